@@ -1,0 +1,39 @@
+# Warnings and floating-point rules for the project's own code. No fast-math:
+# denormal flushing by adding and subtracting a tiny constant must stay as written.
+add_library(velq_build_flags INTERFACE)
+target_compile_options(velq_build_flags INTERFACE -Wall -Wextra -ffp-contract=off)
+
+# velq_add_engine_library(name folder [INCLUDE_ROOT dir] [EXCLUDE regex] [DEPENDS libs...])
+# Builds every .cpp under the folder into one static library. The repository
+# root is always an include root; INCLUDE_ROOT adds one more.
+function(velq_add_engine_library name folder)
+  cmake_parse_arguments(ARG "" "INCLUDE_ROOT;EXCLUDE" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
+  if(ARG_EXCLUDE)
+    list(FILTER _sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
+  set(_includes "${CMAKE_SOURCE_DIR}")
+  if(ARG_INCLUDE_ROOT)
+    list(APPEND _includes "${CMAKE_SOURCE_DIR}/${ARG_INCLUDE_ROOT}")
+  endif()
+  if(_sources)
+    add_library(${name} STATIC ${_sources})
+    target_include_directories(${name} PUBLIC ${_includes})
+    target_link_libraries(${name} PUBLIC velq_juce_headers ${ARG_DEPENDS} PRIVATE velq_build_flags)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${_includes})
+    target_link_libraries(${name} INTERFACE velq_juce_headers ${ARG_DEPENDS})
+  endif()
+endfunction()
+
+# Two static libraries that call each other (CMake repeats them on the link line).
+function(velq_link_cycle a b)
+  get_target_property(_ta ${a} TYPE)
+  get_target_property(_tb ${b} TYPE)
+  if(_ta STREQUAL "STATIC_LIBRARY" AND _tb STREQUAL "STATIC_LIBRARY")
+    target_link_libraries(${a} PUBLIC ${b})
+  endif()
+endfunction()
+
+set(VELQ_ENGINE_LIBRARIES velq_core velq_fxslot velq_effects velq_modulation velq_dsp)

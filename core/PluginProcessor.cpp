@@ -1,0 +1,108 @@
+#include "core/PluginProcessor.h"
+
+TavoAudioProcessor::TavoAudioProcessor ()
+:  juce::AudioProcessor (BusesProperties ()
+      .withInput ("Input", juce::AudioChannelSet::stereo (), true)
+      .withOutput ("Output", juce::AudioChannelSet::stereo (), true))
+{
+}
+
+TavoAudioProcessor::~TavoAudioProcessor () = default;
+
+void TavoAudioProcessor::prepareToPlay (double, int)
+{
+}
+
+void TavoAudioProcessor::releaseResources ()
+{
+}
+
+bool TavoAudioProcessor::isBusesLayoutSupported (const BusesLayout &layouts) const
+{
+   // Without this restriction the VST 2.4 wrapper would announce 64 pins.
+   return layouts.getMainInputChannelSet () == juce::AudioChannelSet::stereo ()
+       && layouts.getMainOutputChannelSet () == juce::AudioChannelSet::stereo ();
+}
+
+void TavoAudioProcessor::processBlock (juce::AudioBuffer<float> &, juce::MidiBuffer &)
+{
+   juce::ScopedNoDenormals no_denormals;
+}
+
+juce::AudioProcessorEditor *TavoAudioProcessor::createEditor ()
+{
+   return nullptr;
+}
+
+bool TavoAudioProcessor::hasEditor () const
+{
+   return false;
+}
+
+const juce::String TavoAudioProcessor::getName () const
+{
+   return JucePlugin_Name;
+}
+
+bool TavoAudioProcessor::acceptsMidi () const
+{
+   return true;
+}
+
+bool TavoAudioProcessor::producesMidi () const
+{
+   return true;
+}
+
+bool TavoAudioProcessor::isMidiEffect () const
+{
+   return false;
+}
+
+double TavoAudioProcessor::getTailLengthSeconds () const
+{
+   return 0.0;
+}
+
+int TavoAudioProcessor::getNumPrograms ()
+{
+   return 1;
+}
+
+int TavoAudioProcessor::getCurrentProgram ()
+{
+   return 0;
+}
+
+void TavoAudioProcessor::setCurrentProgram (int)
+{
+}
+
+const juce::String TavoAudioProcessor::getProgramName (int)
+{
+   return {};
+}
+
+void TavoAudioProcessor::changeProgramName (int, const juce::String &)
+{
+}
+
+void TavoAudioProcessor::getStateInformation (juce::MemoryBlock &destData)
+{
+   juce::XmlElement preset ("PRESET");
+   preset.createNewChildElement ("Preset_Data");
+   copyXmlToBinary (preset, destData);
+}
+
+void TavoAudioProcessor::setStateInformation (const void *data, int sizeInBytes)
+{
+   // A chunk that is not ours is ignored and the current state kept.
+   const auto xml = getXmlFromBinary (data, sizeInBytes);
+   if (xml == nullptr || ! xml->hasTagName ("PRESET"))
+      return;
+}
+
+juce::AudioProcessor *JUCE_CALLTYPE createPluginFilter ()
+{
+   return new TavoAudioProcessor ();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The host-facing processor: one per plug-in instance.
+class TavoAudioProcessor : public juce::AudioProcessor
+{
+public:
+   TavoAudioProcessor ();
+   ~TavoAudioProcessor () override;
+
+   void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+   void releaseResources () override;
+   bool isBusesLayoutSupported (const BusesLayout &layouts) const override;
+   void processBlock (juce::AudioBuffer<float> &buffer, juce::MidiBuffer &midi) override;
+
+   juce::AudioProcessorEditor *createEditor () override;
+   bool hasEditor () const override;
+
+   const juce::String getName () const override;
+   bool acceptsMidi () const override;
+   bool producesMidi () const override;
+   bool isMidiEffect () const override;
+   double getTailLengthSeconds () const override;
+
+   int getNumPrograms () override;
+   int getCurrentProgram () override;
+   void setCurrentProgram (int index) override;
+   const juce::String getProgramName (int index) override;
+   void changeProgramName (int index, const juce::String &newName) override;
+
+   void getStateInformation (juce::MemoryBlock &destData) override;
+   void setStateInformation (const void *data, int sizeInBytes) override;
+
+private:
+   JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavoAudioProcessor)
+};

@@ -1,0 +1,74 @@
+#include "support/AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+
+thread_local size_t t_alloc_count = 0;
+thread_local bool t_counting = false;
+
+void *counted_alloc (size_t size, size_t align)
+{
+   if (t_counting)
+      ++t_alloc_count;
+   if (size == 0)
+      size = 1;
+   void *p = nullptr;
+   if (align > alignof (std::max_align_t))
+   {
+      if (posix_memalign (&p, align, size) != 0)
+         p = nullptr;
+   }
+   else
+      p = std::malloc (size);
+   if (p == nullptr)
+      throw std::bad_alloc ();
+   return p;
+}
+
+} // namespace
+
+void *operator new (size_t size) { return counted_alloc (size, 0); }
+void *operator new[] (size_t size) { return counted_alloc (size, 0); }
+void *operator new (size_t size, std::align_val_t a) { return counted_alloc (size, size_t (a)); }
+void *operator new[] (size_t size, std::align_val_t a) { return counted_alloc (size, size_t (a)); }
+void *operator new (size_t size, const std::nothrow_t &) noexcept
+{
+   try { return counted_alloc (size, 0); } catch (...) { return nullptr; }
+}
+void *operator new[] (size_t size, const std::nothrow_t &) noexcept
+{
+   try { return counted_alloc (size, 0); } catch (...) { return nullptr; }
+}
+void operator delete (void *p) noexcept { std::free (p); }
+void operator delete[] (void *p) noexcept { std::free (p); }
+void operator delete (void *p, size_t) noexcept { std::free (p); }
+void operator delete[] (void *p, size_t) noexcept { std::free (p); }
+void operator delete (void *p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void *p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void *p, size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void *p, size_t, std::align_val_t) noexcept { std::free (p); }
+
+namespace velq_test
+{
+
+AllocationCounter::AllocationCounter ()
+:  _start (t_alloc_count)
+,  _was_counting (t_counting)
+{
+   t_counting = true;
+}
+
+AllocationCounter::~AllocationCounter ()
+{
+   t_counting = _was_counting;
+}
+
+size_t AllocationCounter::count () const
+{
+   return t_alloc_count - _start;
+}
+
+} // namespace velq_test

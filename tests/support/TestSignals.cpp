@@ -1,0 +1,92 @@
+#include "support/TestSignals.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velq_test
+{
+
+std::vector<float> make_sine (int length, double freq_hz, double sample_rate, double amplitude, double phase)
+{
+   std::vector<float> out (size_t (std::max (length, 0)));
+   const double w = 2.0 * M_PI * freq_hz / sample_rate;
+   for (size_t i = 0; i < out.size (); ++i)
+      out [i] = float (amplitude * std::sin (w * double (i) + phase));
+   return out;
+}
+
+std::vector<float> make_impulse (int length, int position, float amplitude)
+{
+   std::vector<float> out (size_t (std::max (length, 0)), 0.0f);
+   if (position >= 0 && position < length)
+      out [size_t (position)] = amplitude;
+   return out;
+}
+
+std::vector<float> make_noise (int length, uint32_t seed, float amplitude)
+{
+   std::vector<float> out (size_t (std::max (length, 0)));
+   uint32_t s = seed ? seed : 1u;
+   for (auto &v : out)
+   {
+      // xorshift32: small, reproducible and independent of the C library
+      s ^= s << 13;
+      s ^= s >> 17;
+      s ^= s << 5;
+      v = amplitude * (float (double (s) / 4294967295.0) * 2.0f - 1.0f);
+   }
+   return out;
+}
+
+double rms (const float *data, int length)
+{
+   if (length <= 0)
+      return 0.0;
+   double sum = 0.0;
+   for (int i = 0; i < length; ++i)
+      sum += double (data [i]) * double (data [i]);
+   return std::sqrt (sum / double (length));
+}
+
+double rms (const std::vector<float> &data)
+{
+   return rms (data.data (), int (data.size ()));
+}
+
+double to_db (double linear)
+{
+   return 20.0 * std::log10 (std::max (linear, 1e-30));
+}
+
+double peak (const std::vector<float> &data)
+{
+   double p = 0.0;
+   for (float v : data)
+      p = std::max (p, double (std::fabs (v)));
+   return p;
+}
+
+double goertzel (const float *data, int length, double freq_hz, double sample_rate)
+{
+   if (length <= 0)
+      return 0.0;
+   const double w = 2.0 * M_PI * freq_hz / sample_rate;
+   const double coeff = 2.0 * std::cos (w);
+   double s1 = 0.0;
+   double s2 = 0.0;
+   for (int i = 0; i < length; ++i)
+   {
+      const double s0 = double (data [i]) + coeff * s1 - s2;
+      s2 = s1;
+      s1 = s0;
+   }
+   const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+   return 2.0 * std::sqrt (std::max (power, 0.0)) / double (length);
+}
+
+double goertzel (const std::vector<float> &data, double freq_hz, double sample_rate)
+{
+   return goertzel (data.data (), int (data.size ()), freq_hz, sample_rate);
+}
+
+} // namespace velq_test

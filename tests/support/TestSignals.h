@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace velq_test
+{
+
+// Test signals, one channel each.
+std::vector<float> make_sine (int length, double freq_hz, double sample_rate, double amplitude = 1.0, double phase = 0.0);
+std::vector<float> make_impulse (int length, int position = 0, float amplitude = 1.0f);
+// Uniform white noise in [-amplitude, amplitude], reproducible from the seed.
+std::vector<float> make_noise (int length, uint32_t seed, float amplitude = 1.0f);
+
+// Level and tone probes.
+double rms (const float *data, int length);
+double rms (const std::vector<float> &data);
+double to_db (double linear);
+double peak (const std::vector<float> &data);
+// Magnitude of one frequency (Goertzel), scaled so that a full-scale sine reads 1.
+double goertzel (const float *data, int length, double freq_hz, double sample_rate);
+double goertzel (const std::vector<float> &data, double freq_hz, double sample_rate);
+
+} // namespace velq_test
