@@ -1,0 +1,46 @@
+#pragma once
+
+#include <vector>
+
+// A request for display data: a "WAV" generator asks the slot that holds one
+// parameter for that parameter's curves and the slot's analysis values. The
+// engine registers requests, the slot fills them, the processor sends them to
+// the editor and owns the list.
+struct WTS_Structure
+{
+   struct Point
+   {
+      float x;
+      float y;
+   };
+   using Curve = std::vector <Point>;
+
+   WTS_Structure (int target_fx, int target_sg, int requester_lv, int requester_sg);
+   ~WTS_Structure ();
+   WTS_Structure (const WTS_Structure &) = delete;
+   WTS_Structure &operator = (const WTS_Structure &) = delete;
+
+   bool matches (int target_fx, int target_sg, int requester_lv, int requester_sg) const;
+
+   // Data area, written by the slot.
+   int   data_start = 0;
+   int   value_count = 0;
+   float values [64] = {};
+   int   band_params [3] = {};
+
+   // Finished curves (x = i/63), owned; null until the slot has some.
+   std::vector <Curve> *curves = nullptr;
+
+   // Keys, written by the engine.
+   int   target_fx;
+   int   target_sg;
+   int   requester_lv;
+   int   requester_sg;
+
+   bool  analysis_present = false;
+   float analysis_values [8] = {};
+};
+
+// Appends a request with these keys unless the list holds one already. Only
+// the first registration allocates.
+void _WTS_Register_Request (std::vector <WTS_Structure *> &list, int target_fx, int target_sg, int requester_lv, int requester_sg);
