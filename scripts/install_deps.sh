@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the tools need.
+set -euo pipefail
+packages=(
+   g++ make cmake pkg-config ninja-build ccache
+   juce-modules-source fst-dev
+   libgtest-dev libgmock-dev libbenchmark-dev
+   zlib1g-dev libpng-dev libjpeg-dev
+   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
+   libfreetype-dev libfontconfig-dev libgl-dev libasound2-dev
+   unicode-data locales
+   xvfb xauth imagemagick
+   lsp-plugins-vst
+)
+missing=()
+for p in "${packages[@]}"; do
+   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -eq 0 ]; then
+   exit 0
+fi
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,85 @@
+#include "HostOptions.h"
+
+juce::String HostOptions::usage ()
+{
+   return "usage: velq_host PLUGIN.so [options]\n"
+          "  --info                 print the plug-in's identity and exit\n"
+          "  --in FILE.wav          process this file (default: a generated signal)\n"
+          "  --generate KIND        sine | noise | impulse | noisy | silence (default noisy)\n"
+          "  --seconds S            length of a generated signal (default 4)\n"
+          "  --rate HZ              sample rate of a generated signal (default 44100)\n"
+          "  --out FILE.wav         write the processed audio (32-bit float)\n"
+          "  --write-input FILE.wav write the audio that was fed in (32-bit float)\n"
+          "  --block N              host block size (default 512)\n"
+          "  --random-blocks SEED   random block sizes from 1 to the block size\n"
+          "  --tempo BPM            host tempo (default 120)\n"
+          "  --timesig N/D          host time signature (default 4/4)\n"
+          "  --position PPQ         start position in quarter notes (default 0)\n"
+          "  --stopped              transport not playing\n"
+          "  --midi-note N          send note N at the start, released half way\n"
+          "  --param I=V            set parameter I to the normalised value V\n"
+          "  --state-roundtrip      restore the state into a second instance and compare\n"
+          "  --save-state FILE      write the plug-in's state to FILE\n";
+}
+
+juce::String HostOptions::parse (const juce::StringArray &args)
+{
+   for (int i = 0; i < args.size (); ++i)
+   {
+      const auto a = args [i];
+      auto next = [&] () -> juce::String
+      {
+         return (i + 1 < args.size ()) ? args [++i] : juce::String ();
+      };
+
+      if (a == "--info")                info_only = true;
+      else if (a == "--in")             input_wav = next ();
+      else if (a == "--generate")       generate = next ();
+      else if (a == "--seconds")        seconds = next ().getDoubleValue ();
+      else if (a == "--rate")           sample_rate = next ().getDoubleValue ();
+      else if (a == "--out")            output_wav = next ();
+      else if (a == "--write-input")    input_copy_wav = next ();
+      else if (a == "--block")          block_size = next ().getIntValue ();
+      else if (a == "--random-blocks")  random_blocks_seed = next ().getIntValue ();
+      else if (a == "--tempo")          tempo = next ().getDoubleValue ();
+      else if (a == "--position")       start_ppq = next ().getDoubleValue ();
+      else if (a == "--stopped")        playing = false;
+      else if (a == "--midi-note")      midi_note = next ().getIntValue ();
+      else if (a == "--state-roundtrip") state_roundtrip = true;
+      else if (a == "--save-state")     save_state = next ();
+      else if (a == "--timesig")
+      {
+         const auto t = next ();
+         time_sig_num = t.upToFirstOccurrenceOf ("/", false, false).getIntValue ();
+         time_sig_den = t.fromFirstOccurrenceOf ("/", false, false).getIntValue ();
+      }
+      else if (a == "--param")
+      {
+         const auto p = next ();
+         if (! p.contains ("="))
+            return "bad --param, expected I=V: " + p;
+         params [p.upToFirstOccurrenceOf ("=", false, false).getIntValue ()]
+            = p.fromFirstOccurrenceOf ("=", false, false).getFloatValue ();
+      }
+      else if (a.startsWith ("--"))
+         return "unknown option " + a;
+      else if (plugin_path.isEmpty ())
+         plugin_path = a;
+      else
+         return "unexpected argument " + a;
+   }
+
+   if (plugin_path.isEmpty ())
+      return "no plug-in given";
+   if (block_size < 1 || block_size > 65536)
+      return "block size must lie between 1 and 65536";
+   if (! (sample_rate >= 8000.0 && sample_rate <= 768000.0))
+      return "sample rate must lie between 8000 and 768000 Hz";
+   if (! (seconds > 0.0 && seconds <= 3600.0))
+      return "length must lie between 0 and 3600 seconds";
+   if (time_sig_num < 1 || time_sig_den < 1)
+      return "bad time signature";
+   if (midi_note > 127)
+      return "MIDI note must lie between 0 and 127";
+   return {};
+}

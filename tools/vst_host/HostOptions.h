@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+
+// Command line of the headless host.
+struct HostOptions
+{
+   juce::String plugin_path;
+   bool         info_only        = false;
+   juce::String input_wav;                  // empty: generate a signal
+   juce::String generate           = "noisy"; // sine, noise, impulse, noisy, silence
+   double       seconds          = 4.0;
+   double       sample_rate      = 44100.0;
+   juce::String output_wav;
+   juce::String input_copy_wav;             // the exact input that was fed, for comparisons
+   int          block_size       = 512;
+   int          random_blocks_seed = 0;     // > 0: random block sizes from 1 to block_size
+   double       tempo            = 120.0;
+   int          time_sig_num     = 4;
+   int          time_sig_den     = 4;
+   double       start_ppq        = 0.0;
+   bool         playing          = true;
+   int          midi_note        = -1;      // >= 0: one note-on at the start, note-off half way
+   bool         state_roundtrip  = false;
+   juce::String save_state;
+   std::map<int, float> params;
+
+   // Returns an error text, or an empty string when the line was understood.
+   juce::String parse (const juce::StringArray &args);
+   static juce::String usage ();
+};

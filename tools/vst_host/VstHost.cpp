@@ -1,0 +1,337 @@
+// Headless VST 2.4 host: loads a plug-in .so through its VST entry, prints
+// what a host sees of it, processes audio in host blocks with a transport and
+// MIDI, writes the result, and round-trips the state chunk.
+
+#include "HostOptions.h"
+#include "HostPlayHead.h"
+#include "HostSignals.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdio>
+#include <iostream>
+
+namespace vst2
+{
+#define FST2VST 1
+#include "pluginterfaces/vst2.x/aeffectx.h"
+}
+
+namespace
+{
+
+juce::String four_cc (int32_t id)
+{
+   juce::String s;
+   for (int shift = 24; shift >= 0; shift -= 8)
+   {
+      const char c = char ((id >> shift) & 0xFF);
+      s += (c >= 32 && c < 127) ? juce::String::charToString (c) : juce::String ("?");
+   }
+   return s;
+}
+
+juce::String category_name (intptr_t c)
+{
+   switch (c)
+   {
+   case 1:  return "effect";
+   case 2:  return "synth";
+   case 3:  return "analysis";
+   case 4:  return "mastering";
+   case 5:  return "spacializer";
+   case 6:  return "room effect";
+   case 7:  return "surround";
+   case 8:  return "restoration";
+   case 9:  return "offline";
+   case 10: return "shell";
+   case 11: return "generator";
+   default: return "unknown";
+   }
+}
+
+bool can_do (vst2::AEffect *fx, const char *what)
+{
+   return fx->dispatcher (fx, vst2::effCanDo, 0, 0, const_cast<char *> (what), 0.0f) > 0;
+}
+
+juce::String effect_string (vst2::AEffect *fx, int opcode)
+{
+   char text [256] = {};
+   fx->dispatcher (fx, opcode, 0, 0, text, 0.0f);
+   return juce::String (juce::CharPointer_UTF8 (text));
+}
+
+void print_identity (juce::AudioPluginInstance &plugin)
+{
+   auto *fx = static_cast<vst2::AEffect *> (plugin.getPlatformSpecificData ());
+   std::cout << "name: " << plugin.getName () << "\n";
+   if (fx == nullptr)
+      return;
+
+   std::cout << "effect_name: " << effect_string (fx, vst2::effGetEffectName) << "\n"
+             << "product: " << effect_string (fx, vst2::effGetProductString) << "\n"
+             << "vendor: " << effect_string (fx, vst2::effGetVendorString) << "\n"
+             << "unique_id: " << four_cc (fx->uniqueID) << "\n"
+             << "version: 0x" << juce::String::toHexString (fx->version) << "\n"
+             << "vendor_version: 0x"
+             << juce::String::toHexString ((int) fx->dispatcher (fx, vst2::effGetVendorVersion, 0, 0, nullptr, 0.0f)) << "\n"
+             << "vst_version: " << (int) fx->dispatcher (fx, vst2::effGetVstVersion, 0, 0, nullptr, 0.0f) << "\n";
+   const auto categ = fx->dispatcher (fx, vst2::effGetPlugCategory, 0, 0, nullptr, 0.0f);
+   std::cout << "category: " << category_name (categ) << "\n"
+             << "synth: " << ((fx->flags & vst2::effFlagsIsSynth) ? "yes" : "no") << "\n"
+             << "chunks: " << ((fx->flags & vst2::effFlagsProgramChunks) ? "yes" : "no") << "\n"
+             << "replacing: " << ((fx->flags & vst2::effFlagsCanReplacing) ? "yes" : "no") << "\n"
+             << "editor: " << ((fx->flags & vst2::effFlagsHasEditor) ? "yes" : "no") << "\n"
+             << "midi_in: " << (can_do (fx, "receiveVstMidiEvent") ? "yes" : "no") << "\n"
+             << "midi_out: " << (can_do (fx, "sendVstMidiEvent") ? "yes" : "no") << "\n"
+             << "time_info: " << (can_do (fx, "receiveVstTimeInfo") ? "yes" : "no") << "\n"
+             << "inputs: " << fx->numInputs << "\n"
+             << "outputs: " << fx->numOutputs << "\n"
+             << "latency: " << plugin.getLatencySamples () << "\n";
+
+   for (int i = 0; i < fx->numInputs; ++i)
+   {
+      vst2::VstPinProperties pin {};
+      if (fx->dispatcher (fx, vst2::effGetInputProperties, i, 0, &pin, 0.0f) != 0)
+         std::cout << "input_pin[" << i << "]: " << pin.label << "\n";
+   }
+   for (int i = 0; i < fx->numOutputs; ++i)
+   {
+      vst2::VstPinProperties pin {};
+      if (fx->dispatcher (fx, vst2::effGetOutputProperties, i, 0, &pin, 0.0f) != 0)
+         std::cout << "output_pin[" << i << "]: " << pin.label << "\n";
+   }
+
+   const auto &params = plugin.getParameters ();
+   std::cout << "parameters: " << params.size () << "\n";
+   for (int i = 0; i < params.size (); ++i)
+   {
+      auto *p = params [i];
+      std::cout << "param[" << i << "]: " << p->getName (64) << " = "
+                << p->getCurrentValueAsText () << "\n";
+   }
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load_plugin (juce::AudioPluginFormatManager &formats,
+   const juce::String &path, double sample_rate, int block_size, juce::String &error)
+{
+   juce::OwnedArray<juce::PluginDescription> found;
+   for (auto *format : formats.getFormats ())
+      if (format->fileMightContainThisPluginType (path))
+         format->findAllTypesForFile (found, path);
+   if (found.isEmpty ())
+   {
+      error = "no VST 2.4 plug-in found in " + path;
+      return nullptr;
+   }
+   return formats.createPluginInstance (*found [0], sample_rate, block_size, error);
+}
+
+juce::MemoryBlock get_state (juce::AudioPluginInstance &plugin)
+{
+   juce::MemoryBlock state;
+   plugin.getStateInformation (state);
+   return state;
+}
+
+bool write_wav (const juce::String &path, const juce::AudioBuffer<float> &buffer, double sample_rate)
+{
+   const juce::File file = juce::File::getCurrentWorkingDirectory ().getChildFile (path);
+   file.deleteFile ();
+   std::unique_ptr<juce::OutputStream> stream (file.createOutputStream ());
+   if (stream == nullptr)
+      return false;
+   juce::WavAudioFormat wav;
+   std::unique_ptr<juce::AudioFormatWriter> writer (
+      wav.createWriterFor (stream.get (), sample_rate, unsigned (buffer.getNumChannels ()), 32, {}, 0));
+   if (writer == nullptr)
+      return false;
+   stream.release ();
+   return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples ());
+}
+
+bool read_wav (const juce::String &path, juce::AudioBuffer<float> &buffer, double &sample_rate, juce::String &error)
+{
+   juce::AudioFormatManager formats;
+   formats.registerBasicFormats ();
+   const juce::File file = juce::File::getCurrentWorkingDirectory ().getChildFile (path);
+   std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+   if (reader == nullptr)
+   {
+      error = "cannot read audio file " + file.getFullPathName ();
+      return false;
+   }
+   if (reader->lengthInSamples > int64_t (1) << 31 || reader->numChannels < 1)
+   {
+      error = "unsupported audio file " + file.getFullPathName ();
+      return false;
+   }
+   buffer.setSize (2, int (reader->lengthInSamples));
+   reader->read (&buffer, 0, int (reader->lengthInSamples), 0, true, true);
+   if (reader->numChannels == 1)
+      buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples ());
+   sample_rate = reader->sampleRate;
+   return true;
+}
+
+int run (const HostOptions &opt)
+{
+   juce::AudioPluginFormatManager formats;
+   formats.addFormat (new juce::VSTPluginFormat ());
+
+   double sample_rate = opt.sample_rate;
+   juce::AudioBuffer<float> input;
+   juce::String error;
+   if (! opt.info_only)
+   {
+      if (opt.input_wav.isNotEmpty ())
+      {
+         if (! read_wav (opt.input_wav, input, sample_rate, error))
+         {
+            std::cerr << "error: " << error << "\n";
+            return 1;
+         }
+      }
+      else
+         input = make_host_signal (opt.generate, sample_rate, opt.seconds);
+   }
+
+   auto plugin = load_plugin (formats, opt.plugin_path, sample_rate, opt.block_size, error);
+   if (plugin == nullptr)
+   {
+      std::cerr << "error: cannot load " << opt.plugin_path << ": " << error << "\n";
+      return 1;
+   }
+
+   for (const auto &p : opt.params)
+   {
+      if (p.first < 0 || p.first >= plugin->getParameters ().size ())
+      {
+         std::cerr << "error: no parameter " << p.first << "\n";
+         return 1;
+      }
+      plugin->getParameters () [p.first]->setValue (p.second);
+   }
+
+   plugin->setRateAndBufferSizeDetails (sample_rate, opt.block_size);
+   plugin->prepareToPlay (sample_rate, opt.block_size);
+   print_identity (*plugin);
+   if (opt.info_only)
+   {
+      plugin->releaseResources ();
+      return 0;
+   }
+
+   HostPlayHead play_head (sample_rate, opt.tempo, opt.time_sig_num, opt.time_sig_den, opt.start_ppq, opt.playing);
+   plugin->setPlayHead (&play_head);
+
+   const int num_channels = std::max ({ 2, plugin->getTotalNumInputChannels (), plugin->getTotalNumOutputChannels () });
+   const int total = input.getNumSamples ();
+   juce::AudioBuffer<float> output (2, total);
+   juce::AudioBuffer<float> block (num_channels, opt.block_size);
+   juce::MidiBuffer midi;
+   juce::Random rng (opt.random_blocks_seed);
+   int midi_out_events = 0;
+   int pos = 0;
+   int blocks = 0;
+
+   while (pos < total)
+   {
+      int n = opt.block_size;
+      if (opt.random_blocks_seed > 0)
+         n = 1 + rng.nextInt (opt.block_size);
+      n = std::min (n, total - pos);
+
+      block.setSize (num_channels, n, false, false, true);
+      block.clear ();
+      for (int ch = 0; ch < 2; ++ch)
+         block.copyFrom (ch, 0, input, ch, pos, n);
+
+      midi.clear ();
+      if (opt.midi_note >= 0)
+      {
+         if (pos == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, opt.midi_note, (juce::uint8) 100), 0);
+         const int off_at = total / 2;
+         if (off_at >= pos && off_at < pos + n)
+            midi.addEvent (juce::MidiMessage::noteOff (1, opt.midi_note), off_at - pos);
+      }
+
+      plugin->processBlock (block, midi);
+      midi_out_events += midi.getNumEvents ();
+
+      for (int ch = 0; ch < 2; ++ch)
+         output.copyFrom (ch, pos, block, ch, 0, n);
+      play_head.advance (n);
+      pos += n;
+      ++blocks;
+   }
+   plugin->releaseResources ();
+
+   std::cout << "processed: " << total << " samples in " << blocks << " blocks at " << sample_rate << " Hz\n"
+             << "midi_out_events: " << midi_out_events << "\n"
+             << "output_peak: " << output.getMagnitude (0, total) << "\n";
+
+   if (opt.input_copy_wav.isNotEmpty () && ! write_wav (opt.input_copy_wav, input, sample_rate))
+   {
+      std::cerr << "error: cannot write " << opt.input_copy_wav << "\n";
+      return 1;
+   }
+   if (opt.output_wav.isNotEmpty ())
+   {
+      if (! write_wav (opt.output_wav, output, sample_rate))
+      {
+         std::cerr << "error: cannot write " << opt.output_wav << "\n";
+         return 1;
+      }
+      std::cout << "output: " << juce::File::getCurrentWorkingDirectory ().getChildFile (opt.output_wav).getFullPathName () << "\n";
+   }
+
+   const auto state = get_state (*plugin);
+   if (opt.save_state.isNotEmpty ()
+       && ! juce::File::getCurrentWorkingDirectory ().getChildFile (opt.save_state).replaceWithData (state.getData (), state.getSize ()))
+   {
+      std::cerr << "error: cannot write " << opt.save_state << "\n";
+      return 1;
+   }
+   if (opt.state_roundtrip)
+   {
+      auto second = load_plugin (formats, opt.plugin_path, sample_rate, opt.block_size, error);
+      if (second == nullptr)
+      {
+         std::cerr << "error: cannot load a second instance: " << error << "\n";
+         return 1;
+      }
+      second->setStateInformation (state.getData (), int (state.getSize ()));
+      const auto restored = get_state (*second);
+      const bool same = (restored == state);
+      std::cout << "state_bytes: " << state.getSize () << "\n"
+                << "state_roundtrip: " << (same ? "identical" : "different") << "\n";
+      if (! same)
+         return 2;
+   }
+   return 0;
+}
+
+} // namespace
+
+int main (int argc, char *argv[])
+{
+   juce::StringArray args;
+   for (int i = 1; i < argc; ++i)
+      args.add (juce::String (juce::CharPointer_UTF8 (argv [i])));
+
+   HostOptions opt;
+   const auto error = opt.parse (args);
+   if (error.isNotEmpty ())
+   {
+      std::cerr << "error: " << error << "\n" << HostOptions::usage ();
+      return 1;
+   }
+
+   // This thread is the message thread: plug-in instances are created here.
+   juce::ScopedJuceInitialiser_GUI juce_init;
+   return run (opt);
+}
