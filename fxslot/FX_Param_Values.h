@@ -1,0 +1,29 @@
+#pragma once
+
+// One slot parameter's values for a slice, as its modulation node delivers
+// them: 65 normalised values, stride 0 (values[0] holds for the whole slice)
+// or 1 (values[k] is the value at sample k).
+struct FX_Param_Values
+{
+   float *values;
+   int stride;
+
+   float first () const { return values [0]; }
+   float at (int k) const { return values [stride * k]; }
+
+   // A switch is on above 0.5, read from the slice's first value.
+   bool is_on () const { return values [0] > 0.5f; }
+
+   // For a value that becomes an index or a length: NaN reads as 0 and the
+   // value is clamped to 0 .. 1 before any arithmetic makes it an integer.
+   float first_01 () const { return sanitize_01 (values [0]); }
+
+   static float sanitize_01 (float v)
+   {
+      if (! (v >= 0.0f))   // NaN and negatives
+      {
+         return 0.0f;
+      }
+      return (v > 1.0f) ? 1.0f : v;
+   }
+};
