@@ -1,0 +1,457 @@
+// Repair, clean-up and the local edits that the editing tools are built from.
+
+#include "modulation/ShapeMath.h"
+#include "modulation/TAVO_SHAPE.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <utility>
+
+using shape_math::clamp01;
+
+namespace
+{
+
+void clamp_all (TAVO_SHAPE_SEGMENT *seg)
+{
+   seg->X1 = clamp01 (seg->X1);
+   seg->Y1 = clamp01 (seg->Y1);
+   seg->CX = clamp01 (seg->CX);
+   seg->CY = clamp01 (seg->CY);
+   seg->X2 = clamp01 (seg->X2);
+   seg->Y2 = clamp01 (seg->Y2);
+}
+
+bool same_start (const TAVO_SHAPE_SEGMENT *a, const TAVO_SHAPE_SEGMENT *b)
+{
+   return a->X1 == b->X1 && a->Y1 == b->Y1;
+}
+
+bool same_end (const TAVO_SHAPE_SEGMENT *a, const TAVO_SHAPE_SEGMENT *b)
+{
+   return a->X2 == b->X2 && a->Y2 == b->Y2;
+}
+
+float length (const TAVO_SHAPE_SEGMENT *seg)
+{
+   return std::sqrt (seg->dX * seg->dX + seg->dY * seg->dY);
+}
+
+// The curve of a segment as a cubic Bezier curve whose two inner control
+// points coincide in the absolute curve control.
+struct SegmentCurve
+{
+   float p0x, p0y, cx, cy, p3x, p3y;
+
+   explicit SegmentCurve (const TAVO_SHAPE_SEGMENT *seg)
+   :  p0x (seg->X1)
+   ,  p0y (seg->Y1)
+   ,  cx (seg->X1 + seg->CX * seg->dX)
+   ,  cy (seg->Y1 + seg->CY * seg->dY)
+   ,  p3x (seg->X2)
+   ,  p3y (seg->Y2)
+   {
+   }
+
+   void point (float s, float &x, float &y) const
+   {
+      const float u = 1.f - s;
+      x = ((u * u) * u) * p0x + ((3.f * u) * s) * cx + ((s * s) * s) * p3x;
+      y = ((u * u) * u) * p0y + ((3.f * u) * s) * cy + ((s * s) * s) * p3y;
+   }
+
+   // Slope dy/dx of the curve at s; a nearly vertical tangent is limited.
+   float slope (float s) const
+   {
+      const float u = 1.f - s;
+      float sx = -3.f * (u * u) * p0x + 3.f * cx - (6.f * s) * cx + 3.f * (s * s) * p3x;
+      const float sy = -3.f * (u * u) * p0y + 3.f * cy - (6.f * s) * cy + 3.f * (s * s) * p3y;
+      if (std::fabs (sx) < 0.001f)
+         sx = (sx < 0.f) ? -0.001f : 0.001f;
+      return sy / sx;
+   }
+
+   // First sampled parameter whose point lies nearest to (tx, ty).
+   float nearest (float seg_length, float tx, float ty) const
+   {
+      const float n_f = 2000.f * seg_length;
+      if (! std::isfinite (n_f))
+         return 0.f;
+      const int nb = int (n_f) + 99;
+      float best_s = 0.f;
+      float best_d = std::numeric_limits <float>::infinity ();
+      for (int k = 1; k <= nb; ++k)
+      {
+         const float s = float (k) / float (nb);
+         float x;
+         float y;
+         point (s, x, y);
+         const float d = (x - tx) * (x - tx) + (y - ty) * (y - ty);
+         if (d < best_d)
+         {
+            best_d = d;
+            best_s = s;
+         }
+      }
+      return best_s;
+   }
+};
+
+// Control of a half segment from the crossing of the tangents at its two
+// ends: (ax, ay) with slope ma and (bx, by) with slope mb.
+void control_from_tangents (TAVO_SHAPE_SEGMENT *half, float ax, float ay, float ma, float bx, float by, float mb, float not_a_number)
+{
+   if (std::fabs (ma - mb) <= 0.05f)
+   {
+      half->CX = 0.5f;
+      half->CY = 0.5f;
+      return;
+   }
+   const float X = (by - mb * bx - ay + ma * ax) / (ma - mb);
+   const float Y = ay + ma * (X - ax);
+   float cx = (X - half->X1) / half->dX;
+   float cy = (Y - half->Y1) / half->dY;
+   cx = std::isnan (cx) ? not_a_number : clamp01 (cx);
+   cy = std::isnan (cy) ? not_a_number : clamp01 (cy);
+   // Keep the handle off the corners of the box.
+   if (cx < 0.15f && cy < 0.15f)
+   {
+      cx = 0.15f;
+      cy = 0.15f;
+   }
+   if (cx > 0.85f && cy > 0.85f)
+   {
+      cx = 0.85f;
+      cy = 0.85f;
+   }
+   half->CX = cx;
+   half->CY = cy;
+}
+
+} // namespace
+
+void TAVO_SHAPE::Repare_in_case_lot_of_point_mess (bool deep)
+{
+   if (segments.empty ())
+      return;
+
+   if (count () == 1)
+   {
+      TAVO_SHAPE_SEGMENT *seg = segments [0];
+      seg->X1 = 0.f;
+      seg->X2 = 1.f;
+      seg->Y1 = clamp01 (seg->Y1);
+      seg->Y2 = clamp01 (seg->Y2);
+      seg->CX = clamp01 (seg->CX);
+      seg->CY = clamp01 (seg->CY);
+      seg->update_Derived ();
+      return;
+   }
+
+   for (TAVO_SHAPE_SEGMENT *seg : segments)
+   {
+      clamp_all (seg);
+      if (seg->X1 > seg->X2)
+         std::swap (seg->X1, seg->X2);
+   }
+   segments.front ()->X1 = 0.f;
+   segments.back ()->X2 = 1.f;
+   for (int i = 0; i + 1 < count (); ++i)
+   {
+      segments [i]->X2 = segments [i + 1]->X1;
+      segments [i]->Y2 = segments [i + 1]->Y1;
+   }
+   for (TAVO_SHAPE_SEGMENT *seg : segments)
+      seg->update_Derived ();
+
+   if (! deep)
+      return;
+
+   int before = 0;
+   do
+   {
+      before = count ();
+
+      for (int i = count () - 1; i >= 0; --i)
+      {
+         if (segments [i]->X1 == segments [i]->X2 && segments [i]->Y1 == segments [i]->Y2)
+            remove_segment (i);
+      }
+
+      for (int i = 0; i + 1 < count (); )
+      {
+         if (same_start (segments [i], segments [i + 1]) && same_end (segments [i], segments [i + 1]))
+            remove_segment (i);
+         else
+            ++i;
+      }
+
+      // Two vertical segments at the same x in a row become one.
+      for (int i = 0; i <= count () - 3; )
+      {
+         const float x = segments [i]->X1;
+         if (segments [i + 1]->X1 == x && segments [i + 2]->X1 == x)
+         {
+            segments [i]->Y2 = segments [i + 2]->Y1;
+            segments [i]->update_Derived ();
+            remove_segment (i + 1);
+            i += 2;
+         }
+         else
+            ++i;
+      }
+   }
+   while (count () != before);
+}
+
+void TAVO_SHAPE::Clean_Segment (bool merge_lines, bool any_height)
+{
+   if (segments.empty ())
+      return;
+
+   bool removed = false;
+   do
+   {
+      for (int i = 1; i < count (); ++i)
+      {
+         TAVO_SHAPE_SEGMENT *p = segments [i - 1];
+         TAVO_SHAPE_SEGMENT *s = segments [i];
+         if (p->X1 == s->X1)
+         {
+            if (p->Y1 == s->Y1 || any_height)
+               p->remove_mark = true;
+            if (p->X1 == p->X2 && s->X2 == p->X1)
+               p->remove_mark = true;
+         }
+         else if (std::sqrt ((p->X1 - s->X1) * (p->X1 - s->X1) + (p->Y1 - s->Y1) * (p->Y1 - s->Y1)) < 0.001f)
+            p->remove_mark = true;
+         else if (merge_lines
+               && p->CX == 0.5f && p->CY == 0.5f && s->CX == 0.5f && s->CY == 0.5f
+               && std::fabs ((p->X2 - p->X1) / (p->Y2 - p->Y1) - (s->X2 - s->X1) / (s->Y2 - s->Y1)) < 1e-9f)
+         {
+            p->remove_mark = true;
+            s->set_XY1 (p->X1, p->Y1);
+         }
+      }
+
+      removed = remove_marked ();
+
+      for (int i = 1; i < count (); ++i)
+      {
+         segments [i]->X1 = segments [i - 1]->X2;
+         segments [i]->Y1 = segments [i - 1]->Y2;
+         segments [i]->update_Derived ();
+      }
+      segments.front ()->X1 = 0.f;
+      segments.front ()->update_Derived ();
+      segments.back ()->X2 = 1.f;
+      segments.back ()->update_Derived ();
+   }
+   while (removed);
+}
+
+void TAVO_SHAPE::remove_all_flat_point ()
+{
+   bool again = true;
+   while (again)
+   {
+      again = false;
+      for (int i = 1; i < count (); ++i)
+      {
+         const TAVO_SHAPE_SEGMENT *seg = segments [i];
+         if (std::fabs (seg->X1 - seg->X2) < 0.001f && seg->Y1 < 0.001f && seg->Y2 < 0.001f)
+         {
+            remove_point_X1 (i);
+            again = true;
+            break;
+         }
+      }
+   }
+
+   again = true;
+   while (again && count () >= 2)
+   {
+      again = false;
+      for (int i = 0; i + 1 < count (); ++i)
+      {
+         const TAVO_SHAPE_SEGMENT *a = segments [i];
+         const TAVO_SHAPE_SEGMENT *b = segments [i + 1];
+         if (a->Y1 == a->Y2 && b->Y1 == b->Y2 && a->Y1 == b->Y1)
+         {
+            remove_point_X1 (i + 1);
+            again = true;
+            break;
+         }
+      }
+   }
+}
+
+bool TAVO_SHAPE::remove_point_X1 (int i)
+{
+   if (i < 1 || i >= count ())
+      return false;
+
+   TAVO_SHAPE_SEGMENT *p = segments [i - 1];
+   const TAVO_SHAPE_SEGMENT *s = segments [i];
+   const bool was_selected = s->sel_start;
+
+   const TAVO_SHAPE_SEGMENT *longer = (length (s) > length (p)) ? s : p;
+   const float px = longer->X1 + longer->CX * longer->dX;
+   const float py = longer->Y1 + longer->CY * longer->dY;
+
+   p->set_XY2 (s->X2, s->Y2);
+   p->set_Control_from_Absolute (px, py);
+   remove_segment (i);
+   return was_selected;
+}
+
+void TAVO_SHAPE::insert_point_in_segment (int i, float x, float y, bool mark)
+{
+   if (i < 0 || i >= count ())
+      return;
+   TAVO_SHAPE_SEGMENT *seg = segments [i];
+   if (! (x >= seg->X1 && x <= seg->X2))
+      return;
+
+   const SegmentCurve curve (seg);
+
+   std::unique_ptr <TAVO_SHAPE_SEGMENT> a (new TAVO_SHAPE_SEGMENT (seg, false, false));
+   a->set_XY2 (x, y);
+   auto *b = new TAVO_SHAPE_SEGMENT (seg, false, false);
+   b->set_XY1 (x, y);
+   if (mark)
+      b->display_start = 1.f;
+
+   const float seg_length = length (seg);
+   const float s_0 = curve.nearest (seg_length, curve.p0x, curve.p0y);
+   const float s_p = curve.nearest (seg_length, x, y);
+   const float s_1 = curve.nearest (seg_length, curve.p3x, curve.p3y);
+   const float m_0 = curve.slope (s_0);
+   const float m_p = curve.slope (s_p);
+   const float m_1 = curve.slope (s_1);
+
+   if (a->dX <= 0.f || b->dX <= 0.f)
+   {
+      a->CX = 0.5f;
+      a->CY = 0.5f;
+      b->CX = 0.5f;
+      b->CY = 0.5f;
+   }
+   else
+   {
+      control_from_tangents (a.get (), curve.p0x, curve.p0y, m_0, x, y, m_p, 0.f);
+      control_from_tangents (b, x, y, m_p, curve.p3x, curve.p3y, m_1, 1.f);
+   }
+
+   seg->X1 = a->X1;
+   seg->Y1 = a->Y1;
+   seg->CX = a->CX;
+   seg->CY = a->CY;
+   seg->X2 = a->X2;
+   seg->Y2 = a->Y2;
+   seg->dX = a->dX;
+   seg->dY = a->dY;
+   seg->has_handle = a->has_handle;
+   insert_segment (b, i + 1);
+}
+
+void TAVO_SHAPE::insert_shape_STEP_no_repare (const TAVO_SHAPE *piece, float x1, float x2, bool mark)
+{
+   if (x1 == x2 || ! std::isfinite (x1) || ! std::isfinite (x2))
+      return;
+
+   const float lo = std::min (x1, x2);
+   const float hi = std::max (x1, x2);
+   const float w = hi - lo;
+
+   std::unique_ptr <TAVO_SHAPE> mirrored;
+   if (x2 < x1)
+   {
+      mirrored.reset (new TAVO_SHAPE (piece, false));
+      piece = mirrored.get ();
+   }
+
+   std::vector <TAVO_SHAPE_SEGMENT *> list;
+   bool has_last = false;
+   float last_x = 0.f;
+   float last_y = 0.f;
+   auto add = [&] (TAVO_SHAPE_SEGMENT *seg)
+   {
+      list.push_back (seg);
+      last_x = seg->X2;
+      last_y = seg->Y2;
+      has_last = true;
+   };
+   auto add_join = [&] (const TAVO_SHAPE_SEGMENT *next)
+   {
+      if (! has_last)
+         return;
+      auto *join = new TAVO_SHAPE_SEGMENT (last_x, last_y, 0.5f, 0.5f, next->X1, next->Y1);
+      join->display_start = 1.f;
+      join->display_end = 1.f;
+      add (join);
+   };
+   auto copy_own = [] (const TAVO_SHAPE_SEGMENT *src)
+   {
+      auto *seg = new TAVO_SHAPE_SEGMENT (src->X1, src->Y1, src->CX, src->CY, src->X2, src->Y2);
+      seg->display_start = src->display_start;
+      seg->display_end = src->display_end;
+      return seg;
+   };
+
+   if (lo > 0.f)
+   {
+      for (const TAVO_SHAPE_SEGMENT *src : segments)
+      {
+         if (src->X1 < lo && src->X2 <= lo)
+            add (copy_own (src));
+      }
+   }
+
+   bool first = true;
+   for (const TAVO_SHAPE_SEGMENT *src : piece->segments)
+   {
+      auto *seg = new TAVO_SHAPE_SEGMENT (src->X1 * w + lo, src->Y1, src->CX, src->CY, src->X2 * w + lo, src->Y2);
+      if (mark)
+      {
+         seg->display_start = 1.f;
+         seg->display_end = 1.f;
+      }
+      if (first)
+         add_join (seg);
+      first = false;
+      add (seg);
+   }
+
+   if (hi < 1.f)
+   {
+      first = true;
+      for (const TAVO_SHAPE_SEGMENT *src : segments)
+      {
+         if (src->X1 >= hi && src->X2 > hi)
+         {
+            auto *seg = copy_own (src);
+            if (first)
+               add_join (seg);
+            first = false;
+            add (seg);
+         }
+      }
+   }
+
+   if (list.empty ())
+      return;
+
+   clear_segments ();
+   for (TAVO_SHAPE_SEGMENT *seg : list)
+   {
+      if (! mark)
+      {
+         seg->display_start = 0.f;
+         seg->display_end = 0.f;
+      }
+   }
+   segments = std::move (list);
+}

@@ -1,0 +1,185 @@
+#include "modulation/TAVO_SHAPE_Store.h"
+
+#include "modulation/ShapeMath.h"
+#include "modulation/TAVO_SHAPE.h"
+#include "modulation/TAVO_SHAPE_Short.h"
+#include "modulation/fast_Bezier.h"
+
+#include <cmath>
+#include <utility>
+
+using shape_math::clamp01;
+
+TAVO_SHAPE_Store::TAVO_SHAPE_Store ()
+{
+   add_segment (0.f, 0.f, 0.5f, 0.5f, 1.f, 1.f);
+}
+
+TAVO_SHAPE_Store::TAVO_SHAPE_Store (const TAVO_SHAPE_Store *source)
+:  LI (source->LI)
+,  ST (source->ST)
+,  SP (source->SP)
+{
+   segments.reserve (source->segments.size ());
+   for (const TAVO_SHAPE_SEGMENT_Store *seg : source->segments)
+      segments.push_back (new TAVO_SHAPE_SEGMENT_Store (*seg));
+}
+
+TAVO_SHAPE_Store::TAVO_SHAPE_Store (const TAVO_SHAPE *source)
+:  LI (source->LI)
+,  ST (source->ST)
+,  SP (source->SP)
+{
+   segments.reserve (source->segments.size ());
+   for (const TAVO_SHAPE_SEGMENT *seg : source->segments)
+      add_segment (seg->X1, seg->Y1, seg->CX, seg->CY, seg->X2, seg->Y2);
+}
+
+TAVO_SHAPE_Store::~TAVO_SHAPE_Store ()
+{
+   clear_segments ();
+}
+
+float TAVO_SHAPE_Store::get_value_at_X_Position (float x, fast_Bezier *table)
+{
+   if (segments.empty ())
+      return 0.5f;
+
+   x = clamp01 (x);
+   if (x == 0.f)
+      return segments.front ()->Y1;
+   if (x == 1.f)
+      return segments.back ()->Y2;
+
+   // The ends always reach the edges, whatever an edit left there.
+   if (segments.front ()->X1 > 0.f)
+      segments.front ()->X1 = 0.f;
+   if (segments.back ()->X2 < 1.f)
+      segments.back ()->X2 = 1.f;
+
+   for (const TAVO_SHAPE_SEGMENT_Store *seg : segments)
+   {
+      if (seg->X1 <= x && x < seg->X2)
+      {
+         return table->get_Y_01_from_X_01_DATA (
+            x, seg->X1, seg->X2, seg->Y1, seg->Y2, seg->CX, seg->CY, seg->X2 - seg->X1, seg->Y2 - seg->Y1);
+      }
+   }
+   return 0.5f;
+}
+
+void TAVO_SHAPE_Store::update_to_SHAPE (TAVO_SHAPE *target) const
+{
+   if (target == nullptr)
+      return;
+   target->clear_segments ();
+   target->segments.reserve (segments.size ());
+   for (const TAVO_SHAPE_SEGMENT_Store *seg : segments)
+      target->segments.push_back (new TAVO_SHAPE_SEGMENT (seg->X1, seg->Y1, seg->CX, seg->CY, seg->X2, seg->Y2));
+   target->LI = LI;
+   target->ST = ST;
+   target->SP = SP;
+}
+
+void TAVO_SHAPE_Store::copy_from_store (const TAVO_SHAPE_Store *source)
+{
+   if (source == this)
+      return;
+   clear_segments ();
+   segments.reserve (source->segments.size ());
+   for (const TAVO_SHAPE_SEGMENT_Store *seg : source->segments)
+      segments.push_back (new TAVO_SHAPE_SEGMENT_Store (*seg));
+   LI = source->LI;
+   ST = source->ST;
+   SP = source->SP;
+}
+
+void TAVO_SHAPE_Store::copy_to_short (TAVO_SHAPE_Short *target) const
+{
+   target->clear_segments ();
+   target->segments.reserve (segments.size ());
+   for (const TAVO_SHAPE_SEGMENT_Store *seg : segments)
+   {
+      auto *s = new TAVO_SHAPE_SEGMENT_Short;
+      s->X1 = seg->X1;
+      s->Y1 = seg->Y1;
+      s->CX = seg->CX;
+      s->CY = seg->CY;
+      s->X2 = seg->X2;
+      s->Y2 = seg->Y2;
+      target->segments.push_back (s);
+   }
+   target->ST = ST;
+   target->SP = SP;
+}
+
+void TAVO_SHAPE_Store::chop_on_grid (int N, fast_Bezier *table)
+{
+   if (N < 1)
+   {
+      clear_segments ();
+      return;
+   }
+
+   struct Point
+   {
+      float x;
+      float y;
+   };
+   std::vector <Point> points;
+   std::vector <Point> refs;
+   points.reserve (size_t (N) * 2 + 2);
+   refs.reserve (size_t (N) * 2 + 2);
+
+   // A difference of more than this between a grid line and just before it
+   // is a jump that stays vertical.
+   constexpr float jump = 1.f / 256.f;
+   const float step = 1.f / float (N);
+   for (int k = 0; k <= N; ++k)
+   {
+      const float x = float (k) * step;
+      const float v = get_value_at_X_Position (x, table);
+      if (x > 0.00001f)
+      {
+         const float w = get_value_at_X_Position (x - 0.00001f, table);
+         if (std::fabs (w - v) > jump)
+         {
+            points.push_back ({ x, w });
+            refs.push_back ({ 0.5f, 0.5f });
+         }
+      }
+      points.push_back ({ x, v });
+      if (k < N)
+      {
+         const float xm = clamp01 (x + step / 2.f);
+         refs.push_back ({ xm, get_value_at_X_Position (xm, table) });
+      }
+   }
+
+   clear_segments ();
+   for (size_t j = 0; j + 1 < points.size (); ++j)
+   {
+      const Point a = points [j];
+      const Point b = points [j + 1];
+      float bx1 = clamp01 (a.x);
+      float bx2 = clamp01 (b.x);
+      if (bx1 > bx2)
+         std::swap (bx1, bx2);
+      float cx = 0.5f;
+      float cy = 0.5f;
+      TAVO_SHAPE_SEGMENT::get_Relative_Control (refs [j].x, refs [j].y, bx1, clamp01 (a.y), bx2, clamp01 (b.y), cx, cy);
+      add_segment (a.x, a.y, cx, cy, b.x, b.y);
+   }
+}
+
+void TAVO_SHAPE_Store::add_segment (float X1, float Y1, float CX, float CY, float X2, float Y2)
+{
+   segments.push_back (new TAVO_SHAPE_SEGMENT_Store { X1, Y1, CX, CY, X2, Y2 });
+}
+
+void TAVO_SHAPE_Store::clear_segments ()
+{
+   for (TAVO_SHAPE_SEGMENT_Store *seg : segments)
+      delete seg;
+   segments.clear ();
+}
