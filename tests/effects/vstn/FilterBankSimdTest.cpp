@@ -1,0 +1,227 @@
+#include "effects/vstn/FilterBankSimd.h"
+
+#include "support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <vector>
+
+using mfx::pi::vstn::FilterBankSimd;
+
+namespace
+{
+
+constexpr int  _blk = 64;
+
+// Runs the signal through the bank in 64-sample blocks; returns the bands.
+std::vector <std::vector <float> >  split_signal (FilterBankSimd &bank, const std::vector <float> &sig)
+{
+   std::vector <std::vector <float> >  bands (8, std::vector <float> (sig.size ()));
+   for (size_t pos = 0; pos < sig.size (); pos += _blk)
+   {
+      const int      len = int (std::min (sig.size () - pos, size_t (_blk)));
+      bank.split (sig.data () + pos, len);
+      for (int b = 0; b < 8; ++b)
+      {
+         std::copy (bank.use_band_buf (b), bank.use_band_buf (b) + len, bands [b].begin () + long (pos));
+      }
+   }
+   return bands;
+}
+
+// Gain at f of a steady sine, on a window of whole cycles (f in whole hertz
+// and a one-second window) after the filters have settled.
+double   gain_db (const std::vector <float> &out, const std::vector <float> &in, double f, double fs)
+{
+   const int      beg = int (fs * 0.25);
+   const int      len = int (fs);
+   std::complex <double>   y = 0;
+   std::complex <double>   x = 0;
+   const double   w = 2 * M_PI * f / fs;
+   for (int n = beg; n < beg + len; ++n)
+   {
+      const auto     rot = std::polar (1.0, -w * double (n));
+      y += double (out [size_t (n)]) * rot;
+      x += double (in [size_t (n)]) * rot;
+   }
+   return 20 * log10 (std::abs (y) / std::abs (x));
+}
+
+} // namespace
+
+
+
+// The eight bands add up to an all-pass: flat from 20 Hz to 20 kHz.
+TEST (VstnFilterBank, BandSumIsFlat)
+{
+   for (double fs : { 44100.0, 48000.0, 96000.0 })
+   {
+      double         worst = 0;
+      for (double f = 20; f <= 20000; f = std::round (f * 1.3))
+      {
+         FilterBankSimd bank;
+         bank.reset (float (fs), _blk);
+         const auto     sig   = velq_test::make_sine (int (fs * 1.25), f, fs, 0.5);
+         const auto     bands = split_signal (bank, sig);
+         std::vector <float>  sum (sig.size ());
+         for (size_t n = 0; n < sum.size (); ++n)
+         {
+            for (int b = 0; b < 8; ++b)
+            {
+               sum [n] += bands [b] [n];
+            }
+         }
+         worst = std::max (worst, std::abs (gain_db (sum, sig, f, fs)));
+      }
+      EXPECT_LT (worst, 0.01) << "at " << fs << " Hz";
+   }
+}
+
+
+
+// Each band carries its own octave: a tone inside a band lands mostly there.
+TEST (VstnFilterBank, TonesLandInTheirBands)
+{
+   const double   fs = 44100;
+   const double   freq_arr [8] = { 60, 177, 354, 707, 1414, 2828, 5657, 13000 };
+   for (int expected = 0; expected < 8; ++expected)
+   {
+      FilterBankSimd bank;
+      bank.reset (float (fs), _blk);
+      const auto     sig   = velq_test::make_sine (8192, freq_arr [expected], fs);
+      const auto     bands = split_signal (bank, sig);
+      int            best  = -1;
+      double         best_rms = -1;
+      for (int b = 0; b < 8; ++b)
+      {
+         const double   r = velq_test::rms (bands [b].data () + 4096, 4096);
+         if (r > best_rms)
+         {
+            best_rms = r;
+            best     = b;
+         }
+      }
+      EXPECT_EQ (best, expected) << freq_arr [expected] << " Hz";
+      EXPECT_GT (best_rms, 0.5) << freq_arr [expected] << " Hz";
+   }
+}
+
+
+
+TEST (VstnFilterBank, LatencyAt700Hz)
+{
+   const struct { float _fs; int _lat; } case_arr [] =
+   {
+      { 44100, 82 }, { 48000, 90 }, { 96000, 180 }
+   };
+   for (const auto &cs : case_arr)
+   {
+      FilterBankSimd bank;
+      bank.reset (cs._fs, _blk);
+      EXPECT_EQ (bank.compute_latency (), cs._lat) << cs._fs << " Hz";
+   }
+}
+
+
+
+TEST (VstnFilterBank, ExpanderLaw)
+{
+   FilterBankSimd bank;
+   bank.reset (44100, _blk);
+   bank.set_threshold (2, 1);
+   const struct { float _ratio; float _gain; } case_arr [] =
+   {
+      { 0.5f, 0 }, { 1, 0 }, { 2, 0.0767f }, { 5, 0.503f }, { 10, 0.806f },
+      { 20, 1 }, { 100, 1 }
+   };
+   for (const auto &cs : case_arr)
+   {
+      const float    env = cs._ratio * cs._ratio;
+      EXPECT_NEAR (bank.compute_gain (env, 2), cs._gain, 5e-4f) << cs._ratio;
+   }
+   // Silence against a threshold above 0 is shut; threshold 0 lets all through.
+   EXPECT_EQ (bank.compute_gain (0, 2), 0.f);
+   EXPECT_EQ (bank.compute_gain (1e-40f, 2), 0.f);
+   EXPECT_EQ (bank.compute_gain (0, 3), 1.f);
+   EXPECT_EQ (bank.compute_gain (0.25f, 3), 1.f);
+}
+
+
+
+// The envelope of each band approaches a new level with the band's attack
+// time constant and falls with its release time constant.
+TEST (VstnFilterBank, EnvelopeTimeConstants)
+{
+   // Tones whose 64-sample mean square is constant (f = m * fs / 128); band 0
+   // gets DC, band 1 runs at half rate.
+   const struct { int _band; double _fs; double _freq; double _atk; double _rls; } case_arr [] =
+   {
+      { 0, 44100,     0, 84.88, 84.88 },
+      { 1, 22050, 172.265625, 20.37, 50 },
+      { 2, 44100, 344.53125, 10.19, 50 },
+      { 3, 44100, 689.0625, 5.09, 50 },
+      { 4, 44100, 1378.125, 5, 50 },
+      { 5, 44100, 2756.25, 5, 50 },
+      { 6, 44100, 5512.5, 5, 50 },
+      { 7, 44100, 11025, 5, 50 }
+   };
+   for (const auto &cs : case_arr)
+   {
+      FilterBankSimd bank;
+      bank.reset (float (cs._fs), _blk);
+      EXPECT_NEAR (bank.use_band (cs._band)._time_atk * 1000, cs._atk, 0.01);
+      EXPECT_NEAR (bank.use_band (cs._band)._time_rls * 1000, cs._rls, 0.01);
+
+      const int      len_on  = int (cs._fs * 1.0) & ~63;
+      const int      len_off = int (cs._fs * 0.5) & ~63;
+      std::vector <float>  sig = (cs._freq == 0)
+         ? std::vector <float> (size_t (len_on), 0.5f)
+         : velq_test::make_sine (len_on, cs._freq, cs._fs, 0.5);
+      sig.resize (size_t (len_on + len_off), 0.f);
+
+      std::vector <float>  env;
+      for (size_t pos = 0; pos < sig.size (); pos += _blk)
+      {
+         bank.split (sig.data () + pos, _blk);
+         env.push_back (bank.get_env_end (cs._band));
+      }
+      const int      nbr_on = len_on / _blk;
+      const float    top    = env [size_t (nbr_on - 1)];
+      ASSERT_GT (top, 0.01f);
+
+      // Time constant from the ratio of distances to the target over one
+      // block, taken around one time constant after the step.
+      auto           measure = [&] (int blk_beg, double tau, double target)
+      {
+         const int      j = blk_beg + int (tau * 1e-3 * cs._fs / _blk);
+         const double   r = (target - env [size_t (j + 1)]) / (target - env [size_t (j)]);
+         return -_blk / (cs._fs * log (r)) * 1000;
+      };
+      EXPECT_NEAR (measure (0, cs._atk, top), cs._atk, cs._atk * 0.05) << "band " << cs._band;
+      EXPECT_NEAR (measure (nbr_on, cs._rls, 0), cs._rls, cs._rls * 0.05) << "band " << cs._band;
+   }
+}
+
+
+
+TEST (VstnFilterBank, ClearRestartsFromSilence)
+{
+   FilterBankSimd bank;
+   bank.reset (48000, _blk);
+   const auto     sig = velq_test::make_noise (4096, 7);
+   const auto     ref = split_signal (bank, sig);
+   for (int b = 0; b < 8; ++b)
+   {
+      EXPECT_GT (bank.get_env_end (b), 0.f);
+   }
+   bank.clear_buffers ();
+   for (int b = 0; b < 8; ++b)
+   {
+      EXPECT_EQ (bank.get_env_end (b), 0.f);
+   }
+   const auto     again = split_signal (bank, sig);
+   EXPECT_EQ (ref, again);
+}
