@@ -17,8 +17,14 @@ string(REPLACE "  char shortLabel[8];\n} FST_UNKNOWN(t_fstPinProperties);"
 if(NOT _fst MATCHES "speakers\\[8\\]" OR NOT _fst MATCHES "future\\[48\\]")
   message(FATAL_ERROR "Could not patch the VST 2.4 headers to their full struct sizes")
 endif()
+# Constants whose values are not known are marked deprecated there; every
+# host translation unit would warn about them.
+string(PREPEND _fst "#define FST_DONT_DEPRECATE_UNKNOWN 1\n")
 file(MAKE_DIRECTORY "${_vst2_out}")
-file(WRITE "${_vst2_out}/fst.h" "${_fst}")
+# Written through a staging copy so that an unchanged header keeps its time
+# stamp and a reconfigure does not rebuild every host translation unit.
+file(WRITE "${CMAKE_BINARY_DIR}/vst2sdk-staging/fst.h" "${_fst}")
+configure_file("${CMAKE_BINARY_DIR}/vst2sdk-staging/fst.h" "${_vst2_out}/fst.h" COPYONLY)
 file(COPY "${VELQ_FST_SOURCE_DIR}/aeffect.h" "${VELQ_FST_SOURCE_DIR}/aeffectx.h" DESTINATION "${_vst2_out}")
 
 juce_set_vst2_sdk_path("${VELQ_VST2_SDK_DIR}")
