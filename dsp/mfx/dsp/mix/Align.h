@@ -33,8 +33,7 @@ private:
    {
    public:
       Instance ();
-      bool _simd_flag  = false;
-      bool _setup_flag = false;
+      bool _simd_flag = false;
    };
 
    static Instance & use_instance ();

@@ -28,7 +28,6 @@ private:
    {
    public:
       Instance ();
-      bool _setup_flag = false;
    };
 
    static Instance & use_instance ();
