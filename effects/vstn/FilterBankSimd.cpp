@@ -151,7 +151,7 @@ void  FilterBankSimd::reset (float sample_freq, int max_block_len)
    for (int b = 0; b < _nbr_bands; ++b)
    {
       Band &         band = _band_arr [b];
-      band._buf.resize (size_t (buf_len / 4));
+      band._buf.resize (size_t (buf_len));
 
       const float    f_lo  = (b == 0) ? 30.f : 125.f * float (1 << b) * 0.5f;
       const float    t     = 2.546479f / f_lo;
@@ -256,7 +256,7 @@ float *  FilterBankSimd::use_band_buf (int band)
 {
    assert (band >= 0 && band < _nbr_bands);
 
-   return _band_arr [band]._buf.front ()._v;
+   return _band_arr [band]._buf.data ();
 }
 
 

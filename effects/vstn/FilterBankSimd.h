@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fstb/AllocAlign.h"
+
 #include <array>
 #include <vector>
 
@@ -21,12 +23,7 @@ public:
    // Envelopes follow the signal in pieces of this many samples.
    static constexpr int _env_piece  = 64;
 
-   // 16-byte aligned storage for the vector kernels.
-   struct alignas (16) Float4
-   {
-      float          _v [4];
-   };
-   typedef std::vector <Float4> BufAlign;
+   typedef std::vector <float, fstb::AllocAlign <float, 16> > BufAlign;
 
    class Band
    {
@@ -78,6 +75,11 @@ private:
       float          _p1a = 0;
       float          _p2a = 0;
       float          _c   = 0;
+   };
+
+   struct alignas (16) Float4
+   {
+      float          _v [4];
    };
 
    // Four-lane sections of the tree, in processing order

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "mfx/pi/ParamDescSet.h"
+#include "mfx/piapi/PluginDescInterface.h"
+#include "mfx/piapi/PluginInfo.h"
+
+namespace mfx
+{
+namespace pi
+{
+namespace vstn
+{
+
+class NoiseVostaneDesc final
+:  public piapi::PluginDescInterface
+{
+public:
+   enum Param
+   {
+      Param_LVL_GLOB = 0,
+      Param_LVL_BAND,      // 8 parameters, band 0 first
+
+      Param_NBR_ELT = Param_LVL_BAND + 8
+   };
+
+                  NoiseVostaneDesc ();
+                  ~NoiseVostaneDesc () override = default;
+
+   ParamDescSet & use_desc_set ();
+
+protected:
+   // piapi::PluginDescInterface
+   piapi::PluginInfo
+                  do_get_info () const override;
+   void           do_get_nbr_io (int &nbr_i, int &nbr_o, int &nbr_s) const override;
+   int            do_get_nbr_param (piapi::ParamCateg categ) const override;
+   const piapi::ParamDescInterface &
+                  do_get_param_info (piapi::ParamCateg categ, int index) const override;
+
+private:
+   void           add_band (int band);
+
+   ParamDescSet   _desc_set;
+   piapi::PluginInfo
+                  _info;
+
+}; // class NoiseVostaneDesc
+
+} // namespace vstn
+} // namespace pi
+} // namespace mfx
