@@ -17,9 +17,11 @@ string(REPLACE "  char shortLabel[8];\n} FST_UNKNOWN(t_fstPinProperties);"
 if(NOT _fst MATCHES "speakers\\[8\\]" OR NOT _fst MATCHES "future\\[48\\]")
   message(FATAL_ERROR "Could not patch the VST 2.4 headers to their full struct sizes")
 endif()
-# Constants whose values are not known are marked deprecated there; every
-# host translation unit would warn about them.
+# Constants whose values are not known are marked deprecated there, and
+# notes to the header's authors are #warnings; every host translation unit
+# would repeat them.
 string(PREPEND _fst "#define FST_DONT_DEPRECATE_UNKNOWN 1\n")
+string(REGEX REPLACE "#[ ]*warning[^\n]*" "" _fst "${_fst}")
 file(MAKE_DIRECTORY "${_vst2_out}")
 # Written through a staging copy so that an unchanged header keeps its time
 # stamp and a reconfigure does not rebuild every host translation unit.
