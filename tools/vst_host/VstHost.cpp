@@ -63,9 +63,23 @@ juce::String effect_string (vst2::AEffect *fx, int opcode)
    return juce::String (juce::CharPointer_UTF8 (text));
 }
 
+vst2::AEffect *find_aeffect (juce::AudioPluginInstance &plugin)
+{
+   struct Visitor : juce::ExtensionsVisitor
+   {
+      void visitVSTClient (const VSTClient &client) override
+      {
+         fx = reinterpret_cast<vst2::AEffect *> (client.getAEffectPtr ());
+      }
+      vst2::AEffect *fx = nullptr;
+   } visitor;
+   plugin.getExtensions (visitor);
+   return visitor.fx;
+}
+
 void print_identity (juce::AudioPluginInstance &plugin)
 {
-   auto *fx = static_cast<vst2::AEffect *> (plugin.getPlatformSpecificData ());
+   auto *fx = find_aeffect (plugin);
    std::cout << "name: " << plugin.getName () << "\n";
    if (fx == nullptr)
       return;
