@@ -68,7 +68,11 @@ float MatrixGate::blend (float g, float h, float pos)
    const float    x   = pos * 4;
    const int      seg = std::min (int (x), 3);
    const float    t   = x - float (seg);
-   const float    r   = (1 - t) * pt_arr [seg] + t * pt_arr [seg + 1];
+   // On a point, the neighbour does not count (it may be the NaN gain).
+   const float    r   =
+        (t == 0)
+      ? pt_arr [seg]
+      : (1 - t) * pt_arr [seg] + t * pt_arr [seg + 1];
 
    return std::min (std::max (r, 0.f), 1.f);
 }

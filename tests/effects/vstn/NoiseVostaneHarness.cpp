@@ -153,6 +153,16 @@ const float *  NoiseVostaneHarness::get_out (int entry) const
 
 
 
+void  NoiseVostaneHarness::fill_out (float val)
+{
+   for (auto &buf : _out_buf)
+   {
+      std::fill (buf.begin (), buf.end (), val);
+   }
+}
+
+
+
 NoiseVostaneHarness::Run   NoiseVostaneHarness::run (const std::vector <float> &src0, const std::vector <float> &src1)
 {
    assert (src0.size () == src1.size ());

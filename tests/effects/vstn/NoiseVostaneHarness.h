@@ -57,6 +57,8 @@ public:
    // One block of at most 64 samples; src1 may be null for a mono block.
    void           process_block (const float *src0, const float *src1, int nbr_spl);
    const float *  get_out (int entry) const;
+   // Fills output entries 0 to 19, to see which ones the module writes.
+   void           fill_out (float val);
 
    Run            run (const std::vector <float> &src0, const std::vector <float> &src1);
 

@@ -1,0 +1,422 @@
+#include "NoiseVostaneHarness.h"
+
+#include "effects/vstn/NoiseVostaneDesc.h"
+#include "support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using velq_test::NoiseVostaneHarness;
+using mfx::pi::vstn::NoiseVostane;
+using mfx::pi::vstn::NoiseVostaneDesc;
+
+namespace
+{
+
+constexpr int  _glob = NoiseVostaneDesc::Param_LVL_GLOB;
+constexpr int  _band = NoiseVostaneDesc::Param_LVL_BAND;
+constexpr double _fs = 44100;
+
+// Runs src through h block by block; f (block index) is called before each
+// block to change the control block, g after it to look at the results.
+template <class F, class G>
+void  run_blocks (NoiseVostaneHarness &h, const std::vector <float> &src, F f, G g)
+{
+   for (int blk = 0; blk * 64 < int (src.size ()); ++blk)
+   {
+      f (blk);
+      h.process_block (src.data () + blk * 64, src.data () + blk * 64, 64);
+      g (blk);
+   }
+}
+
+std::vector <float> two_tones ()
+{
+   auto           sig = velq_test::make_sine (int (_fs), 354, _fs, 0.5);
+   const auto     hi  = velq_test::make_sine (int (_fs), 2828, _fs, 0.5);
+   for (size_t n = 0; n < sig.size (); ++n)
+   {
+      sig [n] += hi [n];
+   }
+   return sig;
+}
+
+} // namespace
+
+
+
+// Band 2 takes band 5 as its source: the blend positions give 1 - h, the
+// smaller gain, the larger one and h.
+TEST (VstnControlBlock, MatrixBlends)
+{
+   const auto     sig = two_tones ();
+   const struct { float _pos; int _kind; } case_arr [] =
+   {
+      { 0, 0 }, { 0.25f, 1 }, { 0.75f, 2 }, { 1, 3 }, { 0.1f, 4 }
+   };
+   for (const auto &cs : case_arr)
+   {
+      NoiseVostaneHarness  h (_fs);
+      h.set_param_nat (_band + 2, 1);
+      h.set_param_nat (_band + 5, 0.5);
+      h.set_param_nat (_glob, 0.35 / 6);
+      h.use_ctrl () [2]     = 5;
+      h.use_ctrl () [8 + 2] = cs._pos;
+      const auto     r = h.run (sig, sig);
+      const auto &   c = r._ctrl.back ();
+      const float    g = c [8 + 2];
+      const float    hh = c [8 + 5];
+      ASSERT_GT (g, 0.3f);
+      ASSERT_GT (hh, g + 0.1f);
+      ASSERT_LT (hh, 0.99f);
+      const float    expected_arr [5] =
+      {
+         1 - hh, std::min (g, hh), std::max (g, hh), hh,
+         0.6f * (1 - hh) + 0.4f * std::min (g, hh)
+      };
+      EXPECT_NEAR (c [2], expected_arr [cs._kind], 1e-6f) << cs._pos;
+      EXPECT_EQ (c [5], hh);
+   }
+}
+
+
+
+// Sources that name no band leave every band with its own gain, whatever
+// the blend.
+TEST (VstnControlBlock, NoSourceKeepsOwnGains)
+{
+   const auto     sig = two_tones ();
+   const float    src_arr [] =
+   {
+      -1, 8, 1e30f, -7, std::numeric_limits <float>::quiet_NaN ()
+   };
+   for (float src : src_arr)
+   {
+      NoiseVostaneHarness  h (_fs);
+      for (int b = 0; b < 8; ++b)
+      {
+         h.set_param_nat (_band + b, 1);
+         h.use_ctrl () [b]     = src;
+         h.use_ctrl () [8 + b] = 1;
+      }
+      h.set_param_nat (_glob, 0.02);
+      const auto     r = h.run (sig, sig);
+      for (int b = 0; b < 8; ++b)
+      {
+         EXPECT_EQ (r._ctrl.back () [b], r._ctrl.back () [8 + b]) << src;
+      }
+   }
+}
+
+
+
+// Solo on band 3: the other bands fade out within 1000 samples and read 0,
+// then fade back in as long after the solo ends.
+TEST (VstnControlBlock, SoloFadesOutAndBack)
+{
+   const auto     noise = velq_test::make_noise (64 * 80, 21, 0.5f);
+   NoiseVostaneHarness  ref (_fs);
+   NoiseVostaneHarness  h (_fs);
+   h.use_ctrl () [51] = 3;
+   h.use_ctrl () [52] = 1;
+   const auto     r_ref = ref.run (noise, noise);
+   run_blocks (h, noise,
+      [&] (int blk) { h.use_ctrl () [40 + 3] = (blk >= 10 && blk < 40) ? 1.f : 0.f; },
+      [&] (int blk)
+      {
+         const float *  out = h.get_out (0);
+         const float *  tap = h.get_out (4 + 3);
+         const bool     solo_only = std::equal (out, out + 64, tap);
+         const bool     as_ref    = std::equal (out, out + 64, r_ref._out [0].data () + blk * 64);
+         const auto &   c         = h.get_ctrl_out ();
+         if (blk < 10 || blk >= 56)
+         {
+            EXPECT_TRUE (as_ref) << blk;
+         }
+         else if (blk >= 26 && blk < 40)
+         {
+            EXPECT_TRUE (solo_only) << blk;
+            for (int b = 0; b < 8; ++b)
+            {
+               EXPECT_EQ (c [b], (b == 3) ? 1.f : 0.f) << blk;
+               EXPECT_EQ (c [8 + b], (b == 3) ? 1.f : 0.f) << blk;
+            }
+         }
+         else if (blk == 24 || blk == 54)
+         {
+            EXPECT_FALSE (solo_only || as_ref) << blk;
+         }
+      }
+   );
+}
+
+
+
+// Output and removed part add up to the all-pass of the input, whatever the
+// gating, matrix, bypass and inversion do.
+TEST (VstnControlBlock, OutputPlusRemovedIsTheAllPass)
+{
+   const auto     noise = velq_test::make_noise (int (_fs), 8, 0.5f);
+   for (int inv = 0; inv < 2; ++inv)
+   {
+      NoiseVostaneHarness  ref (_fs);
+      NoiseVostaneHarness  h (_fs);
+      h.set_param_nat (_glob, 0.03);
+      for (int b = 0; b < 8; ++b)
+      {
+         h.set_param_nat (_band + b, 0.5 + 0.25 * b);
+      }
+      auto &         c = h.use_ctrl ();
+      c [0]  = 3;  c [8]  = 0.1f;
+      c [4]  = 7;  c [12] = 0.6f;
+      c [6]  = 1;  c [14] = 0.9f;
+      c [16 + 2] = 1;
+      c [48] = float (inv);
+      c [49] = 0.7f;
+      c [50] = 1;
+      const auto     r     = h.run (noise, noise);
+      const auto     r_ref = ref.run (noise, noise);
+      double         worst = 0;
+      for (int ch = 0; ch < 2; ++ch)
+      {
+         for (size_t n = 0; n < noise.size (); ++n)
+         {
+            const double   sum = double (r._out [ch] [n]) + r._removed [ch] [n];
+            worst = std::max (worst, std::abs (sum - r_ref._out [ch] [n]));
+         }
+      }
+      EXPECT_LT (worst, 1e-5) << "invert " << inv;
+      // Something was gated.
+      EXPECT_GT (velq_test::rms (r._removed [0]), 0.01);
+   }
+}
+
+
+
+// Bypass and invert together: the band is taken out of the output and goes
+// whole into the removed part; its final gain still shows the matrix. The
+// other bands are shut, so inverted they pass whole.
+TEST (VstnControlBlock, BypassAndInvertMoveABandToTheRemovedPart)
+{
+   const auto     noise = velq_test::make_noise (64 * 20, 4, 0.5f);
+   NoiseVostaneHarness  ref (_fs);
+   NoiseVostaneHarness  h (_fs);
+   h.set_param_nat (_glob, 1);
+   for (int b = 0; b < 8; ++b)
+   {
+      h.set_param_nat (_band + b, 16);
+   }
+   h.use_ctrl () [16 + 4] = 1;
+   h.use_ctrl () [48] = 1;
+   h.use_ctrl () [50] = 1;
+   h.use_ctrl () [51] = 4;
+   h.use_ctrl () [52] = 1;
+   const auto     r_ref = ref.run (noise, noise);
+   run_blocks (h, noise, [] (int) {}, [&] (int blk)
+   {
+      const float *  out = h.get_out (0);
+      const float *  rem = h.get_out (2);
+      const float *  tap = h.get_out (4 + 4);
+      EXPECT_TRUE (std::equal (rem, rem + 64, tap)) << blk;
+      for (int i = 0; i < 64; ++i)
+      {
+         EXPECT_NEAR (out [i] + rem [i], r_ref._out [0] [size_t (blk * 64 + i)], 1e-6f);
+      }
+      EXPECT_EQ (h.get_ctrl_out () [4], 0.f);
+   });
+}
+
+
+
+// A control block of zeros: every band takes 1 - band 0's gain while the
+// amount fades out over 1000 samples; then the gating is off and the
+// output is the all-pass of the input.
+TEST (VstnControlBlock, ZeroBlockFadesTheGatingOut)
+{
+   const auto     noise = velq_test::make_noise (64 * 30, 6, 0.5f);
+   NoiseVostaneHarness  ref (_fs);
+   NoiseVostaneHarness  h (_fs);
+   h.use_ctrl ().fill (0.f);
+   const auto     r     = h.run (noise, noise);
+   const auto     r_ref = ref.run (noise, noise);
+   // Open gates: band 0's gain is 1, so every band starts at 0.
+   for (int b = 0; b < 8; ++b)
+   {
+      EXPECT_EQ (r._ctrl [0] [b], 0.f);
+      EXPECT_EQ (r._ctrl [29] [b], 1.f);
+   }
+   EXPECT_TRUE (std::equal (
+      r._out [0].begin () + 16 * 64, r._out [0].end (),
+      r_ref._out [0].begin () + 16 * 64
+   ));
+}
+
+
+
+// Once the amount has faded to 0, solo is ignored and the band fades are
+// back at 1 at once.
+TEST (VstnControlBlock, NoSoloWhileSwitchedOff)
+{
+   const auto     noise = velq_test::make_noise (64 * 40, 12, 0.5f);
+   NoiseVostaneHarness  ref (_fs);
+   NoiseVostaneHarness  h (_fs);
+   h.set_param_nat (_glob, 0.05);
+   h.use_ctrl () [49] = 0;
+   const auto     r_ref = ref.run (noise, noise);
+   run_blocks (h, noise,
+      [&] (int blk) { h.use_ctrl () [40 + 2] = (blk >= 20) ? 1.f : 0.f; },
+      [&] (int blk)
+      {
+         if (blk >= 16)
+         {
+            EXPECT_TRUE (std::equal (h.get_out (1), h.get_out (1) + 64, r_ref._out [1].data () + blk * 64)) << blk;
+         }
+      }
+   );
+}
+
+
+
+TEST (VstnControlBlock, RemovedPartSilentWithOpenGates)
+{
+   const auto     noise = velq_test::make_noise (64 * 10, 13, 0.5f);
+   NoiseVostaneHarness  h (_fs);
+   h.use_ctrl () [50] = 1;
+   const auto     r = h.run (noise, noise);
+   EXPECT_EQ (velq_test::peak (r._removed [0]), 0.0);
+   EXPECT_EQ (velq_test::peak (r._removed [1]), 0.0);
+   EXPECT_GT (velq_test::peak (r._out [0]), 0.1);
+}
+
+
+
+// The tap carries the band before gating, into the entries of that band
+// only; a tapped band that names no band taps nothing.
+TEST (VstnControlBlock, TapsCarryTheBandBeforeGating)
+{
+   const auto     tone = velq_test::make_sine (64 * 200, 5657, _fs, 0.5);
+   const float    sentinel = 123;
+   for (float tap_band : { 6.f, 8.f, std::numeric_limits <float>::quiet_NaN () })
+   {
+      NoiseVostaneHarness  h (_fs);
+      h.set_param_nat (_band + 6, 16);
+      h.set_param_nat (_glob, 1);
+      h.use_ctrl () [51] = tap_band;
+      h.use_ctrl () [52] = 1;
+      h.fill_out (sentinel);
+      std::vector <float>  tap0;
+      std::vector <float>  tap1;
+      std::vector <float>  out;
+      run_blocks (h, tone, [] (int) {}, [&] (int)
+      {
+         tap0.insert (tap0.end (), h.get_out (10), h.get_out (10) + 64);
+         tap1.insert (tap1.end (), h.get_out (18), h.get_out (18) + 64);
+         out.insert (out.end (), h.get_out (0), h.get_out (0) + 64);
+      });
+      for (int e = 4; e < 20; ++e)
+      {
+         if (tap_band != 6 || (e != 10 && e != 18))
+         {
+            EXPECT_EQ (h.get_out (e) [0], sentinel) << e;
+         }
+      }
+      if (tap_band == 6)
+      {
+         // Band 6 is shut in the output, present in its taps.
+         const int      half = int (tone.size () / 2);
+         EXPECT_GT (velq_test::rms (tap0.data () + half, half), 0.3);
+         EXPECT_EQ (tap0, tap1);
+         EXPECT_LT (velq_test::rms (out.data () + half, half), 0.02);
+      }
+   }
+}
+
+
+
+// A host that passes only the stereo pair gets the neutral control block:
+// the same output as a neutral block, and nothing read past its entries.
+TEST (VstnControlBlock, StereoPairOnlyRunsNeutral)
+{
+   typedef NoiseVostaneHarness::BufAlign BufAlign;
+   const auto     noise = velq_test::make_noise (64 * 20, 17, 0.5f);
+   NoiseVostaneHarness  ref (_fs);
+   ref.set_param_nat (_glob, 0.01);
+   ref.set_param_nat (_band + 4, 1);
+   const auto     r_ref = ref.run (noise, noise);
+
+   mfx::PluginPoolHostMini host;
+   NoiseVostane   fx (host);
+   int            latency = 0;
+   fx.reset (_fs, 64, latency);
+   NoiseVostaneDesc desc;
+   std::vector <mfx::piapi::EventTs> evt_arr (2);
+   const int      idx_arr [2] = { _glob, _band + 4 };
+   const double   nat_arr [2] = { 0.01, 1 };
+   std::vector <const mfx::piapi::EventTs *> evt_ptr_arr;
+   for (int i = 0; i < 2; ++i)
+   {
+      evt_arr [size_t (i)].type = mfx::piapi::EventType_PARAM;
+      evt_arr [size_t (i)].evt.param = {
+         mfx::piapi::ParamCateg_GLOBAL, 0, idx_arr [i],
+         float (desc.get_param_info (mfx::piapi::ParamCateg_GLOBAL, idx_arr [i]).conv_nat_to_nrm (nat_arr [i]))
+      };
+      evt_ptr_arr.push_back (&evt_arr [size_t (i)]);
+   }
+
+   BufAlign       in (64);
+   std::vector <BufAlign> out (2, BufAlign (64));
+   std::vector <float *> dst_arr { out [0].data (), out [1].data () };
+   const float *  src_arr [2] = { in.data (), in.data () };
+   for (int blk = 0; blk < 20; ++blk)
+   {
+      std::copy (noise.begin () + blk * 64, noise.begin () + blk * 64 + 64, in.begin ());
+      mfx::piapi::ProcInfo proc;
+      proc.dst_arr     = dst_arr.data ();
+      proc.src_arr     = src_arr;
+      proc.nbr_chn_in  = 2;
+      proc.nbr_chn_out = 2;
+      proc.nbr_spl     = 64;
+      proc.evt_arr     = evt_ptr_arr.data ();
+      proc.nbr_evt     = (blk == 0) ? 2 : 0;
+      fx.process_block (proc);
+      EXPECT_TRUE (std::equal (out [1].begin (), out [1].end (), r_ref._out [1].begin () + blk * 64)) << blk;
+   }
+}
+
+
+
+// Only the two channels the state is kept for are processed.
+TEST (VstnControlBlock, ExtraChannelsLeftAlone)
+{
+   typedef NoiseVostaneHarness::BufAlign BufAlign;
+   mfx::PluginPoolHostMini host;
+   NoiseVostane   fx (host);
+   int            latency = 0;
+   fx.reset (_fs, 64, latency);
+
+   const auto     noise = velq_test::make_noise (64, 2, 0.5f);
+   const BufAlign in (noise.begin (), noise.end ());
+   std::vector <BufAlign> out (4, BufAlign (64, 7.f));
+   std::vector <float *> dst_arr;
+   std::vector <const float *> src_arr;
+   for (int c = 0; c < 4; ++c)
+   {
+      dst_arr.push_back (out [size_t (c)].data ());
+      src_arr.push_back (in.data ());
+   }
+   mfx::piapi::ProcInfo proc;
+   proc.dst_arr     = dst_arr.data ();
+   proc.src_arr     = src_arr.data ();
+   proc.nbr_chn_in  = 4;
+   proc.nbr_chn_out = 4;
+   proc.nbr_spl     = 64;
+   fx.process_block (proc);
+   EXPECT_NE (out [0] [10], 7.f);
+   EXPECT_NE (out [1] [10], 7.f);
+   EXPECT_TRUE (std::all_of (out [2].begin (), out [2].end (), [] (float x) { return x == 7.f; }));
+   EXPECT_TRUE (std::all_of (out [3].begin (), out [3].end (), [] (float x) { return x == 7.f; }));
+}
