@@ -1,0 +1,96 @@
+#pragma once
+
+#include "modulation/SG_DATA.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <vector>
+
+class TAVO_SHAPE_Store;
+
+// One child link of a shape generator.
+struct SG_CHILD
+{
+   int32_t level = 0;    // the child's ID_LV
+   int32_t slot = 0;     // the child's ID_FX
+   int32_t index = 0;    // the child's ID_SG
+   float x = 0.f;        // the child's SG_GUI_X
+   bool flag = false;
+   int32_t control = -1; // SGC index of the control the child feeds; -1 none
+};
+
+// A shape generator: one modulation source with its property record, its
+// shapes, the lists that make morphing between neighbouring shapes possible,
+// the cached morphed shape and its child links. Used by one thread at a time.
+//
+// Every function that returns a TAVO_SHAPE_Store * gives the caller a new
+// shape to own, except Update_SG_LFO_SHAPE_MORPHED, which returns the
+// generator's own cached shape.
+class SG
+{
+public:
+   static constexpr int NBR_WORKING_VALUES = 64;
+
+   // A generator with a zero-filled record given its defaults (init_SG).
+   SG ();
+   // A copy that shares nothing with its source and has no child links.
+   explicit SG (const SG *source);
+   ~SG ();
+   SG (const SG &) = delete;
+   SG &operator = (const SG &) = delete;
+
+   void init_SG ();
+
+   void clear_SG_LFO_SHAPE ();
+   void clear_SG_LFO_MORPH_START ();
+   void clear_SG_LFO_MORPH_END ();
+   void delete_childs ();
+   void add_child (int level, int slot, int index, int control, float x, bool flag);
+
+   TAVO_SHAPE_Store *get_Current_Follow_Curve () const;
+
+   // Morphing.
+   void Update_Morph ();
+   TAVO_SHAPE_Store *Update_SG_LFO_SHAPE_MORPHED (bool *rebuilt);
+   TAVO_SHAPE_Store *get_Current_Morph_Mix () const;
+   TAVO_SHAPE_Store *get_Morph_Mix (int start, int end, float t, int mode) const;
+   static TAVO_SHAPE_Store *Create_Morph_Extra_Point (const TAVO_SHAPE_Store *fewer, const TAVO_SHAPE_Store *more);
+
+   // The record from a design element, in the long or the short key form.
+   void load_XML_this (const juce::XmlElement *element, bool short_keys);
+   // The subset that presets and the host state carry: element "PR" + slot.
+   void load_XML_this_PRESET (const juce::XmlElement *element, bool short_keys);
+   void fill_XML_this_PRESET (juce::XmlElement *parent) const;
+
+   // Shapes as XML and files.
+   void fill_XML_LFO_SHAPE (juce::XmlElement *parent, int index, const juce::String &tag) const;
+   static TAVO_SHAPE_Store *load_XML_LFO_SHAPE (const juce::XmlElement *element);
+   void load_XML_ALL_LFO_SHAPE (const juce::XmlElement *element);
+   void Save_Shape_to_Path (const juce::String &path, int index) const;
+   static TAVO_SHAPE_Store *Load_Current_Shape_from_Path (const juce::String &path);
+   static TAVO_SHAPE_Store *Load_Current_Shape_from_Clipboard ();
+
+   SG_DATA *data = nullptr;
+   std::vector <TAVO_SHAPE_Store *> SG_LFO_SHAPE;
+   // Entry i: shape i, and shape i + 1, brought to the segment count of the
+   // pair (i, i + 1).
+   std::vector <TAVO_SHAPE_Store *> SG_LFO_MORPH_START;
+   std::vector <TAVO_SHAPE_Store *> SG_LFO_MORPH_END;
+   std::vector <SG_CHILD *> SG_CHILDS;
+   // Caches of the slot tree: the deepest generators below this one (not
+   // owned), and the same stopping at generators that feed a control.
+   std::vector <SG *> SG_BOTTOM_CHILDS;
+   std::vector <SG *> SG_BOTTOM_CHILDS_STOP_AT_SGC;
+   // Per-instance values, never copied.
+   float working_values [NBR_WORKING_VALUES];
+   TAVO_SHAPE_Store *SG_LFO_SHAPE_MORPHED = nullptr;
+   float morph_cached_position = -1.f;
+   int32_t morph_cached_count = -1;
+   bool morph_cache_dirty = false;
+   // Marks the generator for removal by the slot tree.
+   bool delete_mark = false;
+
+private:
+   float get_Morph_Position () const;
+};

@@ -1,0 +1,308 @@
+// The property record from a design element, and the preset subset.
+
+#include "modulation/SG.h"
+#include "modulation/SG_XML_Values.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace sg_xml;
+
+namespace
+{
+
+// Reads keyed fields of one element in the long or the short key form.
+// Damaged values never leave the record non-finite: they give the field's
+// value for a missing key.
+class RecordReader
+{
+public:
+   RecordReader (const juce::XmlElement &element, bool short_keys)
+   :  _element (element)
+   ,  _short (short_keys)
+   {
+   }
+
+   int32_t read_int (const char *long_key, const char *short_key, int32_t missing) const
+   {
+      const juce::String *v = find (long_key, short_key);
+      return (v == nullptr) ? missing : to_int32 (parse_integer (*v));
+   }
+
+   float read_float (const char *long_key, const char *short_key, float missing) const
+   {
+      const juce::String *v = find (long_key, short_key);
+      if (v == nullptr)
+         return missing;
+      float value = 0.f;
+      if (_short)
+      {
+         const int64_t n = parse_integer (*v);
+         if (n == -1)
+            return missing;
+         value = float (double (n) / 100000.0);
+      }
+      else
+         value = float (parse_double (*v));
+      return std::isfinite (value) ? value : missing;
+   }
+
+   double read_double (const char *long_key, const char *short_key, double missing) const
+   {
+      const juce::String *v = find (long_key, short_key);
+      if (v == nullptr)
+         return missing;
+      const double value = parse_double (*v);
+      return std::isfinite (value) ? value : missing;
+   }
+
+   bool read_bool (const char *long_key, const char *short_key, bool missing) const
+   {
+      const juce::String *v = find (long_key, short_key);
+      return (v == nullptr) ? missing : parse_bool (*v);
+   }
+
+   void read_text (const char *long_key, const char *short_key, char *dest) const
+   {
+      const juce::String *v = find (long_key, short_key);
+      copy_text ((v == nullptr) ? juce::String () : *v, dest, SG_DATA::TEXT_SIZE);
+   }
+
+   // A colour as a decimal number whose low 32 bits are the ARGB value.
+   int32_t read_color (const char *long_key, const char *short_key) const
+   {
+      const juce::String *v = find (long_key, short_key);
+      if (v == nullptr)
+         return 0;
+      const double d = std::trunc (parse_double (*v));
+      if (! std::isfinite (d))
+         return 0;
+      const double lim = 9223372036854775807.0;
+      const int64_t n = (d >= lim) ? std::numeric_limits <int64_t>::max ()
+                      : (d <= -lim) ? std::numeric_limits <int64_t>::min ()
+                      : int64_t (d);
+      return int32_t (uint32_t (uint64_t (n)));
+   }
+
+   // Array keys: the base name followed by the index in decimal.
+   static juce::String indexed (const char *base, int index)
+   {
+      return juce::String (base) + juce::String (index);
+   }
+
+private:
+   const juce::String *find (const char *long_key, const char *short_key) const
+   {
+      return find_attribute (_element, juce::String (_short ? short_key : long_key));
+   }
+
+   const juce::XmlElement &_element;
+   bool _short;
+};
+
+// A grid of no cell would divide by zero in the shape editor.
+int32_t grid_count (int32_t n)
+{
+   return (n < 1) ? 1 : n;
+}
+
+juce::String short_value (float v)
+{
+   const double scaled = std::floor (double (v) * 100000.0 + 0.5);
+   if (! std::isfinite (scaled))
+      return "-1";
+   const double lim = 2147483647.0;
+   return juce::String (int32_t (std::fmax (-lim, std::fmin (lim, scaled))));
+}
+
+} // namespace
+
+void SG::load_XML_this (const juce::XmlElement *element, bool short_keys)
+{
+   const RecordReader r (*element, short_keys);
+   SG_DATA &d = *data;
+
+   d.ID_RK = r.read_int ("ID_RK", "A", 0);
+   d.ID_LV = r.read_int ("ID_LV", "B", 0);
+   d.ID_FX = r.read_int ("ID_FX", "C", 0);
+   d.ID_SG = r.read_int ("ID_SG", "D", 0);
+   r.read_text ("SG_NAME", "E", d.SG_NAME);
+   r.read_text ("SG_FINAL_LABEL", "F", d.SG_FINAL_LABEL);
+
+   d.SG_VPG [TAVO_VPG_VST] = r.read_int ("SG_VPG[TAVO_VPG_VST]", "GI", -1);
+   d.SG_VPG [TAVO_VPG_PRESET] = r.read_int ("SG_VPG[TAVO_VPG_PRESET]", "GJ", -1);
+   d.SG_VPG [TAVO_VPG_GROUP] = r.read_int ("SG_VPG[TAVO_VPG_GROUP]", "GJM", -1);
+   d.SG_VPG [TAVO_VPG_LOCK] = r.read_int ("SG_VPG[TAVO_VPG_LOCK]", "GJN", -1);
+
+   d.CONNECTED_TO_PARENT_SG = r.read_int ("CONNECTED_TO_PARENT_SG", "GA", -1);
+   d.CONNECTED_TO_PARENT_LV = r.read_int ("CONNECTED_TO_PARENT_LV", "GB", -1);
+   d.CONNECTED_TO_CHILD_GUI_FOLLOW_SG = r.read_int ("CONNECTED_TO_CHILD_GUI_FOLLOW_SG", "GC", -1);
+   d.CONNECTED_TO_CHILD_GUI_FOLLOW_LV = r.read_int ("CONNECTED_TO_CHILD_GUI_FOLLOW_LV", "GD", -1);
+   d.CONNECTED_TO_CHILD_FX_LABEL_LV = r.read_int ("CONNECTED_TO_CHILD_FX_LABEL_LV", "GE", -1);
+   d.CONNECTED_TO_CHILD_FX_LABEL_FX = r.read_int ("CONNECTED_TO_CHILD_FX_LABEL_FX", "GF", -1);
+   d.CONNECTED_TO_CHILD_FX_LABEL_SG = r.read_int ("CONNECTED_TO_CHILD_FX_LABEL_SG", "GG", -1);
+   d.SG_COLOR_DEFAULT = r.read_int ("SG_COLOR_DEFAULT", "GH", 0);
+
+   d.SG_IS_MASTER = r.read_bool ("SG_IS_MASTER", "K", false);
+   d.SG_IS_CONNECTED_TO_MASTER = r.read_bool ("SG_IS_CONNECTED_TO_MASTER", "L", false);
+   d.SG_GENERATES_TAVO_TRIGS = r.read_bool ("SG_GENERATES_TAVO_TRIGS", "LS", false);
+
+   d.SG_GUI_X = r.read_float ("SG_GUI_X", "MA", 0.f);
+   d.SG_GUI_Y = r.read_float ("SG_GUI_Y", "MB", 0.f);
+   d.SG_GUI_W = r.read_float ("SG_GUI_W", "MC", 0.1f);
+   d.SG_GUI_H = r.read_float ("SG_GUI_H", "MD", 1.f);
+   d.SG_MASTER_GUI_X = r.read_float ("SG_MASTER_GUI_X", "NA", -1.f);
+   d.SG_MASTER_GUI_Y = r.read_float ("SG_MASTER_GUI_Y", "NB", 0.f);
+   d.SG_MASTER_GUI_W = r.read_float ("SG_MASTER_GUI_W", "NC", 0.1f);
+   d.SG_MASTER_GUI_H = r.read_float ("SG_MASTER_GUI_H", "ND", 1.f);
+   d.SG_MASTER_FINAL_LABEL_X = r.read_float ("SG_MASTER_FINAL_LABEL_X", "NE", 0.5f);
+   d.SG_MASTER_FINAL_LABEL_Y = r.read_float ("SG_MASTER_FINAL_LABEL_Y", "NF", 0.5f);
+   d.SG_MASTER_FINAL_LABEL_HSIZE = r.read_float ("SG_MASTER_FINAL_LABEL_HSIZE", "NG", 0.25f);
+   d.SG_MASTER_FINAL_LABEL_FONT = r.read_float ("SG_MASTER_FINAL_LABEL_FONT", "NH", 0.f);
+   d.SG_MASTER_FINAL_UNIT_X = r.read_float ("SG_MASTER_FINAL_UNIT_X", "NI", 0.5f);
+   d.SG_MASTER_FINAL_UNIT_Y = r.read_float ("SG_MASTER_FINAL_UNIT_Y", "NJ", 0.5f);
+   // The unit text takes the label's size and font unless it has its own.
+   d.SG_MASTER_FINAL_UNIT_HSIZE = r.read_float ("SG_MASTER_FINAL_UNIT_HSIZE", "NK", d.SG_MASTER_FINAL_LABEL_HSIZE);
+   d.SG_MASTER_FINAL_UNIT_FONT = r.read_float ("SG_MASTER_FINAL_UNIT_FONT", "NL", d.SG_MASTER_FINAL_LABEL_FONT);
+
+   d.SG_MODE = r.read_int ("SG_MODE", "O", 0);
+   d.SG_GUI_POS_CURRENT_IN = r.read_float ("SG_GUI_POS_CURRENT_IN", "PA", 0.f);
+   d.SG_GUI_POS_CURRENT_OUT = r.read_float ("SG_GUI_POS_CURRENT_OUT", "PB", 0.f);
+   d.SG_GUI_POS_FOLLOW_OUT = r.read_float ("SG_GUI_POS_FOLLOW_OUT", "PC", 0.f);
+   d.SG_GUI_POS_DEFAULT = r.read_float ("SG_GUI_POS_DEFAULT", "PD", 0.f);
+   d.SG_SYNC = r.read_int ("SG_SYNC", "PE", 0);
+   d.SG_SYNC_PARENT = r.read_int ("SG_SYNC_PARENT", "PF", 0);
+   d.SG_SYNC_BAR_IN_SECOND = r.read_double ("SG_SYNC_BAR_IN_SECOND", "PG", 4.0);
+   d.SG_STICK_SECOND_LFO_TO_HOST = r.read_bool ("SG_STICK_SECOND_LFO_TO_HOST", "PH", true);
+
+   d.SG_GRID_XY_LINK = r.read_int ("SG_GRID_XY_LINK", "PI", 1);
+   d.SG_GRID_X = grid_count (r.read_int ("SG_GRID_X", "PJ", 16));
+   d.SG_GRID_Y = grid_count (r.read_int ("SG_GRID_Y", "PK", 16));
+   d.SG_GRID_SNAP = r.read_int ("SG_GRID_SNAP", "PL", 0);
+   d.SG_PENCIL_MODE = r.read_int ("SG_PENCIL_MODE", "PM", 0);
+   d.SG_GUI_SHOWS_AS = r.read_int ("SG_GUI_SHOWS_AS", "PN", 0);
+   d.SG_GUI_SHOWS_IS = r.read_int ("SG_GUI_SHOWS_IS", "PO", 0);
+   d.SG_GUI_SHOWS_AS_FORCED = r.read_int ("SG_GUI_SHOWS_AS_FORCED", "PP", -1);
+
+   for (int i = 0; i < SG_DATA::NBR_COLORS; ++i)
+      d.SG_COLOR [i] = r.read_color (RecordReader::indexed ("SG_COLOR_", i).toRawUTF8 (), RecordReader::indexed ("H", i).toRawUTF8 ());
+
+   // Continuous controls share two defaults of their description.
+   const bool continuous = (d.SG_GUI_SHOWS_AS == 0 || d.SG_GUI_SHOWS_AS == 1 || d.SG_GUI_SHOWS_AS == 6);
+   for (int i = 0; i < SG_DATA::NBR_FFX_PARAM; ++i)
+   {
+      float missing = 0.f;
+      if (continuous && i == 52)
+         missing = 1.f;
+      else if (continuous && i == 53)
+         missing = 0.341f;
+      d.FFX_PARAM [i] = r.read_float (RecordReader::indexed ("FFX_PARAM", i).toRawUTF8 (), RecordReader::indexed ("I", i).toRawUTF8 (), missing);
+   }
+   for (int i = 0; i < SG_DATA::NBR_FFX_GROUP; ++i)
+      d.FFX_GROUP [i] = r.read_bool (RecordReader::indexed ("FFX_GROUP", i).toRawUTF8 (), RecordReader::indexed ("J", i).toRawUTF8 (), false);
+
+   for (int i = 0; i < SGC_COUNT; ++i)
+   {
+      d.SGC_GUI_CURRENT_IN [i] = r.read_float (RecordReader::indexed ("SGC_GUI_CURRENT_IN", i).toRawUTF8 (), RecordReader::indexed ("PQ", i).toRawUTF8 (), 0.f);
+      d.SGC_GUI_CURRENT_OUT [i] = r.read_float (RecordReader::indexed ("SGC_GUI_CURRENT_OUT", i).toRawUTF8 (), RecordReader::indexed ("PR", i).toRawUTF8 (), 0.f);
+      d.SGC_GUI_FOLLOW_OUT [i] = r.read_float (RecordReader::indexed ("SGC_GUI_FOLLOW_OUT", i).toRawUTF8 (), RecordReader::indexed ("PS", i).toRawUTF8 (), 0.f);
+      d.SGC_P [i] = r.read_int (RecordReader::indexed ("SGC_P", i).toRawUTF8 (), RecordReader::indexed ("PT", i).toRawUTF8 (), -1);
+   }
+
+   d.SG_SHAPE_MORPH_MODE = r.read_int ("SG_SHAPE_MORPH_MODE", "PU", 1);
+   d.SG_UNIT = r.read_int ("SG_UNIT", "PV", 0);
+   for (int i = 0; i < 2; ++i)
+      d.METAFLOAT [i] = r.read_float (RecordReader::indexed ("METAFLOAT", i).toRawUTF8 (), RecordReader::indexed ("PW", i).toRawUTF8 (), 0.f);
+   for (int i = 0; i < 2; ++i)
+      d.METAINT [i] = r.read_int (RecordReader::indexed ("METAINT", i).toRawUTF8 (), RecordReader::indexed ("PX", i).toRawUTF8 (), -1);
+   d.METABOOL = r.read_bool ("METABOOL0", "PY0", false);
+
+   if (const juce::XmlElement *shapes = find_child_ignoring_case (*element, "all_shapes"))
+      load_XML_ALL_LFO_SHAPE (shapes);
+   Update_Morph ();
+}
+
+void SG::load_XML_this_PRESET (const juce::XmlElement *element, bool short_keys)
+{
+   const RecordReader r (*element, short_keys);
+   SG_DATA &d = *data;
+
+   d.SG_GUI_POS_CURRENT_IN = r.read_float ("SG_GUI_POS_CURRENT_IN", "PA", 0.f);
+   d.SG_GUI_POS_CURRENT_OUT = r.read_float ("SG_GUI_POS_CURRENT_OUT", "PB", 0.f);
+   d.SG_GUI_POS_FOLLOW_OUT = r.read_float ("SG_GUI_POS_FOLLOW_OUT", "PC", 0.f);
+
+   if (r.read_bool ("has_shape", "HS", true))
+   {
+      d.SG_GRID_XY_LINK = r.read_int ("SG_GRID_XY_LINK", "PI", 1);
+      d.SG_GRID_X = grid_count (r.read_int ("SG_GRID_X", "PJ", 16));
+      d.SG_GRID_Y = grid_count (r.read_int ("SG_GRID_Y", "PK", 16));
+      d.SG_GRID_SNAP = r.read_int ("SG_GRID_SNAP", "PL", 0);
+      d.SG_PENCIL_MODE = r.read_int ("SG_PENCIL_MODE", "PM", 0);
+      d.SG_SHAPE_MORPH_MODE = r.read_int ("SG_SHAPE_MORPH_MODE", "PU", 1);
+      if (const juce::XmlElement *shapes = find_child_ignoring_case (*element, "all_shapes"))
+      {
+         load_XML_ALL_LFO_SHAPE (shapes);
+         Update_Morph ();
+      }
+   }
+   else
+      Update_Morph ();
+
+   if (d.SG_MODE == SG_MODE_META)
+   {
+      for (int i = 0; i < 2; ++i)
+         d.METAFLOAT [i] = r.read_float (RecordReader::indexed ("METAFLOAT", i).toRawUTF8 (), RecordReader::indexed ("PW", i).toRawUTF8 (), 0.f);
+      for (int i = 0; i < 2; ++i)
+         d.METAINT [i] = r.read_int (RecordReader::indexed ("METAINT", i).toRawUTF8 (), RecordReader::indexed ("PX", i).toRawUTF8 (), -1);
+      d.METABOOL = r.read_bool ("METABOOL0", "PY0", false);
+   }
+}
+
+void SG::fill_XML_this_PRESET (juce::XmlElement *parent) const
+{
+   const SG_DATA &d = *data;
+   auto *e = new juce::XmlElement ("PR" + juce::String (d.SG_VPG [TAVO_VPG_PRESET] + 1));
+
+   if (d.SG_GUI_POS_CURRENT_IN != 0.f)
+      e->setAttribute ("PA", short_value (d.SG_GUI_POS_CURRENT_IN));
+   if (d.SG_GUI_POS_CURRENT_OUT != 0.f)
+      e->setAttribute ("PB", short_value (d.SG_GUI_POS_CURRENT_OUT));
+   if (d.SG_GUI_POS_FOLLOW_OUT != 0.f)
+      e->setAttribute ("PC", short_value (d.SG_GUI_POS_FOLLOW_OUT));
+
+   const bool lfo = (d.SG_MODE == SG_MODE_LFO);
+   e->setAttribute ("HS", lfo ? 1 : 0);
+   if (lfo)
+   {
+      e->setAttribute ("PI", d.SG_GRID_XY_LINK);
+      e->setAttribute ("PJ", d.SG_GRID_X);
+      e->setAttribute ("PK", d.SG_GRID_Y);
+      e->setAttribute ("PL", d.SG_GRID_SNAP);
+      e->setAttribute ("PM", d.SG_PENCIL_MODE);
+      e->setAttribute ("PU", d.SG_SHAPE_MORPH_MODE);
+   }
+   if (d.SG_MODE == SG_MODE_META)
+   {
+      for (int i = 0; i < 2; ++i)
+      {
+         if (d.METAFLOAT [i] != 0.f)
+            e->setAttribute ("PW" + juce::String (i), short_value (d.METAFLOAT [i]));
+      }
+      for (int i = 0; i < 2; ++i)
+      {
+         if (d.METAINT [i] != -1)
+            e->setAttribute ("PX" + juce::String (i), d.METAINT [i]);
+      }
+      if (d.METABOOL)
+         e->setAttribute ("PY0", 1);
+   }
+   if (lfo)
+   {
+      auto *shapes = new juce::XmlElement ("all_shapes");
+      shapes->setAttribute ("HS", int (SG_LFO_SHAPE.size ()));
+      for (int i = 0; i < int (SG_LFO_SHAPE.size ()); ++i)
+         fill_XML_LFO_SHAPE (shapes, i, "SH" + juce::String (i));
+      e->addChildElement (shapes);
+   }
+   parent->addChildElement (e);
+}

@@ -1,0 +1,107 @@
+#include "core/BinaryXml.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+std::unique_ptr <juce::XmlElement> sample ()
+{
+   std::unique_ptr <juce::XmlElement> root (new juce::XmlElement ("OneShape"));
+   auto *shape = root->createNewChildElement ("Shape");
+   shape->setAttribute ("nos", 1);
+   shape->setAttribute ("name", juce::CharPointer_UTF8 ("\xc3\xa9t\xc3\xa9 <&>"));
+   shape->createNewChildElement ("S0")->setAttribute ("a", 21.333333969116211);
+   return root;
+}
+
+juce::uint32 le32 (const unsigned char *p)
+{
+   return juce::uint32 (p [0]) | (juce::uint32 (p [1]) << 8) | (juce::uint32 (p [2]) << 16) | (juce::uint32 (p [3]) << 24);
+}
+
+} // namespace
+
+TEST (BinaryXml, LayoutOfTheWrapper)
+{
+   const auto xml = sample ();
+   juce::MemoryBlock block;
+   block.append ("stale bytes", 11);
+   _copyXmlToBinary (*xml, block);
+
+   const auto *bytes = static_cast <const unsigned char *> (block.getData ());
+   const std::string text = xml->toString (juce::XmlElement::TextFormat ().singleLine ()).toStdString ();
+   ASSERT_EQ (block.getSize (), 8 + text.size () + 1);
+   const unsigned char magic [] = { 0x56, 0x43, 0x32, 0x21 };
+   EXPECT_EQ (std::memcmp (bytes, magic, 4), 0);
+   EXPECT_EQ (le32 (bytes + 4), juce::uint32 (block.getSize () - 9));
+   EXPECT_EQ (std::memcmp (bytes + 8, text.data (), text.size ()), 0);
+   EXPECT_EQ (bytes [block.getSize () - 1], 0);
+   EXPECT_EQ (text.find ('\n'), std::string::npos);
+   EXPECT_EQ (text.rfind ("<?xml", 0), 0u);
+}
+
+TEST (BinaryXml, ReadsWhatItWritesAndHandMadeBlobs)
+{
+   const auto xml = sample ();
+   juce::MemoryBlock block;
+   _copyXmlToBinary (*xml, block);
+   const auto back = _getXmlFromBinary (block.getData (), int (block.getSize ()));
+   ASSERT_NE (back, nullptr);
+   EXPECT_TRUE (back->isEquivalentTo (xml.get (), false));
+
+   // Built byte by byte as the framework's processor writes state.
+   const std::string doc = "<root a=\"1\"/>";
+   std::vector <unsigned char> blob = { 0x56, 0x43, 0x32, 0x21, juce::uint8 (doc.size ()), 0, 0, 0 };
+   blob.insert (blob.end (), doc.begin (), doc.end ());
+   blob.push_back (0);
+   const auto hand = _getXmlFromBinary (blob.data (), int (blob.size ()));
+   ASSERT_NE (hand, nullptr);
+   EXPECT_EQ (hand->getTagName (), "root");
+   EXPECT_EQ (hand->getIntAttribute ("a"), 1);
+}
+
+TEST (BinaryXml, DamagedBlobsGiveNoDocument)
+{
+   const auto xml = sample ();
+   juce::MemoryBlock block;
+   _copyXmlToBinary (*xml, block);
+   std::vector <unsigned char> good (static_cast <const unsigned char *> (block.getData ()),
+                                     static_cast <const unsigned char *> (block.getData ()) + block.getSize ());
+
+   EXPECT_EQ (_getXmlFromBinary (nullptr, 100), nullptr);
+   EXPECT_EQ (_getXmlFromBinary (good.data (), 8), nullptr);
+
+   auto wrong_magic = good;
+   wrong_magic [0] = 0x57;
+   EXPECT_EQ (_getXmlFromBinary (wrong_magic.data (), int (wrong_magic.size ())), nullptr);
+
+   for (juce::uint32 length : { 0u, 0x80000000u })
+   {
+      auto bad_length = good;
+      std::memcpy (bad_length.data () + 4, &length, 4);
+      EXPECT_EQ (_getXmlFromBinary (bad_length.data (), int (bad_length.size ())), nullptr) << length;
+   }
+
+   // A multi-byte character cut at the end of the data.
+   std::vector <unsigned char> cut = { 0x56, 0x43, 0x32, 0x21, 100, 0, 0, 0 };
+   const std::string doc = "<r a=\"\xc3";
+   cut.insert (cut.end (), doc.begin (), doc.end ());
+   EXPECT_EQ (_getXmlFromBinary (cut.data (), int (cut.size ())), nullptr);
+
+   // Every truncation of a good blob is read without overrunning it (the
+   // parser may still make something of the part that is there).
+   for (size_t n = 0; n < good.size (); ++n)
+   {
+      const std::unique_ptr <unsigned char []> part (new unsigned char [n + 1]);
+      std::memcpy (part.get (), good.data (), n);
+      const auto doc_part = _getXmlFromBinary (part.get (), int (n));
+      if (n <= 8)
+      {
+         EXPECT_EQ (doc_part, nullptr);
+      }
+   }
+}
