@@ -34,8 +34,8 @@ float read_coordinate (const juce::XmlElement &seg, const char *name, double sca
 {
    const juce::String *v = find_attribute (seg, name);
    const double raw = (v == nullptr) ? missing_raw : parse_double (*v);
-   const float value = float (raw * scale);
-   if (! std::isfinite (value))
+   float value = fallback;
+   if (! to_finite_float (raw * scale, value))
       return fallback;
    return shape_math::clamp01 (value);
 }
@@ -45,8 +45,8 @@ float read_setting (const juce::XmlElement &e, const char *name, float missing)
    const juce::String *v = find_attribute (e, name);
    if (v == nullptr)
       return missing;
-   const float value = float (parse_double (*v));
-   return std::isfinite (value) ? value : missing;
+   float value = missing;
+   return to_finite_float (parse_double (*v), value) ? value : missing;
 }
 
 int count_elements_with_content (const char *text, size_t size)

@@ -34,17 +34,18 @@ public:
       const juce::String *v = find (long_key, short_key);
       if (v == nullptr)
          return missing;
-      float value = 0.f;
+      double value = 0.0;
       if (_short)
       {
          const int64_t n = parse_integer (*v);
          if (n == -1)
             return missing;
-         value = float (double (n) / 100000.0);
+         value = double (n) / 100000.0;
       }
       else
-         value = float (parse_double (*v));
-      return std::isfinite (value) ? value : missing;
+         value = parse_double (*v);
+      float result = missing;
+      return to_finite_float (value, result) ? result : missing;
    }
 
    double read_double (const char *long_key, const char *short_key, double missing) const

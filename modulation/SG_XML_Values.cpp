@@ -1,6 +1,7 @@
 #include "modulation/SG_XML_Values.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -69,6 +70,14 @@ double parse_double (const juce::String &text)
    // strtod in the C locale: a host may run with a comma decimal separator.
    static const locale_t c_locale = newlocale (LC_ALL_MASK, "C", locale_t (0));
    return strtod_l (text.toRawUTF8 (), nullptr, c_locale);
+}
+
+bool to_finite_float (double value, float &out)
+{
+   if (! (std::fabs (value) <= double (std::numeric_limits <float>::max ())))
+      return false;
+   out = float (value);
+   return true;
 }
 
 bool parse_bool (const juce::String &text)

@@ -22,6 +22,9 @@ int32_t to_int32 (int64_t value);
 // infinite or not a number.
 double parse_double (const juce::String &text);
 
+// The double as a float when it is finite and within the float range.
+bool to_finite_float (double value, float &out);
+
 // True when the first character after leading blanks is 1, t, T, y or Y.
 bool parse_bool (const juce::String &text);
 

@@ -1,0 +1,353 @@
+#include "ShapeTestHelpers.h"
+
+#include "modulation/SG.h"
+
+#include "core/BinaryXml.h"
+#include "core/VELQ_PATHS.h"
+
+#include "support/TempUserFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+using shape_test::Seg;
+using shape_test::expect_seg;
+using shape_test::seg_of;
+using shape_test::table;
+
+namespace
+{
+
+std::unique_ptr <juce::XmlElement> parse (const char *text)
+{
+   return juce::parseXML (juce::String::fromUTF8 (text));
+}
+
+std::unique_ptr <TAVO_SHAPE_Store> read_shape (const char *xml)
+{
+   const auto e = parse (xml);
+   return std::unique_ptr <TAVO_SHAPE_Store> (SG::load_XML_LFO_SHAPE (e.get ()));
+}
+
+void write_binary (const juce::String &path, const juce::XmlElement &xml)
+{
+   juce::MemoryBlock bytes;
+   _copyXmlToBinary (xml, bytes);
+   ASSERT_TRUE (juce::File (path).replaceWithData (bytes.getData (), bytes.getSize ()));
+}
+
+void write_binary (const juce::String &path, const char *xml)
+{
+   write_binary (path, *parse (xml));
+}
+
+std::unique_ptr <TAVO_SHAPE_Store> load (const juce::String &path)
+{
+   return std::unique_ptr <TAVO_SHAPE_Store> (SG::Load_Current_Shape_from_Path (path));
+}
+
+void expect_in_bounds (const TAVO_SHAPE_Store &shape)
+{
+   for (const TAVO_SHAPE_SEGMENT_Store *s : shape.segments)
+   {
+      for (float v : { s->X1, s->Y1, s->CX, s->CY, s->X2, s->Y2 })
+         EXPECT_TRUE (v >= 0.f && v <= 1.f) << v;
+   }
+}
+
+// Plays a loaded shape the way the engine does: as the only shape and mixed
+// with the ramp, evaluated over the whole cycle.
+void expect_plays_in_bounds (const TAVO_SHAPE_Store &shape)
+{
+   SG g;
+   g.SG_LFO_SHAPE.push_back (new TAVO_SHAPE_Store (&shape));
+   g.Update_Morph ();
+   for (float p : { 0.f, 0.3f, 1.f })
+   {
+      g.data->SGC_GUI_FOLLOW_OUT [SGC_MORPH] = p;
+      bool rebuilt = false;
+      TAVO_SHAPE_Store *m = g.Update_SG_LFO_SHAPE_MORPHED (&rebuilt);
+      for (int k = 0; k <= 64; ++k)
+      {
+         const float v = m->get_value_at_X_Position (float (k) / 64.f, &table ());
+         EXPECT_TRUE (v >= 0.f && v <= 1.f) << v;
+      }
+   }
+}
+
+} // namespace
+
+TEST (SG_ShapeXml, SegmentElementFormat)
+{
+   SG g;
+   g.SG_LFO_SHAPE [0]->clear_segments ();
+   g.SG_LFO_SHAPE [0]->add_segment (0.f, 0.3f, 0.5f, 0.5f, 1.f / 3.f, 0.7f);
+   g.SG_LFO_SHAPE [0]->add_segment (1.f / 3.f, 0.123456f, 0.25f, 0.75f, 1.f, 1.f);
+   g.SG_LFO_SHAPE [0]->ST = 0.25f;
+   g.SG_LFO_SHAPE [0]->LI = true;
+
+   juce::XmlElement parent ("all_shapes");
+   g.fill_XML_LFO_SHAPE (&parent, 0, "SH0");
+   g.fill_XML_LFO_SHAPE (&parent, 1, "SH1");
+   ASSERT_EQ (parent.getNumChildElements (), 1);
+   const juce::XmlElement *e = parent.getChildElement (0);
+   EXPECT_EQ (e->getTagName (), "SH0");
+   EXPECT_EQ (e->getAttributeName (0), "nos");
+   EXPECT_EQ (e->getIntAttribute ("nos"), 2);
+   EXPECT_EQ (e->getDoubleAttribute ("ST"), 0.25);
+   EXPECT_EQ (e->getDoubleAttribute ("SP"), 1.0);
+   EXPECT_EQ (e->getDoubleAttribute ("LI"), 1.0);
+
+   const juce::XmlElement *s0 = e->getChildByName ("S0");
+   ASSERT_NE (s0, nullptr);
+   EXPECT_EQ (s0->getDoubleAttribute ("a"), 0.0);
+   EXPECT_EQ (s0->getDoubleAttribute ("b"), 30000.0);
+   EXPECT_FALSE (s0->hasAttribute ("c"));
+   EXPECT_FALSE (s0->hasAttribute ("d"));
+   EXPECT_EQ (s0->getDoubleAttribute ("e"), double ((1.f / 3.f) * 64.f));
+   EXPECT_EQ (s0->getDoubleAttribute ("f"), 70000.0);
+   EXPECT_EQ (e->getChildByName ("S1")->getDoubleAttribute ("c"), 25000.0);
+
+   const std::unique_ptr <TAVO_SHAPE_Store> back (SG::load_XML_LFO_SHAPE (e));
+   ASSERT_NE (back, nullptr);
+   ASSERT_EQ (back->segments.size (), 2u);
+   expect_seg (seg_of (back->segments [0]), { 0.f, 0.3f, 0.5f, 0.5f, 1.f / 3.f, 0.7f }, 0.f);
+   EXPECT_EQ (back->segments [1]->Y1, 0.12345f);
+   EXPECT_EQ (back->ST, 0.25f);
+   EXPECT_TRUE (back->LI);
+}
+
+TEST (SG_ShapeXml, ReadingShapeElements)
+{
+   const auto bare = read_shape ("<Shape><S0/></Shape>");
+   ASSERT_NE (bare, nullptr);
+   ASSERT_EQ (bare->segments.size (), 1u);
+   expect_seg (seg_of (bare->segments [0]), { 0.f, 0.f, 0.5f, 0.5f, 1.f, 1.f });
+   EXPECT_EQ (bare->SP, 1.f);
+
+   const auto lower = read_shape ("<Shape><s0 a=\"16\" b=\"10000\" f=\"20000\"/></Shape>");
+   ASSERT_NE (lower, nullptr);
+   expect_seg (seg_of (lower->segments [0]), { 0.25f, 0.1f, 0.5f, 0.5f, 1.f, 0.2f });
+
+   EXPECT_EQ (read_shape ("<Shape nos=\"3\"><S0/><S1/></Shape>"), nullptr);
+   EXPECT_EQ (SG::load_XML_LFO_SHAPE (nullptr), nullptr);
+
+   const auto none = read_shape ("<Shape nos=\"0\" SP=\"2\"/>");
+   ASSERT_NE (none, nullptr);
+   EXPECT_TRUE (none->segments.empty ());
+   EXPECT_EQ (none->SP, 2.f);
+}
+
+TEST (SG_ShapeXml, ReadingShapeLists)
+{
+   SG g;
+#define SHAPE(tag) "<" tag "><S0/></" tag ">"
+   g.load_XML_ALL_LFO_SHAPE (parse ("<all_shapes HS=\"3\">" SHAPE ("SH0") SHAPE ("SH2") "</all_shapes>").get ());
+   EXPECT_EQ (g.SG_LFO_SHAPE.size (), 1u);
+
+   g.load_XML_ALL_LFO_SHAPE (parse ("<all_shapes shape_size=\"2\" HS=\"5\">" SHAPE ("SH0") SHAPE ("SH1") SHAPE ("SH2") SHAPE ("SH3") SHAPE ("SH4") "</all_shapes>").get ());
+   EXPECT_EQ (g.SG_LFO_SHAPE.size (), 2u);
+
+   g.load_XML_ALL_LFO_SHAPE (parse ("<all_shapes shape_size=\"-1\" HS=\"3\">" SHAPE ("sh0") SHAPE ("SH1") SHAPE ("SH2") "</all_shapes>").get ());
+   EXPECT_EQ (g.SG_LFO_SHAPE.size (), 3u);
+
+   // A rejected shape ends the list: no entry is ever empty.
+   g.load_XML_ALL_LFO_SHAPE (parse ("<all_shapes HS=\"3\">" SHAPE ("SH0") "<SH1 nos=\"2\"><S0/></SH1>" SHAPE ("SH2") "</all_shapes>").get ());
+   EXPECT_EQ (g.SG_LFO_SHAPE.size (), 1u);
+
+   g.load_XML_ALL_LFO_SHAPE (nullptr);
+   EXPECT_EQ (g.SG_LFO_SHAPE.size (), 1u);
+
+   g.load_XML_ALL_LFO_SHAPE (parse ("<all_shapes HS=\"0\"/>").get ());
+   g.Update_Morph ();
+   EXPECT_TRUE (g.SG_LFO_SHAPE.empty ());
+   const std::unique_ptr <TAVO_SHAPE_Store> m (g.get_Current_Morph_Mix ());
+   ASSERT_EQ (m->segments.size (), 1u);
+   EXPECT_EQ (m->segments [0]->Y2, 1.f);
+
+   // The design element reads its shape list ignoring the tag's case.
+   SG d;
+   d.load_XML_this (parse ("<SG><ALL_SHAPES HS=\"2\">" SHAPE ("SH0") SHAPE ("SH1") "</ALL_SHAPES></SG>").get (), true);
+#undef SHAPE
+   EXPECT_EQ (d.SG_LFO_SHAPE.size (), 2u);
+   EXPECT_EQ (d.SG_LFO_MORPH_START.size (), 1u);
+}
+
+TEST (SG_ShapeFile, SaveAndLoadInTheShapesFolder)
+{
+   velq_test::TempUserFolder user;
+   juce::String folder;
+   _get_path_VELQ_SHAPES_LFO (folder);
+   EXPECT_EQ (folder, juce::String (user.path ()) + "/Application Support/VELQ/Shapes/LFO/");
+   ASSERT_TRUE (juce::File (folder).isDirectory ());
+
+   SG g;
+   auto *shape = new TAVO_SHAPE_Store;
+   shape->clear_segments ();
+   shape->add_segment (0.f, 0.123456f, 0.2f, 0.9f, 0.3f, 0.987654f);
+   shape->add_segment (0.3f, 0.987654f, 0.5f, 0.5f, 0.3f, 0.1f);
+   shape->add_segment (0.3f, 0.1f, 0.77f, 0.01f, 1.f, 0.5f);
+   shape->SP = 4.f;
+   g.SG_LFO_SHAPE.push_back (shape);
+
+   const juce::String path = folder + "Wobble.xml";
+   g.Save_Shape_to_Path (path, 1);
+   juce::MemoryBlock bytes;
+   ASSERT_TRUE (juce::File (path).loadFileAsData (bytes));
+   const unsigned char magic [] = { 0x56, 0x43, 0x32, 0x21 };
+   ASSERT_GT (bytes.getSize (), 8u);
+   EXPECT_EQ (std::memcmp (bytes.getData (), magic, 4), 0);
+   const auto doc = _getXmlFromBinary (bytes.getData (), int (bytes.getSize ()));
+   ASSERT_NE (doc, nullptr);
+   EXPECT_EQ (doc->getTagName (), "OneShape");
+   EXPECT_EQ (doc->getChildElement (0)->getTagName (), "Shape");
+
+   const auto back = load (path);
+   ASSERT_NE (back, nullptr);
+   ASSERT_EQ (back->segments.size (), 3u);
+   for (size_t k = 0; k < 3; ++k)
+   {
+      const TAVO_SHAPE_SEGMENT_Store *a = shape->segments [k];
+      const TAVO_SHAPE_SEGMENT_Store *b = back->segments [k];
+      EXPECT_EQ (b->X1, a->X1);
+      EXPECT_EQ (b->X2, a->X2);
+      EXPECT_NEAR (b->Y1, a->Y1, 1e-5f);
+      EXPECT_NEAR (b->Y2, a->Y2, 1e-5f);
+      EXPECT_NEAR (b->CX, a->CX, 1e-5f);
+      EXPECT_NEAR (b->CY, a->CY, 1e-5f);
+   }
+   EXPECT_EQ (back->SP, 4.f);
+
+   // An index the generator does not have leaves the file as it was.
+   g.Save_Shape_to_Path (path, 3);
+   juce::MemoryBlock after;
+   ASSERT_TRUE (juce::File (path).loadFileAsData (after));
+   EXPECT_EQ (after, bytes);
+
+   // The root tag is matched without regard to case.
+   write_binary (folder + "lower.xml", "<oneshape><Whatever nos=\"1\"><S0 b=\"50000\"/></Whatever></oneshape>");
+   const auto lower = load (folder + "lower.xml");
+   ASSERT_NE (lower, nullptr);
+   EXPECT_EQ (lower->segments [0]->Y1, 0.5f);
+}
+
+TEST (SG_ShapeFile, Clipboard)
+{
+   velq_test::TempUserFolder user;
+   const juce::File shapes (juce::String (user.path ()) + "/Application Support/VELQ/Shapes");
+   EXPECT_FALSE (shapes.exists ());
+   EXPECT_EQ (SG::Load_Current_Shape_from_Clipboard (), nullptr);
+   EXPECT_TRUE (shapes.isDirectory ());
+
+   SG g;
+   g.SG_LFO_SHAPE [0]->segments [0]->Y1 = 0.25f;
+   juce::String path;
+   _get_path_VELQ_SHAPES (path);
+   g.Save_Shape_to_Path (path + "Clipboard.xml", 0);
+   const std::unique_ptr <TAVO_SHAPE_Store> pasted (SG::Load_Current_Shape_from_Clipboard ());
+   ASSERT_NE (pasted, nullptr);
+   EXPECT_EQ (pasted->segments [0]->Y1, 0.25f);
+}
+
+TEST (SG_ShapeFile, HostileFilesLoadSafelyOrAreRefused)
+{
+   velq_test::TempUserFolder user;
+   juce::String folder;
+   _get_path_VELQ_SHAPES (folder);
+
+   // Coordinates out of range or not finite.
+   write_binary (folder + "range.xml",
+                 "<OneShape><Shape nos=\"2\" ST=\"1e999\" SP=\"nan\">"
+                 "<S0 a=\"-5\" b=\"100001\" c=\"1e999\" d=\"-1e999\" e=\"64.00064\" f=\"nan\"/>"
+                 "<S1 a=\"1e999\" b=\"-3\" c=\"250000\" d=\"abc\" e=\"1e308\" f=\"99999\"/>"
+                 "</Shape></OneShape>");
+   const auto range = load (folder + "range.xml");
+   ASSERT_NE (range, nullptr);
+   ASSERT_EQ (range->segments.size (), 2u);
+   expect_seg (seg_of (range->segments [0]), { 0.f, 1.f, 0.5f, 0.5f, 1.f, 1.f });
+   expect_seg (seg_of (range->segments [1]), { 0.f, 0.f, 1.f, 0.f, 1.f, 0.99999f });
+   EXPECT_EQ (range->ST, 0.f);
+   EXPECT_EQ (range->SP, 1.f);
+   expect_plays_in_bounds (*range);
+
+   // No segments: plays as the ramp.
+   write_binary (folder + "empty.xml", "<OneShape><Shape nos=\"0\"/></OneShape>");
+   const auto empty = load (folder + "empty.xml");
+   ASSERT_NE (empty, nullptr);
+   EXPECT_TRUE (empty->segments.empty ());
+   expect_plays_in_bounds (*empty);
+
+   // A huge count with two segments present is refused; a long shape is cut.
+   write_binary (folder + "huge.xml", "<OneShape><Shape nos=\"99999999999\"><S0/><S1/></Shape></OneShape>");
+   EXPECT_EQ (load (folder + "huge.xml"), nullptr);
+   juce::XmlElement root ("OneShape");
+   auto *long_shape = root.createNewChildElement ("Shape");
+   long_shape->setAttribute ("nos", 5000);
+   for (int k = 0; k < 5000; ++k)
+   {
+      auto *s = long_shape->createNewChildElement ("S" + juce::String (k));
+      s->setAttribute ("a", k * 64.0 / 5000.0);
+      s->setAttribute ("e", (k + 1) * 64.0 / 5000.0);
+   }
+   write_binary (folder + "long.xml", root);
+   const auto cut = load (folder + "long.xml");
+   ASSERT_NE (cut, nullptr);
+   EXPECT_EQ (cut->segments.size (), 4096u);
+   expect_plays_in_bounds (*cut);
+
+   // Not the wrapper, a wrong root, nothing inside, a folder, no file.
+   ASSERT_TRUE (juce::File (folder + "text.xml").replaceWithText ("<OneShape><Shape/></OneShape>"));
+   EXPECT_EQ (load (folder + "text.xml"), nullptr);
+   write_binary (folder + "root.xml", "<TwoShapes><Shape/></TwoShapes>");
+   EXPECT_EQ (load (folder + "root.xml"), nullptr);
+   write_binary (folder + "child.xml", "<OneShape/>");
+   EXPECT_EQ (load (folder + "child.xml"), nullptr);
+   EXPECT_EQ (load (folder + "LFO"), nullptr);
+   EXPECT_EQ (load (folder + "missing.xml"), nullptr);
+   EXPECT_EQ (load (""), nullptr);
+   EXPECT_EQ (load ("relative/path.xml"), nullptr);
+
+   // Deep nesting is refused before the parser descends into it.
+   juce::MemoryBlock deep;
+   {
+      std::string text = "<OneShape>";
+      for (int i = 0; i < 200000; ++i)
+         text += "<a>";
+      juce::MemoryOutputStream out (deep, false);
+      out.writeInt (0x21324356);
+      out.writeInt (int (text.size ()));
+      out.write (text.data (), text.size ());
+      out.writeByte (0);
+   }
+   ASSERT_TRUE (juce::File (folder + "deep.xml").replaceWithData (deep.getData (), deep.getSize ()));
+   EXPECT_EQ (load (folder + "deep.xml"), nullptr);
+
+   // Every truncation and random damage of a good file.
+   SG g;
+   g.SG_LFO_SHAPE.push_back (shape_test::make_store ({ { 0.f, 0.2f, 0.1f, 0.9f, 0.5f, 1.f }, { 0.5f, 1.f, 0.5f, 0.5f, 1.f, 0.f } }).release ());
+   g.Save_Shape_to_Path (folder + "good.xml", 1);
+   juce::MemoryBlock good;
+   ASSERT_TRUE (juce::File (folder + "good.xml").loadFileAsData (good));
+   const auto *bytes = static_cast <const char *> (good.getData ());
+   for (size_t n = 0; n < good.getSize (); n += 3)
+   {
+      ASSERT_TRUE (juce::File (folder + "cut.xml").replaceWithData (bytes, n));
+      if (const auto shape = load (folder + "cut.xml"))
+         expect_plays_in_bounds (*shape);
+   }
+   std::mt19937 gen (7);
+   for (int round = 0; round < 300; ++round)
+   {
+      std::vector <char> damaged (bytes, bytes + good.getSize ());
+      for (int k = 0; k < 4; ++k)
+         damaged [std::uniform_int_distribution <size_t> (0, damaged.size () - 1) (gen)] = char (gen ());
+      ASSERT_TRUE (juce::File (folder + "damaged.xml").replaceWithData (damaged.data (), damaged.size ()));
+      if (const auto shape = load (folder + "damaged.xml"))
+      {
+         expect_in_bounds (*shape);
+         expect_plays_in_bounds (*shape);
+      }
+   }
+}
