@@ -1,0 +1,350 @@
+#include "modulation/SG_Processor.h"
+
+#include "modulation/SG.h"
+#include "modulation/SG_Proc_Operators.h"
+#include "modulation/SG_SYNC.h"
+#include "modulation/TAVO_SHAPE_Store.h"
+
+#include <cmath>
+
+namespace
+{
+
+constexpr int NBR_LEVEL_COLOURS = 512;
+
+int level_colour (const int *level_colours, int level)
+{
+   return level_colours [(level >= 0 && level < NBR_LEVEL_COLOURS) ? level : 0];
+}
+
+} // namespace
+
+SG *SG_Processor::find_generator (std::vector <SG *> *generators, int rk, int lv, int fx, int sg)
+{
+   if (generators == nullptr)
+   {
+      return nullptr;
+   }
+   for (SG *g : *generators)
+   {
+      if (g == nullptr)
+      {
+         continue;
+      }
+      const SG_DATA &d = *g->data;
+      if (d.ID_RK == rk && d.ID_LV == lv && d.ID_FX == fx && d.ID_SG == sg)
+      {
+         return g;
+      }
+   }
+   return nullptr;
+}
+
+SG_Processor *SG_Processor::create_for (SG *generator, fast_Bezier *table)
+{
+   SG_Processor *node = new SG_Processor;
+   const SG_DATA &d = *generator->data;
+   node->sg           = generator;
+   node->bezier       = table;
+   node->out [0]      = d.SG_GUI_POS_CURRENT_IN;
+   node->value_in     = d.SG_GUI_POS_CURRENT_IN;
+   node->run_in       = d.SG_GUI_POS_CURRENT_IN;
+   node->value_out    = d.SG_GUI_POS_CURRENT_OUT;
+   node->run_out      = d.SG_GUI_POS_CURRENT_OUT;
+   node->value_follow = d.SG_GUI_POS_FOLLOW_OUT;
+   node->run_follow   = d.SG_GUI_POS_FOLLOW_OUT;
+   node->stride       = 0;
+   return node;
+}
+
+SG_Processor *SG_Processor::create_fake (SG *generator, int control, SG_Processor *owner, fast_Bezier *table)
+{
+   SG_Processor *node = new SG_Processor;
+   const float v = generator->data->SGC_GUI_CURRENT_IN [control];
+   node->bezier       = table;
+   node->out [0]      = v;
+   node->value_in     = v;
+   node->value_out    = v;
+   node->value_follow = v;
+   node->run_in       = v;
+   node->run_out      = v;
+   node->run_follow   = v;
+   node->stride       = 0;
+   node->consumer     = owner;
+   return node;
+}
+
+SG_Processor::~SG_Processor ()
+{
+   delete [] rec_cells;
+}
+
+double SG_Processor::SYNC_Translate_01_to_Real_Second (float value, int mode) const
+{
+   return _SYNC_Translate_01_to_Real_Second (value, mode, sg->data->SG_SYNC_BAR_IN_SECOND);
+}
+
+float SG_Processor::SYNC_Translate_Real_Second_to_01 (double seconds, int mode) const
+{
+   return _SYNC_Translate_Real_Second_to_01 (seconds, mode, sg->data->SG_SYNC_BAR_IN_SECOND);
+}
+
+// A link to a node of the target generator closes a cycle when that generator
+// is being built further up the current chain (the generator itself included).
+bool SG_Processor::is_building (const SG *target) const
+{
+   for (const SG_Processor *n = this; n != nullptr; n = n->build_caller)
+   {
+      if (n->sg == target)
+      {
+         return true;
+      }
+   }
+   return false;
+}
+
+SG_Processor *SG_Processor::link_target (SG *target, std::vector <SG_Processor *> *pool)
+{
+   if (is_building (target))
+   {
+      return nullptr;
+   }
+   for (SG_Processor *node : *pool)
+   {
+      if (node != nullptr && node->sg == target)
+      {
+         return node;
+      }
+   }
+   SG_Processor *node = create_for (target, bezier);
+   pool->push_back (node);
+   return node;
+}
+
+void SG_Processor::SG_Process_node_construct (std::vector <SG *> *generators, int editor_rk, int editor_lv, int editor_sg, std::vector <SG_Processor *> *editor_fakes, std::vector <SG_Processor *> *pool, int *level_colours)
+{
+   // A node shared by several consumers is built once; building it again
+   // would only repeat the same links.
+   if (sg == nullptr || build_state != Build::none)
+   {
+      return;
+   }
+   build_state = Build::running;
+   SG_DATA &d = *sg->data;
+
+   const auto build_linked = [&] (SG_Processor *node)
+   {
+      node->consumer     = this;
+      node->build_caller = this;
+      node->SG_Process_node_construct (generators, editor_rk, editor_lv, editor_sg, editor_fakes, pool, level_colours);
+      node->build_caller = nullptr;
+   };
+
+   const bool has_parent_link = (d.CONNECTED_TO_PARENT_SG != -1);
+   if (has_parent_link)
+   {
+      SG *target = find_generator (generators, d.ID_RK, d.CONNECTED_TO_PARENT_LV, 0, d.CONNECTED_TO_PARENT_SG);
+      SG_Processor *node = (target != nullptr) ? link_target (target, pool) : nullptr;
+      if (node != nullptr)
+      {
+         parent = node;
+         build_linked (node);
+         if (level_colours != nullptr)
+         {
+            d.SG_COLOR_DEFAULT = level_colour (level_colours, d.CONNECTED_TO_PARENT_LV);
+         }
+         d.SG_RESYNC = true;
+      }
+   }
+
+   if (d.ID_LV >= 0)
+   {
+      const bool is_open = (d.ID_RK == editor_rk && d.ID_LV == editor_lv && d.ID_SG == editor_sg);
+      for (int i = 0; i < NBR_CONTROLS; ++i)
+      {
+         if (d.SGC_P [i] != -1)
+         {
+            SG *target = find_generator (generators, d.ID_RK, d.ID_LV, d.ID_FX, d.SGC_P [i]);
+            SG_Processor *node = (target != nullptr) ? link_target (target, pool) : nullptr;
+            if (node != nullptr)
+            {
+               input_node [i] = node;
+               build_linked (node);
+               if (level_colours != nullptr)
+               {
+                  d.SG_COLOR_DEFAULT = level_colour (level_colours, has_parent_link ? d.CONNECTED_TO_PARENT_LV : d.ID_LV);
+               }
+            }
+         }
+
+         fake_node [i] = create_fake (sg, i, this, bezier);
+         pool->push_back (fake_node [i]);
+
+         if (is_open)
+         {
+            if (editor_fakes != nullptr && int (editor_fakes->size ()) > i)
+            {
+               (*editor_fakes) [i] = fake_node [i];
+            }
+            fake_active [i] = (d.SGC_P [i] == -1);
+            if (i == 0 && d.SG_MODE == SG_MODE_FLW && has_parent_link)
+            {
+               fake_active [0] = false;
+            }
+         }
+      }
+   }
+
+   build_state = Build::done;
+}
+
+void SG_Processor::OPTIMIZATION_Clear ()
+{
+   for (SG_Processor *&node : connected_nodes)
+   {
+      node = nullptr;
+   }
+   connected_lists_exist = false;
+}
+
+bool SG_Processor::SG_Process_node_Pre_Process_Init (double sample_rate_, bool clear, bool build_lists, double bar_seconds, bool tempo_changed)
+{
+   processed = false;
+   if (sample_rate_ > 2000.0 && sample_rate_ != sample_rate)
+   {
+      sample_rate = sample_rate_;
+      smooth_step = 50.f / float (sample_rate_);
+   }
+   if (sg == nullptr)
+   {
+      needs_processing = clear || stride == 1;
+      return needs_processing;
+   }
+   SG_DATA &d = *sg->data;
+   d.SG_SYNC_BAR_IN_SECOND = bar_seconds;
+   if (tempo_changed)
+   {
+      d.SG_RESYNC = true;
+   }
+
+   bool inputs_changed = false;
+   if (parent != nullptr)
+   {
+      inputs_changed = parent->SG_Process_node_Pre_Process_Init (sample_rate_, clear, build_lists, bar_seconds, tempo_changed);
+   }
+   if (clear)
+   {
+      OPTIMIZATION_Clear ();
+   }
+   if (build_lists)
+   {
+      if (! connected_lists_exist)
+      {
+         connected_count = 0;
+         for (int i = 0; i < NBR_CONTROLS; ++i)
+         {
+            if (input_node [i] != nullptr)
+            {
+               connected_nodes [connected_count] = input_node [i];
+               connected_slots [connected_count] = i;
+               ++ connected_count;
+            }
+         }
+         connected_lists_exist = true;
+      }
+      for (int j = 0; j < connected_count; ++j)
+      {
+         if (connected_nodes [j]->SG_Process_node_Pre_Process_Init (sample_rate_, clear, build_lists, bar_seconds, tempo_changed))
+         {
+            inputs_changed = true;
+         }
+      }
+   }
+
+   bool own_change = false;
+   switch (d.SG_MODE)
+   {
+   case SG_MODE_LFO:
+   case SG_MODE_SEQ:
+   case SG_MODE_WAV:
+      own_change = true;
+      break;
+   case SG_MODE_FLW:
+      if (d.ID_LV >= 0)
+      {
+         value_in = d.SG_GUI_POS_CURRENT_IN;
+         TAVO_SHAPE_Store *shape = sg->Update_SG_LFO_SHAPE_MORPHED (&d.SG_SHAPE_CHANGED);
+         float x = value_in;
+         if (shape->ST != 0.f || shape->SP != 1.f)
+         {
+            const float t = shape->ST + shape->SP * value_in;
+            x = _SG_Clamp01 (t - std::floor (t));
+         }
+         value_out = shape->get_value_at_X_Position (x, bezier);
+         own_change = (value_out != value_follow);
+         if (! own_change)
+         {
+            const float proc = d.SGC_GUI_CURRENT_IN [SGC_PROC];
+            own_change = (proc > 0.f && proc < 1.f && _SG_Proc_Index (proc) == SG_PROC_PLAYSTOP);
+         }
+      }
+      break;
+   default:
+      break;
+   }
+
+   needs_processing = clear || own_change || inputs_changed || stride == 1;
+   return needs_processing;
+}
+
+void SG_Processor::SG_Process_Store_Value_To_Fake (int rk, int lv, int sg_index)
+{
+   if (sg == nullptr)
+   {
+      return;
+   }
+   SG_DATA &d = *sg->data;
+   if (d.CONNECTED_TO_PARENT_SG != -1 && parent != nullptr)
+   {
+      parent->SG_Process_Store_Value_To_Fake (rk, lv, sg_index);
+   }
+   if (d.ID_RK == rk && d.ID_LV == lv && d.ID_SG == sg_index)
+   {
+      for (int i = 0; i < NBR_CONTROLS; ++i)
+      {
+         if (fake_node [i] != nullptr)
+         {
+            fake_node [i]->value_in     = d.SGC_GUI_CURRENT_IN [i];
+            fake_node [i]->value_out    = d.SGC_GUI_CURRENT_OUT [i];
+            fake_node [i]->value_follow = d.SGC_GUI_FOLLOW_OUT [i];
+         }
+      }
+      out [0] = d.SGC_GUI_FOLLOW_OUT [0];
+      stride  = 0;
+   }
+}
+
+void SG_Processor::SG_Process_Restore_Value_From_Fake (int rk, int lv, int sg_index)
+{
+   if (sg == nullptr)
+   {
+      return;
+   }
+   SG_DATA &d = *sg->data;
+   if (d.CONNECTED_TO_PARENT_SG != -1 && parent != nullptr)
+   {
+      parent->SG_Process_Restore_Value_From_Fake (rk, lv, sg_index);
+   }
+   if (d.ID_RK == rk && d.ID_LV == lv && d.ID_SG == sg_index)
+   {
+      for (int i = 0; i < NBR_CONTROLS; ++i)
+      {
+         if (fake_active [i] && fake_node [i] != nullptr)
+         {
+            d.SGC_GUI_CURRENT_IN [i]  = fake_node [i]->value_in;
+            d.SGC_GUI_CURRENT_OUT [i] = fake_node [i]->value_out;
+            d.SGC_GUI_FOLLOW_OUT [i]  = fake_node [i]->value_follow;
+         }
+      }
+   }
+}

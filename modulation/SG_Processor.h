@@ -1,0 +1,177 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+class fast_Bezier;
+class SG;
+class TAVO_SHAPE_Store;
+struct SG_EDITOR_SGC_FOR_GUI_UPDATE;
+struct WTS_Structure;
+
+// One node of the modulation tree: turns one shape generator into control
+// values for one processing slice of at most 64 samples. A node knows the node
+// of its parent generator, the nodes feeding its 18 controls and the fake
+// nodes through which the shape editor drives those controls.
+//
+// The FX chain owns every node. A node owns only its recording cells.
+class SG_Processor
+{
+public:
+   static constexpr int NBR_CONTROLS = 18;
+   static constexpr int MAX_SLICE    = 64;
+   static constexpr int NBR_REC_CELLS = 512;
+   // Trigger words of a slice: one per sample, the last one for the slice.
+   static constexpr int NBR_TRIG_WORDS = 67;
+   static constexpr int TRIG_WORD_SLICE = 66;
+
+   // A node for a generator, its values taken from the generator's record.
+   static SG_Processor *create_for (SG *generator, fast_Bezier *table);
+
+   SG_Processor () = default;
+   ~SG_Processor ();
+   SG_Processor (const SG_Processor &) = delete;
+   SG_Processor &operator = (const SG_Processor &) = delete;
+
+   // Tree building, once after every rebuild of the slot tree. Links that
+   // would close a cycle are left out.
+   void SG_Process_node_construct (std::vector <SG *> *generators, int editor_rk, int editor_lv, int editor_sg, std::vector <SG_Processor *> *editor_fakes, std::vector <SG_Processor *> *pool, int *level_colours);
+
+   // Before every slice; returns whether the node must be processed.
+   bool SG_Process_node_Pre_Process_Init (double sample_rate, bool clear, bool build_lists, double bar_seconds, bool tempo_changed);
+   void OPTIMIZATION_Clear ();
+
+   // Hand the controls of the generator open in the shape editor to the fake
+   // nodes, and back.
+   void SG_Process_Store_Value_To_Fake (int rk, int lv, int sg);
+   void SG_Process_Restore_Value_From_Fake (int rk, int lv, int sg);
+
+   // Computes the node's output for one slice.
+   void SG_Process_node_Process (juce::AudioPlayHead::CurrentPositionInfo *position, std::vector <SG *> *generators, float *left, float *right, int *trigger_words, int sample_count, SG_EDITOR_SGC_FOR_GUI_UPDATE *feed, bool clear, bool build_lists, double bar_seconds, bool tempo_changed, std::vector <WTS_Structure *> *requests);
+
+   double SYNC_Translate_01_to_Real_Second (float value, int mode) const;
+   float  SYNC_Translate_Real_Second_to_01 (double seconds, int mode) const;
+
+   SG *sg = nullptr;
+   SG_Processor *parent = nullptr;
+   SG_Processor *input_node [NBR_CONTROLS] = {};
+   // Cache of the non-null input nodes in control order; a fixed table, so
+   // that building it on the audio thread allocates nothing.
+   SG_Processor *connected_nodes [NBR_CONTROLS] = {};
+   int connected_slots [NBR_CONTROLS] = {};
+   bool connected_lists_exist = false;
+   int connected_count = 0;
+   SG_Processor *fake_node [NBR_CONTROLS] = {};
+   SG_Processor *consumer = nullptr;
+   fast_Bezier *bezier = nullptr;
+   float out [MAX_SLICE + 1] = {};
+   int stride = 0;
+   float value_in = 0.f;
+   float value_out = 0.f;
+   float value_follow = 0.f;
+   float run_in = 0.f;
+   float run_out = 0.f;
+   float run_follow = 0.f;
+   float prev_shape_pos = 1.f;
+   int pending_trig_bits = 0;
+   float derive_prev = 0.5f;
+   float last_speed = 1.f;
+   float up_step = 1.f;
+   float down_step = 1.f;
+   float inertia_coef = 1.f;
+   float velocity = 0.f;
+   float rec_last_value = 0.f;
+   int rec_countdown = -1;
+   bool rec_latched = false;
+   bool rec_from_consumer = false;
+   float *rec_cells = nullptr;
+   int rec_last_cell = 0;
+   int rec_first_cell = 0;
+   bool processed = false;
+   float prev_up = -1.f;
+   float prev_down = -1.f;
+   float prev_inertia = -1.f;
+   float prev_rate = -1.f;
+   float prev_sync = -1.f;
+   float prev_retrig = -1.f;
+   float prev_resync = -1.f;
+   float readahead = 0.f;
+   bool last_playing = false;
+   int last_segment = -1;
+   int last_grid_cell = -1;
+   int last_tick = -1;
+   double sample_rate = 44100.0;
+   float smooth_step = 50.f / 44100.f;
+   bool needs_processing = true;
+   bool fake_active [NBR_CONTROLS] = {};
+   float last_retrig_peak = 2.f;
+
+   // Noise of the "Variz" operator: one generator per node, so that no state
+   // is shared between threads.
+   juce::Random random;
+
+private:
+   enum class Build { none, running, done };
+
+   struct SliceArgs
+   {
+      juce::AudioPlayHead::CurrentPositionInfo *position;
+      std::vector <SG *> *generators;
+      float *left;
+      float *right;
+      int *trigger_words;
+      int sample_count;
+      SG_EDITOR_SGC_FOR_GUI_UPDATE *feed;
+      bool clear;
+      bool build_lists;
+      double bar_seconds;
+      bool tempo_changed;
+      std::vector <WTS_Structure *> *requests;
+   };
+
+   // The first generator of the list with that identity.
+   static SG *find_generator (std::vector <SG *> *generators, int rk, int lv, int fx, int sg);
+
+   // Tree building.
+   static SG_Processor *create_fake (SG *generator, int control, SG_Processor *owner, fast_Bezier *table);
+   SG_Processor *link_target (SG *target, std::vector <SG_Processor *> *pool);
+   bool is_building (const SG *target) const;
+
+   // Slice pipeline.
+   void process (const SliceArgs &a);
+   void process_fake (int sample_count);
+   bool is_edited (const SG_EDITOR_SGC_FOR_GUI_UPDATE *feed) const;
+   void process_inputs (const SliceArgs &a, bool &edited);
+   void update_sync (float &rate, float sync, bool &rate_changed);
+   void retrigger (const SliceArgs &a, const SG_Processor *trig_source, float rate, float resync);
+   void set_retrigger_phase (float rate, float resync);
+   void take_tempo_phase (const juce::AudioPlayHead::CurrentPositionInfo &position, float rate);
+   int  get_proc_index () const;
+   void publish (SG_EDITOR_SGC_FOR_GUI_UPDATE *feed, bool edited);
+   void republish (SG_EDITOR_SGC_FOR_GUI_UPDATE *feed);
+
+   // Mode generators.
+   void mode_FLW (const SliceArgs &a, bool edited);
+   void update_time_params (bool edited, SG_Processor *source);
+   float slew_step (float c, float y);
+   bool skips_start_ramp () const;
+   void apply_start_ramp (float p, int sample_count);
+   void mode_LFO (const SliceArgs &a, bool edited, int proc);
+   float eval_with_triggers (TAVO_SHAPE_Store &shape, float x, double tick_scale, int k, int sample_count, int *trigger_words);
+   float retime_position (float x, const SG_Processor *other, const SG_Processor *mixer) const;
+   void mode_WAV (const SliceArgs &a);
+   void update_display_history (const SliceArgs &a, float slice_start_in);
+
+   // Proc operators.
+   void apply_operator (const SliceArgs &a, int proc);
+
+   // Shape recording.
+   bool record (const SliceArgs &a, SG_Processor *source, bool edited, const SG_Processor *other);
+   void pass_through (const SliceArgs &a, const SG_Processor *source, bool edited, const SG_Processor *other);
+   float rec_position (const SG_Processor *other) const;
+   void close_recording (std::vector <SG *> *generators);
+
+   Build build_state = Build::none;
+   const SG_Processor *build_caller = nullptr;
+};
