@@ -75,18 +75,34 @@ enum Node
    Node_NBR_ELT
 };
 
+// Two channels side by side: stage 1 nodes hold both channels, two lanes
+// each; the later nodes are kept per channel.
+constexpr int  _nbr_nodes_s1   = Node_W2;
+constexpr int  _nbr_nodes_chn  = Node_NBR_ELT - Node_W2;
+constexpr int  _nbr_nodes_pair = _nbr_nodes_s1 + 2 * _nbr_nodes_chn;
+
+inline int     pair_node (int node, int chn)
+{
+   return (node < _nbr_nodes_s1) ? node : node + chn * _nbr_nodes_chn;
+}
+
 // The sample being computed and the two before it, as node frames
 class Ring
 {
 public:
    float *        _cur;
-   const float *  _prv;
-   const float *  _pp;
+   float *        _prv;
+   float *        _pp;
 
-   inline __m128  get (int node) const
+   // The oldest frame takes the new sample.
+   inline void    rotate ()
    {
-      return _mm_load_ps (_cur + node * 4);
+      float *        oldest = _pp;
+      _pp  = _prv;
+      _prv = _cur;
+      _cur = oldest;
    }
+
    inline void    set (int node, __m128 x)
    {
       _mm_store_ps (_cur + node * 4, x);
@@ -99,7 +115,7 @@ public:
    {
       const __m128   t2 = _mm_mul_ps (
          _mm_load_ps (p2),
-         _mm_sub_ps (get (xn), _mm_load_ps (_pp + yn * 4))
+         _mm_sub_ps (_mm_load_ps (_cur + xn * 4), _mm_load_ps (_pp + yn * 4))
       );
       const __m128   t1 = _mm_mul_ps (
          _mm_load_ps (p1),
@@ -116,7 +132,7 @@ public:
       const __m128   z = _mm_add_ps (
          _mm_mul_ps (
             _mm_load_ps (c),
-            _mm_sub_ps (get (yn), _mm_load_ps (_prv + zn * 4))
+            _mm_sub_ps (_mm_load_ps (_cur + yn * 4), _mm_load_ps (_prv + zn * 4))
          ),
          _mm_load_ps (_prv + yn * 4)
       );
@@ -134,6 +150,7 @@ FilterBankSimd::FilterBankSimd ()
    _fade_band.fill (1.f);
    set_tree_coefs ();
    static_assert (int (Node_NBR_ELT) == _nbr_nodes, "");
+   static_assert (_nbr_nodes_pair == 29, "");
 }
 
 
@@ -193,14 +210,13 @@ int   FilterBankSimd::compute_latency () const
 
 void  FilterBankSimd::clear_buffers ()
 {
-   for (auto &frame : _ring)
+   for (auto &frame : _hist)
    {
       for (auto &node : frame)
       {
          std::fill (std::begin (node._v), std::end (node._v), 0.f);
       }
    }
-   _ring_pos = 0;
    for (auto &band : _band_arr)
    {
       band._env = 0;
@@ -246,35 +262,26 @@ void  FilterBankSimd::split (const float src_ptr [], int nbr_spl)
    for (int pos = 0; pos < nbr_spl; pos += _env_piece)
    {
       const int      work_len = std::min (nbr_spl - pos, int (_env_piece));
-      split_piece (src_ptr, pos, work_len);
+      split_piece (*this, nullptr, src_ptr, nullptr, pos, work_len);
    }
 }
 
 
 
-float *  FilterBankSimd::use_band_buf (int band)
+void  FilterBankSimd::split_pair (FilterBankSimd &fb_0, FilterBankSimd &fb_1, const float src_0_ptr [], const float src_1_ptr [], int nbr_spl)
 {
-   assert (band >= 0 && band < _nbr_bands);
+   assert (&fb_0 != &fb_1);
+   assert (fb_0._sample_freq == fb_1._sample_freq);
+   assert (src_0_ptr != nullptr || nbr_spl == 0);
+   assert (src_1_ptr != nullptr || nbr_spl == 0);
+   assert (nbr_spl >= 0 && nbr_spl <= fb_0._max_block_len);
+   assert (nbr_spl <= fb_1._max_block_len);
 
-   return _band_arr [band]._buf.data ();
-}
-
-
-
-float FilterBankSimd::get_env_beg (int band) const
-{
-   assert (band >= 0 && band < _nbr_bands);
-
-   return _env_beg [band];
-}
-
-
-
-float FilterBankSimd::get_env_end (int band) const
-{
-   assert (band >= 0 && band < _nbr_bands);
-
-   return _env_end [band];
+   for (int pos = 0; pos < nbr_spl; pos += _env_piece)
+   {
+      const int      work_len = std::min (nbr_spl - pos, int (_env_piece));
+      split_piece (fb_0, &fb_1, src_0_ptr, src_1_ptr, pos, work_len);
+   }
 }
 
 
@@ -296,15 +303,6 @@ float FilterBankSimd::compute_gain (float env, int band) const
    const float    u2  = u * u;
 
    return u2 * u2;
-}
-
-
-
-float &  FilterBankSimd::use_fade_band (int band)
-{
-   assert (band >= 0 && band < _nbr_bands);
-
-   return _fade_band [band];
 }
 
 
@@ -410,7 +408,9 @@ void  FilterBankSimd::set_tree_coefs ()
 
 
 
-void  FilterBankSimd::split_piece (const float src_ptr [], int pos, int nbr_spl)
+// One piece of at most one envelope period. Without a second channel, its
+// lanes run on silence and are dropped.
+void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl)
 {
    assert (nbr_spl > 0 && nbr_spl <= _env_piece);
 
@@ -418,74 +418,178 @@ void  FilterBankSimd::split_piece (const float src_ptr [], int pos, int nbr_spl)
       _mm_set_epi32 (int (0x80000000u), 0, int (0x80000000u), 0)
    );
    const __m128   scale = _mm_set1_ps (0.125f);
-   const float *  p1 = _p1.front ()._v;
-   const float *  p2 = _p2.front ()._v;
-   const float *  c  = _c.front ()._v;
 
-   Ring           ring;
-   ring._cur = _ring [_ring_pos].front ()._v;
-   ring._prv = _ring [(_ring_pos + 2) % 3].front ()._v;
-   ring._pp  = _ring [(_ring_pos + 1) % 3].front ()._v;
+   // Both channels run at the same rate: the first one's coefficients
+   // serve both, those of stage 1 repeated in lanes 2 and 3.
+   alignas (16) float   p1_s1 [Sec2_S2 * 4];
+   alignas (16) float   p2_s1 [Sec2_S2 * 4];
+   alignas (16) float   c_s1 [4];
+   for (int s = 0; s < Sec2_S2; ++s)
+   {
+      const __m128   p1 = _mm_load_ps (fb_0._p1 [s]._v);
+      const __m128   p2 = _mm_load_ps (fb_0._p2 [s]._v);
+      _mm_store_ps (p1_s1 + s * 4, _mm_movelh_ps (p1, p1));
+      _mm_store_ps (p2_s1 + s * 4, _mm_movelh_ps (p2, p2));
+   }
+   {
+      const __m128   c = _mm_load_ps (fb_0._c [Sec1_S1]._v);
+      _mm_store_ps (c_s1, _mm_movelh_ps (c, c));
+   }
+   const float *  p1 = fb_0._p1.front ()._v;
+   const float *  p2 = fb_0._p2.front ()._v;
+   const float *  c  = fb_0._c.front ()._v;
 
-   __m128         sq_lo = _mm_setzero_ps ();
-   __m128         sq_hi = _mm_setzero_ps ();
-   const float *  src   = src_ptr + pos;
-   float *        frame = _frame_buf.front ()._v;
+   // History of both channels into the ring
+   alignas (16) float   ring_buf [3] [_nbr_nodes_pair * 4];
+   Ring           ring { ring_buf [0], ring_buf [1], ring_buf [2] };
+   const __m128   zero = _mm_setzero_ps ();
+   for (int h = 0; h < 2; ++h)
+   {
+      float *        frame = (h == 0) ? ring._cur : ring._prv;
+      const Frame &  h_0   = fb_0._hist [h];
+      for (int n = 0; n < _nbr_nodes_s1; ++n)
+      {
+         const __m128   v_0 = _mm_load_ps (h_0 [n]._v);
+         const __m128   v_1 =
+            (fb_1_ptr != nullptr) ? _mm_load_ps (fb_1_ptr->_hist [h] [n]._v) : zero;
+         _mm_store_ps (frame + n * 4, _mm_movelh_ps (v_0, v_1));
+      }
+      for (int n = _nbr_nodes_s1; n < Node_NBR_ELT; ++n)
+      {
+         _mm_store_ps (frame + pair_node (n, 0) * 4, _mm_load_ps (h_0 [n]._v));
+         const __m128   v_1 =
+            (fb_1_ptr != nullptr) ? _mm_load_ps (fb_1_ptr->_hist [h] [n]._v) : zero;
+         _mm_store_ps (frame + pair_node (n, 1) * 4, v_1);
+      }
+   }
+
+   __m128         sq_arr [4] =
+   {
+      _mm_setzero_ps (), _mm_setzero_ps (), _mm_setzero_ps (), _mm_setzero_ps ()
+   };
+   const float *  src_0 = src_0_ptr + pos;
+   const float *  src_1 = (src_1_ptr != nullptr) ? src_1_ptr + pos : nullptr;
+   alignas (16) float   frame_buf [_env_piece * _nbr_bands * 2];
 
    for (int i = 0; i < nbr_spl; ++i)
    {
-      // The oldest frame takes the new sample.
-      float *        oldest = const_cast <float *> (ring._pp);
-      ring._pp  = ring._prv;
-      ring._prv = ring._cur;
-      ring._cur = oldest;
+      ring.rotate ();
 
       // Each of the three stages doubles the passband level.
-      ring.set (Node_U, _mm_mul_ps (_mm_set1_ps (src [i]), scale));
+      const float    x_1 = (src_1 != nullptr) ? src_1 [i] : 0.f;
+      ring.set (Node_U, _mm_mul_ps (_mm_setr_ps (src_0 [i], src_0 [i], x_1, x_1), scale));
 
       // Stage 1: crossover at 1 kHz, then the compensation chains
-      __m128         y = ring.sec2 (Node_U, Node_Y_S1, p1 + Sec2_S1 * 4, p2 + Sec2_S1 * 4);
-      __m128         z = ring.sec1 (Node_Y_S1, Node_Z_S1, c + Sec1_S1 * 4);
+      __m128         y = ring.sec2 (Node_U, Node_Y_S1, p1_s1 + Sec2_S1 * 4, p2_s1 + Sec2_S1 * 4);
+      __m128         z = ring.sec1 (Node_Y_S1, Node_Z_S1, c_s1);
       ring.set (Node_V1, combine (y, z, sign));
-      ring.sec2 (Node_V1   , Node_Y_C1a, p1 + Sec2_C1a * 4, p2 + Sec2_C1a * 4);
-      ring.sec2 (Node_Y_C1a, Node_Y_C1b, p1 + Sec2_C1b * 4, p2 + Sec2_C1b * 4);
-      __m128         v = ring.sec2 (Node_Y_C1b, Node_Y_C1c, p1 + Sec2_C1c * 4, p2 + Sec2_C1c * 4);
+      ring.sec2 (Node_V1   , Node_Y_C1a, p1_s1 + Sec2_C1a * 4, p2_s1 + Sec2_C1a * 4);
+      ring.sec2 (Node_Y_C1a, Node_Y_C1b, p1_s1 + Sec2_C1b * 4, p2_s1 + Sec2_C1b * 4);
+      const __m128   v1 = ring.sec2 (Node_Y_C1b, Node_Y_C1c, p1_s1 + Sec2_C1c * 4, p2_s1 + Sec2_C1c * 4);
 
-      // Stage 2: crossovers at 250 Hz (low path) and 4 kHz (high path)
-      ring.set (Node_W2, _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 0, 0)));
-      y = ring.sec2 (Node_W2, Node_Y_S2, p1 + Sec2_S2 * 4, p2 + Sec2_S2 * 4);
-      z = ring.sec1 (Node_Y_S2, Node_Z_S2, c + Sec1_S2 * 4);
-      ring.set (Node_V2, combine (y, z, sign));
-      v = ring.sec2 (Node_V2, Node_Y_C2, p1 + Sec2_C2 * 4, p2 + Sec2_C2 * 4);
+      for (int chn = 0; chn < 2; ++chn)
+      {
+         // Stage 2: crossovers at 250 Hz (low path) and 4 kHz (high path)
+         const __m128   w2 = (chn == 0)
+            ? _mm_shuffle_ps (v1, v1, _MM_SHUFFLE (1, 1, 0, 0))
+            : _mm_shuffle_ps (v1, v1, _MM_SHUFFLE (3, 3, 2, 2));
+         ring.set (pair_node (Node_W2, chn), w2);
+         y = ring.sec2 (
+            pair_node (Node_W2, chn), pair_node (Node_Y_S2, chn),
+            p1 + Sec2_S2 * 4, p2 + Sec2_S2 * 4
+         );
+         z = ring.sec1 (
+            pair_node (Node_Y_S2, chn), pair_node (Node_Z_S2, chn),
+            c + Sec1_S2 * 4
+         );
+         ring.set (pair_node (Node_V2, chn), combine (y, z, sign));
+         const __m128   v2 = ring.sec2 (
+            pair_node (Node_V2, chn), pair_node (Node_Y_C2, chn),
+            p1 + Sec2_C2 * 4, p2 + Sec2_C2 * 4
+         );
 
-      // Stage 3: four crossovers, two per vector
-      ring.set (Node_W3a, _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 0, 0)));
-      ring.set (Node_W3b, _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 2, 2)));
-      const __m128   ya = ring.sec2 (Node_W3a, Node_Y_S3a, p1 + Sec2_S3a * 4, p2 + Sec2_S3a * 4);
-      const __m128   yb = ring.sec2 (Node_W3b, Node_Y_S3b, p1 + Sec2_S3b * 4, p2 + Sec2_S3b * 4);
-      const __m128   za = ring.sec1 (Node_Y_S3a, Node_Z_S3a, c + Sec1_S3a * 4);
-      const __m128   zb = ring.sec1 (Node_Y_S3b, Node_Z_S3b, c + Sec1_S3b * 4);
-      const __m128   bands_lo = combine (ya, za, sign);
-      const __m128   bands_hi = combine (yb, zb, sign);
+         // Stage 3: four crossovers, two per vector
+         ring.set (pair_node (Node_W3a, chn), _mm_shuffle_ps (v2, v2, _MM_SHUFFLE (1, 1, 0, 0)));
+         ring.set (pair_node (Node_W3b, chn), _mm_shuffle_ps (v2, v2, _MM_SHUFFLE (3, 3, 2, 2)));
+         const __m128   ya = ring.sec2 (
+            pair_node (Node_W3a, chn), pair_node (Node_Y_S3a, chn),
+            p1 + Sec2_S3a * 4, p2 + Sec2_S3a * 4
+         );
+         const __m128   yb = ring.sec2 (
+            pair_node (Node_W3b, chn), pair_node (Node_Y_S3b, chn),
+            p1 + Sec2_S3b * 4, p2 + Sec2_S3b * 4
+         );
+         const __m128   za = ring.sec1 (
+            pair_node (Node_Y_S3a, chn), pair_node (Node_Z_S3a, chn),
+            c + Sec1_S3a * 4
+         );
+         const __m128   zb = ring.sec1 (
+            pair_node (Node_Y_S3b, chn), pair_node (Node_Z_S3b, chn),
+            c + Sec1_S3b * 4
+         );
+         const __m128   bands_lo = combine (ya, za, sign);
+         const __m128   bands_hi = combine (yb, zb, sign);
 
-      sq_lo = _mm_add_ps (sq_lo, _mm_mul_ps (bands_lo, bands_lo));
-      sq_hi = _mm_add_ps (sq_hi, _mm_mul_ps (bands_hi, bands_hi));
-      _mm_store_ps (frame + i * 8    , bands_lo);
-      _mm_store_ps (frame + i * 8 + 4, bands_hi);
+         sq_arr [chn * 2    ] = _mm_add_ps (sq_arr [chn * 2    ], _mm_mul_ps (bands_lo, bands_lo));
+         sq_arr [chn * 2 + 1] = _mm_add_ps (sq_arr [chn * 2 + 1], _mm_mul_ps (bands_hi, bands_hi));
+         float *        frame = frame_buf + (chn * _env_piece + i) * _nbr_bands;
+         _mm_store_ps (frame    , bands_lo);
+         _mm_store_ps (frame + 4, bands_hi);
+      }
    }
 
-   _ring_pos = int (ring._cur - _ring.front ().front ()._v) / (_nbr_nodes * 4);
+   // Ring back into the history of each channel
+   for (int h = 0; h < 2; ++h)
+   {
+      const float *  frame = (h == 0) ? ring._cur : ring._prv;
+      Frame &        h_0   = fb_0._hist [h];
+      for (int n = 0; n < _nbr_nodes_s1; ++n)
+      {
+         const __m128   v = _mm_load_ps (frame + n * 4);
+         _mm_store_ps (h_0 [n]._v, v);
+         if (fb_1_ptr != nullptr)
+         {
+            _mm_store_ps (fb_1_ptr->_hist [h] [n]._v, _mm_movehl_ps (v, v));
+         }
+      }
+      for (int n = _nbr_nodes_s1; n < Node_NBR_ELT; ++n)
+      {
+         _mm_store_ps (h_0 [n]._v, _mm_load_ps (frame + pair_node (n, 0) * 4));
+         if (fb_1_ptr != nullptr)
+         {
+            _mm_store_ps (fb_1_ptr->_hist [h] [n]._v, _mm_load_ps (frame + pair_node (n, 1) * 4));
+         }
+      }
+   }
 
-   // Frames to band buffers, four samples at a time
+   alignas (16) float   sum_sq [_nbr_bands * 2];
+   for (int k = 0; k < 4; ++k)
+   {
+      _mm_store_ps (sum_sq + k * 4, sq_arr [k]);
+   }
+   fb_0.store_bands (frame_buf, pos, nbr_spl);
+   fb_0.update_env (sum_sq, nbr_spl);
+   if (fb_1_ptr != nullptr)
+   {
+      fb_1_ptr->store_bands (frame_buf + _env_piece * _nbr_bands, pos, nbr_spl);
+      fb_1_ptr->update_env (sum_sq + _nbr_bands, nbr_spl);
+   }
+}
+
+
+
+// Frames (eight bands per sample) to the band buffers
+void  FilterBankSimd::store_bands (const float frame_ptr [], int pos, int nbr_spl)
+{
    const int      len4 = nbr_spl & ~3;
    for (int i = 0; i < len4; i += 4)
    {
       for (int half = 0; half < 2; ++half)
       {
-         __m128         r0 = _mm_load_ps (frame + (i    ) * 8 + half * 4);
-         __m128         r1 = _mm_load_ps (frame + (i + 1) * 8 + half * 4);
-         __m128         r2 = _mm_load_ps (frame + (i + 2) * 8 + half * 4);
-         __m128         r3 = _mm_load_ps (frame + (i + 3) * 8 + half * 4);
+         __m128         r0 = _mm_load_ps (frame_ptr + (i    ) * 8 + half * 4);
+         __m128         r1 = _mm_load_ps (frame_ptr + (i + 1) * 8 + half * 4);
+         __m128         r2 = _mm_load_ps (frame_ptr + (i + 2) * 8 + half * 4);
+         __m128         r3 = _mm_load_ps (frame_ptr + (i + 3) * 8 + half * 4);
          _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
          _mm_store_ps (use_band_buf (half * 4    ) + pos + i, r0);
          _mm_store_ps (use_band_buf (half * 4 + 1) + pos + i, r1);
@@ -497,14 +601,9 @@ void  FilterBankSimd::split_piece (const float src_ptr [], int pos, int nbr_spl)
    {
       for (int b = 0; b < _nbr_bands; ++b)
       {
-         use_band_buf (b) [pos + i] = frame [i * 8 + b];
+         use_band_buf (b) [pos + i] = frame_ptr [i * 8 + b];
       }
    }
-
-   alignas (16) float   sum_sq [_nbr_bands];
-   _mm_store_ps (sum_sq    , sq_lo);
-   _mm_store_ps (sum_sq + 4, sq_hi);
-   update_env (sum_sq, nbr_spl);
 }
 
 

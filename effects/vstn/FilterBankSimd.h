@@ -3,6 +3,7 @@
 #include "fstb/AllocAlign.h"
 
 #include <array>
+#include <cassert>
 #include <vector>
 
 namespace mfx
@@ -56,13 +57,17 @@ public:
 
    // Splits the block into the band buffers and follows the band envelopes.
    void           split (const float src_ptr [], int nbr_spl);
-   float *        use_band_buf (int band);
-   float          get_env_beg (int band) const;
-   float          get_env_end (int band) const;
+   // The same for two channels at once (both reset at the same rate), the
+   // two trees side by side in the vector lanes.
+   static void    split_pair (FilterBankSimd &fb_0, FilterBankSimd &fb_1, const float src_0_ptr [], const float src_1_ptr [], int nbr_spl);
+
+   inline float * use_band_buf (int band);
+   inline float   get_env_beg (int band) const;
+   inline float   get_env_end (int band) const;
 
    float          compute_gain (float env, int band) const;
 
-   float &        use_fade_band (int band);
+   inline float & use_fade_band (int band);
    float &        use_fade_removed ();
    float &        use_fade_amount ();
 
@@ -112,7 +117,8 @@ private:
 
    void           compute_xover_coefs ();
    void           set_tree_coefs ();
-   void           split_piece (const float src_ptr [], int pos, int nbr_spl);
+   static void    split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl);
+   void           store_bands (const float frame_ptr [], int pos, int nbr_spl);
    void           update_env (const float sum_sq [_nbr_bands], int nbr_spl);
 
    float          _sample_freq   = 44100;
@@ -131,11 +137,10 @@ private:
    std::array <Float4, Sec1_NBR_ELT>
                   _c;
 
-   // History ring of the tree: the current, previous and next-to-previous
-   // sample of every node.
-   std::array <Frame, 3>
-                  _ring {};
-   int            _ring_pos      = 0;
+   // History of the tree: every node one and two samples back. The nodes of
+   // stage 1 use lanes 0 and 1 only.
+   std::array <Frame, 2>
+                  _hist {};
 
    std::array <Band, _nbr_bands>
                   _band_arr;
@@ -149,11 +154,45 @@ private:
    float          _fade_removed  = 1;
    float          _fade_amount   = 1;
 
-   // One piece of band samples, frame by frame (8 floats per sample)
-   std::array <Float4, _env_piece * 2>
-                  _frame_buf;
-
 }; // class FilterBankSimd
+
+
+
+float *  FilterBankSimd::use_band_buf (int band)
+{
+   assert (band >= 0 && band < _nbr_bands);
+
+   return _band_arr [band]._buf.data ();
+}
+
+
+
+float FilterBankSimd::get_env_beg (int band) const
+{
+   assert (band >= 0 && band < _nbr_bands);
+
+   return _env_beg [band];
+}
+
+
+
+float FilterBankSimd::get_env_end (int band) const
+{
+   assert (band >= 0 && band < _nbr_bands);
+
+   return _env_end [band];
+}
+
+
+
+float &  FilterBankSimd::use_fade_band (int band)
+{
+   assert (band >= 0 && band < _nbr_bands);
+
+   return _fade_band [band];
+}
+
+
 
 } // namespace vstn
 } // namespace pi

@@ -178,9 +178,16 @@ void  NoiseVostane::do_process_block (piapi::ProcInfo &proc)
       _ctrl.set_neutral ();
    }
 
-   for (int chn = 0; chn < nbr_chn; ++chn)
+   if (nbr_chn == 2)
    {
-      _chn_arr [chn]._fbank.split (proc.src_arr [chn], nbr_spl);
+      FilterBankSimd::split_pair (
+         _chn_arr [0]._fbank, _chn_arr [1]._fbank,
+         proc.src_arr [0], proc.src_arr [1], nbr_spl
+      );
+   }
+   else if (nbr_chn == 1)
+   {
+      _chn_arr [0]._fbank.split (proc.src_arr [0], nbr_spl);
    }
 
    if (_lookahead_len > 0)

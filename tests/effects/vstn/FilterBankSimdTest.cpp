@@ -225,3 +225,50 @@ TEST (VstnFilterBank, ClearRestartsFromSilence)
    const auto     again = split_signal (bank, sig);
    EXPECT_EQ (ref, again);
 }
+
+
+
+// Two channels side by side give bit for bit what each gives alone, also
+// when mono and stereo blocks alternate.
+TEST (VstnFilterBank, PairMatchesSingleChannels)
+{
+   const auto     sig_0 = velq_test::make_noise (64 * 30, 1);
+   const auto     sig_1 = velq_test::make_sine (64 * 30, 440, 44100, 0.7);
+   FilterBankSimd pair_0;
+   FilterBankSimd pair_1;
+   FilterBankSimd single_0;
+   FilterBankSimd single_1;
+   for (auto *fb : { &pair_0, &pair_1, &single_0, &single_1 })
+   {
+      fb->reset (44100, _blk);
+   }
+   const int      len_arr [] = { 64, 1, 17, 64, 3, 64, 40 };
+   int            pos = 0;
+   int            blk = 0;
+   for (int len : len_arr)
+   {
+      const bool     mono_flag = (blk % 3 == 1);
+      if (mono_flag)
+      {
+         pair_0.split (sig_0.data () + pos, len);
+      }
+      else
+      {
+         FilterBankSimd::split_pair (pair_0, pair_1, sig_0.data () + pos, sig_1.data () + pos, len);
+         single_1.split (sig_1.data () + pos, len);
+      }
+      single_0.split (sig_0.data () + pos, len);
+      for (int b = 0; b < 8; ++b)
+      {
+         EXPECT_TRUE (std::equal (pair_0.use_band_buf (b), pair_0.use_band_buf (b) + len, single_0.use_band_buf (b))) << blk;
+         EXPECT_EQ (pair_0.get_env_end (b), single_0.get_env_end (b));
+         if (! mono_flag)
+         {
+            EXPECT_TRUE (std::equal (pair_1.use_band_buf (b), pair_1.use_band_buf (b) + len, single_1.use_band_buf (b))) << blk;
+            EXPECT_EQ (pair_1.get_env_end (b), single_1.get_env_end (b));
+         }
+      }
+      pos += len;
+      ++ blk;
+   }
+}

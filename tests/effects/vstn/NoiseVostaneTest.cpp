@@ -343,7 +343,7 @@ TEST (VstnNoiseVostane, ExpanderGainsOnASteadyBand)
       h.use_ctrl () [51] = 3;
       h.use_ctrl () [52] = 1;
       std::vector <float>  tap;
-      for (size_t pos = 0; pos < sig.size (); pos += 64)
+      for (size_t pos = 0; pos + 64 <= sig.size (); pos += 64)
       {
          h.process_block (sig.data () + pos, sig.data () + pos, 64);
          tap.insert (tap.end (), h.get_out (4 + 3), h.get_out (4 + 3) + 64);
@@ -444,7 +444,7 @@ TEST (VstnNoiseVostane, MonoBlockLinksWithSilence)
       NoiseVostaneHarness  h (fs);
       h.set_param_nat (_band + 3, 1);
       h.set_param_nat (_glob, 0.35 / 10);
-      for (size_t pos = 0; pos < sig.size (); pos += 64)
+      for (size_t pos = 0; pos + 64 <= sig.size (); pos += 64)
       {
          h.process_block (sig.data () + pos, (mono != 0) ? nullptr : sig.data () + pos, 64);
       }
