@@ -76,8 +76,10 @@ struct SegmentCurve
    // First sampled parameter whose point lies nearest to (tx, ty).
    float nearest (float seg_length, float tx, float ty) const
    {
+      // A segment inside the unit square is at most 1.5 long; anything else
+      // (not a number included) gives no usable sample count.
       const float n_f = 2000.f * seg_length;
-      if (! std::isfinite (n_f))
+      if (! (n_f >= 0.f && n_f < 1.0e6f))
          return 0.f;
       const int nb = int (n_f) + 99;
       float best_s = 0.f;
