@@ -170,9 +170,9 @@ void  FilterBankSimd::reset (float sample_freq, int max_block_len)
       Band &         band = _band_arr [b];
       band._buf.resize (size_t (buf_len));
 
+      // 8 / pi periods of the band's lower edge, within set limits
       const float    f_lo  = (b == 0) ? 30.f : 125.f * float (1 << b) * 0.5f;
       const float    t     = 2.546479f / f_lo;
-      band._sample_freq = sample_freq;
       band._time_atk    = std::max (0.005f, t);
       band._time_rls    = std::max (0.05f,  t);
       band._coef_atk    = std::min (1.f, 1.f / (band._time_atk * sample_freq + 0.501f));

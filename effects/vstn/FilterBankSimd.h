@@ -30,7 +30,6 @@ public:
    {
    public:
       float          _thr         = 0;
-      float          _sample_freq = 44100;
       float          _time_atk    = 0.001f;
       float          _time_rls    = 0.1f;
       float          _env         = 0;

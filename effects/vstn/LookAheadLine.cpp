@@ -12,7 +12,7 @@ namespace vstn
 
 void  LookAheadLine::set_length (int len)
 {
-   assert (len > 0);
+   assert (len >= 0);
 
    _ring.assign (size_t (len), 0.f);
    _len = len;

@@ -14,7 +14,8 @@ namespace vstn
 class LookAheadLine
 {
 public:
-   // Sizes the ring for len samples, silent, from its start. Allocates.
+   // Sizes the ring for len samples (0: no delay), silent, from its start.
+   // Allocates.
    void           set_length (int len);
    int            get_length () const;
 

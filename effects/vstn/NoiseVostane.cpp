@@ -103,7 +103,6 @@ int   NoiseVostane::do_reset (double sample_freq, int max_buf_len, int &latency)
    latency = 0;
 
    _sample_freq = float (sample_freq);
-   _inv_fs      = 1.0f / _sample_freq;
    _state_set.set_sample_freq (sample_freq);
    _state_set.clear_buffers ();
 

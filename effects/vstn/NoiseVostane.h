@@ -53,8 +53,9 @@ public:
    NoiseVostane & operator = (const NoiseVostane &other)   = delete;
    NoiseVostane & operator = (NoiseVostane &&other)        = delete;
 
-   // Inspection for the FX slot engine's display and for tests
+   // Look-ahead length in samples (0: off), as the last reset chose it
    int            get_lookahead_len () const;
+   // Global level times band level, as the parameters set them
    float          get_threshold (int chn, int band) const;
 
 protected:
@@ -90,7 +91,6 @@ private:
                   _param_proc;
 
    float          _sample_freq = 0;
-   float          _inv_fs      = 0;
    int            _lookahead_len = 0;   // 0: look-ahead off
    std::array <LookAheadLine, _nbr_chn * _nbr_bands>
                   _lookahead_arr;
