@@ -1,0 +1,87 @@
+#pragma once
+
+#include "fxslot/FX_Param_Values.h"
+
+#include <vector>
+
+class FX_Slot_Engine;
+class SG;
+class SG_Processor;
+class fast_Bezier;
+struct WTS_Structure;
+
+namespace juce
+{
+class MidiBuffer;
+class XmlElement;
+}
+
+// One effect slot of the slot tree: an effect type (0 .. 87) with one shape
+// generator and one modulation node per parameter, and the type's engine.
+// The chain calls it in this order: construction, SG_Process_Construct_LEVEL_FX
+// whenever the modulation tree is rebuilt, prepareToPlay, process_Stereo once
+// per slice of at most 64 samples, Clear_Buffers between slices, destruction.
+class Engine_FX
+{
+public:
+   static constexpr int MAX_BLOCK = 64;
+
+   // element may be null (a Delay slot with default parameters).
+   Engine_FX (const juce::XmlElement *element, double sample_rate, int latency, bool short_keys, fast_Bezier *bezier);
+   ~Engine_FX ();
+   Engine_FX (const Engine_FX &) = delete;
+   Engine_FX &operator = (const Engine_FX &) = delete;
+
+   void prepareToPlay (double sample_rate, int block, int latency, fast_Bezier *bezier);
+   void Init_FX_Base (double sample_rate, int latency, fast_Bezier *bezier);
+   void set_Samplerate (double sample_rate, int latency);
+
+   // Describes parameter index in the generator's record.
+   void SG_Init_param (SG *sg, int index);
+
+   // Creates one modulation node per parameter; the list takes them.
+   void SG_Process_Construct_LEVEL_FX (std::vector <SG_Processor *> *nodes, fast_Bezier *bezier);
+
+   void Clear_Buffers ();
+
+   // One slice in place. The second input pair and the value before the
+   // length are not used.
+   void process_Stereo (float *left, float *right, float *left_2, float *right_2,
+                        float *dry_left, float *dry_right, int *trigger_words, bool *sync_flag,
+                        std::vector <WTS_Structure *> *requests, juce::MidiBuffer &midi_out,
+                        int start_sample, int unused, int n);
+
+   // Values of parameter index for the current slice, from its node.
+   FX_Param_Values get_Param (int index) const;
+
+   int get_Effect_Type () const { return _effect_type; }
+   int get_Param_Count () const { return _param_count; }
+   std::vector <SG *> &get_SG_List () { return _sgs; }
+   double get_Sample_Rate () const { return _sample_rate; }
+   int get_Block () const { return _block; }
+   int get_Latency () const { return _latency; }
+   bool has_Engine () const { return _engine != nullptr; }
+
+   // The display counter of the main noise type: 0 .. 7.
+   int &display_Counter () { return _display_counter; }
+
+   int ID_RK = 0;
+   int ID_LV = 0;
+   int ID_FX = 0;
+
+   // Set by the chain from the "Waveform" preference.
+   bool compute_Waveforms = false;
+
+private:
+   bool nodes_ready () const;
+
+   int _effect_type = 0;
+   int _param_count = 0;
+   std::vector <SG *> _sgs;
+   std::vector <SG_Processor *> _nodes;   // not owned
+   FX_Slot_Engine *_engine = nullptr;
+   double _sample_rate = -1.0;
+   int _block = -1;
+   int _latency = 0;
+   int _display_counter = 0;
+};
