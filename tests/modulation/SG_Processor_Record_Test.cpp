@@ -210,3 +210,34 @@ TEST (SG_Processor_Record, UserRequestLatchesABriefRecordingOfTheParameter)
    r.source->data->SG_RECORD_REQUEST = false;
    EXPECT_EQ (r.slices_until_closed (20), 5);
 }
+
+TEST (SG_Processor_Record, ShortSliceRecordsItsOwnLastSample)
+{
+   Recorder r;
+   r.start ();
+   r.move_to (0.9f);
+   r.chain.run_slice ();
+   // A short last slice of a host block: the samples past its end still hold
+   // the previous slice's values.
+   r.source->data->SG_GUI_POS_CURRENT_IN = 0.1f;
+   r.chain.run_slice (12);
+   const SG_Processor *src = r.node ()->input_node [SGC_REC];
+   ASSERT_EQ (src->stride, 1);
+   EXPECT_EQ (r.node ()->rec_last_value, src->out [11]);
+   EXPECT_NE (r.node ()->rec_last_value, src->out [63]);
+}
+
+TEST (SG_Processor_Record, OldShapeAtZeroStillCloses)
+{
+   Recorder r;
+   r.set_shapes (1, 0.f);
+   r.start ();
+   for (int s = 0; s < 10; ++s)
+   {
+      r.move_to ((s % 2 == 0) ? 0.6f : 0.5f);
+   }
+   ASSERT_GT (r.slices_until_closed (200), 0);
+   const TAVO_SHAPE_Store *shape = r.lfo->SG_LFO_SHAPE [0];
+   EXPECT_FALSE (shape->segments.empty ());
+   EXPECT_EQ (shape->segments.back ()->X2, 1.f);
+}
