@@ -227,18 +227,21 @@ TEST (Engine_FX, slots_without_an_engine_pass_audio_bit_exact)
       Chain_Stand_In chain (*slot);
       for (int n = 0; n <= 64; ++n)
       {
-         std::vector <float> l (noise.begin (), noise.begin () + n);
-         std::vector <float> r (noise.rbegin (), noise.rbegin () + n);
-         if (n > 3)
-         {
-            l [1] = std::nanf ("");
-            r [2] = -INFINITY;
-         }
-         const std::vector <float> l0 = l;
-         const std::vector <float> r0 = r;
-         chain.process (l.data (), r.data (), n);
-         ASSERT_EQ (std::memcmp (l.data (), l0.data (), n * sizeof (float)), 0) << type << "/" << n;
-         ASSERT_EQ (std::memcmp (r.data (), r0.data (), n * sizeof (float)), 0) << type << "/" << n;
+         // The whole 64-sample buffers are compared, so that nothing past n
+         // is touched either.
+         float l [64];
+         float r [64];
+         std::copy (noise.begin (), noise.end (), l);
+         std::copy (noise.rbegin (), noise.rend (), r);
+         l [1] = std::nanf ("");
+         r [2] = -INFINITY;
+         float l0 [64];
+         float r0 [64];
+         std::memcpy (l0, l, sizeof (l));
+         std::memcpy (r0, r, sizeof (r));
+         chain.process (l, r, n);
+         ASSERT_EQ (std::memcmp (l, l0, sizeof (l)), 0) << type << "/" << n;
+         ASSERT_EQ (std::memcmp (r, r0, sizeof (r)), 0) << type << "/" << n;
       }
    }
 }
