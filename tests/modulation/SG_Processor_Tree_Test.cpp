@@ -9,9 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <functional>
-#include <random>
 
 using velq_test::ModulationTestChain;
 
