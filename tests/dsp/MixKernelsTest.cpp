@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -34,10 +35,21 @@ constexpr int _nbr_buf = 4;
 constexpr int _buf_mul = 6;
 
 // Every buffer and argument a kernel may take. A kernel is called with the
-// members its signature asks for, always in the same order.
+// members its signature asks for, always in the same order. Buffers are
+// allocated once and reused: the tests run thousands of blocks.
 class Ctx
 {
 public:
+   explicit Ctx (int max_len)
+   {
+      for (int b = 0; b < _nbr_buf; ++ b)
+      {
+         _dst [b].resize (size_t (max_len) * _buf_mul + 8);
+         _src [b].resize (size_t (max_len) * _buf_mul + 8);
+         _src_ptr_arr [b] = _src [b].data ();
+      }
+   }
+
    // Destinations and sources get different stretches of one random pool.
    void init (int nbr_spl, uint32_t seed, int buf_mul = _buf_mul)
    {
@@ -50,21 +62,44 @@ public:
          return p;
       } ();
       _nbr_spl = nbr_spl;
-      const size_t len = size_t (nbr_spl) * buf_mul + 8;
+      _len = size_t (nbr_spl) * buf_mul + 8;
+      assert (_len <= _dst [0].size ());
       for (int b = 0; b < _nbr_buf; ++ b)
       {
-         const size_t off_d = (seed * 131u + b * 977u) % (pool.size () - len);
-         const size_t off_s = (seed * 257u + b * 1499u + 31u) % (pool.size () - len);
-         _dst [b].assign (pool.begin () + off_d, pool.begin () + off_d + len);
-         _src [b].assign (pool.begin () + off_s, pool.begin () + off_s + len);
+         const size_t off_d = (seed * 131u + b * 977u) % (pool.size () - _len);
+         const size_t off_s = (seed * 257u + b * 1499u + 31u) % (pool.size () - _len);
+         std::memcpy (_dst [b].data (), pool.data () + off_d, _len * sizeof (float));
+         std::memcpy (_src [b].data (), pool.data () + off_s, _len * sizeof (float));
          _src_ptr_arr [b] = _src [b].data ();
       }
    }
 
+   // Same arguments and destinations as other, reading other's sources
+   void copy_from (const Ctx &other)
+   {
+      _nbr_spl = other._nbr_spl;
+      _len     = other._len;
+      _vol     = other._vol;
+      _s_vol   = other._s_vol;
+      _e_vol   = other._e_vol;
+      _s_vol_r = other._s_vol_r;
+      _e_vol_r = other._e_vol_r;
+      _lvl     = other._lvl;
+      _s_lvl   = other._s_lvl;
+      _e_lvl   = other._e_lvl;
+      _nbr_src = other._nbr_src;
+      for (int b = 0; b < _nbr_buf; ++ b)
+      {
+         std::memcpy (_dst [b].data (), other._dst [b].data (), _len * sizeof (float));
+         _src_ptr_arr [b] = other._src_ptr_arr [b];
+      }
+   }
+
    float * d (int b) { return _dst [b].data (); }
-   const float * s (int b) const { return _src [b].data (); }
+   const float * s (int b) const { return _src_ptr_arr [b]; }
 
    int _nbr_spl = 0;
+   size_t _len = 0;   // Floats in use in each buffer
    float _vol = 0.75f;
    float _s_vol = 0.3f;
    float _e_vol = 1.7f;
@@ -73,11 +108,11 @@ public:
    StereoLevel _lvl { 0.9f, -0.2f, 0.35f, 1.1f };
    StereoLevel _s_lvl { 0.1f, 0.6f, -0.5f, 0.25f };
    StereoLevel _e_lvl { 1.3f, -0.3f, 0.45f, 0.8f };
-   int _i1 = 3;   // Stride, channel count
-   int _i2 = 2;   // Source stride, padding
-   int _i3 = 2;   // Channel count
-   int _nbr_src = 3;
+   static constexpr int _i1 = 3;   // Stride, channel count
+   static constexpr int _i2 = 2;   // Padding
+   static constexpr int _i3 = 2;   // Channel count
    float _init = 0.125f;
+   int _nbr_src = 3;
    BufAlign _dst [_nbr_buf];
    BufAlign _src [_nbr_buf];
    const float * _src_ptr_arr [_nbr_buf] = {};
@@ -308,7 +343,11 @@ void expect_same (Ctx &a, Ctx &b, float tol, const std::string &what)
    {
       const BufAlign &x = a._dst [k];
       const BufAlign &y = b._dst [k];
-      for (size_t i = 0; i < x.size (); ++ i)
+      if (std::memcmp (x.data (), y.data (), a._len * sizeof (float)) == 0)
+      {
+         continue;
+      }
+      for (size_t i = 0; i < a._len; ++ i)
       {
          const float err = std::fabs (x [i] - y [i]);
          if (! (err <= tol * (1 + std::fabs (y [i]))))
@@ -351,17 +390,14 @@ TEST_F (MixKernels, EveryGenericEntryHasAReference)
 
 TEST_F (MixKernels, GenericMatchesPerSampleDefinition)
 {
+   Ctx out (70);
+   Ctx ref (70);
    for (const Row &row : use_rows ())
    {
       for (int n = 1; n <= 70; ++ n)
       {
-         Ctx out;
          out.init (n, uint32_t (n));
-         Ctx ref = out;
-         for (int b = 0; b < _nbr_buf; ++ b)
-         {
-            ref._src_ptr_arr [b] = ref._src [b].data ();
-         }
+         ref.copy_from (out);
          row._generic (out);
          run_ref (row, ref);
          expect_same (out, ref, 1e-5f, row._name + " n=" + std::to_string (n));
@@ -373,28 +409,30 @@ TEST_F (MixKernels, ZeroLengthTouchesNothing)
 {
    for (const Row &row : use_rows ())
    {
-      Ctx c;
+      Ctx c (4);
       c.init (4, 1);
-      const Ctx before = c;
+      Ctx before (4);
+      before.copy_from (c);
       c._nbr_spl = 0;
       row._generic (c);
       for (int b = 0; b < _nbr_buf; ++ b)
       {
-         EXPECT_EQ (0, std::memcmp (c._dst [b].data (), before._dst [b].data (), c._dst [b].size () * sizeof (float)))
+         EXPECT_EQ (0, std::memcmp (c._dst [b].data (), before._dst [b].data (), c._len * sizeof (float)))
             << row._name;
       }
    }
    // The SIMD entries too
-   Ctx c;
+   Ctx c (4);
    c.init (4, 1);
-   const Ctx before = c;
+   Ctx before (4);
+   before.copy_from (c);
    c._nbr_spl = 0;
 #define CALL_SIMD(name) call (c, SimdA::name);
    mfx_dsp_mix_KERNEL_LIST_SIMD (CALL_SIMD)
 #undef CALL_SIMD
    for (int b = 0; b < _nbr_buf; ++ b)
    {
-      EXPECT_EQ (0, std::memcmp (c._dst [b].data (), before._dst [b].data (), c._dst [b].size () * sizeof (float)));
+      EXPECT_EQ (0, std::memcmp (c._dst [b].data (), before._dst [b].data (), c._len * sizeof (float)));
    }
 }
 
@@ -418,11 +456,19 @@ TEST_F (MixKernels, SimdMatchesScalarTwin)
       mfx_dsp_mix_KERNEL_LIST_SIMD (SIMD_ROW)
 #undef SIMD_ROW
    };
+   Ctx simd (1100);
+   Ctx fpu (1100);
+   const Ctx fresh (0);
    for (const SimdRow &row : rows)
    {
       for (const GainSet &gs : _gain_set_arr)
       {
          const bool sum_flag = (std::string (row._name).find ("sum_square") == 0);
+         const bool gain_flag = (std::string (row._name).find ("_v") != std::string::npos);
+         if (! gain_flag && &gs != &_gain_set_arr [0])
+         {
+            continue;
+         }
          for (int nbr_src : { 1, 2, 4 })
          {
             if (! sum_flag && nbr_src != 1)
@@ -431,22 +477,14 @@ TEST_F (MixKernels, SimdMatchesScalarTwin)
             }
             for (int n = 1; n <= 1100; ++ n)
             {
-               Ctx simd;
                // Interleaved SIMD kernels need at most twice the length.
                simd.init (n, uint32_t (n * 7 + nbr_src), 2);
                simd._vol   = gs._vol;
                simd._s_vol = gs._s_vol;
                simd._e_vol = gs._e_vol;
                simd._nbr_src = nbr_src;
-               if (gs._s_vol == gs._e_vol)
-               {
-                  simd._e_lvl = simd._s_lvl;
-               }
-               Ctx fpu = simd;
-               for (int b = 0; b < _nbr_buf; ++ b)
-               {
-                  fpu._src_ptr_arr [b] = fpu._src [b].data ();
-               }
+               simd._e_lvl = (gs._s_vol == gs._e_vol) ? simd._s_lvl : fresh._e_lvl;
+               fpu.copy_from (simd);
                row._simd (simd);
                row._fpu (fpu);
                // The scalar ramps add their step once per sample, the SIMD
