@@ -15,8 +15,6 @@ template <bool A>
 class DataAlign
 {
 public:
-   static constexpr bool _check_flag = A;
-
 #if fstb_ARCH_X86
    static fstb_FORCEINLINE __m128 load_f32 (const void *ptr)
    {

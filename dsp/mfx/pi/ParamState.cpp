@@ -34,11 +34,6 @@ void ParamState::set_ramp_time (double t)
    _ramp_step_mul = compute_ramp_step_mul (_ramp_time, _sample_freq);
 }
 
-double ParamState::get_ramp_time () const
-{
-   return _ramp_time;
-}
-
 void ParamState::set_val (double val)
 {
    if (_ramp_time == 0)

@@ -21,7 +21,6 @@ public:
    void set_sample_freq (double sample_freq);
    // 0 s means immediate and must stay exactly 0. A running ramp keeps its step.
    void set_ramp_time (double t);
-   double get_ramp_time () const;
 
    // The caller notifies and marks the parameter as moving.
    void set_val (double val);
@@ -38,8 +37,7 @@ public:
    double get_val_end_nat () const;
 
    // Its observers hear of every change of the value. Its own flag is unused.
-   fstb::util::NotificationFlagCascadeMulti &
-           use_notif ();
+   fstb::util::NotificationFlagCascadeMulti & use_notif ();
 
 private:
    double _val_beg = 0;
@@ -51,10 +49,8 @@ private:
    double _val_tgt = 0;
    double _val_cur = 0;
    double _step = 0;                         // Per sample, 0 when still
-   fstb::util::NotificationFlagCascadeMulti
-          _notif;
-   const piapi::ParamDescInterface *
-          _desc_ptr = nullptr;
+   fstb::util::NotificationFlagCascadeMulti _notif;
+   const piapi::ParamDescInterface *_desc_ptr = nullptr;
 
    static double compute_ramp_step_mul (double ramp_time, double sample_freq);
 };
