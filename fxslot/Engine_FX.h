@@ -60,7 +60,8 @@ public:
    double get_Sample_Rate () const { return _sample_rate; }
    int get_Block () const { return _block; }
    int get_Latency () const { return _latency; }
-   bool has_Engine () const { return _engine != nullptr; }
+   // The engine of the slot's type; null for a type without one.
+   FX_Slot_Engine *get_Engine () const { return _engine; }
 
    // The display counter of the main noise type: 0 .. 7.
    int &display_Counter () { return _display_counter; }

@@ -160,7 +160,7 @@ TEST (Engine_FX, a_placeholder_has_one_na_parameter_with_the_generator_defaults)
    EXPECT_EQ (na.SG_UNIT, 0);
    EXPECT_EQ (na.SG_GUI_POS_DEFAULT, 0.0f);
    EXPECT_NEAR (na.SG_GUI_X, 0.2336f, 5e-6);
-   EXPECT_FALSE (slot->has_Engine ());
+   EXPECT_EQ (slot->get_Engine (), nullptr);
 }
 
 TEST (Engine_FX, modulation_nodes_start_from_the_parameter_positions)

@@ -1,0 +1,112 @@
+#include "fxslot/Look_Ahead_Mix.h"
+
+#include "fxslot/FX_Dry_Wet.h"
+
+#include <algorithm>
+
+void Look_Ahead_Mix::set_delay (int len)
+{
+   _delay = std::max (len, 0);
+   _pos = 0;
+   _in_flight = 0;
+   _decision_ring.assign (static_cast <size_t> (_delay), passing ());
+   _ring_left.assign (static_cast <size_t> (_delay), 0.0f);
+   _ring_right.assign (static_cast <size_t> (_delay), 0.0f);
+}
+
+Look_Ahead_Mix::Decision Look_Ahead_Mix::passing ()
+{
+   return Decision { false, false, false, 0.0f, 1.0f, 0.0f };
+}
+
+bool Look_Ahead_Mix::begin_slice (const float *left, const float *right, int n, const float *dry_wet, int dry_wet_stride, bool on)
+{
+   std::copy (left, left + n, _input_left);
+   std::copy (right, right + n, _input_right);
+
+   _processing = ! FX_Dry_Wet::is_bypass (dry_wet, dry_wet_stride);
+   if (_processing && _fade == 0.0f)
+   {
+      if (on)
+      {
+         _fade = FADE_STEP;
+      }
+      else
+      {
+         _processing = false;
+      }
+   }
+
+   if (! _processing)
+   {
+      std::fill (_decisions, _decisions + n, passing ());
+   }
+   else
+   {
+      const bool dry_wet_on = ! (dry_wet_stride != 1 && dry_wet [0] == 1.0f);
+      const bool fading = (_fade < 1.0f || ! on);
+      for (int k = 0; k < n; ++k)
+      {
+         const float dw = (dry_wet_stride == 1) ? dry_wet [k] : dry_wet [0];
+         _decisions [k] = Decision { true, dry_wet_on, fading, FX_Dry_Wet::wet_gain (dw), FX_Dry_Wet::dry_gain (dw), _fade };
+         if (! fading)
+         {
+            continue;
+         }
+         if (on)
+         {
+            _fade = std::min (1.0f, _fade + FADE_STEP);
+         }
+         else
+         {
+            _fade -= FADE_STEP;
+            if (_fade <= 0.0f)
+            {
+               _fade = 0.0f;
+            }
+         }
+      }
+   }
+
+   return _processing;
+}
+
+void Look_Ahead_Mix::end_slice (float *left, float *right, int n)
+{
+   for (int k = 0; k < n; ++k)
+   {
+      Decision d = _decisions [k];
+      float in_left = _input_left [k];
+      float in_right = _input_right [k];
+      if (_delay > 0)
+      {
+         const size_t p = static_cast <size_t> (_pos);
+         _in_flight += (d.processed ? 1 : 0) - (_decision_ring [p].processed ? 1 : 0);
+         std::swap (d, _decision_ring [p]);
+         std::swap (in_left, _ring_left [p]);
+         std::swap (in_right, _ring_right [p]);
+         _pos = (_pos + 1 == _delay) ? 0 : _pos + 1;
+      }
+
+      if (! d.processed)
+      {
+         left [k] = in_left;
+         right [k] = in_right;
+         continue;
+      }
+      float out_left = left [k];
+      float out_right = right [k];
+      if (d.dry_wet)
+      {
+         out_left = d.wet * out_left + d.dry * in_left;
+         out_right = d.wet * out_right + d.dry * in_right;
+      }
+      if (d.fading)
+      {
+         out_left = d.fade * out_left + (1.0f - d.fade) * in_left;
+         out_right = d.fade * out_right + (1.0f - d.fade) * in_right;
+      }
+      left [k] = out_left;
+      right [k] = out_right;
+   }
+}
