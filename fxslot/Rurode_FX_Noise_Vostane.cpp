@@ -1,5 +1,7 @@
 #include "fxslot/Rurode_FX_Noise_Vostane.h"
 
+#include "fxslot/Noise_Band_Shape.h"
+#include "modulation/TAVO_SHAPE_Store.h"
 #include "modulation/WTS_Structure.h"
 
 #include <algorithm>
@@ -276,12 +278,22 @@ void Rurode_FX_Noise_Vostane::fill_display_data (int n, const Display_Target &di
          {
             const int b = k / 2;
             _band_updated [b] = false;
+            const float band_values [3] = { _final_gain [b], _pre_gain [b], _stats.get_peak_hold (b) };
             for (int s = 0; s < n; ++s)
             {
                request->values [request->value_count] = _band_curve [b] [s];
                ++request->value_count;
                if (request->value_count >= MAX_BLOCK)
                {
+                  std::copy (band_values, band_values + 3, request->band_values);
+                  // A window completed while the previous shape waits is dropped.
+                  if (request->shape == nullptr)
+                  {
+                     request->shape = display.compute_waveforms
+                        ? Noise_Band_Shape::build_Waveform (request->values)
+                        : Noise_Band_Shape::build_Flat ();
+                     std::copy (band_values, band_values + 3, request->shape->values);
+                  }
                   request->value_count = 0;
                }
             }

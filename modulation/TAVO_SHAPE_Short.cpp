@@ -2,11 +2,14 @@
 
 #include "modulation/TAVO_SHAPE.h"
 
+#include <algorithm>
+
 TAVO_SHAPE_Short::TAVO_SHAPE_Short (const TAVO_SHAPE_Short *source)
 :  LI (source->LI)
 ,  ST (source->ST)
 ,  SP (source->SP)
 {
+   std::copy (source->values, source->values + 3, values);
    segments.reserve (source->segments.size ());
    for (const TAVO_SHAPE_SEGMENT_Short *seg : source->segments)
       segments.push_back (new TAVO_SHAPE_SEGMENT_Short (*seg));

@@ -41,4 +41,5 @@ public:
    bool LI = false;
    float ST = 0.f;
    float SP = 1.f;
+   float values [3] = {};
 };

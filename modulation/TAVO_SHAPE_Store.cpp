@@ -5,6 +5,7 @@
 #include "modulation/TAVO_SHAPE_Short.h"
 #include "modulation/fast_Bezier.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -20,6 +21,7 @@ TAVO_SHAPE_Store::TAVO_SHAPE_Store (const TAVO_SHAPE_Store *source)
 ,  ST (source->ST)
 ,  SP (source->SP)
 {
+   std::copy (source->values, source->values + 3, values);
    segments.reserve (source->segments.size ());
    for (const TAVO_SHAPE_SEGMENT_Store *seg : source->segments)
       segments.push_back (new TAVO_SHAPE_SEGMENT_Store (*seg));
@@ -92,6 +94,7 @@ void TAVO_SHAPE_Store::copy_from_store (const TAVO_SHAPE_Store *source)
    LI = source->LI;
    ST = source->ST;
    SP = source->SP;
+   std::copy (source->values, source->values + 3, values);
 }
 
 void TAVO_SHAPE_Store::copy_to_short (TAVO_SHAPE_Short *target) const
@@ -111,6 +114,7 @@ void TAVO_SHAPE_Store::copy_to_short (TAVO_SHAPE_Short *target) const
    }
    target->ST = ST;
    target->SP = SP;
+   std::copy (values, values + 3, target->values);
 }
 
 void TAVO_SHAPE_Store::chop_on_grid (int N, fast_Bezier *table)

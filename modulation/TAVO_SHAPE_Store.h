@@ -48,4 +48,7 @@ public:
    bool LI = false;
    float ST = 0.f;
    float SP = 1.f;
+   // Three further values a shape can carry to the editor (for a band's
+   // curve: final gain, pre-matrix gain, peak hold).
+   float values [3] = {};
 };

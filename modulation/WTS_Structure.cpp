@@ -1,5 +1,7 @@
 #include "modulation/WTS_Structure.h"
 
+#include "modulation/TAVO_SHAPE_Store.h"
+
 WTS_Structure::WTS_Structure (int target_fx_, int target_sg_, int requester_lv_, int requester_sg_)
 :  target_fx (target_fx_)
 ,  target_sg (target_sg_)
@@ -10,7 +12,7 @@ WTS_Structure::WTS_Structure (int target_fx_, int target_sg_, int requester_lv_,
 
 WTS_Structure::~WTS_Structure ()
 {
-   delete curves;
+   delete shape;
 }
 
 bool WTS_Structure::matches (int target_fx_, int target_sg_, int requester_lv_, int requester_sg_) const

@@ -2,19 +2,14 @@
 
 #include <vector>
 
+class TAVO_SHAPE_Store;
+
 // A request for display data: a "WAV" generator asks the slot that holds one
 // parameter for that parameter's curves and the slot's analysis values. The
 // engine registers requests, the slot fills them, the processor sends them to
 // the editor and owns the list.
 struct WTS_Structure
 {
-   struct Point
-   {
-      float x;
-      float y;
-   };
-   using Curve = std::vector <Point>;
-
    WTS_Structure (int target_fx, int target_sg, int requester_lv, int requester_sg);
    ~WTS_Structure ();
    WTS_Structure (const WTS_Structure &) = delete;
@@ -26,10 +21,13 @@ struct WTS_Structure
    int   data_start = 0;
    int   value_count = 0;
    float values [64] = {};
-   int   band_params [3] = {};
+   // The band's final gain, pre-matrix gain and peak hold when the last
+   // window was completed.
+   float band_values [3] = {};
 
-   // Finished curves (x = i/63), owned; null until the slot has some.
-   std::vector <Curve> *curves = nullptr;
+   // The finished curve, owned; the slot writes it only while it is null and
+   // the reader takes it, so the pointer is the hand-over.
+   TAVO_SHAPE_Store *shape = nullptr;
 
    // Keys, written by the engine.
    int   target_fx;

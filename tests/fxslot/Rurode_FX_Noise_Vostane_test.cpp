@@ -3,6 +3,7 @@
 #include "fxslot/Engine_FX.h"
 #include "fxslot/FX_Engine_Noise_Vostane.h"
 #include "fxslot/Rurode_FX_Noise_Vostane.h"
+#include "modulation/TAVO_SHAPE_Store.h"
 #include "modulation/WTS_Structure.h"
 #include "support/AllocationCounter.h"
 #include "support/TestSignals.h"
@@ -414,6 +415,8 @@ TEST (Rurode_FX_Noise_Vostane, slices_allocate_nothing)
 {
    Noise_Slot s (837);
    auto request = std::make_unique <WTS_Structure> (SLOT_FX, 2, -1, 1);
+   // A shape that nobody takes: completed windows are dropped, not built.
+   request->shape = new TAVO_SHAPE_Store ();
    s.chain->requests = { request.get () };
    std::vector <float> l = velq_test::make_noise (64 * 50, 1u);
    std::vector <float> r = l;
@@ -425,4 +428,43 @@ TEST (Rurode_FX_Noise_Vostane, slices_allocate_nothing)
    s.run (l, r);
    EXPECT_EQ (counter.count (), 0u);
    s.chain->requests.clear ();
+}
+
+TEST (Rurode_FX_Noise_Vostane, a_completed_window_hands_over_one_shape_with_the_band_values)
+{
+   for (const bool waveforms : { true, false })
+   {
+      Noise_Slot s;
+      s.slot->compute_Waveforms = waveforms;
+      auto request = std::make_unique <WTS_Structure> (SLOT_FX, 0, -1, 1);
+      s.chain->requests = { request.get () };
+      s.run_silence (1);   // counter 0: band 0 was reset at start, 64 values complete the window
+
+      ASSERT_NE (request->shape, nullptr);
+      TAVO_SHAPE_Store *first = request->shape;
+      EXPECT_EQ (request->band_values [0], s.engine ().get_Final_Gain (0));
+      EXPECT_EQ (request->band_values [1], s.engine ().get_Pre_Gain (0));
+      EXPECT_EQ (first->values [0], request->band_values [0]);
+      EXPECT_EQ (first->values [1], request->band_values [1]);
+      EXPECT_EQ (first->values [2], request->band_values [2]);
+      // Silence: every point sits at 0.5 — three retained points for the
+      // waveform, one straight segment for the flat shape.
+      ASSERT_EQ (first->segments.size (), waveforms ? 2u : 1u);
+      for (const TAVO_SHAPE_SEGMENT_Store *seg : first->segments)
+      {
+         EXPECT_FLOAT_EQ (seg->Y1, 0.5f);
+         EXPECT_FLOAT_EQ (seg->Y2, 0.5f);
+      }
+
+      // While the reader has not taken the shape, completed windows are dropped.
+      s.run_silence (64);
+      EXPECT_EQ (request->shape, first);
+
+      // Once taken, the next completed window brings a new shape.
+      delete request->shape;
+      request->shape = nullptr;
+      s.run_silence (64);
+      EXPECT_NE (request->shape, nullptr);
+      s.chain->requests.clear ();
+   }
 }

@@ -225,7 +225,7 @@ TEST (SG_Processor_WAV, RegistersOneRequestPerRequester)
       EXPECT_EQ (r->target_sg, 5);
       EXPECT_EQ (r->requester_lv, 0);
       EXPECT_EQ (r->value_count, 0);
-      EXPECT_EQ (r->curves, nullptr);
+      EXPECT_EQ (r->shape, nullptr);
    }
    EXPECT_EQ (chain.requests [0]->requester_sg, 1);
    EXPECT_EQ (chain.requests [1]->requester_sg, 2);
