@@ -115,43 +115,54 @@ TEST (VstnControlBlock, NoSourceKeepsOwnGains)
 
 
 // Solo on band 3: the other bands fade out within 1000 samples and read 0,
-// then fade back in as long after the solo ends.
+// then fade back in as fast after the solo ends.
 TEST (VstnControlBlock, SoloFadesOutAndBack)
 {
    const auto     noise = velq_test::make_noise (64 * 80, 21, 0.5f);
+   const int      beg   = 64 * 10;
+   const int      end   = 64 * 40;
    NoiseVostaneHarness  ref (_fs);
    NoiseVostaneHarness  h (_fs);
    h.use_ctrl () [51] = 3;
    h.use_ctrl () [52] = 1;
    const auto     r_ref = ref.run (noise, noise);
+   std::vector <float>  out;
+   std::vector <float>  tap;
    run_blocks (h, noise,
-      [&] (int blk) { h.use_ctrl () [40 + 3] = (blk >= 10 && blk < 40) ? 1.f : 0.f; },
+      [&] (int blk) { h.use_ctrl () [40 + 3] = (blk * 64 >= beg && blk * 64 < end) ? 1.f : 0.f; },
       [&] (int blk)
       {
-         const float *  out = h.get_out (0);
-         const float *  tap = h.get_out (4 + 3);
-         const bool     solo_only = std::equal (out, out + 64, tap);
-         const bool     as_ref    = std::equal (out, out + 64, r_ref._out [0].data () + blk * 64);
-         const auto &   c         = h.get_ctrl_out ();
-         if (blk < 10 || blk >= 56)
+         out.insert (out.end (), h.get_out (0), h.get_out (0) + 64);
+         tap.insert (tap.end (), h.get_out (4 + 3), h.get_out (4 + 3) + 64);
+         if (blk >= 26 && blk < 40)
          {
-            EXPECT_TRUE (as_ref) << blk;
-         }
-         else if (blk >= 26 && blk < 40)
-         {
-            EXPECT_TRUE (solo_only) << blk;
+            const auto &   c = h.get_ctrl_out ();
             for (int b = 0; b < 8; ++b)
             {
                EXPECT_EQ (c [b], (b == 3) ? 1.f : 0.f) << blk;
                EXPECT_EQ (c [8 + b], (b == 3) ? 1.f : 0.f) << blk;
             }
          }
-         else if (blk == 24 || blk == 54)
-         {
-            EXPECT_FALSE (solo_only || as_ref) << blk;
-         }
       }
    );
+
+   // First sample from which a and b agree up to stop
+   auto           settled = [] (const std::vector <float> &a, const std::vector <float> &b, int from, int stop)
+   {
+      int            pos = stop;
+      while (pos > from && a [size_t (pos - 1)] == b [size_t (pos - 1)])
+      {
+         -- pos;
+      }
+      return pos;
+   };
+   EXPECT_EQ (settled (out, r_ref._out [0], 0, beg), 0);
+   const int      solo_at = settled (out, tap, beg, end) - beg;
+   const int      back_at = settled (out, r_ref._out [0], end, int (out.size ())) - end;
+   EXPECT_LE (solo_at, 1001);
+   EXPECT_GT (solo_at, 900);
+   EXPECT_LE (back_at, 1001);
+   EXPECT_GT (back_at, 900);
 }
 
 
@@ -326,9 +337,19 @@ TEST (VstnControlBlock, TapsCarryTheBandBeforeGating)
       }
       if (tap_band == 6)
       {
-         // Band 6 is shut in the output, present in its taps.
+         // Band 6 is shut in the output, present in its taps as it is with
+         // every gate open.
+         NoiseVostaneHarness  open (_fs);
+         open.use_ctrl () [51] = 6;
+         open.use_ctrl () [52] = 1;
+         std::vector <float>  tap_open;
+         run_blocks (open, tone, [] (int) {}, [&] (int)
+         {
+            tap_open.insert (tap_open.end (), open.get_out (10), open.get_out (10) + 64);
+         });
          const int      half = int (tone.size () / 2);
          EXPECT_GT (velq_test::rms (tap0.data () + half, half), 0.3);
+         EXPECT_EQ (tap0, tap_open);
          EXPECT_EQ (tap0, tap1);
          EXPECT_LT (velq_test::rms (out.data () + half, half), 0.02);
       }

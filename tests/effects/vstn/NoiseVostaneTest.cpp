@@ -30,12 +30,14 @@ double   gain_db (const std::vector <float> &out, const std::vector <float> &in,
    const int      beg = int (fs * 0.25);
    std::complex <double>   y = 0;
    std::complex <double>   x = 0;
-   const double   w = 2 * M_PI * f / fs;
+   const double   w   = 2 * M_PI * f / fs;
+   const auto     rot = std::polar (1.0, -w);
+   auto           z   = std::polar (1.0, -w * beg);
    for (int n = beg; n < beg + int (fs); ++n)
    {
-      const auto     rot = std::polar (1.0, -w * double (n));
-      y += double (out [size_t (n)]) * rot;
-      x += double (in [size_t (n)]) * rot;
+      y += double (out [size_t (n)]) * z;
+      x += double (in [size_t (n)]) * z;
+      z *= rot;
    }
    return 20 * log10 (std::abs (y) / std::abs (x));
 }
@@ -160,21 +162,45 @@ TEST (VstnNoiseVostane, LatencyAndLookAheadLength)
 
 
 
-// The output is an all-pass of the input while every gate is open.
+// The output is an all-pass of the input while every gate is open. One run
+// of 150 tones at whole hertz, 20 Hz to 20 kHz and the crossover
+// frequencies, read on a one-second window.
 TEST (VstnNoiseVostane, OpenGatesGiveAnAllPass)
 {
+   std::vector <double> freq_arr;
+   for (int k = 0; k < 143; ++k)
+   {
+      freq_arr.push_back (std::round (20 * pow (1000.0, k / 142.0)));
+   }
+   for (int k = 0; k < 7; ++k)
+   {
+      freq_arr.push_back (125 << k);
+   }
    for (double fs : { 44100.0, 48000.0, 96000.0 })
    {
-      double         worst = 0;
-      for (double f = 20; f <= 20000; f = std::round (f * 1.4))
+      const int      len = int (fs * 1.25);
+      std::vector <float>  sig (size_t (len), 0.f);
+      for (size_t k = 0; k < freq_arr.size (); ++k)
       {
-         NoiseVostaneHarness  h (fs);
-         const auto     sig = velq_test::make_sine (int (fs * 1.25), f, fs, 0.5);
-         const auto     r   = h.run (sig, sig);
+         const auto     rot = std::polar (1.0, 2 * M_PI * freq_arr [k] / fs);
+         auto           z   = std::polar (0.01, double (k * k) * 0.7);
+         for (auto &x : sig)
+         {
+            x += float (z.imag ());
+            z *= rot;
+         }
+      }
+      NoiseVostaneHarness  h (fs);
+      const auto     r = h.run (sig, sig);
+      EXPECT_EQ (r._out [1], r._out [0]);
+      double         worst = 0;
+      for (double f : freq_arr)
+      {
          worst = std::max (worst, std::abs (gain_db (r._out [0], sig, f, fs)));
-         worst = std::max (worst, std::abs (gain_db (r._out [1], sig, f, fs)));
       }
       EXPECT_LT (worst, 0.01) << "at " << fs << " Hz";
+      std::cout << "[ FIGURES  ] band sum at " << fs
+                << " Hz: worst deviation 20 Hz-20 kHz " << worst << " dB\n";
    }
 }
 
@@ -509,8 +535,9 @@ TEST (VstnNoiseVostane, GateTransitionsAddNoHighFrequencies)
 
 
 
-// Ten seconds of noise with random parameter changes every block: nothing
-// but normal numbers and zeros come out.
+// Ten seconds of noise with random parameter changes every block and a new
+// random control block now and then: nothing but normal numbers and zeros
+// come out, and the gains and meters read back stay finite.
 TEST (VstnNoiseVostane, RandomEventsKeepOutputClean)
 {
    for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
@@ -531,6 +558,21 @@ TEST (VstnNoiseVostane, RandomEventsKeepOutputClean)
          {
             h.set_param_nrm (pick (rnd), dist (rnd));
          }
+         if (blk % 100 == 0)
+         {
+            auto &         c = h.use_ctrl ();
+            for (int b = 0; b < 8; ++b)
+            {
+               c [b]      = float (pick (rnd)) - 1;
+               c [8 + b]  = (dist (rnd) < 0.3f) ? 0.5f : dist (rnd);
+               c [16 + b] = (dist (rnd) < 0.2f) ? 1.f : 0.f;
+               c [40 + b] = (dist (rnd) < 0.1f) ? 1.f : 0.f;
+            }
+            c [48] = (dist (rnd) < 0.3f) ? 1.f : 0.f;
+            c [49] = float (pick (rnd) % 3) * 0.5f;
+            c [51] = float (pick (rnd));
+            c [52] = 1;
+         }
          const float    lvl = (blk / 500 % 3 == 0) ? 0.01f : 1.f;
          for (int i = 0; i < 64; ++i)
          {
@@ -544,6 +586,10 @@ TEST (VstnNoiseVostane, RandomEventsKeepOutputClean)
             {
                nbr_bad += is_clean (h.get_out (e) [i]) ? 0 : 1;
             }
+         }
+         for (int k = 0; k < 24; ++k)
+         {
+            nbr_bad += std::isfinite (h.get_ctrl_out () [k]) ? 0 : 1;
          }
       }
       EXPECT_EQ (nbr_bad, 0) << "at " << fs << " Hz";
