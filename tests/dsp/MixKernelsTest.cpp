@@ -436,6 +436,22 @@ TEST_F (MixKernels, ZeroLengthTouchesNothing)
    }
 }
 
+TEST_F (MixKernels, NoKernelAllocates)
+{
+   Ctx c (70);
+   c.init (70, 5);
+   const std::vector<Row> &rows = use_rows ();
+   velq_test::AllocationCounter counter;
+   for (const Row &row : rows)
+   {
+      row._generic (c);
+   }
+#define CALL_SIMD(name) call (c, SimdA::name);
+   mfx_dsp_mix_KERNEL_LIST_SIMD (CALL_SIMD)
+#undef CALL_SIMD
+   EXPECT_EQ (counter.count (), 0u);
+}
+
 // Gains that reach every path: plain, ramps, exact 0 and 1, equal ends
 struct GainSet { float _vol; float _s_vol; float _e_vol; };
 const GainSet _gain_set_arr [] = {
@@ -621,34 +637,22 @@ TEST_P (MixWorkedCases, MatrixAndCrossfadeWorkInPlace)
    EXPECT_EQ (l, l0);
 }
 
-TEST_P (MixWorkedCases, KernelsDoNotAllocate)
-{
-   BufAlign a (256, 0.5f);
-   BufAlign b (256, 0.25f);
-   const float *src_arr [2] = { a.data (), b.data () };
-   const StereoLevel lv (1, 0.5f, 0.5f, 1);
-   velq_test::AllocationCounter counter;
-   Align::copy_1_1_vlrauto (a.data (), b.data (), 256, 0.f, 1.f);
-   Align::mix_mat_2_2_v (a.data (), b.data (), a.data (), b.data (), 255, lv);
-   Align::copy_mat_2_2_vlrauto (a.data (), b.data (), a.data (), b.data (), 253, lv, StereoLevel ());
-   Align::sum_square_n_1_v (a.data (), src_arr, 251, 2, 0.f, 0.5f);
-   Align::clear (b.data (), 250);
-   EXPECT_EQ (counter.count (), 0u);
-}
-
 INSTANTIATE_TEST_SUITE_P (FpuAndSimd, MixWorkedCases, ::testing::Values (true, false),
    [] (const ::testing::TestParamInfo<bool> &info) { return info.param ? "Fpu" : "Simd"; });
 
 TEST (MixSupport, InverseTable)
 {
    const auto &t = fstb::ToolsSimd::_inv_table_4;
-   EXPECT_EQ (t.size (), 1028u);
+   ASSERT_EQ (t.size (), 1028u);
    EXPECT_EQ (t [0], 4.f);
-   EXPECT_EQ (t [1], 4.f);
+   for (int i = 1; i <= 1024; ++ i)
+   {
+      EXPECT_EQ (t [i], float (4.0 / i)) << i;
+   }
    EXPECT_EQ (t [3], 4.f / 3.f);
-   EXPECT_EQ (t [64], 0.0625f);
    EXPECT_EQ (t [1024], 1.f / 256);
    EXPECT_EQ (t [1025], 0.f);
+   EXPECT_EQ (t [1026], 0.f);
    EXPECT_EQ (t [1027], 0.f);
 }
 
