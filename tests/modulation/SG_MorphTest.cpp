@@ -142,12 +142,17 @@ TEST (SG, MorphPositionsPickShapesAndEasing)
    // Exactly on a shape's position: a plain copy, also in mode 1.
    TAVO_SHAPE_Store *curved = store_of ({ { 0.f, 0.1f, 0.2f, 0.9f, 0.4f, 0.6f }, { 0.4f, 0.6f, 0.7f, 0.3f, 1.f, 0.2f } });
    curved->SP = 3.f;
+   curved->ST = 0.375f;
+   curved->LI = true;
    set_shapes (g, { level (0.f), curved, level (1.f) });
    set_position (g, 0.5f, 1);
    const std::unique_ptr <TAVO_SHAPE_Store> copy (g.get_Current_Morph_Mix ());
    ASSERT_EQ (copy->segments.size (), 2u);
-   expect_seg (seg_of (copy->segments [1]), seg_of (curved->segments [1]), 0.f);
+   for (size_t k = 0; k < 2; ++k)
+      expect_seg (seg_of (copy->segments [k]), seg_of (curved->segments [k]), 0.f);
    EXPECT_EQ (copy->SP, 3.f);
+   EXPECT_EQ (copy->ST, 0.375f);
+   EXPECT_TRUE (copy->LI);
 }
 
 TEST (SG, MixedVerticalSegmentKeepsAbsoluteControl)

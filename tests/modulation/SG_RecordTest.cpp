@@ -72,13 +72,15 @@ TEST (SG_DATA, InitGivesTheGeneratorDefaults)
    EXPECT_EQ (d.SG_MODE, SG_MODE_LFO);
    EXPECT_EQ (d.SG_GRID_X, 16);
    EXPECT_EQ (d.SG_GRID_Y, 16);
-   EXPECT_EQ (d.SGC_GUI_CURRENT_IN [SGC_RATE], 0.81f);
-   EXPECT_EQ (d.SGC_GUI_FOLLOW_OUT [SGC_REC], 0.5f);
-   EXPECT_EQ (d.SGC_GUI_CURRENT_OUT [SGC_D], 0.1f);
-   EXPECT_EQ (d.SGC_GUI_CURRENT_IN [SGC_S], 0.5f);
-   EXPECT_EQ (d.SGC_GUI_CURRENT_IN [SGC_R], 0.2f);
-   EXPECT_EQ (d.SGC_GUI_CURRENT_IN [SGC_MIXER], 0.5f);
-   EXPECT_EQ (d.SGC_P [17], -1);
+   // "In" .. "Mixer": the three arrays start equal.
+   const float controls [SGC_COUNT] = { 0.f, 0.f, 0.f, 0.f, 0.f, 0.81f, 0.f, 0.5f, 0.f, 0.f, 0.f, 0.1f, 0.5f, 0.2f, 0.f, 0.f, 0.f, 0.5f };
+   for (int i = 0; i < SGC_COUNT; ++i)
+   {
+      EXPECT_EQ (d.SGC_GUI_CURRENT_IN [i], controls [i]) << i;
+      EXPECT_EQ (d.SGC_GUI_CURRENT_OUT [i], controls [i]) << i;
+      EXPECT_EQ (d.SGC_GUI_FOLLOW_OUT [i], controls [i]) << i;
+      EXPECT_EQ (d.SGC_P [i], -1) << i;
+   }
    EXPECT_EQ (d.SG_VPG [TAVO_VPG_LOCK], -1);
    EXPECT_EQ (d.SG_MASTER_GUI_X, -1.f);
    EXPECT_EQ (d.SG_PHASE_STEP, 1.0 / 44100.0);
@@ -89,34 +91,54 @@ TEST (SG_DATA, InitGivesTheGeneratorDefaults)
    EXPECT_EQ (d.SG_NAME [0], 0);
 }
 
-TEST (SG_DATA, EmptyElementGivesTheMissingValues)
+TEST (SG_DATA, EmptyElementGivesExactlyTheMissingValues)
 {
+   // The new generator's record, with the values a missing key gives where
+   // they differ; fields without a key keep theirs.
+   const SG fresh;
+   SG_DATA expected = *fresh.data;
+   expected.SG_MODE = 0;
+   for (int i = 0; i < SGC_COUNT; ++i)
+   {
+      expected.SGC_GUI_CURRENT_IN [i]  = 0.f;
+      expected.SGC_GUI_CURRENT_OUT [i] = 0.f;
+      expected.SGC_GUI_FOLLOW_OUT [i]  = 0.f;
+   }
+   expected.METAINT [0] = -1;
+   expected.METAINT [1] = -1;
+   expected.FFX_PARAM [52] = 1.f;
+   expected.FFX_PARAM [53] = 0.341f;
+
+   // Every short key set first, so that a key the reader skips keeps a
+   // value that is not its default.
+   juce::XmlElement busy ("SG");
+   for (const char *key : { "A", "B", "C", "D", "E", "F", "GI", "GJ", "GJM", "GJN", "GA", "GB", "GC", "GD", "GE",
+                            "GF", "GG", "GH", "K", "L", "LS", "MA", "MB", "MC", "MD", "NA", "NB", "NC", "ND", "NE",
+                            "NF", "NG", "NH", "NI", "NJ", "NK", "NL", "O", "PA", "PB", "PC", "PD", "PE", "PF", "PG",
+                            "PH", "PJ", "PK", "PL", "PM", "PN", "PO", "PP", "PV", "PY0" })
+      busy.setAttribute (key, "1");
+   busy.setAttribute ("PI", "3");
+   busy.setAttribute ("PU", "3");
+   const struct { const char *base; int count; } arrays [] = {
+      { "H", SG_DATA::NBR_COLORS }, { "I", SG_DATA::NBR_FFX_PARAM }, { "J", SG_DATA::NBR_FFX_GROUP },
+      { "PQ", SGC_COUNT }, { "PR", SGC_COUNT }, { "PS", SGC_COUNT }, { "PT", SGC_COUNT }, { "PW", 2 }, { "PX", 2 },
+   };
+   for (const auto &a : arrays)
+   {
+      for (int i = 0; i < a.count; ++i)
+         busy.setAttribute (a.base + juce::String (i), "1");
+   }
+
    const juce::XmlElement empty ("SG");
    for (bool short_keys : { false, true })
    {
-      const auto g = read (empty, short_keys);
-      const SG_DATA &d = *g->data;
-      EXPECT_EQ (d.SG_MODE, 0);
-      EXPECT_EQ (d.SG_GUI_W, 0.1f);
-      EXPECT_EQ (d.SG_MASTER_GUI_X, -1.f);
-      EXPECT_EQ (d.SG_MASTER_FINAL_UNIT_HSIZE, 0.25f);
-      for (int i = 0; i < SGC_COUNT; ++i)
-      {
-         EXPECT_EQ (d.SGC_GUI_CURRENT_IN [i], 0.f);
-         EXPECT_EQ (d.SGC_GUI_FOLLOW_OUT [i], 0.f);
-         EXPECT_EQ (d.SGC_P [i], -1);
-      }
-      EXPECT_EQ (d.METAINT [0], -1);
-      EXPECT_EQ (d.METAINT [1], -1);
-      EXPECT_EQ (d.FFX_PARAM [52], 1.f);
-      EXPECT_EQ (d.FFX_PARAM [53], 0.341f);
-      EXPECT_EQ (d.FFX_PARAM [51], 0.f);
-      EXPECT_EQ (d.SG_SYNC_BAR_IN_SECOND, 4.0);
-      EXPECT_TRUE (d.SG_STICK_SECOND_LFO_TO_HOST);
-      EXPECT_EQ (d.SG_SHAPE_MORPH_MODE, 1);
-      EXPECT_EQ (d.SG_GUI_SHOWS_AS_FORCED, -1);
+      SG g;
+      g.load_XML_this (&busy, true);
+      ASSERT_EQ (g.data->ID_RK, 1);
+      g.load_XML_this (&empty, short_keys);
+      expect_same_record (*g.data, expected);
       // No shape list: the shapes stay.
-      EXPECT_EQ (g->SG_LFO_SHAPE.size (), 1u);
+      EXPECT_EQ (g.SG_LFO_SHAPE.size (), 1u);
    }
 }
 
@@ -217,6 +239,13 @@ TEST (SG_DATA, ValueDecoding)
    EXPECT_EQ (g->data->ID_LV, 2147483647);
    EXPECT_EQ (g->data->ID_RK, -2147483647 - 1);
    EXPECT_EQ (g->data->FFX_PARAM [52], 1.f);
+
+   // -1 stands for the default, also where it depends on fields read before.
+   const auto minus_one = read (*parse ("<SG NG=\"30000\" NK=\"-1\" I52=\"-1\" I53=\"-1\" I51=\"-1\"/>"), true);
+   EXPECT_EQ (minus_one->data->SG_MASTER_FINAL_UNIT_HSIZE, 0.3f);
+   EXPECT_EQ (minus_one->data->FFX_PARAM [52], 1.f);
+   EXPECT_EQ (minus_one->data->FFX_PARAM [53], 0.341f);
+   EXPECT_EQ (minus_one->data->FFX_PARAM [51], 0.f);
 
    // A grid of no cell cannot be asked for.
    const auto grid = read (*parse ("<SG PJ=\"0\" PK=\"-7\"/>"), true);

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <random>
+
+#include <sys/resource.h>
 
 using shape_test::Seg;
 using shape_test::expect_seg;
@@ -231,6 +234,45 @@ TEST (SG_ShapeFile, SaveAndLoadInTheShapesFolder)
    const auto lower = load (folder + "lower.xml");
    ASSERT_NE (lower, nullptr);
    EXPECT_EQ (lower->segments [0]->Y1, 0.5f);
+}
+
+TEST (SG_ShapeFile, AFailedSaveKeepsTheOldFile)
+{
+   velq_test::TempUserFolder user;
+   juce::String folder;
+   _get_path_VELQ_SHAPES_LFO (folder);
+   const juce::String path = folder + "Kept.xml";
+
+   SG g;
+   g.Save_Shape_to_Path (path, 0);
+   juce::MemoryBlock old_bytes;
+   ASSERT_TRUE (juce::File (path).loadFileAsData (old_bytes));
+
+   // A shape too large for what the process may still write, as on a full
+   // disk: the write fails.
+   g.SG_LFO_SHAPE [0]->clear_segments ();
+   for (int k = 0; k < 200; ++k)
+      g.SG_LFO_SHAPE [0]->add_segment (k / 200.f, 0.123f, 0.2f, 0.7f, (k + 1) / 200.f, 0.456f);
+   rlimit saved {};
+   ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &saved), 0);
+   const auto old_handler = std::signal (SIGXFSZ, SIG_IGN);
+   rlimit small = saved;
+   small.rlim_cur = 2 * old_bytes.getSize ();
+   ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &small), 0);
+   g.Save_Shape_to_Path (path, 0);
+   setrlimit (RLIMIT_FSIZE, &saved);
+   std::signal (SIGXFSZ, old_handler);
+
+   juce::MemoryBlock after;
+   ASSERT_TRUE (juce::File (path).loadFileAsData (after));
+   EXPECT_EQ (after, old_bytes);
+   EXPECT_EQ (juce::File (folder).getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+
+   // Once the space is there the new shape replaces it.
+   g.Save_Shape_to_Path (path, 0);
+   const auto back = load (path);
+   ASSERT_NE (back, nullptr);
+   EXPECT_EQ (back->segments.size (), 200u);
 }
 
 TEST (SG_ShapeFile, Clipboard)
