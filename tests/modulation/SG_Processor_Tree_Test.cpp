@@ -201,7 +201,12 @@ TEST (SG_Processor_Tree, PreparationAndItsSampleRateFloor)
    // Clear: everything is processed.
    EXPECT_TRUE (root->SG_Process_node_Pre_Process_Init (2000.0, true, true, 2.0, false));
    EXPECT_TRUE (node->needs_processing);
-   EXPECT_EQ (node->sample_rate, 44100.0);
+   for (double low : { 2000.0, 1000.0, 0.0 })
+   {
+      root->SG_Process_node_Pre_Process_Init (low, true, true, 2.0, false);
+      EXPECT_EQ (node->sample_rate, 44100.0) << low;
+      EXPECT_EQ (node->smooth_step, 50.f / 44100.f) << low;
+   }
    chain.run_slices (3);
 
    // A follower at rest needs nothing, unless its Proc control is "PLAYSTOP".
