@@ -1,6 +1,7 @@
 #include "modulation/SG.h"
 
 #include "modulation/ShapeMath.h"
+#include "modulation/TAVO_SHAPE_SEGMENT.h"
 #include "modulation/TAVO_SHAPE_Store.h"
 
 #include <algorithm>
@@ -323,18 +324,13 @@ TAVO_SHAPE_Store *SG::get_Morph_Mix (int start, int end, float t, int mode) cons
       const float Y2 = w0 * sa->Y2 + w1 * sb->Y2;
 
       // The curve controls are mixed as absolute points.
-      const float ax = clamp (w0 * (sa->X1 + sa->CX * (sa->X2 - sa->X1)) + w1 * (sb->X1 + sb->CX * (sb->X2 - sb->X1)), X1, X2);
-      float cx = (X2 - X1 > 0.f) ? (ax - X1) / (X2 - X1) : ax;
-
+      const float ax = w0 * (sa->X1 + sa->CX * (sa->X2 - sa->X1)) + w1 * (sb->X1 + sb->CX * (sb->X2 - sb->X1));
       const float ay = w0 * (sa->Y1 + sa->CY * (sa->Y2 - sa->Y1)) + w1 * (sb->Y1 + sb->CY * (sb->Y2 - sb->Y1));
-      const float d = Y2 - Y1;
-      float cy = ay;
-      if (d > 0.f)
-         cy = (clamp (ay, Y1, Y2) - Y1) / d;
-      else if (d < 0.f)
-         cy = 1.f - (clamp (ay, Y2, Y1) - Y2) / std::fabs (d);
+      float cx = 0.5f;
+      float cy = 0.5f;
+      TAVO_SHAPE_SEGMENT::get_Relative_Control (ax, ay, X1, Y1, X2, Y2, cx, cy);
 
-      result->add_segment (X1, Y1, clamp01 (cx), clamp01 (cy), X2, Y2);
+      result->add_segment (X1, Y1, cx, cy, X2, Y2);
    }
    result->LI = false;
    result->ST = w0 * a->ST + w1 * b->ST;

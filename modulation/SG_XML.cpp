@@ -107,6 +107,26 @@ int32_t grid_count (int32_t n)
    return (n < 1) ? 1 : n;
 }
 
+// The shape editor's grid and pencil, as both readers take them.
+void read_grid (const RecordReader &r, SG_DATA &d)
+{
+   d.SG_GRID_XY_LINK = r.read_int ("SG_GRID_XY_LINK", "PI", 1);
+   d.SG_GRID_X = grid_count (r.read_int ("SG_GRID_X", "PJ", 16));
+   d.SG_GRID_Y = grid_count (r.read_int ("SG_GRID_Y", "PK", 16));
+   d.SG_GRID_SNAP = r.read_int ("SG_GRID_SNAP", "PL", 0);
+   d.SG_PENCIL_MODE = r.read_int ("SG_PENCIL_MODE", "PM", 0);
+}
+
+// The values of a META parameter, under the same keys in both readers.
+void read_meta (const RecordReader &r, SG_DATA &d)
+{
+   for (int i = 0; i < 2; ++i)
+      d.METAFLOAT [i] = r.read_float (RecordReader::indexed ("METAFLOAT", i).toRawUTF8 (), RecordReader::indexed ("PW", i).toRawUTF8 (), 0.f);
+   for (int i = 0; i < 2; ++i)
+      d.METAINT [i] = r.read_int (RecordReader::indexed ("METAINT", i).toRawUTF8 (), RecordReader::indexed ("PX", i).toRawUTF8 (), -1);
+   d.METABOOL = r.read_bool ("METABOOL0", "PY0", false);
+}
+
 juce::String short_value (float v)
 {
    const double scaled = std::floor (double (v) * 100000.0 + 0.5);
@@ -176,11 +196,7 @@ void SG::load_XML_this (const juce::XmlElement *element, bool short_keys)
    d.SG_SYNC_BAR_IN_SECOND = r.read_double ("SG_SYNC_BAR_IN_SECOND", "PG", 4.0);
    d.SG_STICK_SECOND_LFO_TO_HOST = r.read_bool ("SG_STICK_SECOND_LFO_TO_HOST", "PH", true);
 
-   d.SG_GRID_XY_LINK = r.read_int ("SG_GRID_XY_LINK", "PI", 1);
-   d.SG_GRID_X = grid_count (r.read_int ("SG_GRID_X", "PJ", 16));
-   d.SG_GRID_Y = grid_count (r.read_int ("SG_GRID_Y", "PK", 16));
-   d.SG_GRID_SNAP = r.read_int ("SG_GRID_SNAP", "PL", 0);
-   d.SG_PENCIL_MODE = r.read_int ("SG_PENCIL_MODE", "PM", 0);
+   read_grid (r, d);
    d.SG_GUI_SHOWS_AS = r.read_int ("SG_GUI_SHOWS_AS", "PN", 0);
    d.SG_GUI_SHOWS_IS = r.read_int ("SG_GUI_SHOWS_IS", "PO", 0);
    d.SG_GUI_SHOWS_AS_FORCED = r.read_int ("SG_GUI_SHOWS_AS_FORCED", "PP", -1);
@@ -212,11 +228,7 @@ void SG::load_XML_this (const juce::XmlElement *element, bool short_keys)
 
    d.SG_SHAPE_MORPH_MODE = r.read_int ("SG_SHAPE_MORPH_MODE", "PU", 1);
    d.SG_UNIT = r.read_int ("SG_UNIT", "PV", 0);
-   for (int i = 0; i < 2; ++i)
-      d.METAFLOAT [i] = r.read_float (RecordReader::indexed ("METAFLOAT", i).toRawUTF8 (), RecordReader::indexed ("PW", i).toRawUTF8 (), 0.f);
-   for (int i = 0; i < 2; ++i)
-      d.METAINT [i] = r.read_int (RecordReader::indexed ("METAINT", i).toRawUTF8 (), RecordReader::indexed ("PX", i).toRawUTF8 (), -1);
-   d.METABOOL = r.read_bool ("METABOOL0", "PY0", false);
+   read_meta (r, d);
 
    if (const juce::XmlElement *shapes = find_child_ignoring_case (*element, "all_shapes"))
       load_XML_ALL_LFO_SHAPE (shapes);
@@ -234,11 +246,7 @@ void SG::load_XML_this_PRESET (const juce::XmlElement *element, bool short_keys)
 
    if (r.read_bool ("has_shape", "HS", true))
    {
-      d.SG_GRID_XY_LINK = r.read_int ("SG_GRID_XY_LINK", "PI", 1);
-      d.SG_GRID_X = grid_count (r.read_int ("SG_GRID_X", "PJ", 16));
-      d.SG_GRID_Y = grid_count (r.read_int ("SG_GRID_Y", "PK", 16));
-      d.SG_GRID_SNAP = r.read_int ("SG_GRID_SNAP", "PL", 0);
-      d.SG_PENCIL_MODE = r.read_int ("SG_PENCIL_MODE", "PM", 0);
+      read_grid (r, d);
       d.SG_SHAPE_MORPH_MODE = r.read_int ("SG_SHAPE_MORPH_MODE", "PU", 1);
       if (const juce::XmlElement *shapes = find_child_ignoring_case (*element, "all_shapes"))
       {
@@ -250,13 +258,7 @@ void SG::load_XML_this_PRESET (const juce::XmlElement *element, bool short_keys)
       Update_Morph ();
 
    if (d.SG_MODE == SG_MODE_META)
-   {
-      for (int i = 0; i < 2; ++i)
-         d.METAFLOAT [i] = r.read_float (RecordReader::indexed ("METAFLOAT", i).toRawUTF8 (), RecordReader::indexed ("PW", i).toRawUTF8 (), 0.f);
-      for (int i = 0; i < 2; ++i)
-         d.METAINT [i] = r.read_int (RecordReader::indexed ("METAINT", i).toRawUTF8 (), RecordReader::indexed ("PX", i).toRawUTF8 (), -1);
-      d.METABOOL = r.read_bool ("METABOOL0", "PY0", false);
-   }
+      read_meta (r, d);
 }
 
 void SG::fill_XML_this_PRESET (juce::XmlElement *parent) const
