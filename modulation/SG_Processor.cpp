@@ -40,38 +40,65 @@ SG *SG_Processor::find_generator (std::vector <SG *> *generators, int rk, int lv
    return nullptr;
 }
 
-SG_Processor *SG_Processor::create_for (SG *generator, fast_Bezier *table)
+SG_Processor *SG_Processor::create_node (fast_Bezier *table, float in, float out_value, float follow)
 {
    SG_Processor *node = new SG_Processor;
-   const SG_DATA &d = *generator->data;
-   node->sg           = generator;
    node->bezier       = table;
-   node->out [0]      = d.SG_GUI_POS_CURRENT_IN;
-   node->value_in     = d.SG_GUI_POS_CURRENT_IN;
-   node->run_in       = d.SG_GUI_POS_CURRENT_IN;
-   node->value_out    = d.SG_GUI_POS_CURRENT_OUT;
-   node->run_out      = d.SG_GUI_POS_CURRENT_OUT;
-   node->value_follow = d.SG_GUI_POS_FOLLOW_OUT;
-   node->run_follow   = d.SG_GUI_POS_FOLLOW_OUT;
+   node->out [0]      = in;
+   node->value_in     = in;
+   node->run_in       = in;
+   node->value_out    = out_value;
+   node->run_out      = out_value;
+   node->value_follow = follow;
+   node->run_follow   = follow;
    node->stride       = 0;
+   return node;
+}
+
+SG_Processor *SG_Processor::create_for (SG *generator, fast_Bezier *table)
+{
+   const SG_DATA &d = *generator->data;
+   SG_Processor *node = create_node (table, d.SG_GUI_POS_CURRENT_IN, d.SG_GUI_POS_CURRENT_OUT, d.SG_GUI_POS_FOLLOW_OUT);
+   node->sg = generator;
    return node;
 }
 
 SG_Processor *SG_Processor::create_fake (SG *generator, int control, SG_Processor *owner, fast_Bezier *table)
 {
-   SG_Processor *node = new SG_Processor;
    const float v = generator->data->SGC_GUI_CURRENT_IN [control];
-   node->bezier       = table;
-   node->out [0]      = v;
-   node->value_in     = v;
-   node->value_out    = v;
-   node->value_follow = v;
-   node->run_in       = v;
-   node->run_out      = v;
-   node->run_follow   = v;
-   node->stride       = 0;
-   node->consumer     = owner;
+   SG_Processor *node = create_node (table, v, v, v);
+   node->consumer = owner;
    return node;
+}
+
+void SG_Processor::take_running_values ()
+{
+   value_in     = run_in;
+   value_out    = run_out;
+   value_follow = run_follow;
+}
+
+void SG_Processor::advance_phases (double samples, float speed)
+{
+   SG_DATA &d = *sg->data;
+   d.SG_PHASE     += samples * double (speed) * d.SG_PHASE_STEP;
+   d.SG_PHASE_RAW += samples * d.SG_PHASE_STEP;
+}
+
+void SG_Processor::wrap_phases ()
+{
+   SG_DATA &d = *sg->data;
+   for (double *phase : { &d.SG_PHASE, &d.SG_PHASE_RAW })
+   {
+      if (*phase < 0.0)
+      {
+         *phase += 1.0;
+      }
+      if (*phase > 1000.0)
+      {
+         *phase -= 1000.0;
+      }
+   }
 }
 
 SG_Processor::~SG_Processor ()

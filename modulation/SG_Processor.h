@@ -134,6 +134,7 @@ private:
    static SG *find_generator (std::vector <SG *> *generators, int rk, int lv, int fx, int sg);
 
    // Tree building.
+   static SG_Processor *create_node (fast_Bezier *table, float in, float out_value, float follow);
    static SG_Processor *create_fake (SG *generator, int control, SG_Processor *owner, fast_Bezier *table);
    SG_Processor *link_target (SG *target, std::vector <SG_Processor *> *pool);
    bool is_building (const SG *target) const;
@@ -148,6 +149,12 @@ private:
    void set_retrigger_phase (float rate, float resync);
    void take_tempo_phase (const juce::AudioPlayHead::CurrentPositionInfo &position, float rate);
    int  get_proc_index () const;
+   // At the slice's last sample the running values become the node's values.
+   void take_running_values ();
+   // Moves both phases on by a number of samples, the phase at the speed.
+   void advance_phases (double samples, float speed);
+   // Keeps both phases within 0..1000.
+   void wrap_phases ();
    void publish (SG_EDITOR_SGC_FOR_GUI_UPDATE *feed, bool edited);
    void republish (SG_EDITOR_SGC_FOR_GUI_UPDATE *feed);
 

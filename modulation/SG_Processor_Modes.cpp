@@ -54,18 +54,6 @@ float frac01 (double v)
    return float (v - std::floor (v));
 }
 
-void keep_phase_in_range (double &phase)
-{
-   if (phase < 0.0)
-   {
-      phase += 1.0;
-   }
-   if (phase > 1000.0)
-   {
-      phase -= 1000.0;
-   }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- "FLW" --
@@ -204,11 +192,21 @@ void SG_Processor::mode_FLW (const SliceArgs &a, bool edited)
          out [k] = run_follow;
          if (k == n - 1)
          {
-            value_in     = run_in;
-            value_out    = run_out;
-            value_follow = run_follow;
+            take_running_values ();
          }
       }
+   };
+
+   // Slews from the node's values toward its new output value.
+   const auto glide = [&] (bool snap)
+   {
+      update_time_params (edited, source);
+      run_in     = value_in;
+      run_out    = value_out;
+      run_follow = value_follow;
+      slew_toward (run_out, snap);
+      stride = 1;
+      publish (a.feed, edited);
    };
 
    const auto hold = [&] ()
@@ -236,14 +234,8 @@ void SG_Processor::mode_FLW (const SliceArgs &a, bool edited)
       }
       else
       {
-         update_time_params (edited, source);
-         value_out  = shape.get_value_at_X_Position (transform_x (shape, value_in), bezier);
-         run_in     = value_in;
-         run_out    = value_out;
-         run_follow = value_follow;
-         slew_toward (run_out, false);
-         stride = 1;
-         publish (a.feed, edited);
+         value_out = shape.get_value_at_X_Position (transform_x (shape, value_in), bezier);
+         glide (false);
       }
    }
    else if (source != nullptr)
@@ -261,9 +253,7 @@ void SG_Processor::mode_FLW (const SliceArgs &a, bool edited)
          out [k]    = run_follow;
          if (k == n - 1)
          {
-            value_in     = run_in;
-            value_out    = run_out;
-            value_follow = run_follow;
+            take_running_values ();
          }
       }
       stride = 1;
@@ -274,13 +264,7 @@ void SG_Processor::mode_FLW (const SliceArgs &a, bool edited)
       value_out = shape.get_value_at_X_Position (transform_x (shape, value_in), bezier);
       if (value_out != value_follow)
       {
-         update_time_params (edited, source);
-         run_in     = value_in;
-         run_out    = value_out;
-         run_follow = value_follow;
-         slew_toward (run_out, true);
-         stride = 1;
-         publish (a.feed, edited);
+         glide (true);
       }
       else
       {
@@ -491,17 +475,12 @@ void SG_Processor::mode_LFO (const SliceArgs &a, bool edited, int proc)
          out [k]    = run_out;
          if (k == n - 1)
          {
-            value_in     = run_in;
-            value_out    = run_out;
-            value_follow = run_follow;
+            take_running_values ();
          }
-         d.SG_PHASE     += double (play.SP) * d.SG_PHASE_STEP;
-         d.SG_PHASE_RAW += d.SG_PHASE_STEP;
+         advance_phases (1.0, play.SP);
       }
-      d.SG_PHASE     -= double (play.SP) * d.SG_PHASE_STEP;
-      d.SG_PHASE_RAW -= d.SG_PHASE_STEP;
-      keep_phase_in_range (d.SG_PHASE);
-      keep_phase_in_range (d.SG_PHASE_RAW);
+      advance_phases (-1.0, play.SP);
+      wrap_phases ();
 
       if (! a.position->isPlaying)
       {

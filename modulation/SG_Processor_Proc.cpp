@@ -77,19 +77,25 @@ void SG_Processor::apply_operator (const SliceArgs &a, int proc)
       return;
    }
 
+   // The output replaced by a function of the slice's audio.
+   const auto from_audio = [&] (float (*f) (float, float))
+   {
+      if (a.left == nullptr || a.right == nullptr)
+      {
+         return;
+      }
+      for (int k = 0; k < n; ++k)
+      {
+         out [k] = f (a.left [k], a.right [k]);
+      }
+      stride = 1;
+   };
+
    switch (proc)
    {
    case SG_PROC_INPUT:
    case SG_PROC_SUBIN:
-      if (a.left == nullptr || a.right == nullptr)
-      {
-         break;
-      }
-      for (int k = 0; k < n; ++k)
-      {
-         out [k] = _Proc_Input (a.left [k], a.right [k]);
-      }
-      stride = 1;
+      from_audio (_Proc_Input);
       break;
    case SG_PROC_SUBLVL:
       if (   input_node [SGC_MIXER] == nullptr || input_node [SGC_MIXER]->sg == nullptr
@@ -97,17 +103,10 @@ void SG_Processor::apply_operator (const SliceArgs &a, int proc)
       {
          break;
       }
-      [[fallthrough]];
+      from_audio (_Proc_InLvl);
+      break;
    case SG_PROC_INLVL:
-      if (a.left == nullptr || a.right == nullptr)
-      {
-         break;
-      }
-      for (int k = 0; k < n; ++k)
-      {
-         out [k] = _Proc_InLvl (a.left [k], a.right [k]);
-      }
-      stride = 1;
+      from_audio (_Proc_InLvl);
       break;
    case SG_PROC_VARIZ:
    {

@@ -205,9 +205,7 @@ void SG_Processor::process_fake (int sample_count)
          out [k] = run_follow;
          if (k == sample_count - 1)
          {
-            value_in     = run_in;
-            value_out    = run_out;
-            value_follow = run_follow;
+            take_running_values ();
          }
       }
    }

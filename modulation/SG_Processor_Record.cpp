@@ -20,18 +20,6 @@ namespace
 
 constexpr int MAX_SHAPES = 10;
 
-void keep_phase_in_range (double &phase)
-{
-   if (phase < 0.0)
-   {
-      phase += 1.0;
-   }
-   if (phase > 1000.0)
-   {
-      phase -= 1000.0;
-   }
-}
-
 void repair (TAVO_SHAPE &shape)
 {
    shape.Repare_in_case_lot_of_point_mess (false);
@@ -237,17 +225,12 @@ void SG_Processor::pass_through (const SliceArgs &a, const SG_Processor *source,
          out [k]    = run_out;
          if (k == n - 1)
          {
-            value_in     = run_in;
-            value_out    = run_out;
-            value_follow = run_follow;
+            take_running_values ();
          }
-         d.SG_PHASE     += double (SP) * d.SG_PHASE_STEP;
-         d.SG_PHASE_RAW += d.SG_PHASE_STEP;
+         advance_phases (1.0, SP);
       }
-      d.SG_PHASE     -= double (SP) * d.SG_PHASE_STEP;
-      d.SG_PHASE_RAW -= d.SG_PHASE_STEP;
-      keep_phase_in_range (d.SG_PHASE);
-      keep_phase_in_range (d.SG_PHASE_RAW);
+      advance_phases (-1.0, SP);
+      wrap_phases ();
       stride       = 1;
       value_follow = value_out;
    }
@@ -255,10 +238,8 @@ void SG_Processor::pass_through (const SliceArgs &a, const SG_Processor *source,
    {
       out [0] = source->out [0];
       stride  = 0;
-      d.SG_PHASE     += double (n) * double (SP) * d.SG_PHASE_STEP;
-      d.SG_PHASE_RAW += double (n) * d.SG_PHASE_STEP;
-      keep_phase_in_range (d.SG_PHASE);
-      keep_phase_in_range (d.SG_PHASE_RAW);
+      advance_phases (double (n), SP);
+      wrap_phases ();
       value_in     = rec_position (other);
       run_in       = value_in;
       value_out    = rec_last_value;
