@@ -19,21 +19,17 @@ fast_Bezier &shared_table ()
    return *t;
 }
 
-void segment_block (benchmark::State &state, float CX, float CY)
+// Evaluates one value per sample along a slow phase, block after block.
+template <typename Eval>
+void run_blocks (benchmark::State &state, Eval eval)
 {
-   fast_Bezier &t = shared_table ();
-   const float X1 = 0.1f;
-   const float X2 = 0.9f;
-   const float Y1 = 0.2f;
-   const float Y2 = 0.8f;
    float out [BLOCK];
    float phase = 0.f;
    for (auto _ : state)
    {
       for (int i = 0; i < BLOCK; ++i)
       {
-         const float x = X1 + (X2 - X1) * phase;
-         out [i] = t.get_Y_01_from_X_01_DATA (x, X1, X2, Y1, Y2, CX, CY, X2 - X1, Y2 - Y1);
+         out [i] = eval (phase);
          phase += 1.f / 4096.f;
          if (phase >= 1.f)
             phase -= 1.f;
@@ -44,6 +40,20 @@ void segment_block (benchmark::State &state, float CX, float CY)
    state.SetItemsProcessed (state.iterations () * BLOCK);
    state.counters ["ns_per_sample"] = benchmark::Counter (
       double (state.iterations ()) * BLOCK, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void segment_block (benchmark::State &state, float CX, float CY)
+{
+   fast_Bezier &t = shared_table ();
+   const float X1 = 0.1f;
+   const float X2 = 0.9f;
+   const float Y1 = 0.2f;
+   const float Y2 = 0.8f;
+   run_blocks (state, [&] (float phase)
+   {
+      const float x = X1 + (X2 - X1) * phase;
+      return t.get_Y_01_from_X_01_DATA (x, X1, X2, Y1, Y2, CX, CY, X2 - X1, Y2 - Y1);
+   });
 }
 
 void BM_SegmentCurved (benchmark::State &state)
@@ -68,23 +78,7 @@ void BM_ShapeEightSegments (benchmark::State &state)
       const float x2 = float (k + 1) / 8.f;
       shape.add_segment (x1, (k % 2) ? 1.f : 0.f, 0.15f + 0.08f * float (k), 0.8f, x2, (k % 2) ? 0.f : 1.f);
    }
-   float out [BLOCK];
-   float phase = 0.f;
-   for (auto _ : state)
-   {
-      for (int i = 0; i < BLOCK; ++i)
-      {
-         out [i] = shape.get_value_at_X_Position (phase, &t);
-         phase += 1.f / 4096.f;
-         if (phase >= 1.f)
-            phase -= 1.f;
-      }
-      benchmark::DoNotOptimize (out);
-      benchmark::ClobberMemory ();
-   }
-   state.SetItemsProcessed (state.iterations () * BLOCK);
-   state.counters ["ns_per_sample"] = benchmark::Counter (
-      double (state.iterations ()) * BLOCK, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+   run_blocks (state, [&] (float phase) { return shape.get_value_at_X_Position (phase, &t); });
 }
 
 void BM_TableConstruction (benchmark::State &state)
