@@ -14,6 +14,13 @@ fast_Bezier *shared_bezier ()
    return table.get ();
 }
 
+void set_control (SG *g, int c, float v)
+{
+   g->data->SGC_GUI_CURRENT_IN [c]  = v;
+   g->data->SGC_GUI_CURRENT_OUT [c] = v;
+   g->data->SGC_GUI_FOLLOW_OUT [c]  = v;
+}
+
 void FakeSlot::SG_Process_Construct_LEVEL_FX (std::vector <SG_Processor *> *list, fast_Bezier *table)
 {
    nodes.clear ();

@@ -17,6 +17,9 @@ namespace velq_test
 // The curve table, filled once for the test program.
 fast_Bezier *shared_bezier ();
 
+// Sets control c of g to v in all three of its control arrays.
+void set_control (SG *g, int c, float v);
+
 // A slot as far as the modulation tree sees it: it creates one node per
 // parameter generator, in parameter order, and reads their out and stride.
 struct FakeSlot

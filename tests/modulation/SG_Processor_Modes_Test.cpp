@@ -13,16 +13,10 @@
 #include <cmath>
 
 using velq_test::ModulationTestChain;
+using velq_test::set_control;
 
 namespace
 {
-
-void set_control (SG *g, int c, float v)
-{
-   g->data->SGC_GUI_CURRENT_IN [c]  = v;
-   g->data->SGC_GUI_CURRENT_OUT [c] = v;
-   g->data->SGC_GUI_FOLLOW_OUT [c]  = v;
-}
 
 // A follower resting at v: its node starts with input, output and follow v.
 void rest_at (SG *g, float v)

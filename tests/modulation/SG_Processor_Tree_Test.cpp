@@ -13,19 +13,13 @@
 #include <cmath>
 
 using velq_test::ModulationTestChain;
+using velq_test::set_control;
 
 namespace
 {
 
 float sync_value (int mode)   { return _SG_Step_Value (mode, SG_SYNC_STEPS); }
 float tempo_value (int index) { return _SG_Step_Value (index, SG_TEMPO_STEPS); }
-
-void set_control (SG *g, int c, float v)
-{
-   g->data->SGC_GUI_CURRENT_IN [c]  = v;
-   g->data->SGC_GUI_CURRENT_OUT [c] = v;
-   g->data->SGC_GUI_FOLLOW_OUT [c]  = v;
-}
 
 void set_knob (SG *g, float v)
 {
