@@ -178,6 +178,35 @@ TEST (SG_Processor_LFO, PlaysTheShapeAlongThePhase)
    EXPECT_EQ (t.g->data->SG_GUI_POS_FOLLOW_OUT, n->value_follow);
 }
 
+TEST (SG_Processor_LFO, RetimeReadsThePositionFromTheOtherShape)
+{
+   // The LFO plays its ramp at the position that the Other generator's shape
+   // gives (level at 0.25), moved on by the Mixer value once the Other
+   // generator's Morph control is fed.
+   for (bool offset : { false, true })
+   {
+      OneGenerator t (SG_MODE_LFO);
+      SG *other = t.chain.add_generator (0, 0, 2, SG_MODE_FLW);
+      SG *mixer = t.chain.add_generator (0, 0, 3, SG_MODE_FLW);
+      SG *morph = t.chain.add_generator (0, 0, 4, SG_MODE_FLW);
+      set_flat_shape (other, 0.25f);
+      rest_at (mixer, 0.5f);
+      rest_at (morph, 0.5f);
+      ModulationTestChain::link_control (t.g, SGC_OTHER, other);
+      ModulationTestChain::link_control (t.g, SGC_MIXER, mixer);
+      if (offset)
+         ModulationTestChain::link_control (other, SGC_MORPH, morph);
+      set_control (t.g, SGC_PROC, proc_value (SG_PROC_RETIME));
+      t.chain.rebuild ();
+      t.chain.run_slices (20);
+      const SG_Processor *n = t.node ();
+      ASSERT_EQ (n->stride, 1);
+      for (int k = 0; k < 64; ++k)
+         EXPECT_NEAR (n->out [k], offset ? 0.75f : 0.25f, 1e-6f) << k;
+      EXPECT_GT (t.g->data->SG_PHASE, 0.02);
+   }
+}
+
 TEST (SG_Processor_Modes, SequenceAndEnvelopeHoldTheirOutput)
 {
    for (int mode : { int (SG_MODE_SEQ), int (SG_MODE_ENV) })
