@@ -37,17 +37,16 @@ void FX_On_Fade::apply (float *left, float *right, int n, bool on)
    {
       left [k] = _fade * left [k] + (1.0f - _fade) * _input_left [k];
       right [k] = _fade * right [k] + (1.0f - _fade) * _input_right [k];
-      if (on)
-      {
-         _fade = std::min (1.0f, _fade + STEP);
-      }
-      else
-      {
-         _fade -= STEP;
-         if (_fade <= 0.0f)
-         {
-            _fade = 0.0f;
-         }
-      }
+      _fade = next (_fade, on);
    }
+}
+
+float FX_On_Fade::next (float fade, bool on)
+{
+   if (on)
+   {
+      return std::min (1.0f, fade + STEP);
+   }
+   fade -= STEP;
+   return (fade <= 0.0f) ? 0.0f : fade;
 }

@@ -25,6 +25,10 @@ public:
 
    float get_fade () const { return _fade; }
 
+   // The fade after one sample: up by STEP to 1 while on, down by STEP to 0
+   // while off.
+   static float next (float fade, bool on);
+
 private:
    float _fade = 0.0f;
    bool _kept = false;

@@ -1,6 +1,7 @@
 #include "fxslot/Look_Ahead_Mix.h"
 
 #include "fxslot/FX_Dry_Wet.h"
+#include "fxslot/FX_On_Fade.h"
 
 #include <algorithm>
 
@@ -29,7 +30,7 @@ bool Look_Ahead_Mix::begin_slice (const float *left, const float *right, int n, 
    {
       if (on)
       {
-         _fade = FADE_STEP;
+         _fade = FX_On_Fade::STEP;
       }
       else
       {
@@ -49,21 +50,9 @@ bool Look_Ahead_Mix::begin_slice (const float *left, const float *right, int n, 
       {
          const float dw = (dry_wet_stride == 1) ? dry_wet [k] : dry_wet [0];
          _decisions [k] = Decision { true, dry_wet_on, fading, FX_Dry_Wet::wet_gain (dw), FX_Dry_Wet::dry_gain (dw), _fade };
-         if (! fading)
+         if (fading)
          {
-            continue;
-         }
-         if (on)
-         {
-            _fade = std::min (1.0f, _fade + FADE_STEP);
-         }
-         else
-         {
-            _fade -= FADE_STEP;
-            if (_fade <= 0.0f)
-            {
-               _fade = 0.0f;
-            }
+            _fade = FX_On_Fade::next (_fade, on);
          }
       }
    }

@@ -13,7 +13,6 @@ class Look_Ahead_Mix
 {
 public:
    static constexpr int MAX_BLOCK = 64;
-   static constexpr float FADE_STEP = 0.005f;
 
    // Sizes the delay for len samples (0: none), silent and passing.
    // Allocates; not for the audio thread.
@@ -25,7 +24,7 @@ public:
    // Takes the slice's input (n at most MAX_BLOCK) and decides its samples:
    // a constant Dry/Wet of exactly 0 passes them, as does the effect off
    // with its fade at rest; otherwise they are processed, with the fade
-   // moving by FADE_STEP per sample while it runs. Returns whether the
+   // moving by 0.005 per sample while it runs. Returns whether the
    // slice is processed.
    bool begin_slice (const float *left, const float *right, int n, const float *dry_wet, int dry_wet_stride, bool on);
 
