@@ -54,6 +54,10 @@ TEST (FX_Param_Binding, knob_rectangles_follow_the_one_and_two_row_rules)
       {  7,  9, 0.0776f + 8 * 0.078f, 0.075f, 0.078f, 0.85f },  // "Flux" at position 8
       { 11,  8, 0.0776f + 0.078f, 0.075f, 0.078f, 0.85f },  // "Volume" at position 1
       {  9,  0, 0.1166f + 0.065f - 0.0325f, 0.075f, 0.065f, 0.85f },  // i + 1, c = 12
+      { 12, 15, 0.38389678f, 0.5f,  0.04587156f, 0.5f },   // "7 SOLO": column 8, bottom
+      { 64, 13, 0.77616422f, 0.5f,  0.04587156f, 0.5f },   // c = 16: column 7, bottom
+      { 62,  3, 0.3266f,  0.075f, 0.06f,       0.85f },  // i + 1, c = 13
+      { 62, 10, 0.8666f,  0.075f, 0.06f,       0.85f },  // "Dry/Wet" at position 13
    };
    for (const Case &c : cases)
    {
