@@ -157,6 +157,8 @@ TEST (Rurode_FX_Noise_Vostane, with_look_ahead_every_setting_gives_the_same_outp
       { 30,  -1.0f, true },
       { 30,  0.0f,  true },    // bypass
       { 30,  0.75f, true },
+      { 2,   1.0f,  false },   // part of a fade out, and back in
+      { 10,  1.0f,  true },
       { 10,  1.0f,  false },   // fade out, then off
       { 10,  1.0f,  true },    // fade in
       { 20,  0.6f,  false },
@@ -166,12 +168,13 @@ TEST (Rurode_FX_Noise_Vostane, with_look_ahead_every_setting_gives_the_same_outp
    const std::vector <float> sine = velq_test::make_sine (64 * 1000, 997.0, 44100.0, 0.25);
    std::vector <float> out_direct;
    std::vector <float> out_ahead;
-   // Slices whose output is compared: the module is not run while the slot
-   // is bypassed or off, so for some milliseconds after it resumes both
-   // slots settle from filter states of different times.
+   // Slices whose output is compared: every passing slice, and processed
+   // slices once the module has run for 16 slices. The module is not run
+   // while the slot is bypassed or off, so for some milliseconds after it
+   // resumes both slots settle from filter states of different times.
    std::vector <bool> settled;
    size_t pos = 0;
-   bool stopped = false;
+   int running = 0;   // processed slices since the module last resumed
    std::vector <float> ramp (65);
    for (int k = 0; k < 65; ++k)
    {
@@ -197,13 +200,14 @@ TEST (Rurode_FX_Noise_Vostane, with_look_ahead_every_setting_gives_the_same_outp
          std::vector <float> r = l;
          std::vector <float> l2 = l;
          std::vector <float> r2 = l;
+         const bool processed = step.dry_wet != 0.0f && (step.on || direct.engine ().get_Fade () > 0.0f);
+         running = processed ? running + 1 : 0;
          direct.run (l, r);
          ahead.run (l2, r2);
          out_direct.insert (out_direct.end (), l.begin (), l.end ());
          out_ahead.insert (out_ahead.end (), l2.begin (), l2.end ());
-         settled.push_back (out_direct.size () > 700 * 64 && ! (stopped && i < 16));
+         settled.push_back (out_direct.size () > 700 * 64 && (! processed || running > 16));
       }
-      stopped = (step.dry_wet == 0.0f || ! step.on);
    }
    double worst = 0.0;
    size_t compared = 0;
@@ -215,7 +219,7 @@ TEST (Rurode_FX_Noise_Vostane, with_look_ahead_every_setting_gives_the_same_outp
          ++compared;
       }
    }
-   EXPECT_GT (compared, 150u * 64);
+   EXPECT_GT (compared, 190u * 64);
    EXPECT_LT (worst, 5e-5);
 }
 
