@@ -97,6 +97,281 @@ inline void copy_mem (float *dst, const float *src, int nbr_spl)
    }
 }
 
+// Copy kernels write their result, mix kernels add it to the destination:
+// each copy kernel and its mix twin share one body.
+class Write
+{
+public:
+   static inline void put (float &dst, float val) { dst = val; }
+};
+
+class Add
+{
+public:
+   static inline void put (float &dst, float val) { dst += val; }
+};
+
+template <class W>
+class Twin
+{
+public:
+
+   static inline void op_1_1_vlr (float *dst, const float *src, int nbr_spl, float s_vol, float e_vol)
+   {
+      loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g) { W::put (dst [i], src [i] * g); });
+   }
+
+   static inline void op_1_2_vlr (float *dst_1, float *dst_2, const float *src, int nbr_spl, float s_vol, float e_vol)
+   {
+      loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
+      {
+         const float v = src [i] * g;
+         W::put (dst_1 [i], v);
+         W::put (dst_2 [i], v);
+      });
+   }
+
+   static inline void op_2_1_vlr (float *dst, const float *src_1, const float *src_2, int nbr_spl, float s_vol, float e_vol)
+   {
+      loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
+      {
+         W::put (dst [i], (src_1 [i] + src_2 [i]) * g);
+      });
+   }
+
+   static inline void op_2_2_vlr (float *dst_1, float *dst_2, const float *src_1, const float *src_2, int nbr_spl, float s_vol, float e_vol)
+   {
+      loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
+      {
+         W::put (dst_1 [i], src_1 [i] * g);
+         W::put (dst_2 [i], src_2 [i] * g);
+      });
+   }
+
+   static inline void op_spread_1_2_v (float *dst_1, float *dst_2, const float *src, int nbr_spl, float vol_l, float vol_r)
+   {
+      for (int i = 0; i < nbr_spl; ++ i)
+      {
+         const float x = src [i];
+         W::put (dst_1 [i], x * vol_l);
+         W::put (dst_2 [i], x * vol_r);
+      }
+   }
+
+   static inline void op_spread_1_2_vlr (float *dst_1, float *dst_2, const float *src, int nbr_spl, float s_vol_l, float s_vol_r, float e_vol_l, float e_vol_r)
+   {
+      loop_ramp_2 (nbr_spl, s_vol_l, s_vol_r, e_vol_l, e_vol_r,
+         [=] (int i, float g_l, float g_r)
+      {
+         const float x = src [i];
+         W::put (dst_1 [i], x * g_l);
+         W::put (dst_2 [i], x * g_r);
+      });
+   }
+
+   static inline void op_spread_1_2_vlrauto (float *dst_1, float *dst_2, const float *src, int nbr_spl, float s_vol_l, float s_vol_r, float e_vol_l, float e_vol_r)
+   {
+      if (s_vol_l == e_vol_l && s_vol_r == e_vol_r)
+      {
+         op_spread_1_2_v (dst_1, dst_2, src, nbr_spl, s_vol_l, s_vol_r);
+      }
+      else
+      {
+         op_spread_1_2_vlr (dst_1, dst_2, src, nbr_spl, s_vol_l, s_vol_r, e_vol_l, e_vol_r);
+      }
+   }
+
+   static inline void op_mat_2_2_v (float *dst_1, float *dst_2, const float *src_1, const float *src_2, int nbr_spl, const StereoLevel &vol)
+   {
+      for (int i = 0; i < nbr_spl; ++ i)
+      {
+         const float l = src_1 [i];
+         const float r = src_2 [i];
+         W::put (dst_1 [i], vol.l2l * l + vol.r2l * r);
+         W::put (dst_2 [i], vol.l2r * l + vol.r2r * r);
+      }
+   }
+
+   static inline void op_mat_2_2_vlr (float *dst_1, float *dst_2, const float *src_1, const float *src_2, int nbr_spl, const StereoLevel &s_vol, const StereoLevel &e_vol)
+   {
+      loop_ramp_mat (nbr_spl, s_vol, e_vol, [=] (int i, const StereoLevel &vol)
+      {
+         const float l = src_1 [i];
+         const float r = src_2 [i];
+         W::put (dst_1 [i], vol.l2l * l + vol.r2l * r);
+         W::put (dst_2 [i], vol.l2r * l + vol.r2r * r);
+      });
+   }
+
+   static inline void op_mat_2_2_vlrauto (float *dst_1, float *dst_2, const float *src_1, const float *src_2, int nbr_spl, const StereoLevel &s_vol, const StereoLevel &e_vol)
+   {
+      if (s_vol == e_vol)
+      {
+         op_mat_2_2_v (dst_1, dst_2, src_1, src_2, nbr_spl, s_vol);
+      }
+      else
+      {
+         op_mat_2_2_vlr (dst_1, dst_2, src_1, src_2, nbr_spl, s_vol, e_vol);
+      }
+   }
+
+   static inline void op_1_2i (float *dst, const float *src, int nbr_spl)
+   {
+      for (int i = 0; i < nbr_spl; ++ i)
+      {
+         const float x = src [i];
+         W::put (dst [i * 2    ], x);
+         W::put (dst [i * 2 + 1], x);
+      }
+   }
+
+   static inline void op_1_2i_v (float *dst, const float *src, int nbr_spl, float vol)
+   {
+      loop_cst (nbr_spl, vol, [=] (int i, float g)
+      {
+         const float x = src [i] * g;
+         W::put (dst [i * 2    ], x);
+         W::put (dst [i * 2 + 1], x);
+      });
+   }
+
+   static inline void op_1_2i_vlr (float *dst, const float *src, int nbr_spl, float s_vol, float e_vol)
+   {
+      loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
+      {
+         const float x = src [i] * g;
+         W::put (dst [i * 2    ], x);
+         W::put (dst [i * 2 + 1], x);
+      });
+   }
+
+   static inline void op_1_2i_vlrauto (float *dst, const float *src, int nbr_spl, float s_vol, float e_vol)
+   {
+      if (s_vol == e_vol)
+      {
+         op_1_2i_v (dst, src, nbr_spl, s_vol);
+      }
+      else
+      {
+         op_1_2i_vlr (dst, src, nbr_spl, s_vol, e_vol);
+      }
+   }
+
+   static inline void op_2_2i (float *dst, const float *src_1, const float *src_2, int nbr_spl)
+   {
+      for (int i = 0; i < nbr_spl; ++ i)
+      {
+         W::put (dst [i * 2    ], src_1 [i]);
+         W::put (dst [i * 2 + 1], src_2 [i]);
+      }
+   }
+
+   static inline void op_2_2i_v (float *dst, const float *src_1, const float *src_2, int nbr_spl, float vol)
+   {
+      loop_cst (nbr_spl, vol, [=] (int i, float g)
+      {
+         W::put (dst [i * 2    ], src_1 [i] * g);
+         W::put (dst [i * 2 + 1], src_2 [i] * g);
+      });
+   }
+
+   static inline void op_2_2i_vlr (float *dst, const float *src_1, const float *src_2, int nbr_spl, float s_vol, float e_vol)
+   {
+      loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
+      {
+         W::put (dst [i * 2    ], src_1 [i] * g);
+         W::put (dst [i * 2 + 1], src_2 [i] * g);
+      });
+   }
+
+   static inline void op_2_2i_vlrauto (float *dst, const float *src_1, const float *src_2, int nbr_spl, float s_vol, float e_vol)
+   {
+      if (s_vol == e_vol)
+      {
+         op_2_2i_v (dst, src_1, src_2, nbr_spl, s_vol);
+      }
+      else
+      {
+         op_2_2i_vlr (dst, src_1, src_2, nbr_spl, s_vol, e_vol);
+      }
+   }
+
+   static inline void op_2i_1 (float *dst, const float *src, int nbr_spl)
+   {
+      for (int i = 0; i < nbr_spl; ++ i)
+      {
+         W::put (dst [i], src [i * 2] + src [i * 2 + 1]);
+      }
+   }
+
+   static inline void op_2i_1_v (float *dst, const float *src, int nbr_spl, float vol)
+   {
+      loop_cst (nbr_spl, vol, [=] (int i, float g)
+      {
+         W::put (dst [i], (src [i * 2] + src [i * 2 + 1]) * g);
+      });
+   }
+
+   static inline void op_2i_1_vlr (float *dst, const float *src, int nbr_spl, float s_vol, float e_vol)
+   {
+      loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
+      {
+         W::put (dst [i], (src [i * 2] + src [i * 2 + 1]) * g);
+      });
+   }
+
+   static inline void op_2i_1_vlrauto (float *dst, const float *src, int nbr_spl, float s_vol, float e_vol)
+   {
+      if (s_vol == e_vol)
+      {
+         op_2i_1_v (dst, src, nbr_spl, s_vol);
+      }
+      else
+      {
+         op_2i_1_vlr (dst, src, nbr_spl, s_vol, e_vol);
+      }
+   }
+
+   static inline void op_2i_2 (float *dst_1, float *dst_2, const float *src, int nbr_spl)
+   {
+      for (int i = 0; i < nbr_spl; ++ i)
+      {
+         W::put (dst_1 [i], src [i * 2    ]);
+         W::put (dst_2 [i], src [i * 2 + 1]);
+      }
+   }
+
+   static inline void op_2i_2_v (float *dst_1, float *dst_2, const float *src, int nbr_spl, float vol)
+   {
+      loop_cst (nbr_spl, vol, [=] (int i, float g)
+      {
+         W::put (dst_1 [i], src [i * 2    ] * g);
+         W::put (dst_2 [i], src [i * 2 + 1] * g);
+      });
+   }
+
+   static inline void op_2i_2_vlr (float *dst_1, float *dst_2, const float *src, int nbr_spl, float s_vol, float e_vol)
+   {
+      loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
+      {
+         W::put (dst_1 [i], src [i * 2    ] * g);
+         W::put (dst_2 [i], src [i * 2 + 1] * g);
+      });
+   }
+
+   static inline void op_2i_2_vlrauto (float *dst_1, float *dst_2, const float *src, int nbr_spl, float s_vol, float e_vol)
+   {
+      if (s_vol == e_vol)
+      {
+         op_2i_2_v (dst_1, dst_2, src, nbr_spl, s_vol);
+      }
+      else
+      {
+         op_2i_2_vlr (dst_1, dst_2, src, nbr_spl, s_vol, e_vol);
+      }
+   }
+};
+
 } // namespace
 
 
@@ -186,7 +461,7 @@ void Fpu::copy_1_1_v (float *dst, const float *src, int nbr_spl, float vol)
 
 void Fpu::copy_1_1_vlr (float *dst, const float *src, int nbr_spl, float s_vol, float e_vol)
 {
-   loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g) { dst [i] = src [i] * g; });
+   Twin <Write>::op_1_1_vlr (dst, src, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::copy_1_1_vlrauto (float *dst, const float *src, int nbr_spl, float s_vol, float e_vol)
@@ -215,12 +490,7 @@ void Fpu::copy_1_2_v (float *dst_1, float *dst_2, const float *src, int nbr_spl,
 
 void Fpu::copy_1_2_vlr (float *dst_1, float *dst_2, const float *src, int nbr_spl, float s_vol, float e_vol)
 {
-   loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
-   {
-      const float v = src [i] * g;
-      dst_1 [i] = v;
-      dst_2 [i] = v;
-   });
+   Twin <Write>::op_1_2_vlr (dst_1, dst_2, src, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::copy_1_2_vlrauto (float *dst_1, float *dst_2, const float *src, int nbr_spl, float s_vol, float e_vol)
@@ -264,10 +534,7 @@ void Fpu::copy_2_1_v (float *dst, const float *src_1, const float *src_2, int nb
 
 void Fpu::copy_2_1_vlr (float *dst, const float *src_1, const float *src_2, int nbr_spl, float s_vol, float e_vol)
 {
-   loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
-   {
-      dst [i] = (src_1 [i] + src_2 [i]) * g;
-   });
+   Twin <Write>::op_2_1_vlr (dst, src_1, src_2, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::copy_2_1_vlrauto (float *dst, const float *src_1, const float *src_2, int nbr_spl, float s_vol, float e_vol)
@@ -296,11 +563,7 @@ void Fpu::copy_2_2_v (float *dst_1, float *dst_2, const float *src_1, const floa
 
 void Fpu::copy_2_2_vlr (float *dst_1, float *dst_2, const float *src_1, const float *src_2, int nbr_spl, float s_vol, float e_vol)
 {
-   loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
-   {
-      dst_1 [i] = src_1 [i] * g;
-      dst_2 [i] = src_2 [i] * g;
-   });
+   Twin <Write>::op_2_2_vlr (dst_1, dst_2, src_1, src_2, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::copy_2_2_vlrauto (float *dst_1, float *dst_2, const float *src_1, const float *src_2, int nbr_spl, float s_vol, float e_vol)
@@ -317,35 +580,17 @@ void Fpu::copy_2_2_vlrauto (float *dst_1, float *dst_2, const float *src_1, cons
 
 void Fpu::copy_spread_1_2_v (float *dst_1, float *dst_2, const float *src, int nbr_spl, float vol_l, float vol_r)
 {
-   for (int i = 0; i < nbr_spl; ++ i)
-   {
-      const float x = src [i];
-      dst_1 [i] = x * vol_l;
-      dst_2 [i] = x * vol_r;
-   }
+   Twin <Write>::op_spread_1_2_v (dst_1, dst_2, src, nbr_spl, vol_l, vol_r);
 }
 
 void Fpu::copy_spread_1_2_vlr (float *dst_1, float *dst_2, const float *src, int nbr_spl, float s_vol_l, float s_vol_r, float e_vol_l, float e_vol_r)
 {
-   loop_ramp_2 (nbr_spl, s_vol_l, s_vol_r, e_vol_l, e_vol_r,
-      [=] (int i, float g_l, float g_r)
-   {
-      const float x = src [i];
-      dst_1 [i] = x * g_l;
-      dst_2 [i] = x * g_r;
-   });
+   Twin <Write>::op_spread_1_2_vlr (dst_1, dst_2, src, nbr_spl, s_vol_l, s_vol_r, e_vol_l, e_vol_r);
 }
 
 void Fpu::copy_spread_1_2_vlrauto (float *dst_1, float *dst_2, const float *src, int nbr_spl, float s_vol_l, float s_vol_r, float e_vol_l, float e_vol_r)
 {
-   if (s_vol_l == e_vol_l && s_vol_r == e_vol_r)
-   {
-      copy_spread_1_2_v (dst_1, dst_2, src, nbr_spl, s_vol_l, s_vol_r);
-   }
-   else
-   {
-      copy_spread_1_2_vlr (dst_1, dst_2, src, nbr_spl, s_vol_l, s_vol_r, e_vol_l, e_vol_r);
-   }
+   Twin <Write>::op_spread_1_2_vlrauto (dst_1, dst_2, src, nbr_spl, s_vol_l, s_vol_r, e_vol_l, e_vol_r);
 }
 
 void Fpu::copy_xfade_2_1_v (float *dst, const float *src_1, const float *src_2, int nbr_spl, float xf)
@@ -389,117 +634,57 @@ void Fpu::copy_xfade_3_1 (float *dst, const float *src_1, const float *src_2, co
 
 void Fpu::copy_mat_2_2_v (float *dst_1, float *dst_2, const float *src_1, const float *src_2, int nbr_spl, const StereoLevel &vol)
 {
-   for (int i = 0; i < nbr_spl; ++ i)
-   {
-      const float l = src_1 [i];
-      const float r = src_2 [i];
-      dst_1 [i] = vol.l2l * l + vol.r2l * r;
-      dst_2 [i] = vol.l2r * l + vol.r2r * r;
-   }
+   Twin <Write>::op_mat_2_2_v (dst_1, dst_2, src_1, src_2, nbr_spl, vol);
 }
 
 void Fpu::copy_mat_2_2_vlr (float *dst_1, float *dst_2, const float *src_1, const float *src_2, int nbr_spl, const StereoLevel &s_vol, const StereoLevel &e_vol)
 {
-   loop_ramp_mat (nbr_spl, s_vol, e_vol, [=] (int i, const StereoLevel &vol)
-   {
-      const float l = src_1 [i];
-      const float r = src_2 [i];
-      dst_1 [i] = vol.l2l * l + vol.r2l * r;
-      dst_2 [i] = vol.l2r * l + vol.r2r * r;
-   });
+   Twin <Write>::op_mat_2_2_vlr (dst_1, dst_2, src_1, src_2, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::copy_mat_2_2_vlrauto (float *dst_1, float *dst_2, const float *src_1, const float *src_2, int nbr_spl, const StereoLevel &s_vol, const StereoLevel &e_vol)
 {
-   if (s_vol == e_vol)
-   {
-      copy_mat_2_2_v (dst_1, dst_2, src_1, src_2, nbr_spl, s_vol);
-   }
-   else
-   {
-      copy_mat_2_2_vlr (dst_1, dst_2, src_1, src_2, nbr_spl, s_vol, e_vol);
-   }
+   Twin <Write>::op_mat_2_2_vlrauto (dst_1, dst_2, src_1, src_2, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::copy_1_2i (float *dst, const float *src, int nbr_spl)
 {
-   for (int i = 0; i < nbr_spl; ++ i)
-   {
-      const float x = src [i];
-      dst [i * 2    ] = x;
-      dst [i * 2 + 1] = x;
-   }
+   Twin <Write>::op_1_2i (dst, src, nbr_spl);
 }
 
 void Fpu::copy_1_2i_v (float *dst, const float *src, int nbr_spl, float vol)
 {
-   loop_cst (nbr_spl, vol, [=] (int i, float g)
-   {
-      const float x = src [i] * g;
-      dst [i * 2    ] = x;
-      dst [i * 2 + 1] = x;
-   });
+   Twin <Write>::op_1_2i_v (dst, src, nbr_spl, vol);
 }
 
 void Fpu::copy_1_2i_vlr (float *dst, const float *src, int nbr_spl, float s_vol, float e_vol)
 {
-   loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
-   {
-      const float x = src [i] * g;
-      dst [i * 2    ] = x;
-      dst [i * 2 + 1] = x;
-   });
+   Twin <Write>::op_1_2i_vlr (dst, src, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::copy_1_2i_vlrauto (float *dst, const float *src, int nbr_spl, float s_vol, float e_vol)
 {
-   if (s_vol == e_vol)
-   {
-      copy_1_2i_v (dst, src, nbr_spl, s_vol);
-   }
-   else
-   {
-      copy_1_2i_vlr (dst, src, nbr_spl, s_vol, e_vol);
-   }
+   Twin <Write>::op_1_2i_vlrauto (dst, src, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::copy_2_2i (float *dst, const float *src_1, const float *src_2, int nbr_spl)
 {
-   for (int i = 0; i < nbr_spl; ++ i)
-   {
-      dst [i * 2    ] = src_1 [i];
-      dst [i * 2 + 1] = src_2 [i];
-   }
+   Twin <Write>::op_2_2i (dst, src_1, src_2, nbr_spl);
 }
 
 void Fpu::copy_2_2i_v (float *dst, const float *src_1, const float *src_2, int nbr_spl, float vol)
 {
-   loop_cst (nbr_spl, vol, [=] (int i, float g)
-   {
-      dst [i * 2    ] = src_1 [i] * g;
-      dst [i * 2 + 1] = src_2 [i] * g;
-   });
+   Twin <Write>::op_2_2i_v (dst, src_1, src_2, nbr_spl, vol);
 }
 
 void Fpu::copy_2_2i_vlr (float *dst, const float *src_1, const float *src_2, int nbr_spl, float s_vol, float e_vol)
 {
-   loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
-   {
-      dst [i * 2    ] = src_1 [i] * g;
-      dst [i * 2 + 1] = src_2 [i] * g;
-   });
+   Twin <Write>::op_2_2i_vlr (dst, src_1, src_2, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::copy_2_2i_vlrauto (float *dst, const float *src_1, const float *src_2, int nbr_spl, float s_vol, float e_vol)
 {
-   if (s_vol == e_vol)
-   {
-      copy_2_2i_v (dst, src_1, src_2, nbr_spl, s_vol);
-   }
-   else
-   {
-      copy_2_2i_vlr (dst, src_1, src_2, nbr_spl, s_vol, e_vol);
-   }
+   Twin <Write>::op_2_2i_vlrauto (dst, src_1, src_2, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::copy_4_4i (float *dst, const float *src_1, const float *src_2, const float *src_3, const float *src_4, int nbr_spl)
@@ -532,77 +717,42 @@ void Fpu::copy_1_ni1 (float *dst, const float *src, int nbr_spl, int dst_stride)
 
 void Fpu::copy_2i_1 (float *dst, const float *src, int nbr_spl)
 {
-   for (int i = 0; i < nbr_spl; ++ i)
-   {
-      dst [i] = src [i * 2] + src [i * 2 + 1];
-   }
+   Twin <Write>::op_2i_1 (dst, src, nbr_spl);
 }
 
 void Fpu::copy_2i_1_v (float *dst, const float *src, int nbr_spl, float vol)
 {
-   loop_cst (nbr_spl, vol, [=] (int i, float g)
-   {
-      dst [i] = (src [i * 2] + src [i * 2 + 1]) * g;
-   });
+   Twin <Write>::op_2i_1_v (dst, src, nbr_spl, vol);
 }
 
 void Fpu::copy_2i_1_vlr (float *dst, const float *src, int nbr_spl, float s_vol, float e_vol)
 {
-   loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
-   {
-      dst [i] = (src [i * 2] + src [i * 2 + 1]) * g;
-   });
+   Twin <Write>::op_2i_1_vlr (dst, src, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::copy_2i_1_vlrauto (float *dst, const float *src, int nbr_spl, float s_vol, float e_vol)
 {
-   if (s_vol == e_vol)
-   {
-      copy_2i_1_v (dst, src, nbr_spl, s_vol);
-   }
-   else
-   {
-      copy_2i_1_vlr (dst, src, nbr_spl, s_vol, e_vol);
-   }
+   Twin <Write>::op_2i_1_vlrauto (dst, src, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::copy_2i_2 (float *dst_1, float *dst_2, const float *src, int nbr_spl)
 {
-   for (int i = 0; i < nbr_spl; ++ i)
-   {
-      dst_1 [i] = src [i * 2    ];
-      dst_2 [i] = src [i * 2 + 1];
-   }
+   Twin <Write>::op_2i_2 (dst_1, dst_2, src, nbr_spl);
 }
 
 void Fpu::copy_2i_2_v (float *dst_1, float *dst_2, const float *src, int nbr_spl, float vol)
 {
-   loop_cst (nbr_spl, vol, [=] (int i, float g)
-   {
-      dst_1 [i] = src [i * 2    ] * g;
-      dst_2 [i] = src [i * 2 + 1] * g;
-   });
+   Twin <Write>::op_2i_2_v (dst_1, dst_2, src, nbr_spl, vol);
 }
 
 void Fpu::copy_2i_2_vlr (float *dst_1, float *dst_2, const float *src, int nbr_spl, float s_vol, float e_vol)
 {
-   loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
-   {
-      dst_1 [i] = src [i * 2    ] * g;
-      dst_2 [i] = src [i * 2 + 1] * g;
-   });
+   Twin <Write>::op_2i_2_vlr (dst_1, dst_2, src, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::copy_2i_2_vlrauto (float *dst_1, float *dst_2, const float *src, int nbr_spl, float s_vol, float e_vol)
 {
-   if (s_vol == e_vol)
-   {
-      copy_2i_2_v (dst_1, dst_2, src, nbr_spl, s_vol);
-   }
-   else
-   {
-      copy_2i_2_vlr (dst_1, dst_2, src, nbr_spl, s_vol, e_vol);
-   }
+   Twin <Write>::op_2i_2_vlrauto (dst_1, dst_2, src, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::copy_4i_1 (float *dst, const float *src, int nbr_spl)
@@ -675,7 +825,7 @@ void Fpu::mix_1_1_v (float *dst, const float *src, int nbr_spl, float vol)
 
 void Fpu::mix_1_1_vlr (float *dst, const float *src, int nbr_spl, float s_vol, float e_vol)
 {
-   loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g) { dst [i] += src [i] * g; });
+   Twin <Add>::op_1_1_vlr (dst, src, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::mix_1_1_vlrauto (float *dst, const float *src, int nbr_spl, float s_vol, float e_vol)
@@ -719,12 +869,7 @@ void Fpu::mix_1_2_v (float *dst_1, float *dst_2, const float *src, int nbr_spl, 
 
 void Fpu::mix_1_2_vlr (float *dst_1, float *dst_2, const float *src, int nbr_spl, float s_vol, float e_vol)
 {
-   loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
-   {
-      const float x = src [i] * g;
-      dst_1 [i] += x;
-      dst_2 [i] += x;
-   });
+   Twin <Add>::op_1_2_vlr (dst_1, dst_2, src, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::mix_1_2_vlrauto (float *dst_1, float *dst_2, const float *src, int nbr_spl, float s_vol, float e_vol)
@@ -764,10 +909,7 @@ void Fpu::mix_2_1_v (float *dst, const float *src_1, const float *src_2, int nbr
 
 void Fpu::mix_2_1_vlr (float *dst, const float *src_1, const float *src_2, int nbr_spl, float s_vol, float e_vol)
 {
-   loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
-   {
-      dst [i] += (src_1 [i] + src_2 [i]) * g;
-   });
+   Twin <Add>::op_2_1_vlr (dst, src_1, src_2, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::mix_2_1_vlrauto (float *dst, const float *src_1, const float *src_2, int nbr_spl, float s_vol, float e_vol)
@@ -796,11 +938,7 @@ void Fpu::mix_2_2_v (float *dst_1, float *dst_2, const float *src_1, const float
 
 void Fpu::mix_2_2_vlr (float *dst_1, float *dst_2, const float *src_1, const float *src_2, int nbr_spl, float s_vol, float e_vol)
 {
-   loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
-   {
-      dst_1 [i] += src_1 [i] * g;
-      dst_2 [i] += src_2 [i] * g;
-   });
+   Twin <Add>::op_2_2_vlr (dst_1, dst_2, src_1, src_2, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::mix_2_2_vlrauto (float *dst_1, float *dst_2, const float *src_1, const float *src_2, int nbr_spl, float s_vol, float e_vol)
@@ -817,225 +955,112 @@ void Fpu::mix_2_2_vlrauto (float *dst_1, float *dst_2, const float *src_1, const
 
 void Fpu::mix_spread_1_2_v (float *dst_1, float *dst_2, const float *src, int nbr_spl, float vol_l, float vol_r)
 {
-   for (int i = 0; i < nbr_spl; ++ i)
-   {
-      const float x = src [i];
-      dst_1 [i] += x * vol_l;
-      dst_2 [i] += x * vol_r;
-   }
+   Twin <Add>::op_spread_1_2_v (dst_1, dst_2, src, nbr_spl, vol_l, vol_r);
 }
 
 void Fpu::mix_spread_1_2_vlr (float *dst_1, float *dst_2, const float *src, int nbr_spl, float s_vol_l, float s_vol_r, float e_vol_l, float e_vol_r)
 {
-   loop_ramp_2 (nbr_spl, s_vol_l, s_vol_r, e_vol_l, e_vol_r,
-      [=] (int i, float g_l, float g_r)
-   {
-      const float x = src [i];
-      dst_1 [i] += x * g_l;
-      dst_2 [i] += x * g_r;
-   });
+   Twin <Add>::op_spread_1_2_vlr (dst_1, dst_2, src, nbr_spl, s_vol_l, s_vol_r, e_vol_l, e_vol_r);
 }
 
 void Fpu::mix_spread_1_2_vlrauto (float *dst_1, float *dst_2, const float *src, int nbr_spl, float s_vol_l, float s_vol_r, float e_vol_l, float e_vol_r)
 {
-   if (s_vol_l == e_vol_l && s_vol_r == e_vol_r)
-   {
-      mix_spread_1_2_v (dst_1, dst_2, src, nbr_spl, s_vol_l, s_vol_r);
-   }
-   else
-   {
-      mix_spread_1_2_vlr (dst_1, dst_2, src, nbr_spl, s_vol_l, s_vol_r, e_vol_l, e_vol_r);
-   }
+   Twin <Add>::op_spread_1_2_vlrauto (dst_1, dst_2, src, nbr_spl, s_vol_l, s_vol_r, e_vol_l, e_vol_r);
 }
 
 void Fpu::mix_mat_2_2_v (float *dst_1, float *dst_2, const float *src_1, const float *src_2, int nbr_spl, const StereoLevel &vol)
 {
-   for (int i = 0; i < nbr_spl; ++ i)
-   {
-      const float l = src_1 [i];
-      const float r = src_2 [i];
-      dst_1 [i] += vol.l2l * l + vol.r2l * r;
-      dst_2 [i] += vol.l2r * l + vol.r2r * r;
-   }
+   Twin <Add>::op_mat_2_2_v (dst_1, dst_2, src_1, src_2, nbr_spl, vol);
 }
 
 void Fpu::mix_mat_2_2_vlr (float *dst_1, float *dst_2, const float *src_1, const float *src_2, int nbr_spl, const StereoLevel &s_vol, const StereoLevel &e_vol)
 {
-   loop_ramp_mat (nbr_spl, s_vol, e_vol, [=] (int i, const StereoLevel &vol)
-   {
-      const float l = src_1 [i];
-      const float r = src_2 [i];
-      dst_1 [i] += vol.l2l * l + vol.r2l * r;
-      dst_2 [i] += vol.l2r * l + vol.r2r * r;
-   });
+   Twin <Add>::op_mat_2_2_vlr (dst_1, dst_2, src_1, src_2, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::mix_mat_2_2_vlrauto (float *dst_1, float *dst_2, const float *src_1, const float *src_2, int nbr_spl, const StereoLevel &s_vol, const StereoLevel &e_vol)
 {
-   if (s_vol == e_vol)
-   {
-      mix_mat_2_2_v (dst_1, dst_2, src_1, src_2, nbr_spl, s_vol);
-   }
-   else
-   {
-      mix_mat_2_2_vlr (dst_1, dst_2, src_1, src_2, nbr_spl, s_vol, e_vol);
-   }
+   Twin <Add>::op_mat_2_2_vlrauto (dst_1, dst_2, src_1, src_2, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::mix_1_2i (float *dst, const float *src, int nbr_spl)
 {
-   for (int i = 0; i < nbr_spl; ++ i)
-   {
-      const float x = src [i];
-      dst [i * 2    ] += x;
-      dst [i * 2 + 1] += x;
-   }
+   Twin <Add>::op_1_2i (dst, src, nbr_spl);
 }
 
 void Fpu::mix_1_2i_v (float *dst, const float *src, int nbr_spl, float vol)
 {
-   loop_cst (nbr_spl, vol, [=] (int i, float g)
-   {
-      const float x = src [i] * g;
-      dst [i * 2    ] += x;
-      dst [i * 2 + 1] += x;
-   });
+   Twin <Add>::op_1_2i_v (dst, src, nbr_spl, vol);
 }
 
 void Fpu::mix_1_2i_vlr (float *dst, const float *src, int nbr_spl, float s_vol, float e_vol)
 {
-   loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
-   {
-      const float x = src [i] * g;
-      dst [i * 2    ] += x;
-      dst [i * 2 + 1] += x;
-   });
+   Twin <Add>::op_1_2i_vlr (dst, src, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::mix_1_2i_vlrauto (float *dst, const float *src, int nbr_spl, float s_vol, float e_vol)
 {
-   if (s_vol == e_vol)
-   {
-      mix_1_2i_v (dst, src, nbr_spl, s_vol);
-   }
-   else
-   {
-      mix_1_2i_vlr (dst, src, nbr_spl, s_vol, e_vol);
-   }
+   Twin <Add>::op_1_2i_vlrauto (dst, src, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::mix_2_2i (float *dst, const float *src_1, const float *src_2, int nbr_spl)
 {
-   for (int i = 0; i < nbr_spl; ++ i)
-   {
-      dst [i * 2    ] += src_1 [i];
-      dst [i * 2 + 1] += src_2 [i];
-   }
+   Twin <Add>::op_2_2i (dst, src_1, src_2, nbr_spl);
 }
 
 void Fpu::mix_2_2i_v (float *dst, const float *src_1, const float *src_2, int nbr_spl, float vol)
 {
-   loop_cst (nbr_spl, vol, [=] (int i, float g)
-   {
-      dst [i * 2    ] += src_1 [i] * g;
-      dst [i * 2 + 1] += src_2 [i] * g;
-   });
+   Twin <Add>::op_2_2i_v (dst, src_1, src_2, nbr_spl, vol);
 }
 
 void Fpu::mix_2_2i_vlr (float *dst, const float *src_1, const float *src_2, int nbr_spl, float s_vol, float e_vol)
 {
-   loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
-   {
-      dst [i * 2    ] += src_1 [i] * g;
-      dst [i * 2 + 1] += src_2 [i] * g;
-   });
+   Twin <Add>::op_2_2i_vlr (dst, src_1, src_2, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::mix_2_2i_vlrauto (float *dst, const float *src_1, const float *src_2, int nbr_spl, float s_vol, float e_vol)
 {
-   if (s_vol == e_vol)
-   {
-      mix_2_2i_v (dst, src_1, src_2, nbr_spl, s_vol);
-   }
-   else
-   {
-      mix_2_2i_vlr (dst, src_1, src_2, nbr_spl, s_vol, e_vol);
-   }
+   Twin <Add>::op_2_2i_vlrauto (dst, src_1, src_2, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::mix_2i_1 (float *dst, const float *src, int nbr_spl)
 {
-   for (int i = 0; i < nbr_spl; ++ i)
-   {
-      dst [i] += src [i * 2] + src [i * 2 + 1];
-   }
+   Twin <Add>::op_2i_1 (dst, src, nbr_spl);
 }
 
 void Fpu::mix_2i_1_v (float *dst, const float *src, int nbr_spl, float vol)
 {
-   loop_cst (nbr_spl, vol, [=] (int i, float g)
-   {
-      dst [i] += (src [i * 2] + src [i * 2 + 1]) * g;
-   });
+   Twin <Add>::op_2i_1_v (dst, src, nbr_spl, vol);
 }
 
 void Fpu::mix_2i_1_vlr (float *dst, const float *src, int nbr_spl, float s_vol, float e_vol)
 {
-   loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
-   {
-      dst [i] += (src [i * 2] + src [i * 2 + 1]) * g;
-   });
+   Twin <Add>::op_2i_1_vlr (dst, src, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::mix_2i_1_vlrauto (float *dst, const float *src, int nbr_spl, float s_vol, float e_vol)
 {
-   if (s_vol == e_vol)
-   {
-      mix_2i_1_v (dst, src, nbr_spl, s_vol);
-   }
-   else
-   {
-      mix_2i_1_vlr (dst, src, nbr_spl, s_vol, e_vol);
-   }
+   Twin <Add>::op_2i_1_vlrauto (dst, src, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::mix_2i_2 (float *dst_1, float *dst_2, const float *src, int nbr_spl)
 {
-   for (int i = 0; i < nbr_spl; ++ i)
-   {
-      dst_1 [i] += src [i * 2    ];
-      dst_2 [i] += src [i * 2 + 1];
-   }
+   Twin <Add>::op_2i_2 (dst_1, dst_2, src, nbr_spl);
 }
 
 void Fpu::mix_2i_2_v (float *dst_1, float *dst_2, const float *src, int nbr_spl, float vol)
 {
-   loop_cst (nbr_spl, vol, [=] (int i, float g)
-   {
-      dst_1 [i] += src [i * 2    ] * g;
-      dst_2 [i] += src [i * 2 + 1] * g;
-   });
+   Twin <Add>::op_2i_2_v (dst_1, dst_2, src, nbr_spl, vol);
 }
 
 void Fpu::mix_2i_2_vlr (float *dst_1, float *dst_2, const float *src, int nbr_spl, float s_vol, float e_vol)
 {
-   loop_ramp (nbr_spl, s_vol, e_vol, [=] (int i, float g)
-   {
-      dst_1 [i] += src [i * 2    ] * g;
-      dst_2 [i] += src [i * 2 + 1] * g;
-   });
+   Twin <Add>::op_2i_2_vlr (dst_1, dst_2, src, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::mix_2i_2_vlrauto (float *dst_1, float *dst_2, const float *src, int nbr_spl, float s_vol, float e_vol)
 {
-   if (s_vol == e_vol)
-   {
-      mix_2i_2_v (dst_1, dst_2, src, nbr_spl, s_vol);
-   }
-   else
-   {
-      mix_2i_2_vlr (dst_1, dst_2, src, nbr_spl, s_vol, e_vol);
-   }
+   Twin <Add>::op_2i_2_vlrauto (dst_1, dst_2, src, nbr_spl, s_vol, e_vol);
 }
 
 void Fpu::mix_ni1_1 (float *dst, const float *src, int nbr_spl, int src_stride)
