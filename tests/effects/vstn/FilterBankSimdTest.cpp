@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <vector>
 
 using mfx::pi::vstn::FilterBankSimd;
@@ -32,22 +31,16 @@ std::vector <std::vector <float> >  split_signal (FilterBankSimd &bank, const st
    return bands;
 }
 
-// Gain at f of a steady sine, on a window of whole cycles (f in whole hertz
-// and a one-second window) after the filters have settled.
+// Gain at f (whole hertz) over a one-second window of whole cycles, after
+// the filters have settled.
 double   gain_db (const std::vector <float> &out, const std::vector <float> &in, double f, double fs)
 {
    const int      beg = int (fs * 0.25);
    const int      len = int (fs);
-   std::complex <double>   y = 0;
-   std::complex <double>   x = 0;
-   const double   w = 2 * M_PI * f / fs;
-   for (int n = beg; n < beg + len; ++n)
-   {
-      const auto     rot = std::polar (1.0, -w * double (n));
-      y += double (out [size_t (n)]) * rot;
-      x += double (in [size_t (n)]) * rot;
-   }
-   return 20 * log10 (std::abs (y) / std::abs (x));
+   return 20 * log10 (
+        velq_test::goertzel (out.data () + beg, len, f, fs)
+      / velq_test::goertzel (in.data () + beg, len, f, fs)
+   );
 }
 
 } // namespace

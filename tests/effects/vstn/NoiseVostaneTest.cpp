@@ -28,18 +28,11 @@ constexpr int  _band = NoiseVostaneDesc::Param_LVL_BAND;
 double   gain_db (const std::vector <float> &out, const std::vector <float> &in, double f, double fs)
 {
    const int      beg = int (fs * 0.25);
-   std::complex <double>   y = 0;
-   std::complex <double>   x = 0;
-   const double   w   = 2 * M_PI * f / fs;
-   const auto     rot = std::polar (1.0, -w);
-   auto           z   = std::polar (1.0, -w * beg);
-   for (int n = beg; n < beg + int (fs); ++n)
-   {
-      y += double (out [size_t (n)]) * z;
-      x += double (in [size_t (n)]) * z;
-      z *= rot;
-   }
-   return 20 * log10 (std::abs (y) / std::abs (x));
+   const int      len = int (fs);
+   return 20 * log10 (
+        velq_test::goertzel (out.data () + beg, len, f, fs)
+      / velq_test::goertzel (in.data () + beg, len, f, fs)
+   );
 }
 
 // Energy centre of a signal, in samples
