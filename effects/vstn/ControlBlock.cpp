@@ -1,6 +1,7 @@
 #include "effects/vstn/ControlBlock.h"
 
 #include <cassert>
+#include <cmath>
 
 namespace mfx
 {
@@ -32,7 +33,10 @@ void  ControlBlock::read (const float blk_ptr [_len])
    for (int b = 0; b < _nbr_bands; ++b)
    {
       _src_band [b] = conv_band (blk_ptr [In_SRC_BAND + b]);
-      _blend [b]    = blk_ptr [In_BLEND + b];
+      // A blend that is not a number would become a table index: it keeps
+      // the band's own gain, like the neutral middle position.
+      const float    blend = blk_ptr [In_BLEND + b];
+      _blend [b]    = std::isnan (blend) ? 0.5f : blend;
       _bypass [b]   = (blk_ptr [In_BYPASS + b] == 1);
       _solo [b]     = (blk_ptr [In_SOLO + b] == 1);
       _solo_any    |= _solo [b];

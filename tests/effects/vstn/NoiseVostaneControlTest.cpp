@@ -114,6 +114,27 @@ TEST (VstnControlBlock, NoSourceKeepsOwnGains)
 
 
 
+// A blend position that is not a number keeps each band's own gain.
+TEST (VstnControlBlock, NanBlendKeepsOwnGains)
+{
+   const auto     sig = two_tones ();
+   NoiseVostaneHarness  h (_fs);
+   for (int b = 0; b < 8; ++b)
+   {
+      h.set_param_nat (_band + b, 1);
+      h.use_ctrl () [b]     = float (b ^ 1);
+      h.use_ctrl () [8 + b] = std::numeric_limits <float>::quiet_NaN ();
+   }
+   h.set_param_nat (_glob, 0.02);
+   const auto     r = h.run (sig, sig);
+   for (int b = 0; b < 8; ++b)
+   {
+      EXPECT_EQ (r._ctrl.back () [b], r._ctrl.back () [8 + b]) << b;
+   }
+}
+
+
+
 // Solo on band 3: the other bands fade out within 1000 samples and read 0,
 // then fade back in as fast after the solo ends.
 TEST (VstnControlBlock, SoloFadesOutAndBack)
