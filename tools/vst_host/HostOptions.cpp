@@ -3,6 +3,7 @@
 juce::String HostOptions::usage ()
 {
    return "usage: velq_host PLUGIN.so [options]\n"
+          "  --help                 print this text\n"
           "  --info                 print the plug-in's identity and exit\n"
           "  --in FILE.wav          process this file (default: a generated signal)\n"
           "  --generate KIND        sine | noise | impulse | noisy | silence (default noisy)\n"
@@ -32,7 +33,8 @@ juce::String HostOptions::parse (const juce::StringArray &args)
          return (i + 1 < args.size ()) ? args [++i] : juce::String ();
       };
 
-      if (a == "--info")                info_only = true;
+      if (a == "--help")                help = true;
+      else if (a == "--info")           info_only = true;
       else if (a == "--in")             input_wav = next ();
       else if (a == "--generate")       generate = next ();
       else if (a == "--seconds")        seconds = next ().getDoubleValue ();
@@ -69,6 +71,8 @@ juce::String HostOptions::parse (const juce::StringArray &args)
          return "unexpected argument " + a;
    }
 
+   if (help)
+      return {};
    if (plugin_path.isEmpty ())
       return "no plug-in given";
    if (block_size < 1 || block_size > 65536)

@@ -7,6 +7,7 @@
 // Command line of the headless host.
 struct HostOptions
 {
+   bool         help             = false;
    juce::String plugin_path;
    bool         info_only        = false;
    juce::String input_wav;                  // empty: generate a signal

@@ -344,6 +344,11 @@ int main (int argc, char *argv[])
       std::cerr << "error: " << error << "\n" << HostOptions::usage ();
       return 1;
    }
+   if (opt.help)
+   {
+      std::cout << HostOptions::usage ();
+      return 0;
+   }
 
    // This thread is the message thread: plug-in instances are created here.
    juce::ScopedJuceInitialiser_GUI juce_init;
