@@ -18,9 +18,8 @@ namespace param
 {
 
 TplEnum::TplEnum (const char *val_list_0, const char *name_0, const char *unit_0, int group_index, const char *format_0)
-:  _label_list ()
-,  _name (Tools::format_with_group (name_0, group_index))
-,  _unit (unit_0)
+:  DescInfo (Range_DISCRETE, name_0, unit_0, group_index)
+,  _label_list ()
 ,  _format (format_0)
 {
    assert (val_list_0 != nullptr);
@@ -38,39 +37,9 @@ TplEnum::TplEnum (const char *val_list_0, const char *name_0, const char *unit_0
    }
 }
 
-void TplEnum::set_flags (int flags) noexcept
-{
-   _flags = flags;
-}
-
 int TplEnum::get_nbr_labels () const noexcept
 {
    return int (_label_list.size ());
-}
-
-std::string TplEnum::do_get_name (int len) const
-{
-   return Tools::get_name_variant (len, _name);
-}
-
-std::string TplEnum::do_get_unit (int len) const
-{
-   return Tools::get_name_variant (len, _unit);
-}
-
-TplEnum::Range TplEnum::do_get_range () const
-{
-   return Range_DISCRETE;
-}
-
-int TplEnum::do_get_categ () const
-{
-   return 0;
-}
-
-int TplEnum::do_get_flags () const
-{
-   return _flags;
 }
 
 double TplEnum::do_get_nat_min () const

@@ -28,38 +28,8 @@ bool is_blank (char c) noexcept
 } // namespace
 
 TplPan::TplPan (const char *name_0, int group_index)
-:  _name (Tools::format_with_group (name_0, group_index))
+:  DescInfo (Range_CONTINUOUS, name_0, "%", group_index)
 {
-}
-
-void TplPan::set_flags (int flags) noexcept
-{
-   _flags = flags;
-}
-
-std::string TplPan::do_get_name (int len) const
-{
-   return Tools::get_name_variant (len, _name);
-}
-
-std::string TplPan::do_get_unit (int len) const
-{
-   return Tools::get_name_variant (len, "%");
-}
-
-TplPan::Range TplPan::do_get_range () const
-{
-   return Range_CONTINUOUS;
-}
-
-int TplPan::do_get_categ () const
-{
-   return 0;
-}
-
-int TplPan::do_get_flags () const
-{
-   return _flags;
 }
 
 double TplPan::do_get_nat_min () const
