@@ -1,9 +1,6 @@
 #pragma once
 
-#include "mfx/pi/param/HelperDispNum.h"
-#include "mfx/piapi/ParamDescInterface.h"
-
-#include <string>
+#include "mfx/pi/param/DescDispNum.h"
 
 namespace mfx
 {
@@ -14,35 +11,16 @@ namespace param
 
 // Linear mapping between the normalised value and [min, max]
 class TplLin
-:  public piapi::ParamDescInterface
+:  public DescDispNum
 {
 public:
                   TplLin (double val_min, double val_max, const char *name_0, const char *unit_0, int group_index = 0, const char *format_0 = "%f");
 
-   void           set_categ (int categ) noexcept;
-   void           set_flags (int flags) noexcept;
-   HelperDispNum &
-                  use_disp_num () noexcept;
+   using DescInfo::set_categ;
 
 protected:
-   std::string    do_get_name (int len) const override;
-   std::string    do_get_unit (int len) const override;
-   Range          do_get_range () const override;
-   int            do_get_categ () const override;
-   int            do_get_flags () const override;
-   double         do_get_nat_min () const override;
-   double         do_get_nat_max () const override;
-   std::string    do_conv_nat_to_str (double nat, int len) const override;
-   bool           do_conv_str_to_nat (double &nat, const std::string &txt) const override;
    double         do_conv_nrm_to_nat (double nrm) const override;
    double         do_conv_nat_to_nrm (double nat) const override;
-
-private:
-   HelperDispNum  _phdn;
-   std::string    _name;
-   std::string    _unit;
-   int            _categ = 0;
-   int            _flags = 0;
 };
 
 } // namespace param
