@@ -73,31 +73,38 @@ struct SegmentCurve
       return sy / sx;
    }
 
-   // First sampled parameter whose point lies nearest to (tx, ty).
-   float nearest (float seg_length, float tx, float ty) const
+   // For each of the n targets (tx, ty), the first sampled parameter whose
+   // point lies nearest to it. The targets share one walk along the curve.
+   template <int n>
+   void nearest (float seg_length, const float (&tx) [n], const float (&ty) [n], float (&best_s) [n]) const
    {
+      for (int t = 0; t < n; ++t)
+         best_s [t] = 0.f;
       // A segment inside the unit square is at most 1.5 long; anything else
       // (not a number included) gives no usable sample count.
       const float n_f = 2000.f * seg_length;
       if (! (n_f >= 0.f && n_f < 1.0e6f))
-         return 0.f;
+         return;
       const int nb = int (n_f) + 99;
-      float best_s = 0.f;
-      float best_d = std::numeric_limits <float>::infinity ();
+      float best_d [n];
+      for (int t = 0; t < n; ++t)
+         best_d [t] = std::numeric_limits <float>::infinity ();
       for (int k = 1; k <= nb; ++k)
       {
          const float s = float (k) / float (nb);
          float x;
          float y;
          point (s, x, y);
-         const float d = (x - tx) * (x - tx) + (y - ty) * (y - ty);
-         if (d < best_d)
+         for (int t = 0; t < n; ++t)
          {
-            best_d = d;
-            best_s = s;
+            const float d = (x - tx [t]) * (x - tx [t]) + (y - ty [t]) * (y - ty [t]);
+            if (d < best_d [t])
+            {
+               best_d [t] = d;
+               best_s [t] = s;
+            }
          }
       }
-      return best_s;
    }
 };
 
@@ -327,12 +334,11 @@ void TAVO_SHAPE::insert_point_in_segment (int i, float x, float y, bool mark)
       b->display_start = 1.f;
 
    const float seg_length = length (seg);
-   const float s_0 = curve.nearest (seg_length, curve.p0x, curve.p0y);
-   const float s_p = curve.nearest (seg_length, x, y);
-   const float s_1 = curve.nearest (seg_length, curve.p3x, curve.p3y);
-   const float m_0 = curve.slope (s_0);
-   const float m_p = curve.slope (s_p);
-   const float m_1 = curve.slope (s_1);
+   float s_near [3];
+   curve.nearest (seg_length, { curve.p0x, x, curve.p3x }, { curve.p0y, y, curve.p3y }, s_near);
+   const float m_0 = curve.slope (s_near [0]);
+   const float m_p = curve.slope (s_near [1]);
+   const float m_1 = curve.slope (s_near [2]);
 
    if (a->dX <= 0.f || b->dX <= 0.f)
    {
