@@ -117,6 +117,68 @@ void TAVO_SHAPE_Store::copy_to_short (TAVO_SHAPE_Short *target) const
    std::copy (values, values + 3, target->values);
 }
 
+namespace
+{
+
+// The values that get_value_at_X_Position gives, for positions that move
+// along a grid. When the segments lie in order without overlap, at most one
+// holds any x, and a cursor that follows the grid finds it without a scan
+// from the start.
+class GridReader
+{
+public:
+   GridReader (TAVO_SHAPE_Store &shape, fast_Bezier *table)
+   :  shape (shape)
+   ,  table (table)
+   ,  segs (shape.segments)
+   ,  n (shape.segments.size ())
+   {
+      if (n == 0)
+         return;
+      // What the first lookup inside the shape would do anyway.
+      if (segs.front ()->X1 > 0.f)
+         segs.front ()->X1 = 0.f;
+      if (segs.back ()->X2 < 1.f)
+         segs.back ()->X2 = 1.f;
+      for (size_t i = 0; i < n && ordered; ++i)
+      {
+         ordered = segs [i]->X1 <= segs [i]->X2;
+         if (i + 1 < n)
+            ordered = ordered && segs [i]->X2 <= segs [i + 1]->X1;
+      }
+   }
+
+   float value_at (float x)
+   {
+      if (n == 0 || ! ordered)
+         return shape.get_value_at_X_Position (x, table);
+      x = clamp01 (x);
+      if (x == 0.f)
+         return segs.front ()->Y1;
+      if (x == 1.f)
+         return segs.back ()->Y2;
+      while (cursor > 0 && (cursor == n || x < segs [cursor]->X1))
+         --cursor;
+      while (cursor < n && x >= segs [cursor]->X2)
+         ++cursor;
+      if (cursor == n || ! (segs [cursor]->X1 <= x))
+         return 0.5f;
+      const TAVO_SHAPE_SEGMENT_Store *seg = segs [cursor];
+      return table->get_Y_01_from_X_01_DATA (
+         x, seg->X1, seg->X2, seg->Y1, seg->Y2, seg->CX, seg->CY, seg->X2 - seg->X1, seg->Y2 - seg->Y1);
+   }
+
+private:
+   TAVO_SHAPE_Store &shape;
+   fast_Bezier *table;
+   const std::vector <TAVO_SHAPE_SEGMENT_Store *> &segs;
+   const size_t n;
+   bool ordered = true;
+   size_t cursor = 0;
+};
+
+} // namespace
+
 void TAVO_SHAPE_Store::chop_on_grid (int N, fast_Bezier *table)
 {
    if (N < 1)
@@ -139,13 +201,14 @@ void TAVO_SHAPE_Store::chop_on_grid (int N, fast_Bezier *table)
    // is a jump that stays vertical.
    constexpr float jump = 1.f / 256.f;
    const float step = 1.f / float (N);
+   GridReader reader (*this, table);
    for (int k = 0; k <= N; ++k)
    {
       const float x = float (k) * step;
-      const float v = get_value_at_X_Position (x, table);
+      const float v = reader.value_at (x);
       if (x > 0.00001f)
       {
-         const float w = get_value_at_X_Position (x - 0.00001f, table);
+         const float w = reader.value_at (x - 0.00001f);
          if (std::fabs (w - v) > jump)
          {
             points.push_back ({ x, w });
@@ -156,7 +219,7 @@ void TAVO_SHAPE_Store::chop_on_grid (int N, fast_Bezier *table)
       if (k < N)
       {
          const float xm = clamp01 (x + step / 2.f);
-         refs.push_back ({ xm, get_value_at_X_Position (xm, table) });
+         refs.push_back ({ xm, reader.value_at (xm) });
       }
    }
 
