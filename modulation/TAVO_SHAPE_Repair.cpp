@@ -89,19 +89,60 @@ struct SegmentCurve
       float best_d [n];
       for (int t = 0; t < n; ++t)
          best_d [t] = std::numeric_limits <float>::infinity ();
-      for (int k = 1; k <= nb; ++k)
+      // The distances of a block of samples come from a loop the compiler
+      // can vectorise. The first sample that a scan in order would keep is
+      // the first one holding the block's smallest distance, when that is
+      // below the best so far; the minimum skips what is not a number, as
+      // the scan's comparison does.
+      constexpr int block = 64;
+      constexpr int lanes = 4;
+      constexpr float far = std::numeric_limits <float>::infinity ();
+      float s_block [block];
+      float d_block [n] [block];
+      for (int k0 = 1; k0 <= nb; k0 += block)
       {
-         const float s = float (k) / float (nb);
-         float x;
-         float y;
-         point (s, x, y);
+         const int m = std::min (block, nb - k0 + 1);
+         for (int j = 0; j < m; ++j)
+         {
+            const float s = float (k0 + j) / float (nb);
+            float x;
+            float y;
+            point (s, x, y);
+            s_block [j] = s;
+            for (int t = 0; t < n; ++t)
+               d_block [t] [j] = (x - tx [t]) * (x - tx [t]) + (y - ty [t]) * (y - ty [t]);
+         }
          for (int t = 0; t < n; ++t)
          {
-            const float d = (x - tx [t]) * (x - tx [t]) + (y - ty [t]) * (y - ty [t]);
-            if (d < best_d [t])
+            float *d = d_block [t];
+            std::fill (d + m, d + block, far);
+            // Each lane keeps its smallest distance and where it first
+            // came; across lanes a tie goes to the earlier sample.
+            float lane [lanes] = { far, far, far, far };
+            int at [lanes] = { 0, 1, 2, 3 };
+            for (int j = 0; j < block; j += lanes)
             {
-               best_d [t] = d;
-               best_s [t] = s;
+               for (int l = 0; l < lanes; ++l)
+               {
+                  const bool below = d [j + l] < lane [l];
+                  lane [l] = below ? d [j + l] : lane [l];
+                  at [l] = below ? j + l : at [l];
+               }
+            }
+            float low = lane [0];
+            int j = at [0];
+            for (int l = 1; l < lanes; ++l)
+            {
+               if (lane [l] < low || (lane [l] == low && at [l] < j))
+               {
+                  low = lane [l];
+                  j = at [l];
+               }
+            }
+            if (low < best_d [t])
+            {
+               best_d [t] = low;
+               best_s [t] = s_block [j];
             }
          }
       }
