@@ -3,8 +3,11 @@
 #include "modulation/ShapeMath.h"
 #include "modulation/TAVO_SHAPE.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -86,19 +89,22 @@ struct SegmentCurve
       if (! (n_f >= 0.f && n_f < 1.0e6f))
          return;
       const int nb = int (n_f) + 99;
-      float best_d [n];
-      for (int t = 0; t < n; ++t)
-         best_d [t] = std::numeric_limits <float>::infinity ();
       // The distances of a block of samples come from a loop the compiler
-      // can vectorise. The first sample that a scan in order would keep is
-      // the first one holding the block's smallest distance, when that is
-      // below the best so far; the minimum skips what is not a number, as
-      // the scan's comparison does.
+      // vectorises. Four lanes then keep their smallest distance and the
+      // sample where it first came (the comparison skips what is not a
+      // number, as a scan in order would); across lanes a tie goes to the
+      // earlier sample, which is the sample the scan in order would keep.
       constexpr int block = 64;
-      constexpr int lanes = 4;
       constexpr float far = std::numeric_limits <float>::infinity ();
-      float s_block [block];
-      float d_block [n] [block];
+      alignas (16) float d_block [n] [block];
+      __m128 lane_d [n];
+      __m128i lane_k [n];
+      for (int t = 0; t < n; ++t)
+      {
+         lane_d [t] = _mm_set1_ps (far);
+         lane_k [t] = _mm_setzero_si128 ();
+      }
+      const __m128i step = _mm_setr_epi32 (0, 1, 2, 3);
       for (int k0 = 1; k0 <= nb; k0 += block)
       {
          const int m = std::min (block, nb - k0 + 1);
@@ -108,43 +114,40 @@ struct SegmentCurve
             float x;
             float y;
             point (s, x, y);
-            s_block [j] = s;
             for (int t = 0; t < n; ++t)
                d_block [t] [j] = (x - tx [t]) * (x - tx [t]) + (y - ty [t]) * (y - ty [t]);
          }
          for (int t = 0; t < n; ++t)
          {
-            float *d = d_block [t];
-            std::fill (d + m, d + block, far);
-            // Each lane keeps its smallest distance and where it first
-            // came; across lanes a tie goes to the earlier sample.
-            float lane [lanes] = { far, far, far, far };
-            int at [lanes] = { 0, 1, 2, 3 };
-            for (int j = 0; j < block; j += lanes)
+            std::fill (d_block [t] + m, d_block [t] + block, far);
+            for (int j = 0; j < block; j += 4)
             {
-               for (int l = 0; l < lanes; ++l)
-               {
-                  const bool below = d [j + l] < lane [l];
-                  lane [l] = below ? d [j + l] : lane [l];
-                  at [l] = below ? j + l : at [l];
-               }
-            }
-            float low = lane [0];
-            int j = at [0];
-            for (int l = 1; l < lanes; ++l)
-            {
-               if (lane [l] < low || (lane [l] == low && at [l] < j))
-               {
-                  low = lane [l];
-                  j = at [l];
-               }
-            }
-            if (low < best_d [t])
-            {
-               best_d [t] = low;
-               best_s [t] = s_block [j];
+               const __m128 d = _mm_load_ps (d_block [t] + j);
+               const __m128i below = _mm_castps_si128 (_mm_cmplt_ps (d, lane_d [t]));
+               const __m128i k = _mm_add_epi32 (_mm_set1_epi32 (k0 + j), step);
+               lane_d [t] = _mm_min_ps (d, lane_d [t]);
+               lane_k [t] = _mm_or_si128 (_mm_and_si128 (below, k), _mm_andnot_si128 (below, lane_k [t]));
             }
          }
+      }
+      for (int t = 0; t < n; ++t)
+      {
+         alignas (16) float ld [4];
+         alignas (16) int32_t lk [4];
+         _mm_store_ps (ld, lane_d [t]);
+         _mm_store_si128 (reinterpret_cast <__m128i *> (lk), lane_k [t]);
+         float low = far;
+         int32_t k = 0;
+         for (int l = 0; l < 4; ++l)
+         {
+            if (ld [l] < low || (ld [l] == low && lk [l] < k))
+            {
+               low = ld [l];
+               k = lk [l];
+            }
+         }
+         if (low < far)
+            best_s [t] = float (k) / float (nb);
       }
    }
 };
