@@ -27,9 +27,7 @@ void repair (TAVO_SHAPE &shape)
 
 void chop (TAVO_SHAPE &shape, int grid, fast_Bezier *table)
 {
-   TAVO_SHAPE_Store stored (&shape);
-   stored.chop_on_grid (grid, table);
-   stored.update_to_SHAPE (&shape);
+   TAVO_SHAPE_Store::chop_on_grid (&shape, grid, table);
 }
 
 int cell_at (float x)

@@ -120,78 +120,90 @@ void TAVO_SHAPE_Store::copy_to_short (TAVO_SHAPE_Short *target) const
 namespace
 {
 
+struct Point
+{
+   float x;
+   float y;
+};
+
 // The values that get_value_at_X_Position gives, for positions that move
-// along a grid. When the segments lie in order without overlap, at most one
-// holds any x, and a cursor that follows the grid finds it without a scan
-// from the start.
+// along a grid; the ends are taken at the edges as that lookup puts them. When
+// the segments lie in order without overlap, at most one holds any x, and a
+// cursor that follows the grid finds it without a scan from the start.
+template <class Segment>
 class GridReader
 {
 public:
-   GridReader (TAVO_SHAPE_Store &shape, fast_Bezier *table)
-   :  shape (shape)
+   GridReader (const std::vector <Segment *> &segs, fast_Bezier *table)
+   :  segs (segs)
    ,  table (table)
-   ,  segs (shape.segments)
-   ,  n (shape.segments.size ())
+   ,  n (segs.size ())
    {
       if (n == 0)
          return;
-      // What the first lookup inside the shape would do anyway.
-      if (segs.front ()->X1 > 0.f)
-         segs.front ()->X1 = 0.f;
-      if (segs.back ()->X2 < 1.f)
-         segs.back ()->X2 = 1.f;
+      front_X1 = (segs.front ()->X1 > 0.f) ? 0.f : segs.front ()->X1;
+      back_X2 = (segs.back ()->X2 < 1.f) ? 1.f : segs.back ()->X2;
       for (size_t i = 0; i < n && ordered; ++i)
       {
-         ordered = segs [i]->X1 <= segs [i]->X2;
+         ordered = X1 (i) <= X2 (i);
          if (i + 1 < n)
-            ordered = ordered && segs [i]->X2 <= segs [i + 1]->X1;
+            ordered = ordered && X2 (i) <= X1 (i + 1);
       }
    }
 
    float value_at (float x)
    {
-      if (n == 0 || ! ordered)
-         return shape.get_value_at_X_Position (x, table);
+      if (n == 0)
+         return 0.5f;
       x = clamp01 (x);
       if (x == 0.f)
          return segs.front ()->Y1;
       if (x == 1.f)
          return segs.back ()->Y2;
-      while (cursor > 0 && (cursor == n || x < segs [cursor]->X1))
-         --cursor;
-      while (cursor < n && x >= segs [cursor]->X2)
-         ++cursor;
-      if (cursor == n || ! (segs [cursor]->X1 <= x))
+      if (ordered)
+      {
+         while (cursor > 0 && (cursor == n || x < X1 (cursor)))
+            --cursor;
+         while (cursor < n && x >= X2 (cursor))
+            ++cursor;
+         if (cursor < n && X1 (cursor) <= x)
+            return value_in (cursor, x);
          return 0.5f;
-      const TAVO_SHAPE_SEGMENT_Store *seg = segs [cursor];
-      return table->get_Y_01_from_X_01_DATA (
-         x, seg->X1, seg->X2, seg->Y1, seg->Y2, seg->CX, seg->CY, seg->X2 - seg->X1, seg->Y2 - seg->Y1);
+      }
+      for (size_t i = 0; i < n; ++i)
+      {
+         if (X1 (i) <= x && x < X2 (i))
+            return value_in (i, x);
+      }
+      return 0.5f;
    }
 
 private:
-   TAVO_SHAPE_Store &shape;
+   float X1 (size_t i) const { return (i == 0) ? front_X1 : segs [i]->X1; }
+   float X2 (size_t i) const { return (i == n - 1) ? back_X2 : segs [i]->X2; }
+
+   float value_in (size_t i, float x) const
+   {
+      const Segment *seg = segs [i];
+      const float x1 = X1 (i);
+      const float x2 = X2 (i);
+      return table->get_Y_01_from_X_01_DATA (x, x1, x2, seg->Y1, seg->Y2, seg->CX, seg->CY, x2 - x1, seg->Y2 - seg->Y1);
+   }
+
+   const std::vector <Segment *> &segs;
    fast_Bezier *table;
-   const std::vector <TAVO_SHAPE_SEGMENT_Store *> &segs;
    const size_t n;
+   float front_X1 = 0.f;
+   float back_X2 = 1.f;
    bool ordered = true;
    size_t cursor = 0;
 };
 
-} // namespace
-
-void TAVO_SHAPE_Store::chop_on_grid (int N, fast_Bezier *table)
+// Samples the curve on a grid of N cells (N >= 1) and hands each new segment,
+// in order, to add (X1, Y1, CX, CY, X2, Y2).
+template <class Segment, class Add>
+void chop_segments (const std::vector <Segment *> &segs, int N, fast_Bezier *table, Add add)
 {
-   if (N < 1)
-   {
-      clear_segments ();
-      return;
-   }
-
-   struct Point
-   {
-      float x;
-      float y;
-   };
    std::vector <Point> points;
    std::vector <Point> refs;
    points.reserve (size_t (N) * 2 + 2);
@@ -201,7 +213,7 @@ void TAVO_SHAPE_Store::chop_on_grid (int N, fast_Bezier *table)
    // is a jump that stays vertical.
    constexpr float jump = 1.f / 256.f;
    const float step = 1.f / float (N);
-   GridReader reader (*this, table);
+   GridReader <Segment> reader (segs, table);
    for (int k = 0; k <= N; ++k)
    {
       const float x = float (k) * step;
@@ -223,7 +235,6 @@ void TAVO_SHAPE_Store::chop_on_grid (int N, fast_Bezier *table)
       }
    }
 
-   clear_segments ();
    for (size_t j = 0; j + 1 < points.size (); ++j)
    {
       const Point a = points [j];
@@ -235,8 +246,45 @@ void TAVO_SHAPE_Store::chop_on_grid (int N, fast_Bezier *table)
       float cx = 0.5f;
       float cy = 0.5f;
       TAVO_SHAPE_SEGMENT::get_Relative_Control (refs [j].x, refs [j].y, bx1, clamp01 (a.y), bx2, clamp01 (b.y), cx, cy);
-      add_segment (a.x, a.y, cx, cy, b.x, b.y);
+      add (a.x, a.y, cx, cy, b.x, b.y);
    }
+}
+
+} // namespace
+
+void TAVO_SHAPE_Store::chop_on_grid (int N, fast_Bezier *table)
+{
+   if (N < 1)
+   {
+      clear_segments ();
+      return;
+   }
+   std::vector <TAVO_SHAPE_SEGMENT_Store *> old;
+   old.swap (segments);
+   segments.reserve (size_t (N) * 2);
+   chop_segments (old, N, table, [this] (float X1, float Y1, float CX, float CY, float X2, float Y2)
+   {
+      add_segment (X1, Y1, CX, CY, X2, Y2);
+   });
+   for (TAVO_SHAPE_SEGMENT_Store *seg : old)
+      delete seg;
+}
+
+void TAVO_SHAPE_Store::chop_on_grid (TAVO_SHAPE *shape, int N, fast_Bezier *table)
+{
+   if (N < 1)
+   {
+      shape->clear_segments ();
+      return;
+   }
+   std::vector <TAVO_SHAPE_SEGMENT *> chopped;
+   chopped.reserve (size_t (N) * 2);
+   chop_segments (shape->segments, N, table, [&chopped] (float X1, float Y1, float CX, float CY, float X2, float Y2)
+   {
+      chopped.push_back (new TAVO_SHAPE_SEGMENT (X1, Y1, CX, CY, X2, Y2));
+   });
+   shape->clear_segments ();
+   shape->segments = std::move (chopped);
 }
 
 void TAVO_SHAPE_Store::add_segment (float X1, float Y1, float CX, float CY, float X2, float Y2)

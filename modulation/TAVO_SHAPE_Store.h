@@ -40,6 +40,9 @@ public:
    void copy_from_store (const TAVO_SHAPE_Store *source);
    void copy_to_short (TAVO_SHAPE_Short *target) const;
    void chop_on_grid (int N, fast_Bezier *table);
+   // What copying an editable shape into a store, chopping it and copying it
+   // back gives, without the copies.
+   static void chop_on_grid (TAVO_SHAPE *shape, int N, fast_Bezier *table);
 
    void add_segment (float X1, float Y1, float CX, float CY, float X2, float Y2);
    void clear_segments ();

@@ -165,6 +165,39 @@ TEST (SG_Processor_RecordShape, ClosedShapesStayBitIdentical)
       EXPECT_EQ (close_recording (cases [i]), cases [i].expected) << "case " << i << std::hex << " got 0x" << close_recording (cases [i]);
 }
 
+// Chopping an editable shape in place gives what a round trip through a store
+// gives, in order or not.
+TEST (SG_Processor_RecordShape, ChoppingInPlaceMatchesTheStoreRoundTrip)
+{
+   Noise noise { 5u };
+   for (bool ordered : { true, false })
+   {
+      for (int grid : { 1, 7, 64, 256 })
+      {
+         std::unique_ptr <TAVO_SHAPE> shape (new TAVO_SHAPE);
+         for (int i = 0; i < 30; ++i)
+         {
+            const float x1 = ordered ? (i + 0.1f) / 30.f : noise.next ();
+            const float x2 = ordered ? ((i == 12) ? x1 : (i + 1) / 30.f) : noise.next ();
+            shape->segments.push_back (new TAVO_SHAPE_SEGMENT (x1, noise.next (), noise.next (), noise.next (), x2, noise.next ()));
+         }
+         shape->ST = 0.25f;
+         TAVO_SHAPE_Store stored (shape.get ());
+         stored.chop_on_grid (grid, &shape_test::table ());
+         TAVO_SHAPE expected;
+         stored.update_to_SHAPE (&expected);
+
+         TAVO_SHAPE_Store::chop_on_grid (shape.get (), grid, &shape_test::table ());
+         Fingerprint a;
+         Fingerprint b;
+         a.add_shape (*shape);
+         b.add_shape (expected);
+         EXPECT_EQ (a.h, b.h) << "ordered " << ordered << " grid " << grid;
+         EXPECT_EQ (shape->ST, 0.25f);
+      }
+   }
+}
+
 TEST (SG_Processor_RecordShape, ShapeOperationsStayBitIdentical)
 {
    Noise noise { 11u };
