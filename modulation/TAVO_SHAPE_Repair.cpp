@@ -370,8 +370,8 @@ void TAVO_SHAPE::insert_point_in_segment (int i, float x, float y, bool mark)
 
    const SegmentCurve curve (seg);
 
-   std::unique_ptr <TAVO_SHAPE_SEGMENT> a (new TAVO_SHAPE_SEGMENT (seg, false, false));
-   a->set_XY2 (x, y);
+   TAVO_SHAPE_SEGMENT a (seg, false, false);
+   a.set_XY2 (x, y);
    auto *b = new TAVO_SHAPE_SEGMENT (seg, false, false);
    b->set_XY1 (x, y);
    if (mark)
@@ -384,28 +384,28 @@ void TAVO_SHAPE::insert_point_in_segment (int i, float x, float y, bool mark)
    const float m_p = curve.slope (s_near [1]);
    const float m_1 = curve.slope (s_near [2]);
 
-   if (a->dX <= 0.f || b->dX <= 0.f)
+   if (a.dX <= 0.f || b->dX <= 0.f)
    {
-      a->CX = 0.5f;
-      a->CY = 0.5f;
+      a.CX = 0.5f;
+      a.CY = 0.5f;
       b->CX = 0.5f;
       b->CY = 0.5f;
    }
    else
    {
-      control_from_tangents (a.get (), curve.p0x, curve.p0y, m_0, x, y, m_p, 0.f);
+      control_from_tangents (&a, curve.p0x, curve.p0y, m_0, x, y, m_p, 0.f);
       control_from_tangents (b, x, y, m_p, curve.p3x, curve.p3y, m_1, 1.f);
    }
 
-   seg->X1 = a->X1;
-   seg->Y1 = a->Y1;
-   seg->CX = a->CX;
-   seg->CY = a->CY;
-   seg->X2 = a->X2;
-   seg->Y2 = a->Y2;
-   seg->dX = a->dX;
-   seg->dY = a->dY;
-   seg->has_handle = a->has_handle;
+   seg->X1 = a.X1;
+   seg->Y1 = a.Y1;
+   seg->CX = a.CX;
+   seg->CY = a.CY;
+   seg->X2 = a.X2;
+   seg->Y2 = a.Y2;
+   seg->dX = a.dX;
+   seg->dY = a.dY;
+   seg->has_handle = a.has_handle;
    insert_segment (b, i + 1);
 }
 

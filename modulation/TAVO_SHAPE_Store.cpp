@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 using shape_math::clamp01;
@@ -277,14 +278,23 @@ void TAVO_SHAPE_Store::chop_on_grid (TAVO_SHAPE *shape, int N, fast_Bezier *tabl
       shape->clear_segments ();
       return;
    }
-   std::vector <TAVO_SHAPE_SEGMENT *> chopped;
-   chopped.reserve (size_t (N) * 2);
-   chop_segments (shape->segments, N, table, [&chopped] (float X1, float Y1, float CX, float CY, float X2, float Y2)
+   // The new segments are handed out once the curve has been sampled, so the
+   // old ones can take them.
+   std::vector <TAVO_SHAPE_SEGMENT *> &segs = shape->segments;
+   const size_t old_count = segs.size ();
+   size_t used = 0;
+   chop_segments (segs, N, table, [&] (float X1, float Y1, float CX, float CY, float X2, float Y2)
    {
-      chopped.push_back (new TAVO_SHAPE_SEGMENT (X1, Y1, CX, CY, X2, Y2));
+      if (used < old_count)
+         *segs [used] = TAVO_SHAPE_SEGMENT (X1, Y1, CX, CY, X2, Y2);
+      else
+         segs.push_back (new TAVO_SHAPE_SEGMENT (X1, Y1, CX, CY, X2, Y2));
+      ++used;
    });
-   shape->clear_segments ();
-   shape->segments = std::move (chopped);
+   for (size_t i = used; i < old_count; ++i)
+      delete segs [i];
+   if (used < old_count)
+      segs.erase (segs.begin () + std::ptrdiff_t (used), segs.begin () + std::ptrdiff_t (old_count));
 }
 
 void TAVO_SHAPE_Store::add_segment (float X1, float Y1, float CX, float CY, float X2, float Y2)
