@@ -76,8 +76,24 @@ struct SegmentCurve
       return sy / sx;
    }
 
+   // Both coordinates of the exact curve are monotonic in s when the control
+   // lies between the end points (the derivative is 3 ((c - p0) (1 - s)^2 +
+   // (p3 - c) s^2)); with all values in 0..1 a computed point lies within
+   // 1e-6 of the exact one.
+   bool is_monotonic_in_unit_square () const
+   {
+      auto between = [] (float a, float c, float b)
+      {
+         return (a <= c && c <= b) || (a >= c && c >= b);
+      };
+      auto unit = [] (float v) { return v >= 0.f && v <= 1.f; };
+      return unit (p0x) && unit (p0y) && unit (cx) && unit (cy) && unit (p3x) && unit (p3y)
+          && between (p0x, cx, p3x) && between (p0y, cy, p3y);
+   }
+
    // For each of the n targets (tx, ty), the first sampled parameter whose
-   // point lies nearest to it. The targets share one walk along the curve.
+   // point lies nearest to it: the first of the smallest computed distances,
+   // which a scan in order keeps.
    template <int n>
    void nearest (float seg_length, const float (&tx) [n], const float (&ty) [n], float (&best_s) [n]) const
    {
@@ -89,24 +105,23 @@ struct SegmentCurve
       if (! (n_f >= 0.f && n_f < 1.0e6f))
          return;
       const int nb = int (n_f) + 99;
-      // The distances of a block of samples come from a loop the compiler
-      // vectorises. Four lanes then keep their smallest distance and the
-      // sample where it first came (the comparison skips what is not a
-      // number, as a scan in order would); across lanes a tie goes to the
-      // earlier sample, which is the sample the scan in order would keep.
-      constexpr int block = 64;
+
+      // Samples go by blocks. Four lanes per target keep their smallest
+      // distance and the first sample holding it, whatever the order in
+      // which the blocks come.
       constexpr float far = std::numeric_limits <float>::infinity ();
-      alignas (16) float d_block [n] [block];
+      const __m128i step = _mm_setr_epi32 (0, 1, 2, 3);
       __m128 lane_d [n];
       __m128i lane_k [n];
       for (int t = 0; t < n; ++t)
       {
          lane_d [t] = _mm_set1_ps (far);
-         lane_k [t] = _mm_setzero_si128 ();
+         lane_k [t] = _mm_set1_epi32 (std::numeric_limits <int32_t>::max ());
       }
-      const __m128i step = _mm_setr_epi32 (0, 1, 2, 3);
-      for (int k0 = 1; k0 <= nb; k0 += block)
+      auto run_block = [&] (int b)
       {
+         alignas (16) float d_block [n] [block];
+         const int k0 = 1 + b * block;
          const int m = std::min (block, nb - k0 + 1);
          for (int j = 0; j < m; ++j)
          {
@@ -123,33 +138,114 @@ struct SegmentCurve
             for (int j = 0; j < block; j += 4)
             {
                const __m128 d = _mm_load_ps (d_block [t] + j);
-               const __m128i below = _mm_castps_si128 (_mm_cmplt_ps (d, lane_d [t]));
                const __m128i k = _mm_add_epi32 (_mm_set1_epi32 (k0 + j), step);
-               lane_d [t] = _mm_min_ps (d, lane_d [t]);
-               lane_k [t] = _mm_or_si128 (_mm_and_si128 (below, k), _mm_andnot_si128 (below, lane_k [t]));
+               const __m128i earlier_tie = _mm_and_si128 (_mm_castps_si128 (_mm_cmpeq_ps (d, lane_d [t])), _mm_cmplt_epi32 (k, lane_k [t]));
+               const __m128i take = _mm_or_si128 (_mm_castps_si128 (_mm_cmplt_ps (d, lane_d [t])), earlier_tie);
+               lane_d [t] = _mm_or_ps (_mm_and_ps (_mm_castsi128_ps (take), d), _mm_andnot_ps (_mm_castsi128_ps (take), lane_d [t]));
+               lane_k [t] = _mm_or_si128 (_mm_and_si128 (take, k), _mm_andnot_si128 (take, lane_k [t]));
             }
          }
-      }
-      for (int t = 0; t < n; ++t)
+      };
+      auto best_of = [&] (int t, float &low, int32_t &first)
       {
          alignas (16) float ld [4];
          alignas (16) int32_t lk [4];
          _mm_store_ps (ld, lane_d [t]);
          _mm_store_si128 (reinterpret_cast <__m128i *> (lk), lane_k [t]);
-         float low = far;
-         int32_t k = 0;
+         low = far;
+         first = std::numeric_limits <int32_t>::max ();
          for (int l = 0; l < 4; ++l)
          {
-            if (ld [l] < low || (ld [l] == low && lk [l] < k))
+            if (ld [l] < low || (ld [l] == low && lk [l] < first))
             {
                low = ld [l];
-               k = lk [l];
+               first = lk [l];
             }
          }
+      };
+
+      const int nbr_blocks = (nb + block - 1) / block;
+      bool bounded = nbr_blocks <= max_blocks && is_monotonic_in_unit_square ();
+      for (int t = 0; t < n; ++t)
+         bounded = bounded && std::fabs (tx [t]) <= 4.f && std::fabs (ty [t]) <= 4.f;
+      if (! bounded)
+      {
+         for (int b = 0; b < nbr_blocks; ++b)
+            run_block (b);
+      }
+      else
+      {
+         // Between its first sample and the next block's first (the last
+         // sample, for the last block) a block's computed points lie in the
+         // box of those two, widened by twice the error of a point. A block
+         // whose box is farther from a target than the best distance found
+         // (with room for the rounding of a distance) holds nothing better
+         // for it.
+         constexpr double margin = 2e-5;
+         float edge_x [max_blocks + 1];
+         float edge_y [max_blocks + 1];
+         for (int b = 0; b <= nbr_blocks; ++b)
+         {
+            const int k = std::min (1 + b * block, nb);
+            point (float (k) / float (nb), edge_x [b], edge_y [b]);
+         }
+         double low_bound [n] [max_blocks];
+         int nearest_block [n] = {};
+         for (int b = 0; b < nbr_blocks; ++b)
+         {
+            const double x_lo = double (std::min (edge_x [b], edge_x [b + 1])) - margin;
+            const double x_hi = double (std::max (edge_x [b], edge_x [b + 1])) + margin;
+            const double y_lo = double (std::min (edge_y [b], edge_y [b + 1])) - margin;
+            const double y_hi = double (std::max (edge_y [b], edge_y [b + 1])) + margin;
+            for (int t = 0; t < n; ++t)
+            {
+               const double gx = std::max ({ 0.0, x_lo - double (tx [t]), double (tx [t]) - x_hi });
+               const double gy = std::max ({ 0.0, y_lo - double (ty [t]), double (ty [t]) - y_hi });
+               low_bound [t] [b] = (gx * gx + gy * gy) * (1.0 - 1e-5) - 1e-30;
+               if (low_bound [t] [b] < low_bound [t] [nearest_block [t]])
+                  nearest_block [t] = b;
+            }
+         }
+         bool done [max_blocks] = {};
+         float best [n] = {};
+         auto run_and_update = [&] (int b)
+         {
+            run_block (b);
+            done [b] = true;
+            for (int t = 0; t < n; ++t)
+            {
+               int32_t first;
+               best_of (t, best [t], first);
+            }
+         };
+         for (int t = 0; t < n; ++t)
+         {
+            if (! done [nearest_block [t]])
+               run_and_update (nearest_block [t]);
+         }
+         for (int b = 0; b < nbr_blocks; ++b)
+         {
+            bool needed = false;
+            for (int t = 0; t < n; ++t)
+               needed = needed || ! (low_bound [t] [b] > double (best [t]));
+            if (needed && ! done [b])
+               run_and_update (b);
+         }
+      }
+
+      for (int t = 0; t < n; ++t)
+      {
+         float low;
+         int32_t first;
+         best_of (t, low, first);
          if (low < far)
-            best_s [t] = float (k) / float (nb);
+            best_s [t] = float (first) / float (nb);
       }
    }
+
+   static constexpr int block = 16;
+   // Enough for any segment inside the unit square.
+   static constexpr int max_blocks = 256;
 };
 
 // Control of a half segment from the crossing of the tangents at its two
