@@ -181,27 +181,28 @@ struct SegmentCurve
          // whose box is farther from a target than the best distance found
          // (with room for the rounding of a distance) holds nothing better
          // for it.
-         constexpr double margin = 2e-5;
-         float edge_x [max_blocks + 1];
-         float edge_y [max_blocks + 1];
+         // The margins hold the rounding of these bounds as well.
+         constexpr float margin = 2e-5f;
+         alignas (16) float edge_x [max_blocks + 1];
+         alignas (16) float edge_y [max_blocks + 1];
          for (int b = 0; b <= nbr_blocks; ++b)
-         {
-            const int k = std::min (1 + b * block, nb);
-            point (float (k) / float (nb), edge_x [b], edge_y [b]);
-         }
-         double low_bound [n] [max_blocks];
+            point (float (std::min (1 + b * block, nb)) / float (nb), edge_x [b], edge_y [b]);
+         alignas (16) float low_bound [n] [max_blocks];
          int nearest_block [n] = {};
-         for (int b = 0; b < nbr_blocks; ++b)
+         for (int t = 0; t < n; ++t)
          {
-            const double x_lo = double (std::min (edge_x [b], edge_x [b + 1])) - margin;
-            const double x_hi = double (std::max (edge_x [b], edge_x [b + 1])) + margin;
-            const double y_lo = double (std::min (edge_y [b], edge_y [b + 1])) - margin;
-            const double y_hi = double (std::max (edge_y [b], edge_y [b + 1])) + margin;
-            for (int t = 0; t < n; ++t)
+            for (int b = 0; b < nbr_blocks; ++b)
             {
-               const double gx = std::max ({ 0.0, x_lo - double (tx [t]), double (tx [t]) - x_hi });
-               const double gy = std::max ({ 0.0, y_lo - double (ty [t]), double (ty [t]) - y_hi });
-               low_bound [t] [b] = (gx * gx + gy * gy) * (1.0 - 1e-5) - 1e-30;
+               const float x_lo = std::min (edge_x [b], edge_x [b + 1]) - margin;
+               const float x_hi = std::max (edge_x [b], edge_x [b + 1]) + margin;
+               const float y_lo = std::min (edge_y [b], edge_y [b + 1]) - margin;
+               const float y_hi = std::max (edge_y [b], edge_y [b + 1]) + margin;
+               const float gx = std::max (std::max (0.f, x_lo - tx [t]), tx [t] - x_hi);
+               const float gy = std::max (std::max (0.f, y_lo - ty [t]), ty [t] - y_hi);
+               low_bound [t] [b] = (gx * gx + gy * gy) * (1.f - 1e-4f) - 1e-30f;
+            }
+            for (int b = 1; b < nbr_blocks; ++b)
+            {
                if (low_bound [t] [b] < low_bound [t] [nearest_block [t]])
                   nearest_block [t] = b;
             }
@@ -227,7 +228,7 @@ struct SegmentCurve
          {
             bool needed = false;
             for (int t = 0; t < n; ++t)
-               needed = needed || ! (low_bound [t] [b] > double (best [t]));
+               needed = needed || ! (low_bound [t] [b] > best [t]);
             if (needed && ! done [b])
                run_and_update (b);
          }
