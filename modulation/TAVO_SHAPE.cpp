@@ -1,5 +1,7 @@
 #include "modulation/TAVO_SHAPE.h"
 
+#include <cstddef>
+
 TAVO_SHAPE::TAVO_SHAPE (const TAVO_SHAPE *source)
 :  LI (source->LI)
 ,  ST (source->ST)
@@ -117,14 +119,16 @@ void TAVO_SHAPE::remove_segment (int i)
 
 bool TAVO_SHAPE::remove_marked ()
 {
-   bool removed = false;
-   for (int i = count () - 1; i >= 0; --i)
+   // One pass that closes the gaps, rather than an erase per segment.
+   std::size_t kept = 0;
+   for (TAVO_SHAPE_SEGMENT *seg : segments)
    {
-      if (segments [i]->remove_mark)
-      {
-         remove_segment (i);
-         removed = true;
-      }
+      if (seg->remove_mark)
+         delete seg;
+      else
+         segments [kept++] = seg;
    }
+   const bool removed = kept < segments.size ();
+   segments.resize (kept);
    return removed;
 }

@@ -53,6 +53,9 @@ public:
 private:
    int count () const { return int (segments.size ()); }
    void remove_segment (int i);
+   // Splits segment i at (x, y) and returns the second half, not yet in the
+   // list; nullptr when x lies outside the segment.
+   TAVO_SHAPE_SEGMENT *split_segment (int i, float x, float y, bool mark);
    // Removes the marked segments; returns whether there were any.
    bool remove_marked ();
 };

@@ -459,11 +459,16 @@ bool TAVO_SHAPE::remove_point_X1 (int i)
 
 void TAVO_SHAPE::insert_point_in_segment (int i, float x, float y, bool mark)
 {
+   insert_segment (split_segment (i, x, y, mark), i + 1);
+}
+
+TAVO_SHAPE_SEGMENT *TAVO_SHAPE::split_segment (int i, float x, float y, bool mark)
+{
    if (i < 0 || i >= count ())
-      return;
+      return nullptr;
    TAVO_SHAPE_SEGMENT *seg = segments [i];
    if (! (x >= seg->X1 && x <= seg->X2))
-      return;
+      return nullptr;
 
    const SegmentCurve curve (seg);
 
@@ -503,7 +508,7 @@ void TAVO_SHAPE::insert_point_in_segment (int i, float x, float y, bool mark)
    seg->dX = a.dX;
    seg->dY = a.dY;
    seg->has_handle = a.has_handle;
-   insert_segment (b, i + 1);
+   return b;
 }
 
 void TAVO_SHAPE::insert_shape_STEP_no_repare (const TAVO_SHAPE *piece, float x1, float x2, bool mark)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 namespace
@@ -19,12 +20,24 @@ bool smooth_eligible (const TAVO_SHAPE_SEGMENT *seg)
 
 void TAVO_SHAPE::function_SMOOTH ()
 {
+   // Each split reads only its own segment, so the second halves go in
+   // together afterwards rather than one insertion at a time.
+   std::vector <TAVO_SHAPE_SEGMENT *> halves (segments.size (), nullptr);
    for (int i = count () - 1; i >= 0; --i)
    {
       const TAVO_SHAPE_SEGMENT *seg = segments [i];
       if (smooth_eligible (seg))
-         insert_point_in_segment (i, (seg->X1 + seg->X2) / 2.f, (seg->Y1 + seg->Y2) / 2.f, false);
+         halves [i] = split_segment (i, (seg->X1 + seg->X2) / 2.f, (seg->Y1 + seg->Y2) / 2.f, false);
    }
+   std::vector <TAVO_SHAPE_SEGMENT *> split;
+   split.reserve (segments.size () * 2);
+   for (std::size_t i = 0; i < segments.size (); ++i)
+   {
+      split.push_back (segments [i]);
+      if (halves [i] != nullptr)
+         split.push_back (halves [i]);
+   }
+   segments.swap (split);
 
    // Every other break point goes, so the corners move to the middles.
    bool mark = false;
