@@ -7,104 +7,20 @@
 #include "mfx/pi/param/TplMapped.h"
 #include "mfx/pi/param/TplPan.h"
 
+#include "support/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
 
 namespace
 {
 
 using namespace mfx::pi::param;
 
-// Puts LC_NUMERIC on a locale with a decimal comma: an installed one, or
-// one compiled with localedef into a temporary folder.
-class CommaLocale
-{
-public:
-   CommaLocale ()
-   {
-      if (! try_installed ())
-      {
-         try_generated ();
-      }
-   }
-
-   ~CommaLocale ()
-   {
-      std::setlocale (LC_NUMERIC, "C");
-      if (! _folder.empty ())
-      {
-         ::unsetenv ("LOCPATH");
-         std::error_code ec;
-         std::filesystem::remove_all (_folder, ec);
-      }
-   }
-
-   bool           is_active () const { return _active_flag; }
-   const std::string &
-                  get_message () const { return _msg; }
-
-private:
-   static constexpr const char * _names [] =
-   {
-      "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "de_DE", "fr_FR"
-   };
-
-   bool try_installed ()
-   {
-      for (const char *name_0 : _names)
-      {
-         if (activate (name_0))
-         {
-            return true;
-         }
-      }
-      return false;
-   }
-
-   void try_generated ()
-   {
-      _folder = std::filesystem::temp_directory_path ()
-         / ("velq_locale_" + std::to_string (::getpid ()));
-      std::filesystem::create_directories (_folder);
-      const std::string cmd =
-           "localedef -i de_DE -f UTF-8 \"" + (_folder / "de_DE.UTF-8").string ()
-         + "\" > /dev/null 2>&1";
-      const int ret = std::system (cmd.c_str ());
-      ::setenv ("LOCPATH", _folder.c_str (), 1);
-      if (ret != 0 || ! activate ("de_DE.UTF-8"))
-      {
-         _msg = "no locale with a decimal comma is installed and localedef could not make one";
-      }
-   }
-
-   bool activate (const char *name_0)
-   {
-      if (   std::setlocale (LC_NUMERIC, name_0) != nullptr
-          && std::strcmp (std::localeconv ()->decimal_point, ",") == 0)
-      {
-         _active_flag = true;
-         return true;
-      }
-      std::setlocale (LC_NUMERIC, "C");
-      return false;
-   }
-
-   bool           _active_flag = false;
-   std::string    _msg;
-   std::filesystem::path
-                  _folder;
-};
-
 TEST (CommaLocale, NumbersShowAndReadWithAPoint)
 {
-   CommaLocale loc;
+   velq_test::CommaLocale loc;
    if (! loc.is_active ())
    {
       GTEST_SKIP () << loc.get_message ();
