@@ -27,13 +27,4 @@ function(velq_add_engine_library name folder)
   endif()
 endfunction()
 
-# Two static libraries that call each other (CMake repeats them on the link line).
-function(velq_link_cycle a b)
-  get_target_property(_ta ${a} TYPE)
-  get_target_property(_tb ${b} TYPE)
-  if(_ta STREQUAL "STATIC_LIBRARY" AND _tb STREQUAL "STATIC_LIBRARY")
-    target_link_libraries(${a} PUBLIC ${b})
-  endif()
-endfunction()
-
-set(VELQ_ENGINE_LIBRARIES velq_core velq_fxslot velq_effects velq_modulation velq_dsp)
+set(VELQ_ENGINE_LIBRARIES velq_core velq_fxslot velq_effects velq_modulation velq_dsp velq_files)

@@ -5,9 +5,9 @@
 #include "modulation/ShapeMath.h"
 #include "modulation/TAVO_SHAPE_Store.h"
 
-#include "core/AtomicFileWrite.h"
-#include "core/BinaryXml.h"
-#include "core/VELQ_PATHS.h"
+#include "core/files/AtomicFileWrite.h"
+#include "core/files/BinaryXml.h"
+#include "core/files/VELQ_PATHS.h"
 
 #include <cmath>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "modulation/SG.h"
 
-#include "core/BinaryXml.h"
-#include "core/VELQ_PATHS.h"
+#include "core/files/BinaryXml.h"
+#include "core/files/VELQ_PATHS.h"
 
 #include "support/TempUserFolder.h"
 

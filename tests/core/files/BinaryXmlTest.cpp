@@ -1,4 +1,4 @@
-#include "core/BinaryXml.h"
+#include "core/files/BinaryXml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/VELQ_PATHS.h"
+#include "core/files/VELQ_PATHS.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "core/AtomicFileWrite.h"
+#include "core/files/AtomicFileWrite.h"
 
 #include "support/TempUserFolder.h"
 
