@@ -1,0 +1,74 @@
+#include "fstb/Approx.h"
+#include "fstb/ParkMiller.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+// The standard library's minimal standard generator is the same recurrence,
+// so it serves as an independent reference.
+TEST (ParkMiller, follows_the_minimal_standard_generator_from_seed_1)
+{
+   std::minstd_rand ref (1);
+   uint32_t state = fstb::ParkMiller::SEED;
+   EXPECT_EQ (fstb::ParkMiller::draw (state), 48271u);
+   ref.discard (1);
+   for (int i = 1; i < 100000; ++i)
+   {
+      ASSERT_EQ (fstb::ParkMiller::draw (state), uint32_t (ref ())) << "draw " << i;
+   }
+   // Both ends of the range: the largest state and the one before a borrow.
+   EXPECT_EQ (fstb::ParkMiller::next (2147483646u), 2147483647u - 48271u);
+   EXPECT_EQ (fstb::ParkMiller::next (44488u), 2147483647u - 3399u);
+}
+
+TEST (Approx, exp2_is_exact_at_integers_and_close_between)
+{
+   for (int i = -126; i <= 127; ++i)
+   {
+      ASSERT_EQ (fstb::Approx::exp2 (float (i)), std::ldexp (1.0f, i)) << i;
+   }
+   double max_rel_err = 0;
+   for (float x = -20.0f; x < 20.0f; x += 0.001f)
+   {
+      const double ref = std::exp2 (double (x));
+      max_rel_err = std::max (max_rel_err, std::fabs (fstb::Approx::exp2 (x) / ref - 1));
+   }
+   EXPECT_LT (max_rel_err, 4e-3);
+   EXPECT_GT (max_rel_err, 1e-4);   // the approximation, not the library call
+   EXPECT_EQ (fstb::Approx::exp2 (-200.0f), 0.0f);
+   EXPECT_EQ (fstb::Approx::exp2 (200.0f), INFINITY);
+   EXPECT_TRUE (std::isnan (fstb::Approx::exp2 (NAN)));
+}
+
+TEST (Approx, log2_is_integer_at_powers_of_two_and_close_between)
+{
+   for (int i = -126; i <= 127; ++i)
+   {
+      ASSERT_NEAR (fstb::Approx::log2 (std::ldexp (1.0f, i)), float (i), 1e-5) << i;
+   }
+   double max_err = 0;
+   for (float x = 1e-5f; x < 1000.0f; x *= 1.001f)
+   {
+      max_err = std::max (max_err, std::fabs (fstb::Approx::log2 (x) - std::log2 (double (x))));
+   }
+   EXPECT_LT (max_err, 1e-2);
+}
+
+TEST (Approx, parabolic_sine_matches_the_sine_within_its_error)
+{
+   EXPECT_EQ (fstb::Approx::sin_phase (0.0f), 0.0f);
+   EXPECT_EQ (fstb::Approx::sin_phase (0.25f), 1.0f);
+   EXPECT_EQ (fstb::Approx::sin_phase (0.5f), 0.0f);
+   EXPECT_EQ (fstb::Approx::sin_phase (0.75f), -1.0f);
+   double max_err = 0;
+   for (int i = 0; i < 4096; ++i)
+   {
+      const double p = i / 4096.0;
+      max_err = std::max (max_err, std::fabs (fstb::Approx::sin_phase (float (p)) - std::sin (2 * M_PI * p)));
+   }
+   EXPECT_LT (max_err, 1.2e-3);
+   // Applied directly to 0.25 - f it gives cos (2 pi f).
+   EXPECT_NEAR (fstb::Approx::sin_turn (0.25f - 0.1f), std::cos (2 * M_PI * 0.1), 1.2e-3);
+}
