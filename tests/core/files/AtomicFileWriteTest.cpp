@@ -1,5 +1,6 @@
 #include "core/files/AtomicFileWrite.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
@@ -44,4 +45,24 @@ TEST (AtomicFileWrite, AFailedWriteKeepsWhatWasThere)
    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
 
    EXPECT_FALSE (_write_file_atomically (folder.getChildFile ("missing/file.bin"), "x", 1));
+}
+
+TEST (AtomicFileWrite, AShortWriteKeepsWhatWasThere)
+{
+   velq_test::TempUserFolder user;
+   const juce::File folder (user.path ());
+   const juce::File target = folder.getChildFile ("target.txt");
+   ASSERT_TRUE (target.replaceWithText ("old"));
+   for (size_t limit : { 0, 1 })
+   {
+      bool ok = true;
+      {
+         // Room for one byte: the system writes part of the data and reports no error.
+         velq_test::FileSizeLimit cap (limit);
+         ok = _write_file_atomically (target, "new", 3);
+      }
+      EXPECT_FALSE (ok) << limit;
+      EXPECT_EQ (target.loadFileAsString (), juce::String ("old")) << limit;
+      EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << limit;
+   }
 }
