@@ -4,6 +4,7 @@
 #include "fxslot/FX_Param_Binding.h"
 #include "fxslot/FX_Slot_Engine.h"
 #include "fxslot/FX_Type_Catalogue.h"
+#include "fxslot/QZ_Module.h"
 #include "modulation/SG.h"
 #include "modulation/SG_Processor.h"
 
@@ -231,6 +232,16 @@ FX_Param_Values Engine_FX::get_Param (int index) const
 {
    SG_Processor *node = _nodes [index];
    return FX_Param_Values { node->out, node->stride };
+}
+
+bool Engine_FX::get_QZ_String_from_Norm (int index, float norm, char *text) const
+{
+   if (_effect_type < FX_TYPE_FIRST_MODULE || _effect_type >= FX_TYPE_COUNT)
+   {
+      return false;
+   }
+   const QZ_Module *wrapper = dynamic_cast <const QZ_Module *> (_engine);
+   return wrapper != nullptr && wrapper->get_String_from_Norm (index, norm, text);
 }
 
 bool Engine_FX::nodes_ready () const

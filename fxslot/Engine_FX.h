@@ -54,6 +54,11 @@ public:
    // Values of parameter index for the current slice, from its node.
    FX_Param_Values get_Param (int index) const;
 
+   // The label of a forwarded parameter of an effect-module slot at norm, in
+   // the module's units, into text (128 bytes). False, text untouched, for
+   // other slots and parameters; the caller then formats the label itself.
+   bool get_QZ_String_from_Norm (int index, float norm, char *text) const;
+
    int get_Effect_Type () const { return _effect_type; }
    int get_Param_Count () const { return _param_count; }
    std::vector <SG *> &get_SG_List () { return _sgs; }

@@ -1,0 +1,139 @@
+#include "fxslot/FX_Module_Registry.h"
+
+#include "fxslot/FX_Type_Catalogue.h"
+
+#include <array>
+#include <utility>
+
+// A type without a registered module.
+template <int TYPE>
+struct FX_Module_Of
+{
+   static constexpr bool registered = false;
+};
+
+template <class MODULE, class DESC>
+struct FX_Module_Classes
+{
+   static constexpr bool registered = true;
+   static mfx::piapi::PluginInterface *build_module (mfx::piapi::HostInterface &host) { return new MODULE (host); }
+   static mfx::piapi::PluginDescInterface *build_desc () { return new DESC (); }
+};
+
+// Registering an effect module: under the marker line of its type number,
+// include its headers and add one line naming the module and description
+// classes, e.g.
+//    template <> struct FX_Module_Of <77> : FX_Module_Classes <Module, ModuleDesc> {};
+// Keep every marker line as it is: registrations then stay on lines of
+// their own and merge cleanly when several modules are added at once.
+
+// 60 "Quenzel Color Me"
+
+// 61 "Quenzel Compex"
+
+// 62 "Quenzel Delay"
+
+// 63 "Quenzel Diode Clipper"
+
+// 64 "Quenzel Dist 3"
+
+// 65 "Quenzel Dist APF"
+
+// 66 "Quenzel Disto 2X"
+
+// 67 "Quenzel Disto PWM"
+
+// 68 "Quenzel Disto PWM 2"
+
+// 69 "Quenzel Disto Simple"
+
+// 70 "Quenzel Dist Tone"
+
+// 71 "Quenzel Flancho"
+
+// 72 "Quenzel Freeverb"
+
+// 73 "Quenzel Frequency Shifter"
+
+// 74 "Quenzel Harmonic Tremolo"
+
+// 75 "Quenzel Hyper Comb"
+
+// 76 "Quenzel Moog LPF"
+
+// 77 "Quenzel Variz Vostane"
+#include "effects/vstn/NoiseVostane.h"
+#include "effects/vstn/NoiseVostaneDesc.h"
+template <> struct FX_Module_Of <77> : FX_Module_Classes <mfx::pi::vstn::NoiseVostane, mfx::pi::vstn::NoiseVostaneDesc> {};
+
+// 78 "Quenzel Variz Tessaline"
+
+// 79 "Quenzel Phaser"
+
+// 80 "Quenzel Phaser 2"
+
+// 81 "Quenzel Pitch Shifter"
+
+// 82 "Quenzel Skool Mood"
+
+// 83 "Quenzel Speaker Emulator"
+
+// 84 "Quenzel Squeezer"
+
+// 85 "Quenzel Tremolo"
+
+// 86 "Quenzel Wah"
+
+// 87 "Quenzel Wah 2"
+
+// End of the registrations.
+
+namespace
+{
+
+constexpr int NBR_MODULE_TYPES = FX_TYPE_COUNT - FX_TYPE_FIRST_MODULE;
+
+template <int TYPE>
+constexpr FX_Module_Builders builders_of ()
+{
+   if constexpr (FX_Module_Of <TYPE>::registered)
+   {
+      return { &FX_Module_Of <TYPE>::build_module, &FX_Module_Of <TYPE>::build_desc };
+   }
+   else
+   {
+      return {};
+   }
+}
+
+template <int... I>
+constexpr std::array <FX_Module_Builders, NBR_MODULE_TYPES> make_table (std::integer_sequence <int, I...>)
+{
+   return { { builders_of <FX_TYPE_FIRST_MODULE + I> ()... } };
+}
+
+std::array <FX_Module_Builders, NBR_MODULE_TYPES> registry = make_table (std::make_integer_sequence <int, NBR_MODULE_TYPES> {});
+
+bool is_module_type (int type)
+{
+   return type >= FX_TYPE_FIRST_MODULE && type < FX_TYPE_COUNT;
+}
+
+} // namespace
+
+FX_Module_Builders FX_get_Module_Builders (int type)
+{
+   return is_module_type (type) ? registry [static_cast <size_t> (type - FX_TYPE_FIRST_MODULE)] : FX_Module_Builders {};
+}
+
+FX_Module_Builders FX_set_Module_Builders (int type, const FX_Module_Builders &builders)
+{
+   if (! is_module_type (type))
+   {
+      return {};
+   }
+   FX_Module_Builders &entry = registry [static_cast <size_t> (type - FX_TYPE_FIRST_MODULE)];
+   const FX_Module_Builders previous = entry;
+   entry = builders;
+   return previous;
+}

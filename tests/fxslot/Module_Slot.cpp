@@ -1,0 +1,68 @@
+#include "Module_Slot.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cassert>
+#include <cstdlib>
+
+namespace velq_test
+{
+
+int forwarded_count (int type)
+{
+   static const int forwarded [28] = {
+      14, 7, 10, 4, 14, 3, 18, 1, 3, 3, 3, 11, 8, 1,
+      20, 26, 10, 9, 25, 15, 18, 2, 19, 7, 5, 5, 2, 2
+   };
+   return forwarded [type - 60];
+}
+
+Module_Slot::Module_Slot (int type, bool real_module)
+{
+   if (! real_module)
+   {
+      _scoped = std::make_unique <Scoped_Module> (type);
+   }
+   juce::XmlElement e ("FX");
+   e.setAttribute ("ID_SG", type);
+   _slot = std::make_unique <Engine_FX> (&e, 44100.0, 0, false, Chain_Stand_In::bezier ());
+   _chain = std::make_unique <Chain_Stand_In> (*_slot);
+}
+
+QZ_Module &Module_Slot::wrapper ()
+{
+   QZ_Module *w = dynamic_cast <QZ_Module *> (_slot->get_Engine ());
+   if (w == nullptr)
+   {
+      std::abort ();   // the type has no module
+   }
+   return *w;
+}
+
+Fake_Module &Module_Slot::fake ()
+{
+   Fake_Module *m = dynamic_cast <Fake_Module *> (wrapper ().get_Module ());
+   if (m == nullptr)
+   {
+      std::abort ();   // the slot runs its real module
+   }
+   return *m;
+}
+
+void Module_Slot::set_on (bool on)
+{
+   _chain->set (_slot->get_Param_Count () - 1, on ? 1.0f : 0.0f);
+}
+
+void Module_Slot::set_dry_wet (float dw)
+{
+   _chain->set (_slot->get_Param_Count () - 2, dw);
+}
+
+void Module_Slot::process (std::vector <float> &left, std::vector <float> &right, int n)
+{
+   assert (static_cast <int> (left.size ()) >= n && static_cast <int> (right.size ()) >= n);
+   _chain->process (left.data (), right.data (), n);
+}
+
+} // namespace velq_test
