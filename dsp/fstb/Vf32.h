@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+namespace fstb
+{
+
+// Four single-precision lanes, one SSE register on x86-64. Arithmetic is
+// lane by lane with the compiler's vector operators, in the order written.
+typedef float   Vf32 __attribute__ ((vector_size (16)));
+// Lane masks for Vf32: all bits set or all clear
+typedef int32_t Vs32 __attribute__ ((vector_size (16)));
+
+// Lanes of a where the mask is set, of b elsewhere
+inline Vf32 select (Vs32 mask, Vf32 a, Vf32 b)
+{
+   return Vf32 ((mask & Vs32 (a)) | (~mask & Vs32 (b)));
+}
+
+} // namespace fstb
