@@ -59,7 +59,7 @@ public:
    void set_type (Type type);
    Type get_type () const { return _type; }
    // The oscillator for Type_CUSTOM; the module owns it. While the custom
-   // type runs, the new one takes over at the same phase.
+   // type runs, a new one takes over at the same phase (null is ignored).
    void set_custom_osc (std::unique_ptr <OscInterface> osc_uptr);
    void tick (int nbr_spl);
    double get_val () const;

@@ -42,6 +42,16 @@ public:
    void clear_buffers () { do_clear_buffers (); }
 
 protected:
+   // The sign and polarity switches applied to a bipolar value.
+   static double apply_sign_polarity (double y, bool inv, bool unipolar)
+   {
+      if (inv)
+      {
+         y = -y;
+      }
+      return unipolar ? (y + 1) * 0.5 : y;
+   }
+
    virtual void do_set_sample_freq (double sample_freq) = 0;
    virtual void do_set_period (double per) = 0;
    virtual void do_set_phase (double phase) = 0;

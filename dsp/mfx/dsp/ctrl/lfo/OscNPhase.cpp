@@ -74,16 +74,7 @@ double OscNPhase::do_get_val () const
       p -= std::floor (p);
    }
    p = _dist.process (p);
-   double y = fstb::Approx::sin_phase (float (p));
-   if (_inv)
-   {
-      y = -y;
-   }
-   if (_unipolar)
-   {
-      y = (y + 1) * 0.5;
-   }
-   return y;
+   return apply_sign_polarity (fstb::Approx::sin_phase (float (p)), _inv, _unipolar);
 }
 
 void OscNPhase::update ()

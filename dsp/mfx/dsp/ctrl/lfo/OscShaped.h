@@ -52,19 +52,8 @@ protected:
    double do_get_val () const override
    {
       const double p = _dist.process (_phase_gen.get_phase ());
-      double y = _wf (p);
-      if (! WF::OWN_LEVELS)
-      {
-         if (_inv)
-         {
-            y = -y;
-         }
-         if (_unipolar)
-         {
-            y = (y + 1) * 0.5;
-         }
-      }
-      return y;
+      const double y = _wf (p);
+      return WF::OWN_LEVELS ? y : apply_sign_polarity (y, _inv, _unipolar);
    }
    double do_get_phase () const override { return _phase_gen.get_phase (); }
    void do_clear_buffers () override { _phase_gen.clear_buffers (); }
