@@ -7,7 +7,11 @@ TavoAudioProcessor::TavoAudioProcessor ()
 {
 }
 
-TavoAudioProcessor::~TavoAudioProcessor () = default;
+TavoAudioProcessor::~TavoAudioProcessor ()
+{
+   // No exchange may start from here on.
+   closing_flag.store (true);
+}
 
 void TavoAudioProcessor::prepareToPlay (double, int)
 {
@@ -27,6 +31,16 @@ bool TavoAudioProcessor::isBusesLayoutSupported (const BusesLayout &layouts) con
 void TavoAudioProcessor::processBlock (juce::AudioBuffer<float> &, juce::MidiBuffer &)
 {
    juce::ScopedNoDenormals no_denormals;
+}
+
+bool TavoAudioProcessor::Exchange_Editor_Exists ()
+{
+   return getActiveEditor () != nullptr;
+}
+
+bool TavoAudioProcessor::Exchange_Is_Suspended () const
+{
+   return isSuspended ();
 }
 
 juce::AudioProcessorEditor *TavoAudioProcessor::createEditor ()

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/TAVO_Engine_Exchange.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The host-facing processor: one per plug-in instance.
-class TavoAudioProcessor : public juce::AudioProcessor
+class TavoAudioProcessor : public juce::AudioProcessor, public TAVO_Engine_Exchange
 {
 public:
    TavoAudioProcessor ();
@@ -31,6 +33,10 @@ public:
 
    void getStateInformation (juce::MemoryBlock &destData) override;
    void setStateInformation (const void *data, int sizeInBytes) override;
+
+protected:
+   bool Exchange_Editor_Exists () override;
+   bool Exchange_Is_Suspended () const override;
 
 private:
    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavoAudioProcessor)

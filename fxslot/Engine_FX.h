@@ -5,6 +5,7 @@
 #include <vector>
 
 class FX_Slot_Engine;
+struct COMMAND_POST;
 class SG;
 class SG_Processor;
 class fast_Bezier;
@@ -70,6 +71,10 @@ public:
 
    // The display counter of the main noise type: 0 .. 7.
    int &display_Counter () { return _display_counter; }
+
+   // Records for the editor, collected by the chain's harvest, which owns
+   // them; the slot itself posts nothing.
+   std::vector <COMMAND_POST *> POST_list;
 
    int ID_RK = 0;
    int ID_LV = 0;

@@ -84,6 +84,10 @@ struct SG_DATA
    bool SG_IS_MASTER = false;
    bool SG_IS_CONNECTED_TO_MASTER = false;
 
+   // One of the main surface's decoration generators (BACK, FRONT, the
+   // plaques, the superforms) or a copy of one; no document sets it.
+   bool SG_IS_SPECIAL = false;
+
    // Cleared for every generator by the slot tree's link repair.
    bool SG_LINK_CHECKED = false;
 

@@ -1,0 +1,159 @@
+#include "core/TAVO_Engine_Exchange.h"
+
+#include "core/COMMAND_POST.h"
+#include "core/Engine_FX_Chain.h"
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+
+// Keeps the pending records in their order and discards the others.
+void keep_pending (std::vector <COMMAND_POST *> &list)
+{
+   size_t kept = 0;
+   for (COMMAND_POST *record : list)
+   {
+      if (record->pending)
+      {
+         list [kept] = record;
+         ++ kept;
+      }
+      else
+      {
+         delete record;
+      }
+   }
+   list.resize (kept);
+}
+
+} // namespace
+
+TAVO_Engine_Exchange::~TAVO_Engine_Exchange ()
+{
+   Clear_All_POST ();
+   COMMAND_POST_delete_list (POST_list);
+}
+
+bool TAVO_Engine_Exchange::Exchange_Try_Claim (int owner)
+{
+   int expected = EXCHANGE_IDLE;
+   return _state.compare_exchange_strong (expected, owner, std::memory_order_acquire, std::memory_order_relaxed);
+}
+
+void TAVO_Engine_Exchange::Exchange_Claim (int owner)
+{
+   while (! Exchange_Try_Claim (owner))
+   {
+      std::this_thread::sleep_for (std::chrono::milliseconds (1));
+   }
+}
+
+void TAVO_Engine_Exchange::Exchange_Release (int owner)
+{
+   int expected = owner;
+   _state.compare_exchange_strong (expected, EXCHANGE_IDLE, std::memory_order_release, std::memory_order_relaxed);
+}
+
+int TAVO_Engine_Exchange::Exchange_Owner () const
+{
+   return _state.load (std::memory_order_acquire);
+}
+
+bool TAVO_Engine_Exchange::Exchange_Block_Gap (uint32_t now)
+{
+   const bool idle = audio_idle_flag.load ();
+   const uint32_t gap = now - last_block_time.load ();
+   last_block_time.store (now);
+   return gap > AUDIO_IDLE_MS || idle;
+}
+
+void TAVO_Engine_Exchange::Exchange_Block_Begin ()
+{
+   Exchange_Claim (EXCHANGE_AUDIO);
+   if (! Exchange_Editor_Exists ())
+   {
+      Clear_All_POST ();
+   }
+}
+
+void TAVO_Engine_Exchange::Exchange_Block_End ()
+{
+   if (! handover_list.empty () && ! Exchange_Editor_Exists ())
+   {
+      COMMAND_POST_delete_list (handover_list);
+   }
+   audio_idle_flag.store (false);
+   Exchange_Release (EXCHANGE_AUDIO);
+}
+
+void TAVO_Engine_Exchange::COMMAND_get_ENGINE_POST_to_GUI (std::vector <COMMAND_POST *> *out)
+{
+   COMMAND_POST_move_list (POST_list, *out);
+   if (root_node != nullptr)
+   {
+      root_node->COMMAND_get_ENGINE_POST_to_GUI (out);
+   }
+   if (! handover_list.empty () && ! Exchange_Editor_Exists ())
+   {
+      COMMAND_POST_delete_list (handover_list);
+   }
+}
+
+void TAVO_Engine_Exchange::Clear_All_POST ()
+{
+   COMMAND_POST_delete_list (handover_list);
+   COMMAND_POST_delete_list (inbound_list);
+}
+
+bool TAVO_Engine_Exchange::COMMAND_Exchange_with_GUI (std::vector <COMMAND_POST *> &incoming,
+                                                      std::vector <COMMAND_POST *> &new_records, Clock_ms clock)
+{
+   if (closing_flag.load () || Exchange_Is_Suspended ())
+   {
+      return false;
+   }
+   const uint32_t elapsed = clock () - last_block_time.load ();
+   const bool audio_running = (elapsed <= AUDIO_IDLE_MS);
+
+   // Also when audio seems idle: a slow block (a preset file) may still run.
+   Exchange_Claim (EXCHANGE_EDITOR);
+
+   COMMAND_get_ENGINE_POST_to_GUI (&handover_list);
+   incoming.insert (incoming.end (), handover_list.begin (), handover_list.end ());
+   handover_list.clear ();
+
+   keep_pending (inbound_list);
+   for (COMMAND_POST *record : new_records)
+   {
+      if (record->pending)
+      {
+         inbound_list.push_back (record);
+      }
+      else
+      {
+         delete record;
+      }
+   }
+   new_records.clear ();
+
+   if (! audio_running)
+   {
+      audio_idle_flag.store (true);
+   }
+   Exchange_Release (EXCHANGE_EDITOR);
+   return audio_running;
+}
+
+void TAVO_Engine_Exchange::COMMAND_Prune_GUI_Incoming (std::vector <COMMAND_POST *> &incoming)
+{
+   if (incoming.size () >= GUI_OVERFLOW)
+   {
+      for (size_t i = 0; i < GUI_DROP; ++i)
+      {
+         incoming [i]->pending = false;
+      }
+   }
+   keep_pending (incoming);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/POST_COMMAND.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Engine_FX_Chain;
+
+// The processor's side of the record exchange with the editor: its outgoing
+// list (the POST_COMMAND base), the inbound list of editor records for the
+// engine, the hand-over list, and one exchange state that the audio block
+// and the editor's exchange claim in turn, so that only one of them ever
+// touches the lists and the slot tree's outgoing lists. A side that finds
+// the state taken sleeps 1 ms and tries again; nobody takes a lock.
+class TAVO_Engine_Exchange : public POST_COMMAND
+{
+public:
+   enum
+   {
+      EXCHANGE_IDLE = 0,
+      EXCHANGE_AUDIO,      // an audio block, from before its no-editor clean-up to its end
+      EXCHANGE_EDITOR      // the editor's exchange, its last harvest, a host-state restore
+   };
+
+   using Clock_ms = uint32_t (*) ();
+
+   // Audio counts as running while its last block began at most this long ago.
+   static constexpr uint32_t AUDIO_IDLE_MS = 1000;
+   // From this many records waiting for the editor on, the oldest are dropped.
+   static constexpr size_t GUI_OVERFLOW = 3101;
+   static constexpr size_t GUI_DROP = 3000;
+
+   TAVO_Engine_Exchange () = default;
+   // Discards the records still in the three lists.
+   virtual ~TAVO_Engine_Exchange ();
+   TAVO_Engine_Exchange (const TAVO_Engine_Exchange &) = delete;
+   TAVO_Engine_Exchange &operator = (const TAVO_Engine_Exchange &) = delete;
+
+   bool Exchange_Try_Claim (int owner);
+   // Sleeps in steps of 1 ms until the state is claimed.
+   void Exchange_Claim (int owner);
+   // Does nothing unless owner holds the state.
+   void Exchange_Release (int owner);
+   int Exchange_Owner () const;
+
+   // The audio block's part, in block order. Gap: takes the block's start
+   // time and tells whether the modulation must resynchronise (more than
+   // 1000 ms since the previous block, or the audio-idle flag set). Begin:
+   // claims the state, then drops both exchange lists when no editor
+   // exists. End: drops the hand-over list when no editor exists, clears
+   // the audio-idle flag and releases the state.
+   bool Exchange_Block_Gap (uint32_t now);
+   void Exchange_Block_Begin ();
+   void Exchange_Block_End ();
+
+   // Moves the processor's own records, then the slot tree's, to out; then
+   // drops the hand-over list when no editor exists. Called with the state
+   // claimed.
+   void COMMAND_get_ENGINE_POST_to_GUI (std::vector <COMMAND_POST *> *out);
+   void Clear_All_POST ();
+
+   // The editor's exchange (steps 1 to 8): unless the processor is closing
+   // or suspended, claims the state, moves the engine's records to incoming,
+   // drops the inbound records the engine has handled, appends the editor's
+   // new pending records (dropping handled ones) to the inbound list, sets
+   // the audio-idle flag when no block began for more than 1000 ms, and
+   // releases the state. Returns whether audio counts as running.
+   bool COMMAND_Exchange_with_GUI (std::vector <COMMAND_POST *> &incoming, std::vector <COMMAND_POST *> &new_records,
+                                   Clock_ms clock);
+
+   // The editor's step 9 before it handles its records: from 3101 waiting
+   // records on, the oldest 3000 count as handled; handled records are
+   // discarded.
+   static void COMMAND_Prune_GUI_Incoming (std::vector <COMMAND_POST *> &incoming);
+
+   std::vector <COMMAND_POST *> inbound_list;
+   std::vector <COMMAND_POST *> handover_list;
+   // The slot tree's root; owned by the processor.
+   Engine_FX_Chain *root_node = nullptr;
+
+   std::atomic <bool> closing_flag { false };
+   std::atomic <bool> audio_idle_flag { false };
+   // The millisecond counter when the last audio block began.
+   std::atomic <uint32_t> last_block_time { 0 };
+
+protected:
+   // Asked under the framework's active-editor lock.
+   virtual bool Exchange_Editor_Exists () = 0;
+   virtual bool Exchange_Is_Suspended () const = 0;
+
+private:
+   std::atomic <int> _state { EXCHANGE_IDLE };
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/TAVO_Engine_Exchange.h"
+
+#include <atomic>
+#include <vector>
+
+class Engine_FX_Chain;
+class SG_Processor;
+class fast_Bezier;
+
+namespace velq_test
+{
+
+// The curve table, filled once for the test program.
+fast_Bezier *core_bezier ();
+
+// The processor's 18 modulation nodes, shared by every tree of the program.
+std::vector <SG_Processor *> *core_pool ();
+
+// A root node (0, 0, -1) as the processor makes it.
+Engine_FX_Chain *new_root ();
+
+// Appends a child node (parent's ID_RK, -1, its index) to parent, holding a
+// slot of the given effect type, or no slot when type is below 0.
+Engine_FX_Chain *add_child (Engine_FX_Chain &parent, int type);
+
+// The processor's exchange side with the framework's answers played by
+// flags: whether an editor exists and whether processing is suspended.
+class Exchange_Stand_In : public TAVO_Engine_Exchange
+{
+public:
+   std::atomic <bool> editor { true };
+   std::atomic <bool> suspended { false };
+
+protected:
+   bool Exchange_Editor_Exists () override { return editor.load (); }
+   bool Exchange_Is_Suspended () const override { return suspended.load (); }
+};
+
+} // namespace velq_test

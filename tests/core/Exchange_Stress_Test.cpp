@@ -1,0 +1,226 @@
+#include "Core_Test_Tree.h"
+
+#include "core/COMMAND_POST.h"
+#include "core/Engine_FX_Chain.h"
+#include "core/FFX_SG_STATE.h"
+#include "fxslot/Engine_FX.h"
+#include "modulation/TAVO_SHAPE_Store.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using velq_test::Exchange_Stand_In;
+
+namespace
+{
+
+// Counts the threads inside a claimed section at once.
+class Inside_Counter
+{
+public:
+   void enter ()
+   {
+      const int now = ++ _inside;
+      int seen = _max.load ();
+      while (now > seen && ! _max.compare_exchange_weak (seen, now))
+      {
+      }
+   }
+   void leave () { -- _inside; }
+   int max () const { return _max.load (); }
+
+private:
+   std::atomic <int> _inside { 0 };
+   std::atomic <int> _max { 0 };
+};
+
+TEST (Exchange_Stress, ClaimKeepsTwoThreadsApart)
+{
+   Exchange_Stand_In ex;
+   Inside_Counter inside;
+   long shared_count = 0;   // unguarded: only the claim protects it
+   const auto side = [&] (int owner)
+   {
+      for (int i = 0; i < 300; ++i)
+      {
+         ex.Exchange_Claim (owner);
+         inside.enter ();
+         ++ shared_count;
+         std::this_thread::yield ();
+         inside.leave ();
+         ex.Exchange_Release (owner);
+      }
+   };
+   std::thread audio (side, TAVO_Engine_Exchange::EXCHANGE_AUDIO);
+   std::thread editor (side, TAVO_Engine_Exchange::EXCHANGE_EDITOR);
+   audio.join ();
+   editor.join ();
+   EXPECT_EQ (inside.max (), 1);
+   EXPECT_EQ (shared_count, 600);
+}
+
+// The exchange side of the processor, which also counts itself inside the
+// claimed section each time its harvest asks whether the editor exists.
+class Stress_Exchange : public Exchange_Stand_In
+{
+public:
+   Inside_Counter *inside = nullptr;
+   std::atomic <std::thread::id> editor_thread {};
+   std::atomic <int> editor_checks { 0 };
+
+protected:
+   bool Exchange_Editor_Exists () override
+   {
+      if (std::this_thread::get_id () == editor_thread.load ())
+      {
+         inside->enter ();
+         ++ editor_checks;
+         std::this_thread::sleep_for (std::chrono::microseconds (20));
+         inside->leave ();
+      }
+      return Exchange_Stand_In::Exchange_Editor_Exists ();
+   }
+};
+
+uint32_t wall_clock () { return juce::Time::getMillisecondCounter (); }
+
+constexpr int NBR_BLOCKS = 1500;
+constexpr int ENGINE_PER_BLOCK = 3;
+constexpr int EDITOR_PER_TICK = 2;
+constexpr int MAX_EDITOR_RECORDS = 100000;
+
+// A block loop and an editor loop on two threads, records flowing both ways
+// through a root with two slot nodes. Each record carries its serial in i1
+// and owns what its code lets it own, so a record freed twice or never shows
+// in the sanitizer builds.
+TEST (Exchange_Stress, BlocksAndExchangesNeverOverlapAndEveryRecordArrivesOnce)
+{
+   std::unique_ptr <Engine_FX_Chain> root (velq_test::new_root ());
+   Engine_FX_Chain *slot_a = velq_test::add_child (*root, 0);
+   Engine_FX_Chain *slot_b = velq_test::add_child (*root, 12);
+
+   Inside_Counter inside;
+   Stress_Exchange ex;
+   ex.root_node = root.get ();
+   ex.inside = &inside;
+
+   std::vector <int> engine_seen (NBR_BLOCKS * ENGINE_PER_BLOCK, 0);   // editor thread only
+   std::vector <int> editor_handled (MAX_EDITOR_RECORDS, 0);          // audio thread only
+   std::atomic <int> editor_posted { 0 };
+   std::atomic <bool> audio_done { false };
+   std::vector <COMMAND_POST *> incoming;
+
+   std::thread audio ([&]
+   {
+      int serial = 0;
+      for (int block = 0; block < NBR_BLOCKS; ++block)
+      {
+         ex.Exchange_Block_Gap (wall_clock ());
+         ex.Exchange_Block_Begin ();
+         inside.enter ();
+         for (COMMAND_POST *r : ex.inbound_list)
+         {
+            if (r->pending)
+            {
+               ++ editor_handled [static_cast <size_t> (r->i1)];
+               r->pending = false;
+            }
+         }
+         ex.___POST (false, CMD_GUI_INPUT_METER, true, -1, -1, -1, -1, float (block), 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+         root->___POST (false, CMD_GUI_VALUE_LABEL, false, 0, 1, 0, 2, 0.f, 0.f, 0.f, serial ++, 1, 0,
+                        nullptr, new char [128] {});
+         auto *shape = new TAVO_SHAPE_Store ();
+         slot_a->___POST (false, CMD_GUI_MASTER_VALUE, false, 0, 0, 0, 3, 0.f, 0.f, 0.f, serial ++, 16, 16,
+                          shape, nullptr);
+         slot_a->POST_list.back ()->extra = new FFX_SG_STATE ();
+         auto *display = new COMMAND_POST;
+         display->code = CMD_GUI_DISPLAY_DATA;
+         display->i1 = serial ++;
+         display->payload = new TAVO_SHAPE_Store ();
+         slot_b->FX->POST_list.push_back (display);
+         std::this_thread::sleep_for (std::chrono::microseconds (20));
+         inside.leave ();
+         ex.Exchange_Block_End ();
+         std::this_thread::sleep_for (std::chrono::microseconds (200));
+      }
+      audio_done = true;
+   });
+
+   std::thread editor ([&]
+   {
+      ex.editor_thread = std::this_thread::get_id ();
+      std::vector <COMMAND_POST *> new_records;
+      const auto tick = [&]
+      {
+         for (int k = 0; k < EDITOR_PER_TICK && editor_posted < MAX_EDITOR_RECORDS; ++k)
+         {
+            auto *r = new COMMAND_POST;
+            r->sender = true;
+            r->i1 = editor_posted ++;
+            if (r->i1 % 2 == 0)
+            {
+               r->code = CMD_ENGINE_REORDER_SHAPES;
+               r->payload = new int32_t [3] { 2, 0, 1 };
+            }
+            else
+            {
+               r->code = CMD_ENGINE_LOAD_PRESET;
+               r->payload = new char [8] { 'P', 'R', 'E', 'S', 'E', 'T', ':', '\0' };
+               r->text = new char [6] { 'I', 'N', 'I', 'T', '\0', '\0' };
+            }
+            new_records.push_back (r);
+         }
+         ex.COMMAND_Exchange_with_GUI (incoming, new_records, &wall_clock);
+         for (COMMAND_POST *r : incoming)
+         {
+            if (r->pending && r->code != CMD_GUI_INPUT_METER)
+            {
+               ++ engine_seen [static_cast <size_t> (r->i1)];
+            }
+            r->pending = false;
+         }
+         TAVO_Engine_Exchange::COMMAND_Prune_GUI_Incoming (incoming);
+      };
+      while (! audio_done)
+      {
+         tick ();
+         std::this_thread::sleep_for (std::chrono::milliseconds (1));
+      }
+      // The last blocks' records.
+      tick ();
+      COMMAND_POST_delete_list (new_records);
+   });
+
+   audio.join ();
+   editor.join ();
+
+   EXPECT_EQ (inside.max (), 1);
+   EXPECT_GT (ex.editor_checks.load (), 0);
+   EXPECT_TRUE (std::all_of (engine_seen.begin (), engine_seen.end (), [] (int n) { return n == 1; }));
+
+   // Every editor record was handled once, or still waits for a block.
+   int handled = 0;
+   for (int i = 0; i < editor_posted; ++i)
+   {
+      EXPECT_LE (editor_handled [static_cast <size_t> (i)], 1) << i;
+      handled += editor_handled [static_cast <size_t> (i)];
+   }
+   size_t waiting = 0;
+   for (const COMMAND_POST *r : ex.inbound_list)
+   {
+      waiting += r->pending ? 1 : 0;
+   }
+   EXPECT_EQ (size_t (handled) + waiting, size_t (editor_posted.load ()));
+   EXPECT_GT (handled, 0);
+   COMMAND_POST_delete_list (incoming);
+}
+
+} // namespace
