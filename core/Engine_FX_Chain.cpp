@@ -66,7 +66,6 @@ Engine_FX_Chain::Engine_FX_Chain (int ID_RK_, int ID_LV_, int ID_FX_, fast_Bezie
       WH_P [lv] = 13.0f;
       WH_S [lv] = true;
       WH_C [lv] = 21;
-      WH_N [lv] [0] = '\0';
    }
 
    // n = floor (draw × 999999 / 2^32), so 0 <= n <= 999998.

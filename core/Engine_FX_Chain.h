@@ -89,9 +89,9 @@ public:
    float WH_P [NBR_LEVELS];
    bool WH_S [NBR_LEVELS];
    int32_t WH_C [NBR_LEVELS];
-   char WH_N [NBR_LEVELS] [TEXT_SIZE];
+   char WH_N [NBR_LEVELS] [TEXT_SIZE] = {};
 
-   char TEMP_DEV_NAME_FOR_PRESET [TEXT_SIZE];
+   char TEMP_DEV_NAME_FOR_PRESET [TEXT_SIZE] = {};
    float Global_SCREEN_DIV = 0.75f;
 
    int ID_RK;
