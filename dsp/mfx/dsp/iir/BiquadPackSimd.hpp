@@ -217,11 +217,12 @@ void BiquadPackSimd<VD, VS>::process_parallel (float * const dst_arr [], const f
       for (int pos = 0; pos < nbr_spl; pos += _max_chunk)
       {
          const int len = std::min (nbr_spl - pos, int (_max_chunk));
-         for (int i = 0; i < len; ++ i)
+         for (int c = 0; c < 4; ++ c)
          {
-            for (int c = 0; c < 4; ++ c)
+            const float *src_ptr = (c < nbr_chn) ? src_arr [chn_beg + c] + pos : nullptr;
+            for (int i = 0; i < len; ++ i)
             {
-               _buf [i * 4 + c] = (c < nbr_chn) ? src_arr [chn_beg + c] [pos + i] : 0.f;
+               _buf [i * 4 + c] = (src_ptr != nullptr) ? src_ptr [i] : 0.f;
             }
          }
          for (int s = 0; s < _nbr_stages; ++ s)
