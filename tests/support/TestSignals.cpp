@@ -89,4 +89,15 @@ double goertzel (const std::vector<float> &data, double freq_hz, double sample_r
    return goertzel (data.data (), int (data.size ()), freq_hz, sample_rate);
 }
 
+std::complex<double> tone_bin (const float *data, int length, double freq_hz, double sample_rate)
+{
+   if (length <= 0)
+      return 0.0;
+   const double w = 2.0 * M_PI * freq_hz / sample_rate;
+   std::complex<double> sum = 0.0;
+   for (int i = 0; i < length; ++i)
+      sum += double (data [i]) * std::polar (1.0, -w * double (i));
+   return sum * (2.0 / double (length)) * std::complex<double> (0.0, 1.0);
+}
+
 } // namespace velq_test

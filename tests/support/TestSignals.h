@@ -1,5 +1,6 @@
 #pragma once
 
+#include <complex>
 #include <cstdint>
 #include <vector>
 
@@ -20,5 +21,9 @@ double peak (const std::vector<float> &data);
 // Magnitude of one frequency (Goertzel), scaled so that a full-scale sine reads 1.
 double goertzel (const float *data, int length, double freq_hz, double sample_rate);
 double goertzel (const std::vector<float> &data, double freq_hz, double sample_rate);
+// Complex amplitude of one frequency, scaled like goertzel: a full-scale
+// sine of phase p reads as magnitude 1 at angle p. Delays come from the
+// angle difference of input and output.
+std::complex<double> tone_bin (const float *data, int length, double freq_hz, double sample_rate);
 
 } // namespace velq_test
