@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace shape_test
@@ -70,6 +72,62 @@ inline void expect_seg (const Seg &actual, const Seg &expected, float tol = 1e-6
    EXPECT_NEAR (actual.CY, expected.CY, tol);
    EXPECT_NEAR (actual.X2, expected.X2, tol);
    EXPECT_NEAR (actual.Y2, expected.Y2, tol);
+}
+
+// Well formed: values in 0..1, ordered, joined, spanning 0..1, derived
+// values current.
+inline ::testing::AssertionResult well_formed (const TAVO_SHAPE &shape)
+{
+   const auto &s = shape.segments;
+   if (s.empty ())
+      return ::testing::AssertionFailure () << "no segment";
+   if (s.front ()->X1 != 0.f || s.back ()->X2 != 1.f)
+      return ::testing::AssertionFailure () << "ends " << s.front ()->X1 << " " << s.back ()->X2;
+   for (size_t i = 0; i < s.size (); ++i)
+   {
+      const TAVO_SHAPE_SEGMENT *g = s [i];
+      for (float v : { g->X1, g->Y1, g->CX, g->CY, g->X2, g->Y2 })
+      {
+         if (! (v >= 0.f && v <= 1.f))
+            return ::testing::AssertionFailure () << "segment " << i << " value " << v;
+      }
+      if (g->X1 > g->X2)
+         return ::testing::AssertionFailure () << "segment " << i << " reversed";
+      if (g->dX != g->X2 - g->X1 || g->dY != g->Y2 - g->Y1)
+         return ::testing::AssertionFailure () << "segment " << i << " derived values";
+      if (i + 1 < s.size () && (g->X2 != s [i + 1]->X1 || g->Y2 != s [i + 1]->Y1))
+         return ::testing::AssertionFailure () << "segment " << i << " not joined";
+   }
+   return ::testing::AssertionSuccess ();
+}
+
+// A well-formed shape of 1 to max_segments segments with curved controls and
+// some vertical jumps, as an editor leaves it.
+inline std::unique_ptr <TAVO_SHAPE> random_shape (std::mt19937 &gen, int max_segments = 12)
+{
+   std::uniform_real_distribution <float> u (0.f, 1.f);
+   const int n = std::uniform_int_distribution <int> (1, max_segments) (gen);
+   std::vector <float> xs { 0.f };
+   for (int i = 1; i < n; ++i)
+      xs.push_back (u (gen));
+   std::sort (xs.begin () + 1, xs.end ());
+   for (int i = 2; i < n; ++i)
+   {
+      if (u (gen) < 0.15f)
+         xs [i] = xs [i - 1];
+   }
+   xs.push_back (1.f);
+   std::unique_ptr <TAVO_SHAPE> shape (new TAVO_SHAPE);
+   float y = u (gen);
+   for (int i = 0; i < n; ++i)
+   {
+      const float y2 = u (gen);
+      const bool straight = u (gen) < 0.3f;
+      shape->segments.push_back (new TAVO_SHAPE_SEGMENT (xs [i], y, straight ? 0.5f : u (gen), straight ? 0.5f : u (gen), xs [i + 1], y2));
+      y = y2;
+   }
+   shape->Repare_in_case_lot_of_point_mess (true);
+   return shape;
 }
 
 } // namespace shape_test

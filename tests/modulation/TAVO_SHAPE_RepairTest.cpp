@@ -11,36 +11,10 @@ using shape_test::make_polyline;
 using shape_test::make_shape;
 using shape_test::seg_of;
 using shape_test::table;
+using shape_test::well_formed;
 
 namespace
 {
-
-// Well formed: values in 0..1, ordered, joined, spanning 0..1, derived
-// values current.
-::testing::AssertionResult well_formed (const TAVO_SHAPE &shape)
-{
-   const auto &s = shape.segments;
-   if (s.empty ())
-      return ::testing::AssertionFailure () << "no segment";
-   if (s.front ()->X1 != 0.f || s.back ()->X2 != 1.f)
-      return ::testing::AssertionFailure () << "ends " << s.front ()->X1 << " " << s.back ()->X2;
-   for (size_t i = 0; i < s.size (); ++i)
-   {
-      const TAVO_SHAPE_SEGMENT *g = s [i];
-      for (float v : { g->X1, g->Y1, g->CX, g->CY, g->X2, g->Y2 })
-      {
-         if (! (v >= 0.f && v <= 1.f))
-            return ::testing::AssertionFailure () << "segment " << i << " value " << v;
-      }
-      if (g->X1 > g->X2)
-         return ::testing::AssertionFailure () << "segment " << i << " reversed";
-      if (g->dX != g->X2 - g->X1 || g->dY != g->Y2 - g->Y1)
-         return ::testing::AssertionFailure () << "segment " << i << " derived values";
-      if (i + 1 < s.size () && (g->X2 != s [i + 1]->X1 || g->Y2 != s [i + 1]->Y1))
-         return ::testing::AssertionFailure () << "segment " << i << " not joined";
-   }
-   return ::testing::AssertionSuccess ();
-}
 
 float rnd (std::mt19937 &gen, float lo, float hi)
 {
