@@ -62,6 +62,66 @@ void TAVO_SHAPE_SEGMENT::set_XY2 (float x, float y)
    update_Derived ();
 }
 
+namespace
+{
+
+void place_point (float &px, float &py, float x, float y, float min_x, float max_x, float min_y, float max_y, int grid_x, int grid_y)
+{
+   if (std::isfinite (x))
+      px = x;
+   if (std::isfinite (y))
+      py = y;
+   if (grid_x >= 2)
+      px = TAVO_SHAPE_SEGMENT::snap_to_grid (px, min_x, max_x, grid_x);
+   if (grid_y >= 2)
+      py = TAVO_SHAPE_SEGMENT::snap_to_grid (py, min_y, max_y, grid_y);
+   // Limits come from the editor; whatever they say, a point stays in the
+   // unit square.
+   px = clamp01 (clamp (px, min_x, max_x));
+   py = clamp01 (clamp (py, min_y, max_y));
+}
+
+} // namespace
+
+float TAVO_SHAPE_SEGMENT::snap_to_grid (float v, float lo, float hi, int N)
+{
+   const float n = float (N);
+   const float q = 1.f / n;
+   float g = std::floor (v * n + 0.5f) * q;
+   if (lo > g)
+      // A minimum a hair above a grid line counts as lying on it.
+      g = std::floor (n * lo + 0.999999f) * q;
+   else if (g > hi)
+      g = std::floor (n * hi) * q;
+   return (g < lo) ? lo : std::fmin (hi, g);
+}
+
+void TAVO_SHAPE_SEGMENT::place_XY1_with_limit (float x, float y, float min_x, float max_x, float min_y, float max_y, int grid_x, int grid_y)
+{
+   place_point (X1, Y1, x, y, min_x, max_x, min_y, max_y, grid_x, grid_y);
+   dX = X2 - X1;
+   dY = Y2 - Y1;
+}
+
+void TAVO_SHAPE_SEGMENT::place_XY2_with_limit (float x, float y, float min_x, float max_x, float min_y, float max_y, int grid_x, int grid_y)
+{
+   place_point (X2, Y2, x, y, min_x, max_x, min_y, max_y, grid_x, grid_y);
+   dX = X2 - X1;
+   dY = Y2 - Y1;
+}
+
+void TAVO_SHAPE_SEGMENT::set_XY1_with_limit (float x, float y, float min_x, float max_x, float min_y, float max_y, int grid_x, int grid_y)
+{
+   place_XY1_with_limit (x, y, min_x, max_x, min_y, max_y, grid_x, grid_y);
+   update_Derived ();
+}
+
+void TAVO_SHAPE_SEGMENT::set_XY2_with_limit (float x, float y, float min_x, float max_x, float min_y, float max_y, int grid_x, int grid_y)
+{
+   place_XY2_with_limit (x, y, min_x, max_x, min_y, max_y, grid_x, grid_y);
+   update_Derived ();
+}
+
 void TAVO_SHAPE_SEGMENT::update_Derived ()
 {
    if (X1 > X2)

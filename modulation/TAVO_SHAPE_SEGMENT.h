@@ -19,6 +19,22 @@ public:
    void set_XY1 (float x, float y);
    void set_XY2 (float x, float y);
 
+   // Point setters for drags: a coordinate that is not finite keeps its old
+   // value; with a grid count of 2 or more the point snaps to the grid line
+   // nearest inside its range; then it is limited to the range and the
+   // segment ordered again.
+   void set_XY1_with_limit (float x, float y, float min_x, float max_x, float min_y, float max_y, int grid_x, int grid_y);
+   void set_XY2_with_limit (float x, float y, float min_x, float max_x, float min_y, float max_y, int grid_x, int grid_y);
+   // Both setters without the final ordering, for a drag that moves several
+   // points before the shape is consistent again.
+   void place_XY1_with_limit (float x, float y, float min_x, float max_x, float min_y, float max_y, int grid_x, int grid_y);
+   void place_XY2_with_limit (float x, float y, float min_x, float max_x, float min_y, float max_y, int grid_x, int grid_y);
+
+   // v on a grid of N cells (N >= 2): the nearest grid line, or the first or
+   // last line inside lo..hi when the nearest lies outside, or lo when no
+   // line lies inside.
+   static float snap_to_grid (float v, float lo, float hi, int N);
+
    // Orders X1 <= X2 (the y values stay) and recomputes dX, dY, has_handle.
    void update_Derived ();
 

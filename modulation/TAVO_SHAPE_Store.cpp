@@ -200,6 +200,17 @@ private:
    size_t cursor = 0;
 };
 
+// The control of the segment from a to b that bends it toward ref, relative
+// to the box of a and b clamped to the unit square.
+void control_through (const Point &a, const Point &b, const Point &ref, float &cx, float &cy)
+{
+   float bx1 = clamp01 (a.x);
+   float bx2 = clamp01 (b.x);
+   if (bx1 > bx2)
+      std::swap (bx1, bx2);
+   TAVO_SHAPE_SEGMENT::get_Relative_Control (ref.x, ref.y, bx1, clamp01 (a.y), bx2, clamp01 (b.y), cx, cy);
+}
+
 // Samples the curve on a grid of N cells (N >= 1) and hands each new segment,
 // in order, to add (X1, Y1, CX, CY, X2, Y2).
 template <class Segment, class Add>
@@ -240,13 +251,9 @@ void chop_segments (const std::vector <Segment *> &segs, int N, fast_Bezier *tab
    {
       const Point a = points [j];
       const Point b = points [j + 1];
-      float bx1 = clamp01 (a.x);
-      float bx2 = clamp01 (b.x);
-      if (bx1 > bx2)
-         std::swap (bx1, bx2);
       float cx = 0.5f;
       float cy = 0.5f;
-      TAVO_SHAPE_SEGMENT::get_Relative_Control (refs [j].x, refs [j].y, bx1, clamp01 (a.y), bx2, clamp01 (b.y), cx, cy);
+      control_through (a, b, refs [j], cx, cy);
       add (a.x, a.y, cx, cy, b.x, b.y);
    }
 }
@@ -295,6 +302,62 @@ void TAVO_SHAPE_Store::chop_on_grid (TAVO_SHAPE *shape, int N, fast_Bezier *tabl
       delete segs [i];
    if (used < old_count)
       segs.erase (segs.begin () + std::ptrdiff_t (used), segs.begin () + std::ptrdiff_t (old_count));
+}
+
+void TAVO_SHAPE_Store::chop_on_grid_keep_vertical (int N, fast_Bezier *table)
+{
+   if (N < 1)
+   {
+      clear_segments ();
+      return;
+   }
+
+   // A break point this close to a grid line lies on it.
+   constexpr float on_line = 0.00001f;
+   const float q = 1.f / float (N);
+   const float half = q * 0.5f;
+   std::vector <Point> points;
+   std::vector <Point> refs;
+   points.reserve (size_t (N) + segments.size () + 2);
+   refs.reserve (size_t (N) + segments.size () + 2);
+   for (int i = 0; i <= N; ++i)
+   {
+      const float g = float (i) * q;
+      const float mid = clamp01 (g + half);
+      bool started = false;
+      for (size_t j = 0; j < segments.size (); ++j)
+      {
+         const TAVO_SHAPE_SEGMENT_Store *seg = segments [j];
+         if (std::fabs (seg->X1 - g) < on_line)
+         {
+            points.push_back ({ g, seg->Y1 });
+            refs.push_back ({ mid, get_value_at_X_Position (mid, table) });
+            started = true;
+         }
+         if (j + 1 == segments.size () && std::fabs (seg->X2 - g) < on_line)
+            points.push_back ({ g, seg->Y2 });
+      }
+      if (i < N && ! started)
+      {
+         points.push_back ({ g, get_value_at_X_Position (g, table) });
+         refs.push_back ({ mid, get_value_at_X_Position (mid, table) });
+      }
+   }
+
+   clear_segments ();
+   segments.reserve (points.size ());
+   for (size_t j = 0; j + 1 < points.size (); ++j)
+   {
+      const Point a = points [j];
+      const Point b = points [j + 1];
+      // Only an end point lying on several lines of a very fine grid can
+      // leave a segment without its reference.
+      const Point ref = (j < refs.size ()) ? refs [j] : a;
+      float cx = 0.5f;
+      float cy = 0.5f;
+      control_through (a, b, ref, cx, cy);
+      add_segment (a.x, a.y, cx, cy, b.x, b.y);
+   }
 }
 
 void TAVO_SHAPE_Store::add_segment (float X1, float Y1, float CX, float CY, float X2, float Y2)

@@ -44,6 +44,12 @@ public:
    // back gives, without the copies.
    static void chop_on_grid (TAVO_SHAPE *shape, int N, fast_Bezier *table);
 
+   // Resamples on a grid of N cells (N >= 1; below, no segment is left)
+   // through the values at the grid lines, keeping the shape's own break
+   // points that lie on a line, so its jumps there stay vertical. Break
+   // points between lines disappear.
+   void chop_on_grid_keep_vertical (int N, fast_Bezier *table);
+
    void add_segment (float X1, float Y1, float CX, float CY, float X2, float Y2);
    void clear_segments ();
 

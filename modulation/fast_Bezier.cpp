@@ -1,5 +1,7 @@
 #include "modulation/fast_Bezier.h"
 
+#include "modulation/TAVO_SHAPE_SEGMENT.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -103,12 +105,38 @@ float fast_Bezier::get_Y_01_from_X_01_DATA (float x, float X1, float X2, float Y
    if (X2 - X1 > 0.0001f && std::fabs (CX - CY) < 0.0001f)
       return (1.f - t) * Y1 + t * Y2;
 
+   const float v = curve_fraction (t, CX, CY);
+   if (std::isnan (v))
+      return 0.f;
+   return Y1 + dY * v;
+}
+
+float fast_Bezier::get_Y_01_from_X_01_for_testing_mouse (const TAVO_SHAPE_SEGMENT *segment, float x)
+{
+   const float X1 = segment->X1;
+   const float X2 = segment->X2;
+   if (! (X1 <= x && x < X2))
+      return -1.f;
+
+   float t = (x - X1) / segment->dX;
+   if (t < 0.f)
+      t = 0.f;
+   else if (t > 1.f)
+      t = 1.f;
+
+   if (X2 - X1 > 0.0001f && segment->CX == segment->CY)
+      return t;
+   return curve_fraction (t, segment->CX, segment->CY);
+}
+
+float fast_Bezier::curve_fraction (float t, float CX, float CY)
+{
    if (CX != last_CX || CY != last_CY)
       select_rows (CX, CY);
 
    const float s = t * 1000.f;
    if (std::isnan (s))
-      return 0.f;
+      return s;
    const float s_floor = std::floor (s);
    const int k = int (s_floor);
    const float f = s - s_floor;
@@ -125,11 +153,6 @@ float fast_Bezier::get_Y_01_from_X_01_DATA (float x, float X1, float X2, float Y
       const float b = (1.f - fy) * r10 [n] + fy * r11 [n];
       return (1.f - fx) * a + fx * b;
    };
-
-   if (f > 0.f)
-   {
-      const int k_next = (k + 1 < NBR_POS) ? k + 1 : NBR_POS - 1;
-      return Y1 + dY * (f * value (k_next) + (1.f - f) * value (k));
-   }
-   return Y1 + dY * value (k);
+   const int k_next = (k + 1 < NBR_POS) ? k + 1 : NBR_POS - 1;
+   return f * value (k_next) + (1.f - f) * value (k);
 }

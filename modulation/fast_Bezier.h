@@ -6,6 +6,8 @@
 // around its control, so no cubic is ever solved at run time.
 //
 // A lookup writes the one-entry cache, so an instance belongs to one thread.
+class TAVO_SHAPE_SEGMENT;
+
 class fast_Bezier
 {
 public:
@@ -18,6 +20,9 @@ public:
    fast_Bezier &operator = (const fast_Bezier &other);
 
    float get_Y_01_from_X_01_DATA (float x, float X1, float X2, float Y1, float Y2, float CX, float CY, float dX, float dY);
+   // The editor's curve probe: the segment's curve at x as a fraction of its
+   // box height (0 at Y1, 1 at Y2), or -1 unless X1 <= x < X2.
+   float get_Y_01_from_X_01_for_testing_mouse (const TAVO_SHAPE_SEGMENT *segment, float x);
 
    float DATA [NBR_CTRL] [NBR_CTRL] [NBR_POS];
 
@@ -31,4 +36,7 @@ private:
    void fill_DATA ();
    void reset_cache ();
    void select_rows (float CX, float CY);
+   // The blended normalised curve at t in 0..1 for the control pair, through
+   // the cache.
+   float curve_fraction (float t, float CX, float CY);
 };

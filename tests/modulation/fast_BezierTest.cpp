@@ -1,5 +1,7 @@
 #include "ShapeTestHelpers.h"
 
+#include "modulation/TAVO_SHAPE_SEGMENT.h"
+
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +100,32 @@ TEST (fast_Bezier, SegmentEvaluationRules)
    // Falling segment.
    EXPECT_NEAR (t.get_Y_01_from_X_01_DATA (x, 0.2f, 0.6f, 0.7f, 0.1f, 0.3f, 0.8f, 0.4f, -0.6f),
                 0.7 - 0.6 * exact_curve (0.3, 0.8, (x - 0.2) / 0.4), 2e-3);
+}
+
+TEST (fast_Bezier, MouseProbeGivesTheFractionOfTheBox)
+{
+   fast_Bezier &t = table ();
+   const TAVO_SHAPE_SEGMENT straight (0.2f, 0.3f, 0.5f, 0.5f, 0.6f, 0.9f);
+   struct Case
+   {
+      float x;
+      float fraction;
+   };
+   // Half-open: the end belongs to the next segment.
+   const Case cases [] = { { 0.1f, -1.f }, { 0.6f, -1.f }, { 0.7f, -1.f }, { 0.2f, 0.f }, { 0.3f, 0.25f }, { 0.5f, 0.75f } };
+   for (const Case &c : cases)
+      EXPECT_NEAR (t.get_Y_01_from_X_01_for_testing_mouse (&straight, c.x), c.fraction, 1e-6f) << c.x;
+   EXPECT_EQ (t.get_Y_01_from_X_01_for_testing_mouse (&straight, std::nanf ("")), -1.f);
+
+   const TAVO_SHAPE_SEGMENT vertical (0.4f, 0.1f, 0.5f, 0.5f, 0.4f, 0.9f);
+   EXPECT_EQ (t.get_Y_01_from_X_01_for_testing_mouse (&vertical, 0.4f), -1.f);
+
+   // A curved falling segment: the fraction of its box, not its height.
+   const TAVO_SHAPE_SEGMENT curved (0.2f, 0.7f, 0.3f, 0.8f, 0.6f, 0.1f);
+   EXPECT_NEAR (t.get_Y_01_from_X_01_for_testing_mouse (&curved, 0.35f), exact_curve (0.3, 0.8, 0.375), 2e-3);
+   // A segment too narrow for the straight rule goes through the table.
+   const TAVO_SHAPE_SEGMENT narrow (0.5f, 0.f, 0.5f, 0.5f, 0.50005f, 1.f);
+   EXPECT_NEAR (t.get_Y_01_from_X_01_for_testing_mouse (&narrow, 0.500025f), 0.5f, 2e-3);
 }
 
 TEST (fast_Bezier, StraightSegmentsSkipTheTable)
