@@ -100,4 +100,25 @@ std::complex<double> tone_bin (const float *data, int length, double freq_hz, do
    return sum * (2.0 / double (length)) * std::complex<double> (0.0, 1.0);
 }
 
+double zero_crossing_frequency (const float *data, int length, double sample_rate)
+{
+   double first = -1.0;
+   double last = -1.0;
+   int count = 0;
+   for (int i = 1; i < length; ++i)
+   {
+      if (data [i - 1] < 0.0f && data [i] >= 0.0f)
+      {
+         const double t = double (i - 1) + double (data [i - 1]) / (double (data [i - 1]) - double (data [i]));
+         if (count == 0)
+            first = t;
+         last = t;
+         ++count;
+      }
+   }
+   if (count < 2)
+      return 0.0;
+   return double (count - 1) * sample_rate / (last - first);
+}
+
 } // namespace velq_test

@@ -25,5 +25,8 @@ double goertzel (const std::vector<float> &data, double freq_hz, double sample_r
 // sine of phase p reads as magnitude 1 at angle p. Delays come from the
 // angle difference of input and output.
 std::complex<double> tone_bin (const float *data, int length, double freq_hz, double sample_rate);
+// Frequency of a periodic signal from its rising zero crossings (linearly
+// interpolated between samples); 0 with fewer than two crossings.
+double zero_crossing_frequency (const float *data, int length, double sample_rate);
 
 } // namespace velq_test
