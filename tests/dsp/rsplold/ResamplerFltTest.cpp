@@ -399,6 +399,25 @@ TEST (ResamplerFlt, ExtremePitchesStayFinite)
    }
 }
 
+// During a fade the old voice keeps its level and steps at the new pitch,
+// up to 2^12 of its samples per output sample: every read must still land
+// inside the level. A constant frame reads as that constant anywhere.
+TEST (ResamplerFlt, FadeFarUpwardsReadsInsideTheLevel)
+{
+   for (int64_t from : { int64_t (-65536), int64_t (0), int64_t (65536) })
+   {
+      SCOPED_TRACE (from);
+      Osc osc (std::vector <float> (FRAME_LEN, 0.37f));
+      osc._rs.set_pitch (from);
+      osc.render (512);
+      osc._rs.set_pitch (786431);
+      for (float v : osc.render (64, 5))
+      {
+         ASSERT_NEAR (v, 0.37, 0.37 * 0.05);
+      }
+   }
+}
+
 TEST (ResamplerFlt, UnboundResamplerRendersSilence)
 {
    ResamplerFlt rs;
