@@ -1,5 +1,7 @@
 #include "rsplold/Downsampler2Flt.h"
 
+#include <algorithm>
+
 namespace rsplold
 {
 
@@ -31,30 +33,41 @@ inline float run_chain (float x, float state [NS + 1], const float coef [], int 
 
 void Downsampler2Flt::downsample_block (float dst [], const float src [], long nbr_spl)
 {
-   for (long i = 0; i < nbr_spl; ++i)
-   {
-      const float a = src [2 * i];
-      const float b = src [2 * i + 1];
-      const float yb = run_chain <4> (b, _odd_state, _coef_arr, 0);
-      const float ya = run_chain <3> (a, _even_state, _coef_arr, 1);
-      dst [i] = ya + yb;
-   }
+   process_block <false> (dst, src, nbr_spl);
 }
 
 void Downsampler2Flt::downsample_block_zero_stuffed (float dst [], const float src [], long nbr_spl)
 {
+   process_block <true> (dst, src, nbr_spl);
+}
+
+template <bool ZERO_STUFFED>
+void Downsampler2Flt::process_block (float dst [], const float src [], long nbr_spl)
+{
+   // Local copies: the compiler keeps them in registers, as the buffers
+   // might otherwise alias the members.
+   float odd [5];
+   float even [4];
+   std::copy (_odd_state, _odd_state + 5, odd);
+   std::copy (_even_state, _even_state + 4, even);
    for (long i = 0; i < nbr_spl; ++i)
    {
-      const float a = src [i];
-      const float yb = run_chain <4> (0.0f, _odd_state, _coef_arr, 0);
-      const float ya = run_chain <3> (a, _even_state, _coef_arr, 1);
+      const float a = ZERO_STUFFED ? src [i] : src [2 * i];
+      const float b = ZERO_STUFFED ? 0.0f : src [2 * i + 1];
+      const float yb = run_chain <4> (b, odd, _coef_arr, 0);
+      const float ya = run_chain <3> (a, even, _coef_arr, 1);
       dst [i] = ya + yb;
    }
-   // Fed only zeros, that branch decays into denormals.
-   for (int k = 1; k < 5; ++k)
+   if (ZERO_STUFFED)
    {
-      _odd_state [k] = _odd_state [k] + 1e-20f - 1e-20f;
+      // Fed only zeros, that branch decays into denormals.
+      for (int k = 1; k < 5; ++k)
+      {
+         odd [k] = odd [k] + 1e-20f - 1e-20f;
+      }
    }
+   std::copy (odd, odd + 5, _odd_state);
+   std::copy (even, even + 4, _even_state);
 }
 
 void Downsampler2Flt::clear_buffers ()

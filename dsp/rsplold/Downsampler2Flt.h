@@ -25,6 +25,9 @@ public:
    void clear_buffers ();
 
 private:
+   template <bool ZERO_STUFFED>
+   void process_block (float dst [], const float src [], long nbr_spl);
+
    static const float _coef_arr [NBR_COEFS];
 
    // Previous input of the first stage, then each stage's previous output.

@@ -192,41 +192,31 @@ void ResamplerFlt::interpolate_block (float dest_ptr [], long nbr_spl)
 
 void ResamplerFlt::render_voice (Voice &v, float dst [], int stride, long nbr_spl, float gain, float gain_step, bool add_flag)
 {
-   const InterpPack &ip = *_interp;
 #if defined (__SSE2__)
    if (_sse_flag)
    {
-      if (v._ovrspl)
-      {
-         add_flag
-            ? render_voice_t <2, true, true> (v, ip.use_interp_2x (), dst, stride, nbr_spl, gain, gain_step)
-            : render_voice_t <2, true, false> (v, ip.use_interp_2x (), dst, stride, nbr_spl, gain, gain_step);
-      }
-      else
-      {
-         add_flag
-            ? render_voice_t <1, true, true> (v, ip.use_interp_1x (), dst, stride, nbr_spl, gain, gain_step)
-            : render_voice_t <1, true, false> (v, ip.use_interp_1x (), dst, stride, nbr_spl, gain, gain_step);
-      }
+      render_voice_sel <true> (v, dst, stride, nbr_spl, gain, gain_step, add_flag);
       return;
    }
 #endif
+   render_voice_sel <false> (v, dst, stride, nbr_spl, gain, gain_step, add_flag);
+}
+
+template <bool SSE>
+void ResamplerFlt::render_voice_sel (Voice &v, float dst [], int stride, long nbr_spl, float gain, float gain_step, bool add_flag)
+{
    if (v._ovrspl)
    {
-      add_flag
-         ? render_voice_t <2, false, true> (v, ip.use_interp_2x (), dst, stride, nbr_spl, gain, gain_step)
-         : render_voice_t <2, false, false> (v, ip.use_interp_2x (), dst, stride, nbr_spl, gain, gain_step);
+      render_voice_t <2, SSE> (v, _interp->use_interp_2x (), dst, stride, nbr_spl, gain, gain_step, add_flag);
    }
    else
    {
-      add_flag
-         ? render_voice_t <1, false, true> (v, ip.use_interp_1x (), dst, stride, nbr_spl, gain, gain_step)
-         : render_voice_t <1, false, false> (v, ip.use_interp_1x (), dst, stride, nbr_spl, gain, gain_step);
+      render_voice_t <1, SSE> (v, _interp->use_interp_1x (), dst, stride, nbr_spl, gain, gain_step, add_flag);
    }
 }
 
-template <int OVRSPL, bool SSE, bool ADD>
-void ResamplerFlt::render_voice_t (Voice &v, const InterpFlt <OVRSPL> &flt, float dst [], int stride, long nbr_spl, float gain, float gain_step)
+template <int OVRSPL, bool SSE>
+void ResamplerFlt::render_voice_t (Voice &v, const InterpFlt <OVRSPL> &flt, float dst [], int stride, long nbr_spl, float gain, float gain_step, bool add_flag)
 {
    for (long k = 0; k < nbr_spl; ++k)
    {
@@ -249,7 +239,7 @@ void ResamplerFlt::render_voice_t (Voice &v, const InterpFlt <OVRSPL> &flt, floa
          v._pos += v._step;
       }
       // A sample that does not loop falls silent after its end.
-      if (ADD)
+      if (add_flag)
       {
          dst [k * stride] += gain * x;
       }

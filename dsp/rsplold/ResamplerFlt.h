@@ -76,8 +76,10 @@ private:
    static int64_t compute_step (int64_t pitch, int level, bool ovrspl);
    void begin_fade ();
    void render_voice (Voice &v, float dst [], int stride, long nbr_spl, float gain, float gain_step, bool add_flag);
-   template <int OVRSPL, bool SSE, bool ADD>
-   void render_voice_t (Voice &v, const InterpFlt <OVRSPL> &flt, float dst [], int stride, long nbr_spl, float gain, float gain_step);
+   template <bool SSE>
+   void render_voice_sel (Voice &v, float dst [], int stride, long nbr_spl, float gain, float gain_step, bool add_flag);
+   template <int OVRSPL, bool SSE>
+   void render_voice_t (Voice &v, const InterpFlt <OVRSPL> &flt, float dst [], int stride, long nbr_spl, float gain, float gain_step, bool add_flag);
 
    alignas (16) float _buf [MAX_CHUNK * 2] {};
    const MipMapFlt *_sample = nullptr;
