@@ -67,6 +67,9 @@ struct FX_Module_Classes
 template <> struct FX_Module_Of <77> : FX_Module_Classes <mfx::pi::vstn::NoiseVostane, mfx::pi::vstn::NoiseVostaneDesc> {};
 
 // 78 "Quenzel Variz Tessaline"
+#include "effects/tssl/NoiseTessaline.h"
+#include "effects/tssl/NoiseTessalineDesc.h"
+template <> struct FX_Module_Of <78> : FX_Module_Classes <mfx::pi::tssl::NoiseTessaline, mfx::pi::tssl::NoiseTessalineDesc> {};
 
 // 79 "Quenzel Phaser"
 
@@ -83,8 +86,14 @@ template <> struct FX_Module_Of <77> : FX_Module_Classes <mfx::pi::vstn::NoiseVo
 // 85 "Quenzel Tremolo"
 
 // 86 "Quenzel Wah"
+#include "effects/wah1/Wah.h"
+#include "effects/wah1/WahDesc.h"
+template <> struct FX_Module_Of <86> : FX_Module_Classes <mfx::pi::wah1::Wah, mfx::pi::wah1::WahDesc> {};
 
 // 87 "Quenzel Wah 2"
+#include "effects/wah2/Wah2.h"
+#include "effects/wah2/Wah2Desc.h"
+template <> struct FX_Module_Of <87> : FX_Module_Classes <mfx::pi::wah2::Wah2, mfx::pi::wah2::Wah2Desc> {};
 
 // End of the registrations.
 

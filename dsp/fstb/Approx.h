@@ -59,6 +59,15 @@ public:
       return y;
    }
 
+   // cot (pi x) for 0 < x <= 0.5, the prewarp of the bilinear transform,
+   // from x and its reciprocal (exact or estimated, as the caller affords).
+   // The frequency it maps to is off by at most 0.35 %.
+   static float cot_pi (float x, float x_inv)
+   {
+      const float x2 = x * x;
+      return ((-0.86128545f * x2 - 1.0471976f) * x2 + 0.31830987f) * x_inv;
+   }
+
    // sin (2 pi p) for a phase p in [0, 1).
    static float sin_phase (float p)
    {

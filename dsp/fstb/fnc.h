@@ -37,4 +37,21 @@ inline T rcp_uint (int x)
    return T (1) / T (x);
 }
 
+// x^n for n >= 0 by square-and-multiply over the bits of n, lowest first:
+// the rounding of envelope steps depends on this order.
+inline float pow_uint (float x, int n)
+{
+   float r = 1;
+   while (n > 0)
+   {
+      if ((n & 1) != 0)
+      {
+         r *= x;
+      }
+      x *= x;
+      n >>= 1;
+   }
+   return r;
+}
+
 } // namespace fstb

@@ -1,5 +1,8 @@
 #include "effects/vstn/FilterBankSimd.h"
 
+#include "fstb/Approx.h"
+#include "fstb/fnc.h"
+
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -24,22 +27,6 @@ constexpr int  _k_1000 = 3;
 constexpr int  _k_2000 = 4;
 constexpr int  _k_4000 = 5;
 constexpr int  _k_8000 = 6;
-
-// x^n by square-and-multiply over the bits of n, lowest first
-float pow_uint (float x, int n)
-{
-   float          r = 1;
-   while (n > 0)
-   {
-      if ((n & 1) != 0)
-      {
-         r *= x;
-      }
-      x *= x;
-      n >>= 1;
-   }
-   return r;
-}
 
 // Lanes 0 and 2 hold S_b of two crossovers, lanes 1 and 3 their A1(S_a).
 // Gives [b0 + a0, b0 - a0, b2 + a2, b2 - a2]: low and high of each crossover.
@@ -329,9 +316,7 @@ void  FilterBankSimd::compute_xover_coefs ()
    {
       const float    f  = 125.f * float (1 << k);
       const float    x  = f * _inv_fs;
-      const float    x2 = x * x;
-      const float    g  =
-         (1 / x) * ((-0.86128545f * x2 - 1.0471976f) * x2 + 0.31830987f);
+      const float    g  = fstb::Approx::cot_pi (x, 1 / x);
       const float    g2 = g * g;
 
       XoverCoef &    xo = _xover [k];
@@ -618,7 +603,7 @@ void  FilterBankSimd::update_env (const float sum_sq [_nbr_bands], int nbr_spl)
       const float    d    = ms - band._env;
       const float    k    = (d >= 0) ? band._coef_atk : band._coef_rls;
       _env_beg [b] = band._env;
-      band._env   += d * (1 - pow_uint (1 - k, nbr_spl));
+      band._env   += d * (1 - fstb::pow_uint (1 - k, nbr_spl));
       _env_end [b] = band._env;
    }
 }

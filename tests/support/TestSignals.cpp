@@ -121,4 +121,20 @@ double zero_crossing_frequency (const float *data, int length, double sample_rat
    return double (count - 1) * sample_rate / (last - first);
 }
 
+double response_peak (const std::vector<float> &impulse_response, double sample_rate, double f_lo, double f_hi, double step_hz)
+{
+   double best_f = f_lo;
+   double best_mag = -1.0;
+   for (double f = f_lo; f <= f_hi; f += step_hz)
+   {
+      const double mag = goertzel (impulse_response, f, sample_rate);
+      if (mag > best_mag)
+      {
+         best_mag = mag;
+         best_f = f;
+      }
+   }
+   return best_f;
+}
+
 } // namespace velq_test

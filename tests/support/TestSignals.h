@@ -28,5 +28,8 @@ std::complex<double> tone_bin (const float *data, int length, double freq_hz, do
 // Frequency of a periodic signal from its rising zero crossings (linearly
 // interpolated between samples); 0 with fewer than two crossings.
 double zero_crossing_frequency (const float *data, int length, double sample_rate);
+// Frequency of the largest response magnitude of an impulse response,
+// searched from f_lo to f_hi in steps of step_hz.
+double response_peak (const std::vector<float> &impulse_response, double sample_rate, double f_lo, double f_hi, double step_hz);
 
 } // namespace velq_test

@@ -72,3 +72,19 @@ TEST (Approx, parabolic_sine_matches_the_sine_within_its_error)
    // Applied directly to 0.25 - f it gives cos (2 pi f).
    EXPECT_NEAR (fstb::Approx::sin_turn (0.25f - 0.1f), std::cos (2 * M_PI * 0.1), 1.2e-3);
 }
+
+// The prewarp maps x to the frequency atan (1 / c) / pi: within 0.35 % of x.
+TEST (Approx, cot_pi_keeps_the_prewarped_frequency_close)
+{
+   double max_rel_err = 0;
+   for (float x = 1e-4f; x <= 0.5f; x *= 1.01f)
+   {
+      const float c = fstb::Approx::cot_pi (x, 1 / x);
+      const double f = std::atan (1.0 / double (c)) / M_PI;
+      max_rel_err = std::max (max_rel_err, std::fabs (f / double (x) - 1));
+   }
+   EXPECT_LT (max_rel_err, 3.5e-3);
+   // Near 0 it is 1 / (pi x); at 1/4, where cot is 1, it is within 3e-3.
+   EXPECT_NEAR (fstb::Approx::cot_pi (1e-4f, 1e4f) * 1e-4 * M_PI, 1.0, 1e-6);
+   EXPECT_NEAR (fstb::Approx::cot_pi (0.25f, 4.f), 1.0, 3e-3);
+}

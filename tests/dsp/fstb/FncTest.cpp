@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 
@@ -17,6 +19,20 @@ TEST (RcpUint, TableAndDivision)
       EXPECT_EQ (fstb::rcp_uint<float> (i), 1.f / float (i)) << i;
    }
    EXPECT_EQ (fstb::rcp_uint<double> (3), 1.0 / 3.0);
+}
+
+// Envelope followers raise a factor to the piece length.
+TEST (PowUint, SquareAndMultiply)
+{
+   EXPECT_EQ (fstb::pow_uint (0.3f, 0), 1.f);
+   EXPECT_EQ (fstb::pow_uint (0.3f, 1), 0.3f);
+   EXPECT_EQ (fstb::pow_uint (0.5f, 10), 1.f / 1024);
+   EXPECT_EQ (fstb::pow_uint (-2.f, 7), -128.f);
+   for (int n = 0; n <= 64; ++ n)
+   {
+      const double ref = std::pow (0.999, n);
+      EXPECT_NEAR (fstb::pow_uint (0.999f, n), ref, ref * 1e-5) << n;
+   }
 }
 
 } // namespace

@@ -1,0 +1,275 @@
+#include "ModuleHarness.h"
+
+#include "effects/tssl/NoiseTessaline.h"
+#include "effects/tssl/NoiseTessalineDesc.h"
+#include "effects/wah1/Wah.h"
+#include "effects/wah1/WahDesc.h"
+#include "effects/wah2/Wah2.h"
+#include "effects/wah2/Wah2Desc.h"
+#include "mfx/PluginPoolHostMini.h"
+#include "support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+using velq_test::ModuleHarness;
+
+namespace
+{
+
+// Settings of every parameter under which each module audibly changes the
+// signal
+struct TsslTraits
+{
+   typedef mfx::pi::tssl::NoiseTessaline     Module;
+   typedef mfx::pi::tssl::NoiseTessalineDesc Desc;
+   static constexpr int _nbr_param = 25;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_LVL_GLOB, 0.1);
+      for (int k = 0; k < Desc::_nbr_notches; ++k)
+      {
+         h.set_param_nat (Desc::get_param_index (k, Desc::NotchParam_FREQ), 100.0 * double (1 << k));
+         h.set_param_nat (Desc::get_param_index (k, Desc::NotchParam_LVL), 1.0);
+         h.set_param_nat (Desc::get_param_index (k, Desc::NotchParam_Q), 4.0);
+      }
+   }
+};
+
+struct WahTraits
+{
+   typedef mfx::pi::wah1::Wah     Module;
+   typedef mfx::pi::wah1::WahDesc Desc;
+   static constexpr int _nbr_param = 2;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_FREQ, 1500);
+      h.set_param_nat (Desc::Param_Q, 12);
+   }
+};
+
+struct Wah2Traits
+{
+   typedef mfx::pi::wah2::Wah2     Module;
+   typedef mfx::pi::wah2::Wah2Desc Desc;
+   static constexpr int _nbr_param = 2;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_POS, 0.3);
+      h.set_param_nat (Desc::Param_TYPE, Desc::Type_QUILLET);
+   }
+};
+
+// One module with its own host and harness
+template <class TR>
+class Rig
+{
+public:
+   explicit Rig (double sample_freq)
+   :  _fx (_host)
+   ,  _h (_fx, _desc)
+   {
+      _h.reset (sample_freq);
+   }
+
+   mfx::PluginPoolHostMini _host;
+   typename TR::Module _fx;
+   typename TR::Desc _desc;
+   ModuleHarness _h;
+};
+
+// Random normalised values for one to three parameters
+template <class TR>
+void  queue_random_events (ModuleHarness &h, std::mt19937 &gen)
+{
+   std::uniform_int_distribution <int>    nbr_dist (1, 3);
+   std::uniform_int_distribution <int>    idx_dist (0, TR::_nbr_param - 1);
+   std::uniform_real_distribution <float> val_dist (0.f, 1.f);
+   const int      nbr = nbr_dist (gen);
+   for (int i = 0; i < nbr; ++i)
+   {
+      const int      index = idx_dist (gen);
+      h.set_param_nrm (index, val_dist (gen));
+   }
+}
+
+bool  is_finite (const float *ptr, int len)
+{
+   for (int i = 0; i < len; ++i)
+   {
+      if (! std::isfinite (ptr [i]))
+      {
+         return false;
+      }
+   }
+   return true;
+}
+
+template <class TR>
+class EffectModule
+:  public ::testing::Test
+{
+};
+
+typedef ::testing::Types <TsslTraits, WahTraits, Wah2Traits> ModuleTypes;
+TYPED_TEST_SUITE (EffectModule, ModuleTypes);
+
+} // namespace
+
+
+
+TYPED_TEST (EffectModule, DescriptionAndStates)
+{
+   typename TypeParam::Desc   desc;
+   int            nbr_i = -1;
+   int            nbr_o = -1;
+   int            nbr_s = -1;
+   desc.get_nbr_io (nbr_i, nbr_o, nbr_s);
+   EXPECT_EQ (nbr_i, 1);
+   EXPECT_EQ (nbr_o, 1);
+   EXPECT_EQ (nbr_s, 0);
+   EXPECT_EQ (desc.get_nbr_param (mfx::piapi::ParamCateg_GLOBAL), TypeParam::_nbr_param);
+   EXPECT_EQ (desc.get_info ().chn_pref, 0);
+
+   mfx::PluginPoolHostMini host;
+   typename TypeParam::Module fx (host);
+   EXPECT_EQ (fx.get_state (), 0);
+   int            latency = 5;
+   EXPECT_EQ (fx.reset (44100, 64, latency), 0);
+   EXPECT_EQ (latency, 0);
+   EXPECT_EQ (fx.get_state (), 1);
+}
+
+
+
+// Full-scale noise with parameters jumping every block, at every rate
+TYPED_TEST (EffectModule, RandomEventsStayFiniteAndAllocateNothing)
+{
+   for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
+   {
+      SCOPED_TRACE (fs);
+      Rig <TypeParam>   rig (fs);
+      std::mt19937   gen (1234);
+      std::uniform_real_distribution <float> noise (-1.f, 1.f);
+      std::vector <float> in0 (64);
+      std::vector <float> in1 (64);
+      const float *  src_arr [2] = { in0.data (), in1.data () };
+      bool           finite_flag = true;
+      const int      nbr_blk = int (fs * 10) / 64;
+      for (int blk = 0; blk < nbr_blk && finite_flag; ++blk)
+      {
+         for (int i = 0; i < 64; ++i)
+         {
+            in0 [size_t (i)] = noise (gen);
+            in1 [size_t (i)] = noise (gen);
+         }
+         queue_random_events <TypeParam> (rig._h, gen);
+         rig._h.process_block (src_arr, 2, 2, 64);
+         finite_flag =
+            is_finite (rig._h.get_out (0), 64) && is_finite (rig._h.get_out (1), 64);
+      }
+      EXPECT_TRUE (finite_flag);
+      EXPECT_EQ (rig._h.get_alloc_count (), 0u);
+   }
+}
+
+
+
+TYPED_TEST (EffectModule, SilenceInGivesSilenceOut)
+{
+   Rig <TypeParam>   rig (48000);
+   TypeParam::set_active (rig._h);
+   const std::vector <float>  zero (48000, 0.f);
+   const auto     out = rig._h.run ({ zero, zero }, 2);
+   EXPECT_EQ (out [0], zero);
+   EXPECT_EQ (out [1], zero);
+}
+
+
+
+// A clear request wipes the history: what follows sounds as from a new
+// instance with the same settings.
+TYPED_TEST (EffectModule, ClearRequestMatchesAFreshInstance)
+{
+   const double   fs  = 44100;
+   const int      len = 8192;
+   Rig <TypeParam>   used (fs);
+   std::mt19937   gen (99);
+   const auto     noise_a = velq_test::make_noise (64 * 200, 11u, 0.5f);
+   const auto     noise_b = velq_test::make_noise (64 * 200, 12u, 0.5f);
+   for (int blk = 0; blk < 100; ++blk)
+   {
+      queue_random_events <TypeParam> (used._h, gen);
+      const float *  src_arr [2] = { noise_a.data () + blk * 64, noise_b.data () + blk * 64 };
+      used._h.process_block (src_arr, 2, 2, 64);
+   }
+   // The same settings for both, then time for every ramp to end
+   TypeParam::set_active (used._h);
+   used._h.run ({ noise_b, noise_a }, 2);
+
+   const auto     in0 = velq_test::make_noise (len, 21u, 0.5f);
+   const auto     in1 = velq_test::make_noise (len, 22u, 0.5f);
+   used._h.req_reset (false, true);
+   const auto     out_used = used._h.run ({ in0, in1 }, 2);
+
+   Rig <TypeParam>   fresh (fs);
+   TypeParam::set_active (fresh._h);
+   const auto     out_fresh = fresh._h.run ({ in0, in1 }, 2);
+
+   EXPECT_NE (out_fresh [0], in0);
+   EXPECT_EQ (out_used [0], out_fresh [0]);
+   EXPECT_EQ (out_used [1], out_fresh [1]);
+}
+
+
+
+// Two channels are processed at most; further outputs copy output 0.
+TYPED_TEST (EffectModule, ExtraOutputsCopyOutputZero)
+{
+   const auto     in0 = velq_test::make_noise (4096, 31u, 0.5f);
+   const auto     in1 = velq_test::make_noise (4096, 32u, 0.5f);
+   const auto     in2 = velq_test::make_noise (4096, 33u, 0.5f);
+
+   Rig <TypeParam>   mono (44100);
+   TypeParam::set_active (mono._h);
+   const auto     out_mono = mono._h.run ({ in0 }, 2);
+   EXPECT_NE (out_mono [0], in0);
+   EXPECT_EQ (out_mono [1], out_mono [0]);
+
+   Rig <TypeParam>   stereo (44100);
+   TypeParam::set_active (stereo._h);
+   const auto     out_stereo = stereo._h.run ({ in0, in1 }, 2);
+
+   Rig <TypeParam>   three (44100);
+   TypeParam::set_active (three._h);
+   const auto     out_three = three._h.run ({ in0, in1, in2 }, 3);
+   EXPECT_EQ (out_three [0], out_mono [0]);
+   EXPECT_EQ (out_three [1], out_stereo [1]);
+   EXPECT_EQ (out_three [2], out_three [0]);
+}
+
+
+
+TYPED_TEST (EffectModule, EventsNamingNoParameterAreIgnored)
+{
+   const auto     in = velq_test::make_noise (4096, 41u, 0.5f);
+   Rig <TypeParam>   plain (44100);
+   TypeParam::set_active (plain._h);
+   const auto     out_plain = plain._h.run_mono (in);
+
+   Rig <TypeParam>   other (44100);
+   TypeParam::set_active (other._h);
+   for (int index : { -1, TypeParam::_nbr_param, 1000 })
+   {
+      other._h.set_param_nrm (index, 0.25f);
+   }
+   const auto     out_other = other._h.run_mono (in);
+   EXPECT_EQ (out_other, out_plain);
+}
