@@ -1,0 +1,155 @@
+#include "effects/tssl/NoiseTessaline.h"
+#include "effects/tssl/NoiseTessalineDesc.h"
+#include "effects/wah1/Wah.h"
+#include "effects/wah1/WahDesc.h"
+#include "effects/wah2/Wah2.h"
+#include "effects/wah2/Wah2Desc.h"
+#include "fstb/AllocAlign.h"
+#include "mfx/PluginPoolHostMini.h"
+#include "mfx/piapi/EventTs.h"
+#include "mfx/piapi/ProcInfo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+typedef std::vector <float, fstb::AllocAlign <float, 16> > BufAlign;
+// Parameter index and natural value
+typedef std::vector <std::pair <int, double> > Settings;
+
+constexpr int  _blk = 64;
+
+// Stereo noise at 48 kHz in 64-sample blocks through one module set up with
+// the given values. sweep_index >= 0: that parameter moves every block
+// between two normalised values, so its coefficients follow.
+template <class MODULE, class DESC>
+void  bench_module (benchmark::State &state, const Settings &settings, int sweep_index)
+{
+   mfx::PluginPoolHostMini host;
+   MODULE         fx (host);
+   int            latency = 0;
+   fx.reset (48000, _blk, latency);
+
+   const int      len = _blk * 1024;
+   BufAlign       in0 (len);
+   BufAlign       in1 (len);
+   uint32_t       s = 1;
+   for (int i = 0; i < len; ++i)
+   {
+      s = s * 1664525u + 1013904223u;
+      in0 [size_t (i)] = float (int32_t (s)) * (0.25f / 2147483648.f);
+      s = s * 1664525u + 1013904223u;
+      in1 [size_t (i)] = float (int32_t (s)) * (0.25f / 2147483648.f);
+   }
+   BufAlign       out0 (_blk);
+   BufAlign       out1 (_blk);
+   float *        dst_arr [2] = { out0.data (), out1.data () };
+
+   const DESC     desc;
+   std::vector <mfx::piapi::EventTs> evt_arr (settings.size ());
+   std::vector <const mfx::piapi::EventTs *> evt_ptr_arr (settings.size () + 1);
+   for (size_t i = 0; i < settings.size (); ++i)
+   {
+      const int      index = settings [i].first;
+      const double   nrm   = desc.get_param_info (mfx::piapi::ParamCateg_GLOBAL, index)
+                                 .conv_nat_to_nrm (settings [i].second);
+      evt_arr [i].type = mfx::piapi::EventType_PARAM;
+      evt_arr [i].evt.param = { mfx::piapi::ParamCateg_GLOBAL, 0, index, float (nrm) };
+      evt_ptr_arr [i] = &evt_arr [i];
+   }
+   mfx::piapi::EventTs  sweep_evt;
+   sweep_evt.type = mfx::piapi::EventType_PARAM;
+   sweep_evt.evt.param = { mfx::piapi::ParamCateg_GLOBAL, 0, sweep_index, 0.f };
+
+   mfx::piapi::ProcInfo proc;
+   proc.dst_arr     = dst_arr;
+   proc.nbr_chn_in  = 2;
+   proc.nbr_chn_out = 2;
+   proc.nbr_spl     = _blk;
+   proc.evt_arr     = evt_ptr_arr.data ();
+   proc.nbr_evt     = int (settings.size ());
+
+   int            pos = 0;
+   int            blk_cnt = 0;
+   auto           run_block = [&] ()
+   {
+      const float *  src_arr [2] = { in0.data () + pos, in1.data () + pos };
+      proc.src_arr = src_arr;
+      fx.process_block (proc);
+      proc.nbr_evt = 0;
+      if (sweep_index >= 0)
+      {
+         ++ blk_cnt;
+         sweep_evt.evt.param.val = ((blk_cnt & 1) != 0) ? 0.4f : 0.6f;
+         evt_ptr_arr [0] = &sweep_evt;
+         proc.nbr_evt = 1;
+      }
+      pos += _blk;
+      if (pos >= len)
+      {
+         pos = 0;
+      }
+   };
+   // Envelopes settle over the whole loop first.
+   for (int blk = 0; blk < len / _blk; ++blk)
+   {
+      run_block ();
+   }
+
+   for (auto _ : state)
+   {
+      run_block ();
+      benchmark::DoNotOptimize (out0 [0]);
+   }
+   state.counters ["ns_per_frame"] = benchmark::Counter (
+      double (state.iterations ()) * _blk,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert
+   );
+}
+
+// Thresholds near the band levels of this noise: every notch is partly open.
+Settings tssl_gating ()
+{
+   typedef mfx::pi::tssl::NoiseTessalineDesc Desc;
+   Settings       s { { Desc::Param_LVL_GLOB, 0.01 } };
+   for (int k = 0; k < Desc::_nbr_notches; ++k)
+   {
+      s.push_back ({ Desc::get_param_index (k, Desc::NotchParam_LVL), 2.0 });
+      s.push_back ({ Desc::get_param_index (k, Desc::NotchParam_Q), 2.0 });
+   }
+   return s;
+}
+
+void  bench_tssl (benchmark::State &state)
+{
+   bench_module <mfx::pi::tssl::NoiseTessaline, mfx::pi::tssl::NoiseTessalineDesc> (
+      state, tssl_gating (), -1
+   );
+}
+
+void  bench_wah1 (benchmark::State &state, bool sweep_flag)
+{
+   bench_module <mfx::pi::wah1::Wah, mfx::pi::wah1::WahDesc> (
+      state, {}, sweep_flag ? int (mfx::pi::wah1::WahDesc::Param_FREQ) : -1
+   );
+}
+
+void  bench_wah2 (benchmark::State &state, bool sweep_flag)
+{
+   bench_module <mfx::pi::wah2::Wah2, mfx::pi::wah2::Wah2Desc> (
+      state, {}, sweep_flag ? int (mfx::pi::wah2::Wah2Desc::Param_POS) : -1
+   );
+}
+
+} // namespace
+
+BENCHMARK (bench_tssl);
+BENCHMARK_CAPTURE (bench_wah1, still, false);
+BENCHMARK_CAPTURE (bench_wah1, sweeping, true);
+BENCHMARK_CAPTURE (bench_wah2, still, false);
+BENCHMARK_CAPTURE (bench_wah2, sweeping, true);
