@@ -39,9 +39,10 @@ inline T rcp_uint (int x)
 
 // x^n for n >= 0 by square-and-multiply over the bits of n, lowest first:
 // the rounding of envelope steps depends on this order.
-inline float pow_uint (float x, int n)
+template <typename T>
+inline T pow_uint (T x, int n)
 {
-   float r = 1;
+   T r = 1;
    while (n > 0)
    {
       if ((n & 1) != 0)

@@ -67,23 +67,8 @@ struct Wah2Traits
    }
 };
 
-// One module with its own host and harness
 template <class TR>
-class Rig
-{
-public:
-   explicit Rig (double sample_freq)
-   :  _fx (_host)
-   ,  _h (_fx, _desc)
-   {
-      _h.reset (sample_freq);
-   }
-
-   mfx::PluginPoolHostMini _host;
-   typename TR::Module _fx;
-   typename TR::Desc _desc;
-   ModuleHarness _h;
-};
+using Rig = velq_test::ModuleRig <typename TR::Module, typename TR::Desc>;
 
 // Random normalised values for one to three parameters
 template <class TR>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fstb/AllocAlign.h"
+#include "mfx/PluginPoolHostMini.h"
 #include "mfx/piapi/EventTs.h"
 #include "mfx/piapi/PluginDescInterface.h"
 #include "mfx/piapi/PluginInterface.h"
@@ -60,6 +61,26 @@ private:
    std::vector <const mfx::piapi::EventTs *>
                   _evt_ptr_list;
    size_t         _alloc_count = 0;
+};
+
+// One module with its host, its description and a harness, reset at the
+// given rate
+template <class MODULE, class DESC>
+class ModuleRig
+{
+public:
+   explicit       ModuleRig (double sample_freq)
+   :  _fx (_host)
+   ,  _h (_fx, _desc)
+   {
+      _h.reset (sample_freq);
+   }
+
+   mfx::PluginPoolHostMini
+                  _host;
+   MODULE         _fx;
+   DESC           _desc;
+   ModuleHarness  _h;
 };
 
 } // namespace velq_test

@@ -28,6 +28,7 @@ TEST (PowUint, SquareAndMultiply)
    EXPECT_EQ (fstb::pow_uint (0.3f, 1), 0.3f);
    EXPECT_EQ (fstb::pow_uint (0.5f, 10), 1.f / 1024);
    EXPECT_EQ (fstb::pow_uint (-2.f, 7), -128.f);
+   EXPECT_EQ (fstb::pow_uint (0.5, 40), std::ldexp (1.0, -40));
    for (int n = 0; n <= 64; ++ n)
    {
       const double ref = std::pow (0.999, n);

@@ -17,7 +17,6 @@
 using mfx::pi::tssl::NoiseTessaline;
 using mfx::pi::tssl::NoiseTessalineDesc;
 using mfx::pi::tssl::Notch;
-using velq_test::ModuleHarness;
 
 namespace
 {
@@ -30,21 +29,7 @@ int   idx (int k, NoiseTessalineDesc::NotchParam p)
    return NoiseTessalineDesc::get_param_index (k, p);
 }
 
-class Rig
-{
-public:
-   explicit Rig (double sample_freq)
-   :  _fx (_host)
-   ,  _h (_fx, _desc)
-   {
-      _h.reset (sample_freq);
-   }
-
-   mfx::PluginPoolHostMini _host;
-   NoiseTessaline _fx;
-   NoiseTessalineDesc _desc;
-   ModuleHarness  _h;
-};
+typedef velq_test::ModuleRig <NoiseTessaline, NoiseTessalineDesc> Rig;
 
 // Level of the last half second relative to the input, in dB
 double   tail_gain_db (const std::vector <float> &out, const std::vector <float> &in, double fs)
@@ -54,6 +39,17 @@ double   tail_gain_db (const std::vector <float> &out, const std::vector <float>
    return velq_test::to_db (
       velq_test::rms (out.data () + beg, len) / velq_test::rms (in.data () + beg, len)
    );
+}
+
+// Gain in dB of a settled sine of the given RMS through notch 4 alone
+double   notch4_gain_db (double fs, double glob, double lvl, double f, double rms)
+{
+   Rig            rig (fs);
+   rig._h.set_param_nat (_glob, glob);
+   rig._h.set_param_nat (idx (3, NoiseTessalineDesc::NotchParam_LVL), lvl);
+   const auto     in  = velq_test::make_sine (int (fs * 2), f, fs, rms * std::sqrt (2.0));
+   const auto     out = rig._h.run_mono (in);
+   return tail_gain_db (out, in, fs);
 }
 
 } // namespace
@@ -137,27 +133,21 @@ TEST (TsslNoiseTessaline, DefaultsPassTheInputBitExactly)
 // leaves the gate barely open (about -30 dB).
 TEST (TsslNoiseTessaline, SineAtANotchIsGatedByItsLevel)
 {
-   const double   fs  = 44100;
    const double   thr = 0.01;
    struct Case { double lvl_db; double gain_lo; double gain_hi; };
    const Case     case_arr [] =
    {
-      { -20, -200, -40  },
-      {  -6, -200, -40  },
-      { -0.5, -200, -40 },
-      {  27, -0.1,  0.1 },
-      {  40, -0.1,  0.1 }
+      { -20 , -200, -40  },
+      {  -6 , -200, -40  },
+      { -0.5, -200, -40  },
+      {  27 , -0.1,  0.1 },
+      {  40 , -0.1,  0.1 }
    };
    for (const auto &c : case_arr)
    {
       SCOPED_TRACE (c.lvl_db);
-      Rig            rig (fs);
-      rig._h.set_param_nat (_glob, 0.01);
-      rig._h.set_param_nat (idx (3, NoiseTessalineDesc::NotchParam_LVL), thr / 0.01);
       const double   rms = thr * std::pow (10, c.lvl_db / 20);
-      const auto     in  = velq_test::make_sine (int (fs * 2), 640, fs, rms * std::sqrt (2.0));
-      const auto     out = rig._h.run_mono (in);
-      const double   g   = tail_gain_db (out, in, fs);
+      const double   g   = notch4_gain_db (44100, 0.01, thr / 0.01, 640, rms);
       EXPECT_GE (g, c.gain_lo);
       EXPECT_LE (g, c.gain_hi);
    }
@@ -169,7 +159,6 @@ TEST (TsslNoiseTessaline, SineAtANotchIsGatedByItsLevel)
 // tone passes with the band-stop's gain, -0.30 dB at q = 1.
 TEST (TsslNoiseTessaline, AFullyClosedNotchIsABandStop)
 {
-   const double   fs = 48000;
    struct Case { double f; double gain_lo; double gain_hi; };
    const Case     case_arr [] =
    {
@@ -180,12 +169,7 @@ TEST (TsslNoiseTessaline, AFullyClosedNotchIsABandStop)
    for (const auto &c : case_arr)
    {
       SCOPED_TRACE (c.f);
-      Rig            rig (fs);
-      rig._h.set_param_nat (_glob, 1);
-      rig._h.set_param_nat (idx (3, NoiseTessalineDesc::NotchParam_LVL), 16);
-      const auto     in  = velq_test::make_sine (int (fs), c.f, fs, 0.5);
-      const auto     out = rig._h.run_mono (in);
-      const double   g   = tail_gain_db (out, in, fs);
+      const double   g = notch4_gain_db (48000, 1, 16, c.f, 0.3);
       EXPECT_GE (g, c.gain_lo);
       EXPECT_LE (g, c.gain_hi);
    }

@@ -13,28 +13,13 @@
 
 using mfx::pi::wah1::Wah;
 using mfx::pi::wah1::WahDesc;
-using velq_test::ModuleHarness;
 
 namespace
 {
 
 constexpr auto _categ = mfx::piapi::ParamCateg_GLOBAL;
 
-class Rig
-{
-public:
-   explicit Rig (double sample_freq)
-   :  _fx (_host)
-   ,  _h (_fx, _desc)
-   {
-      _h.reset (sample_freq);
-   }
-
-   mfx::PluginPoolHostMini _host;
-   Wah            _fx;
-   WahDesc        _desc;
-   ModuleHarness  _h;
-};
+typedef velq_test::ModuleRig <Wah, WahDesc> Rig;
 
 } // namespace
 

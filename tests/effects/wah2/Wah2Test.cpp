@@ -14,28 +14,13 @@
 
 using mfx::pi::wah2::Wah2;
 using mfx::pi::wah2::Wah2Desc;
-using velq_test::ModuleHarness;
 
 namespace
 {
 
 constexpr auto _categ = mfx::piapi::ParamCateg_GLOBAL;
 
-class Rig
-{
-public:
-   explicit Rig (double sample_freq)
-   :  _fx (_host)
-   ,  _h (_fx, _desc)
-   {
-      _h.reset (sample_freq);
-   }
-
-   mfx::PluginPoolHostMini _host;
-   Wah2           _fx;
-   Wah2Desc       _desc;
-   ModuleHarness  _h;
-};
+typedef velq_test::ModuleRig <Wah2, Wah2Desc> Rig;
 
 // Resonance of each type, Hz
 constexpr double  _f0_arr [6] = { 2250.79, 2250.79, 1959.06, 2250.79, 1837.76, 2250.79 };

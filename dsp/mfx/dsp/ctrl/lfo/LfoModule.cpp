@@ -1,6 +1,7 @@
 #include "mfx/dsp/ctrl/lfo/LfoModule.h"
 
 #include "fstb/Approx.h"
+#include "fstb/fnc.h"
 #include "mfx/dsp/ctrl/lfo/OscNPhase.h"
 #include "mfx/dsp/ctrl/lfo/OscNoiseFlt.h"
 #include "mfx/dsp/ctrl/lfo/OscParabola.h"
@@ -21,27 +22,6 @@ namespace ctrl
 {
 namespace lfo
 {
-
-namespace
-{
-
-// x^n by repeated squaring; x^0 = 1.
-double pow_int (double x, int n)
-{
-   double r = 1;
-   while (n > 0)
-   {
-      if ((n & 1) != 0)
-      {
-         r *= x;
-      }
-      x *= x;
-      n >>= 1;
-   }
-   return r;
-}
-
-} // namespace
 
 LfoModule::LfoModule ()
 {
@@ -312,7 +292,7 @@ void LfoModule::advance (int nbr_spl)
    if (_smooth_flag)
    {
       const double in = _snh_flag ? _snh_val : _osc_ptr->get_val ();
-      const double g = 1 - pow_int (_smooth_coef, nbr_spl);
+      const double g = 1 - fstb::pow_uint (_smooth_coef, nbr_spl);
       _smooth_state [0] += (in                - _smooth_state [0]) * g;
       _smooth_state [1] += (_smooth_state [0] - _smooth_state [1]) * g;
       _smooth_state [2] += (_smooth_state [1] - _smooth_state [2]) * g;
