@@ -54,14 +54,6 @@ float sum_square (const float band [], int nbr_spl)
 
 
 
-Notch::Notch ()
-:  _ratio (20)
-,  _update_flag (true)
-{
-}
-
-
-
 void  Notch::set_sample_freq (float sample_freq, float inv_fs, int max_block_len)
 {
    assert (sample_freq > 0);

@@ -21,8 +21,6 @@ public:
    // Thresholds below this pass the signal through untouched.
    static constexpr float _thr_min = 1e-9f;
 
-                  Notch ();
-
    void           set_sample_freq (float sample_freq, float inv_fs, int max_block_len);
    // Shared scratch of the block length rounded up to a multiple of four
    void           set_band_buf (float *buf_ptr);
