@@ -3,6 +3,9 @@
 #include "fxslot/FX_Engine_Noise_Vostane.h"
 #include "fxslot/FX_Module_Registry.h"
 #include "fxslot/QZ_Module.h"
+#include "fxslot/Rurode_FX_Delay.h"
+#include "fxslot/Rurode_FX_Filter.h"
+#include "fxslot/Rurode_FX_Volume_Pedal.h"
 
 FX_Engine_Factory FX_get_Engine_Factory (int type)
 {
@@ -14,6 +17,12 @@ FX_Engine_Factory FX_get_Engine_Factory (int type)
    // One case per effect type whose engine exists.
    switch (type)
    {
+   case 0:
+      return &Rurode_FX_Delay::create;
+   case 1:
+      return &Rurode_FX_Filter::create;
+   case 6:
+      return &Rurode_FX_Volume_Pedal::create;
    case 12:
       return &FX_Engine_Noise_Vostane::create;
    default:

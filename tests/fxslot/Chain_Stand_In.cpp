@@ -60,9 +60,13 @@ void Chain_Stand_In::process (float *left, float *right, int n)
    float dry_right [64];
    std::copy (left, left + n, dry_left);
    std::copy (right, right + n, dry_right);
+   process (left, right, dry_left, dry_right, n);
+}
+
+void Chain_Stand_In::process (float *left, float *right, float *dry_left, float *dry_right, int n)
+{
    std::fill (std::begin (trigger_words), std::end (trigger_words), 0);
-   _slot.process_Stereo (left, right, nullptr, nullptr, dry_left, dry_right, trigger_words, &sync_flag,
-                         &requests, midi, 0, 0, n);
+   _slot.process_Stereo (left, right, nullptr, nullptr, dry_left, dry_right, trigger_words, &sync_flag, &requests, midi, 0, 0, n);
 }
 
 void Chain_Stand_In::delete_nodes ()

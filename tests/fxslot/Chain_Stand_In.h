@@ -40,6 +40,8 @@ public:
    // Calls the slot for one slice; the plug-in's dry input is the slice's
    // input as it was before the call.
    void process (float *left, float *right, int n);
+   // The same with a plug-in dry input of its own (either may be null).
+   void process (float *left, float *right, float *dry_left, float *dry_right, int n);
 
    std::vector <SG_Processor *> nodes;
    std::vector <WTS_Structure *> requests;

@@ -1,0 +1,35 @@
+#include "Classic_Slot.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+
+namespace velq_test
+{
+
+Classic_Slot::Classic_Slot (int type, double sample_rate)
+{
+   juce::XmlElement e ("FX");
+   e.setAttribute ("ID_SG", type);
+   _slot = std::make_unique <Engine_FX> (&e, sample_rate, 0, false, Chain_Stand_In::bezier ());
+   _chain = std::make_unique <Chain_Stand_In> (*_slot);
+   _chain->prepare (sample_rate, 0);
+}
+
+void Classic_Slot::run (std::vector <float> &left, std::vector <float> &right, int slice_len)
+{
+   const int len = int (std::min (left.size (), right.size ()));
+   for (int pos = 0; pos < len; pos += slice_len)
+   {
+      _chain->process (left.data () + pos, right.data () + pos, std::min (slice_len, len - pos));
+   }
+}
+
+void Classic_Slot::run_silence (int count)
+{
+   std::vector <float> left (size_t (count) * N, 0.0f);
+   std::vector <float> right (size_t (count) * N, 0.0f);
+   run (left, right);
+}
+
+} // namespace velq_test

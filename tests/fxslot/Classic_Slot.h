@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Chain_Stand_In.h"
+
+#include "fxslot/Engine_FX.h"
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace velq_test
+{
+
+// A prepared slot of a classic type driven by a chain stand-in, with its
+// parameters set by index.
+class Classic_Slot
+{
+public:
+   static constexpr int N = 64;
+
+   explicit Classic_Slot (int type, double sample_rate = 44100.0);
+
+   Engine_FX &slot () { return *_slot; }
+   Chain_Stand_In &chain () { return *_chain; }
+
+   template <class E>
+   E &engine ()
+   {
+      E *e = dynamic_cast <E *> (_slot->get_Engine ());
+      if (e == nullptr)
+      {
+         std::abort ();   // the slot runs another engine
+      }
+      return *e;
+   }
+
+   void set (int param, float value) { _chain->set (param, value); }
+   void set_per_sample (int param, const std::vector <float> &values) { _chain->set_per_sample (param, values); }
+
+   // Processes both channels in place in slices of slice_len samples
+   // (the last one shorter when the length asks for it).
+   void run (std::vector <float> &left, std::vector <float> &right, int slice_len = N);
+   // Processes count slices of silence.
+   void run_silence (int count);
+
+private:
+   std::unique_ptr <Engine_FX> _slot;
+   std::unique_ptr <Chain_Stand_In> _chain;
+};
+
+} // namespace velq_test
