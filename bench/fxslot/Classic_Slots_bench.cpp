@@ -1,0 +1,201 @@
+#include "fxslot/FX_Param_Values.h"
+#include "fxslot/Rurode_FX_Delay.h"
+#include "fxslot/Rurode_FX_Filter.h"
+#include "fxslot/Rurode_FX_Volume_Pedal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <random>
+#include <vector>
+
+namespace
+{
+
+constexpr double RATE = 48000.0;
+constexpr int N = 64;
+
+// Six parameters of one slice: each one value (stride 0) unless made to
+// glide over the slice.
+struct Params
+{
+   Params ()
+   {
+      for (int i = 0; i < 6; ++i)
+      {
+         values [i].fill (0.0f);
+         params [i] = FX_Param_Values { values [i].data (), 0 };
+      }
+   }
+
+   void set (int i, float v)
+   {
+      values [i].fill (v);
+      params [i].stride = 0;
+   }
+
+   // A glide from lo to hi over the slice.
+   void glide (int i, float lo, float hi)
+   {
+      for (int k = 0; k <= N; ++k)
+      {
+         values [i][k] = lo + (hi - lo) * float (k) / N;
+      }
+      params [i].stride = 1;
+   }
+
+   std::array <std::array <float, N + 1>, 6> values;
+   FX_Param_Values params [6];
+};
+
+struct Noise
+{
+   Noise ()
+   : left (N * 64)
+   , right (N * 64)
+   {
+      std::minstd_rand gen (1);
+      std::uniform_real_distribution <float> dist (-0.5f, 0.5f);
+      for (size_t k = 0; k < left.size (); ++k)
+      {
+         left [k] = dist (gen);
+         right [k] = dist (gen);
+      }
+   }
+
+   // The next slice of noise into l and r.
+   void next (float *l, float *r)
+   {
+      std::copy (left.begin () + pos, left.begin () + pos + N, l);
+      std::copy (right.begin () + pos, right.begin () + pos + N, r);
+      pos = (pos + N) % left.size ();
+   }
+
+   std::vector <float> left;
+   std::vector <float> right;
+   size_t pos = 0;
+};
+
+void per_frame (benchmark::State &state)
+{
+   state.counters ["ns_per_frame"] = benchmark::Counter (
+      double (state.iterations ()) * N, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Time glides over each slice between 0.4 and 0.6 (about 1.2 to 6 s).
+void delay_slot (benchmark::State &state)
+{
+   Rurode_FX_Delay dly (RATE);
+   dly.set_Samplerate (RATE, 0);
+   Params p;
+   p.glide (Rurode_FX_Delay::P_TIME, 0.4f, 0.6f);
+   p.set (Rurode_FX_Delay::P_FEEDBACK, 0.5f);
+   p.set (Rurode_FX_Delay::P_DRY_WET, 0.5f);
+   p.set (Rurode_FX_Delay::P_SEND, 1.0f);
+   p.set (Rurode_FX_Delay::P_LR, 0.3f);
+   p.set (Rurode_FX_Delay::P_ON, 1.0f);
+   Noise noise;
+   float l [N];
+   float r [N];
+   for (auto _ : state)
+   {
+      noise.next (l, r);
+      dly.filter_Delay (l, r, p.params, N);
+      benchmark::DoNotOptimize (l);
+   }
+   per_frame (state);
+}
+
+// The slice that switches the Delay back on just after its fade-out ended:
+// it clears the rest of both 384000-sample lines. Time per slice.
+void delay_switch_on_slice (benchmark::State &state)
+{
+   Rurode_FX_Delay dly (RATE);
+   dly.set_Samplerate (RATE, 0);
+   Params p;
+   p.set (Rurode_FX_Delay::P_TIME, 0.5f);
+   p.set (Rurode_FX_Delay::P_DRY_WET, 0.5f);
+   p.set (Rurode_FX_Delay::P_SEND, 1.0f);
+   p.set (Rurode_FX_Delay::P_LR, 0.5f);
+   Noise noise;
+   float l [N];
+   float r [N];
+   for (auto _ : state)
+   {
+      state.PauseTiming ();
+      p.set (Rurode_FX_Delay::P_ON, 1.0f);
+      for (int i = 0; i < 4; ++i)
+      {
+         noise.next (l, r);
+         dly.filter_Delay (l, r, p.params, N);
+      }
+      p.set (Rurode_FX_Delay::P_ON, 0.0f);
+      while (! dly.is_clear_pending ())
+      {
+         noise.next (l, r);
+         dly.filter_Delay (l, r, p.params, N);
+      }
+      p.set (Rurode_FX_Delay::P_ON, 1.0f);
+      noise.next (l, r);
+      state.ResumeTiming ();
+      dly.filter_Delay (l, r, p.params, N);
+      benchmark::DoNotOptimize (l);
+   }
+}
+
+// Cutoff glides over each slice.
+void filter_slot (benchmark::State &state)
+{
+   Rurode_FX_Filter flt (RATE);
+   Params p;
+   p.glide (Rurode_FX_Filter::P_CUTOFF, 0.2f, 0.7f);
+   p.set (Rurode_FX_Filter::P_RESONANCE, 0.6f);
+   p.set (Rurode_FX_Filter::P_TYPE, 0.3f);
+   p.set (Rurode_FX_Filter::P_LR, 0.4f);
+   p.set (Rurode_FX_Filter::P_DRY_WET, 0.8f);
+   p.set (Rurode_FX_Filter::P_ON, 1.0f);
+   Noise noise;
+   float l [N];
+   float r [N];
+   for (auto _ : state)
+   {
+      noise.next (l, r);
+      flt.filter_Filter (l, r, p.params, N);
+      benchmark::DoNotOptimize (l);
+   }
+   per_frame (state);
+}
+
+// Level, Pan and Dry/Wet glide over each slice, the dry signal taken from
+// the plug-in input.
+void volume_slot (benchmark::State &state)
+{
+   Rurode_FX_Volume_Pedal vol (RATE);
+   Params p;
+   p.glide (Rurode_FX_Volume_Pedal::P_LEVEL, 0.2f, 0.9f);
+   p.glide (Rurode_FX_Volume_Pedal::P_PAN, 0.3f, 0.7f);
+   p.set (Rurode_FX_Volume_Pedal::P_MAIN_DW, 1.0f);
+   p.glide (Rurode_FX_Volume_Pedal::P_DRY_WET, 0.4f, 0.8f);
+   p.set (Rurode_FX_Volume_Pedal::P_ON, 1.0f);
+   Noise noise;
+   float l [N];
+   float r [N];
+   float main_l [N];
+   float main_r [N];
+   bool sync = false;
+   for (auto _ : state)
+   {
+      noise.next (l, r);
+      noise.next (main_l, main_r);
+      vol.filter_Volume (l, r, main_l, main_r, p.params, &sync, N);
+      benchmark::DoNotOptimize (l);
+   }
+   per_frame (state);
+}
+
+} // namespace
+
+BENCHMARK (delay_slot);
+BENCHMARK (delay_switch_on_slice)->Unit (benchmark::kMicrosecond);
+BENCHMARK (filter_slot);
+BENCHMARK (volume_slot);
