@@ -16,6 +16,15 @@ Classic_Slot::Classic_Slot (int type, double sample_rate)
    _chain->prepare (sample_rate, 0);
 }
 
+void Classic_Slot::set_all (std::initializer_list <float> values)
+{
+   int param = 0;
+   for (const float v : values)
+   {
+      _chain->set (param++, v);
+   }
+}
+
 void Classic_Slot::run (std::vector <float> &left, std::vector <float> &right, int slice_len)
 {
    const int len = int (std::min (left.size (), right.size ()));

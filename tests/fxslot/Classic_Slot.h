@@ -5,6 +5,7 @@
 #include "fxslot/Engine_FX.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
    }
 
    void set (int param, float value) { _chain->set (param, value); }
+   // Parameters 0, 1, ... in order, one value each for the slice.
+   void set_all (std::initializer_list <float> values);
    void set_per_sample (int param, const std::vector <float> &values) { _chain->set_per_sample (param, values); }
 
    // Processes both channels in place in slices of slice_len samples

@@ -59,12 +59,7 @@ struct Delay_Slot
    Delay_Slot (float time, float feedback, float dry_wet, float send, float lr, double rate = 44100.0)
    : s (TYPE_DELAY, rate)
    {
-      s.set (D::P_TIME, time);
-      s.set (D::P_FEEDBACK, feedback);
-      s.set (D::P_DRY_WET, dry_wet);
-      s.set (D::P_SEND, send);
-      s.set (D::P_LR, lr);
-      s.set (D::P_ON, 1.0f);
+      s.set_all ({ time, feedback, dry_wet, send, lr, 1.0f });
       s.run_silence (4);
    }
 

@@ -21,12 +21,7 @@ struct Filter_Slot
    Filter_Slot (float cutoff, float resonance, float type, float lr, float dry_wet, double rate = 44100.0)
    : s (TYPE_FILTER, rate)
    {
-      s.set (F::P_CUTOFF, cutoff);
-      s.set (F::P_RESONANCE, resonance);
-      s.set (F::P_TYPE, type);
-      s.set (F::P_LR, lr);
-      s.set (F::P_DRY_WET, dry_wet);
-      s.set (F::P_ON, 1.0f);
+      s.set_all ({ cutoff, resonance, type, lr, dry_wet, 1.0f });
       s.run_silence (4);
    }
 
