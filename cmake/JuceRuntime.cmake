@@ -12,10 +12,13 @@ set(VELQ_JUCE_DEFINITIONS
 
 # The engine runtime: the JUCE modules the engine needs, compiled once, for
 # programs (tests, benchmarks) that are not the plug-in. The plug-in and the
-# host compile their own JUCE with their own settings.
+# host compile their own JUCE with their own settings. The host parameters
+# are the framework's parameter objects, which need the audio-processor
+# module and the modules it depends on.
 add_library(velq_juce_engine_rt STATIC)
 target_link_libraries(velq_juce_engine_rt
   PRIVATE juce::juce_core juce::juce_events juce::juce_data_structures juce::juce_audio_basics
+          juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra juce::juce_audio_processors
   PUBLIC juce::juce_recommended_config_flags ZLIB::ZLIB)
 target_compile_definitions(velq_juce_engine_rt PUBLIC ${VELQ_JUCE_DEFINITIONS} JUCE_STANDALONE_APPLICATION=1)
 target_compile_definitions(velq_juce_engine_rt INTERFACE $<TARGET_PROPERTY:velq_juce_engine_rt,COMPILE_DEFINITIONS>)
@@ -33,4 +36,8 @@ target_compile_definitions(velq_juce_headers INTERFACE
   JUCE_MODULE_AVAILABLE_juce_core=1
   JUCE_MODULE_AVAILABLE_juce_events=1
   JUCE_MODULE_AVAILABLE_juce_data_structures=1
-  JUCE_MODULE_AVAILABLE_juce_audio_basics=1)
+  JUCE_MODULE_AVAILABLE_juce_audio_basics=1
+  JUCE_MODULE_AVAILABLE_juce_graphics=1
+  JUCE_MODULE_AVAILABLE_juce_gui_basics=1
+  JUCE_MODULE_AVAILABLE_juce_gui_extra=1
+  JUCE_MODULE_AVAILABLE_juce_audio_processors=1)
