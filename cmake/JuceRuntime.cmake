@@ -14,12 +14,13 @@ set(VELQ_JUCE_DEFINITIONS
 # programs (tests, benchmarks) that are not the plug-in. The plug-in and the
 # host compile their own JUCE with their own settings. The host parameters
 # are the framework's parameter objects, which need the audio-processor
-# module and the modules it depends on.
+# module and the modules it depends on (the image codecs of the graphics
+# module come from the system).
 add_library(velq_juce_engine_rt STATIC)
 target_link_libraries(velq_juce_engine_rt
   PRIVATE juce::juce_core juce::juce_events juce::juce_data_structures juce::juce_audio_basics
           juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra juce::juce_audio_processors
-  PUBLIC juce::juce_recommended_config_flags ZLIB::ZLIB)
+  PUBLIC juce::juce_recommended_config_flags ZLIB::ZLIB juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 target_compile_definitions(velq_juce_engine_rt PUBLIC ${VELQ_JUCE_DEFINITIONS} JUCE_STANDALONE_APPLICATION=1)
 target_compile_definitions(velq_juce_engine_rt INTERFACE $<TARGET_PROPERTY:velq_juce_engine_rt,COMPILE_DEFINITIONS>)
 target_include_directories(velq_juce_engine_rt INTERFACE $<TARGET_PROPERTY:velq_juce_engine_rt,INCLUDE_DIRECTORIES>)

@@ -124,8 +124,22 @@ void Engine_FX_Chain::destroy_processor (SG_Processor *node)
    delete node;
 }
 
+void Engine_FX_Chain::SG_Process_Pool_Return ()
+{
+   for (int i = 0; i < NBR_POOL; ++i)
+   {
+      if (pool_lent [i] != nullptr)
+      {
+         (*pool) [size_t (i)] = pool_lent [i];
+         pool_lent [i] = nullptr;
+      }
+   }
+}
+
 void Engine_FX_Chain::SG_clean_delete_SG_Proc_CHAIN_list ()
 {
+   // The fake nodes standing in the pool are about to go.
+   SG_Process_Pool_Return ();
    for (SG_Processor *node : SG_Proc_CHAIN)
    {
       destroy_processor (node);

@@ -27,6 +27,7 @@ public:
    static constexpr int NBR_LEVELS = 512;
    static constexpr int TEXT_SIZE = 128;
    static constexpr int BLOCK_SIZE = 64;
+   static constexpr int NBR_POOL = 18;
 
    // The main surface's decoration generators, in creation order.
    enum
@@ -78,6 +79,63 @@ public:
    // child's subtree, depth first, to out.
    void COMMAND_get_ENGINE_POST_to_GUI (std::vector <COMMAND_POST *> *out);
 
+   // Slot-tree topology, on the root. The full rebuild: repairs the
+   // generator graph, closes empty levels, rebuilds the master control
+   // copies and every modulation node, and tells the editor (525). The flag
+   // is not read.
+   void Rebuild_FX_and_send_to_GUI (bool unused);
+   // Drops generators that drive nothing, sorts and renumbers the rest
+   // without gaps, rebuilds child records and bottom lists, and decides each
+   // generator's display kind and width.
+   void Check_and_Correct_Missing_Connection_In_SG_PARENT ();
+   void MASTER_SG_CHAIN_Rebuild ();
+   // Every level from level (at least 1) upward moves down by one.
+   void Down_SG_CHAIN_One_Level_Above_Level (int level);
+   // Moves the parent and follow links of the slots' parameter generators.
+   void Global_Reassign_FX_CHAIN (int old_lv, int old_sg, int new_lv, int new_sg);
+   // 1: b is a plain child of a; 2: a modulates control *control of b; else
+   // 0. control may be null, else it is -1 unless the result is 2.
+   static int are_they_parent_and_child (const SG *a, const SG *b, int *control);
+   // The generator's cached full bottom list, and the plain one that stops
+   // at control links; filled when empty. A ring adds nothing.
+   std::vector <SG *> *find_most_bottom_child_list (SG *sg);
+   std::vector <SG *> *find_most_bottom_child_list_STOP_AT_SGC (SG *sg);
+   // Marks the generator and, through its control links, the generators
+   // modulating it for removal. The flag is not read.
+   void LV_delete_on_same (SG *sg, bool unused);
+   // Sets the input position of the generator with that identity (a slot
+   // parameter is reached through the child nodes) and sends its label.
+   // Mode 0 or 5 (the shape selection); the last flag is not read.
+   void FX_SG_KNOB_SetValue (int ID_RK, int ID_LV, int ID_FX, int ID_SG, float value, int mode, bool send, bool unused);
+
+   // Editor feed.
+   void resend_MASTER_VELQ_LOCK_WH_INFO ();
+   // Posts the generator's value label (512) for its master control copy.
+   void Send_Label_Value_for_this_sg (SG *sg, bool flag);
+   // Takes over text (128 bytes, may be null); posts 512 for the master
+   // control copy with that identity, without a text when discard is set.
+   void FX_SG_MASTER_KNOB_send_Label_Value_to_GUI (int ID_RK, int ID_LV, int ID_FX, int ID_SG, bool discard,
+                                                  char *text, bool flag);
+
+   // Host parameters. The list is made once, by the first master rebuild.
+   void HOST_PARAM_create_vector ();
+   // Null when the copy has no host order.
+   TAVO_HOST_PARAM *HOST_PARAM_get_HOST_PARAM_from_MASTER_SG (SG *copy, int master_index);
+   // After a preset or a host state: clears the slots' buffers, gives every
+   // host parameter its generator's position and tells the host, and marks
+   // every generator for the editor feed.
+   void HOST_PARAM_update_all_values_after_preset_Load ();
+
+   // Lookups. The first generator of this node's list with that identity.
+   SG *find_SG (int ID_RK, int ID_LV, int ID_FX, int ID_SG) const;
+   // The same, except that a negative level names the parameter generator
+   // min (ID_SG, count - 1), or 0 for a negative ID_SG, of child node ID_FX's
+   // slot. Null when there is none.
+   SG *find_SG_or_FX_Param (int ID_RK, int ID_LV, int ID_FX, int ID_SG) const;
+   // The first master control copy with that identity, decoration copies
+   // skipped.
+   SG *find_MASTER_SG (int ID_RK, int ID_LV, int ID_FX, int ID_SG, int *position) const;
+
    std::vector <Engine_FX_Chain *> FX_CHAIN;              // owned; index = the child's ID_FX
    std::vector <SG *> SG_CHAIN;                           // owned structure generators
    std::vector <SG *> MASTER_SG_CHAIN;                    // owned master control copies
@@ -120,7 +178,12 @@ public:
    int editor_ID_RK = -1;
    int editor_ID_LV = -1;
    int editor_ID_SG = -1;
-   std::vector <SG_Processor *> *pool;                    // the processor's, not owned
+   // The processor's 18 modulation nodes, not owned. While the shape editor's
+   // generator is built, entry i is that generator's fake node of control i,
+   // which the chain list owns; the processor's own node waits in pool_lent
+   // and is put back before the chain list is freed.
+   std::vector <SG_Processor *> *pool;
+   SG_Processor *pool_lent [NBR_POOL] = {};
    std::vector <SG_Processor *> SG_Proc_CHAIN;            // owned
    SG_EDITOR_SGC_FOR_GUI_UPDATE SG_EDITOR_SGC;
    bool resync_request = true;
@@ -147,4 +210,11 @@ public:
 
 private:
    static void destroy_processor (SG_Processor *node);
+   // Puts the processor's own nodes back into the pool.
+   void SG_Process_Pool_Return ();
+   void bottom_list_walk (SG *sg, bool stop_at_control, int depth);
+   void repair_drop_idle_generators ();
+   void repair_renumber ();
+   void repair_child_records ();
+   void repair_display_kinds ();
 };

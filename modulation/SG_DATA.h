@@ -88,7 +88,8 @@ struct SG_DATA
    // plaques, the superforms) or a copy of one; no document sets it.
    bool SG_IS_SPECIAL = false;
 
-   // Cleared for every generator by the slot tree's link repair.
+   // Set only while the slot tree's walk over child links is inside the
+   // generator, so that a ring of links ends; clear otherwise.
    bool SG_LINK_CHECKED = false;
 
    int32_t SG_VPG [TAVO_VPG_COUNT] = { -1, -1, -1, -1 };
@@ -128,8 +129,11 @@ struct SG_DATA
 
    // Set by the processor to ask for a recording of this generator's value.
    bool SG_RECORD_REQUEST = false;
-   // Reserved engine flags; they stay false.
-   bool SG_ENGINE_FLAGS_RESERVED [2] = {};
+   // Set: the value label is sent again even when the value is unchanged
+   // (a host parameter dragged in the editor).
+   bool SG_LABEL_FLAG = false;
+   // Reserved engine flag; it stays false.
+   bool SG_ENGINE_FLAG_RESERVED = false;
 
    bool SG_GENERATES_TAVO_TRIGS = false;
 

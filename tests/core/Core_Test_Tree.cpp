@@ -1,7 +1,9 @@
 #include "Core_Test_Tree.h"
 
 #include "core/Engine_FX_Chain.h"
+#include "core/TAVO_HOST_PARAM.h"
 #include "fxslot/Engine_FX.h"
+#include "modulation/SG.h"
 #include "modulation/SG_Processor.h"
 #include "modulation/fast_Bezier.h"
 
@@ -62,6 +64,27 @@ Engine_FX_Chain *add_child (Engine_FX_Chain &parent, int type)
    }
    parent.FX_CHAIN.push_back (child);
    return child;
+}
+
+SG *add_generator (Engine_FX_Chain &node, int lv, int sg, int mode)
+{
+   SG *g = new SG ();
+   g->data->ID_LV = lv;
+   g->data->ID_SG = sg;
+   g->data->SG_MODE = mode;
+   node.SG_CHAIN.push_back (g);
+   return g;
+}
+
+void Root_Delete::operator () (Engine_FX_Chain *root) const
+{
+   HOST_PARAM_delete_vector (root->HOST_PARAM, false);
+   delete root;
+}
+
+Root_Ptr make_root ()
+{
+   return Root_Ptr (new_root ());
 }
 
 } // namespace velq_test

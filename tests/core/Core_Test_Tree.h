@@ -3,9 +3,11 @@
 #include "core/TAVO_Engine_Exchange.h"
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 class Engine_FX_Chain;
+class SG;
 class SG_Processor;
 class fast_Bezier;
 
@@ -24,6 +26,18 @@ Engine_FX_Chain *new_root ();
 // Appends a child node (parent's ID_RK, -1, its index) to parent, holding a
 // slot of the given effect type, or no slot when type is below 0.
 Engine_FX_Chain *add_child (Engine_FX_Chain &parent, int type);
+
+// Appends a structure generator (0, lv, 0, sg) of the given mode.
+SG *add_generator (Engine_FX_Chain &node, int lv, int sg, int mode);
+
+// A root that also frees the host parameters its first master rebuild
+// made, as the processor would.
+struct Root_Delete
+{
+   void operator () (Engine_FX_Chain *root) const;
+};
+using Root_Ptr = std::unique_ptr <Engine_FX_Chain, Root_Delete>;
+Root_Ptr make_root ();
 
 // The processor's exchange side with the framework's answers played by
 // flags: whether an editor exists and whether processing is suspended.

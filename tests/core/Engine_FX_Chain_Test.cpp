@@ -21,6 +21,7 @@
 #include <vector>
 
 using velq_test::add_child;
+using velq_test::add_generator;
 using velq_test::new_root;
 
 namespace
@@ -41,16 +42,6 @@ void build_slot_processors (Engine_FX_Chain &root)
 SG *param (Engine_FX_Chain &slot_node, int index)
 {
    return slot_node.FX->get_SG_List () [static_cast <size_t> (index)];
-}
-
-SG *add_generator (Engine_FX_Chain &node, int lv, int sg, int mode)
-{
-   SG *g = new SG ();
-   g->data->ID_LV = lv;
-   g->data->ID_SG = sg;
-   g->data->SG_MODE = mode;
-   node.SG_CHAIN.push_back (g);
-   return g;
 }
 
 TEST (Engine_FX_Chain, FreshNode)

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace juce
+{
+class AudioParameterChoice;
+class AudioParameterFloat;
+}
+
+// One host parameter: the framework's parameter object for one master
+// control copy that the design gives a host order. The slot tree makes the
+// records once; the processor owns them, and the host owns the parameter
+// objects once the processor has added them.
+struct TAVO_HOST_PARAM
+{
+   static constexpr int TEXT_SIZE = 128;
+
+   bool is_choice = false;
+   // The copy's SG_VPG [TAVO_VPG_VST]: the sort key, and the ID in decimal.
+   int32_t host_order = -1;
+   char name [TEXT_SIZE] = {};
+   juce::AudioParameterChoice *param_choice = nullptr;
+   juce::AudioParameterFloat *param_float = nullptr;
+   // The normalised value last applied to the generators by the audio block.
+   float last_value = 0.f;
+   // Set by the editor around a drag of the control, read by the audio block.
+   std::atomic <bool> editor_gesture { false };
+   // The final label carries ":HASFOL:"; read by the editor while it drags.
+   bool has_follow = false;
+   // Position of the record's copy in the root's master control copies.
+   int32_t master_index = -1;
+   // Choices of a choice record; 0 for a float record; -1 for a unit kind
+   // outside 0 to 63 and -2 for an unresolvable counted kind, whose value
+   // reads as 0.
+   int32_t choice_count = 0;
+};
+
+// Frees the records and the list. The parameter objects go too unless a
+// processor has taken them over.
+void HOST_PARAM_delete_vector (std::vector <TAVO_HOST_PARAM *> *list, bool parameters_taken_over);
