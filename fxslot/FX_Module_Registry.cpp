@@ -54,6 +54,9 @@ struct FX_Module_Classes
 // 72 "Quenzel Freeverb"
 
 // 73 "Quenzel Frequency Shifter"
+#include "effects/freqsh/FreqShiftDesc.h"
+#include "effects/freqsh/FrequencyShifter.h"
+template <> struct FX_Module_Of <73> : FX_Module_Classes <mfx::pi::freqsh::FrequencyShifter, mfx::pi::freqsh::FreqShiftDesc> {};
 
 // 74 "Quenzel Harmonic Tremolo"
 

@@ -1,5 +1,7 @@
 #include "ModuleHarness.h"
 
+#include "effects/freqsh/FreqShiftDesc.h"
+#include "effects/freqsh/FrequencyShifter.h"
 #include "effects/tssl/NoiseTessaline.h"
 #include "effects/tssl/NoiseTessalineDesc.h"
 #include "effects/wah1/Wah.h"
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 using velq_test::ModuleHarness;
@@ -67,6 +70,26 @@ struct Wah2Traits
    }
 };
 
+// Delays its signal: reports 13 samples at 44.1 kHz
+struct FreqShiftTraits
+{
+   typedef mfx::pi::freqsh::FrequencyShifter Module;
+   typedef mfx::pi::freqsh::FreqShiftDesc    Desc;
+   static constexpr int _nbr_param = 1;
+   static constexpr int _latency   = 13;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_FREQ, 300);
+   }
+};
+
+// Latency at 44.1 kHz: 0 unless the traits give one
+template <class TR, class = void>
+struct LatencyOf : std::integral_constant <int, 0> {};
+template <class TR>
+struct LatencyOf <TR, std::void_t <decltype (TR::_latency)> > : std::integral_constant <int, TR::_latency> {};
+
 template <class TR>
 using Rig = velq_test::ModuleRig <typename TR::Module, typename TR::Desc>;
 
@@ -103,7 +126,7 @@ class EffectModule
 {
 };
 
-typedef ::testing::Types <TsslTraits, WahTraits, Wah2Traits> ModuleTypes;
+typedef ::testing::Types <TsslTraits, WahTraits, Wah2Traits, FreqShiftTraits> ModuleTypes;
 TYPED_TEST_SUITE (EffectModule, ModuleTypes);
 
 } // namespace
@@ -128,7 +151,7 @@ TYPED_TEST (EffectModule, DescriptionAndStates)
    EXPECT_EQ (fx.get_state (), 0);
    int            latency = 5;
    EXPECT_EQ (fx.reset (44100, 64, latency), 0);
-   EXPECT_EQ (latency, 0);
+   EXPECT_EQ (latency, LatencyOf <TypeParam>::value);
    EXPECT_EQ (fx.get_state (), 1);
 }
 
