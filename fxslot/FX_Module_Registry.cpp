@@ -75,6 +75,9 @@ template <> struct FX_Module_Of <77> : FX_Module_Classes <mfx::pi::vstn::NoiseVo
 template <> struct FX_Module_Of <78> : FX_Module_Classes <mfx::pi::tssl::NoiseTessaline, mfx::pi::tssl::NoiseTessalineDesc> {};
 
 // 79 "Quenzel Phaser"
+#include "effects/phase1/Phaser.h"
+#include "effects/phase1/PhaserDesc.h"
+template <> struct FX_Module_Of <79> : FX_Module_Classes <mfx::pi::phase1::Phaser, mfx::pi::phase1::PhaserDesc> {};
 
 // 80 "Quenzel Phaser 2"
 

@@ -1,0 +1,91 @@
+#include "Module_Slot.h"
+
+#include "effects/freqsh/FreqShiftDesc.h"
+#include "support/AllocationCounter.h"
+#include "support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+using velq_test::Module_Slot;
+
+namespace
+{
+
+constexpr int N = Module_Slot::N;
+
+} // namespace
+
+TEST (QZ_FreqShift_Phaser, the_frequency_shifter_slot_moves_a_tone)
+{
+   const double fs = 44100.0;
+   Module_Slot m (73, true);
+   m.set_on (true);
+   m.set_dry_wet (1.0f);
+   const mfx::pi::freqsh::FreqShiftDesc desc;
+   m.chain ().set (0, float (desc.get_param_info (mfx::piapi::ParamCateg_GLOBAL, 0).conv_nat_to_nrm (200)));
+
+   const int len = 2 * 44100 / N * N;
+   const std::vector <float> in = velq_test::make_sine (len, 1000, fs, 0.5);
+   std::vector <float> out (in.size ());
+   for (int pos = 0; pos < len; pos += N)
+   {
+      std::vector <float> l (in.begin () + pos, in.begin () + pos + N);
+      std::vector <float> r = l;
+      m.process (l, r);
+      std::copy (l.begin (), l.end (), out.begin () + pos);
+   }
+   const int beg = int (fs / 2);
+   EXPECT_NEAR (velq_test::to_db (velq_test::goertzel (out.data () + beg, int (fs), 1200, fs) / 0.5), 0, 0.1);
+   EXPECT_LT (velq_test::to_db (velq_test::goertzel (out.data () + beg, int (fs), 1000, fs) / 0.5), -40);
+}
+
+TEST (QZ_FreqShift_Phaser, both_slots_run_clean_under_modulated_parameters)
+{
+   for (int type : { 73, 79 })
+   {
+      SCOPED_TRACE (type);
+      Module_Slot m (type, true);
+      m.set_on (true);
+      m.set_dry_wet (0.8f);
+      const int nbr_param = velq_test::forwarded_count (type);
+      std::minstd_rand gen (5);
+      std::uniform_real_distribution <float> unit (0.0f, 1.0f);
+      std::vector <float> values (N);
+      std::vector <float> l (N);
+      std::vector <float> r (N);
+      velq_test::AllocationCounter counter;
+      for (int slice = 0; slice < 300; ++slice)
+      {
+         for (int p = 0; p < nbr_param; ++p)
+         {
+            if (slice % 4 == 0)
+            {
+               for (float &v : values)
+               {
+                  v = unit (gen);
+               }
+               m.chain ().set_per_sample (p, values);
+            }
+            else
+            {
+               m.chain ().set (p, unit (gen));
+            }
+         }
+         for (int k = 0; k < N; ++k)
+         {
+            l [k] = unit (gen) * 2 - 1;
+            r [k] = unit (gen) * 2 - 1;
+         }
+         m.process (l, r);
+         for (int k = 0; k < N; ++k)
+         {
+            ASSERT_TRUE (std::isfinite (l [k]) && std::isfinite (r [k])) << slice;
+         }
+      }
+      EXPECT_EQ (counter.count (), 0u);
+   }
+}
