@@ -52,6 +52,9 @@ struct FX_Module_Classes
 // 71 "Quenzel Flancho"
 
 // 72 "Quenzel Freeverb"
+#include "effects/fv/Freeverb.h"
+#include "effects/fv/FreeverbDesc.h"
+template <> struct FX_Module_Of <72> : FX_Module_Classes <mfx::pi::fv::Freeverb, mfx::pi::fv::FreeverbDesc> {};
 
 // 73 "Quenzel Frequency Shifter"
 #include "effects/freqsh/FreqShiftDesc.h"
@@ -86,6 +89,9 @@ template <> struct FX_Module_Of <79> : FX_Module_Classes <mfx::pi::phase1::Phase
 // 82 "Quenzel Skool Mood"
 
 // 83 "Quenzel Speaker Emulator"
+#include "effects/spkem/SpeakerEmu.h"
+#include "effects/spkem/SpeakerEmuDesc.h"
+template <> struct FX_Module_Of <83> : FX_Module_Classes <mfx::pi::spkem::SpeakerEmu, mfx::pi::spkem::SpeakerEmuDesc> {};
 
 // 84 "Quenzel Squeezer"
 

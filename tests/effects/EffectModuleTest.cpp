@@ -2,6 +2,10 @@
 
 #include "effects/freqsh/FreqShiftDesc.h"
 #include "effects/freqsh/FrequencyShifter.h"
+#include "effects/fv/Freeverb.h"
+#include "effects/fv/FreeverbDesc.h"
+#include "effects/spkem/SpeakerEmu.h"
+#include "effects/spkem/SpeakerEmuDesc.h"
 #include "effects/tssl/NoiseTessaline.h"
 #include "effects/tssl/NoiseTessalineDesc.h"
 #include "effects/wah1/Wah.h"
@@ -90,6 +94,61 @@ struct LatencyOf : std::integral_constant <int, 0> {};
 template <class TR>
 struct LatencyOf <TR, std::void_t <decltype (TR::_latency)> > : std::integral_constant <int, TR::_latency> {};
 
+struct SpkemTraits
+{
+   typedef mfx::pi::spkem::SpeakerEmu     Module;
+   typedef mfx::pi::spkem::SpeakerEmuDesc Desc;
+   static constexpr int _nbr_param = 7;
+
+   // The default type: a new type is only heard from the next block.
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_TYPE, Desc::Type_0);
+      h.set_param_nat (Desc::Param_MID_LVL, 3);
+      h.set_param_nat (Desc::Param_MID_FREQ, 2000);
+      h.set_param_nat (Desc::Param_TREBLE_LVL, 0.01);
+      h.set_param_nat (Desc::Param_TREBLE_FREQ, 5000);
+      h.set_param_nat (Desc::Param_COMB_LVL, 0.3);
+      h.set_param_nat (Desc::Param_CHANNELS, Desc::Channels_ALL);
+   }
+};
+
+struct FvTraits
+{
+   typedef mfx::pi::fv::Freeverb     Module;
+   typedef mfx::pi::fv::FreeverbDesc Desc;
+   static constexpr int _nbr_param = 8;
+   static constexpr int _chn_pref  = 2;
+   // Both outputs mix both reverb channels.
+   static constexpr bool _mix_chn_flag = true;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_REFLECT, 0.8);
+      h.set_param_nat (Desc::Param_DAMP, 0.3);
+      h.set_param_nat (Desc::Param_LVL_WET, 1);
+      h.set_param_nat (Desc::Param_LVL_DRY, 0.5);
+      h.set_param_nat (Desc::Param_WIDTH, 0.7);
+      h.set_param_nat (Desc::Param_MODE, Desc::Mode_NORMAL);
+      h.set_param_nat (Desc::Param_LOW_CUT, 100);
+      h.set_param_nat (Desc::Param_HIGH_CUT, 8000);
+   }
+};
+
+// Channel setting, 0 unless the traits say otherwise
+template <class TR, class = void>
+struct ChnPref : std::integral_constant <int, 0> {};
+template <class TR>
+struct ChnPref <TR, std::void_t <decltype (TR::_chn_pref)> >
+:  std::integral_constant <int, TR::_chn_pref> {};
+
+// Whether an output mixes several channels, false unless the traits say so
+template <class TR, class = void>
+struct MixChn : std::false_type {};
+template <class TR>
+struct MixChn <TR, std::void_t <decltype (TR::_mix_chn_flag)> >
+:  std::integral_constant <bool, TR::_mix_chn_flag> {};
+
 template <class TR>
 using Rig = velq_test::ModuleRig <typename TR::Module, typename TR::Desc>;
 
@@ -126,7 +185,9 @@ class EffectModule
 {
 };
 
-typedef ::testing::Types <TsslTraits, WahTraits, Wah2Traits, FreqShiftTraits> ModuleTypes;
+typedef ::testing::Types <
+   TsslTraits, WahTraits, Wah2Traits, FreqShiftTraits, SpkemTraits, FvTraits
+> ModuleTypes;
 TYPED_TEST_SUITE (EffectModule, ModuleTypes);
 
 } // namespace
@@ -144,7 +205,7 @@ TYPED_TEST (EffectModule, DescriptionAndStates)
    EXPECT_EQ (nbr_o, 1);
    EXPECT_EQ (nbr_s, 0);
    EXPECT_EQ (desc.get_nbr_param (mfx::piapi::ParamCateg_GLOBAL), TypeParam::_nbr_param);
-   EXPECT_EQ (desc.get_info ().chn_pref, 0);
+   EXPECT_EQ (desc.get_info ().chn_pref, ChnPref <TypeParam>::value);
 
    mfx::PluginPoolHostMini host;
    typename TypeParam::Module fx (host);
@@ -249,7 +310,15 @@ TYPED_TEST (EffectModule, ExtraOutputsCopyOutputZero)
    TypeParam::set_active (mono._h);
    const auto     out_mono = mono._h.run ({ in0 }, 2);
    EXPECT_NE (out_mono [0], in0);
-   EXPECT_EQ (out_mono [1], out_mono [0]);
+   if (MixChn <TypeParam>::value)
+   {
+      // Each output gets its own channel's processing of input 0.
+      EXPECT_NE (out_mono [1], out_mono [0]);
+   }
+   else
+   {
+      EXPECT_EQ (out_mono [1], out_mono [0]);
+   }
 
    Rig <TypeParam>   stereo (44100);
    TypeParam::set_active (stereo._h);
@@ -258,7 +327,7 @@ TYPED_TEST (EffectModule, ExtraOutputsCopyOutputZero)
    Rig <TypeParam>   three (44100);
    TypeParam::set_active (three._h);
    const auto     out_three = three._h.run ({ in0, in1, in2 }, 3);
-   EXPECT_EQ (out_three [0], out_mono [0]);
+   EXPECT_EQ (out_three [0], MixChn <TypeParam>::value ? out_stereo [0] : out_mono [0]);
    EXPECT_EQ (out_three [1], out_stereo [1]);
    EXPECT_EQ (out_three [2], out_three [0]);
 }
