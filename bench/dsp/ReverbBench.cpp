@@ -1,3 +1,4 @@
+#include "../support/FtzScope.h"
 #include "classic/revmodel.h"
 #include "fstb/AllocAlign.h"
 #include "mfx/dsp/spat/fv/FreeverbCore.h"
@@ -7,8 +8,6 @@
 #include <memory>
 #include <random>
 #include <vector>
-
-#include <xmmintrin.h>
 
 // The two reverb cores at 48 kHz in 64-sample blocks, ns per stereo frame.
 // "tail" runs silence long after an excitation, where unflushed states turn
@@ -22,19 +21,7 @@ constexpr int BLK = 64;
 
 typedef std::vector<float, fstb::AllocAlign<float, 16> > BufAlign;
 
-class FtzScope
-{
-public:
-   explicit FtzScope (bool flag)
-   :  _csr (_mm_getcsr ())
-   {
-      const unsigned int ftz_daz = 0x8040;
-      _mm_setcsr (flag ? (_csr | ftz_daz) : (_csr & ~ftz_daz));
-   }
-   ~FtzScope () { _mm_setcsr (_csr); }
-private:
-   unsigned int _csr;
-};
+using velq_bench::FtzScope;
 
 BufAlign make_noise (int len)
 {

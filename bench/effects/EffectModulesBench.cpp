@@ -1,3 +1,8 @@
+#include "../support/FtzScope.h"
+#include "effects/fv/Freeverb.h"
+#include "effects/fv/FreeverbDesc.h"
+#include "effects/spkem/SpeakerEmu.h"
+#include "effects/spkem/SpeakerEmuDesc.h"
 #include "effects/tssl/NoiseTessaline.h"
 #include "effects/tssl/NoiseTessalineDesc.h"
 #include "effects/wah1/Wah.h"
@@ -11,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -26,9 +32,11 @@ constexpr int  _blk = 64;
 
 // Stereo noise at 48 kHz in 64-sample blocks through one module set up with
 // the given values. sweep_index >= 0: that parameter moves every block
-// between two normalised values, so its coefficients follow.
+// between two normalised values, so its coefficients follow. silence_s > 0:
+// the noise stops after the settling loop, and that many seconds of silence
+// run before timing, which then measures the decaying tail.
 template <class MODULE, class DESC>
-void  bench_module (benchmark::State &state, const Settings &settings, int sweep_index)
+void  bench_module (benchmark::State &state, const Settings &settings, int sweep_index, double silence_s = 0)
 {
    mfx::PluginPoolHostMini host;
    MODULE         fx (host);
@@ -100,6 +108,16 @@ void  bench_module (benchmark::State &state, const Settings &settings, int sweep
    {
       run_block ();
    }
+   if (silence_s > 0)
+   {
+      std::fill (in0.begin (), in0.end (), 0.f);
+      std::fill (in1.begin (), in1.end (), 0.f);
+      const int      nbr_blk = int (silence_s * 48000) / _blk;
+      for (int blk = 0; blk < nbr_blk; ++blk)
+      {
+         run_block ();
+      }
+   }
 
    for (auto _ : state)
    {
@@ -146,8 +164,31 @@ void  bench_wah2 (benchmark::State &state, bool sweep_flag)
    );
 }
 
+// Type "1A": 16 stages per channel
+void  bench_spkem (benchmark::State &state)
+{
+   typedef mfx::pi::spkem::SpeakerEmuDesc Desc;
+   bench_module <mfx::pi::spkem::SpeakerEmu, Desc> (
+      state, { { Desc::Param_TYPE, Desc::Type_1A } }, -1
+   );
+}
+
+// Defaults with the cut filter on. range (0): the tail 60 s after the
+// noise stopped; range (1): flush-to-zero and denormals-are-zero set.
+void  bench_fv (benchmark::State &state)
+{
+   typedef mfx::pi::fv::FreeverbDesc Desc;
+   const velq_bench::FtzScope ftz (state.range (1) != 0);
+   bench_module <mfx::pi::fv::Freeverb, Desc> (
+      state, { { Desc::Param_LOW_CUT, 40 }, { Desc::Param_HIGH_CUT, 12000 } }, -1,
+      (state.range (0) != 0) ? 60 : 0
+   );
+}
+
 } // namespace
 
+BENCHMARK (bench_spkem);
+BENCHMARK (bench_fv)->ArgNames ({ "tail", "ftz" })->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 1, 1 });
 BENCHMARK (bench_tssl);
 BENCHMARK_CAPTURE (bench_wah1, still, false);
 BENCHMARK_CAPTURE (bench_wah1, sweeping, true);
