@@ -1,4 +1,5 @@
 #include "../ModuleHarness.h"
+#include "../ParamTable.h"
 
 #include "effects/fv/Freeverb.h"
 #include "effects/fv/FreeverbDesc.h"
@@ -57,17 +58,9 @@ TEST (FvFreeverbDesc, InfoAndParameters)
    EXPECT_EQ (info.tag_list, (std::vector <std::string> { "reverb", "spatial" }));
    EXPECT_EQ (info.chn_pref, 2);
 
-   struct Case
-   {
-      const char *   names;
-      const char *   unit;
-      int            categ;
-      double         nat_min;
-      double         nat_max;
-      double         nat_def;
-      const char *   txt_def;
-   };
-   const Case     case_arr [FreeverbDesc::Param_NBR_ELT] =
+   mfx::PluginPoolHostMini host;
+   const Freeverb fx (host);
+   velq_test::expect_params (desc, fx,
    {
       { "Reflectivity\nReflect\nRf"   , "%" , 0, 0  , 0.995, 0.75 , " 75.0"  },
       { "Damping\nDamp\nD"            , "%" , 0, 0  , 0.995, 0.5  , " 50.0"  },
@@ -77,23 +70,7 @@ TEST (FvFreeverbDesc, InfoAndParameters)
       { "Mode\nM"                     , ""  , 0, 0  , 1    , 0    , "Normal" },
       { "Low Cut\nLow C\nLC"          , "Hz", 3, 20 , 4000 , 20   , "   20"  },
       { "High Cut\nHigh C\nHC"        , "Hz", 3, 500, 20000, 20000, "20000"  }
-   };
-   mfx::PluginPoolHostMini host;
-   Freeverb       fx (host);
-   for (int index = 0; index < FreeverbDesc::Param_NBR_ELT; ++index)
-   {
-      SCOPED_TRACE (index);
-      const Case &   c = case_arr [index];
-      const auto &   p = desc.get_param_info (_categ, index);
-      EXPECT_EQ (p.get_name (0), c.names);
-      EXPECT_EQ (p.get_unit (0), c.unit);
-      EXPECT_EQ (p.get_categ (), c.categ);
-      EXPECT_NEAR (p.conv_nrm_to_nat (0), c.nat_min, c.nat_min * 1e-9);
-      EXPECT_NEAR (p.conv_nrm_to_nat (1), c.nat_max, c.nat_max * 1e-9);
-      const double   nat = p.conv_nrm_to_nat (fx.get_param_val (_categ, index, 0));
-      EXPECT_NEAR (nat, c.nat_def, c.nat_def * 1e-9);
-      EXPECT_EQ (p.conv_nat_to_str (nat, 0), c.txt_def);
-   }
+   });
    EXPECT_EQ (fx.get_param_val (_categ, FreeverbDesc::Param_LOW_CUT, 0), 0);
    EXPECT_EQ (fx.get_param_val (_categ, FreeverbDesc::Param_HIGH_CUT, 0), 1);
    EXPECT_EQ (desc.get_param_info (_categ, FreeverbDesc::Param_MODE).conv_nat_to_str (1, 0), "Freeze");

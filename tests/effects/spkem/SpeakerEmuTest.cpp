@@ -1,4 +1,5 @@
 #include "../ModuleHarness.h"
+#include "../ParamTable.h"
 
 #include "effects/spkem/SpeakerEmu.h"
 #include "effects/spkem/SpeakerEmuDesc.h"
@@ -57,17 +58,9 @@ TEST (SpkemSpeakerEmuDesc, InfoAndParameters)
    EXPECT_EQ (info.names, "Speaker emulator\nSpeaker emu\nSpk emu");
    EXPECT_EQ (info.tag_list, (std::vector <std::string> { "amp-simulator", "guitar" }));
 
-   struct Case
-   {
-      const char *   names;
-      const char *   unit;
-      int            categ;
-      double         nat_min;
-      double         nat_max;
-      double         nat_def;
-      const char *   txt_def;
-   };
-   const Case     case_arr [SpeakerEmuDesc::Param_NBR_ELT] =
+   mfx::PluginPoolHostMini host;
+   const SpeakerEmu fx (host);
+   velq_test::expect_params (desc, fx,
    {
       { "Type"                                 , ""  , 0, 0    , 2   , 0          , "0"     },
       { "Mid level\nMid lvl\nM Lvl"            , "dB", 0, 1    , 4   , 2.2387211  , " +7.0" },
@@ -77,23 +70,7 @@ TEST (SpkemSpeakerEmuDesc, InfoAndParameters)
       // Shown as the plain factor despite its unit
       { "Comb level\nComb lvl\nC Lvl"          , "%" , 0, 0    , 0.5 , 0.125      , " 0.1"  },
       { "Channels\nChn"                        , ""  , 0, 0    , 2   , 0          , "All"   }
-   };
-   mfx::PluginPoolHostMini host;
-   SpeakerEmu     fx (host);
-   for (int index = 0; index < SpeakerEmuDesc::Param_NBR_ELT; ++index)
-   {
-      SCOPED_TRACE (index);
-      const Case &   c = case_arr [index];
-      const auto &   p = desc.get_param_info (_categ, index);
-      EXPECT_EQ (p.get_name (0), c.names);
-      EXPECT_EQ (p.get_unit (0), c.unit);
-      EXPECT_EQ (p.get_categ (), c.categ);
-      EXPECT_NEAR (p.conv_nrm_to_nat (0), c.nat_min, c.nat_min * 1e-9);
-      EXPECT_NEAR (p.conv_nrm_to_nat (1), c.nat_max, c.nat_max * 1e-9);
-      const double   nat = p.conv_nrm_to_nat (fx.get_param_val (_categ, index, 0));
-      EXPECT_NEAR (nat, c.nat_def, c.nat_def * 1e-7);
-      EXPECT_EQ (p.conv_nat_to_str (nat, 0), c.txt_def);
-   }
+   });
    EXPECT_EQ (desc.get_param_info (_categ, SpeakerEmuDesc::Param_TYPE).conv_nat_to_str (1, 0), "1A");
    EXPECT_EQ (desc.get_param_info (_categ, SpeakerEmuDesc::Param_CHANNELS).conv_nat_to_str (2, 0), "Right");
 }
