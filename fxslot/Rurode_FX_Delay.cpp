@@ -2,6 +2,7 @@
 
 #include "fxslot/Engine_FX.h"
 #include "fxslot/FX_Cubic_Read.h"
+#include "fxslot/FX_Flush.h"
 #include "fxslot/FX_Param_Values.h"
 
 #include <algorithm>
@@ -10,13 +11,6 @@
 
 namespace
 {
-
-constexpr float _anti_denormal = 1e-18f;
-
-inline float flush (float x)
-{
-   return x + _anti_denormal - _anti_denormal;
-}
 
 inline float clamp (float x, float lo, float hi)
 {
@@ -168,16 +162,16 @@ void Rurode_FX_Delay::filter_Delay (float *left, float *right, const FX_Param_Va
       const float in_l = left [k];
       const float in_r = right [k];
       const float dly_l = FX_Cubic_Read (_line_left, len, double (w) - double (_cur_time [0]));
-      _line_left [w] = flush (dly_l * _cur_fdbk [0] + in_l * s);
+      _line_left [w] = FX_Flush (dly_l * _cur_fdbk [0] + in_l * s);
       const float dly_r = FX_Cubic_Read (_line_right, len, double (w) - double (_cur_time [1]));
-      _line_right [w] = flush (dly_r * _cur_fdbk [1] + in_r * s);
+      _line_right [w] = FX_Flush (dly_r * _cur_fdbk [1] + in_r * s);
       ++w;
       if (w >= len)
       {
          w = 0;
       }
-      left [k] = flush (in_l * dry + dly_l * wet);
-      right [k] = flush (in_r * dry + dly_r * wet);
+      left [k] = FX_Flush (in_l * dry + dly_l * wet);
+      right [k] = FX_Flush (in_r * dry + dly_r * wet);
 
       dry -= gain_step;
       wet += gain_step;
@@ -185,7 +179,7 @@ void Rurode_FX_Delay::filter_Delay (float *left, float *right, const FX_Param_Va
       _cur_time [1] += t_step [1];
       _cur_fdbk [0] += f_step [0];
       _cur_fdbk [1] += f_step [1];
-      _cur_dw = flush (_cur_dw + dw_step);
+      _cur_dw = FX_Flush (_cur_dw + dw_step);
    }
    _write_index = int32_t (w);
 
