@@ -4,7 +4,10 @@
 #include "fxslot/FX_Module_Registry.h"
 #include "fxslot/QZ_Module.h"
 #include "fxslot/Rurode_FX_Delay.h"
+#include "fxslot/Rurode_FX_Distortion.h"
 #include "fxslot/Rurode_FX_Filter.h"
+#include "fxslot/Rurode_FX_Flanger.h"
+#include "fxslot/Rurode_FX_Phaser.h"
 #include "fxslot/Rurode_FX_Volume_Pedal.h"
 
 FX_Engine_Factory FX_get_Engine_Factory (int type)
@@ -21,6 +24,12 @@ FX_Engine_Factory FX_get_Engine_Factory (int type)
       return &Rurode_FX_Delay::create;
    case 1:
       return &Rurode_FX_Filter::create;
+   case 2:
+      return &Rurode_FX_Distortion::create;
+   case 3:
+      return &Rurode_FX_Flanger::create;
+   case 4:
+      return &Rurode_FX_Phaser::create;
    case 6:
       return &Rurode_FX_Volume_Pedal::create;
    case 12:
