@@ -1,6 +1,9 @@
 #include "fxslot/FX_Param_Values.h"
 #include "fxslot/Rurode_FX_Delay.h"
+#include "fxslot/Rurode_FX_Distortion.h"
 #include "fxslot/Rurode_FX_Filter.h"
+#include "fxslot/Rurode_FX_Flanger.h"
+#include "fxslot/Rurode_FX_Phaser.h"
 #include "fxslot/Rurode_FX_Volume_Pedal.h"
 
 #include <benchmark/benchmark.h>
@@ -193,9 +196,79 @@ void volume_slot (benchmark::State &state)
    per_frame (state);
 }
 
+// Gain glides over each slice, both paths blended.
+void distortion_slot (benchmark::State &state)
+{
+   Rurode_FX_Distortion dist (RATE);
+   Params p;
+   p.glide (Rurode_FX_Distortion::P_GAIN, 0.1f, 0.6f);
+   p.set (Rurode_FX_Distortion::P_LEVEL, 0.8f);
+   p.set (Rurode_FX_Distortion::P_COLOR, 0.4f);
+   p.set (Rurode_FX_Distortion::P_DRY_WET, 0.7f);
+   p.set (Rurode_FX_Distortion::P_ON, 1.0f);
+   Noise noise;
+   float l [N];
+   float r [N];
+   for (auto _ : state)
+   {
+      noise.next (l, r);
+      dist.filter_Distortion (l, r, p.params, N);
+      benchmark::DoNotOptimize (l);
+   }
+   per_frame (state);
+}
+
+// Position glides over each slice, with feedback and a stereo offset.
+void flanger_slot (benchmark::State &state)
+{
+   Rurode_FX_Flanger flg (RATE);
+   Params p;
+   p.glide (Rurode_FX_Flanger::P_POSITION, 0.2f, 0.7f);
+   p.set (Rurode_FX_Flanger::P_FEEDBACK, 0.6f);
+   p.set (Rurode_FX_Flanger::P_INVERT, 0.0f);
+   p.set (Rurode_FX_Flanger::P_LR, 0.4f);
+   p.set (Rurode_FX_Flanger::P_DRY_WET, 0.5f);
+   p.set (Rurode_FX_Flanger::P_ON, 1.0f);
+   Noise noise;
+   float l [N];
+   float r [N];
+   for (auto _ : state)
+   {
+      noise.next (l, r);
+      flg.filter_Flanger (l, r, p.params, N);
+      benchmark::DoNotOptimize (l);
+   }
+   per_frame (state);
+}
+
+// Position glides over each slice, with feedback and a stereo offset.
+void phaser_slot (benchmark::State &state)
+{
+   Rurode_FX_Phaser pha (RATE);
+   Params p;
+   p.glide (Rurode_FX_Phaser::P_POSITION, 0.2f, 0.7f);
+   p.set (Rurode_FX_Phaser::P_FEEDBACK, 0.6f);
+   p.set (Rurode_FX_Phaser::P_LR, 0.4f);
+   p.set (Rurode_FX_Phaser::P_DRY_WET, 0.5f);
+   p.set (Rurode_FX_Phaser::P_ON, 1.0f);
+   Noise noise;
+   float l [N];
+   float r [N];
+   for (auto _ : state)
+   {
+      noise.next (l, r);
+      pha.filter_Phaser (l, r, p.params, N);
+      benchmark::DoNotOptimize (l);
+   }
+   per_frame (state);
+}
+
 } // namespace
 
 BENCHMARK (delay_slot);
 BENCHMARK (delay_switch_on_slice)->Unit (benchmark::kMicrosecond);
 BENCHMARK (filter_slot);
 BENCHMARK (volume_slot);
+BENCHMARK (distortion_slot);
+BENCHMARK (flanger_slot);
+BENCHMARK (phaser_slot);

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-// What the Delay, Filter and Volume slots share: the On fade, empty slices,
-// parameters that are not numbers, and no allocation while processing.
+// What the classic slots share: the On fade, empty slices, parameters that
+// are not numbers, and no allocation while processing.
 
 namespace
 {
@@ -18,7 +18,15 @@ namespace
 using velq_test::Classic_Slot;
 
 constexpr int N = 64;
-constexpr int NBR_PARAMS = 6;
+
+// The first sample the Phaser's stages give for an input x from silence at
+// "Position" 0: x times the coefficient to the sixth power.
+float phaser_first_gain ()
+{
+   const float d = 50.0f / 22050.0f;
+   const float a = (1.0f - d) / (1.0f + d);
+   return 1.0f + 0.0001f * a * a * a * a * a * a;
+}
 
 struct Type_Case
 {
@@ -30,13 +38,20 @@ struct Type_Case
 };
 
 // Each setting makes the processed signal differ from the input, with a
-// known first processed sample: the Delay's and the Filter's are 0, the
-// Volume's half the input.
+// known first processed sample: the Delay's, the Filter's and the
+// Distortion's are 0, the Volume's half the input; the Flanger/Chorus and
+// the Phaser start their dry/wet glide from the input, one step of 0.0001
+// on the way to the wet signal.
 const std::vector <Type_Case> &types ()
 {
    static const std::vector <Type_Case> t = {
       { "Delay", 0, 5, { { 0, 0.0f }, { 1, 0.3f }, { 2, 1.0f }, { 3, 1.0f }, { 4, 0.5f } }, 0.995f },
       { "Filter", 1, 5, { { 0, 0.5f }, { 1, 0.5f }, { 2, 0.0f }, { 3, 0.5f }, { 4, 1.0f } }, 0.995f },
+      { "Distortion", 2, 4, { { 0, 0.0f }, { 1, 1.0f }, { 2, 0.5f }, { 3, 1.0f } }, 0.995f },
+      { "Flanger/Chorus", 3, 5, { { 0, 0.3f }, { 1, 0.5f }, { 2, 0.0f }, { 3, 0.5f }, { 4, 1.0f } },
+        0.995f + 0.005f * 0.9999f },
+      { "Phaser", 4, 4, { { 0, 0.0f }, { 1, 0.5f }, { 2, 0.5f }, { 3, 1.0f } },
+        0.995f + 0.005f * phaser_first_gain () },
       { "Volume", 6, 4, { { 0, 0.5f }, { 1, 0.5f }, { 2, 0.0f }, { 3, 1.0f }, { 5, 0.0f } }, 0.9975f },
    };
    return t;
@@ -132,7 +147,8 @@ TEST (Classic_Slots, parameters_that_are_not_numbers_leave_the_output_finite)
    const float inf = std::numeric_limits <float>::infinity ();
    for (const Type_Case &t : types ())
    {
-      for (int param = 0; param < NBR_PARAMS; ++param)
+      const int nbr_params = Classic_Slot (t.type).slot ().get_Param_Count ();
+      for (int param = 0; param < nbr_params; ++param)
       {
          for (const float bad : { nan, inf, -inf })
          {
@@ -212,7 +228,7 @@ TEST (Classic_Slots, slices_allocate_nothing)
    {
       Classic_Slot s (t.type);
       apply (s, t, true);
-      for (int param = 0; param < NBR_PARAMS; ++param)
+      for (int param = 0; param < s.slot ().get_Param_Count (); ++param)
       {
          if (param != t.on)
          {
