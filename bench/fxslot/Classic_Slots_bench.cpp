@@ -85,6 +85,23 @@ void per_frame (benchmark::State &state)
       double (state.iterations ()) * N, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// One slice of noise per iteration through process (left, right), timed
+// per stereo frame.
+template <class Process>
+void run_slices (benchmark::State &state, Process process)
+{
+   Noise noise;
+   float l [N];
+   float r [N];
+   for (auto _ : state)
+   {
+      noise.next (l, r);
+      process (l, r);
+      benchmark::DoNotOptimize (l);
+   }
+   per_frame (state);
+}
+
 // Time glides over each slice between 0.4 and 0.6 (about 1.2 to 6 s).
 void delay_slot (benchmark::State &state)
 {
@@ -97,16 +114,7 @@ void delay_slot (benchmark::State &state)
    p.set (Rurode_FX_Delay::P_SEND, 1.0f);
    p.set (Rurode_FX_Delay::P_LR, 0.3f);
    p.set (Rurode_FX_Delay::P_ON, 1.0f);
-   Noise noise;
-   float l [N];
-   float r [N];
-   for (auto _ : state)
-   {
-      noise.next (l, r);
-      dly.filter_Delay (l, r, p.params, N);
-      benchmark::DoNotOptimize (l);
-   }
-   per_frame (state);
+   run_slices (state, [&] (float *l, float *r) { dly.filter_Delay (l, r, p.params, N); });
 }
 
 // The slice that switches the Delay back on just after its fade-out ended:
@@ -157,16 +165,7 @@ void filter_slot (benchmark::State &state)
    p.set (Rurode_FX_Filter::P_LR, 0.4f);
    p.set (Rurode_FX_Filter::P_DRY_WET, 0.8f);
    p.set (Rurode_FX_Filter::P_ON, 1.0f);
-   Noise noise;
-   float l [N];
-   float r [N];
-   for (auto _ : state)
-   {
-      noise.next (l, r);
-      flt.filter_Filter (l, r, p.params, N);
-      benchmark::DoNotOptimize (l);
-   }
-   per_frame (state);
+   run_slices (state, [&] (float *l, float *r) { flt.filter_Filter (l, r, p.params, N); });
 }
 
 // Level, Pan and Dry/Wet glide over each slice, the dry signal taken from
@@ -206,16 +205,7 @@ void distortion_slot (benchmark::State &state)
    p.set (Rurode_FX_Distortion::P_COLOR, 0.4f);
    p.set (Rurode_FX_Distortion::P_DRY_WET, 0.7f);
    p.set (Rurode_FX_Distortion::P_ON, 1.0f);
-   Noise noise;
-   float l [N];
-   float r [N];
-   for (auto _ : state)
-   {
-      noise.next (l, r);
-      dist.filter_Distortion (l, r, p.params, N);
-      benchmark::DoNotOptimize (l);
-   }
-   per_frame (state);
+   run_slices (state, [&] (float *l, float *r) { dist.filter_Distortion (l, r, p.params, N); });
 }
 
 // Position glides over each slice, with feedback and a stereo offset.
@@ -229,16 +219,7 @@ void flanger_slot (benchmark::State &state)
    p.set (Rurode_FX_Flanger::P_LR, 0.4f);
    p.set (Rurode_FX_Flanger::P_DRY_WET, 0.5f);
    p.set (Rurode_FX_Flanger::P_ON, 1.0f);
-   Noise noise;
-   float l [N];
-   float r [N];
-   for (auto _ : state)
-   {
-      noise.next (l, r);
-      flg.filter_Flanger (l, r, p.params, N);
-      benchmark::DoNotOptimize (l);
-   }
-   per_frame (state);
+   run_slices (state, [&] (float *l, float *r) { flg.filter_Flanger (l, r, p.params, N); });
 }
 
 // Position glides over each slice, with feedback and a stereo offset.
@@ -251,16 +232,7 @@ void phaser_slot (benchmark::State &state)
    p.set (Rurode_FX_Phaser::P_LR, 0.4f);
    p.set (Rurode_FX_Phaser::P_DRY_WET, 0.5f);
    p.set (Rurode_FX_Phaser::P_ON, 1.0f);
-   Noise noise;
-   float l [N];
-   float r [N];
-   for (auto _ : state)
-   {
-      noise.next (l, r);
-      pha.filter_Phaser (l, r, p.params, N);
-      benchmark::DoNotOptimize (l);
-   }
-   per_frame (state);
+   run_slices (state, [&] (float *l, float *r) { pha.filter_Phaser (l, r, p.params, N); });
 }
 
 } // namespace

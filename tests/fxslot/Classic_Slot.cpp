@@ -1,5 +1,7 @@
 #include "Classic_Slot.h"
 
+#include "support/TestSignals.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -39,6 +41,34 @@ void Classic_Slot::run_silence (int count)
    std::vector <float> left (size_t (count) * N, 0.0f);
    std::vector <float> right (size_t (count) * N, 0.0f);
    run (left, right);
+}
+
+bool Classic_Slot::same_rate_keeps_running (int type, std::initializer_list <float> values)
+{
+   Classic_Slot rerated (type);
+   Classic_Slot twin (type);
+   rerated.set_all (values);
+   twin.set_all (values);
+   for (const uint32_t seed : { 61u, 62u })
+   {
+      if (seed == 62u)
+      {
+         Engine_FX &slot = rerated.slot ();
+         slot.set_Samplerate (slot.get_Sample_Rate (), slot.get_Latency ());
+      }
+      const std::vector <float> in = make_noise (8 * N, seed, 0.5f);
+      std::vector <float> l1 = in;
+      std::vector <float> r1 = in;
+      std::vector <float> l2 = in;
+      std::vector <float> r2 = in;
+      rerated.run (l1, r1);
+      twin.run (l2, r2);
+      if (l1 != l2 || r1 != r2)
+      {
+         return false;
+      }
+   }
+   return true;
 }
 
 } // namespace velq_test

@@ -46,6 +46,10 @@ public:
    // Processes count slices of silence.
    void run_silence (int count);
 
+   // Two slots of a type set alike run on the same noise; one of them is
+   // re-rated to the rate it has. True when their outputs stay equal.
+   static bool same_rate_keeps_running (int type, std::initializer_list <float> values);
+
 private:
    std::unique_ptr <Engine_FX> _slot;
    std::unique_ptr <Chain_Stand_In> _chain;

@@ -259,22 +259,5 @@ TEST (Rurode_FX_Distortion, filters_follow_a_real_rate_change_only)
       EXPECT_TRUE (std::all_of (c.f.hist_out, c.f.hist_out + butterworth::_hist_len, [] (double v) { return v == 0.0; }));
    }
 
-   // The same rate: the output goes on exactly as without the call.
-   Dist_Slot same (0.5f, 1.0f, 0.5f, 1.0f);
-   Dist_Slot twin (0.5f, 1.0f, 0.5f, 1.0f);
-   std::vector <float> a = velq_test::make_noise (8 * N, 37);
-   std::vector <float> b = a;
-   std::vector <float> a2 = a;
-   std::vector <float> b2 = a;
-   same.s.run (a, b);
-   twin.s.run (a2, b2);
-   same.s.slot ().set_Samplerate (RATE, 0);
-   a = velq_test::make_noise (8 * N, 38);
-   b = a;
-   a2 = a;
-   b2 = a;
-   same.s.run (a, b);
-   twin.s.run (a2, b2);
-   EXPECT_EQ (a, a2);
-   EXPECT_EQ (b, b2);
+   EXPECT_TRUE (Classic_Slot::same_rate_keeps_running (TYPE_DISTORTION, { 0.5f, 1.0f, 0.5f, 1.0f, 1.0f }));
 }

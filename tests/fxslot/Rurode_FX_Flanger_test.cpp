@@ -173,23 +173,7 @@ TEST (Rurode_FX_Flanger, a_new_rate_recomputes_the_delays_and_silences_the_lines
    fs.impulse (left, right, 2 * N);
    EXPECT_NEAR (centre (left, 1, 2 * N), 24.0 + 0.001 * 96.0 + 1.0, 1e-3);
 
-   Flanger_Slot same (0.2f, 0.7f, 0.0f, 0.3f, 0.8f);
-   Flanger_Slot twin (0.2f, 0.7f, 0.0f, 0.3f, 0.8f);
-   std::vector <float> a = velq_test::make_noise (8 * N, 42);
-   std::vector <float> a2 = a;
-   std::vector <float> b = a;
-   std::vector <float> b2 = a;
-   same.s.run (a, b);
-   twin.s.run (a2, b2);
-   same.s.slot ().set_Samplerate (RATE, 0);
-   a = velq_test::make_noise (8 * N, 43);
-   a2 = a;
-   b = a;
-   b2 = a;
-   same.s.run (a, b);
-   twin.s.run (a2, b2);
-   EXPECT_EQ (a, a2);
-   EXPECT_EQ (b, b2);
+   EXPECT_TRUE (Classic_Slot::same_rate_keeps_running (TYPE_FLANGER, { 0.2f, 0.7f, 0.0f, 0.3f, 0.8f, 1.0f }));
 }
 
 // At rates where 2.5 ms would reach past the ring, the delays are held
