@@ -50,6 +50,8 @@ namespace
 
 using velq_test::Classic_Slot;
 using D = Rurode_FX_Delay;
+using velq_test::Echo;
+using velq_test::echo_at;
 
 constexpr int TYPE_DELAY = 0;
 
@@ -75,27 +77,6 @@ struct Delay_Slot
 
    Classic_Slot s;
 };
-
-// Sum of the output around a time, and its centre of gravity in samples.
-struct Echo
-{
-   double sum;
-   double centre;
-};
-
-Echo echo_at (const std::vector <float> &x, double t, int half_width = 10)
-{
-   const int from = std::max (0, int (t) - half_width);
-   const int to = std::min (int (x.size ()), int (t) + half_width + 1);
-   double sum = 0;
-   double moment = 0;
-   for (int k = from; k < to; ++k)
-   {
-      sum += x [k];
-      moment += double (x [k]) * (k - from);
-   }
-   return Echo { sum, from + moment / sum };
-}
 
 double peak_outside (const std::vector <float> &x, double t, int half_width = 10)
 {

@@ -13,6 +13,7 @@ namespace
 
 using velq_test::Classic_Slot;
 using F = Rurode_FX_Flanger;
+using velq_test::echo_at;
 
 constexpr int TYPE_FLANGER = 3;
 constexpr int N = 64;
@@ -41,35 +42,13 @@ struct Flanger_Slot
    Classic_Slot s;
 };
 
-// Centre of an echo: the interpolation kernel sums to 1 and reproduces a
-// ramp, so its first moment is the fractional lag.
-double centre (const std::vector <float> &x, int from, int to)
-{
-   double sum = 0.0;
-   double moment = 0.0;
-   for (int k = from; k < to; ++k)
-   {
-      sum += x [k];
-      moment += double (k) * x [k];
-   }
-   return moment / sum;
-}
-
-double sum (const std::vector <float> &x, int from, int to)
-{
-   double s = 0.0;
-   for (int k = from; k < to; ++k)
-   {
-      s += x [k];
-   }
-   return s;
-}
-
 } // namespace
 
-// At 44.1 kHz the delay spans 22.05 to 110.25 samples, "Position" raised to
-// 0.001 at least, and the read lags one sample more; "L/R" off centre moves
-// the channels apart by the same amount.
+// At 44.1 kHz the delay spans 22.05 to 110.25 samples, "Position" raised
+// to 0.001 at least, and the read lags one sample more; "L/R" off centre
+// moves the channels apart by the same amount. The interpolation kernel
+// sums to 1 and reproduces a ramp, so an echo's centre of gravity is its
+// fractional lag.
 TEST (Rurode_FX_Flanger, an_impulse_returns_after_the_delay_plus_one_sample)
 {
    struct Case { float position; float lr; double lag_left; double lag_right; };
@@ -87,8 +66,8 @@ TEST (Rurode_FX_Flanger, an_impulse_returns_after_the_delay_plus_one_sample)
       std::vector <float> left;
       std::vector <float> right;
       fs.impulse (left, right, 4 * N);
-      EXPECT_NEAR (centre (left, 1, 4 * N), c.lag_left, 1e-3) << c.position << " " << c.lr;
-      EXPECT_NEAR (centre (right, 1, 4 * N), c.lag_right, 1e-3) << c.position << " " << c.lr;
+      EXPECT_NEAR (echo_at (left, c.lag_left).centre, c.lag_left, 1e-3) << c.position << " " << c.lr;
+      EXPECT_NEAR (echo_at (right, c.lag_right).centre, c.lag_right, 1e-3) << c.position << " " << c.lr;
    }
 }
 
@@ -103,11 +82,10 @@ TEST (Rurode_FX_Flanger, feedback_scales_each_echo_up_to_0_95)
       std::vector <float> left;
       std::vector <float> right;
       fs.impulse (left, right, 5 * N);
-      // Echoes around 111.25 and 222.5 samples.
-      const double first = sum (left, 100, 125);
+      const double first = echo_at (left, 111.25).sum;
       EXPECT_NEAR (first, 1.0, 1e-3);
-      EXPECT_NEAR (sum (left, 210, 235) / first, c.ratio, 1e-5) << c.feedback;
-      EXPECT_NEAR (sum (right, 210, 235) / sum (right, 100, 125), c.ratio, 1e-5) << c.feedback;
+      EXPECT_NEAR (echo_at (left, 222.5).sum / first, c.ratio, 1e-5) << c.feedback;
+      EXPECT_NEAR (echo_at (right, 222.5).sum / echo_at (right, 111.25).sum, c.ratio, 1e-5) << c.feedback;
    }
 }
 
@@ -171,7 +149,8 @@ TEST (Rurode_FX_Flanger, a_new_rate_recomputes_the_delays_and_silences_the_lines
    fs.s.set (F::P_FEEDBACK, 0.0f);
    fs.s.run_silence (SETTLE_SLICES);
    fs.impulse (left, right, 2 * N);
-   EXPECT_NEAR (centre (left, 1, 2 * N), 24.0 + 0.001 * 96.0 + 1.0, 1e-3);
+   const double lag = 24.0 + 0.001 * 96.0 + 1.0;
+   EXPECT_NEAR (echo_at (left, lag).centre, lag, 1e-3);
 
    EXPECT_TRUE (Classic_Slot::same_rate_keeps_running (TYPE_FLANGER, { 0.2f, 0.7f, 0.0f, 0.3f, 0.8f, 1.0f }));
 }

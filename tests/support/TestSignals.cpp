@@ -121,6 +121,20 @@ double zero_crossing_frequency (const float *data, int length, double sample_rat
    return double (count - 1) * sample_rate / (last - first);
 }
 
+Echo echo_at (const std::vector<float> &x, double t, int half_width)
+{
+   const int from = std::max (0, int (t) - half_width);
+   const int to = std::min (int (x.size ()), int (t) + half_width + 1);
+   double sum = 0;
+   double moment = 0;
+   for (int k = from; k < to; ++k)
+   {
+      sum += x [k];
+      moment += double (x [k]) * (k - from);
+   }
+   return Echo { sum, from + moment / sum };
+}
+
 double response_peak (const std::vector<float> &impulse_response, double sample_rate, double f_lo, double f_hi, double step_hz)
 {
    double best_f = f_lo;

@@ -28,6 +28,15 @@ std::complex<double> tone_bin (const float *data, int length, double freq_hz, do
 // Frequency of a periodic signal from its rising zero crossings (linearly
 // interpolated between samples); 0 with fewer than two crossings.
 double zero_crossing_frequency (const float *data, int length, double sample_rate);
+// Sum of a signal in the 2 half_width + 1 samples around sample t, and
+// its centre of gravity in samples: where an echo of a click lies, with
+// fractional delays read between samples.
+struct Echo
+{
+   double sum;
+   double centre;
+};
+Echo echo_at (const std::vector<float> &x, double t, int half_width = 10);
 // Frequency of the largest response magnitude of an impulse response,
 // searched from f_lo to f_hi in steps of step_hz.
 double response_peak (const std::vector<float> &impulse_response, double sample_rate, double f_lo, double f_hi, double step_hz);
