@@ -121,31 +121,31 @@ SpeakerEmu::SpeakerEmu (piapi::HostInterface &host)
 
 
 
-SpeakerEmu::StageSpec   SpeakerEmu::make_shelf (float gain, float div, float f)
+SpeakerEmu::StageProto   SpeakerEmu::make_shelf (float gain, float div, float f)
 {
    const float    a = std::sqrt (gain) / div;
-   return StageSpec { 1, a, gain, 1, a / gain, 1 / gain, f };
+   return StageProto { 1, a, gain, 1, a / gain, 1 / gain, f };
 }
 
 
 
-void  SpeakerEmu::conv_s_to_z (float b [3], float a [3], const StageSpec &spec, float inv_fs)
+void  SpeakerEmu::conv_s_to_z (float b [3], float a [3], const StageProto &proto, float inv_fs)
 {
-   const float    x   = spec._f * inv_fs;
+   const float    x   = proto._f * inv_fs;
    const float    k   = fstb::Approx::cot_pi (x, fstb::ToolsSimd::rcp_approx (x));
    const float    k2  = k * k;
-   const float    inv = fstb::ToolsSimd::rcp_approx2 (spec._a0 + spec._a1 * k + spec._a2 * k2);
-   b [0] = (spec._b0 + spec._b1 * k + spec._b2 * k2) * inv;
-   b [1] = 2 * (spec._b0 - spec._b2 * k2) * inv;
-   b [2] = (spec._b0 - spec._b1 * k + spec._b2 * k2) * inv;
+   const float    inv = fstb::ToolsSimd::rcp_approx2 (proto._a0 + proto._a1 * k + proto._a2 * k2);
+   b [0] = (proto._b0 + proto._b1 * k + proto._b2 * k2) * inv;
+   b [1] = 2 * (proto._b0 - proto._b2 * k2) * inv;
+   b [2] = (proto._b0 - proto._b1 * k + proto._b2 * k2) * inv;
    a [0] = 1;
-   a [1] = 2 * (spec._a0 - spec._a2 * k2) * inv;
-   a [2] = (spec._a0 - spec._a1 * k + spec._a2 * k2) * inv;
+   a [1] = 2 * (proto._a0 - proto._a2 * k2) * inv;
+   a [2] = (proto._a0 - proto._a1 * k + proto._a2 * k2) * inv;
 }
 
 
 
-const SpeakerEmu::StageSpec & SpeakerEmu::use_stage (int type, int stage) const
+const SpeakerEmu::StageProto & SpeakerEmu::use_stage (int type, int stage) const
 {
    assert (type >= 0 && type < SpeakerEmuDesc::Type_NBR_ELT);
    assert (stage >= 0 && stage < _max_nbr_stages);
@@ -274,7 +274,7 @@ void  SpeakerEmu::update_param (bool force_flag)
       StageList &    stages = _stage_table [SpeakerEmuDesc::Type_0];
       stages [3] = make_shelf (std::sqrt (_mid_lvl), 1.5f, _mid_freq);
       // Three equal shelves share the treble level: A^6 = level.
-      const StageSpec   treble =
+      const StageProto   treble =
          make_shelf (std::sqrt (std::cbrt (_treble_lvl)), 0.75f, _treble_freq);
       stages [5] = treble;
       stages [6] = treble;

@@ -31,7 +31,7 @@ public:
 
    // H(s) = (b0 + b1 s + b2 s^2) / (a0 + a1 s + a2 s^2), s normalised to
    // the corner frequency f (Hz)
-   class StageSpec
+   class StageProto
    {
    public:
       float          _b0;
@@ -50,7 +50,7 @@ public:
    SpeakerEmu &   operator = (const SpeakerEmu &other)          = delete;
    SpeakerEmu &   operator = (SpeakerEmu &&other)               = delete;
 
-   const StageSpec &
+   const StageProto &
                   use_stage (int type, int stage) const;
 
 protected:
@@ -63,7 +63,7 @@ protected:
 private:
    typedef dsp::iir::BiquadPackSimd <fstb::DataAlign <true>, fstb::DataAlign <true> > BiqPack;
    typedef dsp::dly::DelayLineData <float> CombLine;
-   typedef std::array <StageSpec, _max_nbr_stages> StageList;
+   typedef std::array <StageProto, _max_nbr_stages> StageList;
    typedef std::array <StageList, SpeakerEmuDesc::Type_NBR_ELT> StageTable;
 
    static const StageTable _stage_table_init;
@@ -71,11 +71,11 @@ private:
 
    // High shelf: 1 at low frequencies, gain at f and gain^2 above it;
    // damping sqrt (gain) / div
-   static StageSpec
+   static StageProto
                   make_shelf (float gain, float div, float f);
    // Bilinear transform with the prewarp polynomial in place of cot (pi x)
    // b: b0 to b2, a: 1, a1, a2
-   static void    conv_s_to_z (float b [3], float a [3], const StageSpec &spec, float inv_fs);
+   static void    conv_s_to_z (float b [3], float a [3], const StageProto &proto, float inv_fs);
 
    void           update_param (bool force_flag);
    void           update_filter ();

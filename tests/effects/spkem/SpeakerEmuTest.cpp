@@ -37,7 +37,7 @@ double   gain_db (Rig &rig, double fs, double f)
    );
 }
 
-void  expect_stage (const SpeakerEmu::StageSpec &s, const std::vector <double> &v)
+void  expect_stage (const SpeakerEmu::StageProto &s, const std::vector <double> &v)
 {
    const double   got [7] = { s._b0, s._b1, s._b2, s._a0, s._a1, s._a2, s._f };
    for (int i = 0; i < 7; ++i)
