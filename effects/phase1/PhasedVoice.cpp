@@ -149,6 +149,57 @@ void  PhasedVoice::process_block (float dst0 [], float dst1 [], const float src 
    assert (dst0 != nullptr);
    assert (dst1 != nullptr);
    assert (src != nullptr);
+
+   begin_block (nbr_spl);
+   run_loop_any (dst0, dst1, src, nbr_spl);
+   end_block (dst0, dst1, nbr_spl);
+}
+
+
+
+void  PhasedVoice::process_block_pair (PhasedVoice &voice_a, float dst_a0 [], float dst_a1 [], const float src_a [], PhasedVoice &voice_b, float dst_b0 [], float dst_b1 [], const float src_b [], int nbr_spl)
+{
+   assert (&voice_a != &voice_b);
+   assert (voice_a._table_ptr != voice_b._table_ptr);
+   assert (dst_a0 != nullptr);
+   assert (dst_a1 != nullptr);
+   assert (src_a != nullptr);
+   assert (dst_b0 != nullptr);
+   assert (dst_b1 != nullptr);
+   assert (src_b != nullptr);
+
+   voice_a.begin_block (nbr_spl);
+   voice_b.begin_block (nbr_spl);
+
+   const int      len = voice_a._chain.get_length ();
+   if (   voice_a._depth_idx != voice_b._depth_idx
+       || len != voice_b._chain.get_length ())
+   {
+      voice_a.run_loop_any (dst_a0, dst_a1, src_a, nbr_spl);
+      voice_b.run_loop_any (dst_b0, dst_b1, src_b, nbr_spl);
+   }
+   else if (len > 0)
+   {
+      run_loop_pair_depth <true> (
+         voice_a, dst_a0, dst_a1, src_a, voice_b, dst_b0, dst_b1, src_b, nbr_spl
+      );
+   }
+   else
+   {
+      run_loop_pair_depth <false> (
+         voice_a, dst_a0, dst_a1, src_a, voice_b, dst_b0, dst_b1, src_b, nbr_spl
+      );
+   }
+
+   voice_a.end_block (dst_a0, dst_a1, nbr_spl);
+   voice_b.end_block (dst_b0, dst_b1, nbr_spl);
+}
+
+
+
+// All-pass chain, oscillator and colour tables of the block
+void  PhasedVoice::begin_block (int nbr_spl)
+{
    assert (_table_ptr != nullptr);
    assert (nbr_spl > 0 && nbr_spl <= _max_block_len);
 
@@ -194,15 +245,13 @@ void  PhasedVoice::process_block (float dst0 [], float dst1 [], const float src 
       std::fill (ccos_ptr, ccos_ptr + nbr_spl, _color_phasor._cos);
       std::fill (csin_ptr, csin_ptr + nbr_spl, _color_phasor._sin);
    }
+}
 
-   if (_chain.get_length () > 0)
-   {
-      process_loop_depth <true> (dst0, dst1, src, nbr_spl);
-   }
-   else
-   {
-      process_loop_depth <false> (dst0, dst1, src, nbr_spl);
-   }
+
+
+// After the sample loop: band-pass, saturator, the block's values kept
+void  PhasedVoice::end_block (float dst0 [], float dst1 [], int nbr_spl)
+{
    _fdbk_gain = _fdbk_level;
 
    if (_bpf_flag)
@@ -295,57 +344,139 @@ void  PhasedVoice::fill_phasor (float cos_ptr [], float sin_ptr [], int nbr_spl,
 
 
 
+// Feedback gain ramps linearly from its last value to the level.
+PhasedVoice::LoopState  PhasedVoice::make_loop_state (int nbr_spl) const
+{
+   LoopState      st;
+   st._cos_ptr  = _table_ptr;
+   st._sin_ptr  = _table_ptr + _n4;
+   st._ccos_ptr = _table_ptr + 2 * _n4;
+   st._csin_ptr = _table_ptr + 3 * _n4;
+   st._g0       = _fdbk_gain;
+   st._dg       = (_fdbk_level - _fdbk_gain) * fstb::rcp_uint <float> (nbr_spl);
+   st._fb       = _fb;
+
+   return st;
+}
+
+
+
+// u: input plus feedback, through the all-pass chain
+template <class P90>
+void  PhasedVoice::run_sample (LoopState &st, P90 &phase90, int pos, float x, float u, float &out0, float &out1)
+{
+   float          re;
+   float          im;
+   phase90.process_sample_inl (re, im, u);
+
+   const float    c  = st._cos_ptr [pos];
+   const float    s  = st._sin_ptr [pos];
+   const float    rc = re * c;
+   const float    is = im * s;
+   out0 = rc + is;
+   out1 = rc - is;
+
+   // Colour turns the im term only.
+   const float    g = st._g0 + st._dg * float (pos);
+   const float    v = g * (x + rc + is * (c * st._ccos_ptr [pos] - s * st._csin_ptr [pos]));
+   st._fb = clip_feedback (v);
+}
+
+
+
+template <class P90, bool CHAIN>
+void  PhasedVoice::run_loop (P90 &phase90, float dst0 [], float dst1 [], const float src [], int nbr_spl)
+{
+   LoopState      st = make_loop_state (nbr_spl);
+   for (int pos = 0; pos < nbr_spl; ++pos)
+   {
+      const float    x = src [pos];
+      float          u = st._fb + x;
+      if (CHAIN)
+      {
+         u = _chain.process_sample (u);
+      }
+      run_sample (st, phase90, pos, x, u, dst0 [pos], dst1 [pos]);
+   }
+   _fb = st._fb;
+}
+
+
+
+void  PhasedVoice::run_loop_any (float dst0 [], float dst1 [], const float src [], int nbr_spl)
+{
+   if (_chain.get_length () > 0)
+   {
+      run_loop_depth <true> (dst0, dst1, src, nbr_spl);
+   }
+   else
+   {
+      run_loop_depth <false> (dst0, dst1, src, nbr_spl);
+   }
+}
+
+
+
 template <bool CHAIN>
-void  PhasedVoice::process_loop_depth (float dst0 [], float dst1 [], const float src [], int nbr_spl)
+void  PhasedVoice::run_loop_depth (float dst0 [], float dst1 [], const float src [], int nbr_spl)
 {
    switch (_depth_idx)
    {
-   case 0:  process_loop <Phase90Simd <4> , CHAIN> (_phase90_4 , dst0, dst1, src, nbr_spl); break;
-   case 1:  process_loop <Phase90Simd <8> , CHAIN> (_phase90_8 , dst0, dst1, src, nbr_spl); break;
-   case 2:  process_loop <Phase90Simd <16>, CHAIN> (_phase90_16, dst0, dst1, src, nbr_spl); break;
-   default: process_loop <Phase90Simd <32>, CHAIN> (_phase90_32, dst0, dst1, src, nbr_spl); break;
+   case 0:  run_loop <Phase90Simd <4> , CHAIN> (_phase90_4 , dst0, dst1, src, nbr_spl); break;
+   case 1:  run_loop <Phase90Simd <8> , CHAIN> (_phase90_8 , dst0, dst1, src, nbr_spl); break;
+   case 2:  run_loop <Phase90Simd <16>, CHAIN> (_phase90_16, dst0, dst1, src, nbr_spl); break;
+   default: run_loop <Phase90Simd <32>, CHAIN> (_phase90_32, dst0, dst1, src, nbr_spl); break;
    }
 }
 
 
 
 template <class P90, bool CHAIN>
-void  PhasedVoice::process_loop (P90 &phase90, float dst0 [], float dst1 [], const float src [], int nbr_spl)
+void  PhasedVoice::run_loop_pair (PhasedVoice &voice_a, P90 &phase90_a, float dst_a0 [], float dst_a1 [], const float src_a [], PhasedVoice &voice_b, P90 &phase90_b, float dst_b0 [], float dst_b1 [], const float src_b [], int nbr_spl)
 {
-   const float *  cos_ptr  = _table_ptr;
-   const float *  sin_ptr  = _table_ptr + _n4;
-   const float *  ccos_ptr = _table_ptr + 2 * _n4;
-   const float *  csin_ptr = _table_ptr + 3 * _n4;
-
-   // Feedback gain ramps linearly from its last value to the level.
-   const float    g0 = _fdbk_gain;
-   const float    dg = (_fdbk_level - g0) * fstb::rcp_uint <float> (nbr_spl);
-   float          fb = _fb;
+   LoopState      st_a = voice_a.make_loop_state (nbr_spl);
+   LoopState      st_b = voice_b.make_loop_state (nbr_spl);
    for (int pos = 0; pos < nbr_spl; ++pos)
    {
-      const float    x = src [pos];
-      float          u = fb + x;
+      const float    x_a = src_a [pos];
+      const float    x_b = src_b [pos];
+      float          u_a = st_a._fb + x_a;
+      float          u_b = st_b._fb + x_b;
       if (CHAIN)
       {
-         u = _chain.process_sample (u);
+         dsp::iir::AllPass1pChain::process_sample_pair (
+            voice_a._chain, u_a, voice_b._chain, u_b
+         );
       }
-      float          re;
-      float          im;
-      phase90.process_sample_inl (re, im, u);
-
-      const float    c  = cos_ptr [pos];
-      const float    s  = sin_ptr [pos];
-      const float    rc = re * c;
-      const float    is = im * s;
-      dst0 [pos] = rc + is;
-      dst1 [pos] = rc - is;
-
-      // Colour turns the im term only.
-      const float    g = g0 + dg * float (pos);
-      const float    v = g * (x + rc + is * (c * ccos_ptr [pos] - s * csin_ptr [pos]));
-      fb = clip_feedback (v);
+      run_sample (st_a, phase90_a, pos, x_a, u_a, dst_a0 [pos], dst_a1 [pos]);
+      run_sample (st_b, phase90_b, pos, x_b, u_b, dst_b0 [pos], dst_b1 [pos]);
    }
-   _fb = fb;
+   voice_a._fb = st_a._fb;
+   voice_b._fb = st_b._fb;
+}
+
+
+
+template <bool CHAIN>
+void  PhasedVoice::run_loop_pair_depth (PhasedVoice &voice_a, float dst_a0 [], float dst_a1 [], const float src_a [], PhasedVoice &voice_b, float dst_b0 [], float dst_b1 [], const float src_b [], int nbr_spl)
+{
+   PhasedVoice &  a = voice_a;
+   PhasedVoice &  b = voice_b;
+   switch (a._depth_idx)
+   {
+   case 0:
+      run_loop_pair <Phase90Simd <4> , CHAIN> (a, a._phase90_4 , dst_a0, dst_a1, src_a, b, b._phase90_4 , dst_b0, dst_b1, src_b, nbr_spl);
+      break;
+   case 1:
+      run_loop_pair <Phase90Simd <8> , CHAIN> (a, a._phase90_8 , dst_a0, dst_a1, src_a, b, b._phase90_8 , dst_b0, dst_b1, src_b, nbr_spl);
+      break;
+   case 2:
+      run_loop_pair <Phase90Simd <16>, CHAIN> (a, a._phase90_16, dst_a0, dst_a1, src_a, b, b._phase90_16, dst_b0, dst_b1, src_b, nbr_spl);
+      break;
+   default:
+      run_loop_pair <Phase90Simd <32>, CHAIN> (a, a._phase90_32, dst_a0, dst_a1, src_a, b, b._phase90_32, dst_b0, dst_b1, src_b, nbr_spl);
+      break;
+   }
 }
 
 

@@ -46,6 +46,10 @@ public:
 
    // 1 <= nbr_spl <= the maximum block length
    void           process_block (float dst0 [], float dst1 [], const float src [], int nbr_spl);
+   // Two voices on tables of their own, side by side: the same results as
+   // one block after the other, with their sample loops overlapping when
+   // both have the same depth and delay.
+   static void    process_block_pair (PhasedVoice &voice_a, float dst_a0 [], float dst_a1 [], const float src_a [], PhasedVoice &voice_b, float dst_b0 [], float dst_b1 [], const float src_b [], int nbr_spl);
 
    // Clipped feedback sample that goes into the next input sample
    float          get_feedback () const { return _fb; }
@@ -67,12 +71,36 @@ private:
       float       _sin = 0;
    };
 
+   // What the sample loop reads and carries for one voice during a block
+   class LoopState
+   {
+   public:
+      const float *  _cos_ptr;
+      const float *  _sin_ptr;
+      const float *  _ccos_ptr;
+      const float *  _csin_ptr;
+      float       _g0;
+      float       _dg;
+      float       _fb;
+   };
+
+   void           begin_block (int nbr_spl);
+   void           end_block (float dst0 [], float dst1 [], int nbr_spl);
    void           update_chain ();
    static void    fill_phasor (float cos_ptr [], float sin_ptr [], int nbr_spl, double angle, Phasor step, Phasor step4);
+   LoopState      make_loop_state (int nbr_spl) const;
+   template <class P90>
+   static inline void
+                  run_sample (LoopState &st, P90 &phase90, int pos, float x, float u, float &out0, float &out1);
    template <class P90, bool CHAIN>
-   void           process_loop (P90 &phase90, float dst0 [], float dst1 [], const float src [], int nbr_spl);
+   void           run_loop (P90 &phase90, float dst0 [], float dst1 [], const float src [], int nbr_spl);
+   void           run_loop_any (float dst0 [], float dst1 [], const float src [], int nbr_spl);
    template <bool CHAIN>
-   void           process_loop_depth (float dst0 [], float dst1 [], const float src [], int nbr_spl);
+   void           run_loop_depth (float dst0 [], float dst1 [], const float src [], int nbr_spl);
+   template <class P90, bool CHAIN>
+   static void    run_loop_pair (PhasedVoice &voice_a, P90 &phase90_a, float dst_a0 [], float dst_a1 [], const float src_a [], PhasedVoice &voice_b, P90 &phase90_b, float dst_b0 [], float dst_b1 [], const float src_b [], int nbr_spl);
+   template <bool CHAIN>
+   static void    run_loop_pair_depth (PhasedVoice &voice_a, float dst_a0 [], float dst_a1 [], const float src_a [], PhasedVoice &voice_b, float dst_b0 [], float dst_b1 [], const float src_b [], int nbr_spl);
    void           update_bpf ();
 
    float          _sample_freq   = 44100;

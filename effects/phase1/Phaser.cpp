@@ -89,11 +89,13 @@ int   Phaser::do_reset (double sample_freq, int max_buf_len, int &latency)
    _n4          = (max_buf_len + 3) & ~3;
    // Sub-blocks never run past the buffers, whatever the block length.
    _max_sub_len = std::min (max_buf_len, int (_sub_blk_len));
-   _buf_scratch.assign (size_t (4 * _n4), 0.f);
-   _buf_table.assign (size_t (4 * _n4), 0.f);
-   for (auto &voice : _voice_arr)
+   _buf_scratch.assign (size_t ((1 + 2 * _nbr_voices) * _n4), 0.f);
+   _buf_table.assign (size_t (4 * _nbr_voices * _n4), 0.f);
+   for (int v = 0; v < _nbr_voices; ++v)
    {
-      voice.prepare (_sample_freq, max_buf_len, _buf_table.data ());
+      _voice_arr [v].prepare (
+         _sample_freq, max_buf_len, _buf_table.data () + 4 * v * _n4
+      );
    }
 
    _wet_old = _wet;
@@ -271,10 +273,12 @@ void  Phaser::process_sub_block (const piapi::ProcInfo &proc, int pos, int nbr_s
       proc.dst_arr [nbr_out - 1] + pos
    };
 
-   float *        buf_mono    = _buf_scratch.data ();
-   float *        buf_first   = buf_mono + _n4;
-   float *        buf_second  = buf_mono + 2 * _n4;
-   float *        buf_discard = buf_mono + 3 * _n4;
+   float *        buf_mono = _buf_scratch.data ();
+   float *        buf_arr [_nbr_voices] [2] =
+   {
+      { buf_mono +     _n4, buf_mono + 2 * _n4 },
+      { buf_mono + 3 * _n4, buf_mono + 4 * _n4 }
+   };
 
    const bool     spat_mix_flag = (_stereo == PD::Stereo_SPAT_MIX);
    const float *  voice_src     = src_arr [0];
@@ -306,63 +310,53 @@ void  Phaser::process_sub_block (const piapi::ProcInfo &proc, int pos, int nbr_s
 
    if (nbr_in >= 2 && nbr_out >= 2 && ! spat_mix_flag)
    {
-      // One voice per channel
+      // One voice per channel. Outputs routed nowhere stay in their blocks.
+      PhasedVoice::process_block_pair (
+         _voice_arr [0], buf_arr [0] [0], buf_arr [0] [1], src_arr [0],
+         _voice_arr [1], buf_arr [1] [0], buf_arr [1] [1], src_arr [1],
+         nbr_spl
+      );
       for (int v = 0; v < _nbr_voices; ++v)
       {
-         PhasedVoice &  voice = _voice_arr [v];
-         float *        dst   = dst_arr [v];
+         float *        dst = dst_arr [v];
          if (_stereo == PD::Stereo_SPAT_SEP)
          {
-            float *        buf_0 = (v == 0) ? buf_first   : buf_discard;
-            float *        buf_1 = (v == 0) ? buf_discard : buf_second;
-            voice.process_block (buf_0, buf_1, src_arr [v], nbr_spl);
-            add (dst, (v == 0) ? buf_first : buf_second);
+            add (dst, buf_arr [v] [v]);
          }
          else if (_mixed_flag)
          {
-            voice.process_block (buf_first, buf_second, src_arr [v], nbr_spl);
-            add (dst, buf_first);
-            add (dst, buf_second);
+            add (dst, buf_arr [v] [0]);
+            add (dst, buf_arr [v] [1]);
          }
          else
          {
-            voice.process_block (buf_first, buf_discard, src_arr [v], nbr_spl);
-            add (dst, buf_first);
-            add (dst, buf_first);
+            add (dst, buf_arr [v] [0]);
+            add (dst, buf_arr [v] [0]);
          }
       }
    }
    else
    {
       // One voice on the mono sum or on input 0
-      PhasedVoice &  voice = _voice_arr [0];
+      const float *  first     = buf_arr [0] [0];
+      const float *  second    = buf_arr [0] [1];
       const bool     left_flag =
          (_stereo == PD::Stereo_BI_MONO && ! _mixed_flag);
+      _voice_arr [0].process_block (
+         buf_arr [0] [0], buf_arr [0] [1], voice_src, nbr_spl
+      );
       if (nbr_out >= 2)
       {
-         if (left_flag)
-         {
-            voice.process_block (buf_first, buf_discard, voice_src, nbr_spl);
-            add (dst_arr [0], buf_first);
-            add (dst_arr [1], buf_first);
-         }
-         else
-         {
-            voice.process_block (buf_first, buf_second, voice_src, nbr_spl);
-            add (dst_arr [0], buf_first);
-            add (dst_arr [1], buf_second);
-         }
-      }
-      else if (_mixed_flag)
-      {
-         voice.process_block (buf_first, buf_second, voice_src, nbr_spl);
-         add (dst_arr [0], buf_first);
-         add (dst_arr [0], buf_second);
+         add (dst_arr [0], first);
+         add (dst_arr [1], left_flag ? first : second);
       }
       else
       {
-         voice.process_block (buf_first, buf_discard, voice_src, nbr_spl);
-         add (dst_arr [0], buf_first);
+         add (dst_arr [0], first);
+         if (_mixed_flag)
+         {
+            add (dst_arr [0], second);
+         }
       }
    }
 

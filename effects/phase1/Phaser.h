@@ -81,8 +81,10 @@ private:
 
    std::array <PhasedVoice, _nbr_voices>
                   _voice_arr;
-   // Blocks of N4 floats: mono sum, first output, second output, discard
+   // Blocks of N4 floats: mono sum, then the first and second output of
+   // voice 0 and of voice 1
    BufAlign       _buf_scratch;
+   // 4 blocks of N4 floats per voice, so that both can run side by side
    BufAlign       _buf_table;
    int            _n4          = 0;
    int            _max_sub_len = _sub_blk_len;

@@ -200,3 +200,50 @@ TEST (PhasedVoice, block_lengths_give_the_same_signal)
       }
    }
 }
+
+
+
+// The phaser runs its two voices side by side.
+TEST (PhasedVoice, a_pair_gives_what_each_voice_gives_alone)
+{
+   const float    fs = 48000;
+   const auto     in_a = velq_test::make_noise (640, 61, 0.8f);
+   const auto     in_b = velq_test::make_noise (640, 62, 0.8f);
+   // Same settings, then different depths (run one after the other)
+   for (int depth_b : { 3, 1 })
+   {
+      SCOPED_TRACE (depth_b);
+      Voice          single_a { fs };
+      Voice          single_b { fs };
+      Voice          pair_a { fs };
+      Voice          pair_b { fs };
+      for (Voice *v : { &single_a, &single_b, &pair_a, &pair_b })
+      {
+         const int      depth = (v == &single_b || v == &pair_b) ? depth_b : 3;
+         (*v) ().set_osc (3, depth, 0.2f, false, false);
+         (*v) ().set_feedback (0.8f, 0.1f);
+         (*v) ().set_bpf (900, 0.5f);
+         (*v) ().set_allpass (0.0004f, -0.2f);
+      }
+      const auto     out_a = single_a.run (in_a);
+      const auto     out_b = single_b.run (in_b);
+
+      BufAlign       o [4] = { BufAlign (64), BufAlign (64), BufAlign (64), BufAlign (64) };
+      for (size_t pos = 0; pos < in_a.size (); pos += 64)
+      {
+         const BufAlign x_a (in_a.begin () + long (pos), in_a.begin () + long (pos) + 64);
+         const BufAlign x_b (in_b.begin () + long (pos), in_b.begin () + long (pos) + 64);
+         PhasedVoice::process_block_pair (
+            pair_a (), o [0].data (), o [1].data (), x_a.data (),
+            pair_b (), o [2].data (), o [3].data (), x_b.data (), 64
+         );
+         for (size_t i = 0; i < 64; ++i)
+         {
+            ASSERT_EQ (o [0] [i], out_a [0] [pos + i]) << pos + i;
+            ASSERT_EQ (o [1] [i], out_a [1] [pos + i]) << pos + i;
+            ASSERT_EQ (o [2] [i], out_b [0] [pos + i]) << pos + i;
+            ASSERT_EQ (o [3] [i], out_b [1] [pos + i]) << pos + i;
+         }
+      }
+   }
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cassert>
+#include <cstddef>
 #include <vector>
 
 namespace mfx
@@ -35,6 +37,10 @@ public:
    void clear_buffers ();
 
    inline float process_sample (float x);
+   // One sample through each of two chains of the same length, stage by
+   // stage side by side: the same results as two process_sample calls, with
+   // the two chains' dependencies overlapping.
+   static inline void process_sample_pair (AllPass1pChain &chain_a, float &x_a, AllPass1pChain &chain_b, float &x_b);
 
 private:
    std::vector <Stage> _stage_arr;
@@ -54,6 +60,34 @@ float AllPass1pChain::process_sample (float x)
    }
 
    return x;
+}
+
+void AllPass1pChain::process_sample_pair (AllPass1pChain &chain_a, float &x_a, AllPass1pChain &chain_b, float &x_b)
+{
+   const size_t len = chain_a._stage_arr.size ();
+   assert (chain_b._stage_arr.size () == len);
+
+   float xa = x_a;
+   float xb = x_b;
+   float xa_prev = chain_a._mem_x;
+   float xb_prev = chain_b._mem_x;
+   chain_a._mem_x = xa;
+   chain_b._mem_x = xb;
+   Stage *sa = chain_a._stage_arr.data ();
+   Stage *sb = chain_b._stage_arr.data ();
+   for (size_t k = 0; k < len; ++ k)
+   {
+      const float ya = sa [k]._coef * (xa - sa [k]._mem) + xa_prev;
+      const float yb = sb [k]._coef * (xb - sb [k]._mem) + xb_prev;
+      xa_prev    = sa [k]._mem;
+      xb_prev    = sb [k]._mem;
+      sa [k]._mem = ya;
+      sb [k]._mem = yb;
+      xa         = ya;
+      xb         = yb;
+   }
+   x_a = xa;
+   x_b = xb;
 }
 
 } // namespace iir

@@ -76,4 +76,34 @@ TEST (AllPass1pChain, LengthChangesKeepTheFirstStages)
    }
 }
 
+TEST (AllPass1pChain, PairStepEqualsTwoSingleSteps)
+{
+   for (int len : { 0, 1, 7 })
+   {
+      AllPass1pChain single [2];
+      AllPass1pChain pair [2];
+      for (int c = 0; c < 2; ++ c)
+      {
+         for (AllPass1pChain *chain : { &single [c], &pair [c] })
+         {
+            chain->set_length (len);
+            for (int s = 0; s < len; ++ s)
+            {
+               chain->set_coef (s, 0.1f * float (s) - 0.3f * float (c));
+            }
+         }
+      }
+      const auto in_a = velq_test::make_noise (200, 1);
+      const auto in_b = velq_test::make_noise (200, 2);
+      for (size_t i = 0; i < in_a.size (); ++ i)
+      {
+         float ya = in_a [i];
+         float yb = in_b [i];
+         AllPass1pChain::process_sample_pair (pair [0], ya, pair [1], yb);
+         ASSERT_EQ (ya, single [0].process_sample (in_a [i])) << len << ", " << i;
+         ASSERT_EQ (yb, single [1].process_sample (in_b [i])) << len << ", " << i;
+      }
+   }
+}
+
 } // namespace
