@@ -1,6 +1,10 @@
 #include "../support/FtzScope.h"
+#include "effects/freqsh/FreqShiftDesc.h"
+#include "effects/freqsh/FrequencyShifter.h"
 #include "effects/fv/Freeverb.h"
 #include "effects/fv/FreeverbDesc.h"
+#include "effects/phase1/Phaser.h"
+#include "effects/phase1/PhaserDesc.h"
 #include "effects/spkem/SpeakerEmu.h"
 #include "effects/spkem/SpeakerEmuDesc.h"
 #include "effects/tssl/NoiseTessaline.h"
@@ -185,8 +189,37 @@ void  bench_fv (benchmark::State &state)
    );
 }
 
+// Shifted by +350 Hz
+void  bench_freqsh (benchmark::State &state)
+{
+   typedef mfx::pi::freqsh::FreqShiftDesc Desc;
+   bench_module <mfx::pi::freqsh::FrequencyShifter, Desc> (
+      state, { { Desc::Param_FREQ, 350 } }, -1
+   );
+}
+
+// Depth "32", 1 ms all-pass delay, feedback and band-pass on, in the given
+// stereo arrangement: one voice (Spat mix) or two (Spat sep)
+void  bench_phase1 (benchmark::State &state, int stereo)
+{
+   typedef mfx::pi::phase1::PhaserDesc Desc;
+   bench_module <mfx::pi::phase1::Phaser, Desc> (state, {
+      { Desc::Param_DEPTH, 3 },
+      { Desc::Param_AP_DELAY, 0.001 },
+      { Desc::Param_AP_COEF, 0.3 },
+      { Desc::Param_FDBK_LEVEL, 0.5 },
+      { Desc::Param_FDBK_COLOR, 0.25 },
+      { Desc::Param_BPF_Q, 1 },
+      { Desc::Param_STEREO_MIX, stereo },
+      { Desc::Param_SPEED, 0.5 }
+   }, -1);
+}
+
 } // namespace
 
+BENCHMARK (bench_freqsh);
+BENCHMARK_CAPTURE (bench_phase1, spat_mix, int (mfx::pi::phase1::PhaserDesc::Stereo_SPAT_MIX));
+BENCHMARK_CAPTURE (bench_phase1, spat_sep, int (mfx::pi::phase1::PhaserDesc::Stereo_SPAT_SEP));
 BENCHMARK (bench_spkem);
 BENCHMARK (bench_fv)->ArgNames ({ "tail", "ftz" })->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 1, 1 });
 BENCHMARK (bench_tssl);

@@ -1,4 +1,5 @@
 #include "../ModuleHarness.h"
+#include "../ParamTable.h"
 
 #include "effects/freqsh/FreqShiftDesc.h"
 #include "effects/freqsh/FrequencyShifter.h"
@@ -38,12 +39,12 @@ TEST (FreqShiftDesc, describes_one_frequency_parameter)
    EXPECT_EQ (info.names, "Frequency Shifter\nFreq Shift\nFShift");
    EXPECT_EQ (info.tag_list, std::vector <std::string> { "pitch-shift" });
 
+   Rig            rig (44100);
+   velq_test::expect_params (desc, rig._fx, {
+      { "Frequency\nFreq", "Hz", 3, -5000, 5000, 0, "   +0.0" }
+   });
+
    const auto &   p = desc.get_param_info (mfx::piapi::ParamCateg_GLOBAL, _freq);
-   EXPECT_EQ (p.get_name (0), "Frequency\nFreq");
-   EXPECT_EQ (p.get_unit (0), "Hz");
-   EXPECT_EQ (p.get_categ (), 3);
-   EXPECT_EQ (p.get_nat_min (), -5000);
-   EXPECT_EQ (p.get_nat_max (), 5000);
 
    // Logarithmic on both sides of a linear stretch from -20 to +20 Hz
    const double   r = 5000 * std::sqrt (20.0 / 5000);

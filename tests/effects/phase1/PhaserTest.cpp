@@ -1,5 +1,6 @@
 #include "VoiceRunner.h"
 #include "../ModuleHarness.h"
+#include "../ParamTable.h"
 
 #include "effects/phase1/Phaser.h"
 #include "effects/phase1/PhaserDesc.h"
@@ -73,49 +74,43 @@ TEST (PhaserDesc, describes_fifteen_parameters)
    EXPECT_EQ (nbr_s, 0);
    ASSERT_EQ (desc.get_nbr_param (mfx::piapi::ParamCateg_GLOBAL), 15);
 
-   const struct
-   {
-      const char *   _names;
-      const char *   _unit;
-      double         _min;
-      double         _max;
-      double         _def;
-      double         _val;      // Shown as _txt
-      const char *   _txt;
-      int            _categ;
-   } case_arr [PD::Param_NBR_ELT] =
-   {
-      { "S\nSpd\nSpeed", "Hz", 0.01, 100, 2, 2, "  2.000", 3 },
-      { "D\nDpt\nDepth", "", 0, 3, 0, 3, "32", 0 },
-      { "F\nFdbk\nFdbk Lvl\nFdbk Level\nFeedback Level", "%", 0, 0.995, 0, 0.5, " 50.0", 0 },
-      { "C\nCol\nFdbk Col\nFdbk Color\nFeedback Color", "%", 0, 1, 0, 0.5, "180", 0 },
-      { "M\nMix\nPh Mix\nPhase Mix", "%", 0, 1, 0.5, 0.5, " 50.0", 0 },
-      { "PO\nPh.Ofs\nOffset\nPhase Offset", "%", -1, 1, 0, -0.25, "  -90", 0 },
-      { "P\nPh.Set\nPhase Set", "\xC2\xB0", 0, 1, 0, 0.25, " 90", 0 },
-      { "H\nHold", "", 0, 1, 0, 1, "On", 0 },
-      { "F\nFreq\nBPF F\nBPF Freq\nBand-Pass Filter Cutoff Frequency", "Hz", 40, 10240, 640, 640, "   640", 3 },
-      { "Q\nBPF Q\nBPF Selectivity\nBand-Pass Filter Selectivity", "", 0.1, 10, 0.1, 0.1, " 0.1", 0 },
-      { "Direction\nDir\nD", "", 0, 1, 0, 1, "Up", 0 },
-      { "Mono phase mix\nMono mix\nMono\nM", "", 0, 1, 0, 1, "Mixed", 0 },
-      { "Stereo phase mix\nStereo mix\nStereo\nS", "", 0, 2, 0, 2, "Bi-mono", 0 },
-      { "All-pass delay\nAllP delay\nAP delay\nAP dly\nD", "us", 0, 0.0010000000474974513, 0, 0.0005, " 500", 0 },
-      { "All-pass coefficient\nAll-pass coef\nAllP coef\nAP coef\nC", "", -0.5, 0.5, -0.5, -0.5, "-0.50", 0 }
-   };
    Rig            rig (44100);
-   const Phaser & fx = rig._fx;
-   for (int index = 0; index < PD::Param_NBR_ELT; ++index)
+   velq_test::expect_params (desc, rig._fx, {
+      { "S\nSpd\nSpeed", "Hz", 3, 0.01, 100, 2, "  2.000" },
+      { "D\nDpt\nDepth", "", 0, 0, 3, 0, "4" },
+      { "F\nFdbk\nFdbk Lvl\nFdbk Level\nFeedback Level", "%", 0, 0, 0.995, 0, "  0.0" },
+      { "C\nCol\nFdbk Col\nFdbk Color\nFeedback Color", "%", 0, 0, 1, 0, "  0" },
+      { "M\nMix\nPh Mix\nPhase Mix", "%", 0, 0, 1, 0.5, " 50.0" },
+      { "PO\nPh.Ofs\nOffset\nPhase Offset", "%", 0, -1, 1, 0, "   +0" },
+      { "P\nPh.Set\nPhase Set", "\xC2\xB0", 0, 0, 1, 0, "  0" },
+      { "H\nHold", "", 0, 0, 1, 0, "Off" },
+      { "F\nFreq\nBPF F\nBPF Freq\nBand-Pass Filter Cutoff Frequency", "Hz", 3, 40, 10240, 640, "   640" },
+      { "Q\nBPF Q\nBPF Selectivity\nBand-Pass Filter Selectivity", "", 0, 0.1, 10, 0.1, " 0.1" },
+      { "Direction\nDir\nD", "", 0, 0, 1, 0, "Down" },
+      { "Mono phase mix\nMono mix\nMono\nM", "", 0, 0, 1, 0, "Left" },
+      { "Stereo phase mix\nStereo mix\nStereo\nS", "", 0, 0, 2, 0, "Spat mix" },
+      { "All-pass delay\nAllP delay\nAP delay\nAP dly\nD", "us", 0, 0, 0.0010000000474974513, 0, "   0" },
+      { "All-pass coefficient\nAll-pass coef\nAllP coef\nAP coef\nC", "", 0, -0.5, 0.5, -0.5, "-0.50" }
+   });
+
+   // Turns shown in degrees, seconds in microseconds, choices by name
+   const struct { int _index; double _nat; const char * _txt; } txt_arr [] =
    {
-      SCOPED_TRACE (index);
-      const auto &   c = case_arr [index];
-      const auto &   p = desc.get_param_info (mfx::piapi::ParamCateg_GLOBAL, index);
-      EXPECT_EQ (p.get_name (0), c._names);
-      EXPECT_EQ (p.get_unit (0), c._unit);
-      EXPECT_EQ (p.get_nat_min (), c._min);
-      EXPECT_EQ (p.get_nat_max (), c._max);
-      EXPECT_EQ (p.get_categ (), c._categ);
-      EXPECT_EQ (p.conv_nat_to_str (c._val, 0), c._txt);
-      const double   def_nrm = fx.get_param_val (mfx::piapi::ParamCateg_GLOBAL, index, 0);
-      EXPECT_NEAR (p.conv_nrm_to_nat (def_nrm), c._def, 1e-12);
+      { PD::Param_DEPTH       , 3      , "32"      },
+      { PD::Param_FDBK_LEVEL  , 0.5    , " 50.0"   },
+      { PD::Param_FDBK_COLOR  , 0.5    , "180"     },
+      { PD::Param_PHASE_OFFSET, -0.25  , "  -90"   },
+      { PD::Param_PHASE_SET   , 0.25   , " 90"     },
+      { PD::Param_HOLD        , 1      , "On"      },
+      { PD::Param_DIRECTION   , 1      , "Up"      },
+      { PD::Param_MONO_MIX    , 1      , "Mixed"   },
+      { PD::Param_STEREO_MIX  , 2      , "Bi-mono" },
+      { PD::Param_AP_DELAY    , 0.0005 , " 500"    }
+   };
+   for (const auto &t : txt_arr)
+   {
+      const auto &   p = desc.get_param_info (mfx::piapi::ParamCateg_GLOBAL, t._index);
+      EXPECT_EQ (p.conv_nat_to_str (t._nat, 0), t._txt) << t._index;
    }
 
    // Curves of the mapped parameters
