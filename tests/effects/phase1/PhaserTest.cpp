@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -446,54 +445,4 @@ TEST (Phaser, a_clear_restarts_like_a_fresh_instance)
    const Signals  out_fresh = fresh._h.run (in_b, 2);
 
    EXPECT_EQ (out, out_fresh);
-}
-
-
-
-TEST (Phaser, silence_in_gives_silence_out)
-{
-   Rig            rig (48000);
-   rig._h.set_param_nat (PD::Param_DEPTH, 3);
-   rig._h.set_param_nat (PD::Param_FDBK_LEVEL, 0.9);
-   rig._h.set_param_nat (PD::Param_BPF_Q, 4);
-   rig._h.set_param_nat (PD::Param_AP_DELAY, 0.0008);
-   rig._h.set_param_nat (PD::Param_MIX, 1);
-   const std::vector <float> zero (20000, 0.f);
-   const auto     out = rig._h.run ({ zero, zero }, 2);
-   EXPECT_EQ (out [0], zero);
-   EXPECT_EQ (out [1], zero);
-}
-
-
-
-// Full-scale noise with one to three parameters jumping every block
-TEST (Phaser, random_events_on_full_scale_noise_stay_finite_without_allocation)
-{
-   for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
-   {
-      SCOPED_TRACE (fs);
-      Rig            rig (fs);
-      std::mt19937   gen (78);
-      std::uniform_real_distribution <float> val_dist (0.f, 1.f);
-      std::uniform_int_distribution <int>    idx_dist (0, PD::Param_NBR_ELT - 1);
-      std::uniform_int_distribution <int>    nbr_dist (1, 3);
-      const int      len = int (fs * 10);
-      const Signals  in  = { velq_test::make_noise (len, 7), velq_test::make_noise (len, 8) };
-      bool           finite_flag = true;
-      for (int pos = 0; pos + 64 <= len && finite_flag; pos += 64)
-      {
-         for (int e = nbr_dist (gen); e > 0; --e)
-         {
-            rig._h.set_param_nrm (idx_dist (gen), val_dist (gen));
-         }
-         process_at (rig._h, in, pos, 64);
-         for (int c = 0; c < 2; ++c)
-         {
-            const float *  out = rig._h.get_out (c);
-            finite_flag &= std::all_of (out, out + 64, [] (float x) { return std::isfinite (x); });
-         }
-      }
-      EXPECT_TRUE (finite_flag);
-      EXPECT_EQ (rig._h.get_alloc_count (), 0u);
-   }
 }
