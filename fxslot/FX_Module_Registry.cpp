@@ -62,6 +62,9 @@ template <> struct FX_Module_Of <72> : FX_Module_Classes <mfx::pi::fv::Freeverb,
 template <> struct FX_Module_Of <73> : FX_Module_Classes <mfx::pi::freqsh::FrequencyShifter, mfx::pi::freqsh::FreqShiftDesc> {};
 
 // 74 "Quenzel Harmonic Tremolo"
+#include "effects/tremh/HarmTrem.h"
+#include "effects/tremh/HarmTremDesc.h"
+template <> struct FX_Module_Of <74> : FX_Module_Classes <mfx::pi::tremh::HarmTrem, mfx::pi::tremh::HarmTremDesc> {};
 
 // 75 "Quenzel Hyper Comb"
 
@@ -96,6 +99,9 @@ template <> struct FX_Module_Of <83> : FX_Module_Classes <mfx::pi::spkem::Speake
 // 84 "Quenzel Squeezer"
 
 // 85 "Quenzel Tremolo"
+#include "effects/trem1/Tremolo.h"
+#include "effects/trem1/TremoloDesc.h"
+template <> struct FX_Module_Of <85> : FX_Module_Classes <mfx::pi::trem1::Tremolo, mfx::pi::trem1::TremoloDesc> {};
 
 // 86 "Quenzel Wah"
 #include "effects/wah1/Wah.h"

@@ -1,9 +1,10 @@
 #include "effects/common/LfoParamBlock.h"
 
+#include "effects/common/DescLinScaled.h"
+
 #include "mfx/pi/ParamDescSet.h"
 #include "mfx/pi/ParamStateSet.h"
 #include "mfx/pi/param/TplEnum.h"
-#include "mfx/pi/param/TplLin.h"
 
 #include <cassert>
 #include <cmath>
@@ -34,22 +35,9 @@ constexpr LfoModule::Type  _type_of_wf [LfoParamBlock::Waveform_NBR_ELT] =
    LfoModule::Type_NOISE_FLT2
 };
 
-// A linear parameter whose text is its natural value times scale
-std::shared_ptr <param::TplLin>  make_lin (const char *name_0, const char *unit_0, double scale, const char *format_0)
-{
-   auto           desc_sptr = std::make_shared <param::TplLin> (
-      0, 1, name_0, unit_0, 0, format_0
-   );
-   param::HelperDispNum &  disp = desc_sptr->use_disp_num ();
-   disp.set_preset (param::HelperDispNum::Preset_FLOAT_STD);
-   disp.set_scale (scale);
-
-   return desc_sptr;
-}
-
 std::shared_ptr <param::TplLin>  make_percent (const char *name_0)
 {
-   return make_lin (name_0, "%", 100, "%5.1f");
+   return make_desc_lin_scaled (0, 1, name_0, "%", 100, "%5.1f");
 }
 
 } // namespace
@@ -102,8 +90,8 @@ void  LfoParamBlock::add_descs (ParamDescSet &desc_set, int base, SnhNames snh_n
    desc_set.add_glob (base + Param_VAR2, make_percent (
       "V2\nVar 2\nVariation 2"
    ));
-   desc_set.add_glob (base + Param_PHASE_SET, make_lin (
-      "PS\nPh set\nPhase set", "\xC2\xB0", 360, "%3.0f"
+   desc_set.add_glob (base + Param_PHASE_SET, make_desc_lin_scaled (
+      0, 1, "PS\nPh set\nPhase set", "\xC2\xB0", 360, "%3.0f"
    ));
 }
 

@@ -1,5 +1,6 @@
 #include "ModuleHarness.h"
 
+#include "effects/common/LfoParamBlock.h"
 #include "effects/freqsh/FreqShiftDesc.h"
 #include "effects/freqsh/FrequencyShifter.h"
 #include "effects/fv/Freeverb.h"
@@ -8,6 +9,10 @@
 #include "effects/phase1/PhaserDesc.h"
 #include "effects/spkem/SpeakerEmu.h"
 #include "effects/spkem/SpeakerEmuDesc.h"
+#include "effects/trem1/Tremolo.h"
+#include "effects/trem1/TremoloDesc.h"
+#include "effects/tremh/HarmTrem.h"
+#include "effects/tremh/HarmTremDesc.h"
 #include "effects/tssl/NoiseTessaline.h"
 #include "effects/tssl/NoiseTessalineDesc.h"
 #include "effects/wah1/Wah.h"
@@ -19,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -181,6 +187,107 @@ template <class TR>
 struct ClearIsFresh <TR, std::void_t <decltype (TR::_clear_is_fresh)> >
 :  std::integral_constant <bool, TR::_clear_is_fresh> {};
 
+// Samples after a clear before the output matches a new instance's, 0
+// unless the traits say otherwise: modules that keep coefficients or ramps
+// across a clear need a while.
+template <class TR, class = void>
+struct ClearMatchFrom : std::integral_constant <int, 0> {};
+template <class TR>
+struct ClearMatchFrom <TR, std::void_t <decltype (TR::_clear_match_from)> >
+:  std::integral_constant <int, TR::_clear_match_from> {};
+
+// Largest difference from then on, 0 unless the traits give one
+template <class TR, class = void>
+struct ClearMatchTol { static constexpr float value = 0; };
+template <class TR>
+struct ClearMatchTol <TR, std::void_t <decltype (TR::_clear_match_tol)> >
+{ static constexpr float value = TR::_clear_match_tol; };
+
+// Largest output for silence in, 0 unless the traits give one
+template <class TR, class = void>
+struct SilenceTol { static constexpr float value = 0; };
+template <class TR>
+struct SilenceTol <TR, std::void_t <decltype (TR::_silence_tol)> >
+{ static constexpr float value = TR::_silence_tol; };
+
+// Events sent with a clear and to the new instance it is compared with:
+// an LFO phase jump, for modules whose clear keeps the LFO phase
+template <class TR, class = void>
+struct Align { static void send (ModuleHarness &) {} };
+template <class TR>
+struct Align <TR, std::void_t <decltype (&TR::align)> >
+{ static void send (ModuleHarness &h) { TR::align (h); } };
+
+// The LFO parameter block at base b, set apart from its defaults
+void  set_lfo_block_active (ModuleHarness &h, int b)
+{
+   typedef mfx::pi::LfoParamBlock Blk;
+   h.set_param_nat (b + Blk::Param_WAVEFORM, Blk::Waveform_TRIANGLE);
+   h.set_param_nat (b + Blk::Param_SNH, 0);
+   h.set_param_nat (b + Blk::Param_SMOOTH, 0);
+   h.set_param_nat (b + Blk::Param_CHAOS, 0);
+   h.set_param_nat (b + Blk::Param_PH_DIST_AMT, 0.4);
+   h.set_param_nat (b + Blk::Param_PH_DIST_OFS, 0.2);
+   h.set_param_nat (b + Blk::Param_SIGN, 0);
+   h.set_param_nat (b + Blk::Param_POLARITY, 0);
+   h.set_param_nat (b + Blk::Param_VAR1, 0.3);
+   h.set_param_nat (b + Blk::Param_VAR2, 0);
+   h.set_param_nat (b + Blk::Param_PHASE_SET, 0.25);
+}
+
+// A phase jump that both instances carry out
+void  align_lfo_block (ModuleHarness &h, int b)
+{
+   h.set_param_nat (b + mfx::pi::LfoParamBlock::Param_PHASE_SET, 0.5);
+}
+
+struct TremoloTraits
+{
+   typedef mfx::pi::trem1::Tremolo     Module;
+   typedef mfx::pi::trem1::TremoloDesc Desc;
+   static constexpr int _nbr_param = 5;
+   // A new instance starts its first block from its construction levels.
+   static constexpr int _clear_match_from = 64;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_SPEED, 4);
+      h.set_param_nat (Desc::Param_AMOUNT, 1);
+      h.set_param_nat (Desc::Param_WAVEFORM, Desc::Waveform_TRIANGLE);
+      h.set_param_nat (Desc::Param_GSAT, 0.5);
+      h.set_param_nat (Desc::Param_BIAS, 0.2);
+   }
+};
+
+struct HarmTremTraits
+{
+   typedef mfx::pi::tremh::HarmTrem     Module;
+   typedef mfx::pi::tremh::HarmTremDesc Desc;
+   static constexpr int _nbr_param = 20;
+   static constexpr int _chn_pref  = 2;
+   // The first block's gains start from the LFO before the jump.
+   static constexpr int _clear_match_from = 64;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_SPEED, 3);
+      h.set_param_nat (Desc::Param_AMOUNT, 0.8);
+      h.set_param_nat (Desc::Param_BASS, 1);
+      h.set_param_nat (Desc::Param_TREBLE, -0.5);
+      h.set_param_nat (Desc::Param_CUTOFF, 1000);
+      h.set_param_nat (Desc::Param_GSAT, 0.6);
+      h.set_param_nat (Desc::Param_BIAS, 0.1);
+      h.set_param_nat (Desc::Param_TONE, 0.2);
+      h.set_param_nat (Desc::Param_STEREO, 0);
+      set_lfo_block_active (h, Desc::Param_LFO_BASE);
+   }
+
+   static void align (ModuleHarness &h)
+   {
+      align_lfo_block (h, Desc::Param_LFO_BASE);
+   }
+};
+
 template <class TR>
 using Rig = velq_test::ModuleRig <typename TR::Module, typename TR::Desc>;
 
@@ -219,7 +326,8 @@ class EffectModule
 
 typedef ::testing::Types <
    TsslTraits, WahTraits, Wah2Traits, FreqShiftTraits, SpkemTraits, FvTraits,
-   Phase1Traits
+   Phase1Traits,
+   TremoloTraits, HarmTremTraits
 > ModuleTypes;
 TYPED_TEST_SUITE (EffectModule, ModuleTypes);
 
@@ -290,8 +398,13 @@ TYPED_TEST (EffectModule, SilenceInGivesSilenceOut)
    TypeParam::set_active (rig._h);
    const std::vector <float>  zero (48000, 0.f);
    const auto     out = rig._h.run ({ zero, zero }, 2);
-   EXPECT_EQ (out [0], zero);
-   EXPECT_EQ (out [1], zero);
+   for (const auto &chn : out)
+   {
+      const auto     loud = std::count_if (chn.begin (), chn.end (), [] (float x) {
+         return ! (std::fabs (x) <= SilenceTol <TypeParam>::value);
+      });
+      EXPECT_EQ (loud, 0);
+   }
 }
 
 
@@ -323,15 +436,27 @@ TYPED_TEST (EffectModule, ClearRequestMatchesAFreshInstance)
    const auto     in0 = velq_test::make_noise (len, 21u, 0.5f);
    const auto     in1 = velq_test::make_noise (len, 22u, 0.5f);
    used._h.req_reset (false, true);
+   Align <TypeParam>::send (used._h);
    const auto     out_used = used._h.run ({ in0, in1 }, 2);
 
    Rig <TypeParam>   fresh (fs);
    TypeParam::set_active (fresh._h);
+   Align <TypeParam>::send (fresh._h);
    const auto     out_fresh = fresh._h.run ({ in0, in1 }, 2);
 
    EXPECT_NE (out_fresh [0], in0);
-   EXPECT_EQ (out_used [0], out_fresh [0]);
-   EXPECT_EQ (out_used [1], out_fresh [1]);
+   const int      from = ClearMatchFrom <TypeParam>::value;
+   for (int chn = 0; chn < 2; ++chn)
+   {
+      const auto &   u = out_used [size_t (chn)];
+      const auto &   f = out_fresh [size_t (chn)];
+      int            nbr_diff = 0;
+      for (size_t i = size_t (from); i < u.size (); ++i)
+      {
+         nbr_diff += ! (std::fabs (u [i] - f [i]) <= ClearMatchTol <TypeParam>::value);
+      }
+      EXPECT_EQ (nbr_diff, 0) << chn;
+   }
 }
 
 
