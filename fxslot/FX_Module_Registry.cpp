@@ -86,6 +86,9 @@ template <> struct FX_Module_Of <78> : FX_Module_Classes <mfx::pi::tssl::NoiseTe
 template <> struct FX_Module_Of <79> : FX_Module_Classes <mfx::pi::phase1::Phaser, mfx::pi::phase1::PhaserDesc> {};
 
 // 80 "Quenzel Phaser 2"
+#include "effects/phase2/Phaser2.h"
+#include "effects/phase2/Phaser2Desc.h"
+template <> struct FX_Module_Of <80> : FX_Module_Classes <mfx::pi::phase2::Phaser2, mfx::pi::phase2::Phaser2Desc> {};
 
 // 81 "Quenzel Pitch Shifter"
 

@@ -7,6 +7,8 @@
 #include "effects/fv/FreeverbDesc.h"
 #include "effects/phase1/Phaser.h"
 #include "effects/phase1/PhaserDesc.h"
+#include "effects/phase2/Phaser2.h"
+#include "effects/phase2/Phaser2Desc.h"
 #include "effects/spkem/SpeakerEmu.h"
 #include "effects/spkem/SpeakerEmuDesc.h"
 #include "effects/trem1/Tremolo.h"
@@ -288,6 +290,36 @@ struct HarmTremTraits
    }
 };
 
+struct Phaser2Traits
+{
+   typedef mfx::pi::phase2::Phaser2     Module;
+   typedef mfx::pi::phase2::Phaser2Desc Desc;
+   static constexpr int   _nbr_param = 18;
+   static constexpr int   _chn_pref  = 2;
+   // The first sub-block glides from the coefficient each had before; the
+   // chains carry that for a few milliseconds, and the kept coefficient's
+   // rounding for good.
+   static constexpr int   _clear_match_from = 512;
+   static constexpr float _clear_match_tol  = 1e-4f;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_SPEED, 2);
+      h.set_param_nat (Desc::Param_MIX, 0.5);
+      h.set_param_nat (Desc::Param_FDBK_LVL, 0.6);
+      h.set_param_nat (Desc::Param_NBR_STAGES, 3);
+      h.set_param_nat (Desc::Param_FREQ_MIN, 200);
+      h.set_param_nat (Desc::Param_FREQ_MAX, 4000);
+      h.set_param_nat (Desc::Param_FDBK_SRC, 5);
+      set_lfo_block_active (h, Desc::Param_LFO_BASE);
+   }
+
+   static void align (ModuleHarness &h)
+   {
+      align_lfo_block (h, Desc::Param_LFO_BASE);
+   }
+};
+
 template <class TR>
 using Rig = velq_test::ModuleRig <typename TR::Module, typename TR::Desc>;
 
@@ -327,7 +359,7 @@ class EffectModule
 typedef ::testing::Types <
    TsslTraits, WahTraits, Wah2Traits, FreqShiftTraits, SpkemTraits, FvTraits,
    Phase1Traits,
-   TremoloTraits, HarmTremTraits
+   TremoloTraits, HarmTremTraits, Phaser2Traits
 > ModuleTypes;
 TYPED_TEST_SUITE (EffectModule, ModuleTypes);
 
