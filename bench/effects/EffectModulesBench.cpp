@@ -5,8 +5,14 @@
 #include "effects/fv/FreeverbDesc.h"
 #include "effects/phase1/Phaser.h"
 #include "effects/phase1/PhaserDesc.h"
+#include "effects/phase2/Phaser2.h"
+#include "effects/phase2/Phaser2Desc.h"
 #include "effects/spkem/SpeakerEmu.h"
 #include "effects/spkem/SpeakerEmuDesc.h"
+#include "effects/trem1/Tremolo.h"
+#include "effects/trem1/TremoloDesc.h"
+#include "effects/tremh/HarmTrem.h"
+#include "effects/tremh/HarmTremDesc.h"
 #include "effects/tssl/NoiseTessaline.h"
 #include "effects/tssl/NoiseTessalineDesc.h"
 #include "effects/wah1/Wah.h"
@@ -215,6 +221,30 @@ void  bench_phase1 (benchmark::State &state, int stereo)
    }, -1);
 }
 
+// The longest chain, 40 stages, with feedback
+void  bench_phase2 (benchmark::State &state)
+{
+   typedef mfx::pi::phase2::Phaser2Desc Desc;
+   bench_module <mfx::pi::phase2::Phaser2, Desc> (
+      state, { { Desc::Param_NBR_STAGES, 20 }, { Desc::Param_FDBK_LVL, 0.5 } }, -1
+   );
+}
+
+// Defaults: both bands modulated
+void  bench_tremh (benchmark::State &state)
+{
+   bench_module <mfx::pi::tremh::HarmTrem, mfx::pi::tremh::HarmTremDesc> (
+      state, {}, -1
+   );
+}
+
+void  bench_trem1 (benchmark::State &state)
+{
+   bench_module <mfx::pi::trem1::Tremolo, mfx::pi::trem1::TremoloDesc> (
+      state, {}, -1
+   );
+}
+
 } // namespace
 
 BENCHMARK (bench_freqsh);
@@ -227,3 +257,6 @@ BENCHMARK_CAPTURE (bench_wah1, still, false);
 BENCHMARK_CAPTURE (bench_wah1, sweeping, true);
 BENCHMARK_CAPTURE (bench_wah2, still, false);
 BENCHMARK_CAPTURE (bench_wah2, sweeping, true);
+BENCHMARK (bench_phase2);
+BENCHMARK (bench_tremh);
+BENCHMARK (bench_trem1);
