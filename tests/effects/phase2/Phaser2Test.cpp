@@ -1,13 +1,17 @@
 #include "../ModuleHarness.h"
+#include "../ParamTable.h"
+#include "../common/LfoBlockRows.h"
 
 #include "effects/phase2/Phaser2.h"
 #include "effects/phase2/Phaser2Desc.h"
+#include "mfx/PluginPoolHostMini.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 using mfx::pi::phase2::Phaser2;
@@ -21,6 +25,32 @@ typedef velq_test::ModuleRig <Phaser2, Phaser2Desc> Rig;
 constexpr int  _blk = 64;
 
 } // namespace
+
+
+
+TEST (Phaser2, InfoAndParameters)
+{
+   const Phaser2Desc desc;
+   const auto     info = desc.get_info ();
+   EXPECT_EQ (info.unique_id, "phaser2");
+   EXPECT_EQ (info.names, "Phaser AP");
+   EXPECT_EQ (info.tag_list, (std::vector <std::string> { "modulation" }));
+
+   std::vector <velq_test::ParamExpect>   table =
+   {
+      { "Sp\nSpd\nSpeed"                                  , "Hz", 3,  0.01 , 100  , 1   , "  1.000" },
+      { "Phase Mix\nPh Mix\nMix\nM"                        , "%" , 0,  0    , 1    , 0.5 , " 50.0"   },
+      { "Feedback level\nFdbk level\nFeedback\nFdbk\nF"    , "%" , 0, -0.995, 0.995, 0   , "  +0.0"  },
+      { "Number of stages\nStages\nStg"                    , ""  , 0,  1    , 20   , 2   , "4"       },
+      { "Minimum frequency\nMin freq\nMinF\nMF"            , "Hz", 3,  20   , 20480, 320 , " 320"    },
+      { "Maximum frequency\nMax freq\nMaxF\nMF"            , "Hz", 3,  20   , 20480, 2560, "2560"    },
+      { "Feedback source\nFdbk source\nFdbk src\nFSrc\nFS", ""  , 0,  1    , 40   , 4   , "4"       },
+   };
+   velq_test::append_lfo_block_rows (table, 1, "Triangle", false);
+   mfx::PluginPoolHostMini host;
+   const Phaser2  fx (host);
+   velq_test::expect_params (desc, fx, table);
+}
 
 
 

@@ -1,4 +1,5 @@
 #include "../ModuleHarness.h"
+#include "../ParamTable.h"
 
 #include "effects/trem1/Tremolo.h"
 #include "effects/trem1/TremoloDesc.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 using mfx::pi::trem1::Tremolo;
@@ -28,25 +30,39 @@ std::vector <float>  run_gain (Rig &rig, int len)
 
 
 
-TEST (Tremolo, DefaultsAndTheirTexts)
+TEST (Tremolo, InfoAndParameters)
+{
+   const TremoloDesc desc;
+   const auto     info = desc.get_info ();
+   EXPECT_EQ (info.unique_id, "tremolo1");
+   EXPECT_EQ (info.names, "Tremolo");
+   EXPECT_EQ (info.tag_list, (std::vector <std::string> { "modulation" }));
+
+   mfx::PluginPoolHostMini host;
+   const Tremolo  fx (host);
+   velq_test::expect_params (desc, fx,
+   {
+      { "Speed\nSpd"                         , "Hz", 2,  0.5, 50, 6.4                        , " 6.400" },
+      { "Amount\nAmt"                        , "%" , 0,  0  , 10, 0.25 * std::pow (6.0, 0.12), "  31.0" },
+      { "Waveform\nWF"                       , ""  , 0,  0  , 4 , 0                          , "Sine"   },
+      { "Gain Staturation\nGain Sat\nGSat"   , "%" , 0,  0  , 1 , 0.75                       , " 75.0"  },
+      { "Bias"                               , "%" , 0, -1  , 1 , 0                          , "  +0.0" },
+   });
+   EXPECT_EQ (desc.get_param_info (mfx::piapi::ParamCateg_GLOBAL, TremoloDesc::Param_WAVEFORM).conv_nat_to_str (4, 0), "Saw Down");
+}
+
+
+
+// The defaults are given as normalised values.
+TEST (Tremolo, NormalisedDefaults)
 {
    mfx::PluginPoolHostMini host;
-   Tremolo        fx (host);
-   TremoloDesc    desc;
+   const Tremolo  fx (host);
    const double   nrm_def [TremoloDesc::Param_NBR_ELT] = { 0.45, 0.31, 0, 0.75, 0.5 };
    for (int p = 0; p < TremoloDesc::Param_NBR_ELT; ++p)
    {
       EXPECT_DOUBLE_EQ (fx.get_param_val (mfx::piapi::ParamCateg_GLOBAL, p, 0), nrm_def [p]) << p;
    }
-   auto           text = [&] (int p) {
-      const auto &   d = desc.get_param_info (mfx::piapi::ParamCateg_GLOBAL, p);
-      return d.conv_nat_to_str (d.conv_nrm_to_nat (nrm_def [p]), 0);
-   };
-   EXPECT_EQ (text (TremoloDesc::Param_SPEED), " 6.400");
-   EXPECT_EQ (text (TremoloDesc::Param_AMOUNT), "  31.0");
-   EXPECT_EQ (text (TremoloDesc::Param_WAVEFORM), "Sine");
-   EXPECT_EQ (text (TremoloDesc::Param_GSAT), " 75.0");
-   EXPECT_EQ (text (TremoloDesc::Param_BIAS), "  +0.0");
 }
 
 

@@ -1,13 +1,17 @@
 #include "../ModuleHarness.h"
+#include "../ParamTable.h"
+#include "../common/LfoBlockRows.h"
 
 #include "effects/tremh/HarmTrem.h"
 #include "effects/tremh/HarmTremDesc.h"
+#include "mfx/PluginPoolHostMini.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 using mfx::pi::tremh::HarmTrem;
@@ -31,6 +35,34 @@ float max_abs_diff (const std::vector <float> &a, const std::vector <float> &b, 
 }
 
 } // namespace
+
+
+
+TEST (HarmTrem, InfoAndParameters)
+{
+   const HarmTremDesc   desc;
+   const auto     info = desc.get_info ();
+   EXPECT_EQ (info.unique_id, "harmotremo");
+   EXPECT_EQ (info.names, "Harmonic Tremolo\nHarmo Tremolo\nHarm Trem\nHTrem");
+   EXPECT_EQ (info.tag_list, (std::vector <std::string> { "modulation" }));
+
+   std::vector <velq_test::ParamExpect>   table =
+   {
+      { "Speed\nSpd"                                , "Hz", 2,  0.5, 50  , 5   , " 5.000" },
+      { "Amount\nAmt"                               , "%" , 0,  0  , 10  , 1   , " 100.0" },
+      { "Bass"                                      , "%" , 0, -1  , 1   , 1   , "+100.0" },
+      { "Treb\nTreble"                              , "%" , 0, -1  , 1   , -1  , "-100.0" },
+      { "Cut\nCutoff\nCutoff freq\nCutoff frequency", "Hz", 3,  750, 3000, 1500, "1500"   },
+      { "Gain Staturation\nGain Sat\nGSat"          , "%" , 0,  0  , 1   , 0.75, " 75.0"  },
+      { "Bias"                                      , "%" , 0, -1  , 1   , 0   , "  +0.0" },
+      { "To\nTone"                                  , "%" , 0, -1  , 1   , 0   , "  +0.0" },
+      { "St\nStereo"                                , "%" , 0,  0  , 1   , 0   , "  0.0"  },
+   };
+   velq_test::append_lfo_block_rows (table, 0, "Sine", true);
+   mfx::PluginPoolHostMini host;
+   const HarmTrem fx (host);
+   velq_test::expect_params (desc, fx, table);
+}
 
 
 
