@@ -11,96 +11,6 @@ using namespace sg_xml;
 namespace
 {
 
-// Reads keyed fields of one element in the long or the short key form.
-// Damaged values never leave the record non-finite: they give the field's
-// value for a missing key.
-class RecordReader
-{
-public:
-   RecordReader (const juce::XmlElement &element, bool short_keys)
-   :  _element (element)
-   ,  _short (short_keys)
-   {
-   }
-
-   int32_t read_int (const char *long_key, const char *short_key, int32_t missing) const
-   {
-      const juce::String *v = find (long_key, short_key);
-      return (v == nullptr) ? missing : to_int32 (parse_integer (*v));
-   }
-
-   float read_float (const char *long_key, const char *short_key, float missing) const
-   {
-      const juce::String *v = find (long_key, short_key);
-      if (v == nullptr)
-         return missing;
-      double value = 0.0;
-      if (_short)
-      {
-         const int64_t n = parse_integer (*v);
-         if (n == -1)
-            return missing;
-         value = double (n) / 100000.0;
-      }
-      else
-         value = parse_double (*v);
-      float result = missing;
-      return to_finite_float (value, result) ? result : missing;
-   }
-
-   double read_double (const char *long_key, const char *short_key, double missing) const
-   {
-      const juce::String *v = find (long_key, short_key);
-      if (v == nullptr)
-         return missing;
-      const double value = parse_double (*v);
-      return std::isfinite (value) ? value : missing;
-   }
-
-   bool read_bool (const char *long_key, const char *short_key, bool missing) const
-   {
-      const juce::String *v = find (long_key, short_key);
-      return (v == nullptr) ? missing : parse_bool (*v);
-   }
-
-   void read_text (const char *long_key, const char *short_key, char *dest) const
-   {
-      const juce::String *v = find (long_key, short_key);
-      copy_text ((v == nullptr) ? juce::String () : *v, dest, SG_DATA::TEXT_SIZE);
-   }
-
-   // A colour as a decimal number whose low 32 bits are the ARGB value.
-   int32_t read_color (const char *long_key, const char *short_key) const
-   {
-      const juce::String *v = find (long_key, short_key);
-      if (v == nullptr)
-         return 0;
-      const double d = std::trunc (parse_double (*v));
-      if (! std::isfinite (d))
-         return 0;
-      const double lim = 9223372036854775807.0;
-      const int64_t n = (d >= lim) ? std::numeric_limits <int64_t>::max ()
-                      : (d <= -lim) ? std::numeric_limits <int64_t>::min ()
-                      : int64_t (d);
-      return int32_t (uint32_t (uint64_t (n)));
-   }
-
-   // Array keys: the base name followed by the index in decimal.
-   static juce::String indexed (const char *base, int index)
-   {
-      return juce::String (base) + juce::String (index);
-   }
-
-private:
-   const juce::String *find (const char *long_key, const char *short_key) const
-   {
-      return find_attribute (_element, juce::String (_short ? short_key : long_key));
-   }
-
-   const juce::XmlElement &_element;
-   bool _short;
-};
-
 // A grid of no cell would divide by zero in the shape editor.
 int32_t grid_count (int32_t n)
 {
@@ -147,8 +57,8 @@ void SG::load_XML_this (const juce::XmlElement *element, bool short_keys)
    d.ID_LV = r.read_int ("ID_LV", "B", 0);
    d.ID_FX = r.read_int ("ID_FX", "C", 0);
    d.ID_SG = r.read_int ("ID_SG", "D", 0);
-   r.read_text ("SG_NAME", "E", d.SG_NAME);
-   r.read_text ("SG_FINAL_LABEL", "F", d.SG_FINAL_LABEL);
+   r.read_text ("SG_NAME", "E", d.SG_NAME, SG_DATA::TEXT_SIZE);
+   r.read_text ("SG_FINAL_LABEL", "F", d.SG_FINAL_LABEL, SG_DATA::TEXT_SIZE);
 
    d.SG_VPG [TAVO_VPG_VST] = r.read_int ("SG_VPG[TAVO_VPG_VST]", "GI", -1);
    d.SG_VPG [TAVO_VPG_PRESET] = r.read_int ("SG_VPG[TAVO_VPG_PRESET]", "GJ", -1);

@@ -101,6 +101,83 @@ void copy_text (const juce::String &text, char *dest, int size)
    std::memset (dest + n, 0, size_t (size - n));
 }
 
+RecordReader::RecordReader (const juce::XmlElement &element, bool short_keys)
+:  _element (element)
+,  _short (short_keys)
+{
+}
+
+const juce::String *RecordReader::find (const char *long_key, const char *short_key) const
+{
+   return find_attribute (_element, juce::String (_short ? short_key : long_key));
+}
+
+int32_t RecordReader::read_int (const char *long_key, const char *short_key, int32_t missing) const
+{
+   const juce::String *v = find (long_key, short_key);
+   return (v == nullptr) ? missing : to_int32 (parse_integer (*v));
+}
+
+float RecordReader::read_float (const char *long_key, const char *short_key, float missing) const
+{
+   const juce::String *v = find (long_key, short_key);
+   if (v == nullptr)
+      return missing;
+   double value = 0.0;
+   if (_short)
+   {
+      const int64_t n = parse_integer (*v);
+      if (n == -1)
+         return missing;
+      value = double (n) / 100000.0;
+   }
+   else
+      value = parse_double (*v);
+   float result = missing;
+   return to_finite_float (value, result) ? result : missing;
+}
+
+double RecordReader::read_double (const char *long_key, const char *short_key, double missing) const
+{
+   const juce::String *v = find (long_key, short_key);
+   if (v == nullptr)
+      return missing;
+   const double value = parse_double (*v);
+   return std::isfinite (value) ? value : missing;
+}
+
+bool RecordReader::read_bool (const char *long_key, const char *short_key, bool missing) const
+{
+   const juce::String *v = find (long_key, short_key);
+   return (v == nullptr) ? missing : parse_bool (*v);
+}
+
+void RecordReader::read_text (const char *long_key, const char *short_key, char *dest, int size) const
+{
+   const juce::String *v = find (long_key, short_key);
+   copy_text ((v == nullptr) ? juce::String () : *v, dest, size);
+}
+
+int32_t RecordReader::read_color (const char *long_key, const char *short_key) const
+{
+   const juce::String *v = find (long_key, short_key);
+   if (v == nullptr)
+      return 0;
+   const double d = std::trunc (parse_double (*v));
+   if (! std::isfinite (d))
+      return 0;
+   const double lim = 9223372036854775807.0;
+   const int64_t n = (d >= lim) ? std::numeric_limits <int64_t>::max ()
+                   : (d <= -lim) ? std::numeric_limits <int64_t>::min ()
+                   : int64_t (d);
+   return int32_t (uint32_t (uint64_t (n)));
+}
+
+juce::String RecordReader::indexed (const char *base, int index)
+{
+   return juce::String (base) + juce::String (index);
+}
+
 const juce::XmlElement *find_child_ignoring_case (const juce::XmlElement &element, const juce::String &tag)
 {
    for (const juce::XmlElement *child : element.getChildIterator ())
