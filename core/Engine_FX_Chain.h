@@ -28,6 +28,9 @@ public:
    static constexpr int TEXT_SIZE = 128;
    static constexpr int BLOCK_SIZE = 64;
    static constexpr int NBR_POOL = 18;
+   // Design documents beyond these sizes are refused.
+   static constexpr int MAX_DESIGN_SLOTS = 256;
+   static constexpr int MAX_DESIGN_STRUCTURE = 4096;
 
    // The main surface's decoration generators, in creation order.
    enum
@@ -78,6 +81,14 @@ public:
    // Moves this node's records, then per child its slot's records and the
    // child's subtree, depth first, to out.
    void COMMAND_get_ENGINE_POST_to_GUI (std::vector <COMMAND_POST *> *out);
+
+   // Fills the root from a design document's body (the first child of its
+   // DFX root): display values, slots, structure generators, decoration
+   // generators and the level table. False, with nothing changed, when the
+   // body is missing, has no PGUI, or has more than MAX_DESIGN_SLOTS slots,
+   // more than MAX_DESIGN_STRUCTURE structure generators or a structure
+   // level above 511. The caller rebuilds the tree afterwards.
+   bool load_XML_TAVO_FX (const juce::XmlElement *body, std::vector <SG_Processor *> *pool);
 
    // Slot-tree topology, on the root. The full rebuild: repairs the
    // generator graph, closes empty levels, rebuilds the master control
