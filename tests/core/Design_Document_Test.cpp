@@ -6,6 +6,8 @@
 #include "fxslot/Engine_FX.h"
 #include "modulation/SG.h"
 #include "modulation/TAVO_SHAPE_Store.h"
+#include "support/AllocationCounter.h"
+#include "support/TestSignals.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -414,6 +416,68 @@ TEST (Design_Document, RebuildsIntoTheProductsControlsAndHostParameters)
    ASSERT_EQ (slots.size (), 29u);
    EXPECT_EQ (*slots.begin (), 0);
    EXPECT_EQ (*slots.rbegin (), 28);
+}
+
+} // namespace
+
+namespace
+{
+
+// Runs noise through the built-in tree in 64-sample slices; the output
+// level in dB relative to the input, over the last half.
+double gate_gain_db (Engine_FX_Chain &root, int slices, size_t *allocations)
+{
+   const std::vector <float> noise = velq_test::make_noise (slices * 64, 7, 0.01f);
+   std::vector <float> left = noise;
+   std::vector <float> right = noise;
+   juce::AudioPlayHead::CurrentPositionInfo pos;
+   pos.bpm = 120.0;
+   pos.timeSigNumerator = 4;
+   pos.timeSigDenominator = 4;
+   pos.isPlaying = true;
+   juce::MidiBuffer midi;
+   bool follow = false;
+   int scratch [67];
+   float dry_left [64];
+   float dry_right [64];
+   velq_test::AllocationCounter counter;
+   for (int s = 0; s < slices; ++s)
+   {
+      float *l = left.data () + s * 64;
+      float *r = right.data () + s * 64;
+      std::copy (l, l + 64, dry_left);
+      std::copy (r, r + 64, dry_right);
+      std::fill (std::begin (scratch), std::end (scratch), 0);
+      root.process_Stereo (&pos, l, r, nullptr, nullptr, dry_left, dry_right, scratch, &follow, midi, 0, 64, nullptr, 0);
+   }
+   *allocations = counter.count ();
+   const int half = slices * 32;
+   return velq_test::to_db (velq_test::rms (left.data () + half, half) / velq_test::rms (noise.data () + half, half));
+}
+
+TEST (Design_Document, MasterControlsReachTheGate)
+{
+   const Root_Ptr root = load_built_in ();
+   root->Rebuild_FX_and_send_to_GUI (false);
+   root->prepareToPlay (48000.0, 0);
+
+   // The first slice after a rebuild fills the generators' shape caches.
+   size_t allocations = 0;
+   gate_gain_db (*root, 1, &allocations);
+   const double open = gate_gain_db (*root, 750, &allocations);
+   EXPECT_NEAR (open, 0.0, 1.0);
+   EXPECT_EQ (allocations, 0u);
+
+   for (int b = 0; b < 8; ++b)
+      const_cast <SG *> (structure_at (*root, threshold_level (b)))->data->SG_GUI_POS_CURRENT_IN = 1.f;
+   const double closed = gate_gain_db (*root, 750, &allocations);
+   EXPECT_LT (closed, -20.0);
+   EXPECT_EQ (allocations, 0u);
+
+   // BYPASS drives the slot's On through a falling line.
+   const_cast <SG *> (structure_at (*root, 34))->data->SG_GUI_POS_CURRENT_IN = 1.f;
+   const double bypassed = gate_gain_db (*root, 750, &allocations);
+   EXPECT_NEAR (bypassed, 0.0, 1.0);
 }
 
 } // namespace
