@@ -6,9 +6,12 @@
 #include "modulation/SG.h"
 #include "modulation/SG_Processor.h"
 #include "modulation/fast_Bezier.h"
+#include "support/AllocationCounter.h"
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace velq_test
@@ -74,6 +77,36 @@ SG *add_generator (Engine_FX_Chain &node, int lv, int sg, int mode)
    g->data->SG_MODE = mode;
    node.SG_CHAIN.push_back (g);
    return g;
+}
+
+size_t process_slices (const std::vector <Engine_FX_Chain *> &roots, float *left, float *right, int slices,
+                       std::vector <WTS_Structure *> *requests)
+{
+   juce::AudioPlayHead::CurrentPositionInfo pos;
+   pos.bpm = 120.0;
+   pos.timeSigNumerator = 4;
+   pos.timeSigDenominator = 4;
+   pos.isPlaying = true;
+   juce::MidiBuffer midi;
+   bool follow = false;
+   int scratch [67];
+   float dry_left [64];
+   float dry_right [64];
+   const AllocationCounter counter;
+   for (int s = 0; s < slices; ++s)
+   {
+      float *l = left + s * 64;
+      float *r = right + s * 64;
+      for (Engine_FX_Chain *root : roots)
+      {
+         std::copy (l, l + 64, dry_left);
+         std::copy (r, r + 64, dry_right);
+         std::fill (std::begin (scratch), std::end (scratch), 0);
+         root->process_Stereo (&pos, l, r, nullptr, nullptr, dry_left, dry_right, scratch, &follow, midi, 0, 64,
+                               requests, 0);
+      }
+   }
+   return counter.count ();
 }
 
 void Root_Delete::operator () (Engine_FX_Chain *root) const

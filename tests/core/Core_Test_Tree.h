@@ -10,6 +10,7 @@ class Engine_FX_Chain;
 class SG;
 class SG_Processor;
 class fast_Bezier;
+struct WTS_Structure;
 
 namespace velq_test
 {
@@ -29,6 +30,12 @@ Engine_FX_Chain *add_child (Engine_FX_Chain &parent, int type);
 
 // Appends a structure generator (0, lv, 0, sg) of the given mode.
 SG *add_generator (Engine_FX_Chain &node, int lv, int sg, int mode);
+
+// Runs left and right through the roots in turn, slice by slice of 64
+// samples, at 120 beats per minute in 4/4, playing; the heap allocations
+// of the processing.
+size_t process_slices (const std::vector <Engine_FX_Chain *> &roots, float *left, float *right, int slices,
+                       std::vector <WTS_Structure *> *requests);
 
 // A root that also frees the host parameters its first master rebuild
 // made, as the processor would.

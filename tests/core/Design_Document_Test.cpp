@@ -6,7 +6,6 @@
 #include "fxslot/Engine_FX.h"
 #include "modulation/SG.h"
 #include "modulation/TAVO_SHAPE_Store.h"
-#include "support/AllocationCounter.h"
 #include "support/TestSignals.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -418,11 +417,6 @@ TEST (Design_Document, RebuildsIntoTheProductsControlsAndHostParameters)
    EXPECT_EQ (*slots.rbegin (), 28);
 }
 
-} // namespace
-
-namespace
-{
-
 // Runs noise through the built-in tree in 64-sample slices; the output
 // level in dB relative to the input, over the last half.
 double gate_gain_db (Engine_FX_Chain &root, int slices, size_t *allocations)
@@ -430,27 +424,7 @@ double gate_gain_db (Engine_FX_Chain &root, int slices, size_t *allocations)
    const std::vector <float> noise = velq_test::make_noise (slices * 64, 7, 0.01f);
    std::vector <float> left = noise;
    std::vector <float> right = noise;
-   juce::AudioPlayHead::CurrentPositionInfo pos;
-   pos.bpm = 120.0;
-   pos.timeSigNumerator = 4;
-   pos.timeSigDenominator = 4;
-   pos.isPlaying = true;
-   juce::MidiBuffer midi;
-   bool follow = false;
-   int scratch [67];
-   float dry_left [64];
-   float dry_right [64];
-   velq_test::AllocationCounter counter;
-   for (int s = 0; s < slices; ++s)
-   {
-      float *l = left.data () + s * 64;
-      float *r = right.data () + s * 64;
-      std::copy (l, l + 64, dry_left);
-      std::copy (r, r + 64, dry_right);
-      std::fill (std::begin (scratch), std::end (scratch), 0);
-      root.process_Stereo (&pos, l, r, nullptr, nullptr, dry_left, dry_right, scratch, &follow, midi, 0, 64, nullptr, 0);
-   }
-   *allocations = counter.count ();
+   *allocations = velq_test::process_slices ({ &root }, left.data (), right.data (), slices, nullptr);
    const int half = slices * 32;
    return velq_test::to_db (velq_test::rms (left.data () + half, half) / velq_test::rms (noise.data () + half, half));
 }

@@ -7,7 +7,6 @@
 #include "modulation/SG_Processor.h"
 #include "modulation/TAVO_SHAPE_Store.h"
 #include "modulation/WTS_Structure.h"
-#include "support/AllocationCounter.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -347,34 +346,11 @@ protected:
                                    size_t *allocations = nullptr)
    {
       std::vector <float> right = signal;
-      juce::AudioPlayHead::CurrentPositionInfo pos;
-      pos.bpm = 120.0;
-      pos.timeSigNumerator = 4;
-      pos.timeSigDenominator = 4;
-      pos.isPlaying = true;
-      juce::MidiBuffer midi;
       std::vector <WTS_Structure *> requests;
-      bool follow = false;
-      int scratch [67];
-      float dry_left [64];
-      float dry_right [64];
-      velq_test::AllocationCounter counter;
-      for (int s = 0; s < NBR_SLICES; ++s)
-      {
-         float *l = signal.data () + s * 64;
-         float *r = right.data () + s * 64;
-         for (Engine_FX_Chain *root : roots)
-         {
-            std::copy (l, l + 64, dry_left);
-            std::copy (r, r + 64, dry_right);
-            std::fill (std::begin (scratch), std::end (scratch), 0);
-            root->process_Stereo (&pos, l, r, nullptr, nullptr, dry_left, dry_right, scratch, &follow, midi, 0, 64,
-                                  &requests, 0);
-         }
-      }
+      const size_t n = velq_test::process_slices (roots, signal.data (), right.data (), NBR_SLICES, &requests);
       if (allocations != nullptr)
       {
-         *allocations = counter.count ();
+         *allocations = n;
       }
       return signal;
    }
