@@ -63,9 +63,12 @@ void MipMapFlt::check_sample_and_build_mip_map ()
       return;
    }
    build_margins (_level_arr [0]);
+   bool wrapped = _periodic;
+   std::vector <double> wide;
+   wide.reserve (_level_arr [0]._buf.size ());
    for (int t = 1; t < _nbr_tables && ! _filter.empty (); ++t)
    {
-      build_level (_level_arr [size_t (t - 1)], _level_arr [size_t (t)]);
+      wrapped = build_level (_level_arr [size_t (t - 1)], _level_arr [size_t (t)], wrapped, wide);
    }
    std::vector <float> ().swap (_filter);
    _built = true;
@@ -92,9 +95,55 @@ void MipMapFlt::build_margins (Level &lev)
    }
 }
 
-void MipMapFlt::build_level (const Level &src, Level &dst)
+bool MipMapFlt::build_level (const Level &src, Level &dst, bool src_wrapped, std::vector <double> &wide)
 {
    const int64_t half = int64_t (_filter.size ()) - 1;
+   // A periodic level halved exactly is periodic again: filter its data
+   // only, reading the source's margins, and copy its own margins. Same
+   // terms in the same order as the general loop below, so the same values.
+   const bool exact = (src._len == 2 * dst._len) || (src._len == 1 && dst._len == 1);
+   if (src_wrapped && exact && _pre >= half && _post >= half)
+   {
+      // The source widened once, then four outputs side by side:
+      // independent sums run in parallel.
+      wide.assign (src._buf.begin (), src._buf.end ());
+      const double *data = wide.data () + _pre;
+      constexpr int64_t GROUP = 4;
+      int64_t n = 0;
+      for ( ; n + GROUP <= dst._len; n += GROUP)
+      {
+         const double *c = data + 2 * n;
+         double sum [GROUP];
+         for (int64_t g = 0; g < GROUP; ++g)
+         {
+            sum [g] = double (_filter [0]) * c [2 * g];
+         }
+         for (int64_t k = 1; k <= half; ++k)
+         {
+            const double f = double (_filter [size_t (k)]);
+            for (int64_t g = 0; g < GROUP; ++g)
+            {
+               sum [g] += f * (c [2 * g - k] + c [2 * g + k]);
+            }
+         }
+         for (int64_t g = 0; g < GROUP; ++g)
+         {
+            dst._data [n + g] = float (sum [g]);
+         }
+      }
+      for ( ; n < dst._len; ++n)
+      {
+         const double *c = data + 2 * n;
+         double sum = double (_filter [0]) * c [0];
+         for (int64_t k = 1; k <= half; ++k)
+         {
+            sum += double (_filter [size_t (k)]) * (c [-k] + c [k]);
+         }
+         dst._data [n] = float (sum);
+      }
+      build_margins (dst);
+      return true;
+   }
    for (int64_t n = -_pre; n < dst._len + _post; ++n)
    {
       const int64_t c = 2 * n;
@@ -115,6 +164,7 @@ void MipMapFlt::build_level (const Level &src, Level &dst)
       }
       dst._data [n] = float (sum);
    }
+   return false;
 }
 
 // Sample pos of a level's data, continued cyclically when the sample is

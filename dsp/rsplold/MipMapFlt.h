@@ -67,7 +67,9 @@ private:
    };
 
    void build_margins (Level &lev);
-   void build_level (const Level &src, Level &dst);
+   // True when the new level's margins continue its data cyclically. wide
+   // is room for the source in double precision.
+   bool build_level (const Level &src, Level &dst, bool src_wrapped, std::vector <double> &wide);
    float read_src (const Level &src, int64_t pos) const;
 
    std::vector <Level> _level_arr;

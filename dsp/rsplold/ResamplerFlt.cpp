@@ -16,7 +16,10 @@ namespace
 bool has_sse ()
 {
 #if defined (__SSE2__)
-   return fstb::CpuId ()._sse2_flag;
+   // Asked once: the instruction is slow under virtualisation, and a ring
+   // modulator builds 78 resamplers.
+   static const bool flag = fstb::CpuId ()._sse2_flag;
+   return flag;
 #else
    return false;
 #endif
