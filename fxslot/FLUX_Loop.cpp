@@ -27,6 +27,104 @@ void FLUX_Loop::Set_Samplerate (double sample_rate_arg)
    write_pos = 0;
 }
 
+void FLUX_Loop::record (const float *left, const float *right, int n)
+{
+   const uint32_t w = uint32_t (write_pos);
+   for (int k = 0; k < n; ++k)
+   {
+      const uint32_t i = (w + uint32_t (k)) & HISTORY_MASK;
+      history [0] [i] = left [k];
+      history [1] [i] = right [k];
+   }
+   write_pos = int64_t ((w + uint32_t (n)) & HISTORY_MASK);
+}
+
+bool FLUX_Loop::is_alone () const
+{
+   return (current_slot == 0 && crossfade == 0.0f) || (current_slot == 1 && crossfade == 1.0f);
+}
+
+void FLUX_Loop::play (float *left, float *right, int n, double frequency, float factor_left, float factor_right)
+{
+   if (is_alone ())
+   {
+      play_slot (current_slot, left, right, n, frequency, factor_left, factor_right);
+      return;
+   }
+   play_slot (0, work [0], work [1], n, frequency, factor_left, factor_right);
+   play_slot (1, work [2], work [3], n, frequency, factor_left, factor_right);
+   const float step = 50.0f * float (inverse_rate);
+   float c = crossfade;
+   for (int k = 0; k < n; ++k)
+   {
+      left [k] = (1.0f - c) * work [0] [k] + c * work [2] [k];
+      right [k] = (1.0f - c) * work [1] [k] + c * work [3] [k];
+      c = (current_slot == 1) ? std::min (1.0f, c + step) : std::max (0.0f, c - step);
+   }
+   crossfade = c;
+}
+
+void FLUX_Loop::play_slot (int s, float *left, float *right, int n, double frequency, float factor_left, float factor_right)
+{
+   if (! ready [s])
+   {
+      std::fill (left, left + n, 0.0f);
+      std::fill (right, right + n, 0.0f);
+      return;
+   }
+   const int64_t n_loop = len [s];
+   const double lenf = double (n_loop);
+   const double h = half_freq [s];
+   const double r = loop_rate [s];
+   float *const out [2] = { left, right };
+   const float factor [2] = { factor_left, factor_right };
+   for (int chn = 0; chn < 2; ++chn)
+   {
+      const float *src = slot [s] [chn];
+      float *dst = out [chn];
+      const double inc = (h / r) * (frequency * 0.5 * double (factor [chn]) / h);
+      double p = play_pos [s] [chn];
+      for (int k = 0; k < n; ++k)
+      {
+         // p lies in [0, len): no division needed to wrap.
+         const int64_t a = int64_t (p);
+         const float d = float (p - double (a));
+         const int64_t b = (a + 1 < n_loop) ? a + 1 : 0;
+         dst [k] = (1.0f - d) * src [a] + d * src [b];
+         p += inc;
+         if (p >= lenf)
+         {
+            p -= lenf;
+            // A step above the loop length (high notes at low rates) must
+            // not leave the position growing.
+            if (p >= lenf)
+            {
+               p = std::fmod (p, lenf);
+            }
+         }
+      }
+      play_pos [s] [chn] = p;
+   }
+}
+
+bool FLUX_Loop::find_trigger (const int *words, int n, int mask, int &offset)
+{
+   offset = 0;
+   if (words == nullptr || (words [66] & mask) == 0)
+   {
+      return false;
+   }
+   for (int k = 0; k < n; ++k)
+   {
+      if ((words [k] & mask) != 0)
+      {
+         offset = k;
+         break;
+      }
+   }
+   return true;
+}
+
 bool FLUX_Loop::capture (double frequency, int offset, float amount, bool align_flag, float *peak_ptr)
 {
    const double h = frequency * 0.5;
@@ -59,34 +157,46 @@ bool FLUX_Loop::capture (double frequency, int offset, float amount, bool align_
    const float fade_step = 1.0f / float (fade);
    const float keep = 1.0f - amount;
 
-   float peak_val = -1.0f;
+   const int64_t body = std::max (n - fade, int64_t (0));
    for (int chn = 0; chn < 2; ++chn)
    {
       float *dst = slot [current_slot] [chn];
       const float *src = history [chn];
-      float g = 0;
-      for (int64_t j = 0; j < n; ++j)
+      // The body in runs that do not wrap, so that the loop vectorises.
+      for (int64_t done = 0; done < body; )
       {
+         const uint32_t first = (start + uint32_t (done)) & HISTORY_MASK;
+         const int64_t run = std::min (body - done, HISTORY_LEN - int64_t (first));
+         float *d = dst + done;
+         const float *x = src + first;
+         for (int64_t j = 0; j < run; ++j)
+         {
+            d [j] = d [j] * keep + x [j] * amount;
+         }
+         done += run;
+      }
+      // The loop's end blends into the frames just before its start.
+      float g = 0;
+      for (int64_t j = body; j < n; ++j)
+      {
+         g = std::clamp (g + fade_step, 0.0f, 1.0f);
+         const uint32_t m = uint32_t (j - body);
          const float x = src [(start + uint32_t (j)) & HISTORY_MASK];
-         float v;
-         if (j < n - fade)
-         {
-            v = dst [j] * keep + x * amount;
-         }
-         else
-         {
-            // The loop's end blends into the frames just before its start.
-            g = std::clamp (g + fade_step, 0.0f, 1.0f);
-            const uint32_t m = uint32_t (j - (n - fade));
-            const float before = src [(start - uint32_t (fade) + m) & HISTORY_MASK];
-            v = dst [j] * keep + (before * g + x * (1.0f - g)) * amount;
-         }
-         dst [j] = v;
-         peak_val = std::max (peak_val, std::fabs (v));
+         const float before = src [(start - uint32_t (fade) + m) & HISTORY_MASK];
+         dst [j] = dst [j] * keep + (before * g + x * (1.0f - g)) * amount;
       }
    }
    if (peak_ptr != nullptr)
    {
+      float peak_val = -1.0f;
+      for (int chn = 0; chn < 2; ++chn)
+      {
+         const float *dst = slot [current_slot] [chn];
+         for (int64_t j = 0; j < n; ++j)
+         {
+            peak_val = std::max (peak_val, std::fabs (dst [j]));
+         }
+      }
       *peak_ptr = peak_val;
    }
 

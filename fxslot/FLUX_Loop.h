@@ -25,6 +25,23 @@ public:
    // until the next capture) and restarts the history.
    void Set_Samplerate (double sample_rate);
 
+   // Appends n frames of input to the history.
+   void record (const float *left, const float *right, int n);
+
+   // Plays the loop at frequency (the capture frequency plays it at its
+   // own speed), each channel's speed scaled by its factor, into n <=
+   // WORK_LEN frames. Silence while no slot is ready; a running slot switch
+   // crossfades over 20 ms.
+   void play (float *left, float *right, int n, double frequency, float factor_left, float factor_right);
+
+   // True when the slice's trigger words (67: one per frame, 66 the
+   // summary) carry a bit of mask; offset is then the first flagged frame,
+   // or 0 when only the summary has it.
+   static bool find_trigger (const int *words, int n, int mask, int &offset);
+
+   // Slot 0 or 1 playing alone: the crossfade rests at that slot.
+   bool is_alone () const;
+
    float slot [2] [2] [SLOT_LEN] {};   // [slot] [channel] [frame]
    bool ready [2] {};
    int64_t len [2] {};                 // frames, 32 .. 65536; 0 before the first capture
@@ -49,6 +66,7 @@ protected:
 
 private:
    uint32_t align_start (uint32_t start) const;
+   void play_slot (int s, float *left, float *right, int n, double frequency, float factor_left, float factor_right);
 };
 
 class FLUX_for_ring : public FLUX_Loop

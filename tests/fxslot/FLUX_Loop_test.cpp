@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -238,6 +240,107 @@ TEST (FLUX_Loop, CaptureAllocatesNothing)
       flux->FLUX_Trig (5, 0, 0.01f);
    }
    EXPECT_EQ (counter.count (), 0u);
+}
+
+TEST (FLUX_Loop, RecordingWrapsTheHistory)
+{
+   auto loop = std::make_unique <FLUX_for_ring> (44100);
+   loop->write_pos = FLUX_Loop::HISTORY_LEN - 3;
+   const float l [5] = { 1, 2, 3, 4, 5 };
+   const float r [5] = { -1, -2, -3, -4, -5 };
+   loop->record (l, r, 5);
+   EXPECT_EQ (loop->write_pos, 2);
+   EXPECT_EQ (loop->history [0] [FLUX_Loop::HISTORY_LEN - 3], 1.0f);
+   EXPECT_EQ (loop->history [0] [0], 4.0f);
+   EXPECT_EQ (loop->history [1] [1], -5.0f);
+}
+
+// Plays n frames of the current slot and returns the left channel.
+std::vector <float> play (FLUX_Loop &loop, int n, double hz, float factor_l = 1.0f, float factor_r = 1.0f)
+{
+   std::vector <float> l (static_cast <size_t> (n));
+   std::vector <float> r (static_cast <size_t> (n));
+   loop.play (l.data (), r.data (), n, hz, factor_l, factor_r);
+   return l;
+}
+
+TEST (FLUX_Loop, PlaybackSpeedFollowsTheFrequency)
+{
+   // A loop cut at 440 Hz: 200 frames at a loop rate of 220.5 Hz.
+   struct Case { double rate; double hz; float factor; double step; };
+   const Case cases [] =
+   {
+      { 44100, 440, 1.0f, 220.0 / 220.5 },          // 0.99773
+      { 44100, 880, 1.0f, 2 * 220.0 / 220.5 },
+      { 44100, 440, 1.125f, 1.125 * 220.0 / 220.5 },
+      // A step above the loop's length still keeps the position inside it.
+      { 2000, 12000, 1.125f, 12000 * 0.5 * 1.125 / (2000.0 / 32) },
+   };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (c.hz * c.factor);
+      auto loop = make_loop <FLUX_for_ring> (c.rate, 3000);
+      loop->FLUX_Trig (c.rate == 44100 ? 440 : 1000, 0, 1.0f);
+      loop->crossfade = 1.0f;                       // slot 1 alone
+      const int64_t len = loop->len [1];
+      const auto out = play (*loop, 64, c.hz, c.factor, 1.0f);
+      const double pos = std::fmod (64 * c.step, double (len));
+      EXPECT_NEAR (loop->play_pos [1] [0], pos, 1e-6);
+      EXPECT_NEAR (loop->play_pos [1] [1], std::fmod (64 * c.step / double (c.factor), double (len)), 1e-6);
+      // Linear between the loop's neighbouring frames.
+      const double p3 = std::fmod (3 * c.step, double (len));
+      const int64_t i3 = int64_t (p3);
+      const double d3 = p3 - double (i3);
+      const float *s = loop->slot [1] [0];
+      EXPECT_NEAR (out [3], (1 - d3) * s [i3 % len] + d3 * s [(i3 + 1) % len], 1e-2);
+   }
+}
+
+TEST (FLUX_Loop, SlotSwitchCrossfadesFromSilenceOver20ms)
+{
+   auto loop = make_loop <FLUX_for_ring> (44100, 3000);
+   EXPECT_EQ (play (*loop, 64, 440), std::vector <float> (64, 0.0f));   // nothing captured yet
+   loop->FLUX_Trig (440, 0, 1.0f);
+   const float step = 50.0f * float (1.0 / 44100);
+   const float *s = loop->slot [1] [0];
+   const auto out = play (*loop, 64, 440);
+   // Slot 0 is silent: the output is slot 1 times the rising crossfade.
+   float c = 0;
+   double p = 0;
+   for (int k = 0; k < 64; ++k)
+   {
+      const int64_t i = int64_t (p);
+      const double d = p - double (i);
+      EXPECT_NEAR (out [size_t (k)], c * ((1 - d) * s [i] + d * s [i + 1]), 1e-3) << k;
+      c = std::min (1.0f, c + step);
+      p += 220.0 / 220.5;
+   }
+   EXPECT_NEAR (loop->crossfade, 64 * step, 1e-6);
+   for (int i = 0; i < 13; ++i)
+   {
+      play (*loop, 64, 440);
+   }
+   EXPECT_EQ (loop->crossfade, 1.0f);   // 882 frames: 20 ms
+   EXPECT_TRUE (loop->is_alone ());
+}
+
+TEST (FLUX_Loop, TriggerOffsetIsTheFirstFlaggedFrame)
+{
+   int words [67] = {};
+   int offset = -1;
+   EXPECT_FALSE (FLUX_Loop::find_trigger (words, 64, 1, offset));
+   EXPECT_FALSE (FLUX_Loop::find_trigger (nullptr, 64, 1, offset));
+   words [20] = 0x5;
+   words [30] = 0x1;
+   words [66] = 0x5;
+   EXPECT_TRUE (FLUX_Loop::find_trigger (words, 64, 0x1, offset));
+   EXPECT_EQ (offset, 20);
+   EXPECT_FALSE (FLUX_Loop::find_trigger (words, 64, 0x100, offset));
+   EXPECT_FALSE (FLUX_Loop::find_trigger (words, 64, 0, offset));
+   // Only the summary carries it: offset 0.
+   words [66] = 0x2000;
+   EXPECT_TRUE (FLUX_Loop::find_trigger (words, 64, 0x2000, offset));
+   EXPECT_EQ (offset, 0);
 }
 
 } // namespace
