@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 // One slot parameter's values for a slice, as its modulation node delivers
 // them: 65 normalised values, stride 0 (values[0] holds for the whole slice)
 // or 1 (values[k] is the value at sample k).
@@ -25,5 +28,23 @@ struct FX_Param_Values
          return 0.0f;
       }
       return (v > 1.0f) ? 1.0f : v;
+   }
+
+   // Index of a choice among last + 1 entries: 0 at or below 0 (and for
+   // NaN), last at or above 1, else floor((v + bias) x last) within 0 ..
+   // last, in single precision like the value texts.
+   static int choice_index (float v, float bias, int last)
+   {
+      v = sanitize_01 (v);
+      if (v >= 1.0f)
+      {
+         return last;
+      }
+      if (v <= 0.0f)
+      {
+         return 0;
+      }
+      const int i = int (std::floor ((v + bias) * float (last)));
+      return std::clamp (i, 0, last);
    }
 };
