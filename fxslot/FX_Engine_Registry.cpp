@@ -7,7 +7,9 @@
 #include "fxslot/Rurode_FX_Distortion.h"
 #include "fxslot/Rurode_FX_Filter.h"
 #include "fxslot/Rurode_FX_Flanger.h"
+#include "fxslot/Rurode_FX_Flux.h"
 #include "fxslot/Rurode_FX_Phaser.h"
+#include "fxslot/Rurode_FX_RingMod.h"
 #include "fxslot/Rurode_FX_Volume_Pedal.h"
 
 FX_Engine_Factory FX_get_Engine_Factory (int type)
@@ -32,6 +34,10 @@ FX_Engine_Factory FX_get_Engine_Factory (int type)
       return &Rurode_FX_Phaser::create;
    case 6:
       return &Rurode_FX_Volume_Pedal::create;
+   case 7:
+      return &Rurode_FX_RingMod::create;
+   case 11:
+      return &Rurode_FX_Flux::create;
    case 12:
       return &FX_Engine_Noise_Vostane::create;
    default:

@@ -1,6 +1,10 @@
 #include "fxslot/Rurode_FX_RingMod.h"
 
 #include "fstb/ParkMiller.h"
+#include "fxslot/Engine_FX.h"
+#include "fxslot/FLUX_Loop.h"
+#include "fxslot/FX_Dry_Wet.h"
+#include "fxslot/FX_Param_Values.h"
 #include "modulation/TAVO_SHAPE_Store.h"
 #include "rsplold/InterpPack.h"
 #include "rsplold/MipMapFlt.h"
@@ -208,14 +212,344 @@ float quarter_circle (double x)
 
 } // namespace
 
-Rurode_FX_RingMod::Rurode_FX_RingMod (fast_Bezier *table)
-:  _table (table)
+FX_Slot_Engine *Rurode_FX_RingMod::create (Engine_FX & /* slot */, double sample_rate, int /* latency */, fast_Bezier *bezier)
 {
+   return new Rurode_FX_RingMod (sample_rate, bezier);
+}
+
+Rurode_FX_RingMod::Rurode_FX_RingMod (double sample_rate, fast_Bezier *table)
+:  _sample_rate (sample_rate)
+,  _inv_rate (1.0f / float (sample_rate))
+,  _gain_step (50.0f * _inv_rate)
+,  _table (table)
+{
+   _loop = new FLUX_for_ring (sample_rate);
+
+   // Entry 0 stands below the smallest ratio; the others are the pitch of
+   // the ratio 0.025 k, the ratio accumulated as a sum like the table's
+   // own loop.
+   _log_pitch [0] = -36000.0;
+   double x = 0.025;
+   for (int k = 1; k < LOG_PITCH_LEN && x <= 102.0; ++k)
+   {
+      _log_pitch [k] = std::floor (std::log (x) * 17.31234059231 * 5461.333333333333 + 0.5);
+      x += 0.025;
+   }
+
+   for (int i = 0; i < NBR_OSC; ++i)
+   {
+      Init_Frame_To_Basic_Shape (&_frames [i], OSC_BASIC_SHAPE [i]);
+   }
+   delete_OSC ();
+   build_OSC ();
 }
 
 Rurode_FX_RingMod::~Rurode_FX_RingMod ()
 {
    delete_OSC ();
+   delete _loop;
+   _loop = nullptr;
+}
+
+void Rurode_FX_RingMod::build_OSC ()
+{
+   for (int i = 0; i < NBR_OSC; ++i)
+   {
+      for (int chn = 0; chn < 2; ++chn)
+      {
+         OSC_Interp [chn] [i] = new rsplold::InterpPack ();
+         OSC_Resampler [chn] [i] = new rsplold::ResamplerFlt ();
+         rsplold::MipMapFlt *table = new rsplold::MipMapFlt ();
+         OSC_Wavetable [chn] [i] = table;
+         table->set_periodic (true);
+         table->init_sample (rsplold::MipMapFlt::WAVETABLE_LEN, rsplold::MipMapFlt::WAVETABLE_MARGIN,
+                             rsplold::MipMapFlt::WAVETABLE_MARGIN, rsplold::MipMapFlt::WAVETABLE_NBR_TABLES,
+                             rsplold::MipMapFlt::_decim_coef_arr, rsplold::MipMapFlt::NBR_DECIM_COEFS);
+         table->fill_sample (_frames [i].data, Frame_for_ring::LEN);
+         rsplold::ResamplerFlt &rs = *OSC_Resampler [chn] [i];
+         rs.set_sample (*table);
+         rs.set_interp (*OSC_Interp [chn] [i]);
+         rs.clear_buffers ();
+         rs.set_pitch (0);
+      }
+   }
+}
+
+void Rurode_FX_RingMod::set_Samplerate (double sample_rate, int /* latency */)
+{
+   _sample_rate = sample_rate;
+   _inv_rate = 1.0f / float (sample_rate);
+   _gain_step = 50.0f * _inv_rate;
+   if (_loop != nullptr)
+   {
+      _loop->Set_Samplerate (sample_rate);
+   }
+}
+
+int Rurode_FX_RingMod::get_Mode_Index (float value)
+{
+   return FX_Param_Values::choice_index (value, 0.083333336f, MODE_LAST);
+}
+
+int Rurode_FX_RingMod::get_Osc_Index (float value)
+{
+   return FX_Param_Values::choice_index (value, 0.5f / 38.0f, NBR_OSC - 1);
+}
+
+double Rurode_FX_RingMod::get_Increment (double frequency) const
+{
+   const double inc = frequency * double (_inv_rate) * double (Frame_for_ring::LEN);
+   return std::clamp (inc, double (0.01f), 1023.0);
+}
+
+int64_t Rurode_FX_RingMod::get_Resampler_Pitch (double q) const
+{
+   double pitch;
+   if (q < 100.0)
+   {
+      const double t = 40.0 * q;
+      const double k = std::floor (t);
+      const int i = int (k);
+      pitch = (1.0 - (t - k)) * _log_pitch [i] + (t - k) * _log_pitch [i + 1];
+   }
+   else
+   {
+      pitch = std::floor (std::log (q) * 94548.4622 + 0.5);
+   }
+   return int64_t (pitch);
+}
+
+void Rurode_FX_RingMod::process_Slice (Engine_FX &slot, const FX_Slice &slice)
+{
+   FX_Param_Values params [NBR_PARAMS];
+   for (int i = 0; i < NBR_PARAMS; ++i)
+   {
+      params [i] = slot.get_Param (i);
+   }
+   filter_RingMod (slice.left, slice.right, params, slice.trigger_words, slice.n);
+}
+
+void Rurode_FX_RingMod::filter_RingMod (float *left, float *right, const FX_Param_Values *params, const int *trigger_words, int n)
+{
+   const int m = get_Mode_Index (params [P_MODULATION].first ());
+   const int osc = get_Osc_Index (params [P_OSC].first ());
+   const int scale = Ring_Pitch::get_Scale (params [P_SCALE].first ());
+   if (n < 1 || n > MAX_BLOCK)
+   {
+      return;
+   }
+   const FX_Param_Values &dry_wet = params [P_DRY_WET];
+   if (FX_Dry_Wet::is_bypass (dry_wet.values, dry_wet.stride))
+   {
+      return;
+   }
+   // The stored mode starts at -1, so the first slice is active whatever
+   // the mode.
+   const bool active = params [P_ON].is_on () && (_mode | m) != 0;
+   if (! _fade.begin (active))
+   {
+      return;
+   }
+   std::copy (left, left + n, _dry_left);
+   std::copy (right, right + n, _dry_right);
+   _fade.keep_input (left, right, n, active);
+
+   // A mode change fades the old mode out over one slice and the new one
+   // in over the next.
+   enum class Slice_Ramp { NONE, IN, OUT };
+   Slice_Ramp ramp = Slice_Ramp::NONE;
+   if (_mode != m)
+   {
+      if (_mode_armed)
+      {
+         _mode = m;
+         ramp = Slice_Ramp::IN;
+      }
+      else
+      {
+         ramp = Slice_Ramp::OUT;
+      }
+      _mode_armed = ! _mode_armed;
+   }
+   else if (_mode_armed)
+   {
+      // The mode came back right after its fade-out: fade it in again
+      // rather than jump from silence to full level.
+      ramp = Slice_Ramp::IN;
+      _mode_armed = false;
+   }
+   const int mode = _mode;
+
+   double frequency = 0.0;
+   double increment = 0.0;
+   float lr = 0.0f;
+   float factor_left = 1.0f;
+   float factor_right = 1.0f;
+   bool changed = false;
+   if (mode != MODE_OFF)
+   {
+      const int octave = (mode == MODE_RING_12 || mode == MODE_FLUX_12 || mode == MODE_OSC_12) ? 12 : 0;
+      const int note = Ring_Pitch::get_Note (params [P_NOTE].at (n - 1));
+      frequency = _pitch.get_Frequency (note, params [P_PITCH].at (n - 1), scale, octave);
+      lr = FX_Param_Values::sanitize_01 (params [P_LR].at (n - 1));
+      factor_left = Ring_Pitch::get_Factor_Left (lr);
+      factor_right = Ring_Pitch::get_Factor_Right (lr);
+      increment = get_Increment (frequency);
+      changed = (increment != _prev_increment || lr != _prev_lr || osc != _prev_osc);
+   }
+
+   const FX_Param_Values &volume = params [P_VOLUME];
+   if (volume.stride != 1 && volume.values [0] == 0.0f)
+   {
+      std::fill (left, left + n, 0.0f);
+      std::fill (right, right + n, 0.0f);
+   }
+   else
+   {
+      if (mode == MODE_FLUX || mode == MODE_FLUX_12)
+      {
+         run_Loop (left, right, params, trigger_words, frequency, factor_left, factor_right, n);
+         _variz.apply (left, right, params [P_VARIZ], n);
+      }
+      else if (mode != MODE_OFF)
+      {
+         run_Bank (osc, increment, lr, factor_left, factor_right, changed, n);
+         _variz.apply (_mix [0], _mix [1], params [P_VARIZ], n);
+         if (mode == MODE_RING || mode == MODE_RING_12)
+         {
+            for (int k = 0; k < n; ++k)
+            {
+               left [k] *= _mix [0] [k];
+               right [k] *= _mix [1] [k];
+            }
+         }
+         else
+         {
+            for (int k = 0; k < n; ++k)
+            {
+               left [k] = 0.5f * _mix [0] [k];
+               right [k] = 0.5f * _mix [1] [k];
+            }
+         }
+      }
+      if (volume.stride == 1 || volume.values [0] != 1.0f)
+      {
+         for (int k = 0; k < n; ++k)
+         {
+            const float v = volume.at (k);
+            left [k] *= v;
+            right [k] *= v;
+         }
+      }
+   }
+
+   if (ramp != Slice_Ramp::NONE)
+   {
+      Slice_Fade (left, right, n, ramp == Slice_Ramp::IN);
+   }
+   FX_Dry_Wet::mix (left, right, _dry_left, _dry_right, dry_wet.values, dry_wet.stride, n);
+   _fade.apply (left, right, n, active);
+}
+
+void Rurode_FX_RingMod::run_Loop (float *left, float *right, const FX_Param_Values *params, const int *trigger_words,
+                                  double frequency, float factor_left, float factor_right, int n)
+{
+   FLUX_for_ring &loop = *_loop;
+   loop.record (left, right, n);
+   if (frequency >= 1.0)
+   {
+      int offset = 0;
+      if (FLUX_Loop::find_trigger (trigger_words, n, 1, offset))
+      {
+         loop.FLUX_Trig (frequency, offset, 1.0f);
+      }
+      else
+      {
+         const float f = FX_Param_Values::sanitize_01 (params [P_FLUX].first ());
+         const float amount = ((f * f) * f) * f * 0.25f;
+         // Blending nothing in would leave the loop as it is.
+         if (amount > 0.0f)
+         {
+            loop.FLUX_Trig (frequency, 0, amount);
+         }
+      }
+   }
+   loop.play (left, right, n, frequency, factor_left, factor_right);
+}
+
+void Rurode_FX_RingMod::run_Bank (int osc, double increment, float lr, float factor_left, float factor_right, bool changed, int n)
+{
+   if (osc != _prev_osc)
+   {
+      for (int j = 0; j < NBR_OSC; ++j)
+      {
+         _osc_selected [j] = (j == osc);
+      }
+   }
+   if (changed)
+   {
+      OSC_Resampler [0] [osc]->set_pitch (get_Resampler_Pitch (increment * double (factor_left)));
+      OSC_Resampler [1] [osc]->set_pitch (get_Resampler_Pitch (increment * double (factor_right)));
+   }
+   for (int chn = 0; chn < 2; ++chn)
+   {
+      for (int j = 0; j < NBR_OSC; ++j)
+      {
+         if (_osc_gain [j] > 0.0f || _osc_selected [j])
+         {
+            OSC_Resampler [chn] [j]->interpolate_block (_osc_out [chn] [j], n);
+         }
+      }
+   }
+   _prev_increment = increment;
+   _prev_osc = osc;
+   _prev_lr = lr;
+
+   float *mix_l = _mix [0];
+   float *mix_r = _mix [1];
+   std::fill (mix_l, mix_l + n, 0.0f);
+   std::fill (mix_r, mix_r + n, 0.0f);
+   for (int j = 0; j < NBR_OSC; ++j)
+   {
+      float g = _osc_gain [j];
+      const bool sel = _osc_selected [j];
+      if (! (g > 0.0f || sel))
+      {
+         continue;
+      }
+      const float *out_l = _osc_out [0] [j];
+      const float *out_r = _osc_out [1] [j];
+      if (sel && g >= 1.0f)
+      {
+         for (int k = 0; k < n; ++k)
+         {
+            mix_l [k] += out_l [k];
+            mix_r [k] += out_r [k];
+         }
+      }
+      else
+      {
+         for (int k = 0; k < n; ++k)
+         {
+            mix_l [k] += out_l [k] * g;
+            mix_r [k] += out_r [k] * g;
+            g = sel ? std::min (1.0f, g + _gain_step) : std::max (0.0f, g - _gain_step);
+         }
+      }
+      _osc_gain [j] = g;
+   }
+}
+
+void Rurode_FX_RingMod::Slice_Fade (float *left, float *right, int n, bool fade_in)
+{
+   const float step = 1.0f / float (n);
+   float g = fade_in ? 0.0f : 1.0f;
+   for (int k = 0; k < n; ++k)
+   {
+      g = fade_in ? g + step : g - step;
+      left [k] *= g;
+      right [k] *= g;
+   }
 }
 
 void Rurode_FX_RingMod::delete_OSC ()

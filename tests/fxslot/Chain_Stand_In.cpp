@@ -65,7 +65,8 @@ void Chain_Stand_In::process (float *left, float *right, int n)
 
 void Chain_Stand_In::process (float *left, float *right, float *dry_left, float *dry_right, int n)
 {
-   std::fill (std::begin (trigger_words), std::end (trigger_words), 0);
+   std::copy (std::begin (next_trigger_words), std::end (next_trigger_words), trigger_words);
+   std::fill (std::begin (next_trigger_words), std::end (next_trigger_words), 0);
    _slot.process_Stereo (left, right, nullptr, nullptr, dry_left, dry_right, trigger_words, &sync_flag, &requests, midi, 0, 0, n);
 }
 

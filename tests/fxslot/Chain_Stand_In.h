@@ -48,6 +48,9 @@ public:
    juce::MidiBuffer midi;
    bool sync_flag = false;
    int trigger_words [NBR_TRIG_WORDS] = {};
+   // Marks for the next slice only, in place of the modulation's: process
+   // hands them over and clears them.
+   int next_trigger_words [NBR_TRIG_WORDS] = {};
 
 private:
    void delete_nodes ();

@@ -1,8 +1,12 @@
+#include "Loop_Slot.h"
+
+#include "fxslot/FLUX_Loop.h"
 #include "fxslot/Rurode_FX_RingMod.h"
 #include "modulation/fast_Bezier.h"
 #include "rsplold/InterpPack.h"
 #include "rsplold/MipMapFlt.h"
 #include "rsplold/ResamplerFlt.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -32,7 +37,7 @@ protected:
    }
 
    static fast_Bezier *_table;
-   Rurode_FX_RingMod _ring { _table };
+   Rurode_FX_RingMod _ring { 44100.0, _table };
 };
 
 fast_Bezier *RingFrames::_table = nullptr;
@@ -141,7 +146,7 @@ TEST_F (RingFrames, NoiseIsBoundedAndReproducible)
 {
    const auto a = draw (25);
    const auto b = draw (25);
-   Rurode_FX_RingMod other (_table);
+   Rurode_FX_RingMod other (44100.0, _table);
    Frame_for_ring c;
    other.Init_Frame_To_Basic_Shape (&c, 25);
    EXPECT_TRUE (std::equal (a.data, a.data + LEN, c.data));
@@ -176,28 +181,14 @@ TEST_F (RingFrames, EveryOscillatorFrameIsABoundedCycle)
 TEST (Rurode_FX_RingMod, DeleteOscIsSafeOnEmptyFullAndRepeated)
 {
    fast_Bezier table;
-   Rurode_FX_RingMod fresh (&table);
-   fresh.delete_OSC ();
-   fresh.delete_OSC ();
-
-   Rurode_FX_RingMod ring (&table);
-   Frame_for_ring frame;
-   for (int i : { 0, 5, 38 })
+   Rurode_FX_RingMod ring (44100.0, &table);
+   for (int chn = 0; chn < 2; ++chn)
    {
-      ring.Init_Frame_To_Basic_Shape (&frame, Rurode_FX_RingMod::OSC_BASIC_SHAPE [i]);
-      for (int chn = 0; chn < 2; ++chn)
+      for (int i = 0; i < Rurode_FX_RingMod::NBR_OSC; ++i)
       {
-         auto *pack = new rsplold::InterpPack ();
-         auto *mm = new rsplold::MipMapFlt ();
-         auto *rs = new rsplold::ResamplerFlt ();
-         mm->set_periodic (true);
-         mm->init_sample (Frame_for_ring::LEN, 80, 80, 12, rsplold::MipMapFlt::_decim_coef_arr, rsplold::MipMapFlt::NBR_DECIM_COEFS);
-         mm->fill_sample (frame.data, Frame_for_ring::LEN);
-         rs->set_sample (*mm);
-         rs->set_interp (*pack);
-         ring.OSC_Interp [chn] [i] = pack;
-         ring.OSC_Wavetable [chn] [i] = mm;
-         ring.OSC_Resampler [chn] [i] = rs;
+         ASSERT_NE (ring.OSC_Interp [chn] [i], nullptr);
+         ASSERT_NE (ring.OSC_Wavetable [chn] [i], nullptr);
+         ASSERT_NE (ring.OSC_Resampler [chn] [i], nullptr);
       }
    }
    ring.delete_OSC ();
@@ -212,9 +203,243 @@ TEST (Rurode_FX_RingMod, DeleteOscIsSafeOnEmptyFullAndRepeated)
    }
    ring.delete_OSC ();
 
-   // The destructor releases what is still there.
-   Rurode_FX_RingMod owner (&table);
-   owner.OSC_Interp [1] [7] = new rsplold::InterpPack ();
+   // The destructor releases what is still there, partly emptied or not.
+   Rurode_FX_RingMod owner (44100.0, &table);
+   delete owner.OSC_Resampler [1] [7];
+   owner.OSC_Resampler [1] [7] = nullptr;
+}
+
+using velq_test::Loop_Slot;
+using RM = Rurode_FX_RingMod;
+
+constexpr double RATE = 44100.0;
+
+float mode_value (int mode) { return float (mode) / 6.0f; }
+float osc_value (int osc) { return float (osc) / 38.0f; }
+
+TEST (Rurode_FX_RingMod, LogPitchTableAndOctaveLaw)
+{
+   fast_Bezier table;
+   const RM ring (RATE, &table);
+   struct Entry { int k; double value; };
+   for (const Entry &e : { Entry { 0, -36000 }, Entry { 1, -348778 }, Entry { 40, 0 }, Entry { 80, 65536 }, Entry { 4079, 437261 } })
+   {
+      EXPECT_EQ (ring.get_Log_Pitch (e.k), e.value) << e.k;
+   }
+   // A frame increment q plays 65536 log2 (q) above the table's own rate,
+   // through the table below 100 and the logarithm above.
+   for (double q : { 0.5, 1.0, 2.0, 3.3, 10.2168, 99.9, 100.0, 150.0, 1023.0 * 1.125 })
+   {
+      EXPECT_NEAR (double (ring.get_Resampler_Pitch (q)), 65536 * std::log2 (q), 2.0) << q;
+   }
+   EXPECT_NEAR (ring.get_Increment (440.0), 440.0 / RATE * 1024, 1e-5);
+   EXPECT_EQ (ring.get_Increment (1.0e6), 1023.0);
+   EXPECT_EQ (ring.get_Increment (0.001), double (0.01f));
+}
+
+// A slot of type 7 with "Dry/Wet" 1 in the given mode, its fades settled
+// on silence.
+struct Ring_Slot : Loop_Slot
+{
+   explicit Ring_Slot (int mode, double rate = RATE)
+   :  Loop_Slot (7, rate)
+   {
+      set (RM::P_MODULATION, mode_value (mode));
+      set (RM::P_DRY_WET, 1.0f);
+      set (RM::P_NOTE, 69.0f / 127.0f);
+   }
+};
+
+TEST (Rurode_FX_RingMod, OscillatorModesSoundAtTheNotePitch)
+{
+   struct Case { int mode; float lr; double left_hz; double right_hz; };
+   const Case cases [] =
+   {
+      { RM::MODE_OSC, 0.5f, 440.0, 440.0 },
+      { RM::MODE_OSC, 0.0f, 440.0 * 1.125, 440.0 / 1.125 },
+      { RM::MODE_OSC, 1.0f, 440.0 / 1.125, 440.0 * 1.125 },
+      { RM::MODE_OSC_12, 0.5f, 220.0, 220.0 },
+   };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (c.mode * 10 + int (c.lr * 2));
+      Ring_Slot s (c.mode);
+      s.set (RM::P_LR, c.lr);
+      s.run_silence (4096);
+      std::vector <float> l (8192, 0.3f);
+      std::vector <float> r (8192, 0.3f);
+      s.run (l, r);
+      EXPECT_NEAR (velq_test::zero_crossing_frequency (l.data (), 8192, RATE), c.left_hz, c.left_hz * 1e-4);
+      EXPECT_NEAR (velq_test::zero_crossing_frequency (r.data (), 8192, RATE), c.right_hz, c.right_hz * 1e-4);
+      // Half of a full-scale sine, whatever the input.
+      EXPECT_NEAR (velq_test::peak (l), 0.5, 0.001);
+      EXPECT_NEAR (velq_test::peak (r), 0.5, 0.001);
+   }
+}
+
+TEST (Rurode_FX_RingMod, RingMultipliesTheInputByTheOscillator)
+{
+   // Both modes run the same bank: ring = input x mix, oscillator = mix / 2.
+   Ring_Slot ring (RM::MODE_RING);
+   Ring_Slot osc (RM::MODE_OSC);
+   for (Ring_Slot *s : { &ring, &osc })
+   {
+      s->set (RM::P_OSC, osc_value (21));   // a saw
+   }
+   auto in = velq_test::make_sine (4096, 1000.0, RATE, 0.8);
+   auto l1 = in;
+   auto r1 = in;
+   auto l2 = in;
+   auto r2 = in;
+   ring.run (l1, r1);
+   osc.run (l2, r2);
+   for (size_t k = 256; k < in.size (); ++k)
+   {
+      ASSERT_EQ (l1 [k], in [k] * (2.0f * l2 [k])) << k;
+      ASSERT_EQ (r1 [k], in [k] * (2.0f * r2 [k])) << k;
+   }
+   EXPECT_GT (velq_test::peak (l2), 0.4);
+}
+
+// The gains of the fade-in and fade-out ramps of a slice of 64.
+float ramp (int k, bool in)
+{
+   float g = in ? 0.0f : 1.0f;
+   for (int i = 0; i <= k; ++i)
+   {
+      g = in ? g + 1.0f / 64 : g - 1.0f / 64;
+   }
+   return g;
+}
+
+// Runs twins through `slices` slices of a 300 Hz sine; the first follows the
+// modes given per slice, each reference stays in one mode.
+TEST (Rurode_FX_RingMod, ModeChangeFadesTheOldModeOutThenTheNewIn)
+{
+   const int n = Loop_Slot::N;
+   struct Case { const char *what; std::vector <int> modes; std::vector <char> expect; };
+   // Per slice: 'R' ring, 'O' oscillator, '-' ring fading out, '+' ring
+   // fading in, '<' oscillator fading in.
+   const Case cases [] =
+   {
+      { "ring to oscillator", { 1, 1, 1, 1, 5, 5, 5 }, { 'R', 'R', 'R', 'R', '-', '<', 'O' } },
+      { "back within a slice", { 1, 1, 1, 1, 5, 1, 1, 5, 5, 5 }, { 'R', 'R', 'R', 'R', '-', '+', 'R', '-', '<', 'O' } },
+   };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (c.what);
+      Ring_Slot a (RM::MODE_RING);
+      Ring_Slot ring (RM::MODE_RING);
+      Ring_Slot osc (RM::MODE_OSC);
+      const auto in = velq_test::make_sine (int (c.modes.size ()) * n, 300.0, RATE, 0.7);
+      // Past the first slice's fade-in and the 200-sample On fade.
+      for (Ring_Slot *s : { &a, &ring, &osc })
+      {
+         s->run_silence (4 * n);
+      }
+      for (size_t i = 0; i < c.modes.size (); ++i)
+      {
+         a.set (RM::P_MODULATION, mode_value (c.modes [i]));
+         std::vector <float> la (in.begin () + long (i) * n, in.begin () + long (i + 1) * n);
+         std::vector <float> ra = la;
+         std::vector <float> lr = la;
+         std::vector <float> rr = la;
+         std::vector <float> lo = la;
+         std::vector <float> ro = la;
+         a.run (la, ra);
+         ring.run (lr, rr);
+         osc.run (lo, ro);
+         for (int k = 0; k < n; ++k)
+         {
+            float expected = 0;
+            switch (c.expect [i])
+            {
+            case 'R': expected = lr [k]; break;
+            case 'O': expected = lo [k]; break;
+            case '-': expected = lr [k] * ramp (k, false); break;
+            case '+': expected = lr [k] * ramp (k, true); break;
+            default: expected = lo [k] * ramp (k, true); break;
+            }
+            ASSERT_NEAR (la [k], expected, 1e-6) << "slice " << i << " sample " << k;
+         }
+         if (c.expect [i] == '-')
+         {
+            EXPECT_EQ (la [n - 1], 0.0f);
+         }
+      }
+   }
+}
+
+TEST (Rurode_FX_RingMod, WaveformChangeCrossfadesOver20ms)
+{
+   Ring_Slot s (RM::MODE_OSC);
+   s.set (RM::P_OSC, osc_value (3));
+   s.run_silence (1024);
+   RM &ring = s.ring ();
+   ASSERT_EQ (ring.get_Osc_Gain (3), 1.0f);
+
+   const double step = 50.0 / RATE;
+   s.set (RM::P_OSC, osc_value (4));
+   s.run_silence (5 * 64);
+   EXPECT_NEAR (ring.get_Osc_Gain (4), 320 * step, 1e-4);
+   EXPECT_NEAR (ring.get_Osc_Gain (3), 1 - 320 * step, 1e-4);
+   // Back within 20 ms: each moves on from where it was.
+   s.set (RM::P_OSC, osc_value (3));
+   s.run_silence (64);
+   EXPECT_NEAR (ring.get_Osc_Gain (4), 256 * step, 1e-4);
+   EXPECT_NEAR (ring.get_Osc_Gain (3), 1 - 256 * step, 1e-4);
+   EXPECT_TRUE (ring.is_Osc_Selected (3));
+   EXPECT_FALSE (ring.is_Osc_Selected (4));
+   s.run_silence (1024);
+   EXPECT_EQ (ring.get_Osc_Gain (4), 0.0f);
+   EXPECT_EQ (ring.get_Osc_Gain (3), 1.0f);
+}
+
+TEST (Rurode_FX_RingMod, FluxModeLoopsTheInputAtTheNotePitch)
+{
+   Ring_Slot s (RM::MODE_FLUX);
+   auto l = velq_test::make_sine (4096, 440.0, RATE, 0.6);
+   auto r = l;
+   s.run (l, r);
+   // Silent before any trigger, once the slot has faded in.
+   EXPECT_EQ (velq_test::peak (std::vector <float> (l.begin () + 256, l.end ())), 0.0);
+
+   auto l2 = velq_test::make_sine (64, 440.0, RATE, 0.6, 2 * M_PI * 440.0 * 4096 / RATE);
+   auto r2 = l2;
+   s.trigger (10, 1);
+   s.run (l2, r2);
+   ASSERT_TRUE (s.loop ().ready [1]);
+   EXPECT_EQ (s.loop ().len [1], 200);
+
+   // After the 20 ms crossfade the loop sounds at the note's pitch, and an
+   // octave up with the note.
+   for (const double hz : { 440.0, 880.0 })
+   {
+      s.set (RM::P_NOTE, float (hz == 440.0 ? 69 : 81) / 127.0f);
+      const auto out = s.run_silence (8192);
+      const std::vector <float> tail (out.begin () + 2048, out.end ());
+      EXPECT_NEAR (velq_test::zero_crossing_frequency (tail.data (), int (tail.size ()), RATE), hz, hz * 0.005);
+      EXPECT_NEAR (velq_test::peak (tail), 0.6, 0.02);
+   }
+}
+
+TEST (Rurode_FX_RingMod, ConstantVolumeZeroSilencesAndRecordsNothing)
+{
+   for (int mode : { RM::MODE_RING, RM::MODE_FLUX, RM::MODE_OSC })
+   {
+      SCOPED_TRACE (mode);
+      Ring_Slot s (mode);
+      s.set (RM::P_VOLUME, 0.0f);
+      s.trigger (0, 1);
+      s.run_silence (256);
+      std::vector <float> l (640, 0.5f);
+      std::vector <float> r (640, 0.5f);
+      s.run (l, r);
+      EXPECT_EQ (velq_test::peak (l), 0.0);
+      EXPECT_EQ (s.loop ().write_pos, 0);
+      EXPECT_FALSE (s.loop ().ready [1]);
+      EXPECT_EQ (s.ring ().get_Osc_Gain (0), 0.0f);
+   }
 }
 
 } // namespace
