@@ -115,7 +115,7 @@ void Rurode_FX_Flux::filter_Flux (float *left, float *right, const FX_Param_Valu
          loop.FLUX_Trig (f, 0, ((x * x) * x) * x * 0.25f);
       }
    }
-   loop.level = params [P_VOLUME].first ();
+   loop.level = params [P_VOLUME].first_01 ();
    // Which peak scales the slice: slot 1's only while it plays alone.
    const int peak_slot = (loop.is_alone () && loop.current_slot == 1) ? 1 : 0;
    loop.play (left, right, n, f, factor_left, factor_right);
@@ -139,6 +139,6 @@ void Rurode_FX_Flux::filter_Flux (float *left, float *right, const FX_Param_Valu
    {
       Rurode_FX_RingMod::Slice_Fade (left, right, n, true);
    }
-   FX_Dry_Wet::mix (left, right, _dry_left, _dry_right, dry_wet.values, dry_wet.stride, n);
+   FX_Dry_Wet::mix_01 (left, right, _dry_left, _dry_right, dry_wet, n);
    _fade.apply (left, right, n, on);
 }

@@ -436,7 +436,7 @@ void Rurode_FX_RingMod::filter_RingMod (float *left, float *right, const FX_Para
       {
          for (int k = 0; k < n; ++k)
          {
-            const float v = volume.at (k);
+            const float v = FX_Param_Values::sanitize_01 (volume.at (k));
             left [k] *= v;
             right [k] *= v;
          }
@@ -447,7 +447,7 @@ void Rurode_FX_RingMod::filter_RingMod (float *left, float *right, const FX_Para
    {
       Slice_Fade (left, right, n, ramp == Slice_Ramp::IN);
    }
-   FX_Dry_Wet::mix (left, right, _dry_left, _dry_right, dry_wet.values, dry_wet.stride, n);
+   FX_Dry_Wet::mix_01 (left, right, _dry_left, _dry_right, dry_wet, n);
    _fade.apply (left, right, n, active);
 }
 

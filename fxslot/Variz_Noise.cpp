@@ -17,7 +17,7 @@ void Variz_Noise::apply (float *left, float *right, const FX_Param_Values &variz
    }
    for (int k = 0; k < n; ++k)
    {
-      const float v2 = 2.0f * variz.at (k);
+      const float v2 = 2.0f * FX_Param_Values::sanitize_01 (variz.at (k));
       const float noise_gain = (v2 < 0.0f) ? 0.0f : std::min (1.0f, v2);
       const float sig = 2.0f - v2;
       const float signal_gain = (sig < 0.0f) ? 0.0f : std::min (1.0f, sig);

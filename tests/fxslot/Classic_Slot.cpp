@@ -43,6 +43,20 @@ void Classic_Slot::run_silence (int count)
    run (left, right);
 }
 
+std::vector <float> Classic_Slot::listen (int samples)
+{
+   std::vector <float> left (size_t (samples), 0.0f);
+   std::vector <float> right (size_t (samples), 0.0f);
+   run (left, right);
+   return left;
+}
+
+void Classic_Slot::trigger (int k, int bits)
+{
+   _chain->next_trigger_words [k] |= bits;
+   _chain->next_trigger_words [Chain_Stand_In::NBR_TRIG_WORDS - 1] |= bits;
+}
+
 bool Classic_Slot::same_rate_keeps_running (int type, std::initializer_list <float> values)
 {
    Classic_Slot rerated (type);

@@ -45,6 +45,12 @@ public:
    void run (std::vector <float> &left, std::vector <float> &right, int slice_len = N);
    // Processes count slices of silence.
    void run_silence (int count);
+   // Processes the given number of samples of silence; returns the left output.
+   std::vector <float> listen (int samples);
+
+   // Marks bits at sample k of the next slice's trigger words, and in
+   // their summary.
+   void trigger (int k, int bits);
 
    // Two slots of a type set alike run on the same noise; one of them is
    // re-rated to the rate it has. True when their outputs stay equal.

@@ -38,10 +38,10 @@ struct Type_Case
 };
 
 // Each setting makes the processed signal differ from the input, with a
-// known first processed sample: the Delay's, the Filter's and the
-// Distortion's are 0, the Volume's half the input; the Flanger/Chorus and
-// the Phaser start their dry/wet glide from the input, one step of 0.0001
-// on the way to the wet signal.
+// known first processed sample: the Delay's, the Filter's, the
+// Distortion's and the loops' are 0, the Volume's half the input; the
+// Flanger/Chorus and the Phaser start their dry/wet glide from the input,
+// one step of 0.0001 on the way to the wet signal.
 const std::vector <Type_Case> &types ()
 {
    static const std::vector <Type_Case> t = {
@@ -53,6 +53,9 @@ const std::vector <Type_Case> &types ()
       { "Phaser", 4, 4, { { 0, 0.0f }, { 1, 0.5f }, { 2, 0.5f }, { 3, 1.0f } },
         0.995f + 0.005f * phaser_first_gain () },
       { "Volume", 6, 4, { { 0, 0.5f }, { 1, 0.5f }, { 2, 0.0f }, { 3, 1.0f }, { 5, 0.0f } }, 0.9975f },
+      // Loops that nothing has triggered yet: silence.
+      { "Ring/Amp Mod", 7, 7, { { 5, 0.5f }, { 6, 1.0f } }, 0.995f },
+      { "Flux", 11, 10, { { 9, 1.0f } }, 0.995f },
    };
    return t;
 }

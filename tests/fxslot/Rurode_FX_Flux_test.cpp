@@ -1,4 +1,4 @@
-#include "Loop_Slot.h"
+#include "Classic_Slot.h"
 
 #include "fxslot/FLUX_Loop.h"
 #include "fxslot/Rurode_FX_Flux.h"
@@ -15,7 +15,7 @@
 namespace
 {
 
-using velq_test::Loop_Slot;
+using velq_test::Classic_Slot;
 using FL = Rurode_FX_Flux;
 
 constexpr double RATE = 44100.0;
@@ -26,15 +26,18 @@ float trigs_value (int index) { return float (index) / 13.0f; }
 
 // A flux slot at Dry/Wet 1 whose loop is cut by "Points" flags, playing
 // note 69 (440 Hz).
-struct Flux_Slot : Loop_Slot
+struct Flux_Slot : Classic_Slot
 {
    Flux_Slot ()
-   :  Loop_Slot (11, RATE)
+   :  Classic_Slot (11, RATE)
    {
       set (FL::P_TRIGS, 1.0f);
       set (FL::P_DRY_WET, 1.0f);
       set (FL::P_NOTE, 69.0f / 127.0f);
    }
+
+   FL &flux () { return engine <FL> (); }
+   FLUX_Loop &loop () { return flux ().use_Loop (); }
 };
 
 TEST (Rurode_FX_Flux, TrigsChoicesSelectTheirFlags)
@@ -53,12 +56,12 @@ TEST (Rurode_FX_Flux, TrigsChoicesSelectTheirFlags)
    // "2" ignores a "Points" flag and cuts at its own.
    Flux_Slot s;
    s.set (FL::P_TRIGS, trigs_value (1));
-   s.run_silence (640);
+   s.listen (640);
    s.trigger (5, 0x1);
-   s.run_silence (64);
+   s.listen (64);
    EXPECT_FALSE (s.loop ().ready [1]);
    s.trigger (5, 0x4);
-   s.run_silence (64);
+   s.listen (64);
    EXPECT_TRUE (s.loop ().ready [1]);
 }
 
@@ -121,8 +124,8 @@ TEST (Rurode_FX_Flux, VolumeNormalisesTheLoopPeak)
       s.run (l2, r2);
       const float loop_peak = s.flux ().use_Loop ().peak [1];
       EXPECT_NEAR (loop_peak, c.amplitude, c.amplitude * 0.001);
-      s.run_silence (1024);                              // past the slot switch
-      const auto out = s.run_silence (4096);
+      s.listen (1024);                              // past the slot switch
+      const auto out = s.listen (4096);
       EXPECT_NEAR (velq_test::peak (out), c.out_peak * loop_peak / c.amplitude, c.out_peak * 0.002);
    }
 }
@@ -133,22 +136,22 @@ TEST (Rurode_FX_Flux, ScaleHoldsTheFrequencyUntilTheReleaseFlag)
    s.set (FL::P_NOTE, 60.0f / 127.0f);
    s.set (FL::P_SCALE, 1.0f);                           // "Chromat"
    s.set (FL::P_PITCH, 0.5f);
-   s.run_silence (64);
+   s.listen (64);
    EXPECT_DOUBLE_EQ (s.flux ().get_Held_Frequency (), note_hz (60));
    for (float p : { 0.52f, 0.55f, 0.6f })
    {
       s.set (FL::P_PITCH, p);
-      s.run_silence (64);
+      s.listen (64);
       EXPECT_DOUBLE_EQ (s.flux ().get_Held_Frequency (), note_hz (60)) << p;
    }
    s.trigger (33, Rurode_FX_Flux::HOLD_RELEASE_BIT);
-   s.run_silence (64);
+   s.listen (64);
    EXPECT_NEAR (s.flux ().get_Held_Frequency (), note_hz (60 + 58 - 48), 1e-9);   // 0.6 x 96 = 57.6 -> 58
 
    // Without a scale the frequency follows every slice.
    s.set (FL::P_SCALE, 0.0f);
    s.set (FL::P_PITCH, 0.625f);
-   s.run_silence (64);
+   s.listen (64);
    EXPECT_NEAR (s.flux ().get_Held_Frequency (), note_hz (72), 1e-9);
 }
 
@@ -162,9 +165,9 @@ TEST (Rurode_FX_Flux, FirstSliceFadesIn)
    {
       s->set (FL::P_VARIZ, 1.0f);
    }
-   const auto out_a = a.run_silence (64);
-   std::vector <float> out_b = b.run_silence (1);
-   const auto rest = b.run_silence (63);
+   const auto out_a = a.listen (64);
+   std::vector <float> out_b = b.listen (1);
+   const auto rest = b.listen (63);
    out_b.insert (out_b.end (), rest.begin (), rest.end ());
    float g = 0;
    for (int k = 0; k < 64; ++k)
@@ -173,23 +176,44 @@ TEST (Rurode_FX_Flux, FirstSliceFadesIn)
       EXPECT_NEAR (out_a [size_t (k)], out_b [size_t (k)] * g, 1e-7) << k;
    }
    EXPECT_GT (velq_test::peak (out_b), 0.1);
-   const auto later_a = a.run_silence (64);
-   const auto later_b = b.run_silence (64);
+   const auto later_a = a.listen (64);
+   const auto later_b = b.listen (64);
    EXPECT_EQ (later_a, later_b);
 }
 
-// Both loop types share these rules.
+// Both loop types share these rules; the On fade, empty slices, single bad
+// parameters and plain allocation checks are those of every classic slot.
 class Loop_Types : public testing::TestWithParam <int>
 {
 protected:
    int type () const { return GetParam (); }
    int dry_wet () const { return (type () == 7) ? int (Rurode_FX_RingMod::P_DRY_WET) : int (FL::P_DRY_WET); }
    int on () const { return (type () == 7) ? int (Rurode_FX_RingMod::P_ON) : int (FL::P_ON); }
+
+   static FLUX_Loop &loop (Classic_Slot &s)
+   {
+      if (s.slot ().get_Effect_Type () == 7)
+      {
+         return s.engine <Rurode_FX_RingMod> ().use_Loop ();
+      }
+      return s.engine <FL> ().use_Loop ();
+   }
+
+   static float fade (Classic_Slot &s)
+   {
+      if (s.slot ().get_Effect_Type () == 7)
+      {
+         return s.engine <Rurode_FX_RingMod> ().get_Fade ();
+      }
+      return s.engine <FL> ().get_Fade ();
+   }
 };
 
+// Type 7 runs "OFF" and counts as off from its second slice; type 11 adds
+// the silence of its untriggered loop.
 TEST_P (Loop_Types, DefaultsReturnToTheInput)
 {
-   Loop_Slot s (type ());
+   Classic_Slot s (type ());
    const auto in = velq_test::make_sine (1024, 300.0, RATE, 0.5);
    auto l = in;
    auto r = in;
@@ -200,60 +224,39 @@ TEST_P (Loop_Types, DefaultsReturnToTheInput)
    }
 }
 
-TEST_P (Loop_Types, EmptySlicesAndConstantDryWetZeroChangeNothing)
+TEST_P (Loop_Types, ConstantDryWetZeroChangesNothing)
 {
-   Loop_Slot s (type ());
+   Classic_Slot s (type ());
    s.set (dry_wet (), 1.0f);
    s.set (Rurode_FX_RingMod::P_VARIZ, 0.5f);            // index 3 in both
-   s.run_silence (100);
-   const float fade = (type () == 7) ? s.ring ().get_Fade () : s.flux ().get_Fade ();
-   ASSERT_GT (fade, 0.0f);
-   ASSERT_LT (fade, 1.0f);
-
-   float l [64];
-   float r [64];
-   for (int k = 0; k < 64; ++k)
-   {
-      l [k] = float (k);
-      r [k] = -float (k);
-   }
-   s.chain ().process (l, r, 0);
-   s.set (dry_wet (), 0.0f);
-   s.set (on (), 0.0f);                                  // would fade out
-   s.chain ().process (l, r, 64);
-   for (int k = 0; k < 64; ++k)
-   {
-      ASSERT_EQ (l [k], float (k));
-      ASSERT_EQ (r [k], -float (k));
-   }
-   EXPECT_EQ ((type () == 7) ? s.ring ().get_Fade () : s.flux ().get_Fade (), fade);
-}
-
-TEST_P (Loop_Types, SwitchedOffTheInputReturnsWithin200Samples)
-{
-   Loop_Slot s (type ());
-   s.set (dry_wet (), 1.0f);
-   s.set (Rurode_FX_RingMod::P_VARIZ, 1.0f);
    if (type () == 7)
    {
       s.set (Rurode_FX_RingMod::P_MODULATION, 5.0f / 6.0f);
    }
-   s.run_silence (512);
-   s.set (on (), 0.0f);
-   const auto in = velq_test::make_sine (512, 300.0, RATE, 0.5);
-   auto l = in;
-   auto r = in;
-   s.run (l, r);
-   EXPECT_GT (std::fabs (l [0] - in [0]), 0.01f);
-   // 200 steps of 0.005 in single precision leave a trace at sample 200.
-   for (size_t k = 201; k < in.size (); ++k)
+   s.run_silence (2);
+   const float f = fade (s);
+   ASSERT_GT (f, 0.0f);
+   ASSERT_LT (f, 1.0f);
+
+   std::vector <float> l (64);
+   std::vector <float> r (64);
+   for (int k = 0; k < 64; ++k)
    {
-      ASSERT_EQ (l [k], in [k]) << k;
+      l [size_t (k)] = float (k);
+      r [size_t (k)] = -float (k);
    }
+   const auto in_l = l;
+   const auto in_r = r;
+   s.set (dry_wet (), 0.0f);
+   s.set (on (), 0.0f);                                  // would fade out
+   s.run (l, r);
+   EXPECT_EQ (l, in_l);
+   EXPECT_EQ (r, in_r);
+   EXPECT_EQ (fade (s), f);
 }
 
 // Index 5 at 0.5 is "FLUX" in type 7 and "Trigs" "16" in type 11.
-void run_sane (Loop_Slot &s, std::vector <float> &l, std::vector <float> &r)
+void run_sane (Classic_Slot &s, std::vector <float> &l, std::vector <float> &r)
 {
    for (int p = 0; p < 11; ++p)
    {
@@ -264,6 +267,9 @@ void run_sane (Loop_Slot &s, std::vector <float> &l, std::vector <float> &r)
    s.run (l, r);
 }
 
+// Every parameter bad at once, through every mode of type 7 and with
+// triggers, between two loops played with sane values: the second still
+// sounds finite and bounded.
 TEST_P (Loop_Types, NonFiniteParametersLeaveTheEngineSound)
 {
    const float bad [] = { std::numeric_limits <float>::quiet_NaN (), std::numeric_limits <float>::infinity (),
@@ -271,11 +277,11 @@ TEST_P (Loop_Types, NonFiniteParametersLeaveTheEngineSound)
    for (float v : bad)
    {
       SCOPED_TRACE (v);
-      Loop_Slot s (type ());
+      Classic_Slot s (type ());
       auto l = velq_test::make_sine (4096, 300.0, RATE, 0.5);
       auto r = l;
       run_sane (s, l, r);
-      ASSERT_TRUE (s.loop ().ready [1]);
+      ASSERT_TRUE (loop (s).ready [1]);
 
       for (int p = 0; p < 11; ++p)
       {
@@ -283,7 +289,6 @@ TEST_P (Loop_Types, NonFiniteParametersLeaveTheEngineSound)
       }
       for (int mode = 0; mode <= 6; ++mode)
       {
-         // In turn every mode of type 7, the others' values left bad.
          s.set (Rurode_FX_RingMod::P_MODULATION, (type () == 7) ? float (mode) / 6.0f : v);
          s.trigger (mode, 0xFFFF);
          l = velq_test::make_sine (640, 300.0, RATE, 0.5);
@@ -291,7 +296,6 @@ TEST_P (Loop_Types, NonFiniteParametersLeaveTheEngineSound)
          s.run (l, r);
       }
 
-      // Sane values again: the output is finite and bounded.
       l = velq_test::make_sine (4096, 300.0, RATE, 0.5);
       r = l;
       run_sane (s, l, r);
@@ -303,9 +307,11 @@ TEST_P (Loop_Types, NonFiniteParametersLeaveTheEngineSound)
    }
 }
 
+// With triggers, and for type 7 through every mode and a new waveform
+// every slice: up to 39 oscillators fading at once.
 TEST_P (Loop_Types, SlicesAllocateNothing)
 {
-   Loop_Slot s (type ());
+   Classic_Slot s (type ());
    s.set (dry_wet (), 0.7f);
    s.set (FL::P_TRIGS, 1.0f);
    s.set (FL::P_FLUX, 1.0f);
@@ -318,8 +324,6 @@ TEST_P (Loop_Types, SlicesAllocateNothing)
    {
       if (type () == 7)
       {
-         // Through every mode, and a new waveform every slice: up to 39
-         // oscillators fading at once.
          s.set (Rurode_FX_RingMod::P_MODULATION, float ((i / 40) % 7) / 6.0f);
          s.set (Rurode_FX_RingMod::P_OSC, float (i % 39) / 38.0f);
       }

@@ -1,4 +1,4 @@
-#include "Loop_Slot.h"
+#include "Classic_Slot.h"
 
 #include "fxslot/FLUX_Loop.h"
 #include "fxslot/Rurode_FX_RingMod.h"
@@ -209,7 +209,7 @@ TEST (Rurode_FX_RingMod, DeleteOscIsSafeOnEmptyFullAndRepeated)
    owner.OSC_Resampler [1] [7] = nullptr;
 }
 
-using velq_test::Loop_Slot;
+using velq_test::Classic_Slot;
 using RM = Rurode_FX_RingMod;
 
 constexpr double RATE = 44100.0;
@@ -239,15 +239,18 @@ TEST (Rurode_FX_RingMod, LogPitchTableAndOctaveLaw)
 
 // A slot of type 7 with "Dry/Wet" 1 in the given mode, its fades settled
 // on silence.
-struct Ring_Slot : Loop_Slot
+struct Ring_Slot : Classic_Slot
 {
    explicit Ring_Slot (int mode, double rate = RATE)
-   :  Loop_Slot (7, rate)
+   :  Classic_Slot (7, rate)
    {
       set (RM::P_MODULATION, mode_value (mode));
       set (RM::P_DRY_WET, 1.0f);
       set (RM::P_NOTE, 69.0f / 127.0f);
    }
+
+   RM &ring () { return engine <RM> (); }
+   FLUX_Loop &loop () { return ring ().use_Loop (); }
 };
 
 TEST (Rurode_FX_RingMod, OscillatorModesSoundAtTheNotePitch)
@@ -265,7 +268,7 @@ TEST (Rurode_FX_RingMod, OscillatorModesSoundAtTheNotePitch)
       SCOPED_TRACE (c.mode * 10 + int (c.lr * 2));
       Ring_Slot s (c.mode);
       s.set (RM::P_LR, c.lr);
-      s.run_silence (4096);
+      s.listen (4096);
       std::vector <float> l (8192, 0.3f);
       std::vector <float> r (8192, 0.3f);
       s.run (l, r);
@@ -316,7 +319,7 @@ float ramp (int k, bool in)
 // modes given per slice, each reference stays in one mode.
 TEST (Rurode_FX_RingMod, ModeChangeFadesTheOldModeOutThenTheNewIn)
 {
-   const int n = Loop_Slot::N;
+   const int n = Classic_Slot::N;
    struct Case { const char *what; std::vector <int> modes; std::vector <char> expect; };
    // Per slice: 'R' ring, 'O' oscillator, '-' ring fading out, '+' ring
    // fading in, '<' oscillator fading in.
@@ -335,7 +338,7 @@ TEST (Rurode_FX_RingMod, ModeChangeFadesTheOldModeOutThenTheNewIn)
       // Past the first slice's fade-in and the 200-sample On fade.
       for (Ring_Slot *s : { &a, &ring, &osc })
       {
-         s->run_silence (4 * n);
+         s->listen (4 * n);
       }
       for (size_t i = 0; i < c.modes.size (); ++i)
       {
@@ -374,23 +377,23 @@ TEST (Rurode_FX_RingMod, WaveformChangeCrossfadesOver20ms)
 {
    Ring_Slot s (RM::MODE_OSC);
    s.set (RM::P_OSC, osc_value (3));
-   s.run_silence (1024);
+   s.listen (1024);
    RM &ring = s.ring ();
    ASSERT_EQ (ring.get_Osc_Gain (3), 1.0f);
 
    const double step = 50.0 / RATE;
    s.set (RM::P_OSC, osc_value (4));
-   s.run_silence (5 * 64);
+   s.listen (5 * 64);
    EXPECT_NEAR (ring.get_Osc_Gain (4), 320 * step, 1e-4);
    EXPECT_NEAR (ring.get_Osc_Gain (3), 1 - 320 * step, 1e-4);
    // Back within 20 ms: each moves on from where it was.
    s.set (RM::P_OSC, osc_value (3));
-   s.run_silence (64);
+   s.listen (64);
    EXPECT_NEAR (ring.get_Osc_Gain (4), 256 * step, 1e-4);
    EXPECT_NEAR (ring.get_Osc_Gain (3), 1 - 256 * step, 1e-4);
    EXPECT_TRUE (ring.is_Osc_Selected (3));
    EXPECT_FALSE (ring.is_Osc_Selected (4));
-   s.run_silence (1024);
+   s.listen (1024);
    EXPECT_EQ (ring.get_Osc_Gain (4), 0.0f);
    EXPECT_EQ (ring.get_Osc_Gain (3), 1.0f);
 }
@@ -416,7 +419,7 @@ TEST (Rurode_FX_RingMod, FluxModeLoopsTheInputAtTheNotePitch)
    for (const double hz : { 440.0, 880.0 })
    {
       s.set (RM::P_NOTE, float (hz == 440.0 ? 69 : 81) / 127.0f);
-      const auto out = s.run_silence (8192);
+      const auto out = s.listen (8192);
       const std::vector <float> tail (out.begin () + 2048, out.end ());
       EXPECT_NEAR (velq_test::zero_crossing_frequency (tail.data (), int (tail.size ()), RATE), hz, hz * 0.005);
       EXPECT_NEAR (velq_test::peak (tail), 0.6, 0.02);
@@ -431,7 +434,7 @@ TEST (Rurode_FX_RingMod, ConstantVolumeZeroSilencesAndRecordsNothing)
       Ring_Slot s (mode);
       s.set (RM::P_VOLUME, 0.0f);
       s.trigger (0, 1);
-      s.run_silence (256);
+      s.listen (256);
       std::vector <float> l (640, 0.5f);
       std::vector <float> r (640, 0.5f);
       s.run (l, r);
