@@ -3,12 +3,17 @@
 #include "fxslot/Rurode_FX_Distortion.h"
 #include "fxslot/Rurode_FX_Filter.h"
 #include "fxslot/Rurode_FX_Flanger.h"
+#include "fxslot/Rurode_FX_Flux.h"
 #include "fxslot/Rurode_FX_Phaser.h"
+#include "fxslot/Rurode_FX_RingMod.h"
 #include "fxslot/Rurode_FX_Volume_Pedal.h"
+
+#include "modulation/fast_Bezier.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -18,13 +23,15 @@ namespace
 constexpr double RATE = 48000.0;
 constexpr int N = 64;
 
-// Six parameters of one slice: each one value (stride 0) unless made to
+// The parameters of one slice: each one value (stride 0) unless made to
 // glide over the slice.
 struct Params
 {
+   static constexpr int COUNT = 11;
+
    Params ()
    {
-      for (int i = 0; i < 6; ++i)
+      for (int i = 0; i < COUNT; ++i)
       {
          values [i].fill (0.0f);
          params [i] = FX_Param_Values { values [i].data (), 0 };
@@ -47,8 +54,8 @@ struct Params
       params [i].stride = 1;
    }
 
-   std::array <std::array <float, N + 1>, 6> values;
-   FX_Param_Values params [6];
+   std::array <std::array <float, N + 1>, COUNT> values;
+   FX_Param_Values params [COUNT];
 };
 
 struct Noise
@@ -235,6 +242,86 @@ void phaser_slot (benchmark::State &state)
    run_slices (state, [&] (float *l, float *r) { pha.filter_Phaser (l, r, p.params, N); });
 }
 
+enum class Ring_Case { ring, ring_osc_every_slice, flux_mode };
+
+// Note 69 (440 Hz) at "L/R" 0.4, the fades settled. "FLUX" plays the
+// default note (17.3 Hz, a loop of 5542 frames) and absorbs a quarter of
+// new input every slice.
+void ring_mod_slot (benchmark::State &state, Ring_Case c)
+{
+   using RM = Rurode_FX_RingMod;
+   fast_Bezier bezier;
+   auto ring = std::make_unique <RM> (RATE, &bezier);
+   const bool flux = (c == Ring_Case::flux_mode);
+   Params p;
+   p.set (RM::P_NOTE, flux ? 0.1f : 69.0f / 127.0f);
+   p.set (RM::P_PITCH, 0.5f);
+   p.set (RM::P_LR, 0.4f);
+   p.set (RM::P_MODULATION, flux ? 3.0f / 6.0f : 1.0f / 6.0f);
+   p.set (RM::P_DRY_WET, 1.0f);
+   p.set (RM::P_ON, 1.0f);
+   p.set (RM::P_FLUX, 1.0f);
+   p.set (RM::P_VOLUME, 1.0f);
+   int trig [67] = {};
+   trig [0] = 1;
+   trig [66] = 1;
+   Noise noise;
+   float l [N];
+   float r [N];
+   for (int i = 0; i < 100; ++i)
+   {
+      noise.next (l, r);
+      ring->filter_RingMod (l, r, p.params, trig, N);
+      trig [0] = 0;
+      trig [66] = 0;
+   }
+   int osc = 0;
+   run_slices (state, [&] (float *left, float *right)
+   {
+      if (c == Ring_Case::ring_osc_every_slice)
+      {
+         osc = (osc + 1) % RM::NBR_OSC;
+         p.set (RM::P_OSC, float (osc) / 38.0f);
+      }
+      ring->filter_RingMod (left, right, p.params, trig, N);
+   });
+}
+
+// Note 69, "Points" flags every 20 slices, a loop absorbing new input.
+void flux_slot (benchmark::State &state)
+{
+   Rurode_FX_Flux flux (RATE);
+   Params p;
+   p.set (Rurode_FX_Flux::P_NOTE, 69.0f / 127.0f);
+   p.set (Rurode_FX_Flux::P_PITCH, 0.5f);
+   p.set (Rurode_FX_Flux::P_LR, 0.4f);
+   p.set (Rurode_FX_Flux::P_TRIGS, 1.0f);
+   p.set (Rurode_FX_Flux::P_FLUX, 0.5f);
+   p.set (Rurode_FX_Flux::P_VOLUME, 1.0f);
+   p.set (Rurode_FX_Flux::P_DRY_WET, 1.0f);
+   p.set (Rurode_FX_Flux::P_ON, 1.0f);
+   int trig [67] = {};
+   int count = 0;
+   run_slices (state, [&] (float *l, float *r)
+   {
+      const int flag = (++count % 20 == 0) ? 1 : 0;
+      trig [10] = flag;
+      trig [66] = flag;
+      flux.filter_Flux (l, r, p.params, trig, N);
+   });
+}
+
+// Building a ring modulator: tables, frames and 78 oscillators.
+void ring_mod_build (benchmark::State &state)
+{
+   fast_Bezier bezier;
+   for (auto _ : state)
+   {
+      auto ring = std::make_unique <Rurode_FX_RingMod> (RATE, &bezier);
+      benchmark::DoNotOptimize (ring.get ());
+   }
+}
+
 } // namespace
 
 BENCHMARK (delay_slot);
@@ -244,3 +331,8 @@ BENCHMARK (volume_slot);
 BENCHMARK (distortion_slot);
 BENCHMARK (flanger_slot);
 BENCHMARK (phaser_slot);
+BENCHMARK_CAPTURE (ring_mod_slot, ring, Ring_Case::ring);
+BENCHMARK_CAPTURE (ring_mod_slot, ring_osc_every_slice, Ring_Case::ring_osc_every_slice);
+BENCHMARK_CAPTURE (ring_mod_slot, flux_mode, Ring_Case::flux_mode);
+BENCHMARK (flux_slot);
+BENCHMARK (ring_mod_build)->Unit (benchmark::kMillisecond);
