@@ -93,6 +93,9 @@ template <> struct FX_Module_Of <80> : FX_Module_Classes <mfx::pi::phase2::Phase
 // 81 "Quenzel Pitch Shifter"
 
 // 82 "Quenzel Skool Mood"
+#include "effects/smood/SkoolMood.h"
+#include "effects/smood/SkoolMoodDesc.h"
+template <> struct FX_Module_Of <82> : FX_Module_Classes <mfx::pi::smood::SkoolMood, mfx::pi::smood::SkoolMoodDesc> {};
 
 // 83 "Quenzel Speaker Emulator"
 #include "effects/spkem/SpeakerEmu.h"

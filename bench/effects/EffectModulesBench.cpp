@@ -7,6 +7,8 @@
 #include "effects/phase1/PhaserDesc.h"
 #include "effects/phase2/Phaser2.h"
 #include "effects/phase2/Phaser2Desc.h"
+#include "effects/smood/SkoolMood.h"
+#include "effects/smood/SkoolMoodDesc.h"
 #include "effects/spkem/SpeakerEmu.h"
 #include "effects/spkem/SpeakerEmuDesc.h"
 #include "effects/trem1/Tremolo.h"
@@ -245,6 +247,15 @@ void  bench_trem1 (benchmark::State &state)
    );
 }
 
+// Defaults with feedback
+void  bench_smood (benchmark::State &state)
+{
+   typedef mfx::pi::smood::SkoolMoodDesc Desc;
+   bench_module <mfx::pi::smood::SkoolMood, Desc> (
+      state, { { Desc::Param_FDBK, 0.5 } }, -1
+   );
+}
+
 } // namespace
 
 BENCHMARK (bench_freqsh);
@@ -260,3 +271,4 @@ BENCHMARK_CAPTURE (bench_wah2, sweeping, true);
 BENCHMARK (bench_phase2);
 BENCHMARK (bench_tremh);
 BENCHMARK (bench_trem1);
+BENCHMARK (bench_smood);

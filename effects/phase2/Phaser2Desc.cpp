@@ -46,6 +46,52 @@ std::shared_ptr <TplPll>   make_freq (const char *name_0)
 
 
 
+std::shared_ptr <piapi::ParamDescInterface>  Phaser2Desc::create_speed_desc ()
+{
+   auto           desc_sptr = std::make_shared <param::TplMapped <param::MapLog> > (
+      0.01, 100,
+      "Sp\nSpd\nSpeed",
+      "Hz",
+      param::HelperDispNum::Preset_FLOAT_STD,
+      0,
+      "%7.3f"
+   );
+   desc_sptr->set_categ (_categ_freq);
+
+   return desc_sptr;
+}
+
+
+
+std::shared_ptr <piapi::ParamDescInterface>  Phaser2Desc::create_mix_desc ()
+{
+   return std::make_shared <param::TplMapped <param::MapS <false> > > (
+      0, 1,
+      "Phase Mix\nPh Mix\nMix\nM",
+      "%",
+      param::HelperDispNum::Preset_FLOAT_PERCENT,
+      0,
+      "%5.1f"
+   );
+}
+
+
+
+std::shared_ptr <piapi::ParamDescInterface>  Phaser2Desc::create_fdbk_desc ()
+{
+   typedef param::MapSatBipolar <std::ratio <995, 1000>, std::ratio <1, 2> > MapFdbk;
+   return std::make_shared <param::TplMapped <MapFdbk> > (
+      -0.995, 0.995,
+      "Feedback level\nFdbk level\nFeedback\nFdbk\nF",
+      "%",
+      param::HelperDispNum::Preset_FLOAT_PERCENT,
+      0,
+      "%+6.1f"
+   );
+}
+
+
+
 Phaser2Desc::Phaser2Desc ()
 :  _desc_set (Param_NBR_ELT, 0)
 ,  _info ()
@@ -55,35 +101,9 @@ Phaser2Desc::Phaser2Desc ()
    _info.tag_list  = { "modulation" };
    _info.chn_pref  = 2;
 
-   auto           speed_sptr = std::make_shared <param::TplMapped <param::MapLog> > (
-      0.01, 100,
-      "Sp\nSpd\nSpeed",
-      "Hz",
-      param::HelperDispNum::Preset_FLOAT_STD,
-      0,
-      "%7.3f"
-   );
-   speed_sptr->set_categ (_categ_freq);
-   _desc_set.add_glob (Param_SPEED, speed_sptr);
-
-   _desc_set.add_glob (Param_MIX, std::make_shared <param::TplMapped <param::MapS <false> > > (
-      0, 1,
-      "Phase Mix\nPh Mix\nMix\nM",
-      "%",
-      param::HelperDispNum::Preset_FLOAT_PERCENT,
-      0,
-      "%5.1f"
-   ));
-
-   typedef param::MapSatBipolar <std::ratio <995, 1000>, std::ratio <1, 2> > MapFdbk;
-   _desc_set.add_glob (Param_FDBK_LVL, std::make_shared <param::TplMapped <MapFdbk> > (
-      -0.995, 0.995,
-      "Feedback level\nFdbk level\nFeedback\nFdbk\nF",
-      "%",
-      param::HelperDispNum::Preset_FLOAT_PERCENT,
-      0,
-      "%+6.1f"
-   ));
+   _desc_set.add_glob (Param_SPEED, create_speed_desc ());
+   _desc_set.add_glob (Param_MIX, create_mix_desc ());
+   _desc_set.add_glob (Param_FDBK_LVL, create_fdbk_desc ());
 
    // Counted in pairs, shown as stages
    auto           stages_sptr = std::make_shared <param::TplInt> (

@@ -5,6 +5,8 @@
 #include "mfx/piapi/PluginDescInterface.h"
 #include "mfx/piapi/PluginInfo.h"
 
+#include <memory>
+
 namespace mfx
 {
 namespace pi
@@ -29,6 +31,15 @@ public:
 
       Param_NBR_ELT = Param_LFO_BASE + LfoParamBlock::Param_NBR_ELT
    };
+
+   // LFO speed (0.01 to 100 Hz), phase mix and feedback level, shared with
+   // the Zavuv-Uvaz modulation
+   static std::shared_ptr <piapi::ParamDescInterface>
+                  create_speed_desc ();
+   static std::shared_ptr <piapi::ParamDescInterface>
+                  create_mix_desc ();
+   static std::shared_ptr <piapi::ParamDescInterface>
+                  create_fdbk_desc ();
 
                   Phaser2Desc ();
                   ~Phaser2Desc () override = default;

@@ -9,6 +9,8 @@
 #include "effects/phase1/PhaserDesc.h"
 #include "effects/phase2/Phaser2.h"
 #include "effects/phase2/Phaser2Desc.h"
+#include "effects/smood/SkoolMood.h"
+#include "effects/smood/SkoolMoodDesc.h"
 #include "effects/spkem/SpeakerEmu.h"
 #include "effects/spkem/SpeakerEmuDesc.h"
 #include "effects/trem1/Tremolo.h"
@@ -320,6 +322,41 @@ struct Phaser2Traits
    }
 };
 
+struct SmoodTraits
+{
+   typedef mfx::pi::smood::SkoolMood     Module;
+   typedef mfx::pi::smood::SkoolMoodDesc Desc;
+   static constexpr int   _nbr_param = 19;
+   static constexpr int   _chn_pref  = 2;
+   // The channels' LFOs run apart and the wet channels are cross-mixed.
+   static constexpr bool  _mix_chn_flag = true;
+   // The photocell's time constant and the block ramps (feedback among
+   // them) are kept across a clear; the difference fades with the
+   // photocell: below -40 dB of this noise after 50 ms.
+   static constexpr int   _clear_match_from = 2205;
+   static constexpr float _clear_match_tol  = 5e-3f;
+   // The transistor curve is not exactly 0 at 0.
+   static constexpr float _silence_tol = 1e-6f;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_SPEED, 3);
+      h.set_param_nat (Desc::Param_WIDTH, 1);
+      h.set_param_nat (Desc::Param_DEPTH, 0.3);
+      h.set_param_nat (Desc::Param_MIX, 0.7);
+      h.set_param_nat (Desc::Param_FDBK, 0.5);
+      h.set_param_nat (Desc::Param_STEREO_DIFF, 0.25);
+      h.set_param_nat (Desc::Param_XMIX, 0.3);
+      h.set_param_nat (Desc::Param_PAN, -0.2);
+      set_lfo_block_active (h, Desc::Param_LFO_BASE);
+   }
+
+   static void align (ModuleHarness &h)
+   {
+      align_lfo_block (h, Desc::Param_LFO_BASE);
+   }
+};
+
 template <class TR>
 using Rig = velq_test::ModuleRig <typename TR::Module, typename TR::Desc>;
 
@@ -359,7 +396,7 @@ class EffectModule
 typedef ::testing::Types <
    TsslTraits, WahTraits, Wah2Traits, FreqShiftTraits, SpkemTraits, FvTraits,
    Phase1Traits,
-   TremoloTraits, HarmTremTraits, Phaser2Traits
+   TremoloTraits, HarmTremTraits, Phaser2Traits, SmoodTraits
 > ModuleTypes;
 TYPED_TEST_SUITE (EffectModule, ModuleTypes);
 
