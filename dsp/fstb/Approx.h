@@ -1,5 +1,12 @@
 #pragma once
 
+#include "fstb/Vf32.h"
+#include "fstb/def.h"
+
+#if fstb_ARCH_X86
+   #include <emmintrin.h>
+#endif
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -48,6 +55,34 @@ public:
       float m;
       std::memcpy (&m, &bits, sizeof (m));
       return float (expo) + (-m / 3.0f + 2.0f) * m - 2.0f / 3.0f;
+   }
+
+   // exp2 on four lanes, for -126 <= x < 128. The integer part is the
+   // nearest integer to x - 1/2, which gives the values of the floor: the
+   // parabola is exact at both ends of its interval.
+   static Vf32 exp2 (Vf32 x)
+   {
+      const Vf32 y = x - 0.5f;
+#if fstb_ARCH_X86
+      const Vs32 n = Vs32 (_mm_cvtps_epi32 (__m128 (y)));
+#else
+      const Vs32 n = {
+         int32_t (std::nearbyint (y [0])), int32_t (std::nearbyint (y [1])),
+         int32_t (std::nearbyint (y [2])), int32_t (std::nearbyint (y [3]))
+      };
+#endif
+      const Vf32 f = x - __builtin_convertvector (n, Vf32);
+      const Vf32 p = (f * 0.33333334f + 0.6666667f) * f + 1.0f;
+      return Vf32 (Vu32 (p) + (Vu32 (n) << 23));
+   }
+
+   // log2 on four lanes, as the scalar form
+   static Vf32 log2 (Vf32 x)
+   {
+      const Vu32 bits = Vu32 (x);
+      const Vs32 expo = Vs32 ((bits >> 23) & 0xFFu) - 128;
+      const Vf32 m = Vf32 ((bits & ~(Vu32 {} + (0xFFu << 23))) | (127u << 23));
+      return __builtin_convertvector (expo, Vf32) + (-m / 3.0f + 2.0f) * m - 2.0f / 3.0f;
    }
 
    // sin (2 pi x) for x in [-0.5, 0.5]: two parabolas, then a cubic-like

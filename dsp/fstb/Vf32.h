@@ -10,6 +10,8 @@ namespace fstb
 typedef float   Vf32 __attribute__ ((vector_size (16)));
 // Lane masks for Vf32: all bits set or all clear
 typedef int32_t Vs32 __attribute__ ((vector_size (16)));
+// Bit patterns of Vf32 lanes
+typedef uint32_t Vu32 __attribute__ ((vector_size (16)));
 
 // Lanes of a where the mask is set, of b elsewhere
 inline Vf32 select (Vs32 mask, Vf32 a, Vf32 b)
