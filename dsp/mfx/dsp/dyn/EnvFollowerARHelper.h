@@ -1,0 +1,42 @@
+#pragma once
+
+namespace mfx
+{
+namespace dsp
+{
+namespace dyn
+{
+
+// One-pole envelope follower of one channel with separate attack and
+// release: env += (x - env) * (x > env ? attack : release). The input is
+// expected to be a level (rectified or squared).
+class EnvFollowerARHelper
+{
+public:
+   // Coefficients in ]0, 1]; 1 follows the input at once.
+   void set_atk_coef (float coef);
+   void set_rls_coef (float coef);
+
+   void clear_buffers ();
+
+   // dst may equal src.
+   void process_block (float dst [], const float src [], int nbr_spl);
+   inline float process_sample (float x);
+
+private:
+   float _env = 0;
+   float _coef_atk = 1;
+   float _coef_rls = 1;
+};
+
+float EnvFollowerARHelper::process_sample (float x)
+{
+   const float coef = (x > _env) ? _coef_atk : _coef_rls;
+   _env += (x - _env) * coef;
+
+   return _env;
+}
+
+} // namespace dyn
+} // namespace dsp
+} // namespace mfx
