@@ -28,8 +28,14 @@ struct FX_Module_Classes
 // their own and merge cleanly when several modules are added at once.
 
 // 60 "Quenzel Color Me"
+#include "effects/colorme/ColorMe.h"
+#include "effects/colorme/ColorMeDesc.h"
+template <> struct FX_Module_Of <60> : FX_Module_Classes <mfx::pi::colorme::ColorMe, mfx::pi::colorme::ColorMeDesc> {};
 
 // 61 "Quenzel Compex"
+#include "effects/cpx/Compex.h"
+#include "effects/cpx/CompexDesc.h"
+template <> struct FX_Module_Of <61> : FX_Module_Classes <mfx::pi::cpx::Compex, mfx::pi::cpx::CompexDesc> {};
 
 // 62 "Quenzel Delay"
 
@@ -46,6 +52,9 @@ struct FX_Module_Classes
 // 68 "Quenzel Disto PWM 2"
 
 // 69 "Quenzel Disto Simple"
+#include "effects/dist1/DistoSimple.h"
+#include "effects/dist1/DistoSimpleDesc.h"
+template <> struct FX_Module_Of <69> : FX_Module_Classes <mfx::pi::dist1::DistoSimple, mfx::pi::dist1::DistoSimpleDesc> {};
 
 // 70 "Quenzel Dist Tone"
 
