@@ -1,4 +1,10 @@
 #include "../support/FtzScope.h"
+#include "effects/colorme/ColorMe.h"
+#include "effects/colorme/ColorMeDesc.h"
+#include "effects/cpx/Compex.h"
+#include "effects/cpx/CompexDesc.h"
+#include "effects/dist1/DistoSimple.h"
+#include "effects/dist1/DistoSimpleDesc.h"
 #include "effects/freqsh/FreqShiftDesc.h"
 #include "effects/freqsh/FrequencyShifter.h"
 #include "effects/fv/Freeverb.h"
@@ -256,6 +262,32 @@ void  bench_smood (benchmark::State &state)
    );
 }
 
+void  bench_colorme (benchmark::State &state, bool sweep_flag)
+{
+   typedef mfx::pi::colorme::ColorMeDesc Desc;
+   bench_module <mfx::pi::colorme::ColorMe, Desc> (
+      state, { { Desc::Param_NBR_VOWELS, 4 } }, sweep_flag ? int (Desc::Param_MORPH) : -1
+   );
+}
+
+// Compressing above -24 dB, expanding below, with a knee
+void  bench_compex (benchmark::State &state)
+{
+   typedef mfx::pi::cpx::CompexDesc Desc;
+   bench_module <mfx::pi::cpx::Compex, Desc> (state, {
+      { Desc::Param_RATIO_H, 0.25 }, { Desc::Param_RATIO_L, 2 },
+      { Desc::Param_THRESH, -4 }, { Desc::Param_KNEE_SHAPE, 1 }
+   }, -1);
+}
+
+void  bench_dist1 (benchmark::State &state, bool sweep_flag)
+{
+   typedef mfx::pi::dist1::DistoSimpleDesc Desc;
+   bench_module <mfx::pi::dist1::DistoSimple, Desc> (
+      state, { { Desc::Param_GAIN, 10 } }, sweep_flag ? int (Desc::Param_GAIN) : -1
+   );
+}
+
 } // namespace
 
 BENCHMARK (bench_freqsh);
@@ -272,3 +304,8 @@ BENCHMARK (bench_phase2);
 BENCHMARK (bench_tremh);
 BENCHMARK (bench_trem1);
 BENCHMARK (bench_smood);
+BENCHMARK_CAPTURE (bench_colorme, still, false);
+BENCHMARK_CAPTURE (bench_colorme, sweeping, true);
+BENCHMARK (bench_compex);
+BENCHMARK_CAPTURE (bench_dist1, still, false);
+BENCHMARK_CAPTURE (bench_dist1, sweeping, true);

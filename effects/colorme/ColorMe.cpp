@@ -181,11 +181,27 @@ void  ColorMe::do_process_block (piapi::ProcInfo &proc)
    const int      nbr_chn = std::min (
       std::min (proc.nbr_chn_in, proc.nbr_chn_out), int (_max_nbr_chn)
    );
+   Channel * const   chn_ptr_arr [_max_nbr_chn] = { &_chn_arr [0], &_chn_arr [1] };
+   if (nbr_spl < 4)
+   {
+      for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
+      {
+         chn_ptr_arr [chn_idx]->process_block_short (
+            proc.dst_arr [chn_idx], proc.src_arr [chn_idx], nbr_spl
+         );
+      }
+   }
+   else if (nbr_chn == 2)
+   {
+      process_pipeline <2> (chn_ptr_arr, proc.dst_arr, proc.src_arr, nbr_spl);
+   }
+   else if (nbr_chn == 1)
+   {
+      process_pipeline <1> (chn_ptr_arr, proc.dst_arr, proc.src_arr, nbr_spl);
+   }
    for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
    {
-      float *        dst_ptr = proc.dst_arr [chn_idx];
-      _chn_arr [chn_idx].process_block (dst_ptr, proc.src_arr [chn_idx], nbr_spl);
-      dsp::mix::Align::scale_1_v (dst_ptr, nbr_spl, _gain);
+      dsp::mix::Align::scale_1_v (proc.dst_arr [chn_idx], nbr_spl, _gain);
    }
 
    // Outputs beyond the processed channels repeat the first one.
@@ -336,66 +352,95 @@ void  ColorMe::Channel::clear_buffers ()
 
 
 
-// Lane s works on the sample that entered s samples earlier, so one vector
-// step advances every section. The pipeline is filled from the first three
-// samples and emptied at the end of the block; shorter blocks run the
-// sections one after the other. Both give the plain cascade's results.
-void  ColorMe::Channel::process_block (float dst [], const float src [], int nbr_spl)
+// Fewer samples than lanes: the sections one after the other
+void  ColorMe::Channel::process_block_short (float dst [], const float src [], int nbr_spl)
 {
    assert (dst != nullptr);
    assert (src != nullptr);
    assert (nbr_spl > 0);
 
-   if (nbr_spl < 4)
+   for (int pos = 0; pos < nbr_spl; ++pos)
    {
-      for (int pos = 0; pos < nbr_spl; ++pos)
+      float          x = src [pos];
+      for (int s = 0; s < 4; ++s)
       {
-         float          x = src [pos];
-         for (int s = 0; s < 4; ++s)
-         {
-            x = process_section (x, _b [s], _c [s], _e [s], _m [s], _ic1 [s], _ic2 [s]);
-         }
-         dst [pos] = x;
+         x = process_section (x, _b [s], _c [s], _e [s], _m [s], _ic1 [s], _ic2 [s]);
       }
-      return;
+      dst [pos] = x;
+   }
+}
+
+
+
+// Lane s works on the sample that entered s samples earlier, so one vector
+// step advances every section. The pipeline is filled from the first three
+// samples and emptied at the end of the block; it gives the plain
+// cascade's results. Channels run side by side, so that their steps
+// overlap in the processor. At least 4 samples.
+template <int NC>
+void  ColorMe::process_pipeline (Channel * const chn_arr [NC], float * const dst_arr [NC], const float * const src_arr [NC], int nbr_spl)
+{
+   assert (nbr_spl >= 4);
+
+   struct Regs
+   {
+      fstb::Vf32     _b;
+      fstb::Vf32     _c;
+      fstb::Vf32     _e;
+      fstb::Vf32     _m;
+      fstb::Vf32     _ic1;
+      fstb::Vf32     _ic2;
+      fstb::Vf32     _y;
+   };
+   Regs           r_arr [NC];
+   for (int chn = 0; chn < NC; ++chn)
+   {
+      const Channel &   c = *chn_arr [chn];
+      r_arr [chn] = Regs { c._b, c._c, c._e, c._m, c._ic1, c._ic2, c._reg };
    }
 
-   const fstb::Vf32  b = _b;
-   const fstb::Vf32  c = _c;
-   const fstb::Vf32  e = _e;
-   const fstb::Vf32  m = _m;
-   fstb::Vf32     ic1 = _ic1;
-   fstb::Vf32     ic2 = _ic2;
-   fstb::Vf32     y   = _reg;
-   const auto     step = [&] (float x_in, fstb::Vs32 mask)
+   const auto     step = [] (Regs &r, float x_in, fstb::Vs32 mask)
    {
-      const fstb::Vf32  x  = Lanes::shift_in (y, x_in);
-      const fstb::Vf32  u  = x - ic2;
-      const fstb::Vf32  t1 = c * ic1 + b * u;
-      const fstb::Vf32  t2 = b * ic1 + e * u;
-      y   = x + m * (ic1 + t1);
-      ic1 = fstb::select (mask, ic1 + 2 * t1, ic1);
-      ic2 = fstb::select (mask, ic2 + 2 * t2, ic2);
+      const fstb::Vf32  x  = Lanes::shift_in (r._y, x_in);
+      const fstb::Vf32  u  = x - r._ic2;
+      const fstb::Vf32  t1 = r._c * r._ic1 + r._b * u;
+      const fstb::Vf32  t2 = r._b * r._ic1 + r._e * u;
+      r._y   = x + r._m * (r._ic1 + t1);
+      r._ic1 = fstb::select (mask, r._ic1 + 2 * t1, r._ic1);
+      r._ic2 = fstb::select (mask, r._ic2 + 2 * t2, r._ic2);
    };
 
-   step (src [0], Lanes::_lanes_0);
-   step (src [1], Lanes::_lanes_01);
-   step (src [2], Lanes::_lanes_012);
+   for (int chn = 0; chn < NC; ++chn)
+   {
+      const float *  src_ptr = src_arr [chn];
+      step (r_arr [chn], src_ptr [0], Lanes::_lanes_0);
+      step (r_arr [chn], src_ptr [1], Lanes::_lanes_01);
+      step (r_arr [chn], src_ptr [2], Lanes::_lanes_012);
+   }
    for (int pos = 3; pos < nbr_spl; ++pos)
    {
-      step (src [pos], Lanes::_lanes_0123);
-      dst [pos - 3] = y [3];
+      for (int chn = 0; chn < NC; ++chn)
+      {
+         step (r_arr [chn], src_arr [chn] [pos], Lanes::_lanes_0123);
+         dst_arr [chn] [pos - 3] = r_arr [chn]._y [3];
+      }
    }
-   step (0, Lanes::_lanes_123);
-   dst [nbr_spl - 3] = y [3];
-   step (0, Lanes::_lanes_23);
-   dst [nbr_spl - 2] = y [3];
-   step (0, Lanes::_lanes_3);
-   dst [nbr_spl - 1] = y [3];
+   for (int chn = 0; chn < NC; ++chn)
+   {
+      Regs &         r = r_arr [chn];
+      float *        dst_ptr = dst_arr [chn];
+      step (r, 0, Lanes::_lanes_123);
+      dst_ptr [nbr_spl - 3] = r._y [3];
+      step (r, 0, Lanes::_lanes_23);
+      dst_ptr [nbr_spl - 2] = r._y [3];
+      step (r, 0, Lanes::_lanes_3);
+      dst_ptr [nbr_spl - 1] = r._y [3];
 
-   _ic1 = ic1;
-   _ic2 = ic2;
-   _reg = y;
+      Channel &      c = *chn_arr [chn];
+      c._ic1 = r._ic1;
+      c._ic2 = r._ic2;
+      c._reg = r._y;
+   }
 }
 
 

@@ -64,7 +64,7 @@ private:
 
       void           set_bypass ();
       void           clear_buffers ();
-      void           process_block (float dst [], const float src [], int nbr_spl);
+      void           process_block_short (float dst [], const float src [], int nbr_spl);
    };
    typedef std::vector <Channel, fstb::AllocAlign <Channel, 16> > ChannelArray;
 
@@ -77,6 +77,9 @@ private:
 
    void           update_param (bool force_flag);
    int            read_int (int index, int val_min, int val_max) const;
+
+   template <int NC>
+   static void    process_pipeline (Channel * const chn_arr [NC], float * const dst_arr [NC], const float * const src_arr [NC], int nbr_spl);
 
    piapi::HostInterface &
                   _host;

@@ -1,6 +1,12 @@
 #include "ModuleHarness.h"
 
+#include "effects/colorme/ColorMe.h"
+#include "effects/colorme/ColorMeDesc.h"
 #include "effects/common/LfoParamBlock.h"
+#include "effects/cpx/Compex.h"
+#include "effects/cpx/CompexDesc.h"
+#include "effects/dist1/DistoSimple.h"
+#include "effects/dist1/DistoSimpleDesc.h"
 #include "effects/freqsh/FreqShiftDesc.h"
 #include "effects/freqsh/FrequencyShifter.h"
 #include "effects/fv/Freeverb.h"
@@ -357,6 +363,75 @@ struct SmoodTraits
    }
 };
 
+// One gain for all channels, from a level detector: every channel is
+// processed, false unless the traits say so. Otherwise two channels at
+// most, further outputs copying output 0.
+template <class TR, class = void>
+struct LinkedChn : std::false_type {};
+template <class TR>
+struct LinkedChn <TR, std::void_t <decltype (TR::_linked_chn_flag)> >
+:  std::integral_constant <bool, TR::_linked_chn_flag> {};
+
+struct ColorMeTraits
+{
+   typedef mfx::pi::colorme::ColorMe     Module;
+   typedef mfx::pi::colorme::ColorMeDesc Desc;
+   static constexpr int _nbr_param = 14;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_MORPH, 0.4);
+      h.set_param_nat (Desc::Param_RESO, 20);
+      h.set_param_nat (Desc::Param_Q, 5);
+      h.set_param_nat (Desc::Param_TRANSP, 3);
+      h.set_param_nat (Desc::Param_NBR_FORMANTS, 3);
+      h.set_param_nat (Desc::Param_NBR_VOWELS, 3);
+      for (int slot = 0; slot < Desc::_nbr_vow_slots; ++slot)
+      {
+         h.set_param_nat (Desc::get_vow_param (slot, Desc::VowParam_TYPE), 7 - 2 * slot);
+         h.set_param_nat (Desc::get_vow_param (slot, Desc::VowParam_SET), slot % 3);
+      }
+   }
+};
+
+struct CompexTraits
+{
+   typedef mfx::pi::cpx::Compex     Module;
+   typedef mfx::pi::cpx::CompexDesc Desc;
+   static constexpr int  _nbr_param = 7;
+   static constexpr bool _linked_chn_flag = true;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_RATIO_H, 0.25);
+      h.set_param_nat (Desc::Param_RATIO_L, 2);
+      h.set_param_nat (Desc::Param_THRESH, -4);
+      h.set_param_nat (Desc::Param_ATTACK, 0.001);
+      h.set_param_nat (Desc::Param_RELEASE, 0.05);
+      h.set_param_nat (Desc::Param_GAIN, 1);
+      h.set_param_nat (Desc::Param_KNEE_SHAPE, 1);
+   }
+};
+
+struct DistoSimpleTraits
+{
+   typedef mfx::pi::dist1::DistoSimple     Module;
+   typedef mfx::pi::dist1::DistoSimpleDesc Desc;
+   static constexpr int   _nbr_param = 3;
+   static constexpr int   _latency   = 4;
+   // The clipping curve is offset: 0 comes out near -7.5e-9.
+   static constexpr float _silence_tol = 1e-8f;
+
+   // Bias 0: a new instance starts with no bias in use and would fade a
+   // bias in over its first block (its own tests check a clear with bias).
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_GAIN, 8);
+      h.set_param_nat (Desc::Param_HPF_FREQ, 100);
+      h.set_param_nat (Desc::Param_BIAS, 0);
+   }
+};
+
 template <class TR>
 using Rig = velq_test::ModuleRig <typename TR::Module, typename TR::Desc>;
 
@@ -396,7 +471,8 @@ class EffectModule
 typedef ::testing::Types <
    TsslTraits, WahTraits, Wah2Traits, FreqShiftTraits, SpkemTraits, FvTraits,
    Phase1Traits,
-   TremoloTraits, HarmTremTraits, Phaser2Traits, SmoodTraits
+   TremoloTraits, HarmTremTraits, Phaser2Traits, SmoodTraits,
+   ColorMeTraits, CompexTraits, DistoSimpleTraits
 > ModuleTypes;
 TYPED_TEST_SUITE (EffectModule, ModuleTypes);
 
@@ -530,7 +606,8 @@ TYPED_TEST (EffectModule, ClearRequestMatchesAFreshInstance)
 
 
 
-// Two channels are processed at most; further outputs copy output 0.
+// Two channels are processed at most, further outputs copying output 0;
+// see LinkedChn for the other way.
 TYPED_TEST (EffectModule, ExtraOutputsCopyOutputZero)
 {
    const auto     in0 = velq_test::make_noise (4096, 31u, 0.5f);
@@ -559,8 +636,29 @@ TYPED_TEST (EffectModule, ExtraOutputsCopyOutputZero)
    TypeParam::set_active (three._h);
    const auto     out_three = three._h.run ({ in0, in1, in2 }, 3);
    EXPECT_EQ (out_three [0], MixChn <TypeParam>::value ? out_stereo [0] : out_mono [0]);
-   EXPECT_EQ (out_three [1], out_stereo [1]);
-   EXPECT_EQ (out_three [2], out_three [0]);
+   if (LinkedChn <TypeParam>::value)
+   {
+      // Every channel gets the gain that the first one gets.
+      const std::vector <float> * in_arr [3] = { &in0, &in1, &in2 };
+      double         err_max = 0;
+      for (int c = 1; c < 3; ++c)
+      {
+         for (size_t i = 0; i < in0.size (); ++i)
+         {
+            if (std::fabs (in0 [i]) > 1e-3f)
+            {
+               const double   g = double (out_three [0] [i]) / in0 [i];
+               err_max = std::max (err_max, std::fabs (out_three [c] [i] - (*in_arr [c]) [i] * g));
+            }
+         }
+      }
+      EXPECT_LT (err_max, 1e-5);
+   }
+   else
+   {
+      EXPECT_EQ (out_three [1], out_stereo [1]);
+      EXPECT_EQ (out_three [2], out_three [0]);
+   }
 }
 
 

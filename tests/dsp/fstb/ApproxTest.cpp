@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 // The standard library's minimal standard generator is the same recurrence,
 // so it serves as an independent reference.
@@ -87,4 +88,42 @@ TEST (Approx, cot_pi_keeps_the_prewarped_frequency_close)
    // Near 0 it is 1 / (pi x); at 1/4, where cot is 1, it is within 3e-3.
    EXPECT_NEAR (fstb::Approx::cot_pi (1e-4f, 1e4f) * 1e-4 * M_PI, 1.0, 1e-6);
    EXPECT_NEAR (fstb::Approx::cot_pi (0.25f, 4.f), 1.0, 3e-3);
+}
+
+// Four lanes give the scalar forms' values: log2 bit for bit, exp2 within
+// a rounding (its integer part is found another way), also at odd
+// integers and halves, where both ways meet.
+TEST (Approx, four_lane_forms_match_the_scalar_ones)
+{
+   std::mt19937 gen (7);
+   std::uniform_real_distribution <float> dist_e (-60.f, 30.f);
+   std::uniform_real_distribution <float> dist_l (-40.f, 40.f);
+   std::vector <float> x_list = { -3.f, -1.5f, -1.f, -0.5f, 0.f, 0.5f, 1.f, 3.f, 2.5f, -2.5f, 7.f, -9.f };
+   for (int i = 0; i < 4000; ++i)
+   {
+      x_list.push_back (dist_e (gen));
+   }
+   for (size_t i = 0; i + 4 <= x_list.size (); i += 4)
+   {
+      const fstb::Vf32 x = { x_list [i], x_list [i + 1], x_list [i + 2], x_list [i + 3] };
+      const fstb::Vf32 y = fstb::Approx::exp2 (x);
+      for (int k = 0; k < 4; ++k)
+      {
+         const float ref = fstb::Approx::exp2 (x [k]);
+         ASSERT_NEAR (y [k], ref, ref * 2.5e-7f) << x [k];
+         if (i < 12)   // the integers and halves listed first
+         {
+            ASSERT_EQ (y [k], ref) << x [k];
+         }
+      }
+
+      const fstb::Vf32 v = {
+         std::exp2 (dist_l (gen)), std::exp2 (dist_l (gen)), std::exp2 (dist_l (gen)), 0.f
+      };
+      const fstb::Vf32 l = fstb::Approx::log2 (v);
+      for (int k = 0; k < 4; ++k)
+      {
+         ASSERT_EQ (l [k], fstb::Approx::log2 (v [k])) << v [k];
+      }
+   }
 }
