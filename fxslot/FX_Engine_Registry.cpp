@@ -3,12 +3,15 @@
 #include "fxslot/FX_Engine_Noise_Vostane.h"
 #include "fxslot/FX_Module_Registry.h"
 #include "fxslot/QZ_Module.h"
+#include "fxslot/Rurode_FX_BitRed.h"
 #include "fxslot/Rurode_FX_Delay.h"
 #include "fxslot/Rurode_FX_Distortion.h"
 #include "fxslot/Rurode_FX_Filter.h"
 #include "fxslot/Rurode_FX_Flanger.h"
 #include "fxslot/Rurode_FX_Flux.h"
+#include "fxslot/Rurode_FX_Freeverb.h"
 #include "fxslot/Rurode_FX_Phaser.h"
+#include "fxslot/Rurode_FX_Reverb.h"
 #include "fxslot/Rurode_FX_RingMod.h"
 #include "fxslot/Rurode_FX_Volume_Pedal.h"
 
@@ -32,10 +35,16 @@ FX_Engine_Factory FX_get_Engine_Factory (int type)
       return &Rurode_FX_Flanger::create;
    case 4:
       return &Rurode_FX_Phaser::create;
+   case 5:
+      return &Rurode_FX_Freeverb::create;
    case 6:
       return &Rurode_FX_Volume_Pedal::create;
    case 7:
       return &Rurode_FX_RingMod::create;
+   case 8:
+      return &Rurode_FX_BitRed::create;
+   case 10:
+      return &Rurode_FX_Reverb::create;
    case 11:
       return &Rurode_FX_Flux::create;
    case 12:

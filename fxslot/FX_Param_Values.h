@@ -21,6 +21,17 @@ struct FX_Param_Values
    // value is clamped to 0 .. 1 before any arithmetic makes it an integer.
    float first_01 () const { return sanitize_01 (values [0]); }
 
+   // Copies the values of a slice of n samples, one (stride 0) or n, each
+   // brought into 0 .. 1.
+   void copy_01 (float *dst, int n) const
+   {
+      const int count = (stride == 0) ? 1 : n;
+      for (int k = 0; k < count; ++k)
+      {
+         dst [k] = sanitize_01 (at (k));
+      }
+   }
+
    static float sanitize_01 (float v)
    {
       if (! (v >= 0.0f))   // NaN and negatives

@@ -1,5 +1,9 @@
 #include "fxslot/Rurode_FX_BitRed.h"
 
+#include "fxslot/Engine_FX.h"
+#include "fxslot/FX_Param_Values.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -35,7 +39,129 @@ inline float shift_down (float x)
    return (x >= 0) ? x - 0.1f : x + 0.1f;
 }
 
+// One sample on a staircase of step 1/q, offset by h = 0.5/q on each side
+// of 0 (so small inputs land at -h at low resolutions); 0 stays 0. The
+// floor is taken in floating point, so loud or non-number input cannot
+// overflow a conversion.
+inline float quantise (float x, float q, float h)
+{
+   if (x > 0)
+   {
+      return std::floor (x * q + h) / q - h;
+   }
+   if (x < 0)
+   {
+      return -(std::floor (h - x * q) / q - h);
+   }
+   return x;
+}
+
 } // namespace
+
+FX_Slot_Engine *Rurode_FX_BitRed::create (Engine_FX & /* slot */, double sample_rate, int /* latency */, fast_Bezier * /* bezier */)
+{
+   return new Rurode_FX_BitRed (sample_rate);
+}
+
+Rurode_FX_BitRed::Rurode_FX_BitRed (double sample_rate)
+: _sample_rate (sample_rate)
+{
+}
+
+void Rurode_FX_BitRed::set_Samplerate (double sample_rate, int /* latency */)
+{
+   _sample_rate = sample_rate;
+}
+
+void Rurode_FX_BitRed::process_Slice (Engine_FX &slot, const FX_Slice &slice)
+{
+   FX_Param_Values params [P_ON + 1];
+   for (int i = 0; i <= P_ON; ++i)
+   {
+      params [i] = slot.get_Param (i);
+   }
+   filter_BitRed (slice.left, slice.right, params, slice.n);
+}
+
+int Rurode_FX_BitRed::shape_mode (float ws)
+{
+   if (ws >= 1.0f)
+   {
+      return MODE_LAST;
+   }
+   if (ws <= 0.0f)
+   {
+      return 0;
+   }
+   const int m = int (std::floor ((ws + 0.03125f) * 16.0f));
+   return std::min (std::max (m, 0), MODE_LAST);
+}
+
+int64_t Rurode_FX_BitRed::hold_length (float sample) const
+{
+   const float divisor = 70.0f + 16314.0f * (sample * sample * sample);
+   return int64_t (std::trunc (_sample_rate / double (divisor)));
+}
+
+void Rurode_FX_BitRed::filter_BitRed (float *left, float *right, const FX_Param_Values *params, int n)
+{
+   const int mode = shape_mode (params [P_WS].first_01 ());
+   const bool on = params [P_ON].is_on ();
+   if (! _frame.begin (left, right, n, on))
+   {
+      return;
+   }
+
+   const float bit = params [P_BIT].first_01 ();
+   const float sample = params [P_SAMPLE].first_01 ();
+   const float q = std::exp2 (16.0f * bit + 0.1f) * 0.5f;
+   const float h = 0.5f / q;
+   const int64_t len = hold_length (sample);
+   float level [FX_Dry_Wet_Frame::MAX_BLOCK];
+   params [P_LEVEL].copy_01 (level, n);
+   const int level_stride = params [P_LEVEL].stride;
+
+   for (float *buf : { left, right })
+   {
+      Process_Math (buf, mode, n);
+      if (bit < 1.0f)
+      {
+         for (int k = 0; k < n; ++k)
+         {
+            buf [k] = quantise (buf [k], q, h);
+         }
+      }
+      if (sample < 1.0f)
+      {
+         hold (buf, len, n);
+      }
+      for (int k = 0; k < n; ++k)
+      {
+         buf [k] *= level [level_stride * k];
+      }
+   }
+
+   _frame.end (left, right, params [P_DRY_WET], n, on);
+}
+
+// A new value every len + 2 samples, the counter running on from the
+// previous call.
+void Rurode_FX_BitRed::hold (float *buf, int64_t len, int n)
+{
+   for (int k = 0; k < n; ++k)
+   {
+      if (_hold_counter > len)
+      {
+         _held_value = buf [k];
+         _hold_counter = 0;
+      }
+      else
+      {
+         ++_hold_counter;
+      }
+      buf [k] = _held_value;
+   }
+}
 
 void Rurode_FX_BitRed::Process_Math (float *buf, int mode, int nbr_spl)
 {

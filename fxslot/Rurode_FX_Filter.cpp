@@ -14,17 +14,6 @@ inline float clamp (float x, float lo, float hi)
    return std::min (std::max (x, lo), hi);
 }
 
-// The filter reads one value (stride 0) or one per sample: copies that
-// many values, each brought into 0 .. 1.
-void copy_01 (float *dst, const FX_Param_Values &p, int n)
-{
-   const int count = (p.stride == 0) ? 1 : n;
-   for (int k = 0; k < count; ++k)
-   {
-      dst [k] = FX_Param_Values::sanitize_01 (p.at (k));
-   }
-}
-
 void prepare_filter (FilterInt &filter, double sample_rate)
 {
    filter = FilterInt ();
@@ -75,7 +64,7 @@ void Rurode_FX_Filter::filter_Filter (float *left, float *right, const FX_Param_
    }
    float dry_wet [MAX_BLOCK];
    const FX_Param_Values &dw = params [P_DRY_WET];
-   copy_01 (dry_wet, dw, n);
+   dw.copy_01 (dry_wet, n);
    // A constant Dry/Wet of 0 stops the slice before the gate: not even the
    // fade moves.
    if (FX_Dry_Wet::is_bypass (dry_wet, dw.stride))
@@ -92,7 +81,7 @@ void Rurode_FX_Filter::filter_Filter (float *left, float *right, const FX_Param_
    const float res = clamp (RES_SCALE * params [P_RESONANCE].first_01 (), 0.0001f, RES_SCALE);
    float type [MAX_BLOCK];
    const FX_Param_Values &type_p = params [P_TYPE];
-   copy_01 (type, type_p, n);
+   type_p.copy_01 (type, n);
 
    _fade.keep_input (left, right, n, on);
    const float rate = float (_sample_rate);

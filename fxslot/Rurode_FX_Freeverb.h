@@ -1,45 +1,56 @@
 #pragma once
 
-#include <cstdint>
+#include "classic/revmodel.h"
+#include "fxslot/FX_Color_Filter.h"
+#include "fxslot/FX_Dry_Wet_Frame.h"
+#include "fxslot/FX_Slot_Engine.h"
 
-// The engine of the "Reverb" type, as far as its colour stage goes: the
-// "colour" control becomes a state-variable filter cutoff and three blend
-// weights (high-pass, plain, low-pass) that the slot applies to the input
-// before each reverb.
-class Rurode_FX_Freeverb
+class fast_Bezier;
+struct FX_Param_Values;
+
+// The engine of the "Reverb" type: per channel a colour stage and a mono
+// reverb that returns its wet signal only. Switching off fades out without
+// silencing the reverbs, so their tails come back when switched on again.
+class Rurode_FX_Freeverb : public FX_Slot_Engine
 {
 public:
-   // One channel's state-variable filter
-   struct Color_Filter
-   {
-      float low = 0;
-      float band = 0;
-      float high = 0;
-      float input = 0;
-      float f = 0;                    // frequency coefficient
-   };
+   static constexpr float DAMPING = 0.2f;
+   static constexpr float WET = 3.0f;
+   static constexpr float ROOM_SCALE = 0.28f;
+   static constexpr float ROOM_MIN = 0.7f;
+   // Outside 0 .. 1: the first slice sets room size and width
+   static constexpr float SIZE_UNSET = 5000.0f;
 
-   static constexpr float CUTOFF_MIN = 41;
-   static constexpr float CUTOFF_MAX = 10000;
-   static constexpr float Q_MAX = 0.66251934f;
+   // Parameter indexes of the type.
+   enum Param { P_SIZE = 0, P_COLOR, P_DRY_WET, P_ON };
+
+   static FX_Slot_Engine *create (Engine_FX &slot, double sample_rate, int latency, fast_Bezier *bezier);
 
    // Starts plain: colour 0.5.
    explicit Rurode_FX_Freeverb (double sample_rate);
 
+   // The colour at the new rate; the tails are silenced.
+   void set_Samplerate (double sample_rate, int latency) override;
+   void process_Slice (Engine_FX &slot, const FX_Slice &slice) override;
+   // Silences both reverbs.
+   void Clear_Buffers () override;
+
    // c in 0 .. 1: 0 is all low-pass, 0.5 the plain signal, 1 all high-pass.
    void set_color (float c);
 
+   // One slice in place; params holds the four parameters by index.
+   void filter_Reverb (float *left, float *right, const FX_Param_Values *params, int n);
+
+   float get_fade () const { return _frame.get_fade (); }
+
    double sample_rate = 0;
+   revmodel reverb_left;
+   revmodel reverb_right;
    float last_color = 0.5f;           // the value last passed to set_color
-   Color_Filter filter_left;
-   Color_Filter filter_right;
-   float cutoff = 0;                  // Hz, clamped
-   float cutoff_raw = 0;              // Hz
-   float sample_rate_flt = 0;
-   float q = 0;                       // band damping
-   float limiter = 0.05f;             // cubic term on the band state
-   int32_t filter_mode = 2;
-   float weight_high = 0;
-   float weight_dry = 1;
-   float weight_low = 0;
+   float last_size = SIZE_UNSET;      // "Size" last applied to the room size
+   float last_width = SIZE_UNSET;     // "Size" last applied to the width
+   FX_Color_Filter color;
+
+private:
+   FX_Dry_Wet_Frame _frame;
 };

@@ -22,9 +22,9 @@ TEST (Rurode_FX_Freeverb, ColourBlendsLowPassPlainAndHighPass)
    for (const auto &c : case_arr)
    {
       fx.set_color (c._c);
-      EXPECT_EQ (fx.weight_high, c._high) << c._c;
-      EXPECT_EQ (fx.weight_dry, c._dry) << c._c;
-      EXPECT_EQ (fx.weight_low, c._low) << c._c;
+      EXPECT_EQ (fx.color.weight_high, c._high) << c._c;
+      EXPECT_EQ (fx.color.weight_dry, c._dry) << c._c;
+      EXPECT_EQ (fx.color.weight_low, c._low) << c._c;
       EXPECT_EQ (fx.last_color, c._c);
    }
 }
@@ -32,11 +32,11 @@ TEST (Rurode_FX_Freeverb, ColourBlendsLowPassPlainAndHighPass)
 TEST (Rurode_FX_Freeverb, ConstructedPlain)
 {
    Rurode_FX_Freeverb fx (48000);
-   EXPECT_EQ (fx.weight_dry, 1.f);
-   EXPECT_EQ (fx.weight_high + fx.weight_low, 0.f);
+   EXPECT_EQ (fx.color.weight_dry, 1.f);
+   EXPECT_EQ (fx.color.weight_high + fx.color.weight_low, 0.f);
    EXPECT_EQ (fx.last_color, 0.5f);
-   EXPECT_EQ (fx.limiter, 0.05f);
-   EXPECT_EQ (fx.filter_mode, 2);
+   EXPECT_EQ (fx.color.limiter, 0.05f);
+   EXPECT_EQ (fx.color.filter_mode, 2);
 }
 
 TEST (Rurode_FX_Freeverb, CutoffAndFilterCoefficients)
@@ -54,13 +54,12 @@ TEST (Rurode_FX_Freeverb, CutoffAndFilterCoefficients)
    {
       Rurode_FX_Freeverb fx (c._fs);
       fx.set_color (c._c);
-      EXPECT_NEAR (fx.cutoff_raw, c._raw, 0.02) << c._fs << " " << c._c;
-      EXPECT_NEAR (fx.cutoff, c._cutoff, 0.02) << c._fs << " " << c._c;
-      // f approximates 2 sin (pi * cutoff / (2 * rate)), the same in both filters
-      const double f_ref = 2 * std::sin (3.141 * fx.cutoff / (2 * c._fs));
-      EXPECT_NEAR (fx.filter_left.f, f_ref, 1e-4);
-      EXPECT_EQ (fx.filter_right.f, fx.filter_left.f);
-      EXPECT_EQ (fx.q, 0.66251934f);
+      EXPECT_NEAR (fx.color.cutoff_raw, c._raw, 0.02) << c._fs << " " << c._c;
+      EXPECT_NEAR (fx.color.cutoff, c._cutoff, 0.02) << c._fs << " " << c._c;
+      // f approximates 2 sin (pi * cutoff / (2 * rate))
+      const double f_ref = 2 * std::sin (3.141 * fx.color.cutoff / (2 * c._fs));
+      EXPECT_NEAR (fx.color.f, f_ref, 1e-4);
+      EXPECT_EQ (fx.color.q, 0.66251934f);
    }
 }
 

@@ -21,16 +21,12 @@ std::vector<int64_t> diffuser_lengths (const Rurode_FX_Reverb &rev, int s)
 
 TEST (Rurode_FX_Reverb, ConstructedNetwork)
 {
-   auto rev = std::make_unique<Rurode_FX_Reverb> ();
+   auto rev = std::make_unique<Rurode_FX_Reverb> (44100.0);
    EXPECT_EQ (rev->last_size, 4.0f);
    for (int s = 0; s < 2; ++ s)
    {
       const auto &side = rev->side [size_t (s)];
       EXPECT_EQ (diffuser_lengths (*rev, s), (std::vector<int64_t> { 1912, 3559, 4909, 7474 }));
-      EXPECT_EQ (side.delay [0].length, 34284);
-      EXPECT_EQ (side.delay [7].length, 1238);
-      EXPECT_EQ (side.delay [0].gain_a, double (0.87f));
-      EXPECT_EQ (side.delay [7].gain_b, double (0.91f));
       EXPECT_EQ (side.diffuser [2].coef, 0.7071);
       EXPECT_EQ (side.diffuser [3].buffer.size (), size_t (32768));
       EXPECT_EQ (side.taps.size (), size_t (8192));
@@ -39,7 +35,7 @@ TEST (Rurode_FX_Reverb, ConstructedNetwork)
 
 TEST (Rurode_FX_Reverb, SizeSetsTheLengthsFromTheOffsets)
 {
-   auto rev = std::make_unique<Rurode_FX_Reverb> ();
+   auto rev = std::make_unique<Rurode_FX_Reverb> (44100.0);
    rev->set_new_size (0);
    EXPECT_EQ (rev->side [0].diffuser [0].length, 3);   // (51.838173 + 19) * 0.01 * 4.3
 
@@ -50,25 +46,25 @@ TEST (Rurode_FX_Reverb, SizeSetsTheLengthsFromTheOffsets)
 
 TEST (Rurode_FX_Reverb, LengthsOutsideTheRingsStayUsable)
 {
-   auto rev = std::make_unique<Rurode_FX_Reverb> ();
+   auto rev = std::make_unique<Rurode_FX_Reverb> (44100.0);
    rev->set_new_size (std::numeric_limits<float>::quiet_NaN ());
    EXPECT_EQ (rev->side [0].diffuser [0].length, 0);
    rev->set_new_size (std::numeric_limits<float>::infinity ());
-   EXPECT_GT (rev->side [1].delay [3].length, 0);
+   EXPECT_GT (rev->side [1].diffuser [3].length, 0);
    rev->set_new_size (-1e30f);
-   EXPECT_LT (rev->side [0].delay [3].length, 0);
+   EXPECT_LT (rev->side [0].diffuser [3].length, 0);
 
    // Every position or length maps into its ring: a tap 22067 samples back
    // reads 5683 samples back in the 8192-sample ring.
    EXPECT_EQ (Rurode_FX_Reverb::tap_index (0 - 22067), size_t (8192 - 5683));
    EXPECT_EQ (Rurode_FX_Reverb::ring_index (-1), size_t (32767));
    EXPECT_EQ (Rurode_FX_Reverb::ring_index (32768), size_t (0));
-   EXPECT_EQ (Rurode_FX_Reverb::ring_index (rev->side [0].delay [3].length), size_t (0));
+   EXPECT_EQ (Rurode_FX_Reverb::ring_index (rev->side [0].diffuser [3].length), size_t (0));
 }
 
 TEST (Rurode_FX_Reverb, ClearSilencesEverythingAndKeepsLengths)
 {
-   auto rev = std::make_unique<Rurode_FX_Reverb> ();
+   auto rev = std::make_unique<Rurode_FX_Reverb> (44100.0);
    rev->set_new_size (8.5f);
    for (auto &side : rev->side)
    {
@@ -79,13 +75,6 @@ TEST (Rurode_FX_Reverb, ClearSilencesEverythingAndKeepsLengths)
          d.buffer [100] = 3;
          d.counter = 77;
          d.last = 4;
-         d.state = 5;
-      }
-      for (auto &d : side.delay)
-      {
-         d.buffer [32767] = 6;
-         d.counter = 99;
-         d.last = 7;
       }
    }
    rev->Clear_Buffers ();
@@ -95,11 +84,6 @@ TEST (Rurode_FX_Reverb, ClearSilencesEverythingAndKeepsLengths)
       EXPECT_EQ (side.taps, std::vector<double> (8192, 0.0));
       EXPECT_EQ (side.chain, 0.0);
       for (const auto &d : side.diffuser)
-      {
-         EXPECT_EQ (d.buffer, std::vector<double> (32768, 0.0));
-         EXPECT_EQ (d.counter + d.last + d.state, 0.0);
-      }
-      for (const auto &d : side.delay)
       {
          EXPECT_EQ (d.buffer, std::vector<double> (32768, 0.0));
          EXPECT_EQ (d.counter + d.last, 0.0);
