@@ -1,10 +1,13 @@
 #include "fxslot/FX_Param_Values.h"
+#include "fxslot/Rurode_FX_BitRed.h"
 #include "fxslot/Rurode_FX_Delay.h"
 #include "fxslot/Rurode_FX_Distortion.h"
 #include "fxslot/Rurode_FX_Filter.h"
 #include "fxslot/Rurode_FX_Flanger.h"
 #include "fxslot/Rurode_FX_Flux.h"
+#include "fxslot/Rurode_FX_Freeverb.h"
 #include "fxslot/Rurode_FX_Phaser.h"
+#include "fxslot/Rurode_FX_Reverb.h"
 #include "fxslot/Rurode_FX_RingMod.h"
 #include "fxslot/Rurode_FX_Volume_Pedal.h"
 
@@ -92,6 +95,17 @@ void per_frame (benchmark::State &state)
       double (state.iterations ()) * N, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// count slices of noise into l and r, each processed by process ().
+template <class Process>
+void feed (Noise &noise, float *l, float *r, int count, Process process)
+{
+   for (int i = 0; i < count; ++i)
+   {
+      noise.next (l, r);
+      process ();
+   }
+}
+
 // One slice of noise per iteration through process (left, right), timed
 // per stereo frame.
 template <class Process>
@@ -142,11 +156,7 @@ void delay_switch_on_slice (benchmark::State &state)
    {
       state.PauseTiming ();
       p.set (Rurode_FX_Delay::P_ON, 1.0f);
-      for (int i = 0; i < 4; ++i)
-      {
-         noise.next (l, r);
-         dly.filter_Delay (l, r, p.params, N);
-      }
+      feed (noise, l, r, 4, [&] { dly.filter_Delay (l, r, p.params, N); });
       p.set (Rurode_FX_Delay::P_ON, 0.0f);
       while (! dly.is_clear_pending ())
       {
@@ -322,6 +332,83 @@ void ring_mod_build (benchmark::State &state)
    }
 }
 
+// Dry/Wet glides over each slice, the colour stage blending low-pass and
+// plain.
+void reverb_slot (benchmark::State &state)
+{
+   Rurode_FX_Freeverb rev (RATE);
+   Params p;
+   p.set (Rurode_FX_Freeverb::P_SIZE, 0.7f);
+   p.set (Rurode_FX_Freeverb::P_COLOR, 0.3f);
+   p.glide (Rurode_FX_Freeverb::P_DRY_WET, 0.3f, 0.6f);
+   p.set (Rurode_FX_Freeverb::P_ON, 1.0f);
+   run_slices (state, [&] (float *l, float *r) { rev.filter_Reverb (l, r, p.params, N); });
+}
+
+// Curve 8, quantiser and sample-and-hold at mid settings, Level gliding.
+void bitred_slot (benchmark::State &state)
+{
+   Rurode_FX_BitRed bit (RATE);
+   Params p;
+   p.set (Rurode_FX_BitRed::P_BIT, 0.5f);
+   p.set (Rurode_FX_BitRed::P_SAMPLE, 0.5f);
+   p.set (Rurode_FX_BitRed::P_WS, 0.5f);
+   p.glide (Rurode_FX_BitRed::P_LEVEL, 0.4f, 0.9f);
+   p.set (Rurode_FX_BitRed::P_DRY_WET, 0.7f);
+   p.set (Rurode_FX_BitRed::P_ON, 1.0f);
+   run_slices (state, [&] (float *l, float *r) { bit.filter_BitRed (l, r, p.params, N); });
+}
+
+// The type's defaults with the colour stage running and Send gliding.
+void set_zuvivove (Params &p)
+{
+   const float defaults [] = { 0.5f, 1.0f, 0.3f, 0.5f, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f };
+   for (int i = 0; i <= Rurode_FX_Reverb::P_ON; ++i)
+   {
+      p.set (i, defaults [i]);
+   }
+   p.glide (Rurode_FX_Reverb::P_SEND, 0.6f, 1.0f);
+}
+
+void zuvivove_slot (benchmark::State &state)
+{
+   Rurode_FX_Reverb rev (RATE);
+   Params p;
+   set_zuvivove (p);
+   run_slices (state, [&] (float *l, float *r) { rev.filter_ZuviVove (l, r, p.params, N); });
+}
+
+// The slice in which a fade-out ends and the ZuviVove clears its memory.
+// Time per slice.
+void zuvivove_clearing_slice (benchmark::State &state)
+{
+   Rurode_FX_Reverb rev (RATE);
+   Params p;
+   set_zuvivove (p);
+   Noise noise;
+   float l [N];
+   float r [N];
+   for (auto _ : state)
+   {
+      state.PauseTiming ();
+      const auto slice = [&] { rev.filter_ZuviVove (l, r, p.params, N); };
+      p.set (Rurode_FX_Reverb::P_ON, 1.0f);
+      feed (noise, l, r, 4, slice);
+      // 200 samples of fade-out: the fourth slice ends it
+      p.set (Rurode_FX_Reverb::P_ON, 0.0f);
+      feed (noise, l, r, 3, slice);
+      noise.next (l, r);
+      state.ResumeTiming ();
+      rev.filter_ZuviVove (l, r, p.params, N);
+      benchmark::DoNotOptimize (l);
+      if (rev.get_fade () != 0.0f)
+      {
+         state.SkipWithError ("the fade-out did not end in the timed slice");
+         break;
+      }
+   }
+}
+
 } // namespace
 
 BENCHMARK (delay_slot);
@@ -336,3 +423,7 @@ BENCHMARK_CAPTURE (ring_mod_slot, ring_osc_every_slice, Ring_Case::ring_osc_ever
 BENCHMARK_CAPTURE (ring_mod_slot, flux_mode, Ring_Case::flux_mode);
 BENCHMARK (flux_slot);
 BENCHMARK (ring_mod_build)->Unit (benchmark::kMillisecond);
+BENCHMARK (reverb_slot);
+BENCHMARK (bitred_slot);
+BENCHMARK (zuvivove_slot);
+BENCHMARK (zuvivove_clearing_slice)->Unit (benchmark::kMicrosecond);

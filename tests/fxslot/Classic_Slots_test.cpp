@@ -39,9 +39,10 @@ struct Type_Case
 
 // Each setting makes the processed signal differ from the input, with a
 // known first processed sample: the Delay's, the Filter's, the
-// Distortion's and the loops' are 0, the Volume's half the input; the
-// Flanger/Chorus and the Phaser start their dry/wet glide from the input,
-// one step of 0.0001 on the way to the wet signal.
+// Distortion's, the loops' and the two reverbs' are 0, the Volume's and
+// the Bit/Samplerate's half the input; the Flanger/Chorus and the Phaser
+// start their dry/wet glide from the input, one step of 0.0001 on the way
+// to the wet signal.
 const std::vector <Type_Case> &types ()
 {
    static const std::vector <Type_Case> t = {
@@ -56,6 +57,11 @@ const std::vector <Type_Case> &types ()
       // Loops that nothing has triggered yet: silence.
       { "Ring/Amp Mod", 7, 7, { { 5, 0.5f }, { 6, 1.0f } }, 0.995f },
       { "Flux", 11, 10, { { 9, 1.0f } }, 0.995f },
+      { "Reverb", 5, 3, { { 0, 0.7f }, { 1, 0.3f }, { 2, 1.0f } }, 0.995f },
+      { "Bit/Samplerate", 8, 5, { { 0, 1.0f }, { 1, 1.0f }, { 2, 0.0f }, { 3, 0.5f }, { 4, 1.0f } }, 0.9975f },
+      { "ZuviVove", 10, 8,
+        { { 0, 0.5f }, { 1, 1.0f }, { 2, 0.3f }, { 3, 0.5f }, { 4, 0.5f }, { 5, 0.5f }, { 6, 0.5f }, { 7, 1.0f } },
+        0.995f },
    };
    return t;
 }
@@ -183,6 +189,34 @@ TEST (Classic_Slots, parameters_that_are_not_numbers_leave_the_output_finite)
    }
 }
 
+// Input that is not a number or is infinite runs through every type clean
+// (sanitizers), and switched off the slot passes its input again.
+TEST (Classic_Slots, non_finite_input_runs_clean_and_off_passes_the_input)
+{
+   const float nan = std::numeric_limits <float>::quiet_NaN ();
+   const float inf = std::numeric_limits <float>::infinity ();
+   for (const Type_Case &t : types ())
+   {
+      Classic_Slot s (t.type);
+      apply (s, t, true);
+      std::vector <float> left = velq_test::make_noise (8 * N, 26, 0.5f);
+      std::vector <float> right = left;
+      left [3] = nan;
+      left [N + 5] = inf;
+      right [2 * N + 7] = -inf;
+      right [2 * N + 8] = nan;
+      s.run (left, right);
+      s.set (t.on, 0.0f);
+      s.run_silence (4);
+      const std::vector <float> in = velq_test::make_noise (N, 27, 0.5f);
+      left = in;
+      right = in;
+      s.run (left, right);
+      EXPECT_EQ (left, in) << t.name;
+      EXPECT_EQ (right, in) << t.name;
+   }
+}
+
 // A "Time" that is not a number acts as 0: the shortest delay.
 TEST (Classic_Slots, a_delay_time_that_is_not_a_number_acts_as_0)
 {
@@ -219,7 +253,7 @@ TEST (Classic_Slots, a_delay_time_that_is_not_a_number_acts_as_0)
 
 // Slices allocate nothing: with per-sample values, fading in and out, and
 // for the Delay while its lines are cleared and when a clear is finished
-// at a switch back on.
+// at a switch back on, for the ZuviVove when its memory is cleared.
 TEST (Classic_Slots, slices_allocate_nothing)
 {
    std::vector <float> ramp (N);
