@@ -3,6 +3,8 @@
 #include "fxslot/Engine_FX.h"
 #include "fxslot/FX_Param_Values.h"
 
+#include <initializer_list>
+
 FX_Slot_Engine *Rurode_FX_Freeverb::create (Engine_FX & /* slot */, double sample_rate, int /* latency */, fast_Bezier * /* bezier */)
 {
    return new Rurode_FX_Freeverb (sample_rate);

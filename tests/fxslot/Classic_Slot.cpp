@@ -43,6 +43,13 @@ void Classic_Slot::run_silence (int count)
    run (left, right);
 }
 
+void Classic_Slot::run_noise (int count, uint32_t seed)
+{
+   std::vector <float> left = make_noise (count * N, seed, 0.5f);
+   std::vector <float> right = make_noise (count * N, seed + 1, 0.5f);
+   run (left, right);
+}
+
 std::vector <float> Classic_Slot::listen (int samples)
 {
    std::vector <float> left (size_t (samples), 0.0f);

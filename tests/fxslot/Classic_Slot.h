@@ -4,6 +4,7 @@
 
 #include "fxslot/Engine_FX.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
@@ -45,6 +46,8 @@ public:
    void run (std::vector <float> &left, std::vector <float> &right, int slice_len = N);
    // Processes count slices of silence.
    void run_silence (int count);
+   // Processes count slices of noise (amplitude 0.5), a channel each.
+   void run_noise (int count, uint32_t seed);
    // Processes the given number of samples of silence; returns the left output.
    std::vector <float> listen (int samples);
 

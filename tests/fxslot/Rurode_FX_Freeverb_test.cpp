@@ -87,15 +87,6 @@ bool is_silent (const std::vector <float> &x)
    return std::all_of (x.begin (), x.end (), [] (float v) { return v == 0.0f; });
 }
 
-// Runs count slices of silence and returns the left output.
-std::vector <float> silence_out (Classic_Slot &s, int count)
-{
-   std::vector <float> left (size_t (count) * N, 0.0f);
-   std::vector <float> right = left;
-   s.run (left, right);
-   return left;
-}
-
 // At colour 0.5 the reverbs hear the input itself from the first slice:
 // the output is a pair of mono reverbs set up by hand (room 0.28 s + 0.7,
 // width s, wet 3, dry 0, damping 0.2) fed the input, mixed by Dry/Wet.
@@ -155,14 +146,12 @@ TEST (Rurode_FX_Freeverb, a_rate_change_mutes_the_tails_and_keeps_the_colour)
    for (const bool rerate : { false, true })
    {
       auto s = reverb_slot (0.8f, 0.0f, 1.0f);
-      std::vector <float> left = velq_test::make_noise (16 * N, 33, 0.5f);
-      std::vector <float> right = left;
-      s->run (left, right);
+      s->run_noise (16, 33);
       if (rerate)
       {
          s->slot ().set_Samplerate (48000.0, 0);
       }
-      EXPECT_EQ (is_silent (silence_out (*s, 8)), rerate);
+      EXPECT_EQ (is_silent (s->listen (8 * N)), rerate);
 
       const auto &fx = s->engine <Rurode_FX_Freeverb> ();
       EXPECT_EQ (fx.last_color, 0.0f);
@@ -178,9 +167,7 @@ TEST (Rurode_FX_Freeverb, switched_off_and_on_again_the_tail_comes_back_unless_c
    for (const bool clear : { false, true })
    {
       auto s = reverb_slot (0.9f, 0.5f, 1.0f);
-      std::vector <float> left = velq_test::make_noise (16 * N, 34, 0.5f);
-      std::vector <float> right = left;
-      s->run (left, right);
+      s->run_noise (16, 34);
       s->set (Rurode_FX_Freeverb::P_ON, 0.0f);
       s->run_silence (8);
       if (clear)
@@ -188,7 +175,7 @@ TEST (Rurode_FX_Freeverb, switched_off_and_on_again_the_tail_comes_back_unless_c
          s->slot ().Clear_Buffers ();
       }
       s->set (Rurode_FX_Freeverb::P_ON, 1.0f);
-      const std::vector <float> tail = silence_out (*s, 8);
+      const std::vector <float> tail = s->listen (8 * N);
       EXPECT_EQ (is_silent (tail), clear);
       if (! clear)
       {
@@ -210,7 +197,7 @@ TEST (Rurode_FX_Freeverb, at_dry_wet_0_the_reverb_still_runs)
    EXPECT_EQ (left, in);
    EXPECT_EQ (right, in);
    s->set (Rurode_FX_Freeverb::P_DRY_WET, 1.0f);
-   EXPECT_GT (velq_test::rms (silence_out (*s, 20)), 1e-3);
+   EXPECT_GT (velq_test::rms (s->listen (20 * N)), 1e-3);
 }
 
 } // namespace

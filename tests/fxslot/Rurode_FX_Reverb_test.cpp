@@ -240,9 +240,7 @@ TEST (Rurode_FX_Reverb, switched_off_and_on_again_no_tail_comes_back)
 {
    Classic_Slot s (10);
    s.set_all (DEFAULTS);
-   std::vector <float> left = velq_test::make_noise (100 * N, 51, 0.5f);
-   std::vector <float> right = velq_test::make_noise (100 * N, 52, 0.5f);
-   s.run (left, right);
+   s.run_noise (100, 51);
    s.set (Rurode_FX_Reverb::P_ON, 0.0f);
    s.run_silence (4);
    s.set (Rurode_FX_Reverb::P_ON, 1.0f);
@@ -266,10 +264,7 @@ TEST (Rurode_FX_Reverb, at_dry_wet_0_the_reverb_still_runs)
    EXPECT_EQ (left, in);
    EXPECT_EQ (right, in);
    s.set (Rurode_FX_Reverb::P_DRY_WET, 1.0f);
-   std::vector <float> tail_l (32 * N, 0.0f);
-   std::vector <float> tail_r = tail_l;
-   s.run (tail_l, tail_r);
-   EXPECT_GT (velq_test::rms (tail_l), 1e-3);
+   EXPECT_GT (velq_test::rms (s.listen (32 * N)), 1e-3);
 }
 
 // The colour set for the first slice counts, whichever it is: "Color" 0
