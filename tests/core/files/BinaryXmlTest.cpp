@@ -105,3 +105,93 @@ TEST (BinaryXml, DamagedBlobsGiveNoDocument)
       }
    }
 }
+
+namespace
+{
+
+std::vector <unsigned char> wrap_text (const std::string &doc)
+{
+   std::vector <unsigned char> blob = { 0x56, 0x43, 0x32, 0x21 };
+   const juce::uint32 n = juce::uint32 (doc.size ());
+   for (int i = 0; i < 4; ++i)
+      blob.push_back (juce::uint8 (n >> (8 * i)));
+   blob.insert (blob.end (), doc.begin (), doc.end ());
+   blob.push_back (0);
+   return blob;
+}
+
+std::unique_ptr <juce::XmlElement> read_text (const std::string &doc)
+{
+   const auto blob = wrap_text (doc);
+   return _getXmlFromBinary (blob.data (), int (blob.size ()));
+}
+
+std::string nested (int depth)
+{
+   std::string doc;
+   for (int i = 0; i < depth; ++i)
+      doc += "<a>";
+   for (int i = 0; i < depth; ++i)
+      doc += "</a>";
+   return doc;
+}
+
+} // namespace
+
+TEST (BinaryXml, WhatWritersProduceIsRead)
+{
+   // Every character the writer escapes, text content, numeric references
+   // and the indented form with line breaks.
+   juce::XmlElement root ("PRESET");
+   auto *data = root.createNewChildElement ("Preset_Data");
+   data->setAttribute ("LP", juce::CharPointer_UTF8 ("a\"b'c<d>e&f\tg\nh \xe2\x82\xac \xf0\x9f\x8e\xb9"));
+   data->addTextElement ("text & <more>");
+   data->createNewChildElement ("PR1")->setAttribute ("PA", 50000);
+   for (const auto &format : { juce::XmlElement::TextFormat ().singleLine (), juce::XmlElement::TextFormat () })
+   {
+      const auto back = read_text (root.toString (format).toStdString ());
+      ASSERT_NE (back, nullptr);
+      EXPECT_TRUE (back->isEquivalentTo (&root, false));
+   }
+
+   for (const char *doc : { "<r/>", "  <r  a = 'x' b=\"y\" />  ", "<?xml version=\"1.0\"?>\n<r>&#233;&#x1F3B9;&amp;&lt;&gt;&quot;&apos;</r>",
+                            "<r><s></s ><t/></r>" })
+      EXPECT_NE (read_text (doc), nullptr) << doc;
+}
+
+TEST (BinaryXml, DocumentsBeyondThePlainFormAreRefused)
+{
+   // An entity defined in terms of itself sends the framework's parser into
+   // endless recursion; a document this deep exhausts the stack.
+   const std::string refused [] =
+   {
+      "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e \"&e;\">]><r>&e;</r>",
+      "<!DOCTYPE r SYSTEM \"/etc/passwd\"><r/>",
+      nested (200000),
+      nested (65),
+      "<r><!-- comment --></r>",
+      "<r><![CDATA[x]]></r>",
+      "<r><?pi x?></r>",
+      "<r>&unknown;</r>",
+      "<r a=\"&#0;\"/>",
+      "<r a=\"&#1114112;\"/>",
+      "<r a=\"&#xD800;\"/>",
+      "<r>&#12345678;</r>",
+      "<r a=\"<\"/>",
+      "<r a=x/>",
+      "<r>",
+      "<r></r><r/>",
+      "text<r/>",
+      "</r>",
+      "< r/>",
+   };
+   for (const std::string &doc : refused)
+      EXPECT_EQ (read_text (doc), nullptr) << doc.substr (0, 80);
+
+   const auto deepest = read_text (nested (64));
+   ASSERT_NE (deepest, nullptr);
+   int depth = 0;
+   for (const juce::XmlElement *e = deepest.get (); e != nullptr; e = e->getFirstChildElement ())
+      ++depth;
+   EXPECT_EQ (depth, 64);
+}
