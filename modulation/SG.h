@@ -31,6 +31,8 @@ class SG
 {
 public:
    static constexpr int NBR_WORKING_VALUES = 64;
+   // The editor never makes more; presets and the host state keep no more.
+   static constexpr int MAX_SHAPES = 10;
 
    // A generator with a zero-filled record given its defaults (init_SG).
    SG ();
@@ -60,13 +62,18 @@ public:
    // The record from a design element, in the long or the short key form.
    void load_XML_this (const juce::XmlElement *element, bool short_keys);
    // The subset that presets and the host state carry: element "PR" + slot.
+   // The reader keeps at most MAX_SHAPES shapes.
    void load_XML_this_PRESET (const juce::XmlElement *element, bool short_keys);
-   void fill_XML_this_PRESET (juce::XmlElement *parent) const;
+   // The element's number and whether it carries shapes come from master
+   // (a master control copy; this generator when null), the values from
+   // this generator.
+   void fill_XML_this_PRESET (juce::XmlElement *parent, const SG *master = nullptr) const;
 
    // Shapes as XML and files.
    void fill_XML_LFO_SHAPE (juce::XmlElement *parent, int index, const juce::String &tag) const;
    static TAVO_SHAPE_Store *load_XML_LFO_SHAPE (const juce::XmlElement *element);
-   void load_XML_ALL_LFO_SHAPE (const juce::XmlElement *element);
+   // Reads at most max_count shapes; a negative count sets no limit.
+   void load_XML_ALL_LFO_SHAPE (const juce::XmlElement *element, int max_count = -1);
    void Save_Shape_to_Path (const juce::String &path, int index) const;
    static TAVO_SHAPE_Store *Load_Current_Shape_from_Path (const juce::String &path);
    static TAVO_SHAPE_Store *Load_Current_Shape_from_Clipboard ();

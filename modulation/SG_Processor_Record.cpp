@@ -18,8 +18,6 @@
 namespace
 {
 
-constexpr int MAX_SHAPES = 10;
-
 void repair (TAVO_SHAPE &shape)
 {
    shape.Repare_in_case_lot_of_point_mess (false);
@@ -254,7 +252,7 @@ void SG_Processor::close_recording (std::vector <SG *> *generators)
    std::vector <TAVO_SHAPE_Store *> &shapes = sg->SG_LFO_SHAPE;
    const int count = int (shapes.size ());
 
-   if (count < MAX_SHAPES)
+   if (count < SG::MAX_SHAPES)
    {
       // A short stretch written while the source rested is dropped.
       const int e    = rec_last_cell + ((rec_last_cell <= rec_first_cell) ? NBR_REC_CELLS : 0);

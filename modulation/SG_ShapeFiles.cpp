@@ -9,6 +9,7 @@
 #include "core/files/BinaryXml.h"
 #include "core/files/VELQ_PATHS.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -128,7 +129,7 @@ TAVO_SHAPE_Store *SG::load_XML_LFO_SHAPE (const juce::XmlElement *element)
    return shape.release ();
 }
 
-void SG::load_XML_ALL_LFO_SHAPE (const juce::XmlElement *element)
+void SG::load_XML_ALL_LFO_SHAPE (const juce::XmlElement *element, int max_count)
 {
    if (element == nullptr)
       return;
@@ -141,6 +142,8 @@ void SG::load_XML_ALL_LFO_SHAPE (const juce::XmlElement *element)
       const juce::String *hs = find_attribute (*element, "HS");
       n = (hs == nullptr) ? 0 : parse_integer (*hs);
    }
+   if (max_count >= 0)
+      n = std::min <int64_t> (n, max_count);
 
    const ChildIndex children (*element);
    for (int64_t i = 0; i < n; ++i)

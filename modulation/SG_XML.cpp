@@ -2,6 +2,7 @@
 
 #include "modulation/SG.h"
 #include "modulation/SG_XML_Values.h"
+#include "modulation/ShapeMath.h"
 
 #include <cmath>
 #include <limits>
@@ -150,9 +151,10 @@ void SG::load_XML_this_PRESET (const juce::XmlElement *element, bool short_keys)
    const RecordReader r (*element, short_keys);
    SG_DATA &d = *data;
 
-   d.SG_GUI_POS_CURRENT_IN = r.read_float ("SG_GUI_POS_CURRENT_IN", "PA", 0.f);
-   d.SG_GUI_POS_CURRENT_OUT = r.read_float ("SG_GUI_POS_CURRENT_OUT", "PB", 0.f);
-   d.SG_GUI_POS_FOLLOW_OUT = r.read_float ("SG_GUI_POS_FOLLOW_OUT", "PC", 0.f);
+   // Positions are normalised; a foreign preset or host state may hold any number.
+   d.SG_GUI_POS_CURRENT_IN = shape_math::clamp01 (r.read_float ("SG_GUI_POS_CURRENT_IN", "PA", 0.f));
+   d.SG_GUI_POS_CURRENT_OUT = shape_math::clamp01 (r.read_float ("SG_GUI_POS_CURRENT_OUT", "PB", 0.f));
+   d.SG_GUI_POS_FOLLOW_OUT = shape_math::clamp01 (r.read_float ("SG_GUI_POS_FOLLOW_OUT", "PC", 0.f));
 
    if (r.read_bool ("has_shape", "HS", true))
    {
@@ -160,7 +162,7 @@ void SG::load_XML_this_PRESET (const juce::XmlElement *element, bool short_keys)
       d.SG_SHAPE_MORPH_MODE = r.read_int ("SG_SHAPE_MORPH_MODE", "PU", 1);
       if (const juce::XmlElement *shapes = find_child_ignoring_case (*element, "all_shapes"))
       {
-         load_XML_ALL_LFO_SHAPE (shapes);
+         load_XML_ALL_LFO_SHAPE (shapes, MAX_SHAPES);
          Update_Morph ();
       }
    }
@@ -171,10 +173,11 @@ void SG::load_XML_this_PRESET (const juce::XmlElement *element, bool short_keys)
       read_meta (r, d);
 }
 
-void SG::fill_XML_this_PRESET (juce::XmlElement *parent) const
+void SG::fill_XML_this_PRESET (juce::XmlElement *parent, const SG *master) const
 {
    const SG_DATA &d = *data;
-   auto *e = new juce::XmlElement ("PR" + juce::String (d.SG_VPG [TAVO_VPG_PRESET] + 1));
+   const SG_DATA &m = (master != nullptr) ? *master->data : d;
+   auto *e = new juce::XmlElement ("PR" + juce::String (int64_t (m.SG_VPG [TAVO_VPG_PRESET]) + 1));
 
    if (d.SG_GUI_POS_CURRENT_IN != 0.f)
       e->setAttribute ("PA", short_value (d.SG_GUI_POS_CURRENT_IN));
@@ -183,7 +186,7 @@ void SG::fill_XML_this_PRESET (juce::XmlElement *parent) const
    if (d.SG_GUI_POS_FOLLOW_OUT != 0.f)
       e->setAttribute ("PC", short_value (d.SG_GUI_POS_FOLLOW_OUT));
 
-   const bool lfo = (d.SG_MODE == SG_MODE_LFO);
+   const bool lfo = (m.SG_MODE == SG_MODE_LFO);
    e->setAttribute ("HS", lfo ? 1 : 0);
    if (lfo)
    {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -358,4 +359,61 @@ TEST (SG_DATA, MetaValuesInPresets)
    SG lfo;
    lfo.load_XML_this_PRESET (pr, true);
    EXPECT_EQ (lfo.data->METAINT [0], 0);
+}
+
+TEST (SG_DATA, PresetElementNumberedAndShapedByTheMasterCopy)
+{
+   // The live generator gives the values; the master copy its preset slot
+   // and, by its mode, whether shapes travel.
+   struct Case
+   {
+      int live_mode;
+      int master_mode;
+      int slot;
+      const char *tag;
+      const char *hs;
+      int children;
+   };
+   const Case cases [] =
+   {
+      { SG_MODE_FLW, SG_MODE_LFO, 6, "PR7", "1", 1 },
+      { SG_MODE_LFO, SG_MODE_FLW, 0, "PR1", "0", 0 },
+      { SG_MODE_LFO, SG_MODE_LFO, 2147483647, "PR2147483648", "1", 1 },
+   };
+   for (const Case &c : cases)
+   {
+      SG live;
+      live.data->SG_MODE = c.live_mode;
+      live.data->SG_VPG [TAVO_VPG_PRESET] = 40;
+      live.data->SG_GUI_POS_CURRENT_IN = 0.25f;
+      live.data->SG_GRID_X = 12;
+      SG master (&live);
+      master.data->SG_MODE = c.master_mode;
+      master.data->SG_VPG [TAVO_VPG_PRESET] = c.slot;
+      master.data->SG_GUI_POS_CURRENT_IN = 0.75f;
+      master.data->SG_GRID_X = 3;
+
+      juce::XmlElement parent ("Preset_Data");
+      live.fill_XML_this_PRESET (&parent, &master);
+      const juce::XmlElement *pr = parent.getFirstChildElement ();
+      ASSERT_NE (pr, nullptr);
+      EXPECT_EQ (pr->getTagName (), c.tag);
+      EXPECT_EQ (pr->getStringAttribute ("HS"), c.hs);
+      EXPECT_EQ (pr->getStringAttribute ("PA"), "25000");
+      EXPECT_EQ (pr->getNumChildElements (), c.children);
+      EXPECT_EQ (pr->getStringAttribute ("PJ"), c.children > 0 ? "12" : "");
+   }
+}
+
+TEST (SG_DATA, PresetKeepsTheFirstTenShapes)
+{
+   std::string xml = "<PR1 HS=\"1\"><all_shapes HS=\"12\">";
+   for (int i = 0; i < 12; ++i)
+      xml += "<SH" + std::to_string (i) + " nos=\"1\"><S0 b=\"" + std::to_string (i * 1000) + "\"/></SH" + std::to_string (i) + ">";
+   xml += "</all_shapes></PR1>";
+   SG g;
+   g.load_XML_this_PRESET (parse (xml.c_str ()).get (), true);
+   ASSERT_EQ (g.SG_LFO_SHAPE.size (), size_t (SG::MAX_SHAPES));
+   EXPECT_FLOAT_EQ (g.SG_LFO_SHAPE [9]->segments [0]->Y1, 0.09f);
+   EXPECT_EQ (g.SG_LFO_MORPH_START.size (), 9u);
 }
