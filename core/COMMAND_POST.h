@@ -22,8 +22,12 @@ enum
    CMD_GUI_DISPLAY_DATA           = 511,
    CMD_GUI_VALUE_LABEL            = 512,
    CMD_GUI_PRESET_ERROR_1         = 514,   // .. 518: "(error 1)" .. "(error 5)"
+   CMD_GUI_PRESET_HEADER          = 514,
+   CMD_GUI_PRESET_NO_END          = 515,
+   CMD_GUI_PRESET_BASE64          = 516,
+   CMD_GUI_PRESET_ARCHIVE         = 517,
    CMD_GUI_PRESET_ERROR_5         = 518,
-   CMD_GUI_PRESET_PERMISSION      = 519,
+   CMD_GUI_PRESET_PERMISSION      = 519,   // the entry cannot be inflated
    CMD_GUI_PRESET_MISSING         = 521,
    CMD_GUI_PRESET_TOO_SHORT       = 522,
    CMD_GUI_EDITOR_GENERATOR       = 523,

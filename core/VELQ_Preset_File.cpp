@@ -1,0 +1,169 @@
+#include "core/VELQ_Preset_File.h"
+
+#include "core/COMMAND_POST.h"
+#include "core/files/AtomicFileWrite.h"
+#include "core/files/BinaryXml.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+const char END_MARK [] = "END";
+
+// Characters of UTF-8 text: every byte that does not continue a character.
+juce::int64 count_characters (const char *text, size_t size)
+{
+   juce::int64 n = 0;
+   for (size_t i = 0; i < size; ++i)
+   {
+      if ((static_cast <unsigned char> (text [i]) & 0xC0) != 0x80)
+         ++n;
+   }
+   return n;
+}
+
+// Checked before the body becomes text, which must not meet broken UTF-8.
+bool is_base64_text (const char *text, size_t size)
+{
+   for (size_t i = 0; i < size; ++i)
+   {
+      const char c = text [i];
+      const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+                   || c == '+' || c == '/' || c == '=';
+      if (! ok)
+         return false;
+   }
+   return true;
+}
+
+bool is_plain_entry (const juce::ZipFile::ZipEntry &entry)
+{
+   const juce::String &name = entry.filename;
+   return ! entry.isSymbolicLink && ! name.containsChar ('/') && ! name.containsChar ('\\') && ! name.contains ("..");
+}
+
+// The single entry's bytes, or the failure code.
+int read_archive (const juce::MemoryBlock &zip, juce::MemoryBlock &entry_bytes)
+{
+   juce::MemoryInputStream zip_stream (zip, false);
+   juce::ZipFile archive (zip_stream);
+   if (archive.getNumEntries () != 1)
+      return CMD_GUI_PRESET_ARCHIVE;
+   const juce::ZipFile::ZipEntry *entry = archive.getEntry (0);
+   if (entry == nullptr || ! is_plain_entry (*entry)
+       || entry->uncompressedSize < 0 || entry->uncompressedSize > VELQ_PRESET_MAX_ENTRY)
+      return CMD_GUI_PRESET_ARCHIVE;
+
+   const std::unique_ptr <juce::InputStream> in (archive.createStreamForEntry (0));
+   if (in == nullptr)
+      return CMD_GUI_PRESET_PERMISSION;
+   // The size in the archive may lie: read until the stream ends, never
+   // more than one byte beyond the limit.
+   {
+      juce::MemoryOutputStream out (entry_bytes, false);
+      char chunk [16384];
+      for (;;)
+      {
+         const juce::int64 room = VELQ_PRESET_MAX_ENTRY + 1 - juce::int64 (out.getDataSize ());
+         const int n = in->read (chunk, int (std::min <juce::int64> (room, juce::int64 (sizeof (chunk)))));
+         if (n <= 0)
+            break;
+         out.write (chunk, size_t (n));
+         if (juce::int64 (out.getDataSize ()) > VELQ_PRESET_MAX_ENTRY)
+            return CMD_GUI_PRESET_ARCHIVE;
+      }
+   }
+   if (juce::int64 (entry_bytes.getSize ()) != entry->uncompressedSize)
+      return CMD_GUI_PRESET_PERMISSION;
+   return 0;
+}
+
+} // namespace
+
+bool _write_VELQ_Preset_File (const juce::XmlElement &preset, const juce::String &header, const juce::String &path)
+{
+   if (! juce::File::isAbsolutePath (path))
+      return false;
+   const juce::File file (path);
+   const juce::String name = file.getFileNameWithoutExtension ();
+
+   juce::MemoryBlock document;
+   _copyXmlToBinary (preset, document);
+
+   juce::MemoryBlock zip;
+   {
+      juce::ZipFile::Builder builder;
+      builder.addEntry (new juce::MemoryInputStream (document, false), 9, name + ".xml", juce::Time::getCurrentTime ());
+      juce::MemoryOutputStream out (zip, false);
+      if (! builder.writeToStream (out, nullptr))
+         return false;
+   }
+
+   juce::MemoryOutputStream text;
+   text << header << ":";
+   if (! juce::Base64::convertToBase64 (text, zip.getData (), zip.getSize ()))
+      return false;
+   text << ":" << END_MARK << name;
+   return _write_file_atomically (file, text.getData (), text.getDataSize ());
+}
+
+int _read_VELQ_Preset_File (const juce::String &path, const juce::String &header,
+                            std::unique_ptr <juce::XmlElement> &document)
+{
+   document.reset ();
+   if (path.isEmpty () || ! juce::File::isAbsolutePath (path))
+      return CMD_GUI_PRESET_MISSING;
+   const juce::File file (path);
+   if (! file.existsAsFile ())
+      return CMD_GUI_PRESET_MISSING;
+   if (file.getSize () > VELQ_PRESET_MAX_TEXT)
+      return CMD_GUI_PRESET_ARCHIVE;
+
+   // An unreadable file reads as no text.
+   juce::MemoryBlock bytes;
+   file.loadFileAsData (bytes);
+   if (juce::int64 (bytes.getSize ()) > VELQ_PRESET_MAX_TEXT)
+      return CMD_GUI_PRESET_ARCHIVE;
+   const char *text = static_cast <const char *> (bytes.getData ());
+   size_t size = bytes.getSize ();
+   // A byte-order mark is not part of the text.
+   if (size >= 3 && std::memcmp (text, "\xEF\xBB\xBF", 3) == 0)
+   {
+      text += 3;
+      size -= 3;
+   }
+
+   if (count_characters (text, size) < 10)
+      return CMD_GUI_PRESET_TOO_SHORT;
+
+   // header ":" body ":" "END" name; the name may hold colons of its own.
+   const char *first = static_cast <const char *> (std::memchr (text, ':', size));
+   const char *second = (first == nullptr) ? nullptr
+      : static_cast <const char *> (std::memchr (first + 1, ':', size_t (text + size - first - 1)));
+   const size_t mark = std::strlen (END_MARK);
+   if (second == nullptr || size_t (text + size - second - 1) < mark || std::memcmp (second + 1, END_MARK, mark) != 0)
+      return CMD_GUI_PRESET_NO_END;
+
+   const char *expected = header.toRawUTF8 ();
+   if (size_t (first - text) != std::strlen (expected) || std::memcmp (text, expected, size_t (first - text)) != 0)
+      return CMD_GUI_PRESET_HEADER;
+
+   const size_t body_size = size_t (second - first - 1);
+   if (! is_base64_text (first + 1, body_size))
+      return CMD_GUI_PRESET_BASE64;
+   juce::MemoryBlock zip;
+   {
+      juce::MemoryOutputStream out (zip, false);
+      if (! juce::Base64::convertFromBase64 (out, juce::String (first + 1, body_size)))
+         return CMD_GUI_PRESET_BASE64;
+   }
+
+   juce::MemoryBlock entry;
+   if (const int code = read_archive (zip, entry))
+      return code;
+   if (entry.getSize () > 0)
+      document = _getXmlFromBinary (entry.getData (), int (entry.getSize ()));
+   return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// Preset text files: one line "<header>:<Base64 of a zip archive>:END<name>",
+// the archive holding one deflated entry "<name>.xml", the preset document
+// in the binary XML wrapper. Both sides work in memory only: the preset file
+// itself is the one file ever written, and a read touches nothing.
+
+// Limits on what a preset file may hold; beyond them it is refused.
+constexpr juce::int64 VELQ_PRESET_MAX_TEXT = 32 * 1024 * 1024;
+constexpr juce::int64 VELQ_PRESET_MAX_ENTRY = 16 * 1024 * 1024;
+
+// Writes the document as the preset file at path (absolute, "<folder>/
+// <name>.txt"; the name is the file name without extension) behind the given
+// header, through a temporary file, so that a failed write keeps the old
+// file. Returns whether the file now holds the preset.
+bool _write_VELQ_Preset_File (const juce::XmlElement &preset, const juce::String &header, const juce::String &path);
+
+// Reads the preset file at path, expecting the header. Returns 0 with the
+// unwrapped document (null when the entry holds none), or the failure code
+// with document empty:
+//  521  path empty, not absolute, missing or a folder
+//  522  fewer than ten characters
+//  515  no second ":" followed by "END"
+//  514  the text before the first ":" differs from the header
+//  516  the body is not Base64
+//  517  not exactly one entry, an entry naming a folder, a parent or a link,
+//       an entry or a text beyond its limit
+//  519  the entry cannot be inflated
+int _read_VELQ_Preset_File (const juce::String &path, const juce::String &header,
+                            std::unique_ptr <juce::XmlElement> &document);
