@@ -137,6 +137,26 @@ public:
    // every generator for the editor feed.
    void HOST_PARAM_update_all_values_after_preset_Load ();
 
+   // Presets, on the root. Appends Preset_Data to parent: one element per
+   // master control copy with a preset slot, the editor height when it is
+   // at least 1 and the current preset name when asked.
+   void fill_XML_TAVO_PRESET (juce::XmlElement *parent, int editor_height, bool with_preset_name) const;
+   // Applies a Preset_Data element (null does nothing) to the generators
+   // connected to the master, skipping those the load mode excludes when
+   // asked; sets the editor restore values when it carries them.
+   void Load_XML_TAVO_PRESET (const juce::XmlElement *preset_data, bool apply_load_mode);
+   // Loads a preset file, expecting header_name (the node's preset name when
+   // null) + "_PRESET". A failure posts its code (514 to 522) and changes
+   // nothing; otherwise the positions the load mode allows go back to their
+   // defaults, the preset is applied and the host parameters refreshed.
+   void Load_VELQ_Preset (const char *path, const char *header_name);
+   // Writes a PRESET document as the preset file at path under the node's
+   // header; false, with any old file kept, when it cannot be written.
+   bool Save_VELQ_Preset (const juce::XmlElement &preset, const juce::String &path) const;
+   // Whether a master generator with that lock value takes a preset in the
+   // load mode; modes other than 0, 1 and 2 take every preset.
+   static bool load_mode_applies (int load_mode, int lock);
+
    // Lookups. The first generator of this node's list with that identity.
    SG *find_SG (int ID_RK, int ID_LV, int ID_FX, int ID_SG) const;
    // The same, except that a negative level names the parameter generator

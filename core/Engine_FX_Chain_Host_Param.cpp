@@ -243,9 +243,7 @@ void Engine_FX_Chain::HOST_PARAM_update_all_values_after_preset_Load ()
       {
          continue;
       }
-      juce::AudioProcessorParameter *p = record->is_choice
-         ? static_cast <juce::AudioProcessorParameter *> (record->param_choice)
-         : static_cast <juce::AudioProcessorParameter *> (record->param_float);
+      juce::AudioProcessorParameter *p = record->get_parameter ();
       if (p == nullptr)
       {
          continue;

@@ -2,6 +2,15 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+juce::AudioProcessorParameter *TAVO_HOST_PARAM::get_parameter () const
+{
+   if (is_choice)
+   {
+      return param_choice;
+   }
+   return param_float;
+}
+
 void HOST_PARAM_delete_vector (std::vector <TAVO_HOST_PARAM *> *list, bool parameters_taken_over)
 {
    if (list == nullptr)

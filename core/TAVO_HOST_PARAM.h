@@ -8,6 +8,7 @@ namespace juce
 {
 class AudioParameterChoice;
 class AudioParameterFloat;
+class AudioProcessorParameter;
 }
 
 // One host parameter: the framework's parameter object for one master
@@ -36,6 +37,9 @@ struct TAVO_HOST_PARAM
    // outside 0 to 63 and -2 for an unresolvable counted kind, whose value
    // reads as 0.
    int32_t choice_count = 0;
+
+   // The choice parameter of a choice record, else the float one; may be null.
+   juce::AudioProcessorParameter *get_parameter () const;
 };
 
 // Frees the records and the list. The parameter objects go too unless a

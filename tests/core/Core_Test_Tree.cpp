@@ -1,5 +1,6 @@
 #include "Core_Test_Tree.h"
 
+#include "core/Design_Document.h"
 #include "core/Engine_FX_Chain.h"
 #include "core/TAVO_HOST_PARAM.h"
 #include "fxslot/Engine_FX.h"
@@ -9,6 +10,8 @@
 #include "support/AllocationCounter.h"
 
 #include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
@@ -118,6 +121,19 @@ void Root_Delete::operator () (Engine_FX_Chain *root) const
 Root_Ptr make_root ()
 {
    return Root_Ptr (new_root ());
+}
+
+Root_Ptr load_built_in ()
+{
+   Root_Ptr root = make_root ();
+   root->prepareToPlay (44100.0, 0);
+   const auto document = _get_Design_Document_XML (_get_Design_Document_Built_In ());
+   EXPECT_NE (document, nullptr);
+   if (document != nullptr)
+   {
+      EXPECT_TRUE (root->load_XML_TAVO_FX (document->getFirstChildElement (), root->pool));
+   }
+   return root;
 }
 
 } // namespace velq_test

@@ -46,6 +46,10 @@ struct Root_Delete
 using Root_Ptr = std::unique_ptr <Engine_FX_Chain, Root_Delete>;
 Root_Ptr make_root ();
 
+// A root prepared at 44100 Hz and filled from the built-in design document,
+// not yet rebuilt.
+Root_Ptr load_built_in ();
+
 // The processor's exchange side with the framework's answers played by
 // flags: whether an editor exists and whether processing is suspended.
 class Exchange_Stand_In : public TAVO_Engine_Exchange

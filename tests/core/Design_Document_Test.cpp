@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-using velq_test::make_root;
+using velq_test::load_built_in;
 using velq_test::Root_Ptr;
 
 namespace
@@ -52,19 +52,6 @@ std::vector <std::string> structure_names ()
       n.push_back (std::to_string (b) + " SUB");
    }
    return n;
-}
-
-Root_Ptr load_built_in ()
-{
-   Root_Ptr root = make_root ();
-   root->prepareToPlay (44100.0, 0);
-   const auto document = _get_Design_Document_XML (_get_Design_Document_Built_In ());
-   EXPECT_NE (document, nullptr);
-   if (document != nullptr)
-   {
-      EXPECT_TRUE (root->load_XML_TAVO_FX (document->getFirstChildElement (), root->pool));
-   }
-   return root;
 }
 
 const SG *structure_at (const Engine_FX_Chain &root, int level)

@@ -271,7 +271,7 @@ TEST (Engine_FX_Chain_Host_Param, ValuesAfterPresetLoad)
    {
       TAVO_HOST_PARAM &r = *(*root->HOST_PARAM) [size_t (j)];
       r.last_value = 0.125f;
-      params.push_back (r.is_choice ? static_cast <juce::AudioProcessorParameter *> (r.param_choice) : r.param_float);
+      params.push_back (r.get_parameter ());
       params.back ()->setValue (1.f);
       params.back ()->addListener (&listeners [size_t (j)]);
    }

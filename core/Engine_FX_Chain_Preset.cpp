@@ -1,0 +1,171 @@
+// Preset documents and preset files on the root node.
+
+#include "core/Engine_FX_Chain.h"
+
+#include "core/COMMAND_POST.h"
+#include "core/TAVO_HOST_PARAM.h"
+#include "core/VELQ_Preset_File.h"
+#include "modulation/SG.h"
+#include "modulation/SG_XML_Values.h"
+
+#include <memory>
+
+using namespace sg_xml;
+
+namespace
+{
+
+// Bit m: applied in load mode m, for lock values 0 to 6.
+constexpr unsigned LOAD_MODE_TABLE [7] = { 0b110, 0b101, 0b011, 0b100, 0b010, 0b001, 0b000 };
+
+// The number in "PR" + k: the name without upper-case P and R, read as an
+// integer (saturating; no digits give 0).
+int64_t preset_element_number (const juce::String &tag)
+{
+   return parse_integer (tag.removeCharacters ("PR"));
+}
+
+} // namespace
+
+bool Engine_FX_Chain::load_mode_applies (int load_mode, int lock)
+{
+   if (load_mode < 0 || load_mode > 2 || lock < 0 || lock > 6)
+   {
+      return true;
+   }
+   return (LOAD_MODE_TABLE [lock] >> load_mode) & 1u;
+}
+
+void Engine_FX_Chain::fill_XML_TAVO_PRESET (juce::XmlElement *parent, int editor_height, bool with_preset_name) const
+{
+   if (MASTER_SG_CHAIN.empty ())
+   {
+      return;
+   }
+   auto *preset_data = new juce::XmlElement ("Preset_Data");
+   preset_data->setAttribute ("SHO", "1");
+   if (editor_height >= 1)
+   {
+      preset_data->setAttribute ("GUIH", editor_height);
+   }
+   if (with_preset_name)
+   {
+      preset_data->setAttribute ("LP", preset_name);
+   }
+   for (const SG *copy : MASTER_SG_CHAIN)
+   {
+      if (copy == nullptr || copy->data->SG_IS_SPECIAL || copy->data->SG_VPG [TAVO_VPG_PRESET] == -1)
+      {
+         continue;
+      }
+      const SG_DATA &m = *copy->data;
+      if (const SG *live = find_SG_or_FX_Param (m.ID_RK, m.ID_LV, m.ID_FX, m.ID_SG))
+      {
+         live->fill_XML_this_PRESET (preset_data, copy);
+      }
+   }
+   parent->addChildElement (preset_data);
+}
+
+void Engine_FX_Chain::Load_XML_TAVO_PRESET (const juce::XmlElement *preset_data, bool apply_load_mode)
+{
+   if (preset_data == nullptr)
+   {
+      return;
+   }
+   const juce::String *form = find_attribute (*preset_data, "SHO");
+   const bool short_keys = (form != nullptr) && parse_bool (*form);
+   const juce::String *height_text = find_attribute (*preset_data, "GUIH");
+   const int32_t height = (height_text == nullptr) ? 0 : to_int32 (parse_integer (*height_text));
+   const juce::String *label = find_attribute (*preset_data, "LP");
+   if (height >= 1 && label != nullptr && label->length () >= 3)
+   {
+      editor_restore = true;
+      editor_restore_height = height;
+      editor_restore_label = *label;
+   }
+
+   for (const juce::XmlElement *element : preset_data->getChildIterator ())
+   {
+      const int64_t k = preset_element_number (element->getTagName ());
+      if (k < 1)
+      {
+         continue;
+      }
+      SG *target = nullptr;
+      for (SG *g : SG_CHAIN)
+      {
+         if (g->data->SG_IS_CONNECTED_TO_MASTER && int64_t (g->data->SG_VPG [TAVO_VPG_PRESET]) == k - 1)
+         {
+            target = g;
+            break;
+         }
+      }
+      if (target == nullptr)
+      {
+         continue;
+      }
+      const SG_DATA &d = *target->data;
+      const SG *copy = find_MASTER_SG (d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, nullptr);
+      if (copy == nullptr)
+      {
+         continue;
+      }
+      if (apply_load_mode && ! load_mode_applies (load_mode, copy->data->SG_VPG [TAVO_VPG_LOCK]))
+      {
+         continue;
+      }
+      target->load_XML_this_PRESET (element, short_keys);
+   }
+}
+
+void Engine_FX_Chain::Load_VELQ_Preset (const char *path, const char *header_name)
+{
+   const juce::String header = juce::String::fromUTF8 ((header_name != nullptr) ? header_name : TEMP_DEV_NAME_FOR_PRESET)
+                             + "_PRESET";
+   std::unique_ptr <juce::XmlElement> document;
+   const int code = _read_VELQ_Preset_File ((path != nullptr) ? juce::String::fromUTF8 (path) : juce::String (), header, document);
+   if (code != 0)
+   {
+      ___POST (false, code, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+      return;
+   }
+
+   if (document != nullptr && document->getTagName ().equalsIgnoreCase ("PRESET"))
+   {
+      // What the preset does not carry starts from its default position.
+      if (HOST_PARAM != nullptr)
+      {
+         for (const TAVO_HOST_PARAM *record : *HOST_PARAM)
+         {
+            if (record == nullptr || record->get_parameter () == nullptr)
+            {
+               continue;
+            }
+            const int k = record->master_index;
+            if (k < 0 || size_t (k) >= MASTER_SG_CHAIN.size () || MASTER_SG_CHAIN [size_t (k)] == nullptr)
+            {
+               continue;
+            }
+            SG_DATA &copy = *MASTER_SG_CHAIN [size_t (k)]->data;
+            if (! load_mode_applies (load_mode, copy.SG_VPG [TAVO_VPG_LOCK]))
+            {
+               continue;
+            }
+            copy.SG_GUI_POS_CURRENT_IN = copy.SG_GUI_POS_DEFAULT;
+            if (SG *live = find_SG_or_FX_Param (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG))
+            {
+               live->data->SG_GUI_POS_CURRENT_IN = copy.SG_GUI_POS_DEFAULT;
+            }
+         }
+      }
+      Load_XML_TAVO_PRESET (document->getFirstChildElement (), true);
+   }
+   HOST_PARAM_update_all_values_after_preset_Load ();
+}
+
+bool Engine_FX_Chain::Save_VELQ_Preset (const juce::XmlElement &preset, const juce::String &path) const
+{
+   const juce::String header = juce::String::fromUTF8 (TEMP_DEV_NAME_FOR_PRESET) + "_PRESET";
+   return _write_VELQ_Preset_File (preset, header, path);
+}
