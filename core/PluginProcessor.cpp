@@ -43,6 +43,11 @@ bool TavoAudioProcessor::Exchange_Is_Suspended () const
    return isSuspended ();
 }
 
+void TavoAudioProcessor::State_Suspend_Processing (bool suspend)
+{
+   suspendProcessing (suspend);
+}
+
 juce::AudioProcessorEditor *TavoAudioProcessor::createEditor ()
 {
    return nullptr;
@@ -103,17 +108,18 @@ void TavoAudioProcessor::changeProgramName (int, const juce::String &)
 
 void TavoAudioProcessor::getStateInformation (juce::MemoryBlock &destData)
 {
-   juce::XmlElement preset ("PRESET");
-   preset.createNewChildElement ("Preset_Data");
-   copyXmlToBinary (preset, destData);
+   // Without a slot tree the host still gets a document of its own kind.
+   if (root_node == nullptr)
+   {
+      copyXmlToBinary (juce::XmlElement ("PRESET"), destData);
+      return;
+   }
+   State_Save (destData);
 }
 
 void TavoAudioProcessor::setStateInformation (const void *data, int sizeInBytes)
 {
-   // A chunk that is not ours is ignored and the current state kept.
-   const auto xml = getXmlFromBinary (data, sizeInBytes);
-   if (xml == nullptr || ! xml->hasTagName ("PRESET"))
-      return;
+   State_Restore (data, sizeInBytes);
 }
 
 juce::AudioProcessor *JUCE_CALLTYPE createPluginFilter ()

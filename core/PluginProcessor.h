@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/TAVO_Engine_Preferences.h"
+#include "core/TAVO_Engine_State.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The host-facing processor: one per plug-in instance.
-class TavoAudioProcessor : public juce::AudioProcessor, public TAVO_Engine_Preferences
+class TavoAudioProcessor : public juce::AudioProcessor, public TAVO_Engine_State
 {
 public:
    TavoAudioProcessor ();
@@ -37,6 +37,7 @@ public:
 protected:
    bool Exchange_Editor_Exists () override;
    bool Exchange_Is_Suspended () const override;
+   void State_Suspend_Processing (bool suspend) override;
 
 private:
    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavoAudioProcessor)
