@@ -38,10 +38,13 @@ bool is_base64_text (const char *text, size_t size)
    return true;
 }
 
+// Nothing is extracted, but an entry that names a folder, a parent or a
+// link is no preset document. Without separators, only ".." itself names
+// the parent: a preset may well be called "Wow..Nice".
 bool is_plain_entry (const juce::ZipFile::ZipEntry &entry)
 {
    const juce::String &name = entry.filename;
-   return ! entry.isSymbolicLink && ! name.containsChar ('/') && ! name.containsChar ('\\') && ! name.contains ("..");
+   return ! entry.isSymbolicLink && ! name.containsChar ('/') && ! name.containsChar ('\\') && name != "..";
 }
 
 // The single entry's bytes, or the failure code.

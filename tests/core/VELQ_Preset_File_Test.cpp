@@ -93,7 +93,7 @@ TEST (VELQ_Preset_File, NamesWithColonsAndFoldersNamedLikePresets)
    const juce::File folder = juce::File (user.path ()).getChildFile ("x.txt");
    ASSERT_TRUE (folder.createDirectory ());
    const auto preset = sample_preset ();
-   for (const char *name : { "a:b", "x.txt", "END:END", "\xc3\xa9t\xc3\xa9" })
+   for (const char *name : { "a:b", "x.txt", "END:END", "Wow..Nice", "\xc3\xa9t\xc3\xa9" })
    {
       const juce::File file = folder.getChildFile (juce::String::fromUTF8 (name) + ".txt");
       ASSERT_TRUE (_write_VELQ_Preset_File (*preset, HEADER, file.getFullPathName ())) << name;
@@ -107,7 +107,7 @@ TEST (VELQ_Preset_File, NamesWithColonsAndFoldersNamedLikePresets)
       EXPECT_TRUE (read->isEquivalentTo (preset.get (), false)) << name;
    }
    EXPECT_TRUE (folder.isDirectory ());
-   EXPECT_EQ (velq_test::snapshot_folder (folder.getFullPathName ().toStdString ()).size (), 4u);
+   EXPECT_EQ (velq_test::snapshot_folder (folder.getFullPathName ().toStdString ()).size (), 5u);
 }
 
 TEST (VELQ_Preset_File, AFailedSaveKeepsTheOldFile)
