@@ -108,7 +108,7 @@ juce::MemoryBlock make_zip (const std::vector <Entry> &entries)
 {
    juce::ZipFile::Builder builder;
    for (const Entry &e : entries)
-      builder.addEntry (new juce::MemoryInputStream (e.bytes, false), 9, e.name, juce::Time ());
+      builder.addEntry (new juce::MemoryInputStream (e.bytes, false), 9, e.name, juce::Time (2024, 0, 1, 0, 0));
    juce::MemoryBlock zip;
    juce::MemoryOutputStream out (zip, false);
    builder.writeToStream (out, nullptr);
