@@ -145,6 +145,39 @@ void write_text (const juce::File &f, const std::string &text)
    ASSERT_TRUE (f.replaceWithData (text.data (), text.size ()));
 }
 
+// An LFO generator's positions and shape-editor settings.
+struct Lfo_Values
+{
+   float in, out, follow;
+   int link, grid_x, grid_y, snap, pencil, morph;
+
+   void set (SG_DATA &d) const
+   {
+      d.SG_GUI_POS_CURRENT_IN = in;
+      d.SG_GUI_POS_CURRENT_OUT = out;
+      d.SG_GUI_POS_FOLLOW_OUT = follow;
+      d.SG_GRID_XY_LINK = link;
+      d.SG_GRID_X = grid_x;
+      d.SG_GRID_Y = grid_y;
+      d.SG_GRID_SNAP = snap;
+      d.SG_PENCIL_MODE = pencil;
+      d.SG_SHAPE_MORPH_MODE = morph;
+   }
+
+   void expect (const SG_DATA &d) const
+   {
+      EXPECT_FLOAT_EQ (d.SG_GUI_POS_CURRENT_IN, in);
+      EXPECT_FLOAT_EQ (d.SG_GUI_POS_CURRENT_OUT, out);
+      EXPECT_FLOAT_EQ (d.SG_GUI_POS_FOLLOW_OUT, follow);
+      EXPECT_EQ (d.SG_GRID_XY_LINK, link);
+      EXPECT_EQ (d.SG_GRID_X, grid_x);
+      EXPECT_EQ (d.SG_GRID_Y, grid_y);
+      EXPECT_EQ (d.SG_GRID_SNAP, snap);
+      EXPECT_EQ (d.SG_PENCIL_MODE, pencil);
+      EXPECT_EQ (d.SG_SHAPE_MORPH_MODE, morph);
+   }
+};
+
 // One LFO master with host order 0 and one META master without.
 struct Preset_Tree
 {
@@ -174,15 +207,8 @@ TEST (Engine_FX_Chain_Preset, LfoMasterWithShapesAndMetaValuesRoundTrip)
    const velq_test::TempUserFolder user;
    Preset_Tree t;
    SG_DATA &l = *t.lfo->data;
-   l.SG_GUI_POS_CURRENT_IN = 0.3f;
-   l.SG_GUI_POS_CURRENT_OUT = 0.45f;
-   l.SG_GUI_POS_FOLLOW_OUT = 0.6f;
-   l.SG_GRID_XY_LINK = 0;
-   l.SG_GRID_X = 8;
-   l.SG_GRID_Y = 5;
-   l.SG_GRID_SNAP = 1;
-   l.SG_PENCIL_MODE = 2;
-   l.SG_SHAPE_MORPH_MODE = 2;
+   const Lfo_Values saved { 0.3f, 0.45f, 0.6f, 0, 8, 5, 1, 2, 2 };
+   saved.set (l);
    set_shapes (*t.lfo, 3);
    SG_DATA &m = *t.meta->data;
    m.METAFLOAT [0] = 0.25f;
@@ -195,15 +221,7 @@ TEST (Engine_FX_Chain_Preset, LfoMasterWithShapesAndMetaValuesRoundTrip)
    const juce::File file = juce::File (user.path ()).getChildFile ("Round.txt");
    ASSERT_TRUE (t.root->Save_VELQ_Preset (*preset_document (*t.root), file.getFullPathName ()));
 
-   l.SG_GUI_POS_CURRENT_IN = 0.9f;
-   l.SG_GUI_POS_CURRENT_OUT = 0.9f;
-   l.SG_GUI_POS_FOLLOW_OUT = 0.9f;
-   l.SG_GRID_XY_LINK = 1;
-   l.SG_GRID_X = 16;
-   l.SG_GRID_Y = 16;
-   l.SG_GRID_SNAP = 0;
-   l.SG_PENCIL_MODE = 0;
-   l.SG_SHAPE_MORPH_MODE = 1;
+   Lfo_Values { 0.9f, 0.9f, 0.9f, 1, 16, 16, 0, 0, 1 }.set (l);
    set_shapes (*t.lfo, 1);
    m.METAFLOAT [0] = m.METAFLOAT [1] = 0.f;
    m.METAINT [0] = m.METAINT [1] = -1;
@@ -212,15 +230,7 @@ TEST (Engine_FX_Chain_Preset, LfoMasterWithShapesAndMetaValuesRoundTrip)
    t.root->Load_VELQ_Preset (file.getFullPathName ().toRawUTF8 (), nullptr);
    EXPECT_TRUE (posted_codes (*t.root).empty ());
 
-   EXPECT_FLOAT_EQ (l.SG_GUI_POS_CURRENT_IN, 0.3f);
-   EXPECT_FLOAT_EQ (l.SG_GUI_POS_CURRENT_OUT, 0.45f);
-   EXPECT_FLOAT_EQ (l.SG_GUI_POS_FOLLOW_OUT, 0.6f);
-   EXPECT_EQ (l.SG_GRID_XY_LINK, 0);
-   EXPECT_EQ (l.SG_GRID_X, 8);
-   EXPECT_EQ (l.SG_GRID_Y, 5);
-   EXPECT_EQ (l.SG_GRID_SNAP, 1);
-   EXPECT_EQ (l.SG_PENCIL_MODE, 2);
-   EXPECT_EQ (l.SG_SHAPE_MORPH_MODE, 2);
+   saved.expect (l);
    ASSERT_EQ (t.lfo->SG_LFO_SHAPE.size (), 3u);
    EXPECT_EQ (t.lfo->SG_LFO_MORPH_START.size (), 2u);
    for (size_t i = 0; i < 3; ++i)
