@@ -31,6 +31,9 @@ public:
    // length.
    void set_freq (float freq);
    void set_feedback (float fdbk);
+   // Sets the delay d (a loop of d - 1 samples, within the ring) and the
+   // feedback at once, for glides; the frequency keeps its last value.
+   void set_delay_feedback (float dly, float fdbk);
    void clear_buffers ();
 
    // Reads the loop, filters it, and writes and returns input + feedback.
@@ -53,6 +56,7 @@ public:
 private:
    void resize_line ();
    void update_delay ();
+   void update_fir ();
    void update_fir_fdbk ();
 
    float _fir [NBR_TAPS] = {};

@@ -57,6 +57,14 @@ void FilterComb<FIRM, FFDBK, FOUT, AL>::set_feedback (float fdbk)
 }
 
 template <class FIRM, class FFDBK, class FOUT, class AL>
+void FilterComb<FIRM, FFDBK, FOUT, AL>::set_delay_feedback (float dly, float fdbk)
+{
+   _dly  = dly;
+   _fdbk = fdbk;
+   update_fir ();
+}
+
+template <class FIRM, class FFDBK, class FOUT, class AL>
 void FilterComb<FIRM, FFDBK, FOUT, AL>::clear_buffers ()
 {
    _line_data.clear_buffers ();
@@ -106,7 +114,13 @@ void FilterComb<FIRM, FFDBK, FOUT, AL>::resize_line ()
 template <class FIRM, class FFDBK, class FOUT, class AL>
 void FilterComb<FIRM, FFDBK, FOUT, AL>::update_delay ()
 {
-   _dly       = _sample_freq / _freq + 1;
+   _dly = _sample_freq / _freq + 1;
+   update_fir ();
+}
+
+template <class FIRM, class FFDBK, class FOUT, class AL>
+void FilterComb<FIRM, FFDBK, FOUT, AL>::update_fir ()
+{
    _dly_int   = int64_t (std::ceil (_dly));
    _dly_int32 = int32_t (_dly_int);
    FIRM::make_interpolator (_fir, float (_dly_int) - _dly);
