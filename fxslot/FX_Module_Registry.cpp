@@ -76,6 +76,9 @@ template <> struct FX_Module_Of <73> : FX_Module_Classes <mfx::pi::freqsh::Frequ
 template <> struct FX_Module_Of <74> : FX_Module_Classes <mfx::pi::tremh::HarmTrem, mfx::pi::tremh::HarmTremDesc> {};
 
 // 75 "Quenzel Hyper Comb"
+#include "effects/hcomb/HyperComb.h"
+#include "effects/hcomb/HyperCombDesc.h"
+template <> struct FX_Module_Of <75> : FX_Module_Classes <mfx::pi::hcomb::HyperComb, mfx::pi::hcomb::HyperCombDesc> {};
 
 // 76 "Quenzel Moog LPF"
 
@@ -100,6 +103,9 @@ template <> struct FX_Module_Of <79> : FX_Module_Classes <mfx::pi::phase1::Phase
 template <> struct FX_Module_Of <80> : FX_Module_Classes <mfx::pi::phase2::Phaser2, mfx::pi::phase2::Phaser2Desc> {};
 
 // 81 "Quenzel Pitch Shifter"
+#include "effects/psh1/PitchShift1.h"
+#include "effects/psh1/PitchShift1Desc.h"
+template <> struct FX_Module_Of <81> : FX_Module_Classes <mfx::pi::psh1::PitchShift1, mfx::pi::psh1::PitchShift1Desc> {};
 
 // 82 "Quenzel Skool Mood"
 #include "effects/smood/SkoolMood.h"
