@@ -78,6 +78,25 @@ TEST (FilterComb, HalfSampleFractionRealisesTheFractionalLoop)
    }
 }
 
+// Glides set the delay itself: the loop is d - 1 samples, the frequency
+// stays as it was.
+TEST (FilterComb, DelaySetDirectlyRealisesTheLoop)
+{
+   Comb comb;
+   comb.set_delay_feedback (100.5f, 0.25f);
+   EXPECT_EQ (comb.get_delay_int (), 101);
+   EXPECT_EQ (fir_of (comb), (std::vector<float> { -0.0625f, 0.5625f, 0.5625f, -0.0625f }));
+   EXPECT_EQ (comb.get_fir_fdbk () [1], 0.140625f);
+   EXPECT_EQ (comb.get_freq (), 441.f);
+
+   const auto ir = impulse_response (comb, 110);
+   const float echo [4] = { -0.015625f, 0.140625f, 0.140625f, -0.015625f };
+   for (int i = 98; i <= 101; ++ i)
+   {
+      ASSERT_FLOAT_EQ (ir [size_t (i)], echo [i - 98]) << i;
+   }
+}
+
 TEST (FilterComb, LowestFrequencySizesTheLineAndRaisesTheComb)
 {
    Comb comb;
