@@ -9,10 +9,14 @@
 #include "effects/freqsh/FrequencyShifter.h"
 #include "effects/fv/Freeverb.h"
 #include "effects/fv/FreeverbDesc.h"
+#include "effects/hcomb/HyperComb.h"
+#include "effects/hcomb/HyperCombDesc.h"
 #include "effects/phase1/Phaser.h"
 #include "effects/phase1/PhaserDesc.h"
 #include "effects/phase2/Phaser2.h"
 #include "effects/phase2/Phaser2Desc.h"
+#include "effects/psh1/PitchShift1.h"
+#include "effects/psh1/PitchShift1Desc.h"
 #include "effects/smood/SkoolMood.h"
 #include "effects/smood/SkoolMoodDesc.h"
 #include "effects/spkem/SpeakerEmu.h"
@@ -288,11 +292,38 @@ void  bench_dist1 (benchmark::State &state, bool sweep_flag)
    );
 }
 
+// Seven semitones up, default window
+void  bench_psh1 (benchmark::State &state)
+{
+   typedef mfx::pi::psh1::PitchShift1Desc Desc;
+   bench_module <mfx::pi::psh1::PitchShift1, Desc> (
+      state, { { Desc::Param_PITCH, 7.0 / 12 } }, -1
+   );
+}
+
+// All eight voices ringing, resonant feedback filter. Sweeping: the tune
+// moves every block, so that every comb glides.
+void  bench_hcomb (benchmark::State &state, bool sweep_flag)
+{
+   typedef mfx::pi::hcomb::HyperCombDesc Desc;
+   Settings       s { { Desc::Param_FLT_RESO, 0.5 } };
+   for (int v = 0; v < Desc::_nbr_voices; ++v)
+   {
+      s.push_back ({ Desc::get_param_index (v, Desc::ParamVoice_POLARITY), Desc::Polarity_POS });
+   }
+   bench_module <mfx::pi::hcomb::HyperComb, Desc> (
+      state, s, sweep_flag ? int (Desc::Param_TUNE) : -1
+   );
+}
+
 } // namespace
 
 BENCHMARK (bench_freqsh);
 BENCHMARK_CAPTURE (bench_phase1, spat_mix, int (mfx::pi::phase1::PhaserDesc::Stereo_SPAT_MIX));
 BENCHMARK_CAPTURE (bench_phase1, spat_sep, int (mfx::pi::phase1::PhaserDesc::Stereo_SPAT_SEP));
+BENCHMARK (bench_psh1);
+BENCHMARK_CAPTURE (bench_hcomb, still, false);
+BENCHMARK_CAPTURE (bench_hcomb, gliding, true);
 BENCHMARK (bench_spkem);
 BENCHMARK (bench_fv)->ArgNames ({ "tail", "ftz" })->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 1, 1 });
 BENCHMARK (bench_tssl);
