@@ -1,0 +1,119 @@
+#include "Module_Slot.h"
+
+#include "effects/hcomb/HyperComb.h"
+#include "mfx/PluginPoolHostMini.h"
+#include "support/AllocationCounter.h"
+#include "support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+using velq_test::Module_Slot;
+
+namespace
+{
+
+constexpr int N = Module_Slot::N;
+
+// Runs one channel's signal through the slot, both channels alike.
+std::vector <float> run_slot (Module_Slot &m, const std::vector <float> &in)
+{
+   std::vector <float> out (in.size ());
+   for (size_t pos = 0; pos + N <= in.size (); pos += N)
+   {
+      std::vector <float> l (in.begin () + pos, in.begin () + pos + N);
+      std::vector <float> r = l;
+      m.process (l, r);
+      std::copy (l.begin (), l.end (), out.begin () + pos);
+   }
+   return out;
+}
+
+} // namespace
+
+// Pitch at the top of its range: one octave up. The window is at its
+// shortest, 10 ms: each new head starts the tone with a phase jump, which
+// puts the output's lines on a 100 Hz grid, where 1000 Hz lies.
+TEST (QZ_PitchShift_HyperComb, the_pitch_shifter_slot_moves_a_tone_an_octave_up)
+{
+   const double fs = 44100.0;
+   Module_Slot m (81, true);
+   m.set_on (true);
+   m.set_dry_wet (1.0f);
+   m.chain ().set (0, 1.0f);
+
+   const std::vector <float> in = velq_test::make_sine (2 * 44100 / N * N, 500, fs, 0.5);
+   const std::vector <float> out = run_slot (m, in);
+   const int beg = int (fs / 2);
+   EXPECT_NEAR (velq_test::to_db (velq_test::goertzel (out.data () + beg, int (fs), 1000, fs) / 0.5), 0, 1);
+   EXPECT_LT (velq_test::to_db (velq_test::goertzel (out.data () + beg, int (fs), 500, fs) / 0.5), -40);
+}
+
+// With the module's defaults, voice 0 alone rings at its note 48
+// (130.625 Hz).
+TEST (QZ_PitchShift_HyperComb, the_hyper_comb_slot_rings_at_its_first_voice)
+{
+   const double fs = 44100.0;
+   Module_Slot m (75, true);
+   m.set_on (true);
+   m.set_dry_wet (1.0f);
+   mfx::PluginPoolHostMini host;
+   const mfx::pi::hcomb::HyperComb fx (host);
+   for (int p = 0; p < velq_test::forwarded_count (75); ++p)
+   {
+      m.chain ().set (p, float (fx.get_param_val (mfx::piapi::ParamCateg_GLOBAL, p, 0)));
+   }
+
+   const std::vector <float> out = run_slot (m, velq_test::make_impulse (2 * 44100 / N * N, N, 0.01f));
+   EXPECT_NEAR (velq_test::response_peak (out, fs, 120, 140, 0.01), 130.625, 0.3);
+}
+
+TEST (QZ_PitchShift_HyperComb, both_slots_run_clean_under_modulated_parameters)
+{
+   for (int type : { 75, 81 })
+   {
+      SCOPED_TRACE (type);
+      Module_Slot m (type, true);
+      m.set_on (true);
+      m.set_dry_wet (0.8f);
+      const int nbr_param = velq_test::forwarded_count (type);
+      std::minstd_rand gen (7);
+      std::uniform_real_distribution <float> unit (0.0f, 1.0f);
+      std::vector <float> values (N);
+      std::vector <float> l (N);
+      std::vector <float> r (N);
+      velq_test::AllocationCounter counter;
+      for (int slice = 0; slice < 300; ++slice)
+      {
+         for (int p = 0; p < nbr_param; ++p)
+         {
+            if (slice % 4 == 0)
+            {
+               for (float &v : values)
+               {
+                  v = unit (gen);
+               }
+               m.chain ().set_per_sample (p, values);
+            }
+            else
+            {
+               m.chain ().set (p, unit (gen));
+            }
+         }
+         for (int k = 0; k < N; ++k)
+         {
+            l [k] = unit (gen) * 2 - 1;
+            r [k] = unit (gen) * 2 - 1;
+         }
+         m.process (l, r);
+         for (int k = 0; k < N; ++k)
+         {
+            ASSERT_TRUE (std::isfinite (l [k]) && std::isfinite (r [k])) << slice;
+         }
+      }
+      EXPECT_EQ (counter.count (), 0u);
+   }
+}
