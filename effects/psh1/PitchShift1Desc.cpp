@@ -1,7 +1,7 @@
 #include "effects/psh1/PitchShift1Desc.h"
 
+#include "effects/common/DescLinScaled.h"
 #include "mfx/pi/param/MapLog.h"
-#include "mfx/pi/param/TplLin.h"
 #include "mfx/pi/param/TplMapped.h"
 
 #include <memory>
@@ -23,15 +23,9 @@ PitchShift1Desc::PitchShift1Desc ()
    _info.chn_pref  = 0;
 
    // Held in octaves, shown in semitones
-   auto           pitch_sptr = std::make_shared <param::TplLin> (
-      -1, 1,
-      "Pitch\nPtch\nP",
-      "%",
-      0,
-      "%+6.2f"
-   );
-   pitch_sptr->use_disp_num ().set_scale (12);
-   _desc_set.add_glob (Param_PITCH, pitch_sptr);
+   _desc_set.add_glob (Param_PITCH, make_desc_lin_scaled (
+      -1, 1, "Pitch\nPtch\nP", "%", 12, "%+6.2f"
+   ));
 
    auto           win_sptr = std::make_shared <param::TplMapped <param::MapLog> > (
       0.01, 0.32,

@@ -11,10 +11,14 @@
 #include "effects/freqsh/FrequencyShifter.h"
 #include "effects/fv/Freeverb.h"
 #include "effects/fv/FreeverbDesc.h"
+#include "effects/hcomb/HyperComb.h"
+#include "effects/hcomb/HyperCombDesc.h"
 #include "effects/phase1/Phaser.h"
 #include "effects/phase1/PhaserDesc.h"
 #include "effects/phase2/Phaser2.h"
 #include "effects/phase2/Phaser2Desc.h"
+#include "effects/psh1/PitchShift1.h"
+#include "effects/psh1/PitchShift1Desc.h"
 #include "effects/smood/SkoolMood.h"
 #include "effects/smood/SkoolMoodDesc.h"
 #include "effects/spkem/SpeakerEmu.h"
@@ -432,6 +436,53 @@ struct DistoSimpleTraits
    }
 };
 
+// A clear restarts the heads and leaves the lines as they are. The output
+// matches a new instance's once the heads no longer reach back before the
+// clear (2 x 0.05 x 0.4166667 s, 1838 samples) and the new instance's
+// first crossfade, from the delay of its default pitch, has ended (one
+// window, 2205 samples).
+struct Psh1Traits
+{
+   typedef mfx::pi::psh1::PitchShift1     Module;
+   typedef mfx::pi::psh1::PitchShift1Desc Desc;
+   static constexpr int _nbr_param = 2;
+   static constexpr int _clear_match_from = 2205;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_PITCH, 0.5);
+      h.set_param_nat (Desc::Param_WIN_DUR, 0.05);
+   }
+};
+
+// Settings that glide or ramp keep their defaults: a new instance would
+// glide to anything else over its first block.
+struct HcombTraits
+{
+   typedef mfx::pi::hcomb::HyperComb     Module;
+   typedef mfx::pi::hcomb::HyperCombDesc Desc;
+   static constexpr int _nbr_param = 46;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_TUNE, 0);
+      h.set_param_nat (Desc::Param_DUR, 1);
+      h.set_param_nat (Desc::Param_VOL, 1);
+      h.set_param_nat (Desc::Param_FLT_FREQ, 2000);
+      h.set_param_nat (Desc::Param_FLT_RESO, 0.6);
+      h.set_param_nat (Desc::Param_FLT_DAMP, 0.2);
+      for (int v = 0; v < Desc::_nbr_voices; ++v)
+      {
+         const auto     index = [v] (Desc::ParamVoice p) { return Desc::get_param_index (v, p); };
+         h.set_param_nat (index (Desc::ParamVoice_POLARITY), (v < 4) ? Desc::Polarity_POS : Desc::Polarity_OFF);
+         h.set_param_nat (index (Desc::ParamVoice_NOTE), Desc::_note_arr [v]);
+         h.set_param_nat (index (Desc::ParamVoice_FINETUNE), 0);
+         h.set_param_nat (index (Desc::ParamVoice_DUR_MULT), 1);
+         h.set_param_nat (index (Desc::ParamVoice_GAIN), 1);
+      }
+   }
+};
+
 template <class TR>
 using Rig = velq_test::ModuleRig <typename TR::Module, typename TR::Desc>;
 
@@ -472,7 +523,8 @@ typedef ::testing::Types <
    TsslTraits, WahTraits, Wah2Traits, FreqShiftTraits, SpkemTraits, FvTraits,
    Phase1Traits,
    TremoloTraits, HarmTremTraits, Phaser2Traits, SmoodTraits,
-   ColorMeTraits, CompexTraits, DistoSimpleTraits
+   ColorMeTraits, CompexTraits, DistoSimpleTraits,
+   Psh1Traits, HcombTraits
 > ModuleTypes;
 TYPED_TEST_SUITE (EffectModule, ModuleTypes);
 
@@ -562,8 +614,9 @@ TYPED_TEST (EffectModule, ClearRequestMatchesAFreshInstance)
    {
       GTEST_SKIP () << "the module keeps part of its state across a clear";
    }
-   const double   fs  = 44100;
-   const int      len = 8192;
+   const double   fs   = 44100;
+   const int      from = ClearMatchFrom <TypeParam>::value;
+   const int      len  = from + 8192;
    Rig <TypeParam>   used (fs);
    std::mt19937   gen (99);
    const auto     noise_a = velq_test::make_noise (64 * 200, 11u, 0.5f);
@@ -590,7 +643,6 @@ TYPED_TEST (EffectModule, ClearRequestMatchesAFreshInstance)
    const auto     out_fresh = fresh._h.run ({ in0, in1 }, 2);
 
    EXPECT_NE (out_fresh [0], in0);
-   const int      from = ClearMatchFrom <TypeParam>::value;
    for (int chn = 0; chn < 2; ++chn)
    {
       const auto &   u = out_used [size_t (chn)];
