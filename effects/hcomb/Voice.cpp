@@ -163,10 +163,7 @@ void  Voice::process_block (float * const dst_arr [], const float * const src_ar
       }
       else
       {
-         for (int pos = 0; pos < nbr_spl; ++pos)
-         {
-            dst_ptr [pos] = comb.process_sample (_buf_in_ptr [pos]);
-         }
+         comb.process_block (dst_ptr, _buf_in_ptr, nbr_spl);
       }
    }
 

@@ -38,6 +38,8 @@ public:
 
    // Reads the loop, filters it, and writes and returns input + feedback.
    inline float process_sample (float x);
+   // The same for a block; dst may equal src.
+   void process_block (float dst [], const float src [], int nbr_spl);
 
    float get_sample_freq () const { return _sample_freq; }
    float get_min_freq () const { return _min_freq; }

@@ -100,6 +100,43 @@ float FilterComb<FIRM, FFDBK, FOUT, AL>::process_sample (float x)
    return _filter_out.process_sample (y);
 }
 
+// Ring position and weights stay in registers: the ring stores could
+// otherwise alias them.
+template <class FIRM, class FFDBK, class FOUT, class AL>
+void FilterComb<FIRM, FFDBK, FOUT, AL>::process_block (float dst [], const float src [], int nbr_spl)
+{
+   float * const buf_ptr = _line_data.get_buffer ();
+   const int len  = _line_data.get_len ();
+   const int mask = _line_data.get_mask ();
+   const int dly  = _dly_int32;
+   float fir [NBR_TAPS];
+   for (int k = 0; k < NBR_TAPS; ++ k)
+   {
+      fir [k] = _fir_fdbk [k];
+   }
+   FFDBK flt_fdbk = _filter_fdbk;
+   int w = int (_write_pos);
+   for (int pos = 0; pos < nbr_spl; ++ pos)
+   {
+      const float *tap_ptr = buf_ptr + ((w - dly) & mask);
+      float sum = 0;
+      for (int k = 0; k < NBR_TAPS; ++ k)
+      {
+         sum += fir [k] * tap_ptr [k];
+      }
+      const float y = flt_fdbk.process_sample (sum) + src [pos];
+      buf_ptr [w] = y;
+      if (w < NBR_TAPS - 1)
+      {
+         buf_ptr [len + w] = y;
+      }
+      w = (w + 1) & mask;
+      dst [pos] = _filter_out.process_sample (y);
+   }
+   _filter_fdbk = flt_fdbk;
+   _write_pos = w;
+}
+
 template <class FIRM, class FFDBK, class FOUT, class AL>
 void FilterComb<FIRM, FFDBK, FOUT, AL>::resize_line ()
 {

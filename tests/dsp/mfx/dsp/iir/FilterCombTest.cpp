@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -122,6 +123,37 @@ TEST (FilterComb, FeedbackRunsThroughTheCascade)
    const auto ir = impulse_response (comb, 201);
    EXPECT_EQ (ir [100], -0.5f);
    EXPECT_EQ (ir [200], 0.25f);
+}
+
+// Blocks of any length give what single samples give, in place too.
+TEST (FilterComb, BlocksMatchSingleSamples)
+{
+   Comb one;
+   Comb blk;
+   for (Comb *c : { &one, &blk })
+   {
+      c->set_min_freq (20);
+      c->set_freq (523.f);
+      c->set_feedback (-0.9f);
+      const float b [3] = { 0.9f, -0.3f, 0.1f };
+      const float a [3] = { 1, -0.2f, 0.05f };
+      c->use_filter_fdbk ().use_filter<0> ().set_z_eq (b, a);
+      c->use_filter_fdbk ().use_filter<2> ().set_level (0.125f);
+   }
+   std::vector<float> ref (3000);
+   std::vector<float> out (3000);
+   for (size_t i = 0; i < ref.size (); ++ i)
+   {
+      const float x = (i % 97 == 0) ? 0.8f : float (i % 13) * 0.01f;
+      out [i] = x;
+      ref [i] = one.process_sample (x);
+   }
+   for (size_t pos = 0, len = 1; pos < out.size (); pos += len, len = len % 67 + 5)
+   {
+      const int n = int (std::min (len, out.size () - pos));
+      blk.process_block (out.data () + pos, out.data () + pos, n);
+   }
+   EXPECT_EQ (out, ref);
 }
 
 TEST (FilterComb, ProcessingAllocatesNothingAndClearSilences)
