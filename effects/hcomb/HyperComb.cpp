@@ -1,5 +1,6 @@
 #include "effects/hcomb/HyperComb.h"
 
+#include "effects/common/EnumIndex.h"
 #include "mfx/dsp/mix/Align.h"
 
 #include <algorithm>
@@ -12,27 +13,6 @@ namespace pi
 {
 namespace hcomb
 {
-
-namespace
-{
-
-// Nearest polarity. The descriptor passes normalised values outside 0..1
-// through unclamped.
-HyperCombDesc::Polarity conv_polarity (double nat)
-{
-   if (! (nat == nat))
-   {
-      return HyperCombDesc::Polarity_OFF;
-   }
-   const double   r = std::nearbyint (nat);
-   return HyperCombDesc::Polarity (int (std::max (
-      0.0, std::min (r, double (HyperCombDesc::Polarity_NBR_ELT - 1))
-   )));
-}
-
-} // namespace
-
-
 
 HyperComb::HyperComb (piapi::HostInterface &host)
 :  _host (host)
@@ -316,7 +296,9 @@ void  HyperComb::update_param (bool force_flag)
             pack._note     = float (nat_of (HyperCombDesc::ParamVoice_NOTE));
             pack._finetune = float (nat_of (HyperCombDesc::ParamVoice_FINETUNE));
             pack._dur_mult = float (nat_of (HyperCombDesc::ParamVoice_DUR_MULT));
-            const auto     pol = conv_polarity (nat_of (HyperCombDesc::ParamVoice_POLARITY));
+            const int      pol = conv_enum_index (
+               nat_of (HyperCombDesc::ParamVoice_POLARITY), HyperCombDesc::Polarity_NBR_ELT
+            );
             pack._active_flag = (pol != HyperCombDesc::Polarity_OFF);
             pack._voice.set_polarity_neg (pol == HyperCombDesc::Polarity_NEG);
             settings_flag = true;

@@ -1,5 +1,6 @@
 #include "effects/spkem/SpeakerEmu.h"
 
+#include "effects/common/EnumIndex.h"
 #include "fstb/Approx.h"
 #include "fstb/ToolsSimd.h"
 
@@ -18,18 +19,6 @@ namespace
 {
 
 constexpr double  _comb_max_delay = 0.005;   // s
-
-// Rounded index of an enumerated parameter. Its descriptor passes values
-// outside 0..1 through unclamped, and the index selects table rows.
-int   conv_enum_index (double nat, int nbr_elt)
-{
-   if (! (nat == nat))
-   {
-      return 0;
-   }
-   const double   r = std::nearbyint (nat);
-   return int (std::max (0.0, std::min (r, double (nbr_elt - 1))));
-}
 
 } // namespace
 

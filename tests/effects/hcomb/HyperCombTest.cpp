@@ -301,3 +301,29 @@ TEST (HcombHyperComb, NoteChangeGlidesOverOneBlock)
    EXPECT_NEAR (velq_test::echo_at (out, t1, 8).centre, t1, 0.3);
    EXPECT_NEAR (velq_test::echo_at (out, t1 + d2 - 1, 10).centre, t1 + d2 - 1, 0.3);
 }
+
+
+
+// A polarity outside its range acts as the nearest one; NaN as "Off".
+TEST (HcombHyperComb, PolarityOutsideItsRangeIsClamped)
+{
+   const double   fs  = 44100;
+   const int      pol = index_of (0, HyperCombDesc::ParamVoice_POLARITY);
+   const auto     in  = velq_test::make_noise (4096, 9u, 0.5f);
+
+   Rig            neg (fs);
+   neg._h.set_param_nat (pol, HyperCombDesc::Polarity_NEG);
+   const auto     out_neg = neg._h.run_mono (in);
+
+   struct Case { float nrm; bool silent_flag; };
+   for (const Case &c : {
+      Case { 1.5f, false }, Case { -0.5f, true }, Case { NAN, true }
+   })
+   {
+      SCOPED_TRACE (c.nrm);
+      Rig            rig (fs);
+      rig._h.set_param_nrm (pol, c.nrm);
+      const auto     out = rig._h.run_mono (in);
+      EXPECT_EQ (out, c.silent_flag ? std::vector <float> (in.size (), 0.f) : out_neg);
+   }
+}
