@@ -1,9 +1,13 @@
 #include "Module_Slot.h"
 
+#include "support/AllocationCounter.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cassert>
+#include <cmath>
 #include <cstdlib>
+#include <random>
 
 namespace velq_test
 {
@@ -63,6 +67,52 @@ void Module_Slot::process (std::vector <float> &left, std::vector <float> &right
 {
    assert (static_cast <int> (left.size ()) >= n && static_cast <int> (right.size ()) >= n);
    _chain->process (left.data (), right.data (), n);
+}
+
+Modulated_Run run_modulated (Module_Slot &m, int type, int nbr_slices, unsigned seed)
+{
+   constexpr int N = Module_Slot::N;
+   const int nbr_param = forwarded_count (type);
+   std::minstd_rand gen (seed);
+   std::uniform_real_distribution <float> unit (0.0f, 1.0f);
+   std::vector <float> values (N);
+   std::vector <float> l (N);
+   std::vector <float> r (N);
+   Modulated_Run run;
+   AllocationCounter counter;
+   for (int slice = 0; slice < nbr_slices && run.first_bad_slice < 0; ++slice)
+   {
+      for (int p = 0; p < nbr_param; ++p)
+      {
+         if (slice % 4 == 0)
+         {
+            for (float &v : values)
+            {
+               v = unit (gen);
+            }
+            m.chain ().set_per_sample (p, values);
+         }
+         else
+         {
+            m.chain ().set (p, unit (gen));
+         }
+      }
+      for (int k = 0; k < N; ++k)
+      {
+         l [k] = unit (gen) * 2 - 1;
+         r [k] = unit (gen) * 2 - 1;
+      }
+      m.process (l, r);
+      for (int k = 0; k < N; ++k)
+      {
+         if (! (std::isfinite (l [k]) && std::isfinite (r [k])))
+         {
+            run.first_bad_slice = slice;
+         }
+      }
+   }
+   run.allocations = counter.count ();
+   return run;
 }
 
 } // namespace velq_test

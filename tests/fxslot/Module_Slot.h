@@ -6,6 +6,7 @@
 #include "fxslot/Engine_FX.h"
 #include "fxslot/QZ_Module.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -44,5 +45,15 @@ private:
    std::unique_ptr <Engine_FX> _slot;
    std::unique_ptr <Chain_Stand_In> _chain;
 };
+
+// Slices of full-scale noise through a slot of the given type whose
+// forwarded parameters take random values: one per sample in every fourth
+// slice, one per slice otherwise.
+struct Modulated_Run
+{
+   int first_bad_slice = -1;     // With an output that is not finite; -1: none
+   size_t allocations = 0;       // While the slices ran
+};
+Modulated_Run run_modulated (Module_Slot &m, int type, int nbr_slices, unsigned seed);
 
 } // namespace velq_test
