@@ -26,11 +26,11 @@ ModuleHarness::ModuleHarness (mfx::piapi::PluginInterface &fx, const mfx::piapi:
 {
    for (auto &buf : _in_buf)
    {
-      buf.assign (_max_blk, 0.f);
+      buf.assign (_max_blk_long, 0.f);
    }
    for (auto &buf : _out_buf)
    {
-      buf.assign (_max_blk, 0.f);
+      buf.assign (_max_blk_long, 0.f);
    }
    _evt_list.reserve (_evt_capacity);
    _evt_ptr_list.reserve (_evt_capacity);
@@ -40,7 +40,7 @@ ModuleHarness::ModuleHarness (mfx::piapi::PluginInterface &fx, const mfx::piapi:
 
 int   ModuleHarness::reset (double sample_freq, int max_blk)
 {
-   assert (max_blk <= _max_blk);
+   assert (max_blk <= _max_blk_long);
 
    int            latency = 0;
    _fx.reset (sample_freq, max_blk, latency);
@@ -86,7 +86,7 @@ void  ModuleHarness::process_block (const float * const src_arr [], int nbr_in, 
 {
    assert (nbr_in >= 0 && nbr_in <= _max_chn);
    assert (nbr_out >= 0 && nbr_out <= _max_chn);
-   assert (nbr_spl > 0 && nbr_spl <= _max_blk);
+   assert (nbr_spl > 0 && nbr_spl <= _max_blk_long);
 
    const float *  in_ptr_arr [_max_chn] = {};
    float *        out_ptr_arr [_max_chn] = {};
@@ -138,14 +138,25 @@ const float *  ModuleHarness::get_out (int chn) const
 
 ModuleHarness::Signals  ModuleHarness::run (const Signals &src, int nbr_out, int blk)
 {
+   return run_cycle (src, nbr_out, { blk });
+}
+
+
+
+ModuleHarness::Signals  ModuleHarness::run_cycle (const Signals &src, int nbr_out, const std::vector <int> &blk_list)
+{
    assert (! src.empty ());
-   assert (blk > 0 && blk <= _max_blk);
+   assert (! blk_list.empty ());
 
    const int      nbr_in = int (src.size ());
    const int      len    = int (src [0].size ());
    Signals        dst (size_t (nbr_out), std::vector <float> (size_t (len), 0.f));
-   for (int pos = 0; pos < len; pos += blk)
+   size_t         blk_idx = 0;
+   for (int pos = 0; pos < len; )
    {
+      const int      blk = blk_list [blk_idx];
+      assert (blk > 0 && blk <= _max_blk_long);
+      blk_idx = (blk_idx + 1) % blk_list.size ();
       const int      nbr_spl = std::min (blk, len - pos);
       const float *  src_arr [_max_chn] = {};
       for (int chn = 0; chn < nbr_in; ++chn)
@@ -160,6 +171,7 @@ ModuleHarness::Signals  ModuleHarness::run (const Signals &src, int nbr_out, int
             dst [size_t (chn)].begin () + pos
          );
       }
+      pos += nbr_spl;
    }
    return dst;
 }

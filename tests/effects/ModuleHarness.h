@@ -14,9 +14,9 @@ namespace velq_test
 {
 
 // Drives one effect module the way the FX slot engine does: events queued
-// for the next block, blocks of at most 64 samples, 16-byte aligned
-// channel buffers. Heap allocations inside the module's block processing
-// are counted.
+// for the next block, blocks of 64 samples unless a test resets for longer
+// ones, 16-byte aligned channel buffers. Heap allocations inside the
+// module's block processing are counted.
 class ModuleHarness
 {
 public:
@@ -24,6 +24,8 @@ public:
    typedef std::vector <std::vector <float> > Signals;
 
    static constexpr int _max_blk = 64;
+   // Longest block a test may pass, after a reset for it
+   static constexpr int _max_blk_long = 256;
    static constexpr int _max_chn = 4;
 
                   ModuleHarness (mfx::piapi::PluginInterface &fx, const mfx::piapi::PluginDescInterface &desc);
@@ -42,6 +44,8 @@ public:
 
    // Whole signals (all of one length) in blocks of blk samples
    Signals        run (const Signals &src, int nbr_out, int blk = _max_blk);
+   // Block lengths cycle through blk_list.
+   Signals        run_cycle (const Signals &src, int nbr_out, const std::vector <int> &blk_list);
    std::vector <float>
                   run_mono (const std::vector <float> &src, int blk = _max_blk);
 
