@@ -81,6 +81,9 @@ template <> struct FX_Module_Of <74> : FX_Module_Classes <mfx::pi::tremh::HarmTr
 template <> struct FX_Module_Of <75> : FX_Module_Classes <mfx::pi::hcomb::HyperComb, mfx::pi::hcomb::HyperCombDesc> {};
 
 // 76 "Quenzel Moog LPF"
+#include "effects/moog1/MoogLpf.h"
+#include "effects/moog1/MoogLpfDesc.h"
+template <> struct FX_Module_Of <76> : FX_Module_Classes <mfx::pi::moog1::MoogLpf, mfx::pi::moog1::MoogLpfDesc> {};
 
 // 77 "Quenzel Variz Vostane"
 #include "effects/vstn/NoiseVostane.h"
@@ -118,6 +121,9 @@ template <> struct FX_Module_Of <82> : FX_Module_Classes <mfx::pi::smood::SkoolM
 template <> struct FX_Module_Of <83> : FX_Module_Classes <mfx::pi::spkem::SpeakerEmu, mfx::pi::spkem::SpeakerEmuDesc> {};
 
 // 84 "Quenzel Squeezer"
+#include "effects/lpfs/Squeezer.h"
+#include "effects/lpfs/SqueezerDesc.h"
+template <> struct FX_Module_Of <84> : FX_Module_Classes <mfx::pi::lpfs::Squeezer, mfx::pi::lpfs::SqueezerDesc> {};
 
 // 85 "Quenzel Tremolo"
 #include "effects/trem1/Tremolo.h"

@@ -13,6 +13,10 @@
 #include "effects/fv/FreeverbDesc.h"
 #include "effects/hcomb/HyperComb.h"
 #include "effects/hcomb/HyperCombDesc.h"
+#include "effects/lpfs/Squeezer.h"
+#include "effects/lpfs/SqueezerDesc.h"
+#include "effects/moog1/MoogLpf.h"
+#include "effects/moog1/MoogLpfDesc.h"
 #include "effects/phase1/Phaser.h"
 #include "effects/phase1/PhaserDesc.h"
 #include "effects/phase2/Phaser2.h"
@@ -178,6 +182,60 @@ struct Phase1Traits
       h.set_param_nat (Desc::Param_AP_DELAY, 0.0003);
    }
 };
+
+// Four times oversampled: 4 samples at 44.1 kHz. A side-chain input
+// follows the main one. The self-FM path runs with an amount of 0: a new
+// amount glides over the first block after a reset, which a clear does not
+// repeat.
+struct MoogTraits
+{
+   typedef mfx::pi::moog1::MoogLpf     Module;
+   typedef mfx::pi::moog1::MoogLpfDesc Desc;
+   static constexpr int _nbr_param = 10;
+   static constexpr int _latency   = 4;
+   static constexpr int _nbr_in    = 2;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_MODE, Desc::Mode_BP4);
+      h.set_param_nat (Desc::Param_VARIANT, Desc::Variant_QUANTIZE);
+      h.set_param_nat (Desc::Param_CUTOFF, 1200);
+      h.set_param_nat (Desc::Param_RESO, 0.8);
+      h.set_param_nat (Desc::Param_GCOMP, 0.3);
+      h.set_param_nat (Desc::Param_SC_FM, 0);
+      h.set_param_nat (Desc::Param_SC_FM_AMP, 1);
+      h.set_param_nat (Desc::Param_SELF_FM, 1);
+      h.set_param_nat (Desc::Param_SELF_FM_AMP, 0);
+      h.set_param_nat (Desc::Param_SELF_FM_FREQ, 2000);
+   }
+};
+
+// The default drive, fold type, cutoff and resonance: after a reset a new
+// drive glides over the first slice and a new level compensation (from
+// cutoff and resonance) over a millisecond, which a clear does not repeat.
+struct SqueezerTraits
+{
+   typedef mfx::pi::lpfs::Squeezer     Module;
+   typedef mfx::pi::lpfs::SqueezerDesc Desc;
+   static constexpr int _nbr_param = 5;
+   static constexpr int _latency   = 4;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_FREQ, 5120);
+      h.set_param_nat (Desc::Param_RESO, 0.25);
+      h.set_param_nat (Desc::Param_COLOR, 0.4);
+      h.set_param_nat (Desc::Param_DRIVE, 4);
+      h.set_param_nat (Desc::Param_FOLD, Desc::Fold_HARD);
+   }
+};
+
+// Audio inputs, 1 unless the traits say otherwise
+template <class TR, class = void>
+struct NbrIn : std::integral_constant <int, 1> {};
+template <class TR>
+struct NbrIn <TR, std::void_t <decltype (TR::_nbr_in)> >
+:  std::integral_constant <int, TR::_nbr_in> {};
 
 // Channel setting, 0 unless the traits say otherwise
 template <class TR, class = void>
@@ -524,7 +582,8 @@ typedef ::testing::Types <
    Phase1Traits,
    TremoloTraits, HarmTremTraits, Phaser2Traits, SmoodTraits,
    ColorMeTraits, CompexTraits, DistoSimpleTraits,
-   Psh1Traits, HcombTraits
+   Psh1Traits, HcombTraits,
+   MoogTraits, SqueezerTraits
 > ModuleTypes;
 TYPED_TEST_SUITE (EffectModule, ModuleTypes);
 
@@ -539,7 +598,7 @@ TYPED_TEST (EffectModule, DescriptionAndStates)
    int            nbr_o = -1;
    int            nbr_s = -1;
    desc.get_nbr_io (nbr_i, nbr_o, nbr_s);
-   EXPECT_EQ (nbr_i, 1);
+   EXPECT_EQ (nbr_i, NbrIn <TypeParam>::value);
    EXPECT_EQ (nbr_o, 1);
    EXPECT_EQ (nbr_s, 0);
    EXPECT_EQ (desc.get_nbr_param (mfx::piapi::ParamCateg_GLOBAL), TypeParam::_nbr_param);
