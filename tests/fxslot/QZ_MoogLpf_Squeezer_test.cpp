@@ -1,0 +1,148 @@
+#include "Module_Slot.h"
+
+#include "effects/lpfs/SqueezerDesc.h"
+#include "effects/moog1/MoogLpfDesc.h"
+#include "support/AllocationCounter.h"
+#include "support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+using velq_test::Module_Slot;
+
+namespace
+{
+
+constexpr int N = Module_Slot::N;
+
+// Mono tone through a settled slot (On, Dry/Wet 1); gain of its last half
+double   tone_gain (Module_Slot &m, double freq)
+{
+   const double   fs  = 44100;
+   const int      len = int (fs) / N * N;
+   const auto     in  = velq_test::make_sine (len, freq, fs, 0.5);
+   std::vector <float> out (in.size ());
+   for (int pos = 0; pos < len; pos += N)
+   {
+      std::vector <float> l (in.begin () + pos, in.begin () + pos + N);
+      std::vector <float> r = l;
+      m.process (l, r);
+      std::copy (l.begin (), l.end (), out.begin () + pos);
+   }
+   const int      beg = len / 2;
+   return velq_test::goertzel (out.data () + beg, len - beg, freq, fs) / 0.5;
+}
+
+} // namespace
+
+// LP4 with a 500 Hz cutoff and no resonance: the slot keeps a low tone
+// and cuts a high one.
+TEST (QZ_MoogLpf_Squeezer, the_ladder_slot_filters)
+{
+   typedef mfx::pi::moog1::MoogLpfDesc Desc;
+   const Desc     desc;
+   const float    cutoff = float (
+      desc.get_param_info (mfx::piapi::ParamCateg_GLOBAL, Desc::Param_CUTOFF).conv_nat_to_nrm (500)
+   );
+   for (double freq : { 50.0, 5000.0 })
+   {
+      SCOPED_TRACE (freq);
+      Module_Slot    m (76, true);
+      m.set_on (true);
+      m.set_dry_wet (1.0f);
+      m.chain ().set (0, 0.0f);
+      m.chain ().set (Desc::Param_CUTOFF, cutoff);
+      m.chain ().set (Desc::Param_RESO, 0.0f);
+      m.chain ().set (Desc::Param_SELF_FM, 0.0f);
+      const double   db = velq_test::to_db (tone_gain (m, freq));
+      if (freq < 500)
+      {
+         EXPECT_NEAR (db, 0, 0.5);
+      }
+      else
+      {
+         EXPECT_LT (db, -60);
+      }
+   }
+}
+
+// Cutoff 1 kHz, no resonance, drive 1: a four-pole low-pass.
+TEST (QZ_MoogLpf_Squeezer, the_squeezer_slot_filters)
+{
+   typedef mfx::pi::lpfs::SqueezerDesc Desc;
+   const Desc     desc;
+   auto           nrm = [&desc] (int index, double nat)
+   {
+      return float (desc.get_param_info (mfx::piapi::ParamCateg_GLOBAL, index).conv_nat_to_nrm (nat));
+   };
+   for (double freq : { 100.0, 8000.0 })
+   {
+      SCOPED_TRACE (freq);
+      Module_Slot    m (84, true);
+      m.set_on (true);
+      m.set_dry_wet (1.0f);
+      m.chain ().set (Desc::Param_FREQ, nrm (Desc::Param_FREQ, 1000));
+      m.chain ().set (Desc::Param_RESO, 0.0f);
+      m.chain ().set (Desc::Param_COLOR, 0.0f);
+      m.chain ().set (Desc::Param_DRIVE, nrm (Desc::Param_DRIVE, 1));
+      const double   db = velq_test::to_db (tone_gain (m, freq));
+      if (freq < 1000)
+      {
+         EXPECT_NEAR (db, 0, 0.5);
+      }
+      else
+      {
+         EXPECT_LT (db, -60);
+      }
+   }
+}
+
+TEST (QZ_MoogLpf_Squeezer, both_slots_run_clean_under_modulated_parameters)
+{
+   for (int type : { 76, 84 })
+   {
+      SCOPED_TRACE (type);
+      Module_Slot    m (type, true);
+      m.set_on (true);
+      m.set_dry_wet (0.8f);
+      const int      nbr_param = velq_test::forwarded_count (type);
+      std::minstd_rand gen (7);
+      std::uniform_real_distribution <float> unit (0.0f, 1.0f);
+      std::vector <float> values (N);
+      std::vector <float> l (N);
+      std::vector <float> r (N);
+      velq_test::AllocationCounter counter;
+      for (int slice = 0; slice < 300; ++slice)
+      {
+         for (int p = 0; p < nbr_param; ++p)
+         {
+            if (slice % 4 == 0)
+            {
+               for (float &v : values)
+               {
+                  v = unit (gen);
+               }
+               m.chain ().set_per_sample (p, values);
+            }
+            else
+            {
+               m.chain ().set (p, unit (gen));
+            }
+         }
+         for (int k = 0; k < N; ++k)
+         {
+            l [k] = unit (gen) * 2 - 1;
+            r [k] = unit (gen) * 2 - 1;
+         }
+         m.process (l, r);
+         for (int k = 0; k < N; ++k)
+         {
+            ASSERT_TRUE (std::isfinite (l [k]) && std::isfinite (r [k])) << slice;
+         }
+      }
+      EXPECT_EQ (counter.count (), 0u);
+   }
+}
