@@ -1,6 +1,13 @@
 #pragma once
 
+#include "fstb/def.h"
+
+#include <algorithm>
 #include <array>
+
+#if fstb_ARCH_X86
+   #include <xmmintrin.h>
+#endif
 
 namespace fstb
 {
@@ -53,6 +60,20 @@ inline T pow_uint (T x, int n)
       n >>= 1;
    }
    return r;
+}
+
+// x kept within [lo, hi] by the processor's min and max instructions. In
+// a recurrence the compiler may otherwise turn chained clamps into jumps,
+// which mispredict on audio. Equals std::clamp for numbers.
+inline float limit_nb (float x, float lo, float hi)
+{
+#if fstb_ARCH_X86
+   return _mm_cvtss_f32 (_mm_max_ss (
+      _mm_min_ss (_mm_set_ss (x), _mm_set_ss (hi)), _mm_set_ss (lo)
+   ));
+#else
+   return std::max (std::min (x, hi), lo);
+#endif
 }
 
 } // namespace fstb

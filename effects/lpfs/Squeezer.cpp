@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <tuple>
+#include <type_traits>
 
 namespace mfx
 {
@@ -88,13 +90,13 @@ int   Squeezer::do_reset (double sample_freq, int max_buf_len, int &latency)
    {
       chn._us.set_coefs (coefs._coef_42.data (), coefs._coef_21.data ());
       chn._ds.set_coefs (coefs._coef_42.data (), coefs._coef_21.data ());
-      chn.for_each_flt ([fs4] (auto &flt) { flt.set_sample_freq (fs4); });
+      std::apply ([fs4] (auto &... flt) { (flt.set_sample_freq (fs4), ...); }, chn._flt_tpl);
    }
 
    // Groups of four may run past the end of a slice.
-   const int      len_base = std::min (max_buf_len, int (_max_slice));
-   _buf_base.assign (size_t ((len_base + 3) & ~3), 0.f);
-   _buf_ovr.assign (size_t (16 * ((len_base + 3) / 4)), 0.f);
+   _len_base = (std::min (max_buf_len, int (_max_slice)) + 3) & ~3;
+   _buf_base.assign (size_t (_len_base * _nbr_chn), 0.f);
+   _buf_ovr.assign (size_t (_len_base * 4 * _nbr_chn), 0.f);
 
    update_param (true);
    clear_buffers ();
@@ -155,14 +157,13 @@ void  Squeezer::do_process_block (piapi::ProcInfo &proc)
 
 void  Squeezer::process_slice (const piapi::ProcInfo &proc, int nbr_chn, int pos, int nbr_spl)
 {
-   assert (nbr_spl <= int (_buf_base.size ()));
+   assert (nbr_spl <= _len_base);
 
-   float *        base_ptr = _buf_base.data ();
-   float *        ovr_ptr  = _buf_ovr.data ();
-   const int      len_lim  = (nbr_spl + 3) & ~3;
+   const int      len_lim = (nbr_spl + 3) & ~3;
    for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
    {
-      Channel &      chn = _chn_arr [size_t (chn_idx)];
+      float *        base_ptr = _buf_base.data () + chn_idx * _len_base;
+      float *        ovr_ptr  = _buf_ovr.data () + chn_idx * _len_base * 4;
       dsp::mix::Align::copy_1_1_vlrauto (
          base_ptr, proc.src_arr [chn_idx] + pos, nbr_spl,
          _gain_drv_prev, _gain_drv_cur
@@ -171,12 +172,32 @@ void  Squeezer::process_slice (const piapi::ProcInfo &proc, int nbr_chn, int pos
       {
          base_ptr [i] = std::max (std::min (base_ptr [i], _in_limit), -_in_limit);
       }
-      chn._us.process_block (ovr_ptr, base_ptr, nbr_spl);
-      chn.with_flt (_fold, [ovr_ptr, nbr_spl] (auto &flt)
+      _chn_arr [size_t (chn_idx)]._us.process_block (ovr_ptr, base_ptr, nbr_spl);
+   }
+
+   float *        ovr0_ptr = _buf_ovr.data ();
+   float *        ovr1_ptr = ovr0_ptr + _len_base * 4;
+   const int      nbr_spl4 = nbr_spl * 4;
+   with_fold ([&] (auto fold)
+   {
+      constexpr int  f  = decltype (fold)::value;
+      auto &         f0 = std::get <f> (_chn_arr [0]._flt_tpl);
+      if (nbr_chn == 2)
       {
-         flt.process_block (ovr_ptr, nbr_spl * 4);
-      });
-      chn._ds.process_block (base_ptr, ovr_ptr, nbr_spl);
+         auto &         f1 = std::get <f> (_chn_arr [1]._flt_tpl);
+         f0.process_block_pair (f0, f1, ovr0_ptr, ovr1_ptr, nbr_spl4);
+      }
+      else if (nbr_chn == 1)
+      {
+         f0.process_block (ovr0_ptr, nbr_spl4);
+      }
+   });
+
+   for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
+   {
+      float *        base_ptr = _buf_base.data () + chn_idx * _len_base;
+      const float *  ovr_ptr  = _buf_ovr.data () + chn_idx * _len_base * 4;
+      _chn_arr [size_t (chn_idx)]._ds.process_block (base_ptr, ovr_ptr, nbr_spl);
       dsp::mix::Align::copy_1_1_vlrauto (
          proc.dst_arr [chn_idx] + pos, base_ptr, nbr_spl,
          _gain_out_prev, _gain_out_cur
@@ -230,10 +251,13 @@ void  Squeezer::update_filter ()
 {
    const float    freq = float (_state_set.get_val_end_nat (SqueezerDesc::Param_FREQ));
    const float    reso = float (_state_set.get_val_end_nat (SqueezerDesc::Param_RESO));
-   for (auto &chn : _chn_arr)
+   with_fold ([this, freq, reso] (auto fold)
    {
-      chn.with_flt (_fold, [freq, reso] (auto &flt) { flt.set_freq_reso (freq, reso); });
-   }
+      for (auto &chn : _chn_arr)
+      {
+         std::get <decltype (fold)::value> (chn._flt_tpl).set_freq_reso (freq, reso);
+      }
+   });
 }
 
 
@@ -241,10 +265,13 @@ void  Squeezer::update_filter ()
 void  Squeezer::update_colour ()
 {
    const float    colour = float (_state_set.get_val_end_nat (SqueezerDesc::Param_COLOR));
-   for (auto &chn : _chn_arr)
+   with_fold ([this, colour] (auto fold)
    {
-      chn.with_flt (_fold, [colour] (auto &flt) { flt.set_colour (colour); });
-   }
+      for (auto &chn : _chn_arr)
+      {
+         std::get <decltype (fold)::value> (chn._flt_tpl).set_colour (colour);
+      }
+   });
 }
 
 
@@ -265,30 +292,21 @@ void  Squeezer::clear_buffers ()
    {
       chn._us.clear_buffers ();
       chn._ds.clear_buffers ();
-      chn.for_each_flt ([] (auto &flt) { flt.clear_buffers (); });
+      std::apply ([] (auto &... flt) { (flt.clear_buffers (), ...); }, chn._flt_tpl);
    }
 }
 
 
 
 template <class FNC>
-void  Squeezer::Channel::for_each_flt (FNC fnc)
+void  Squeezer::with_fold (FNC fnc)
 {
-   fnc (_flt_hard);
-   fnc (_flt_soft);
-   fnc (_flt_none);
-}
-
-
-
-template <class FNC>
-void  Squeezer::Channel::with_flt (int fold, FNC fnc)
-{
-   switch (fold)
+   typedef SqueezerDesc Desc;
+   switch (_fold)
    {
-   case SqueezerDesc::Fold_SOFT: fnc (_flt_soft); break;
-   case SqueezerDesc::Fold_NONE: fnc (_flt_none); break;
-   default:                      fnc (_flt_hard); break;
+   case Desc::Fold_SOFT: fnc (std::integral_constant <int, Desc::Fold_SOFT> ()); break;
+   case Desc::Fold_NONE: fnc (std::integral_constant <int, Desc::Fold_NONE> ()); break;
+   default:              fnc (std::integral_constant <int, Desc::Fold_HARD> ()); break;
    }
 }
 

@@ -13,6 +13,7 @@
 #include "mfx/piapi/PluginInterface.h"
 
 #include <array>
+#include <tuple>
 #include <vector>
 
 namespace mfx
@@ -53,23 +54,16 @@ private:
    class Channel
    {
    public:
-      // Calls fnc with each fold type's filter
-      template <class FNC>
-      void        for_each_flt (FNC fnc);
-      // Calls fnc with the filter of that fold type
-      template <class FNC>
-      void        with_flt (int fold, FNC fnc);
-
       dsp::iir::Upsampler4xSimd <3, 8>
                   _us;
       dsp::iir::Downsampler4xSimd <3, 8>
                   _ds;
-      SqueezerFilter <SqueezerDesc::Fold_HARD>
-                  _flt_hard;
-      SqueezerFilter <SqueezerDesc::Fold_SOFT>
-                  _flt_soft;
-      SqueezerFilter <SqueezerDesc::Fold_NONE>
-                  _flt_none;
+      // One filter per fold type, indexed by it
+      std::tuple <
+         SqueezerFilter <SqueezerDesc::Fold_HARD>,
+         SqueezerFilter <SqueezerDesc::Fold_SOFT>,
+         SqueezerFilter <SqueezerDesc::Fold_NONE>
+      >           _flt_tpl;
    };
 
    void           update_param (bool force_flag);
@@ -78,6 +72,9 @@ private:
    void           update_drive ();
    void           clear_buffers ();
    void           process_slice (const piapi::ProcInfo &proc, int nbr_chn, int pos, int nbr_spl);
+   // Calls fnc with the current fold type as a std::integral_constant
+   template <class FNC>
+   void           with_fold (FNC fnc);
 
    piapi::HostInterface &
                   _host;
@@ -103,8 +100,10 @@ private:
    float          _gain_drv_prev = 1;
    float          _gain_out_prev = 1;
    int            _fold          = SqueezerDesc::Fold_HARD;
-   BufAlign       _buf_base;     // Base rate
-   BufAlign       _buf_ovr;      // Oversampled
+   // Base rate and oversampled, one stretch per channel
+   BufAlign       _buf_base;
+   BufAlign       _buf_ovr;
+   int            _len_base = 0;  // Length of one channel's stretch
    std::array <Channel, _nbr_chn>
                   _chn_arr;
 

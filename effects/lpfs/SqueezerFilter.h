@@ -27,9 +27,44 @@ public:
 
    // In place
    void           process_block (float buf [], int nbr_spl);
+   // Two filters of one fold type, each on its own buffer
+   static void    process_block_pair (SqueezerFilter &flt_0, SqueezerFilter &flt_1, float buf_0 [], float buf_1 [], int nbr_spl);
 
 private:
    static constexpr bool _thr_flag = (FOLD != SqueezerDesc::Fold_NONE);
+
+   // Coefficients and states in locals for a run of samples: the stores to
+   // the buffers could otherwise alias them.
+   class Regs
+   {
+   public:
+      explicit    Regs (const SqueezerFilter &flt);
+      void        store (SqueezerFilter &flt) const;
+      inline float
+                  step (float x);
+
+   private:
+      static inline float
+                  sat (float s);
+
+      float       _s0;
+      float       _s1;
+      float       _s2;
+      float       _s3;
+      float       _u_prev;
+      float       _comp;
+      const float _comp_tgt;
+      const float _alpha;
+      const float _k;
+      const float _p;
+      const float _gam;
+      const float _cq;
+      const float _cq_inv;
+      const float _shape;
+      const float _thr;
+      const float _thr_inv;
+      const float _thr2;
+   };
 
    void           update_thr ();
 

@@ -1,3 +1,5 @@
+#include "fstb/fnc.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -67,71 +69,103 @@ void  SqueezerFilter <FOLD>::process_block (float buf [], int nbr_spl)
 {
    assert (nbr_spl == 0 || buf != nullptr);
 
-   // Locals: the stores to buf could otherwise alias the members.
-   float          s0 = _s [0];
-   float          s1 = _s [1];
-   float          s2 = _s [2];
-   float          s3 = _s [3];
-   float          u_prev   = _u_prev;
-   float          comp     = _comp;
-   const float    comp_tgt = _comp_tgt;
-   const float    alpha    = _alpha;
-   const float    k        = _k;
-   const float    p        = _p;
-   const float    gam      = _gam;
-   const float    cq       = _cq;
-   const float    cq_inv   = _cq_inv;
-   const float    shape    = _shape;
-   const float    thr      = _thr;
-   const float    thr_inv  = _thr_inv;
-   const float    thr2     = _thr2;
-
-   // Identity within +/-1, half a parabola beyond
-   const auto     sat = [] (float s)
-   {
-      const float    d = std::max (std::min (s, 1.f), -1.f) - s;
-      return s + 0.5f * d * std::fabs (d);
-   };
-
+   Regs           r (*this);
    for (int pos = 0; pos < nbr_spl; ++pos)
    {
-      comp += (comp_tgt - comp) * alpha;
+      buf [pos] = r.step (buf [pos]);
+   }
+   r.store (*this);
+}
 
-      // Zero when s3 is zero; asymmetric around it
-      const float    t   = std::max (std::min (s3 + 0.125f, 1.f), -1.f);
-      const float    fb  = k * (t + t * std::fabs (t) - t * t * t - 0.138671875f);
-      const float    fbq = fb + shape * (cq * std::trunc (fb * cq_inv) - fb);
-      const float    u   = buf [pos] - fbq;
 
-      if (FOLD == SqueezerDesc::Fold_HARD)
-      {
-         s2 = (std::fabs (s2) > thr) ? -s2 : s2;
-      }
-      else if (FOLD == SqueezerDesc::Fold_SOFT)
-      {
-         const float    v  = s2 * thr_inv;
-         const float    v2 = v * v;
-         const float    v4 = v2 * v2;
-         const float    v8 = v4 * v4;
-         s2 = (std::fabs (s2) <= thr) ? (1 - v8) * thr2 * v - s2 : -s2;
-      }
 
-      const float    m0 = sat (s0);
-      const float    m1 = sat (s1);
-      const float    m2 = sat (s2);
-      const float    m3 = sat (s3);
-      s0 = (u_prev + u) * gam - p * m0;
-      s1 = (s0 + m0) * gam - p * m1;
-      s2 = (s1 + m1) * gam - p * m2;
-      s3 = (s2 + m2) * gam - p * m3;
+// The two recurrences overlap in the processor.
+template <SqueezerDesc::Fold FOLD>
+void  SqueezerFilter <FOLD>::process_block_pair (SqueezerFilter &flt_0, SqueezerFilter &flt_1, float buf_0 [], float buf_1 [], int nbr_spl)
+{
+   assert (nbr_spl == 0 || (buf_0 != nullptr && buf_1 != nullptr));
 
-      u_prev    = u;
-      buf [pos] = s3 * comp;
+   Regs           r0 (flt_0);
+   Regs           r1 (flt_1);
+   for (int pos = 0; pos < nbr_spl; ++pos)
+   {
+      buf_0 [pos] = r0.step (buf_0 [pos]);
+      buf_1 [pos] = r1.step (buf_1 [pos]);
+   }
+   r0.store (flt_0);
+   r1.store (flt_1);
+}
+
+
+
+template <SqueezerDesc::Fold FOLD>
+SqueezerFilter <FOLD>::Regs::Regs (const SqueezerFilter &flt)
+:  _s0 (flt._s [0]), _s1 (flt._s [1]), _s2 (flt._s [2]), _s3 (flt._s [3])
+,  _u_prev (flt._u_prev), _comp (flt._comp), _comp_tgt (flt._comp_tgt)
+,  _alpha (flt._alpha), _k (flt._k), _p (flt._p), _gam (flt._gam)
+,  _cq (flt._cq), _cq_inv (flt._cq_inv), _shape (flt._shape)
+,  _thr (flt._thr), _thr_inv (flt._thr_inv), _thr2 (flt._thr2)
+{
+}
+
+
+
+template <SqueezerDesc::Fold FOLD>
+void  SqueezerFilter <FOLD>::Regs::store (SqueezerFilter &flt) const
+{
+   flt._s      = { _s0, _s1, _s2, _s3 };
+   flt._u_prev = _u_prev;
+   flt._comp   = _comp;
+}
+
+
+
+template <SqueezerDesc::Fold FOLD>
+float SqueezerFilter <FOLD>::Regs::step (float x)
+{
+   _comp += (_comp_tgt - _comp) * _alpha;
+
+   // Zero when s3 is zero; asymmetric around it
+   const float    t   = fstb::limit_nb (_s3 + 0.125f, -1.f, 1.f);
+   const float    fb  = _k * (t + t * std::fabs (t) - t * t * t - 0.138671875f);
+   const float    fbq = fb + _shape * (_cq * std::trunc (fb * _cq_inv) - fb);
+   const float    u   = x - fbq;
+
+   if (FOLD == SqueezerDesc::Fold_HARD)
+   {
+      // Branch-free: the sign flips by a product with -1.
+      _s2 *= 1 - 2 * float (std::fabs (_s2) > _thr);
+   }
+   else if (FOLD == SqueezerDesc::Fold_SOFT)
+   {
+      const float    v  = _s2 * _thr_inv;
+      const float    v2 = v * v;
+      const float    v4 = v2 * v2;
+      const float    v8 = v4 * v4;
+      _s2 = (std::fabs (_s2) <= _thr) ? (1 - v8) * _thr2 * v - _s2 : -_s2;
    }
 
-   _s      = { s0, s1, s2, s3 };
-   _u_prev = u_prev;
-   _comp   = comp;
+   const float    m0 = sat (_s0);
+   const float    m1 = sat (_s1);
+   const float    m2 = sat (_s2);
+   const float    m3 = sat (_s3);
+   _s0 = (_u_prev + u) * _gam - _p * m0;
+   _s1 = (_s0 + m0) * _gam - _p * m1;
+   _s2 = (_s1 + m1) * _gam - _p * m2;
+   _s3 = (_s2 + m2) * _gam - _p * m3;
+   _u_prev = u;
+
+   return _s3 * _comp;
+}
+
+
+
+// Identity within +/-1, half a parabola beyond
+template <SqueezerDesc::Fold FOLD>
+float SqueezerFilter <FOLD>::Regs::sat (float s)
+{
+   const float    d = fstb::limit_nb (s, -1.f, 1.f) - s;
+   return s + 0.5f * d * std::fabs (d);
 }
 
 

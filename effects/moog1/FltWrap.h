@@ -14,6 +14,14 @@ class FltWrap final
 :  public FltInterface
 {
 public:
+   typedef F Flt;
+
+   // The wrapped ladder itself, for calls that need its concrete type
+   F &            use_flt ()
+   {
+      return _flt;
+   }
+
    void           init (float sample_freq, float fmax, float scale) override
    {
       _flt.init (sample_freq, fmax, scale);

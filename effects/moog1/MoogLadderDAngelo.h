@@ -90,14 +90,18 @@ public:
    // m = 0 without the limits of the modulated calls. dst may be src.
    void           process_block (float dst [], const float src [], int nbr_spl);
    void           process_block_pitch_mod (float dst [], const float src [], const float mod [], int nbr_spl);
+   // Two ladders, each on its own buffers, as each alone
+   static void    process_block_pair (MoogLadderDAngelo &lad_0, MoogLadderDAngelo &lad_1, float * const dst_arr [2], const float * const src_arr [2], int nbr_spl);
+   static void    process_block_pitch_mod_pair (MoogLadderDAngelo &lad_0, MoogLadderDAngelo &lad_1, float * const dst_arr [2], const float * const src_arr [2], const float * const mod_arr [2], int nbr_spl);
    void           clear_buffers ();
 
    Data &         use_data ();
    const Data &   use_data () const;
 
 private:
+   template <int NC, bool MOD_FLAG>
+   static void    process_multi (MoogLadderDAngelo * const lad_arr [NC], float * const dst_arr [NC], const float * const src_arr [NC], const float * const mod_arr [NC], int nbr_spl);
    void           update_coefs ();
-   inline float   process_sample (float x, float gi, float gc, float taps []);
 
    Data           _d;
 };

@@ -21,11 +21,13 @@ template <int N>
 class Regs
 {
 public:
-   explicit       Regs (const MoogLadderDAngeloData <N> &d)
-   :  _cin (d._cin), _gain_taps (d._gain_taps), _inv_scale (d._inv_scale)
-   ,  _k (d._k), _gain_out (d._gain_out)
-   ,  _cx (d._cx), _cy (d._cy), _z1 (d._z1), _z2 (d._z2), _s (d._s)
+   void           load (const MoogLadderDAngeloData <N> &d)
    {
+      _cin = d._cin; _gain_taps = d._gain_taps; _inv_scale = d._inv_scale;
+      _k = d._k; _gain_out = d._gain_out;
+      _g = d._g; _dg = d._dg; _gmax = d._gmax;
+      _gi0 = d._gi0; _gi1 = d._gi1; _gi_max = d._gi_max;
+      _cx = d._cx; _cy = d._cy; _z1 = d._z1; _z2 = d._z2; _s = d._s;
    }
 
    void           store (MoogLadderDAngeloData <N> &d) const
@@ -40,12 +42,27 @@ public:
    float          _inv_scale;
    float          _k;
    float          _gain_out;
+   float          _g;
+   float          _dg;
+   float          _gmax;
+   float          _gi0;
+   float          _gi1;
+   float          _gi_max;
    std::array <float, N> _cx;
    std::array <float, N> _cy;
    std::array <float, N> _z1;
    std::array <float, N> _z2;
    std::array <float, N> _s;
 };
+
+// Integrator gain and stage coefficient of a modulation in octaves, within
+// their limits
+template <class T>
+inline void    limit_mod (float &gi, float &gc, const T &r, float m)
+{
+   gi = fstb::limit_nb (r._gi0 + r._gi1 * m, 0.f, r._gi_max);
+   gc = fstb::limit_nb (r._g + r._dg * m, 0.f, r._gmax);
+}
 
 // One sample on anything holding the fields of the model's data
 template <int N, class SQ, class FB, class T>
@@ -134,8 +151,9 @@ float MoogLadderDAngelo <N, SQ, FB>::process_sample_pitch_mod (float x, float m,
    {
       update_coefs ();
    }
-   const float    gi = std::max (std::min (_d._gi0 + _d._gi1 * m, _d._gi_max), 0.f);
-   const float    gc = std::max (std::min (_d._g + _d._dg * m, _d._gmax), 0.f);
+   float          gi;
+   float          gc;
+   ladder_detail::limit_mod (gi, gc, _d, m);
 
    return ladder_detail::step <N, SQ, FB> (_d, x, gi, gc, taps);
 }
@@ -145,21 +163,8 @@ float MoogLadderDAngelo <N, SQ, FB>::process_sample_pitch_mod (float x, float m,
 template <int N, class SQ, class FB>
 void  MoogLadderDAngelo <N, SQ, FB>::process_block (float dst [], const float src [], int nbr_spl)
 {
-   assert (nbr_spl == 0 || (dst != nullptr && src != nullptr));
-
-   if (_d._dirty_flag)
-   {
-      update_coefs ();
-   }
-   ladder_detail::Regs <N> r (_d);
-   const float    gi = _d._gi0;
-   const float    gc = _d._g;
-   float          taps [N];
-   for (int pos = 0; pos < nbr_spl; ++pos)
-   {
-      dst [pos] = ladder_detail::step <N, SQ, FB> (r, src [pos], gi, gc, taps);
-   }
-   r.store (_d);
+   MoogLadderDAngelo *  lad_arr [1] = { this };
+   process_multi <1, false> (lad_arr, &dst, &src, nullptr, nbr_spl);
 }
 
 
@@ -167,28 +172,69 @@ void  MoogLadderDAngelo <N, SQ, FB>::process_block (float dst [], const float sr
 template <int N, class SQ, class FB>
 void  MoogLadderDAngelo <N, SQ, FB>::process_block_pitch_mod (float dst [], const float src [], const float mod [], int nbr_spl)
 {
-   assert (nbr_spl == 0 || (dst != nullptr && src != nullptr && mod != nullptr));
+   MoogLadderDAngelo *  lad_arr [1] = { this };
+   process_multi <1, true> (lad_arr, &dst, &src, &mod, nbr_spl);
+}
 
-   if (_d._dirty_flag)
+
+
+template <int N, class SQ, class FB>
+void  MoogLadderDAngelo <N, SQ, FB>::process_block_pair (MoogLadderDAngelo &lad_0, MoogLadderDAngelo &lad_1, float * const dst_arr [2], const float * const src_arr [2], int nbr_spl)
+{
+   MoogLadderDAngelo *  lad_arr [2] = { &lad_0, &lad_1 };
+   process_multi <2, false> (lad_arr, dst_arr, src_arr, nullptr, nbr_spl);
+}
+
+
+
+template <int N, class SQ, class FB>
+void  MoogLadderDAngelo <N, SQ, FB>::process_block_pitch_mod_pair (MoogLadderDAngelo &lad_0, MoogLadderDAngelo &lad_1, float * const dst_arr [2], const float * const src_arr [2], const float * const mod_arr [2], int nbr_spl)
+{
+   MoogLadderDAngelo *  lad_arr [2] = { &lad_0, &lad_1 };
+   process_multi <2, true> (lad_arr, dst_arr, src_arr, mod_arr, nbr_spl);
+}
+
+
+
+// Ladders side by side: their recurrences overlap in the processor.
+template <int N, class SQ, class FB>
+template <int NC, bool MOD_FLAG>
+void  MoogLadderDAngelo <N, SQ, FB>::process_multi (MoogLadderDAngelo * const lad_arr [NC], float * const dst_arr [NC], const float * const src_arr [NC], const float * const mod_arr [NC], int nbr_spl)
+{
+   std::array <ladder_detail::Regs <N>, NC> r_arr;
+   for (int c = 0; c < NC; ++c)
    {
-      update_coefs ();
+      assert (nbr_spl == 0 || (dst_arr [c] != nullptr && src_arr [c] != nullptr));
+      assert (nbr_spl == 0 || ! MOD_FLAG || mod_arr [c] != nullptr);
+      Data &         d = lad_arr [c]->_d;
+      if (d._dirty_flag)
+      {
+         lad_arr [c]->update_coefs ();
+      }
+      r_arr [c].load (d);
    }
-   ladder_detail::Regs <N> r (_d);
-   const float    gi0    = _d._gi0;
-   const float    gi1    = _d._gi1;
-   const float    gi_max = _d._gi_max;
-   const float    g      = _d._g;
-   const float    dg     = _d._dg;
-   const float    gmax   = _d._gmax;
+
    float          taps [N];
    for (int pos = 0; pos < nbr_spl; ++pos)
    {
-      const float    m  = mod [pos];
-      const float    gi = std::max (std::min (gi0 + gi1 * m, gi_max), 0.f);
-      const float    gc = std::max (std::min (g + dg * m, gmax), 0.f);
-      dst [pos] = ladder_detail::step <N, SQ, FB> (r, src [pos], gi, gc, taps);
+      for (int c = 0; c < NC; ++c)
+      {
+         auto &         r  = r_arr [c];
+         float          gi = r._gi0;
+         float          gc = r._g;
+         if constexpr (MOD_FLAG)
+         {
+            ladder_detail::limit_mod (gi, gc, r, mod_arr [c] [pos]);
+         }
+         dst_arr [c] [pos] =
+            ladder_detail::step <N, SQ, FB> (r, src_arr [c] [pos], gi, gc, taps);
+      }
    }
-   r.store (_d);
+
+   for (int c = 0; c < NC; ++c)
+   {
+      r_arr [c].store (lad_arr [c]->_d);
+   }
 }
 
 

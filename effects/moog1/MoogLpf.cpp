@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <type_traits>
 
 namespace mfx
 {
@@ -198,43 +199,111 @@ void  MoogLpf::do_process_block (piapi::ProcInfo &proc)
 void  MoogLpf::process_slice (const piapi::ProcInfo &proc, int nbr_chn, bool sc_flag, int pos, int nbr_spl)
 {
    const int      nbr_spl4 = nbr_spl * 4;
-   float *        main_ptr = _buf_main.data ();
-   float *        sc_ptr   = _buf_sc.data ();
    for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
    {
       Channel &      chn = _chn_arr [size_t (chn_idx)];
-      chn._us_main.process_block (main_ptr, proc.src_arr [chn_idx] + pos, nbr_spl);
+      chn._us_main.process_block (use_buf_main (chn_idx), proc.src_arr [chn_idx] + pos, nbr_spl);
       if (_sc_flag)
       {
          const float *  sc_src_ptr =
               sc_flag
             ? proc.src_arr [nbr_chn + chn_idx] + pos
             : _buf_silence.data ();
+         float *        sc_ptr = use_buf_sc (chn_idx);
          chn._us_sc.process_block (sc_ptr, sc_src_ptr, nbr_spl);
          // Octaves
          dsp::mix::Align::scale_1_vlrauto (
             sc_ptr, nbr_spl4, _sc_amt._val_beg, _sc_amt._val_cur
          );
       }
+   }
 
-      if (! _self_flag && _mode == MoogLpfDesc::Mode_LP4)
+   with_variant ([&] (auto variant)
+   {
+      constexpr int  v = decltype (variant)::value;
+      auto &         f0 = std::get <v> (_chn_arr [0]._flt_tpl);
+      typedef std::remove_reference_t <decltype (f0)> W;
+      if (nbr_chn == 2)
       {
-         if (_sc_flag)
-         {
-            chn._flt_ptr->process_block_pitch_mod (main_ptr, main_ptr, sc_ptr, nbr_spl4);
-         }
-         else
-         {
-            chn._flt_ptr->process_block (main_ptr, main_ptr, nbr_spl4);
-         }
-         chn._dc_blk.process_block (main_ptr, main_ptr, nbr_spl4);
+         filter_slice <2, W> ({ &f0, &std::get <v> (_chn_arr [1]._flt_tpl) }, nbr_spl4);
+      }
+      else if (nbr_chn == 1)
+      {
+         filter_slice <1, W> ({ &f0 }, nbr_spl4);
+      }
+   });
+
+   for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
+   {
+      _chn_arr [size_t (chn_idx)]._ds.process_block (
+         proc.dst_arr [chn_idx] + pos, use_buf_main (chn_idx), nbr_spl
+      );
+   }
+}
+
+
+
+template <class FNC>
+void  MoogLpf::with_variant (FNC fnc)
+{
+   typedef MoogLpfDesc Desc;
+   switch (_variant)
+   {
+   case Desc::Variant_QUANTIZE: fnc (std::integral_constant <int, Desc::Variant_QUANTIZE> ()); break;
+   case Desc::Variant_FLIP:     fnc (std::integral_constant <int, Desc::Variant_FLIP> ());     break;
+   default:                     fnc (std::integral_constant <int, Desc::Variant_STANDARD> ()); break;
+   }
+}
+
+
+
+// LP4 without self-FM reads only the last stage and runs on whole buffers.
+template <int NC, class W>
+void  MoogLpf::filter_slice (const std::array <W *, NC> &flt_arr, int nbr_spl4)
+{
+   if (_self_flag || _mode != MoogLpfDesc::Mode_LP4)
+   {
+      process_spl_by_spl <NC, W> (flt_arr, nbr_spl4);
+      return;
+   }
+
+   if constexpr (NC == 2)
+   {
+      typedef typename W::Flt Flt;
+      float * const  buf_arr [2] = { use_buf_main (0), use_buf_main (1) };
+      if (_sc_flag)
+      {
+         const float * const  sc_arr [2] = { use_buf_sc (0), use_buf_sc (1) };
+         Flt::process_block_pitch_mod_pair (
+            flt_arr [0]->use_flt (), flt_arr [1]->use_flt (),
+            buf_arr, buf_arr, sc_arr, nbr_spl4
+         );
       }
       else
       {
-         process_spl_by_spl (chn, nbr_spl4);
+         Flt::process_block_pair (
+            flt_arr [0]->use_flt (), flt_arr [1]->use_flt (),
+            buf_arr, buf_arr, nbr_spl4
+         );
       }
+   }
+   else
+   {
+      float *        buf_ptr = use_buf_main (0);
+      if (_sc_flag)
+      {
+         flt_arr [0]->process_block_pitch_mod (buf_ptr, buf_ptr, use_buf_sc (0), nbr_spl4);
+      }
+      else
+      {
+         flt_arr [0]->process_block (buf_ptr, buf_ptr, nbr_spl4);
+      }
+   }
 
-      chn._ds.process_block (proc.dst_arr [chn_idx] + pos, main_ptr, nbr_spl);
+   for (int chn_idx = 0; chn_idx < NC; ++chn_idx)
+   {
+      float *        buf_ptr = use_buf_main (chn_idx);
+      _chn_arr [size_t (chn_idx)]._dc_blk.process_block (buf_ptr, buf_ptr, nbr_spl4);
    }
 }
 
@@ -242,34 +311,61 @@ void  MoogLpf::process_slice (const piapi::ProcInfo &proc, int nbr_chn, bool sc_
 
 // The output, high-passed, scaled and low-passed, moves the cutoff by at
 // most one octave either way, on top of the side chain.
-void  MoogLpf::process_spl_by_spl (Channel &chn, int nbr_spl4)
+template <int NC, class W>
+void  MoogLpf::process_spl_by_spl (const std::array <W *, NC> &flt_arr, int nbr_spl4)
 {
-   float *        main_ptr = _buf_main.data ();
-   const float *  sc_ptr   = _buf_sc.data ();
    const float    amt_beg  = _self_flag ? _self_amt._val_beg : 0.f;
    const float    amt_end  = _self_flag ? _self_amt._val_cur : 0.f;
    const float    amt_step = (amt_end - amt_beg) / float (nbr_spl4);
    const Weights  w        = _weights;
-   FltInterface & flt      = *chn._flt_ptr;
+   const bool     sc_flag  = _sc_flag;
+   float *        main_arr [NC];
+   const float *  sc_arr [NC];
+   for (int chn_idx = 0; chn_idx < NC; ++chn_idx)
+   {
+      main_arr [chn_idx] = use_buf_main (chn_idx);
+      sc_arr [chn_idx]   = use_buf_sc (chn_idx);
+   }
+
    float          taps [4];
    for (int pos = 0; pos < nbr_spl4; ++pos)
    {
       const float    amt = amt_beg + float (pos) * amt_step;
-      float          fm  = chn._fm_lpf [0].process_sample (chn._fm_mem * amt);
-      fm = chn._fm_lpf [1].process_sample (fm);
-      float          pm  = std::max (std::min (fm, 1.f), -1.f);
-      if (_sc_flag)
+      for (int chn_idx = 0; chn_idx < NC; ++chn_idx)
       {
-         pm += sc_ptr [pos];
+         Channel &      chn = _chn_arr [size_t (chn_idx)];
+         float          fm  = chn._fm_lpf [0].process_sample (chn._fm_mem * amt);
+         fm = chn._fm_lpf [1].process_sample (fm);
+         float          pm  = fstb::limit_nb (fm, -1.f, 1.f);
+         if (sc_flag)
+         {
+            pm += sc_arr [chn_idx] [pos];
+         }
+         const float    y4 = flt_arr [chn_idx]->process_sample_pitch_mod (
+            main_arr [chn_idx] [pos], pm, taps
+         );
+         float          y  =
+              w [0] * taps [0] + w [1] * taps [1] + w [2] * taps [2]
+            + w [3] * taps [3] + w [4] * y4;
+         y = chn._dc_blk.process_sample (y);
+         main_arr [chn_idx] [pos] = y;
+         chn._fm_mem = y;
       }
-      const float    y4 = flt.process_sample_pitch_mod (main_ptr [pos], pm, taps);
-      float          y  =
-           w [0] * taps [0] + w [1] * taps [1] + w [2] * taps [2]
-         + w [3] * taps [3] + w [4] * y4;
-      y = chn._dc_blk.process_sample (y);
-      main_ptr [pos] = y;
-      chn._fm_mem    = y;
    }
+}
+
+
+
+float *  MoogLpf::use_buf_main (int chn)
+{
+   return _buf_main.data () + chn * _max_slice * 4;
+}
+
+
+
+float *  MoogLpf::use_buf_sc (int chn)
+{
+   return _buf_sc.data () + chn * _max_slice * 4;
 }
 
 
@@ -479,13 +575,20 @@ void  MoogLpf::AmountRamp::snap ()
 
 
 
+MoogLpf::Channel::Channel ()
+:  _flt_ptr (&std::get <MoogLpfDesc::Variant_STANDARD> (_flt_tpl))
+{
+}
+
+
+
 FltInterface & MoogLpf::Channel::use_flt (int variant)
 {
    switch (variant)
    {
-   case MoogLpfDesc::Variant_QUANTIZE: return _flt_quant;
-   case MoogLpfDesc::Variant_FLIP:     return _flt_flip;
-   default:                            return _flt_std;
+   case MoogLpfDesc::Variant_QUANTIZE: return std::get <MoogLpfDesc::Variant_QUANTIZE> (_flt_tpl);
+   case MoogLpfDesc::Variant_FLIP:     return std::get <MoogLpfDesc::Variant_FLIP> (_flt_tpl);
+   default:                            return std::get <MoogLpfDesc::Variant_STANDARD> (_flt_tpl);
    }
 }
 

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <ratio>
+#include <tuple>
 
 namespace mfx
 {
@@ -93,24 +94,31 @@ private:
    class Channel
    {
    public:
-      FltInterface & use_flt (int variant);
+                  Channel ();
+                  Channel (const Channel &other)             = delete;
+                  Channel (Channel &&other)                  = delete;
+      Channel &   operator = (const Channel &other)          = delete;
+      Channel &   operator = (Channel &&other)               = delete;
+
+      FltInterface &
+                  use_flt (int variant);
 
       Upspl       _us_main;
       Upspl       _us_sc;
       Dwspl       _ds;
-      FltStd      _flt_std;
-      FltQuant    _flt_quant;
-      FltFlip     _flt_flip;
+      // One ladder per variant, indexed by it
+      std::tuple <FltStd, FltQuant, FltFlip>
+                  _flt_tpl;
       FltInterface *
-                  _flt_ptr = &_flt_std;
+                  _flt_ptr;
       dsp::iir::OnePole
                   _dc_blk;
-      float       _dc_fs    = 44100;
+      float       _dc_fs     = 44100;
       float       _dc_inv_fs = 1.f / 44100;
-      float       _dc_freq  = 5;
+      float       _dc_freq   = 5;
       std::array <dsp::iir::Biquad, 2>
                   _fm_lpf;
-      float       _fm_mem   = 0;      // Last output at four times the rate
+      float       _fm_mem    = 0;     // Last output at four times the rate
    };
 
    void           update_param (bool force_flag);
@@ -119,7 +127,16 @@ private:
    void           update_fm ();
    void           clear_buffers ();
    void           process_slice (const piapi::ProcInfo &proc, int nbr_chn, bool sc_flag, int pos, int nbr_spl);
-   void           process_spl_by_spl (Channel &chn, int nbr_spl4);
+   // Calls fnc with the current variant as a std::integral_constant
+   template <class FNC>
+   void           with_variant (FNC fnc);
+   // The oversampled slice of NC channels through ladders of type W
+   template <int NC, class W>
+   void           filter_slice (const std::array <W *, NC> &flt_arr, int nbr_spl4);
+   template <int NC, class W>
+   void           process_spl_by_spl (const std::array <W *, NC> &flt_arr, int nbr_spl4);
+   float *        use_buf_main (int chn);
+   float *        use_buf_sc (int chn);
    float          get_nat_tgt (int index) const;
    float          get_nat_end (int index) const;
 
@@ -154,9 +171,10 @@ private:
    Weights        _weights      {{ 0, 0, 0, 0, 1 }};
    bool           _sc_flag      = false;
    bool           _self_flag    = false;
-   alignas (16) std::array <float, _max_slice * 4>
+   // Oversampled main signal and side chain, one stretch per channel
+   alignas (16) std::array <float, _max_slice * 4 * _nbr_chn>
                   _buf_main     {};
-   alignas (16) std::array <float, _max_slice * 4>
+   alignas (16) std::array <float, _max_slice * 4 * _nbr_chn>
                   _buf_sc       {};
    // Stands in for a side chain that the host did not pass
    alignas (16) std::array <float, _max_slice>

@@ -18,8 +18,10 @@ struct WsNegCond
    {
       constexpr float lo = float (LO::num) / float (LO::den);
       constexpr float hi = float (HI::num) / float (HI::den);
+      // Branch-free: the sign flips by a product with -1.
       const float     a  = std::fabs (x);
-      return (a >= lo && a < hi) ? -x : x;
+      const bool      in = (a >= lo) & (a < hi);
+      return x * (1 - 2 * float (in));
    }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <algorithm>
+#include "fstb/fnc.h"
+
 #include <cmath>
 
 namespace mfx
@@ -16,8 +17,9 @@ struct WsSqLin
 {
    float operator () (float x) const
    {
-      const float t = std::max (std::min (x, 1.5f), -1.5f);
-      const float c = std::max (std::min (t, 0.5f), -0.5f);
+      // c is t limited to +/-0.5, taken from x to shorten the chain.
+      const float t = fstb::limit_nb (x, -1.5f, 1.5f);
+      const float c = fstb::limit_nb (x, -0.5f, 0.5f);
       const float d = t - c;
       return c + d * (1 - std::fabs (d) * 0.5f);
    }

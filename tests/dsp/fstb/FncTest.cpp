@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -33,6 +35,16 @@ TEST (PowUint, SquareAndMultiply)
    {
       const double ref = std::pow (0.999, n);
       EXPECT_NEAR (fstb::pow_uint (0.999f, n), ref, ref * 1e-5) << n;
+   }
+}
+
+// Clamps inside recurrences: numbers as std::clamp does them
+TEST (LimitNb, MatchesClampForNumbers)
+{
+   const float    inf = std::numeric_limits <float>::infinity ();
+   for (float x : { -inf, -3.f, -1.5f, -1.4999999f, -0.25f, 0.f, 0.7f, 1.5f, 1.5000001f, 2e30f, inf })
+   {
+      EXPECT_EQ (fstb::limit_nb (x, -1.5f, 1.5f), std::clamp (x, -1.5f, 1.5f)) << x;
    }
 }
 
