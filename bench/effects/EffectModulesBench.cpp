@@ -11,6 +11,10 @@
 #include "effects/fv/FreeverbDesc.h"
 #include "effects/hcomb/HyperComb.h"
 #include "effects/hcomb/HyperCombDesc.h"
+#include "effects/lpfs/Squeezer.h"
+#include "effects/lpfs/SqueezerDesc.h"
+#include "effects/moog1/MoogLpf.h"
+#include "effects/moog1/MoogLpfDesc.h"
 #include "effects/phase1/Phaser.h"
 #include "effects/phase1/PhaserDesc.h"
 #include "effects/phase2/Phaser2.h"
@@ -316,9 +320,33 @@ void  bench_hcomb (benchmark::State &state, bool sweep_flag)
    );
 }
 
+// Cutoff 1 kHz, resonance 0.9: LP4 takes the block path; BP4 with self-FM
+// the sample-by-sample path.
+void  bench_moog1 (benchmark::State &state, int mode, bool self_fm_flag)
+{
+   typedef mfx::pi::moog1::MoogLpfDesc Desc;
+   bench_module <mfx::pi::moog1::MoogLpf, Desc> (state, {
+      { Desc::Param_MODE, mode },
+      { Desc::Param_CUTOFF, 1000 },
+      { Desc::Param_RESO, 0.9 },
+      { Desc::Param_SELF_FM, self_fm_flag ? 1 : 0 },
+      { Desc::Param_SELF_FM_AMP, 2 },
+      { Desc::Param_SELF_FM_FREQ, 500 }
+   }, -1);
+}
+
+// Defaults: 5120 Hz, resonance 0.25, colour 0.75, drive 4, hard fold
+void  bench_lpfs (benchmark::State &state)
+{
+   bench_module <mfx::pi::lpfs::Squeezer, mfx::pi::lpfs::SqueezerDesc> (state, {}, -1);
+}
+
 } // namespace
 
 BENCHMARK (bench_freqsh);
+BENCHMARK (bench_lpfs);
+BENCHMARK_CAPTURE (bench_moog1, lp4, int (mfx::pi::moog1::MoogLpfDesc::Mode_LP4), false);
+BENCHMARK_CAPTURE (bench_moog1, bp4_self_fm, int (mfx::pi::moog1::MoogLpfDesc::Mode_BP4), true);
 BENCHMARK_CAPTURE (bench_phase1, spat_mix, int (mfx::pi::phase1::PhaserDesc::Stereo_SPAT_MIX));
 BENCHMARK_CAPTURE (bench_phase1, spat_sep, int (mfx::pi::phase1::PhaserDesc::Stereo_SPAT_SEP));
 BENCHMARK (bench_psh1);
