@@ -80,7 +80,6 @@ int   Squeezer::do_reset (double sample_freq, int max_buf_len, int &latency)
    assert (sample_freq > 0);
    assert (max_buf_len > 0);
 
-   _sample_freq = sample_freq;
    _state_set.set_sample_freq (sample_freq);
    _state_set.clear_buffers ();
 

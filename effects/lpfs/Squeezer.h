@@ -84,7 +84,6 @@ private:
    ParamProcSimple
                   _param_proc;
 
-   double         _sample_freq = 0;
    fstb::util::NotificationFlag
                   _param_change_flag;
    fstb::util::NotificationFlagCascadeSingle

@@ -96,7 +96,6 @@ public:
    void           clear_buffers ();
 
    Data &         use_data ();
-   const Data &   use_data () const;
 
 private:
    template <int NC, bool MOD_FLAG>

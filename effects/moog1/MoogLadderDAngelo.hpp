@@ -257,14 +257,6 @@ typename MoogLadderDAngelo <N, SQ, FB>::Data &  MoogLadderDAngelo <N, SQ, FB>::u
 
 
 
-template <int N, class SQ, class FB>
-const typename MoogLadderDAngelo <N, SQ, FB>::Data &  MoogLadderDAngelo <N, SQ, FB>::use_data () const
-{
-   return _d;
-}
-
-
-
 // g = tan (w) / r from a sine polynomial; the first-order slopes let the
 // modulation stay linear per sample.
 template <int N, class SQ, class FB>

@@ -23,6 +23,8 @@ namespace
 {
 
 constexpr double  _ramp_time = 0.01;   // s
+// DC blocker cutoff
+constexpr float   _dc_freq   = 5;      // Hz
 // Level at which the ladder's shapers start to act
 constexpr float   _ladder_scale = 0.125f;
 
@@ -120,7 +122,6 @@ int   MoogLpf::do_reset (double sample_freq, int /*max_buf_len*/, int &latency)
    assert (sample_freq > 0);
 
    _sample_freq = float (sample_freq);
-   _inv_fs      = 1 / _sample_freq;
    _inv_4fs     = 1 / (4 * _sample_freq);
    _state_set.set_sample_freq (sample_freq);
    _state_set.clear_buffers ();
@@ -132,11 +133,8 @@ int   MoogLpf::do_reset (double sample_freq, int /*max_buf_len*/, int &latency)
    for (auto &chn : _chn_arr)
    {
       chn._flt_ptr->init (4 * _sample_freq, 0.6f * _sample_freq, _ladder_scale);
-      chn._dc_fs     = 4 * _sample_freq;
-      chn._dc_inv_fs = _inv_4fs;
-      chn._dc_freq   = 5;
-      design_dc_blocker (chn);
    }
+   design_dc_blocker ();
 
    const double   delay = dsp::iir::Coefs4x::use_ladder ().compute_delay_1k (sample_freq);
    latency = int (std::nearbyint (float (delay)));
@@ -508,13 +506,16 @@ float MoogLpf::get_nat_end (int index) const
 
 // First-order high-pass by the bilinear transform, with the prewarp
 // polynomial in place of the cotangent
-void  MoogLpf::design_dc_blocker (Channel &chn)
+void  MoogLpf::design_dc_blocker ()
 {
-   const float    x = chn._dc_freq * chn._dc_inv_fs;
+   const float    x = _dc_freq * _inv_4fs;
    const float    k = fstb::Approx::cot_pi (x, fstb::ToolsSimd::rcp_approx (x));
    const float    b [2] = { k / (1 + k), -k / (1 + k) };
    const float    a [2] = { 1, (1 - k) / (1 + k) };
-   chn._dc_blk.set_z_eq (b, a);
+   for (auto &chn : _chn_arr)
+   {
+      chn._dc_blk.set_z_eq (b, a);
+   }
 }
 
 

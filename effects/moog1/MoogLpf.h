@@ -112,10 +112,7 @@ private:
       FltInterface *
                   _flt_ptr;
       dsp::iir::OnePole
-                  _dc_blk;
-      float       _dc_fs     = 44100;
-      float       _dc_inv_fs = 1.f / 44100;
-      float       _dc_freq   = 5;
+                  _dc_blk;    // 5 Hz high-pass
       std::array <dsp::iir::Biquad, 2>
                   _fm_lpf;
       float       _fm_mem    = 0;     // Last output at four times the rate
@@ -140,7 +137,7 @@ private:
    float          get_nat_tgt (int index) const;
    float          get_nat_end (int index) const;
 
-   static void    design_dc_blocker (Channel &chn);
+   void           design_dc_blocker ();
 
    piapi::HostInterface &
                   _host;
@@ -160,7 +157,6 @@ private:
                   _param_change_flag_fm;
 
    float          _sample_freq  = 0;
-   float          _inv_fs       = 0;
    float          _inv_4fs      = 0;
    std::array <Channel, _nbr_chn>
                   _chn_arr;
