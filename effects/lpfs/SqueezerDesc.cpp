@@ -1,8 +1,8 @@
 #include "effects/lpfs/SqueezerDesc.h"
 
+#include "effects/common/DescLinScaled.h"
 #include "mfx/pi/param/MapLog.h"
 #include "mfx/pi/param/TplEnum.h"
-#include "mfx/pi/param/TplLin.h"
 #include "mfx/pi/param/TplMapped.h"
 
 #include <memory>
@@ -21,14 +21,6 @@ typedef param::TplMapped <param::MapLog> TplLog;
 
 // Display category of frequencies
 constexpr int  _categ_freq = 3;
-
-// 0 to 1 shown as a percentage
-std::shared_ptr <param::TplLin>  make_percent (const char *names_0)
-{
-   auto           sptr = std::make_shared <param::TplLin> (0, 1, names_0, "%", 0, "%5.1f");
-   sptr->use_disp_num ().set_scale (100);
-   return sptr;
-}
 
 } // namespace
 
@@ -52,8 +44,12 @@ SqueezerDesc::SqueezerDesc ()
    freq_sptr->set_flags (1);
    _desc_set.add_glob (Param_FREQ, freq_sptr);
 
-   _desc_set.add_glob (Param_RESO , make_percent ("R\nReso\nResonance"));
-   _desc_set.add_glob (Param_COLOR, make_percent ("C\nColor"));
+   _desc_set.add_glob (Param_RESO, make_desc_lin_scaled (
+      0, 1, "R\nReso\nResonance", "%", 100, "%5.1f"
+   ));
+   _desc_set.add_glob (Param_COLOR, make_desc_lin_scaled (
+      0, 1, "C\nColor", "%", 100, "%5.1f"
+   ));
 
    _desc_set.add_glob (Param_DRIVE, std::make_shared <TplLog> (
       0.125, 32,
