@@ -2,13 +2,10 @@
 
 #include "effects/lpfs/SqueezerDesc.h"
 #include "effects/moog1/MoogLpfDesc.h"
-#include "support/AllocationCounter.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <random>
 #include <vector>
 
 using velq_test::Module_Slot;
@@ -105,44 +102,11 @@ TEST (QZ_MoogLpf_Squeezer, both_slots_run_clean_under_modulated_parameters)
    for (int type : { 76, 84 })
    {
       SCOPED_TRACE (type);
-      Module_Slot    m (type, true);
+      Module_Slot m (type, true);
       m.set_on (true);
       m.set_dry_wet (0.8f);
-      const int      nbr_param = velq_test::forwarded_count (type);
-      std::minstd_rand gen (7);
-      std::uniform_real_distribution <float> unit (0.0f, 1.0f);
-      std::vector <float> values (N);
-      std::vector <float> l (N);
-      std::vector <float> r (N);
-      velq_test::AllocationCounter counter;
-      for (int slice = 0; slice < 300; ++slice)
-      {
-         for (int p = 0; p < nbr_param; ++p)
-         {
-            if (slice % 4 == 0)
-            {
-               for (float &v : values)
-               {
-                  v = unit (gen);
-               }
-               m.chain ().set_per_sample (p, values);
-            }
-            else
-            {
-               m.chain ().set (p, unit (gen));
-            }
-         }
-         for (int k = 0; k < N; ++k)
-         {
-            l [k] = unit (gen) * 2 - 1;
-            r [k] = unit (gen) * 2 - 1;
-         }
-         m.process (l, r);
-         for (int k = 0; k < N; ++k)
-         {
-            ASSERT_TRUE (std::isfinite (l [k]) && std::isfinite (r [k])) << slice;
-         }
-      }
-      EXPECT_EQ (counter.count (), 0u);
+      const velq_test::Modulated_Run run = velq_test::run_modulated (m, type, 300, 7);
+      EXPECT_EQ (run.first_bad_slice, -1);
+      EXPECT_EQ (run.allocations, 0u);
    }
 }
