@@ -231,8 +231,8 @@ TEST (Moog1MoogLpf, SideChainComesAfterTheMainInputs)
    const int      len = 8192;
    const auto     in0 = velq_test::make_noise (len, 1u, 0.05f);
    const auto     in1 = velq_test::make_noise (len, 2u, 0.05f);
-   const std::vector <float> sc0 (len, 0.5f);
-   const std::vector <float> sc1 (len, 0.f);
+   const std::vector <float> sc_on (len, 0.5f);
+   const std::vector <float> sc_off (len, 0.f);
 
    auto           run = [&] (bool sc_flag, const Signals &src)
    {
@@ -246,11 +246,14 @@ TEST (Moog1MoogLpf, SideChainComesAfterTheMainInputs)
    };
    const auto     out_off = run (false, { in0, in1 });
    const auto     out_two = run (true , { in0, in1 });
-   const auto     out_four = run (true, { in0, in1, sc0, sc1 });
    EXPECT_EQ (out_two, out_off);
-   // A constant modulation raises the cutoff of channel 0: more level
-   EXPECT_GT (velq_test::rms (out_four [0]), velq_test::rms (out_off [0]) * 1.5);
-   EXPECT_EQ (out_four [1], out_off [1]);
+   // A constant modulation raises the cutoff of its channel only: more level
+   const auto     out_sc0 = run (true, { in0, in1, sc_on, sc_off });
+   EXPECT_GT (velq_test::rms (out_sc0 [0]), velq_test::rms (out_off [0]) * 1.5);
+   EXPECT_EQ (out_sc0 [1], out_off [1]);
+   const auto     out_sc1 = run (true, { in0, in1, sc_off, sc_on });
+   EXPECT_EQ (out_sc1 [0], out_off [0]);
+   EXPECT_GT (velq_test::rms (out_sc1 [1]), velq_test::rms (out_off [1]) * 1.5);
 }
 
 
