@@ -14,6 +14,7 @@
 #include "fxslot/Rurode_FX_Reverb.h"
 #include "fxslot/Rurode_FX_RingMod.h"
 #include "fxslot/Rurode_FX_Volume_Pedal.h"
+#include "fxslot/Rurode_FX_oldFilter.h"
 
 FX_Engine_Factory FX_get_Engine_Factory (int type)
 {
@@ -43,6 +44,8 @@ FX_Engine_Factory FX_get_Engine_Factory (int type)
       return &Rurode_FX_RingMod::create;
    case 8:
       return &Rurode_FX_BitRed::create;
+   case 9:
+      return &Rurode_FX_oldFilter::create;
    case 10:
       return &Rurode_FX_Reverb::create;
    case 11:
