@@ -67,7 +67,7 @@ void Chain_Stand_In::process (float *left, float *right, float *dry_left, float 
 {
    std::copy (std::begin (next_trigger_words), std::end (next_trigger_words), trigger_words);
    std::fill (std::begin (next_trigger_words), std::end (next_trigger_words), 0);
-   _slot.process_Stereo (left, right, nullptr, nullptr, dry_left, dry_right, trigger_words, &sync_flag, &requests, midi, 0, 0, n);
+   _slot.process_Stereo (left, right, nullptr, nullptr, dry_left, dry_right, trigger_words, &sync_flag, &requests, midi, start_sample, 0, n);
 }
 
 void Chain_Stand_In::delete_nodes ()

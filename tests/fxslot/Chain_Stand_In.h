@@ -46,6 +46,7 @@ public:
    std::vector <SG_Processor *> nodes;
    std::vector <WTS_Structure *> requests;
    juce::MidiBuffer midi;
+   int start_sample = 0;   // position of the slices in the host block
    bool sync_flag = false;
    int trigger_words [NBR_TRIG_WORDS] = {};
    // Marks for the next slice only, in place of the modulation's: process

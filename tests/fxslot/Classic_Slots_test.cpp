@@ -35,6 +35,7 @@ struct Type_Case
    int on;                                   // index of "On"
    std::vector <std::pair <int, float>> settings;
    float first_gain;                         // output / input at the first sample switched on
+   bool touches_audio = true;
 };
 
 // Each setting makes the processed signal differ from the input, with a
@@ -62,6 +63,8 @@ const std::vector <Type_Case> &types ()
       { "ZuviVove", 10, 8,
         { { 0, 0.5f }, { 1, 1.0f }, { 2, 0.3f }, { 3, 0.5f }, { 4, 0.5f }, { 5, 0.5f }, { 6, 0.5f }, { 7, 1.0f } },
         0.995f },
+      // MIDI only, no fade: the audio passes as it is.
+      { "Live Control", 9, 11, { { 1, 0.5f }, { 2, 0.5f }, { 3, 1.0f }, { 6, 0.3f } }, 1.0f, false },
    };
    return t;
 }
@@ -139,7 +142,10 @@ TEST (Classic_Slots, switched_off_the_input_is_back_after_200_samples)
       std::vector <float> left = in;
       std::vector <float> right = in;
       s.run (left, right);
-      EXPECT_NE (left [198], in [198]) << t.name;
+      if (t.touches_audio)
+      {
+         EXPECT_NE (left [198], in [198]) << t.name;
+      }
       for (int k = 201; k < 5 * N; ++k)
       {
          ASSERT_EQ (left [k], in [k]) << t.name << " " << k;
