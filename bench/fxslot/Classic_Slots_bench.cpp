@@ -1,4 +1,5 @@
 #include "fxslot/FX_Param_Values.h"
+#include "fxslot/Live_Control_Keys.h"
 #include "fxslot/Rurode_FX_BitRed.h"
 #include "fxslot/Rurode_FX_Delay.h"
 #include "fxslot/Rurode_FX_Distortion.h"
@@ -10,10 +11,13 @@
 #include "fxslot/Rurode_FX_Reverb.h"
 #include "fxslot/Rurode_FX_RingMod.h"
 #include "fxslot/Rurode_FX_Volume_Pedal.h"
+#include "fxslot/Rurode_FX_oldFilter.h"
 
 #include "modulation/fast_Bezier.h"
 
 #include <benchmark/benchmark.h>
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <memory>
@@ -30,7 +34,7 @@ constexpr int N = 64;
 // glide over the slice.
 struct Params
 {
-   static constexpr int COUNT = 11;
+   static constexpr int COUNT = 12;
 
    Params ()
    {
@@ -409,6 +413,70 @@ void zuvivove_clearing_slice (benchmark::State &state)
    }
 }
 
+// Keys idle, past the start-up, a song waiting at marker 0 (its
+// announcement falls due every 2.7 s).
+void live_control_idle (benchmark::State &state)
+{
+   Rurode_FX_oldFilter lc (RATE);
+   Live_Control_Keys keys;
+   juce::MidiBuffer midi;
+   midi.ensureSize (1024);
+   Params p;
+   p.set (Rurode_FX_oldFilter::P_ON, 1.0f);
+   run_slices (state, [&] (float *l, float *r) { lc.filter_Live_Control (l, r, p.params, keys, midi, 0, N); });
+}
+
+// The slice in which a single Page Down resolves and starts the song
+// (nine messages): each iteration restores the engine as it was just
+// before that slice.
+void live_control_gesture (benchmark::State &state)
+{
+   Rurode_FX_oldFilter ready (RATE);
+   Live_Control_Keys keys;
+   juce::MidiBuffer midi;
+   midi.ensureSize (1024);
+   Params p;
+   p.set (Rurode_FX_oldFilter::P_ON, 1.0f);
+   float l [N] = {};
+   float r [N] = {};
+   const auto slice = [&] (Rurode_FX_oldFilter &lc) { lc.filter_Live_Control (l, r, p.params, keys, midi, 0, N); };
+   for (int i = 0; i < Rurode_FX_oldFilter::START_UP_SLICES; ++i)
+   {
+      slice (ready);
+   }
+   keys.set_Page_Down (true);
+   for (int i = 0; i < 14; ++i)
+   {
+      slice (ready);
+   }
+   keys.set_Page_Down (false);
+   // On until the next slice resolves the press.
+   for (;;)
+   {
+      Rurode_FX_oldFilter probe = ready;
+      slice (probe);
+      const bool resolves = ! midi.isEmpty ();
+      midi.clear ();
+      if (resolves)
+      {
+         break;
+      }
+      slice (ready);
+   }
+
+   Rurode_FX_oldFilter lc = ready;
+   run_slices (state, [&] (float *left, float *right)
+   {
+      lc = ready;
+      midi.clear ();
+      lc.filter_Live_Control (left, right, p.params, keys, midi, 0, N);
+   });
+   if (midi.getNumEvents () != 9)
+   {
+      state.SkipWithError ("the timed slice did not start the song");
+   }
+}
+
 } // namespace
 
 BENCHMARK (delay_slot);
@@ -427,3 +495,5 @@ BENCHMARK (reverb_slot);
 BENCHMARK (bitred_slot);
 BENCHMARK (zuvivove_slot);
 BENCHMARK (zuvivove_clearing_slice)->Unit (benchmark::kMicrosecond);
+BENCHMARK (live_control_idle);
+BENCHMARK (live_control_gesture);
