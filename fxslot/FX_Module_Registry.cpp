@@ -38,6 +38,9 @@ template <> struct FX_Module_Of <60> : FX_Module_Classes <mfx::pi::colorme::Colo
 template <> struct FX_Module_Of <61> : FX_Module_Classes <mfx::pi::cpx::Compex, mfx::pi::cpx::CompexDesc> {};
 
 // 62 "Quenzel Delay"
+#include "effects/dly1/Delay.h"
+#include "effects/dly1/DelayDesc.h"
+template <> struct FX_Module_Of <62> : FX_Module_Classes <mfx::pi::dly1::Delay, mfx::pi::dly1::DelayDesc> {};
 
 // 63 "Quenzel Diode Clipper"
 
