@@ -62,6 +62,9 @@ template <> struct FX_Module_Of <69> : FX_Module_Classes <mfx::pi::dist1::DistoS
 // 70 "Quenzel Dist Tone"
 
 // 71 "Quenzel Flancho"
+#include "effects/flancho/Flancho.h"
+#include "effects/flancho/FlanchoDesc.h"
+template <> struct FX_Module_Of <71> : FX_Module_Classes <mfx::pi::flancho::Flancho, mfx::pi::flancho::FlanchoDesc> {};
 
 // 72 "Quenzel Freeverb"
 #include "effects/fv/Freeverb.h"

@@ -7,6 +7,10 @@
 #include "effects/cpx/CompexDesc.h"
 #include "effects/dist1/DistoSimple.h"
 #include "effects/dist1/DistoSimpleDesc.h"
+#include "effects/dly1/Delay.h"
+#include "effects/dly1/DelayDesc.h"
+#include "effects/flancho/Flancho.h"
+#include "effects/flancho/FlanchoDesc.h"
 #include "effects/freqsh/FreqShiftDesc.h"
 #include "effects/freqsh/FrequencyShifter.h"
 #include "effects/fv/Freeverb.h"
@@ -541,6 +545,67 @@ struct HcombTraits
    }
 };
 
+struct DelayTraits
+{
+   typedef mfx::pi::dly1::Delay     Module;
+   typedef mfx::pi::dly1::DelayDesc Desc;
+   static constexpr int  _nbr_param = 10;
+   static constexpr int  _chn_pref  = 2;
+   // Link off: each output carries its own line.
+   static constexpr bool _mix_chn_flag = true;
+   // A new instance ramps its gains from the defaults over its first
+   // block.
+   static constexpr int  _clear_match_from = 64;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_LVL_IN, 0.8);
+      h.set_param_nat (Desc::Param_LVL_DLY, 0.7);
+      h.set_param_nat (Desc::Param_TIME_L, 0.02);
+      h.set_param_nat (Desc::Param_FDBK_L, 0.6);
+      h.set_param_nat (Desc::Param_FILTER_L, -0.3);
+      h.set_param_nat (Desc::Param_LINK, 0);
+      h.set_param_nat (Desc::Param_TIME_R, 0.031);
+      h.set_param_nat (Desc::Param_FDBK_R, 0.4);
+      h.set_param_nat (Desc::Param_FILTER_R, 0.4);
+      h.set_param_nat (Desc::Param_PING_PONG, 0.3);
+   }
+};
+
+struct FlanchoTraits
+{
+   typedef mfx::pi::flancho::Flancho     Module;
+   typedef mfx::pi::flancho::FlanchoDesc Desc;
+   static constexpr int  _nbr_param = 11;
+   static constexpr int  _chn_pref  = 2;
+   // The second channel sweeps apart from the first.
+   static constexpr bool _mix_chn_flag = true;
+   // A new instance fades its mix from the default over its first block,
+   // and its voices crossfade (256 samples, then a queued glide) from the
+   // delays they had before the phase jump.
+   static constexpr int  _clear_match_from = 320;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_SPEED, 3);
+      h.set_param_nat (Desc::Param_DEPTH, 0.7);
+      h.set_param_nat (Desc::Param_DELAY, 0.003);
+      h.set_param_nat (Desc::Param_FDBK, 0.5);
+      h.set_param_nat (Desc::Param_WF_TYPE, mfx::pi::flancho::WfType_TRIANGLE);
+      h.set_param_nat (Desc::Param_WF_SHAPE, 0.3);
+      h.set_param_nat (Desc::Param_NBR_VOICES, 3);
+      h.set_param_nat (Desc::Param_MIX, 0.6);
+      h.set_param_nat (Desc::Param_NEGATIVE, 0);
+      h.set_param_nat (Desc::Param_OVRSPL, 0);
+   }
+
+   // The clear keeps the LFO phases.
+   static void align (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_PHASE_SET, 0.5);
+   }
+};
+
 template <class TR>
 using Rig = velq_test::ModuleRig <typename TR::Module, typename TR::Desc>;
 
@@ -583,7 +648,8 @@ typedef ::testing::Types <
    TremoloTraits, HarmTremTraits, Phaser2Traits, SmoodTraits,
    ColorMeTraits, CompexTraits, DistoSimpleTraits,
    Psh1Traits, HcombTraits,
-   MoogTraits, SqueezerTraits
+   MoogTraits, SqueezerTraits,
+   DelayTraits, FlanchoTraits
 > ModuleTypes;
 TYPED_TEST_SUITE (EffectModule, ModuleTypes);
 
