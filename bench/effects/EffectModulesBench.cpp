@@ -5,6 +5,10 @@
 #include "effects/cpx/CompexDesc.h"
 #include "effects/dist1/DistoSimple.h"
 #include "effects/dist1/DistoSimpleDesc.h"
+#include "effects/dly1/Delay.h"
+#include "effects/dly1/DelayDesc.h"
+#include "effects/flancho/Flancho.h"
+#include "effects/flancho/FlanchoDesc.h"
 #include "effects/freqsh/FreqShiftDesc.h"
 #include "effects/freqsh/FrequencyShifter.h"
 #include "effects/fv/Freeverb.h"
@@ -341,6 +345,28 @@ void  bench_lpfs (benchmark::State &state)
    bench_module <mfx::pi::lpfs::Squeezer, mfx::pi::lpfs::SqueezerDesc> (state, {}, -1);
 }
 
+// Both lines apart with ping-pong and band-pass settings of their own;
+// sweeping: the left time moves every block, so a crossfade always runs.
+void  bench_dly1 (benchmark::State &state, bool sweep_flag)
+{
+   typedef mfx::pi::dly1::DelayDesc Desc;
+   bench_module <mfx::pi::dly1::Delay, Desc> (state, {
+      { Desc::Param_LINK, 0 }, { Desc::Param_TIME_R, 0.25 },
+      { Desc::Param_PING_PONG, 0.3 },
+      { Desc::Param_FILTER_L, -0.2 }, { Desc::Param_FILTER_R, 0.3 }
+   }, sweep_flag ? int (Desc::Param_TIME_L) : -1);
+}
+
+// Four voices with feedback, at the base rate or four times it
+void  bench_flancho (benchmark::State &state, int ovrspl)
+{
+   typedef mfx::pi::flancho::FlanchoDesc Desc;
+   bench_module <mfx::pi::flancho::Flancho, Desc> (state, {
+      { Desc::Param_NBR_VOICES, 4 }, { Desc::Param_FDBK, 0.5 },
+      { Desc::Param_OVRSPL, ovrspl }
+   }, -1);
+}
+
 } // namespace
 
 BENCHMARK (bench_freqsh);
@@ -368,3 +394,7 @@ BENCHMARK_CAPTURE (bench_colorme, sweeping, true);
 BENCHMARK (bench_compex);
 BENCHMARK_CAPTURE (bench_dist1, still, false);
 BENCHMARK_CAPTURE (bench_dist1, sweeping, true);
+BENCHMARK_CAPTURE (bench_dly1, still, false);
+BENCHMARK_CAPTURE (bench_dly1, sweeping, true);
+BENCHMARK_CAPTURE (bench_flancho, x1, 0);
+BENCHMARK_CAPTURE (bench_flancho, x4, 1);
