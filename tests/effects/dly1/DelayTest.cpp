@@ -441,29 +441,42 @@ TEST (Delay, LevelChangesRamp)
    const int      c   = 64 * 64;
    const auto     in  = velq_test::make_noise (len, 7u, 0.5f);
    const ModuleHarness::Signals src { in };
-   auto           setup = [] (ModuleHarness &h)
-   {
-      h.set_param_nat (DelayDesc::Param_LVL_IN, 0.5);
-      h.set_param_nat (DelayDesc::Param_LVL_DLY, 0);
-   };
 
-   Rig            rig (fs);
-   setup (rig._h);
-   ModuleHarness::Signals  out (1);
-   run_part (rig._h, src, 0, c, out);
-   rig._h.set_param_nat (DelayDesc::Param_LVL_IN, 1);
-   run_part (rig._h, src, c, len - c, out);
-   for (int i = -8; i < 128; ++i)
+   // Each level from 0.5 to 1, against the output at a constant 1
+   for (int index : { DelayDesc::Param_LVL_IN, DelayDesc::Param_LVL_DLY })
    {
-      const double   g = (i <= 0) ? 0.5 : (i >= 56) ? 1 : 0.5 + 0.5 * i / 56;
-      const size_t   p = size_t (c + i);
-      ASSERT_NEAR (out [0] [p], g * in [p], 1e-6) << i;
+      SCOPED_TRACE (index);
+      auto           setup_one = [index] (ModuleHarness &h, double lvl)
+      {
+         h.set_param_nat (DelayDesc::Param_LVL_IN, 0);
+         h.set_param_nat (DelayDesc::Param_LVL_DLY, 0);
+         h.set_param_nat (DelayDesc::Param_TIME_L, 0.02);
+         h.set_param_nat (DelayDesc::Param_FDBK_L, 0);
+         h.set_param_nat (index, lvl);
+      };
+      Rig            ref_rig (fs);
+      setup_one (ref_rig._h, 1);
+      const auto     ref = ref_rig._h.run_mono (in);
+
+      Rig            rig (fs);
+      setup_one (rig._h, 0.5);
+      ModuleHarness::Signals  out (1);
+      run_part (rig._h, src, 0, c, out);
+      rig._h.set_param_nat (index, 1);
+      run_part (rig._h, src, c, len - c, out);
+      for (int i = -8; i < 128; ++i)
+      {
+         const double   g = (i <= 0) ? 0.5 : (i >= 56) ? 1 : 0.5 + 0.5 * i / 56;
+         const size_t   p = size_t (c + i);
+         ASSERT_NEAR (out [0] [p], g * ref [p], 1e-6) << i;
+      }
    }
 
    // Blocks of 16: 1 at c, then 1.05 at c + 16, which alone would take a
    // shallower step than the running one.
    Rig            rig2 (fs);
-   setup (rig2._h);
+   rig2._h.set_param_nat (DelayDesc::Param_LVL_IN, 0.5);
+   rig2._h.set_param_nat (DelayDesc::Param_LVL_DLY, 0);
    ModuleHarness::Signals  out2 (1);
    run_part (rig2._h, src, 0, c, out2, 16);
    rig2._h.set_param_nat (DelayDesc::Param_LVL_IN, 1);

@@ -274,7 +274,7 @@ TEST (Flancho, DefaultSweep)
 {
    const double   fs     = 44100;
    const int      period = 441;
-   const int      len    = int (fs * 4.5);
+   const int      len    = int (fs * 5);
    std::vector <float>  in (len, 0.f);
    for (int p = 0; p < len; p += period)
    {
@@ -293,10 +293,12 @@ TEST (Flancho, DefaultSweep)
    EXPECT_NEAR (*std::max_element (d1.begin (), d1.end ()), 5.5 * ms, 0.05 * ms);
    EXPECT_NEAR (*std::min_element (d1.begin (), d1.end ()), 2.5 * ms, 0.05 * ms);
 
-   // Over the first two seconds measured, each channel peaks once.
+   // Each channel peaks once every 2 s, the second 0.5 s before the first.
    const int      n  = int (2 * fs) / period;
    const int      k0 = int (std::max_element (d0.begin (), d0.begin () + n) - d0.begin ());
    const int      k1 = int (std::max_element (d1.begin (), d1.begin () + n) - d1.begin ());
+   const int      k2 = int (std::max_element (d0.begin () + n, d0.begin () + 2 * n) - d0.begin ());
+   EXPECT_NEAR (double (k2 - k0) * period / fs, 2, 0.03);
    double         lead = double (k0 - k1) * period / fs;
    lead -= 2 * std::floor (lead / 2);
    EXPECT_NEAR (lead, 0.5, 0.03);
