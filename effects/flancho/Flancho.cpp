@@ -1,5 +1,6 @@
 #include "effects/flancho/Flancho.h"
 
+#include "effects/common/EnumIndex.h"
 #include "mfx/dsp/iir/Coefs4x.h"
 #include "mfx/dsp/mix/Align.h"
 
@@ -13,27 +14,6 @@ namespace pi
 {
 namespace flancho
 {
-
-namespace
-{
-
-// Nearest integer of a natural value, kept within the parameter's range
-// (NaN gives the lowest)
-int   round_within (double nat, int lo, int hi)
-{
-   const float    v = float (nat);
-   if (! (v >= float (lo)))
-   {
-      return lo;
-   }
-   if (v > float (hi))
-   {
-      return hi;
-   }
-   return int (std::nearbyint (v));
-}
-
-} // namespace
 
 
 
@@ -283,8 +263,8 @@ void  Flancho::update_param (bool force_flag)
    if (_param_change_flag_wf.get_state () || force_flag)
    {
       _param_change_flag_wf.reset ();
-      const WfType   wf = WfType (round_within (
-         get_nat (FlanchoDesc::Param_WF_TYPE), 0, WfType_NBR_ELT - 1
+      const WfType   wf = WfType (conv_enum_index (
+         get_nat (FlanchoDesc::Param_WF_TYPE), WfType_NBR_ELT
       ));
       const double   shape = get_nat (FlanchoDesc::Param_WF_SHAPE);
       for (auto *chn_ptr : { &chn_0, &chn_1 })
@@ -297,8 +277,9 @@ void  Flancho::update_param (bool force_flag)
    if (_param_change_flag_voices.get_state () || force_flag)
    {
       _param_change_flag_voices.reset ();
-      const int      nbr_voices = round_within (
-         get_nat (FlanchoDesc::Param_NBR_VOICES), 1, FlanchoChn::_max_nbr_voices
+      // Counted from 1, NaN giving 1
+      const int      nbr_voices = 1 + conv_enum_index (
+         get_nat (FlanchoDesc::Param_NBR_VOICES) - 1, FlanchoChn::_max_nbr_voices
       );
       chn_0.set_nbr_voices (nbr_voices);
       chn_1.set_nbr_voices (nbr_voices);
