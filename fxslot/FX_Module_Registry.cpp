@@ -43,6 +43,9 @@ template <> struct FX_Module_Of <61> : FX_Module_Classes <mfx::pi::cpx::Compex, 
 template <> struct FX_Module_Of <62> : FX_Module_Classes <mfx::pi::dly1::Delay, mfx::pi::dly1::DelayDesc> {};
 
 // 63 "Quenzel Diode Clipper"
+#include "effects/dclip/DiodeClipper.h"
+#include "effects/dclip/DiodeClipperDesc.h"
+template <> struct FX_Module_Of <63> : FX_Module_Classes <mfx::pi::dclip::DiodeClipper, mfx::pi::dclip::DiodeClipperDesc> {};
 
 // 64 "Quenzel Dist 3"
 

@@ -5,6 +5,8 @@
 #include "effects/common/LfoParamBlock.h"
 #include "effects/cpx/Compex.h"
 #include "effects/cpx/CompexDesc.h"
+#include "effects/dclip/DiodeClipper.h"
+#include "effects/dclip/DiodeClipperDesc.h"
 #include "effects/dist1/DistoSimple.h"
 #include "effects/dist1/DistoSimpleDesc.h"
 #include "effects/dly1/Delay.h"
@@ -606,6 +608,29 @@ struct FlanchoTraits
    }
 };
 
+// Reports 5 samples of latency. A clear keeps the pre-clipper's last few
+// samples: the 5 Hz high-pass lets them fade below -100 dBFS within
+// 0.2 s. Silence gives a tiny DC step from the diode model's
+// approximations, which the high-pass removes.
+struct DclipTraits
+{
+   typedef mfx::pi::dclip::DiodeClipper     Module;
+   typedef mfx::pi::dclip::DiodeClipperDesc Desc;
+   static constexpr int   _nbr_param        = 4;
+   static constexpr int   _latency          = 5;
+   static constexpr int   _clear_match_from = 8820;
+   static constexpr float _clear_match_tol  = 1e-5f;
+   static constexpr float _silence_tol      = 1e-5f;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_GAIN, 20);
+      h.set_param_nat (Desc::Param_CUTOFF, 5000);
+      h.set_param_nat (Desc::Param_SHAPE, Desc::Shape_ASYM_SOFT);
+      h.set_param_nat (Desc::Param_PRECLIP, 10);
+   }
+};
+
 template <class TR>
 using Rig = velq_test::ModuleRig <typename TR::Module, typename TR::Desc>;
 
@@ -649,7 +674,7 @@ typedef ::testing::Types <
    ColorMeTraits, CompexTraits, DistoSimpleTraits,
    Psh1Traits, HcombTraits,
    MoogTraits, SqueezerTraits,
-   DelayTraits, FlanchoTraits
+   DelayTraits, FlanchoTraits, DclipTraits
 > ModuleTypes;
 TYPED_TEST_SUITE (EffectModule, ModuleTypes);
 
