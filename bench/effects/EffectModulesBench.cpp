@@ -3,6 +3,8 @@
 #include "effects/colorme/ColorMeDesc.h"
 #include "effects/cpx/Compex.h"
 #include "effects/cpx/CompexDesc.h"
+#include "effects/dclip/DiodeClipper.h"
+#include "effects/dclip/DiodeClipperDesc.h"
 #include "effects/dist1/DistoSimple.h"
 #include "effects/dist1/DistoSimpleDesc.h"
 #include "effects/dly1/Delay.h"
@@ -367,8 +369,18 @@ void  bench_flancho (benchmark::State &state, int ovrspl)
    }, -1);
 }
 
+// Drive 100: both diodes and the pre-clipper at work
+void  bench_dclip (benchmark::State &state)
+{
+   typedef mfx::pi::dclip::DiodeClipperDesc Desc;
+   bench_module <mfx::pi::dclip::DiodeClipper, Desc> (
+      state, { { Desc::Param_GAIN, 100 } }, -1
+   );
+}
+
 } // namespace
 
+BENCHMARK (bench_dclip);
 BENCHMARK (bench_freqsh);
 BENCHMARK (bench_lpfs);
 BENCHMARK_CAPTURE (bench_moog1, lp4, int (mfx::pi::moog1::MoogLpfDesc::Mode_LP4), false);

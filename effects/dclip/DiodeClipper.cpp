@@ -75,8 +75,8 @@ DiodeClipper::DiodeClipper (piapi::HostInterface &host)
    {
       chn._us.set_coefs (coefs._coef_42.data (), coefs._coef_21.data ());
       chn._ds.set_coefs (coefs._coef_42.data (), coefs._coef_21.data ());
-      chn._diode.set_diodes (_diode_param_arr [DiodeClipperDesc::Shape_SYM_HARD]);
    }
+   _diode.set_diodes (_diode_param_arr [DiodeClipperDesc::Shape_SYM_HARD]);
 }
 
 
@@ -111,9 +111,9 @@ int   DiodeClipper::do_reset (double sample_freq, int /*max_buf_len*/, int &late
    const float    a [2] = { 1, (1 - k) / (1 + k) };
    for (auto &chn : _chn_arr)
    {
-      chn._diode.set_sample_freq (4 * _sample_freq);
       chn._dc_block.set_z_eq (b, a);
    }
+   _diode.set_sample_freq (4 * _sample_freq);
 
    // The pre-clipper adds 3 samples at the 4x rate.
    const double   dly =
@@ -160,7 +160,7 @@ void  DiodeClipper::do_process_block (piapi::ProcInfo &proc)
       std::min (proc.nbr_chn_in, proc.nbr_chn_out), int (_max_nbr_chn)
    );
    float *        buf_ptr = _buf.data ();
-   float *        ovr_ptr = _buf_ovr.data ();
+   float *        ovr_ptr_arr [_max_nbr_chn] = { _buf_ovr [0].data (), _buf_ovr [1].data () };
    for (int pos = 0; pos < nbr_spl; pos += _max_sub_blk)
    {
       const int      len = std::min (nbr_spl - pos, int (_max_sub_blk));
@@ -185,16 +185,22 @@ void  DiodeClipper::do_process_block (piapi::ProcInfo &proc)
       for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
       {
          Channel &      chn = _chn_arr [size_t (chn_idx)];
-         float *        dst_ptr = proc.dst_arr [chn_idx] + pos;
          mix::Align::copy_1_1_vlr (
             buf_ptr, proc.src_arr [chn_idx] + pos, len, _gain_in * g0, _gain_in * g1
          );
-         chn._us.process_block (ovr_ptr, buf_ptr, len);
-         chn._preclip.process_block (ovr_ptr, len * 4);
-         chn._diode.process_block (ovr_ptr, len * 4);
-         chn._ds.process_block (buf_ptr, ovr_ptr, len);
+         chn._us.process_block (ovr_ptr_arr [chn_idx], buf_ptr, len);
+         chn._preclip.process_block (ovr_ptr_arr [chn_idx], len * 4);
+      }
+      if (nbr_chn > 0)
+      {
+         _diode.process_block (ovr_ptr_arr, nbr_chn, len * 4);
+      }
+      for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
+      {
+         Channel &      chn = _chn_arr [size_t (chn_idx)];
+         chn._ds.process_block (buf_ptr, ovr_ptr_arr [chn_idx], len);
          mix::Align::scale_1_vlrauto (buf_ptr, len, o0, o1);
-         chn._dc_block.process_block (dst_ptr, buf_ptr, len);
+         chn._dc_block.process_block (proc.dst_arr [chn_idx] + pos, buf_ptr, len);
       }
    }
 
@@ -238,10 +244,10 @@ void  DiodeClipper::update_param (bool force_flag)
 
    const float    thr =
       float (_state_set.get_val_end_nat (DiodeClipperDesc::Param_PRECLIP));
+   _diode.set_capa (capa);
+   _diode.set_diodes (_diode_param_arr [size_t (shape)]);
    for (auto &chn : _chn_arr)
    {
-      chn._diode.set_capa (capa);
-      chn._diode.set_diodes (_diode_param_arr [size_t (shape)]);
       chn._preclip.set_threshold (thr);
    }
 
@@ -260,9 +266,9 @@ void  DiodeClipper::clear_buffers ()
    {
       chn._us.clear_buffers ();
       chn._ds.clear_buffers ();
-      chn._diode.clear_buffers ();
       chn._dc_block.clear_buffers ();
    }
+   _diode.clear_buffers ();
    _gain_cur  = _gain_tgt;
    _gain_step = 0;
    _ramp_rem  = 0;

@@ -61,7 +61,6 @@ private:
       UpSpl          _us;
       DwSpl          _ds;
       PreClipper     _preclip;
-      DiodeModel     _diode;
       dsp::iir::OnePole
                      _dc_block;
    };
@@ -85,6 +84,7 @@ private:
    float          _inv_fs      = 1.f / 44100;
    std::array <Channel, _max_nbr_chn>
                   _chn_arr;
+   DiodeModel     _diode;
 
    // Drive ramp, over one block
    int            _ramp_len    = 64;
@@ -96,7 +96,8 @@ private:
 
    alignas (16) std::array <float, _max_sub_blk>
                   _buf {};
-   alignas (16) std::array <float, _max_sub_blk * 4>
+   // 4x rate, one per channel
+   alignas (16) std::array <std::array <float, _max_sub_blk * 4>, _max_nbr_chn>
                   _buf_ovr {};
 
 }; // class DiodeClipper

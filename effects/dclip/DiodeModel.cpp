@@ -1,6 +1,5 @@
 #include "effects/dclip/DiodeModel.h"
 
-#include "fstb/Approx.h"
 
 #include <cassert>
 
@@ -11,23 +10,6 @@ namespace pi
 namespace dclip
 {
 
-namespace
-{
-
-constexpr float   _ln2    = 0.69314718f;
-constexpr float   _log2_e = 1.44269504f;
-
-float fast_ln (float x)
-{
-   return _ln2 * fstb::Approx::log2 (x);
-}
-
-float fast_exp (float x)
-{
-   return fstb::Approx::exp2 (x * _log2_e);
-}
-
-} // namespace
 
 
 
@@ -62,50 +44,60 @@ void  DiodeModel::set_diodes (const DiodeParam &param)
 
 void  DiodeModel::clear_buffers ()
 {
-   _s = 0;
+   _s.fill (0);
 }
 
 
 
-void  DiodeModel::process_block (float data [], int nbr_spl)
+void  DiodeModel::process_block (float * const data_arr [], int nbr_chn, int nbr_spl)
 {
-   assert (nbr_spl == 0 || data != nullptr);
+   assert (nbr_chn >= 1 && nbr_chn <= _max_nbr_chn);
+   assert (nbr_spl == 0 || data_arr != nullptr);
 
    if (_stale_flag)
    {
       update_coef ();
    }
 
-   float          s = _s;
-   for (int pos = 0; pos < nbr_spl; ++pos)
+   if (nbr_chn == 2)
    {
-      const float    u   = _k1 * data [pos] - s;
-      const int      pol = (u < 0) ? 1 : 0;
-      const float    p   = _k2 * u + _is_rp [pol];
-      const float    a   = p * _inv_nvt [pol] + _l [pol];
-      const float    w   = compute_omega (a);
-      const float    y   = p - _nvt [pol] * w;
-      data [pos] = y;
-      s = _m4fs4 * y - s;
+      float *        d0_ptr = data_arr [0];
+      float *        d1_ptr = data_arr [1];
+      float          s0 = _s [0];
+      float          s1 = _s [1];
+      for (int pos = 0; pos < nbr_spl; ++pos)
+      {
+         d0_ptr [pos] = process_sample (d0_ptr [pos], s0);
+         d1_ptr [pos] = process_sample (d1_ptr [pos], s1);
+      }
+      _s [0] = s0;
+      _s [1] = s1;
    }
-   _s = s;
+   else
+   {
+      float *        d_ptr = data_arr [0];
+      float          s = _s [0];
+      for (int pos = 0; pos < nbr_spl; ++pos)
+      {
+         d_ptr [pos] = process_sample (d_ptr [pos], s);
+      }
+      _s [0] = s;
+   }
 }
 
 
 
-float DiodeModel::compute_omega (float a)
+float DiodeModel::process_sample (float x, float &s) const
 {
-   float          w3 = 0;
-   if (a >= 8)
-   {
-      w3 = a - fast_ln (a);
-   }
-   else if (a > -3.3414595f)
-   {
-      w3 = ((-0.0013142931f * a + 0.047759313f) * a + 0.36319527f) * a + 0.63131833f;
-   }
+   const float    u   = _k1 * x - s;
+   const int      pol = (u < 0) ? 1 : 0;
+   const float    p   = _k2 * u + _is_rp [pol];
+   const float    a   = p * _inv_nvt [pol] + _l [pol];
+   const float    w   = compute_omega (a);
+   const float    y   = p - _nvt [pol] * w;
+   s = _m4fs4 * y - s;
 
-   return w3 - (w3 - fast_exp (a - w3)) / (w3 + 1);
+   return y;
 }
 
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fstb/Approx.h"
+
 #include <array>
 
 namespace mfx
@@ -11,10 +13,12 @@ namespace dclip
 
 // A resistor feeding a capacitor shunted by two diodes (one per polarity),
 // solved per sample by the trapezoidal rule in closed form through the
-// Wright omega function.
+// Wright omega function. Up to two channels share the components.
 class DiodeModel
 {
 public:
+   static constexpr int _max_nbr_chn = 2;
+
    // Saturation current and emission coefficient of the diode conducting
    // on positive voltages, then of the one conducting on negative ones
    typedef std::array <float, 4> DiodeParam;
@@ -23,16 +27,19 @@ public:
    void           set_sample_freq (float sample_freq);
    void           set_capa (float capa);
    void           set_diodes (const DiodeParam &param);
-   // Discharges the capacitor.
+   // Discharges the capacitors.
    void           clear_buffers ();
-   // In place: input voltage in, capacitor voltage out
-   void           process_block (float data [], int nbr_spl);
+   // In place: input voltage in, capacitor voltage out. Channels run side
+   // by side: their solutions are long chains of dependent steps.
+   void           process_block (float * const data_arr [], int nbr_chn, int nbr_spl);
 
    // w with w + ln w = a, from a cubic first guess and one Newton step
-   static float   compute_omega (float a);
+   static inline float
+                  compute_omega (float a);
 
 private:
    void           update_coef ();
+   inline float   process_sample (float x, float &s) const;
 
    float          _fs4  = 4 * 44100;
    float          _m4fs4 = -4 * 4 * 44100;
@@ -53,10 +60,50 @@ private:
    std::array <float, 2>
                   _l {};             // ln (Is Rp / (n Vt))
 
-   float          _s    = 0;         // Minus the history current over C
+   // Minus the history current over C, per channel
+   std::array <float, _max_nbr_chn>
+                  _s {};
    bool           _stale_flag = true;
 
+   static inline float
+                  fast_ln (float x);
+   static inline float
+                  fast_exp (float x);
+
 }; // class DiodeModel
+
+
+
+float DiodeModel::compute_omega (float a)
+{
+   float          w3 = 0;
+   if (a >= 8)
+   {
+      w3 = a - fast_ln (a);
+   }
+   else if (a > -3.3414595f)
+   {
+      w3 = ((-0.0013142931f * a + 0.047759313f) * a + 0.36319527f) * a + 0.63131833f;
+   }
+
+   // The reciprocal is ready before the exponential: off the critical path
+   const float    inv = 1 / (w3 + 1);
+   return w3 - (w3 - fast_exp (a - w3)) * inv;
+}
+
+
+
+float DiodeModel::fast_ln (float x)
+{
+   return 0.69314718f * fstb::Approx::log2 (x);
+}
+
+
+
+float DiodeModel::fast_exp (float x)
+{
+   return fstb::Approx::exp2 (x * 1.44269504f);
+}
 
 } // namespace dclip
 } // namespace pi

@@ -73,30 +73,8 @@ void  PreClipper::process_block (float data [], int nbr_spl)
       const float    a = 0.5f * (x + _x2) - _x1;
       if (a != 0)
       {
-         const float    inv_2a = 0.5f / a;
-         for (const float thr : { _thr, -_thr })
-         {
-            const float    disc = b * b - 4 * a * (_x1 - thr);
-            if (disc > 0)
-            {
-               const float    sq = std::sqrt (disc);
-               for (const float r : { (sq - b) * inv_2a, (-sq - b) * inv_2a })
-               {
-                  if (r >= -0.5f && r < 0.5f)
-                  {
-                     const float    slope = 2 * a * r + b;
-                     if (r >= 0)
-                     {
-                        cur.push (r, thr, slope);
-                     }
-                     else
-                     {
-                        prv.push (r + 1, thr, slope);
-                     }
-                  }
-               }
-            }
-         }
+         find_crossings (cur, prv, a, b, _x1,  _thr);
+         find_crossings (cur, prv, a, b, _x1, -_thr);
       }
 
       // The list of the interval before x1 is complete now.
@@ -119,6 +97,38 @@ void  PreClipper::process_block (float data [], int nbr_spl)
       _x2 = _x1;
       _x1 = x;
       _ring_pos = (_ring_pos + 1) % _ring_len;
+   }
+}
+
+
+
+void  PreClipper::find_crossings (EventList &cur, EventList &prv, float a, float b, float c, float thr)
+{
+   const float    disc = b * b - 4 * a * (c - thr);
+   if (disc > 0)
+   {
+      const float    sq     = std::sqrt (disc);
+      const float    inv_2a = 0.5f / a;
+      add_crossing (cur, prv, a, b, (sq - b) * inv_2a, thr);
+      add_crossing (cur, prv, a, b, (-sq - b) * inv_2a, thr);
+   }
+}
+
+
+
+void  PreClipper::add_crossing (EventList &cur, EventList &prv, float a, float b, float r, float thr)
+{
+   if (r >= -0.5f && r < 0.5f)
+   {
+      const float    slope = 2 * a * r + b;
+      if (r >= 0)
+      {
+         cur.push (r, thr, slope);
+      }
+      else
+      {
+         prv.push (r + 1, thr, slope);
+      }
    }
 }
 

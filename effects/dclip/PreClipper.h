@@ -46,6 +46,13 @@ private:
       int            _nbr_evt = 0;
    };
 
+   // Crossings of q (d) = c + b d + a d^2 with thr: those at d >= 0 go to
+   // cur, those before to prv.
+   static inline void
+                  find_crossings (EventList &cur, EventList &prv, float a, float b, float c, float thr);
+   static inline void
+                  add_crossing (EventList &cur, EventList &prv, float a, float b, float r, float thr);
+
    float          _thr = 1;
    float          _x1  = 0;      // Input, 1 sample back
    float          _x2  = 0;      // 2 samples back

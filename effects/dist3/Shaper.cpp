@@ -275,11 +275,14 @@ void  Shaper::process_porridge (float dst [], const float src [], int nbr_spl)
       const float *  s_ptr = src + chunk_pos;
       float *        d_ptr = dst + chunk_pos;
 
+      // ms += (x^2 - ms) * c, arranged so that one product and one sum
+      // depend on the previous sample
+      const float    keep = 1 - _ms_coef;
       float          ms = _ms;
       for (int pos = 0; pos < len; ++pos)
       {
          const float    x = s_ptr [pos];
-         ms += (x * x - ms) * _ms_coef;
+         ms = ms * keep + x * x * _ms_coef;
          ms_ptr [pos] = ms;
       }
       _ms = ms;

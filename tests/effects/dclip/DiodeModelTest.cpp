@@ -49,7 +49,8 @@ TEST (DiodeModel, settles_on_the_diode_equation)
          m.set_capa (1e-8f);
          m.set_diodes (p);
          std::vector <float> buf (8192, x);
-         m.process_block (buf.data (), int (buf.size ()));
+         float *        buf_arr [1] = { buf.data () };
+         m.process_block (buf_arr, 1, int (buf.size ()));
          const double   v = settled_voltage (x, p);
          EXPECT_NEAR (buf.back (), v, 0.01 * std::fabs (v) + 5e-4) << shape << " " << x;
       }
@@ -80,4 +81,38 @@ TEST (DiodeModel, omega_solves_its_equation)
       }
       EXPECT_NEAR (w_est, w, c.tol * w) << c.a;
    }
+}
+
+
+
+// Two channels run side by side exactly as each would alone.
+TEST (DiodeModel, channels_side_by_side_match_single_runs)
+{
+   std::vector <float> in0 (1000);
+   std::vector <float> in1 (1000);
+   for (size_t i = 0; i < in0.size (); ++i)
+   {
+      in0 [i] = 3 * std::sin (float (i) * 0.05f);
+      in1 [i] = -2 * std::sin (float (i) * 0.21f);
+   }
+   const auto     make = [] () {
+      DiodeModel     m;
+      m.set_sample_freq (4 * 48000);
+      m.set_capa (2e-8f);
+      m.set_diodes (DiodeClipper::_diode_param_arr [3]);
+      return m;
+   };
+   DiodeModel     pair = make ();
+   std::vector <float> p0 = in0;
+   std::vector <float> p1 = in1;
+   float *        pair_arr [2] = { p0.data (), p1.data () };
+   pair.process_block (pair_arr, 2, int (p0.size ()));
+   for (auto *v : { &in0, &in1 })
+   {
+      DiodeModel     single = make ();
+      float *        arr [1] = { v->data () };
+      single.process_block (arr, 1, int (v->size ()));
+   }
+   EXPECT_EQ (p0, in0);
+   EXPECT_EQ (p1, in1);
 }
