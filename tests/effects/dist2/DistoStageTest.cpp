@@ -182,16 +182,64 @@ TEST (DistoStage, bitcrush_rounds_to_quarters)
 
 
 
-// Types are numbered and shaped as the stage lists them: its "Arcsinh" is
-// the plain curve, and "Slew rate" turns a fast sine into a triangle rising
-// at 200 pi full-scale units per second inside.
-TEST (DistoStage, own_curves_arcsinh_and_slew_rate)
+// Types are numbered and shaped as the stage lists them. A low sine
+// driven to a crest v comes out at its crest as 0.125 x F (v): the stage's
+// "Arcsinh" is the plain curve, the bag curves at points of their tables,
+// the bit operations inside one octave.
+TEST (DistoStage, types_shape_a_crest_by_their_curve)
 {
    const double   fs = 44100;
-   Stage          a (fs, DistoStage::Type_ARCSINH, 1);
-   const auto     out_a = a.run_mono (velq_test::make_sine (8192, 100, fs, 0.1));
-   EXPECT_NEAR (peak_from (out_a, 4096), 0.125 * std::asinh (0.8), 0.125 * 0.005);
+   const struct { int type; float v; double y; } case_arr [] =
+   {
+      { DistoStage::Type_ARCSINH,    0.8f,  0.732668 },
+      { DistoStage::Type_ASYM_1,     0.8f,  0.688889 },
+      { DistoStage::Type_PROG_1,     1.f,   0.445557 },
+      { DistoStage::Type_PROG_2,     1.f,   0.298998 },
+      { DistoStage::Type_PROG_3,     1.f,   0.5      },
+      { DistoStage::Type_SUDDEN,     1.f,   0.75     },
+      { DistoStage::Type_HARDCLIP,   0.8f,  0.8      },
+      { DistoStage::Type_PUNCHER_1,  1.f,   0.702994 },
+      { DistoStage::Type_PUNCHER_2,  1.f,   0.808994 },
+      { DistoStage::Type_PUNCHER_3,  1.f,   0.841471 },  // sin (1)
+      { DistoStage::Type_OVERSHOOT,  1.f,   0.924234 },
+      { DistoStage::Type_LOPSIDED,   1.f,   0.801234 },  // 1 - cos (1) / e
+      { DistoStage::Type_SMARTE_1,   2.f,   1.78125  },
+      { DistoStage::Type_SMARTE_2,   2.f,   0.863636 },
+      { DistoStage::Type_SQ_ROOT,    1.5f,  1.25     },
+      { DistoStage::Type_BELT,       1.5f,  0.75     },
+      { DistoStage::Type_BAD_MOOD,   1.5f, -0.75     },
+      { DistoStage::Type_BOUNCE,     1.f,   0.761594 },  // tanh (1)
+      { DistoStage::Type_LIGHT_1,    1.5f,  1.25     },
+      { DistoStage::Type_LIGHT_2,    1.5f,  1.080078 },
+      { DistoStage::Type_LIGHT_3,    1.5f,  1        },
+      { DistoStage::Type_TANH,       1.f,   0.761594 },
+      { DistoStage::Type_TANH_LIN,   1.f,   0.880797 },
+      { DistoStage::Type_BREAK,      1.f,   0.907699 },
+      { DistoStage::Type_ASYM_2,     1.f,   0.646050 },
+   };
+   for (const auto &c : case_arr)
+   {
+      SCOPED_TRACE (c.type);
+      Stage          s (fs, c.type, 1);
+      const auto     in = velq_test::make_sine (22050, 100, fs, c.v / 8);
+      const auto     out = s.run_mono (in);
+      // The crests at 110.25 + 441 k, 4 samples late, once the input
+      // high-pass has forgotten the start
+      for (int k = 40; k < 44; ++k)
+      {
+         const int      crest = int (std::lround (110.25 + 441 * k)) + 4;
+         EXPECT_NEAR (out [size_t (crest)], 0.125 * c.y, 0.125 * 0.01 * std::fabs (c.y)) << k;
+      }
+   }
+}
 
+
+
+// "Slew rate" turns a fast sine into a triangle rising at 200 pi
+// full-scale units per second inside.
+TEST (DistoStage, slew_rate_limits_the_rise_inside)
+{
+   const double   fs = 44100;
    Stage          r (fs, DistoStage::Type_SLEW_RATE, 1);
    const auto     out_r = r.run_mono (velq_test::make_sine (8192, 1000, fs, 0.1));
    // A quarter period at the limited slope

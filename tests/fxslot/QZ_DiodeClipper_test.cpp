@@ -1,0 +1,101 @@
+#include "Module_Slot.h"
+
+#include "effects/dclip/DiodeClipperDesc.h"
+#include "support/AllocationCounter.h"
+#include "support/TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+using velq_test::Module_Slot;
+
+namespace
+{
+
+constexpr int N = Module_Slot::N;
+
+// The slot's output of a 1 kHz sine of peak 0.01, one second at 44.1 kHz
+std::vector <float> run_sine (Module_Slot &m)
+{
+   const int len = 44100 / N * N;
+   const std::vector <float> in = velq_test::make_sine (len, 1000, 44100, 0.01);
+   std::vector <float> out (in.size ());
+   for (int pos = 0; pos < len; pos += N)
+   {
+      std::vector <float> l (in.begin () + pos, in.begin () + pos + N);
+      std::vector <float> r = l;
+      m.process (l, r);
+      std::copy (l.begin (), l.end (), out.begin () + pos);
+   }
+   return out;
+}
+
+} // namespace
+
+// Type 63 runs the diode clipper: at its defaults a small tone keeps its
+// level, a drive of 10 raises it tenfold.
+TEST (QZ_DiodeClipper, the_slot_runs_the_clipper)
+{
+   typedef mfx::pi::dclip::DiodeClipperDesc Desc;
+   const Desc     desc;
+   for (const auto &c : { std::pair <double, double> { 1, 0 }, { 10, 20 } })
+   {
+      SCOPED_TRACE (c.first);
+      Module_Slot    m (63, true);
+      m.set_on (true);
+      m.set_dry_wet (1.0f);
+      m.chain ().set (Desc::Param_GAIN, float (
+         desc.get_param_info (mfx::piapi::ParamCateg_GLOBAL, Desc::Param_GAIN).conv_nat_to_nrm (c.first)
+      ));
+      const auto     out = run_sine (m);
+      const int      beg = 22050;
+      EXPECT_NEAR (velq_test::to_db (velq_test::goertzel (out.data () + beg, 22050, 1000, 44100) / 0.01), c.second, 0.1);
+   }
+}
+
+TEST (QZ_DiodeClipper, the_slot_runs_clean_under_modulated_parameters)
+{
+   Module_Slot    m (63, true);
+   m.set_on (true);
+   m.set_dry_wet (0.8f);
+   const int      nbr_param = velq_test::forwarded_count (63);
+   EXPECT_EQ (nbr_param, mfx::pi::dclip::DiodeClipperDesc::Param_NBR_ELT);
+   std::minstd_rand gen (7);
+   std::uniform_real_distribution <float> unit (0.0f, 1.0f);
+   std::vector <float> values (N);
+   std::vector <float> l (N);
+   std::vector <float> r (N);
+   velq_test::AllocationCounter counter;
+   for (int slice = 0; slice < 300; ++slice)
+   {
+      for (int p = 0; p < nbr_param; ++p)
+      {
+         if (slice % 4 == 0)
+         {
+            for (float &v : values)
+            {
+               v = unit (gen);
+            }
+            m.chain ().set_per_sample (p, values);
+         }
+         else
+         {
+            m.chain ().set (p, unit (gen));
+         }
+      }
+      for (int k = 0; k < N; ++k)
+      {
+         l [k] = unit (gen) * 2 - 1;
+         r [k] = unit (gen) * 2 - 1;
+      }
+      m.process (l, r);
+      for (int k = 0; k < N; ++k)
+      {
+         ASSERT_TRUE (std::isfinite (l [k]) && std::isfinite (r [k])) << slice;
+      }
+   }
+   EXPECT_EQ (counter.count (), 0u);
+}
