@@ -5,6 +5,7 @@
 #include "effects/cpx/CompexDesc.h"
 #include "effects/dclip/DiodeClipper.h"
 #include "effects/dclip/DiodeClipperDesc.h"
+#include "effects/dist2/DistoStage.h"
 #include "effects/dist1/DistoSimple.h"
 #include "effects/dist1/DistoSimpleDesc.h"
 #include "effects/dly1/Delay.h"
@@ -62,6 +63,19 @@ typedef std::vector <std::pair <int, double> > Settings;
 
 constexpr int  _blk = 64;
 
+// Two channels of noise peaking at 0.25, the same in every run
+void  fill_noise (BufAlign &in0, BufAlign &in1)
+{
+   uint32_t       s = 1;
+   for (size_t i = 0; i < in0.size (); ++i)
+   {
+      s = s * 1664525u + 1013904223u;
+      in0 [i] = float (int32_t (s)) * (0.25f / 2147483648.f);
+      s = s * 1664525u + 1013904223u;
+      in1 [i] = float (int32_t (s)) * (0.25f / 2147483648.f);
+   }
+}
+
 // Stereo noise at 48 kHz in 64-sample blocks through one module set up with
 // the given values. sweep_index >= 0: that parameter moves every block
 // between two normalised values, so its coefficients follow. silence_s > 0:
@@ -78,14 +92,7 @@ void  bench_module (benchmark::State &state, const Settings &settings, int sweep
    const int      len = _blk * 1024;
    BufAlign       in0 (len);
    BufAlign       in1 (len);
-   uint32_t       s = 1;
-   for (int i = 0; i < len; ++i)
-   {
-      s = s * 1664525u + 1013904223u;
-      in0 [size_t (i)] = float (int32_t (s)) * (0.25f / 2147483648.f);
-      s = s * 1664525u + 1013904223u;
-      in1 [size_t (i)] = float (int32_t (s)) * (0.25f / 2147483648.f);
-   }
+   fill_noise (in0, in1);
    BufAlign       out0 (_blk);
    BufAlign       out1 (_blk);
    float *        dst_arr [2] = { out0.data (), out1.data () };
@@ -378,9 +385,50 @@ void  bench_dclip (benchmark::State &state)
    );
 }
 
+// One stage of the double distortion on the same noise, driven 10 times
+// into the given type
+void  bench_disto_stage (benchmark::State &state, int type)
+{
+   mfx::pi::dist2::DistoStage stage;
+   stage.set_type (float (type));
+   stage.set_gain (10);
+   stage.set_bias (0.3f);
+   stage.set_lpf_freq (20480);
+   double         latency = 0;
+   stage.reset (48000, _blk, latency);
+
+   const int      len = _blk * 1024;
+   BufAlign       in0 (len);
+   BufAlign       in1 (len);
+   fill_noise (in0, in1);
+   BufAlign       out0 (_blk);
+   BufAlign       out1 (_blk);
+   float *        dst_arr [2] = { out0.data (), out1.data () };
+
+   int            pos = 0;
+   for (auto _ : state)
+   {
+      const float *  src_arr [2] = { in0.data () + pos, in1.data () + pos };
+      stage.process_block (dst_arr, src_arr, _blk, 2);
+      benchmark::DoNotOptimize (out0 [0]);
+      pos += _blk;
+      if (pos >= len)
+      {
+         pos = 0;
+      }
+   }
+   state.counters ["ns_per_frame"] = benchmark::Counter (
+      double (state.iterations ()) * _blk,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert
+   );
+}
+
 } // namespace
 
 BENCHMARK (bench_dclip);
+BENCHMARK_CAPTURE (bench_disto_stage, porridge, int (mfx::pi::dist2::DistoStage::Type_PORRIDGE));
+BENCHMARK_CAPTURE (bench_disto_stage, tanh, int (mfx::pi::dist2::DistoStage::Type_TANH));
+BENCHMARK_CAPTURE (bench_disto_stage, belt, int (mfx::pi::dist2::DistoStage::Type_BELT));
 BENCHMARK (bench_freqsh);
 BENCHMARK (bench_lpfs);
 BENCHMARK_CAPTURE (bench_moog1, lp4, int (mfx::pi::moog1::MoogLpfDesc::Mode_LP4), false);
