@@ -1,13 +1,11 @@
 #include "Module_Slot.h"
 
 #include "effects/dclip/DiodeClipperDesc.h"
-#include "support/AllocationCounter.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 using velq_test::Module_Slot;
@@ -52,7 +50,8 @@ TEST (QZ_DiodeClipper, the_slot_runs_the_clipper)
       ));
       const auto     out = run_sine (m);
       const int      beg = 22050;
-      EXPECT_NEAR (velq_test::to_db (velq_test::goertzel (out.data () + beg, 22050, 1000, 44100) / 0.01), c.second, 0.1);
+      const int      len = int (out.size ()) - beg;
+      EXPECT_NEAR (velq_test::to_db (velq_test::goertzel (out.data () + beg, len, 1000, 44100) / 0.01), c.second, 0.1);
    }
 }
 
@@ -61,41 +60,8 @@ TEST (QZ_DiodeClipper, the_slot_runs_clean_under_modulated_parameters)
    Module_Slot    m (63, true);
    m.set_on (true);
    m.set_dry_wet (0.8f);
-   const int      nbr_param = velq_test::forwarded_count (63);
-   EXPECT_EQ (nbr_param, mfx::pi::dclip::DiodeClipperDesc::Param_NBR_ELT);
-   std::minstd_rand gen (7);
-   std::uniform_real_distribution <float> unit (0.0f, 1.0f);
-   std::vector <float> values (N);
-   std::vector <float> l (N);
-   std::vector <float> r (N);
-   velq_test::AllocationCounter counter;
-   for (int slice = 0; slice < 300; ++slice)
-   {
-      for (int p = 0; p < nbr_param; ++p)
-      {
-         if (slice % 4 == 0)
-         {
-            for (float &v : values)
-            {
-               v = unit (gen);
-            }
-            m.chain ().set_per_sample (p, values);
-         }
-         else
-         {
-            m.chain ().set (p, unit (gen));
-         }
-      }
-      for (int k = 0; k < N; ++k)
-      {
-         l [k] = unit (gen) * 2 - 1;
-         r [k] = unit (gen) * 2 - 1;
-      }
-      m.process (l, r);
-      for (int k = 0; k < N; ++k)
-      {
-         ASSERT_TRUE (std::isfinite (l [k]) && std::isfinite (r [k])) << slice;
-      }
-   }
-   EXPECT_EQ (counter.count (), 0u);
+   EXPECT_EQ (velq_test::forwarded_count (63), mfx::pi::dclip::DiodeClipperDesc::Param_NBR_ELT);
+   const velq_test::Modulated_Run run = velq_test::run_modulated (m, 63, 300, 7);
+   EXPECT_EQ (run.first_bad_slice, -1);
+   EXPECT_EQ (run.allocations, 0u);
 }
