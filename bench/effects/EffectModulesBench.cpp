@@ -63,18 +63,51 @@ typedef std::vector <std::pair <int, double> > Settings;
 
 constexpr int  _blk = 64;
 
-// Two channels of noise peaking at 0.25, the same in every run
-void  fill_noise (BufAlign &in0, BufAlign &in1)
+// Two channels of noise peaking at 0.25, the same in every run, read in
+// blocks of _blk from the start again at the end, and one block of output
+class NoiseIo
 {
-   uint32_t       s = 1;
-   for (size_t i = 0; i < in0.size (); ++i)
+public:
+   static constexpr int _len = _blk * 1024;
+
+   NoiseIo ()
    {
-      s = s * 1664525u + 1013904223u;
-      in0 [i] = float (int32_t (s)) * (0.25f / 2147483648.f);
-      s = s * 1664525u + 1013904223u;
-      in1 [i] = float (int32_t (s)) * (0.25f / 2147483648.f);
+      uint32_t       s = 1;
+      for (int i = 0; i < _len; ++i)
+      {
+         s = s * 1664525u + 1013904223u;
+         _in0 [size_t (i)] = float (int32_t (s)) * (0.25f / 2147483648.f);
+         s = s * 1664525u + 1013904223u;
+         _in1 [size_t (i)] = float (int32_t (s)) * (0.25f / 2147483648.f);
+      }
    }
-}
+
+   NoiseIo (const NoiseIo &other) = delete;
+   NoiseIo &      operator = (const NoiseIo &other) = delete;
+
+   // The current block of both channels
+   void           get_src (const float *src_arr [2]) const
+   {
+      src_arr [0] = _in0.data () + _pos;
+      src_arr [1] = _in1.data () + _pos;
+   }
+
+   void           next ()
+   {
+      _pos += _blk;
+      if (_pos >= _len)
+      {
+         _pos = 0;
+      }
+   }
+
+   BufAlign       _in0 = BufAlign (_len);
+   BufAlign       _in1 = BufAlign (_len);
+   BufAlign       _out0 = BufAlign (_blk);
+   BufAlign       _out1 = BufAlign (_blk);
+   float *        _dst_arr [2] = { _out0.data (), _out1.data () };
+   int            _pos = 0;
+};
 
 // Stereo noise at 48 kHz in 64-sample blocks through one module set up with
 // the given values. sweep_index >= 0: that parameter moves every block
@@ -89,14 +122,7 @@ void  bench_module (benchmark::State &state, const Settings &settings, int sweep
    int            latency = 0;
    fx.reset (48000, _blk, latency);
 
-   const int      len = _blk * 1024;
-   BufAlign       in0 (len);
-   BufAlign       in1 (len);
-   fill_noise (in0, in1);
-   BufAlign       out0 (_blk);
-   BufAlign       out1 (_blk);
-   float *        dst_arr [2] = { out0.data (), out1.data () };
-
+   NoiseIo        io;
    const DESC     desc;
    std::vector <mfx::piapi::EventTs> evt_arr (settings.size ());
    std::vector <const mfx::piapi::EventTs *> evt_ptr_arr (settings.size () + 1);
@@ -114,18 +140,18 @@ void  bench_module (benchmark::State &state, const Settings &settings, int sweep
    sweep_evt.evt.param = { mfx::piapi::ParamCateg_GLOBAL, 0, sweep_index, 0.f };
 
    mfx::piapi::ProcInfo proc;
-   proc.dst_arr     = dst_arr;
+   proc.dst_arr     = io._dst_arr;
    proc.nbr_chn_in  = 2;
    proc.nbr_chn_out = 2;
    proc.nbr_spl     = _blk;
    proc.evt_arr     = evt_ptr_arr.data ();
    proc.nbr_evt     = int (settings.size ());
 
-   int            pos = 0;
    int            blk_cnt = 0;
    auto           run_block = [&] ()
    {
-      const float *  src_arr [2] = { in0.data () + pos, in1.data () + pos };
+      const float *  src_arr [2];
+      io.get_src (src_arr);
       proc.src_arr = src_arr;
       fx.process_block (proc);
       proc.nbr_evt = 0;
@@ -136,21 +162,17 @@ void  bench_module (benchmark::State &state, const Settings &settings, int sweep
          evt_ptr_arr [0] = &sweep_evt;
          proc.nbr_evt = 1;
       }
-      pos += _blk;
-      if (pos >= len)
-      {
-         pos = 0;
-      }
+      io.next ();
    };
    // Envelopes settle over the whole loop first.
-   for (int blk = 0; blk < len / _blk; ++blk)
+   for (int blk = 0; blk < NoiseIo::_len / _blk; ++blk)
    {
       run_block ();
    }
    if (silence_s > 0)
    {
-      std::fill (in0.begin (), in0.end (), 0.f);
-      std::fill (in1.begin (), in1.end (), 0.f);
+      std::fill (io._in0.begin (), io._in0.end (), 0.f);
+      std::fill (io._in1.begin (), io._in1.end (), 0.f);
       const int      nbr_blk = int (silence_s * 48000) / _blk;
       for (int blk = 0; blk < nbr_blk; ++blk)
       {
@@ -161,7 +183,7 @@ void  bench_module (benchmark::State &state, const Settings &settings, int sweep
    for (auto _ : state)
    {
       run_block ();
-      benchmark::DoNotOptimize (out0 [0]);
+      benchmark::DoNotOptimize (io._out0 [0]);
    }
    state.counters ["ns_per_frame"] = benchmark::Counter (
       double (state.iterations ()) * _blk,
@@ -397,25 +419,14 @@ void  bench_disto_stage (benchmark::State &state, int type)
    double         latency = 0;
    stage.reset (48000, _blk, latency);
 
-   const int      len = _blk * 1024;
-   BufAlign       in0 (len);
-   BufAlign       in1 (len);
-   fill_noise (in0, in1);
-   BufAlign       out0 (_blk);
-   BufAlign       out1 (_blk);
-   float *        dst_arr [2] = { out0.data (), out1.data () };
-
-   int            pos = 0;
+   NoiseIo        io;
    for (auto _ : state)
    {
-      const float *  src_arr [2] = { in0.data () + pos, in1.data () + pos };
-      stage.process_block (dst_arr, src_arr, _blk, 2);
-      benchmark::DoNotOptimize (out0 [0]);
-      pos += _blk;
-      if (pos >= len)
-      {
-         pos = 0;
-      }
+      const float *  src_arr [2];
+      io.get_src (src_arr);
+      stage.process_block (io._dst_arr, src_arr, _blk, 2);
+      benchmark::DoNotOptimize (io._out0 [0]);
+      io.next ();
    }
    state.counters ["ns_per_frame"] = benchmark::Counter (
       double (state.iterations ()) * _blk,

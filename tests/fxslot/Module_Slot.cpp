@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
@@ -67,6 +68,20 @@ void Module_Slot::process (std::vector <float> &left, std::vector <float> &right
 {
    assert (static_cast <int> (left.size ()) >= n && static_cast <int> (right.size ()) >= n);
    _chain->process (left.data (), right.data (), n);
+}
+
+std::vector <float> run_slot (Module_Slot &m, const std::vector <float> &in)
+{
+   constexpr int N = Module_Slot::N;
+   std::vector <float> out (in.size ());
+   for (size_t pos = 0; pos + N <= in.size (); pos += N)
+   {
+      std::vector <float> l (in.begin () + pos, in.begin () + pos + N);
+      std::vector <float> r = l;
+      m.process (l, r);
+      std::copy (l.begin (), l.end (), out.begin () + pos);
+   }
+   return out;
 }
 
 Modulated_Run run_modulated (Module_Slot &m, int type, int nbr_slices, unsigned seed)

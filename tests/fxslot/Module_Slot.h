@@ -46,6 +46,10 @@ private:
    std::unique_ptr <Chain_Stand_In> _chain;
 };
 
+// Runs one channel's signal through the slot in slices of N, both
+// channels alike; the left output. A last part shorter than N stays 0.
+std::vector <float> run_slot (Module_Slot &m, const std::vector <float> &in);
+
 // Slices of full-scale noise through a slot of the given type whose
 // forwarded parameters take random values: one per sample in every fourth
 // slice, one per slice otherwise.

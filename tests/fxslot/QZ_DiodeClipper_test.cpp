@@ -10,29 +10,6 @@
 
 using velq_test::Module_Slot;
 
-namespace
-{
-
-constexpr int N = Module_Slot::N;
-
-// The slot's output of a 1 kHz sine of peak 0.01, one second at 44.1 kHz
-std::vector <float> run_sine (Module_Slot &m)
-{
-   const int len = 44100 / N * N;
-   const std::vector <float> in = velq_test::make_sine (len, 1000, 44100, 0.01);
-   std::vector <float> out (in.size ());
-   for (int pos = 0; pos < len; pos += N)
-   {
-      std::vector <float> l (in.begin () + pos, in.begin () + pos + N);
-      std::vector <float> r = l;
-      m.process (l, r);
-      std::copy (l.begin (), l.end (), out.begin () + pos);
-   }
-   return out;
-}
-
-} // namespace
-
 // Type 63 runs the diode clipper: at its defaults a small tone keeps its
 // level, a drive of 10 raises it tenfold.
 TEST (QZ_DiodeClipper, the_slot_runs_the_clipper)
@@ -48,7 +25,7 @@ TEST (QZ_DiodeClipper, the_slot_runs_the_clipper)
       m.chain ().set (Desc::Param_GAIN, float (
          desc.get_param_info (mfx::piapi::ParamCateg_GLOBAL, Desc::Param_GAIN).conv_nat_to_nrm (c.first)
       ));
-      const auto     out = run_sine (m);
+      const auto     out = velq_test::run_slot (m, velq_test::make_sine (44100 / Module_Slot::N * Module_Slot::N, 1000, 44100, 0.01));
       const int      beg = 22050;
       const int      len = int (out.size ()) - beg;
       EXPECT_NEAR (velq_test::to_db (velq_test::goertzel (out.data () + beg, len, 1000, 44100) / 0.01), c.second, 0.1);

@@ -27,14 +27,7 @@ TEST (QZ_FreqShift_Phaser, the_frequency_shifter_slot_moves_a_tone)
 
    const int len = 2 * 44100 / N * N;
    const std::vector <float> in = velq_test::make_sine (len, 1000, fs, 0.5);
-   std::vector <float> out (in.size ());
-   for (int pos = 0; pos < len; pos += N)
-   {
-      std::vector <float> l (in.begin () + pos, in.begin () + pos + N);
-      std::vector <float> r = l;
-      m.process (l, r);
-      std::copy (l.begin (), l.end (), out.begin () + pos);
-   }
+   const std::vector <float> out = velq_test::run_slot (m, in);
    const int beg = int (fs / 2);
    EXPECT_NEAR (velq_test::to_db (velq_test::goertzel (out.data () + beg, int (fs), 1200, fs) / 0.5), 0, 0.1);
    EXPECT_LT (velq_test::to_db (velq_test::goertzel (out.data () + beg, int (fs), 1000, fs) / 0.5), -40);

@@ -21,14 +21,7 @@ double   tone_gain (Module_Slot &m, double freq)
    const double   fs  = 44100;
    const int      len = int (fs) / N * N;
    const auto     in  = velq_test::make_sine (len, freq, fs, 0.5);
-   std::vector <float> out (in.size ());
-   for (int pos = 0; pos < len; pos += N)
-   {
-      std::vector <float> l (in.begin () + pos, in.begin () + pos + N);
-      std::vector <float> r = l;
-      m.process (l, r);
-      std::copy (l.begin (), l.end (), out.begin () + pos);
-   }
+   const std::vector <float> out = velq_test::run_slot (m, in);
    const int      beg = len / 2;
    return velq_test::goertzel (out.data () + beg, len - beg, freq, fs) / 0.5;
 }

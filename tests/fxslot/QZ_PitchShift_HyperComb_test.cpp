@@ -15,20 +15,6 @@ namespace
 
 constexpr int N = Module_Slot::N;
 
-// Runs one channel's signal through the slot, both channels alike.
-std::vector <float> run_slot (Module_Slot &m, const std::vector <float> &in)
-{
-   std::vector <float> out (in.size ());
-   for (size_t pos = 0; pos + N <= in.size (); pos += N)
-   {
-      std::vector <float> l (in.begin () + pos, in.begin () + pos + N);
-      std::vector <float> r = l;
-      m.process (l, r);
-      std::copy (l.begin (), l.end (), out.begin () + pos);
-   }
-   return out;
-}
-
 } // namespace
 
 // Pitch at the top of its range: one octave up. The window is at its
@@ -43,7 +29,7 @@ TEST (QZ_PitchShift_HyperComb, the_pitch_shifter_slot_moves_a_tone_an_octave_up)
    m.chain ().set (0, 1.0f);
 
    const std::vector <float> in = velq_test::make_sine (2 * 44100 / N * N, 500, fs, 0.5);
-   const std::vector <float> out = run_slot (m, in);
+   const std::vector <float> out = velq_test::run_slot (m, in);
    const int beg = int (fs / 2);
    EXPECT_NEAR (velq_test::to_db (velq_test::goertzel (out.data () + beg, int (fs), 1000, fs) / 0.5), 0, 1);
    EXPECT_LT (velq_test::to_db (velq_test::goertzel (out.data () + beg, int (fs), 500, fs) / 0.5), -40);
@@ -64,7 +50,7 @@ TEST (QZ_PitchShift_HyperComb, the_hyper_comb_slot_rings_at_its_first_voice)
       m.chain ().set (p, float (fx.get_param_val (mfx::piapi::ParamCateg_GLOBAL, p, 0)));
    }
 
-   const std::vector <float> out = run_slot (m, velq_test::make_impulse (2 * 44100 / N * N, N, 0.01f));
+   const std::vector <float> out = velq_test::run_slot (m, velq_test::make_impulse (2 * 44100 / N * N, N, 0.01f));
    EXPECT_NEAR (velq_test::response_peak (out, fs, 120, 140, 0.01), 130.625, 0.3);
 }
 
