@@ -1,5 +1,6 @@
 #include "effects/dclip/DiodeClipper.h"
 
+#include "effects/common/EnumIndex.h"
 #include "fstb/Approx.h"
 #include "fstb/def.h"
 #include "fstb/fnc.h"
@@ -234,13 +235,7 @@ void  DiodeClipper::update_param (bool force_flag)
    const double   shape_nat = _desc.use_desc_set ().use_param (
       piapi::ParamCateg_GLOBAL, DiodeClipperDesc::Param_SHAPE
    ).conv_nrm_to_nat (_state_set.get_val_tgt (DiodeClipperDesc::Param_SHAPE));
-   int            shape = 0;
-   if (shape_nat == shape_nat)
-   {
-      shape = int (std::max (0.0, std::min (
-         std::nearbyint (shape_nat), double (DiodeClipperDesc::Shape_NBR_ELT - 1)
-      )));
-   }
+   const int      shape = conv_enum_index (shape_nat, DiodeClipperDesc::Shape_NBR_ELT);
 
    const float    thr =
       float (_state_set.get_val_end_nat (DiodeClipperDesc::Param_PRECLIP));

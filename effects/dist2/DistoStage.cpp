@@ -1,6 +1,7 @@
 #include "effects/dist2/DistoStage.h"
 
 #include "effects/cdsp/ShaperBag.h"
+#include "effects/common/EnumIndex.h"
 #include "fstb/Approx.h"
 #include "fstb/def.h"
 #include "mfx/dsp/iir/Coefs4x.h"
@@ -189,11 +190,7 @@ void  DistoStage::set_bias (float bias)
 
 void  DistoStage::set_type (float type)
 {
-   int            t = 0;
-   if (type == type)
-   {
-      t = int (std::max (0.f, std::min (std::nearbyint (type), float (Type_NBR_ELT - 1))));
-   }
+   const int      t = conv_enum_index (type, Type_NBR_ELT);
    _type = t;
    const int      shaper_type = _shaper_type_arr [t];
    if (shaper_type >= 0)
