@@ -2,6 +2,7 @@
 
 #include "core/FFX_Element.h"
 #include "core/FFX_SG_STATE.h"
+#include "fstb/txt/utf8/fnc.h"
 #include "modulation/SG.h"
 #include "modulation/SG_EDITOR_SGC_FOR_GUI_UPDATE.h"
 #include "modulation/TAVO_SHAPE_Store.h"
@@ -86,6 +87,13 @@ COMMAND_POST::~COMMAND_POST ()
    COMMAND_POST_delete_Void_Pointer_From_Command (code, payload);
    delete extra;
    delete [] text;
+}
+
+char *COMMAND_new_Text (const char *text, size_t size)
+{
+   char *buffer = new char [size];
+   fstb::txt::utf8::strncpy_0 (buffer, text, size);
+   return buffer;
 }
 
 void COMMAND_POST_delete_list (std::vector <COMMAND_POST *> &list)

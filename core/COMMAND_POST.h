@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -142,6 +143,10 @@ struct COMMAND_POST
    char *text = nullptr;             // owned, made with new []
    FFX_SG_STATE *extra = nullptr;    // owned, code 510 only
 };
+
+// A new text buffer of size bytes (made with new []) holding text, cut at a
+// character boundary so that it ends with a zero within the buffer.
+char *COMMAND_new_Text (const char *text, size_t size);
 
 // Discards every record of the list and empties it.
 void COMMAND_POST_delete_list (std::vector <COMMAND_POST *> &list);

@@ -119,14 +119,41 @@ public:
    // Mode 0 or 5 (the shape selection); the last flag is not read.
    void FX_SG_KNOB_SetValue (int ID_RK, int ID_LV, int ID_FX, int ID_SG, float value, int mode, bool send, bool unused);
 
-   // Editor feed.
+   // Editor feed, on the root. The window-lock message (505) and, in view
+   // modes 1 and 2, the scene data.
    void resend_MASTER_VELQ_LOCK_WH_INFO ();
+   // Rebuilds the master control copies and posts one control description
+   // per copy (509); in view mode 2 also the labels of the "*" controls.
+   void OPENGL_Send_FFX_Data ();
    // Posts the generator's value label (512) for its master control copy.
    void Send_Label_Value_for_this_sg (SG *sg, bool flag);
    // Takes over text (128 bytes, may be null); posts 512 for the master
    // control copy with that identity, without a text when discard is set.
    void FX_SG_MASTER_KNOB_send_Label_Value_to_GUI (int ID_RK, int ID_LV, int ID_FX, int ID_SG, bool discard,
                                                   char *text, bool flag);
+
+   // The shape editor, on the root. A control of the open generator was
+   // released or set: the pool node takes it over; Morph snaps to a shape
+   // at the end of a Morph gesture and drives the generator feeding it;
+   // Sync sets the sync kind.
+   void SG_EDITOR_SGC_Set_Value_from_GUI_UP (SG *sg, int control, float value);
+   // Sends the open editor its control values (539) and, during a Morph
+   // gesture, the morph position (532) and the current shape (529); a
+   // pending 529 or 539 of the generator takes the newer copy instead.
+   void SG_EDITOR_SGC_Global_Update_to_GUI (int ID_RK, int ID_LV, int ID_SG);
+   // Links the shape editor to a generator (its controls go to the pool's
+   // fake nodes) or unlinks it (they come back).
+   void Enable_SG_EDITOR_SGC_Prop (bool on, int ID_RK, int ID_LV, int ID_SG);
+   // Pool node control (0 to 17) takes the control over with the value;
+   // null, with nothing changed, when there is none.
+   SG_Processor *SG_EDITOR_Pool_Take_Over (int control, float value);
+   // The sync kind that a Sync control value selects; true, with a resync
+   // requested, when it differs from the generator's.
+   bool SG_EDITOR_Set_Sync (SG *sg, float value);
+   // A Morph value of the open generator passes to what feeds its Morph:
+   // its parent for an LFO generator with one, else the generator linked to
+   // its Morph control (FLW and LFO generators only).
+   void SG_EDITOR_Morph_to_Source (SG *sg, float value);
 
    // Host parameters. The list is made once, by the first master rebuild.
    void HOST_PARAM_create_vector ();
@@ -136,6 +163,10 @@ public:
    // host parameter its generator's position and tells the host, and marks
    // every generator for the editor feed.
    void HOST_PARAM_update_all_values_after_preset_Load ();
+   // Applies a normalised host value: the record's last value, its master
+   // control copy's input position and, for a structure generator, the
+   // generator's "In" control, label flag and position.
+   void HOST_PARAM_apply_value (TAVO_HOST_PARAM &record, float value);
 
    // Presets, on the root. Appends Preset_Data to parent: one element per
    // master control copy with a preset slot, the editor height when it is

@@ -1,14 +1,187 @@
 #include "core/Engine_FX_Chain.h"
 
 #include "core/COMMAND_POST.h"
+#include "core/FFX_Element.h"
+#include "core/SG_Shape_Index.h"
 #include "core/UNIT_get_LABEL.h"
 #include "fstb/txt/utf8/fnc.h"
 #include "modulation/SG.h"
+#include "modulation/SG_Processor.h"
+#include "modulation/TAVO_SHAPE_Store.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+namespace
+{
+
+constexpr int FFX_TYPE_NONE = 0;
+constexpr int FFX_TYPE_CURVE = 7;
+constexpr int FFX_TYPE_MORPH_CURVE = 8;
+constexpr int FFX_TYPE_CURVE_ONLY = 9;
+constexpr int KIND_CURVE_VIEW = 5;
+
+// Element type by display kind 0 to 14; kind 5 depends on the mode.
+constexpr int32_t FFX_TYPE_OF_KIND [15] = { 15, 15, 21, 21, 7, -1, 15, 1, 27, 2, 3, 33, 4, 5, 6 };
+
+int element_type (const SG_DATA &d)
+{
+   const int kind = d.SG_GUI_SHOWS_AS;
+   if (kind < 0 || kind >= int (std::size (FFX_TYPE_OF_KIND)))
+   {
+      return FFX_TYPE_NONE;
+   }
+   if (kind != KIND_CURVE_VIEW)
+   {
+      return FFX_TYPE_OF_KIND [kind];
+   }
+   switch (d.SG_MODE)
+   {
+   case SG_MODE_FLW:
+   case SG_MODE_WAV: return FFX_TYPE_CURVE;
+   case SG_MODE_LFO: return FFX_TYPE_MORPH_CURVE;
+   default:          return FFX_TYPE_CURVE_ONLY;
+   }
+}
+
+TAVO_SHAPE_Store *morph_mix (SG &copy)
+{
+   copy.Update_Morph ();
+   return copy.get_Current_Morph_Mix ();
+}
+
+// The curve a curve view shows; null for every other control.
+TAVO_SHAPE_Store *element_curve (SG &copy, int type)
+{
+   const SG_DATA &d = *copy.data;
+   if (type == FFX_TYPE_MORPH_CURVE)
+   {
+      return morph_mix (copy);
+   }
+   if (type != FFX_TYPE_CURVE)
+   {
+      return nullptr;
+   }
+   if (d.SG_MODE == SG_MODE_FLW || (d.SG_MODE == SG_MODE_WAV && d.SG_GUI_SHOWS_AS == KIND_CURVE_VIEW))
+   {
+      return copy.get_Current_Follow_Curve ();
+   }
+   if (d.SG_MODE == SG_MODE_LFO)
+   {
+      return morph_mix (copy);
+   }
+   return nullptr;
+}
+
+FFX_Element *make_element (SG &copy, float proportion)
+{
+   const SG_DATA &d = *copy.data;
+   auto *e = new FFX_Element;
+   e->ID_LV = d.ID_LV;
+   e->ID_SG = d.ID_SG;
+   e->FFX_HOST_PARAM = d.SG_HOST_PARAM_INDEX;
+   e->FFX_TYPE = element_type (d);
+   e->FFX_X = d.SG_GUI_X;
+   e->FFX_Y = d.SG_GUI_Y;
+   e->FFX_W = d.SG_GUI_W;
+   e->FFX_H = d.SG_GUI_H;
+   e->FFX_GRID_X = d.SG_GRID_X;
+   e->FFX_GRID_Y = d.SG_GRID_Y;
+   e->FFX_SHAPE_COUNT = int32_t (copy.SG_LFO_SHAPE.size ());
+   e->FFX_LABEL_X = d.SG_MASTER_FINAL_LABEL_X;
+   e->FFX_LABEL_Y = d.SG_MASTER_FINAL_LABEL_Y;
+   e->FFX_LABEL_HSIZE = d.SG_MASTER_FINAL_LABEL_HSIZE;
+   e->FFX_LABEL_FONT = d.SG_MASTER_FINAL_LABEL_FONT;
+   e->FFX_UNIT_X = d.SG_MASTER_FINAL_UNIT_X;
+   e->FFX_UNIT_Y = d.SG_MASTER_FINAL_UNIT_Y;
+   e->FFX_UNIT_HSIZE = d.SG_MASTER_FINAL_UNIT_HSIZE;
+   e->FFX_UNIT_FONT = d.SG_MASTER_FINAL_UNIT_FONT;
+   e->FFX_RATIO = proportion;
+   for (int i = 0; i < FFX_Element::NBR_COLORS; ++i)
+   {
+      // Unsigned, so that the alpha byte does not carry the sign along.
+      const auto c = static_cast <uint32_t> (d.SG_COLOR [i]);
+      e->FFX_COLOR [i] [0] = float ((c >> 16) & 255u);
+      e->FFX_COLOR [i] [1] = float ((c >> 8) & 255u);
+      e->FFX_COLOR [i] [2] = float (c & 255u);
+      e->FFX_COLOR [i] [3] = float ((c >> 24) & 255u);
+   }
+   std::copy (std::begin (d.FFX_PARAM), std::end (d.FFX_PARAM), e->FFX_PARAM);
+   std::copy (std::begin (d.FFX_GROUP), std::end (d.FFX_GROUP), e->FFX_GROUP);
+   e->FFX_POS_CURRENT_IN = d.SG_GUI_POS_CURRENT_IN;
+   e->FFX_POS_CURRENT_OUT = d.SG_GUI_POS_CURRENT_OUT;
+   e->FFX_POS_FOLLOW_OUT = d.SG_GUI_POS_FOLLOW_OUT;
+   e->FFX_POS_DEFAULT = d.SG_GUI_POS_DEFAULT;
+   e->FFX_UNIT = d.SG_UNIT;
+   e->FFX_VPG_LOCK = d.SG_VPG [TAVO_VPG_LOCK];
+   fstb::txt::utf8::strncpy_0 (e->FFX_NAME, d.SG_FINAL_LABEL, sizeof (e->FFX_NAME));
+   std::copy (std::begin (d.SG_HISTORY_POS), std::end (d.SG_HISTORY_POS), e->FFX_RUN_A);
+   std::copy (std::begin (d.SG_HISTORY_VALUE), std::end (d.SG_HISTORY_VALUE), e->FFX_RUN_B);
+   std::copy (std::begin (d.SG_HISTORY_PULSE), std::end (d.SG_HISTORY_PULSE), e->FFX_RUN_C);
+   e->FFX_RUN_D = d.SG_HISTORY_INDEX;
+   e->FFX_ANIMATED = d.SG_HISTORY_RECORDING;
+   e->FFX_CURVE = element_curve (copy, e->FFX_TYPE);
+   return e;
+}
+
+// The first pending record of the list with that code and target.
+COMMAND_POST *find_pending (std::vector <COMMAND_POST *> &list, int code, int a, int b, int c, int d)
+{
+   for (COMMAND_POST *r : list)
+   {
+      if (r->pending && r->code == code && r->a == a && r->b == b && r->c == c && r->d == d)
+      {
+         return r;
+      }
+   }
+   return nullptr;
+}
+
+} // namespace
 
 void Engine_FX_Chain::resend_MASTER_VELQ_LOCK_WH_INFO ()
 {
-   // The window-lock message and the scene data come with the main surface's
-   // control description; until then there is nothing to resend.
+   const bool scene = (MASTER_show_VELQ == 1 || MASTER_show_VELQ == 2);
+   ___POST (false, CMD_GUI_WINDOW_LOCK, false, 0, 0, 0, 0, VELQ_Lock_WH_Proportion, 0.f, 0.f,
+            scene ? MASTER_show_VELQ : 0, VELQ_Lock_WH ? 1 : 0, 0, nullptr, nullptr);
+   if (scene)
+   {
+      OPENGL_Send_FFX_Data ();
+   }
+}
+
+void Engine_FX_Chain::OPENGL_Send_FFX_Data ()
+{
+   MASTER_SG_CHAIN_Rebuild ();
+   if (MASTER_SG_CHAIN.empty ())
+   {
+      return;
+   }
+   auto *elements = new std::vector <FFX_Element *> ();
+   elements->reserve (MASTER_SG_CHAIN.size ());
+   for (SG *copy : MASTER_SG_CHAIN)
+   {
+      elements->push_back (make_element (*copy, VELQ_Lock_WH_Proportion));
+   }
+   ___POST (false, CMD_GUI_SCENE, false, 0, 0, 0, 0, VELQ_Lock_WH_Proportion, 0.f, 0.f,
+            VELQ_openGL_currently_edited, 0, 0, elements, nullptr);
+
+   if (MASTER_show_VELQ != 2 || MASTER_SG_CHAIN.size () < 3 || SG_CHAIN.empty ())
+   {
+      return;
+   }
+   // The label posts rebuild nothing, so the copies stay as they are.
+   for (const SG *copy : MASTER_SG_CHAIN)
+   {
+      const SG_DATA &d = *copy->data;
+      SG *g = find_SG_or_FX_Param (d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG);
+      if (g != nullptr && g->data->SG_FINAL_LABEL [0] == '*')
+      {
+         Send_Label_Value_for_this_sg (g, false);
+      }
+   }
 }
 
 void Engine_FX_Chain::Send_Label_Value_for_this_sg (SG *sg, bool flag)
@@ -38,16 +211,15 @@ void Engine_FX_Chain::Send_Label_Value_for_this_sg (SG *sg, bool flag)
    }
    if (d.SG_SYNC > 0)
    {
-      unit = (d.SG_SYNC < int (UNIT_RATE_LABEL_KINDS.size ())) ? UNIT_RATE_LABEL_KINDS [size_t (d.SG_SYNC)] : 0;
+      unit = UNIT_rate_label_kind (d.SG_SYNC);
    }
 
    // A slot's own texts would apply on a slot node, which has no master
    // control copies, so the label is always the unit's.
    juce::String label;
    UNIT_get_LABEL (label, unit, value);
-   char *text = new char [TEXT_SIZE];
-   fstb::txt::utf8::strncpy_0 (text, label.toRawUTF8 (), TEXT_SIZE);
-   FX_SG_MASTER_KNOB_send_Label_Value_to_GUI (d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, false, text, flag);
+   FX_SG_MASTER_KNOB_send_Label_Value_to_GUI (d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, false,
+                                              COMMAND_new_Text (label.toRawUTF8 (), TEXT_SIZE), flag);
 }
 
 void Engine_FX_Chain::FX_SG_MASTER_KNOB_send_Label_Value_to_GUI (int ID_RK_, int ID_LV_, int ID_FX_, int ID_SG,
@@ -68,4 +240,175 @@ void Engine_FX_Chain::FX_SG_MASTER_KNOB_send_Label_Value_to_GUI (int ID_RK_, int
    const SG_DATA &d = *copy->data;
    ___POST (false, CMD_GUI_VALUE_LABEL, false, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, 0.f, 0.f, 0.f,
             position, flag ? 1 : 0, 0, nullptr, text);
+}
+
+SG_Processor *Engine_FX_Chain::SG_EDITOR_Pool_Take_Over (int control, float value)
+{
+   if (control < 0 || control >= NBR_POOL || pool == nullptr || size_t (control) >= pool->size ())
+   {
+      return nullptr;
+   }
+   SG_Processor *q = (*pool) [size_t (control)];
+   if (q != nullptr)
+   {
+      q->fake_active [control] = true;
+      q->value_in = value;
+   }
+   return q;
+}
+
+bool Engine_FX_Chain::SG_EDITOR_Set_Sync (SG *sg, float value)
+{
+   const int s = _SG_Sync_Index (value);
+   if (s == sg->data->SG_SYNC)
+   {
+      return false;
+   }
+   sg->data->SG_SYNC = s;
+   resync_request = true;
+   return true;
+}
+
+void Engine_FX_Chain::SG_EDITOR_Morph_to_Source (SG *sg, float value)
+{
+   const SG_DATA &d = *sg->data;
+   if (d.SG_MODE == SG_MODE_LFO && d.CONNECTED_TO_PARENT_SG != -1)
+   {
+      FX_SG_KNOB_SetValue (d.ID_RK, d.CONNECTED_TO_PARENT_LV, 0, d.CONNECTED_TO_PARENT_SG, value, 0, false, false);
+      return;
+   }
+   if (   (d.SG_MODE == SG_MODE_FLW || d.SG_MODE == SG_MODE_LFO)
+       && d.SGC_P [SGC_MORPH] != -1 && find_SG (d.ID_RK, d.ID_LV, d.ID_FX, d.SGC_P [SGC_MORPH]) != nullptr)
+   {
+      FX_SG_KNOB_SetValue (d.ID_RK, d.ID_LV, d.ID_FX, d.SGC_P [SGC_MORPH], value, 0, false, false);
+   }
+}
+
+void Engine_FX_Chain::SG_EDITOR_SGC_Set_Value_from_GUI_UP (SG *sg, int control, float value)
+{
+   if (sg == nullptr || ! editor_active)
+   {
+      return;
+   }
+   const SG_DATA &d = *sg->data;
+   if (d.ID_RK != editor_ID_RK || d.ID_LV != editor_ID_LV || d.ID_SG != editor_ID_SG)
+   {
+      return;
+   }
+   SG_Processor *q = SG_EDITOR_Pool_Take_Over (control, value);
+   if (q == nullptr)
+   {
+      return;
+   }
+
+   if (control == SGC_MORPH)
+   {
+      float w = value;
+      if (morph_gesture)
+      {
+         morph_gesture = false;
+         const int n = int (sg->SG_LFO_SHAPE.size ());
+         if (n >= 2)
+         {
+            w = SG_get_Morph_of_Shape_Index (SG_get_Shape_Index (value, n), n);
+            q->value_in = w;
+         }
+         ___POST (false, CMD_GUI_CONTROL_RELEASED, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+      }
+      SG_EDITOR_Morph_to_Source (sg, w);
+   }
+   else if (control == SGC_SYNC)
+   {
+      SG_EDITOR_Set_Sync (sg, value);
+   }
+}
+
+void Engine_FX_Chain::SG_EDITOR_SGC_Global_Update_to_GUI (int ID_RK_, int ID_LV_, int ID_SG)
+{
+   if (! editor_active)
+   {
+      return;
+   }
+   SG *g = find_SG (ID_RK_, ID_LV_, 0, ID_SG);
+   if (g == nullptr)
+   {
+      return;
+   }
+   SG_DATA &d = *g->data;
+   std::copy (std::begin (d.SGC_GUI_CURRENT_IN), std::end (d.SGC_GUI_CURRENT_IN), SG_EDITOR_SGC.control_values);
+   auto *feed = new SG_EDITOR_SGC_FOR_GUI_UPDATE (SG_EDITOR_SGC);
+
+   if (morph_gesture)
+   {
+      const int n = int (g->SG_LFO_SHAPE.size ());
+      const float morph = d.SGC_GUI_CURRENT_IN [SGC_MORPH];
+      const float p = (n >= 2) ? SG_get_Morph_of_Shape_Index (SG_get_Shape_Index (morph, n), n)
+                    : (n == 1) ? 1.f : 0.f;
+      ___POST (false, CMD_GUI_MORPH_POSITION, true, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, p, 0.f, 0.f, 0, 0, 0,
+               nullptr, nullptr);
+
+      // The cached shape when the engine made one; building it here would
+      // hide the rebuild from the engine.
+      TAVO_SHAPE_Store *shape = (g->SG_LFO_SHAPE_MORPHED != nullptr) ? new TAVO_SHAPE_Store (g->SG_LFO_SHAPE_MORPHED)
+                                                                     : g->get_Current_Morph_Mix ();
+      const float exact = (p == morph) ? 1.f : 0.f;
+      if (COMMAND_POST *r = find_pending (POST_list, CMD_GUI_EDITOR_CURRENT_SHAPE, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG))
+      {
+         COMMAND_POST_delete_Void_Pointer_From_Command (r->code, r->payload);
+         r->payload = shape;
+         r->f1 = exact;
+      }
+      else
+      {
+         ___POST (false, CMD_GUI_EDITOR_CURRENT_SHAPE, false, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, exact, 0.f, 0.f,
+                  0, 0, 0, shape, nullptr);
+      }
+      d.SG_SHAPE_CHANGED = false;
+   }
+
+   if (COMMAND_POST *r = find_pending (POST_list, CMD_GUI_EDITOR_CONTROLS, ID_RK_, ID_LV_, 0, ID_SG))
+   {
+      COMMAND_POST_delete_Void_Pointer_From_Command (r->code, r->payload);
+      r->payload = feed;
+   }
+   else
+   {
+      ___POST (true, CMD_GUI_EDITOR_CONTROLS, false, ID_RK_, ID_LV_, 0, ID_SG, 0.f, 0.f, 0.f, 0, 0, 0, feed, nullptr);
+   }
+}
+
+void Engine_FX_Chain::Enable_SG_EDITOR_SGC_Prop (bool on, int ID_RK_, int ID_LV_, int ID_SG)
+{
+   if (on)
+   {
+      editor_active = true;
+      editor_ID_RK = ID_RK_;
+      editor_ID_LV = ID_LV_;
+      editor_ID_SG = ID_SG;
+   }
+   if (SG_Proc_FX != nullptr)
+   {
+      for (SG_Processor *node : *SG_Proc_FX)
+      {
+         if (node == nullptr)
+         {
+            continue;
+         }
+         if (on)
+         {
+            node->SG_Process_Store_Value_To_Fake (ID_RK_, ID_LV_, ID_SG);
+         }
+         else
+         {
+            node->SG_Process_Restore_Value_From_Fake (editor_ID_RK, editor_ID_LV, editor_ID_SG);
+         }
+      }
+   }
+   if (! on)
+   {
+      editor_active = false;
+      editor_ID_RK = ID_RK_;
+      editor_ID_LV = ID_LV_;
+      editor_ID_SG = ID_SG;
+   }
 }

@@ -268,3 +268,27 @@ void Engine_FX_Chain::HOST_PARAM_update_all_values_after_preset_Load ()
       g->data->SG_SHAPE_CHANGED = true;
    }
 }
+
+void Engine_FX_Chain::HOST_PARAM_apply_value (TAVO_HOST_PARAM &record, float value)
+{
+   record.last_value = value;
+   const int k = record.master_index;
+   if (k < 0 || size_t (k) >= MASTER_SG_CHAIN.size () || MASTER_SG_CHAIN [size_t (k)] == nullptr)
+   {
+      return;
+   }
+   SG_DATA &copy = *MASTER_SG_CHAIN [size_t (k)]->data;
+   copy.SG_GUI_POS_CURRENT_IN = value;
+   if (copy.ID_LV < 0)
+   {
+      return;
+   }
+   const bool gesture = record.editor_gesture.load ();
+   if (SG *g = find_SG (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG))
+   {
+      g->data->SGC_GUI_CURRENT_IN [SGC_IN] = value;
+      g->data->SG_LABEL_FLAG = gesture;
+   }
+   // Only a choice passes the editor's gesture on as the send flag.
+   FX_SG_KNOB_SetValue (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG, value, 0, record.is_choice && gesture, false);
+}

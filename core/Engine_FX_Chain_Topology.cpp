@@ -2,7 +2,6 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/TAVO_HOST_PARAM.h"
-#include "fstb/txt/utf8/fnc.h"
 #include "fxslot/Engine_FX.h"
 #include "modulation/SG.h"
 #include "modulation/SG_Processor.h"
@@ -629,9 +628,8 @@ void Engine_FX_Chain::Rebuild_FX_and_send_to_GUI (bool)
    modulation_reset = true;
    resend_MASTER_VELQ_LOCK_WH_INFO ();
 
-   char *text = new char [TEXT_SIZE];
-   fstb::txt::utf8::strncpy_0 (text, TEMP_DEV_NAME_FOR_PRESET, TEXT_SIZE);
-   ___POST (false, CMD_GUI_TREE_REBUILT, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, text);
+   ___POST (false, CMD_GUI_TREE_REBUILT, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, 0, 0, 0, nullptr,
+            COMMAND_new_Text (TEMP_DEV_NAME_FOR_PRESET, TEXT_SIZE));
 }
 
 void Engine_FX_Chain::Check_and_Correct_Missing_Connection_In_SG_PARENT ()

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/TAVO_Engine_State.h"
+#include "core/TAVO_Engine_Commands.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The host-facing processor: one per plug-in instance.
-class TavoAudioProcessor : public juce::AudioProcessor, public TAVO_Engine_State
+class TavoAudioProcessor : public juce::AudioProcessor, public TAVO_Engine_Commands
 {
 public:
    TavoAudioProcessor ();

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // Display texts of normalised values. Every function appends to the text it
@@ -17,6 +18,12 @@ enum TAVO_UNIT : int32_t
 
 // The kind in which a rate value reads, by the generator's sync kind (0 to 9).
 inline constexpr std::array <int32_t, 10> UNIT_RATE_LABEL_KINDS { 7, 0, 1, 2, 3, 7, 7, 7, 7, 7 };
+
+// The same for any sync kind; 0 outside 0 to 9.
+inline constexpr int32_t UNIT_rate_label_kind (int sync)
+{
+   return (sync >= 0 && sync < int (UNIT_RATE_LABEL_KINDS.size ())) ? UNIT_RATE_LABEL_KINDS [size_t (sync)] : 0;
+}
 
 // Kinds without a text (26 to 40, 49, 51, negative or above 63) append nothing.
 void UNIT_get_LABEL (juce::String &text, int kind, float value);

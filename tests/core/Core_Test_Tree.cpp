@@ -1,11 +1,13 @@
 #include "Core_Test_Tree.h"
 
+#include "core/COMMAND_POST.h"
 #include "core/Design_Document.h"
 #include "core/Engine_FX_Chain.h"
 #include "core/TAVO_HOST_PARAM.h"
 #include "fxslot/Engine_FX.h"
 #include "modulation/SG.h"
 #include "modulation/SG_Processor.h"
+#include "modulation/TAVO_SHAPE_Store.h"
 #include "modulation/fast_Bezier.h"
 #include "support/AllocationCounter.h"
 
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 namespace velq_test
 {
@@ -82,6 +85,24 @@ SG *add_generator (Engine_FX_Chain &node, int lv, int sg, int mode)
    return g;
 }
 
+TAVO_SHAPE_Store *flat_shape (float y)
+{
+   auto *shape = new TAVO_SHAPE_Store;
+   shape->clear_segments ();
+   shape->add_segment (0.f, y, 0.5f, 0.5f, 1.f, y);
+   return shape;
+}
+
+std::vector <float> shape_levels (const SG &g)
+{
+   std::vector <float> out;
+   for (const TAVO_SHAPE_Store *shape : g.SG_LFO_SHAPE)
+   {
+      out.push_back (shape->segments.empty () ? -1.f : shape->segments.front ()->Y1);
+   }
+   return out;
+}
+
 size_t process_slices (const std::vector <Engine_FX_Chain *> &roots, float *left, float *right, int slices,
                        std::vector <WTS_Structure *> *requests)
 {
@@ -134,6 +155,70 @@ Root_Ptr load_built_in ()
       EXPECT_TRUE (root->load_XML_TAVO_FX (document->getFirstChildElement (), root->pool));
    }
    return root;
+}
+
+Commands_Stand_In::Commands_Stand_In (Root_Ptr tree)
+:  _tree (std::move (tree))
+{
+   root_node = _tree.get ();
+}
+
+Commands_Stand_In::~Commands_Stand_In ()
+{
+   root_node = nullptr;
+}
+
+COMMAND_POST &Commands_Stand_In::inbound (int code, int a, int b, int c, int d)
+{
+   auto *r = new COMMAND_POST;
+   r->sender = true;
+   r->code = code;
+   r->a = a;
+   r->b = b;
+   r->c = c;
+   r->d = d;
+   inbound_list.push_back (r);
+   return *r;
+}
+
+COMMAND_POST &Commands_Stand_In::run (int code, int a, int b, int c, int d, int i1, int i2, float f1, void *payload,
+                                      char *text)
+{
+   COMMAND_POST &r = inbound (code, a, b, c, d);
+   r.i1 = i1;
+   r.i2 = i2;
+   r.f1 = f1;
+   r.payload = payload;
+   r.text = text;
+   COMMAND_Process_Messages ();
+   return r;
+}
+
+void Commands_Stand_In::drop_posts ()
+{
+   std::vector <COMMAND_POST *> all;
+   COMMAND_get_ENGINE_POST_to_GUI (&all);
+   COMMAND_POST_delete_list (all);
+}
+
+std::vector <int> Commands_Stand_In::own_codes () const
+{
+   std::vector <int> out;
+   for (const COMMAND_POST *r : POST_list)
+   {
+      out.push_back (r->code);
+   }
+   return out;
+}
+
+std::vector <int> Commands_Stand_In::root_codes () const
+{
+   std::vector <int> out;
+   for (const COMMAND_POST *r : _tree->POST_list)
+   {
+      out.push_back (r->code);
+   }
+   return out;
 }
 
 } // namespace velq_test

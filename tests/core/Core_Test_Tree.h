@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TAVO_Engine_Commands.h"
 #include "core/TAVO_Engine_Exchange.h"
 
 #include <atomic>
@@ -7,8 +8,10 @@
 #include <vector>
 
 class Engine_FX_Chain;
+struct COMMAND_POST;
 class SG;
 class SG_Processor;
+class TAVO_SHAPE_Store;
 class fast_Bezier;
 struct WTS_Structure;
 
@@ -30,6 +33,11 @@ Engine_FX_Chain *add_child (Engine_FX_Chain &parent, int type);
 
 // Appends a structure generator (0, lv, 0, sg) of the given mode.
 SG *add_generator (Engine_FX_Chain &node, int lv, int sg, int mode);
+
+// A new shape that stays at level y, which tells shapes apart.
+TAVO_SHAPE_Store *flat_shape (float y);
+// The levels of the generator's shapes, in list order.
+std::vector <float> shape_levels (const SG &g);
 
 // Runs left and right through the roots in turn, slice by slice of 64
 // samples, at 120 beats per minute in 4/4, playing; the heap allocations
@@ -61,6 +69,40 @@ public:
 protected:
    bool Exchange_Editor_Exists () override { return editor.load (); }
    bool Exchange_Is_Suspended () const override { return suspended.load (); }
+};
+
+// The processor's command side over a tree it owns, with the framework's
+// answers played by flags.
+class Commands_Stand_In : public TAVO_Engine_Commands
+{
+public:
+   explicit Commands_Stand_In (Root_Ptr tree);
+   ~Commands_Stand_In () override;
+
+   Engine_FX_Chain &root () { return *_tree; }
+
+   // Appends a pending editor record to the inbound list and returns it;
+   // the list owns it.
+   COMMAND_POST &inbound (int code, int a = -1, int b = -1, int c = -1, int d = -1);
+   // Appends the record, runs the command phase, and returns the record.
+   COMMAND_POST &run (int code, int a = -1, int b = -1, int c = -1, int d = -1, int i1 = 0, int i2 = 0,
+                      float f1 = 0.f, void *payload = nullptr, char *text = nullptr);
+   // Discards everything posted so far for the editor, on every list.
+   void drop_posts ();
+   // The codes posted on the processor's list and on the root's.
+   std::vector <int> own_codes () const;
+   std::vector <int> root_codes () const;
+
+   std::atomic <bool> editor { true };
+   std::atomic <bool> suspended { false };
+
+protected:
+   bool Exchange_Editor_Exists () override { return editor.load (); }
+   bool Exchange_Is_Suspended () const override { return suspended.load (); }
+   void State_Suspend_Processing (bool suspend) override { suspended.store (suspend); }
+
+private:
+   Root_Ptr _tree;
 };
 
 } // namespace velq_test

@@ -301,8 +301,9 @@ TEST (Engine_FX_Chain_Topology, RebuildMakesProcessorsAndTellsTheEditor)
    EXPECT_EQ ((*root->SG_Proc_FX) [size_t (SLOT_PARAMS + 3)]->sg, param (*root, 2, 3));
    EXPECT_EQ ((*root->SG_Proc_FX) [size_t (SLOT_PARAMS + 3)]->parent->sg, root->SG_CHAIN [0]);
    EXPECT_TRUE (root->modulation_reset);
-   ASSERT_EQ (codes (*root), std::vector <int> { CMD_GUI_TREE_REBUILT });
-   const COMMAND_POST &r = *root->POST_list [0];
+   // View mode 0: the window lock, without scene data.
+   ASSERT_EQ (codes (*root), (std::vector <int> { CMD_GUI_WINDOW_LOCK, CMD_GUI_TREE_REBUILT }));
+   const COMMAND_POST &r = *root->POST_list [1];
    EXPECT_EQ (r.a, 0);
    EXPECT_EQ (r.d, 0);
    EXPECT_EQ (r.payload, nullptr);
@@ -311,7 +312,7 @@ TEST (Engine_FX_Chain_Topology, RebuildMakesProcessorsAndTellsTheEditor)
    // A second rebuild replaces every node.
    root->Rebuild_FX_and_send_to_GUI (true);
    EXPECT_EQ (root->SG_Proc_FX->size (), size_t (2 * SLOT_PARAMS));
-   EXPECT_EQ (root->POST_list.size (), 2u);
+   EXPECT_EQ (root->POST_list.size (), 4u);
 }
 
 TEST (Engine_FX_Chain_Topology, BottomLists)

@@ -1,0 +1,384 @@
+#include "core/TAVO_Engine_Commands.h"
+
+#include "core/COMMAND_POST.h"
+#include "core/Engine_FX_Chain.h"
+#include "core/SG_Shape_Index.h"
+#include "core/TAVO_HOST_PARAM.h"
+#include "modulation/SG.h"
+#include "modulation/SG_Processor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+
+// The 506 text holds at most 511 bytes of the saved preset's name.
+constexpr size_t SAVED_NAME_SIZE = 512;
+
+// Randomised thresholds stay within this part of their range.
+constexpr float RANDOM_THRESHOLD_MAX = 0.61f;
+
+int current_shape (const SG &g)
+{
+   return SG_get_Shape_Index (g.data->SGC_GUI_CURRENT_IN [SGC_MORPH], int (g.SG_LFO_SHAPE.size ()));
+}
+
+} // namespace
+
+void TAVO_Engine_Commands::COMMAND_Process_Messages ()
+{
+   // Handlers only append to other lists, never to this one.
+   const size_t n = inbound_list.size ();
+   for (size_t i = 0; i < n; ++i)
+   {
+      COMMAND_POST *r = inbound_list [i];
+      if (r == nullptr || ! r->pending || ! COMMAND_is_for_Engine (r->code))
+      {
+         continue;
+      }
+      COMMAND_Run (*r);
+      // What the handler did not keep goes now, not with the record.
+      COMMAND_POST_delete_Void_Pointer_From_Command (r->code, r->payload);
+      r->payload = nullptr;
+      delete [] r->text;
+      r->text = nullptr;
+      r->pending = false;
+   }
+}
+
+SG *TAVO_Engine_Commands::COMMAND_Target (const COMMAND_POST &r) const
+{
+   return (root_node != nullptr) ? root_node->find_SG (r.a, r.b, r.c, r.d) : nullptr;
+}
+
+SG *TAVO_Engine_Commands::edited_generator () const
+{
+   return (root_node != nullptr) ? root_node->find_SG (edited_ID_RK, edited_ID_LV, 0, edited_ID_SG) : nullptr;
+}
+
+bool TAVO_Engine_Commands::is_edited (const SG *sg) const
+{
+   const SG_DATA &d = *sg->data;
+   return shape_editor_open && d.ID_RK == edited_ID_RK && d.ID_LV == edited_ID_LV && d.ID_SG == edited_ID_SG;
+}
+
+void TAVO_Engine_Commands::COMMAND_Run (COMMAND_POST &r)
+{
+   switch (r.code)
+   {
+   case CMD_ENGINE_OPEN_EDITOR:
+   case CMD_ENGINE_OPEN_EDITOR_BLOCKS:
+      COMMAND_Open_Editor (r);
+      return;
+   case CMD_ENGINE_REOPEN_EDITOR:
+      COMMAND_Reopen_Editor ();
+      return;
+   case CMD_ENGINE_SET_PREFERENCE:
+      set_VELQ_Preference (r.i1, r.i2 == 1);
+      return;
+   case CMD_ENGINE_GENERATOR_COPY:
+      COMMAND_Generator_Copy (r);
+      return;
+   case CMD_ENGINE_CLOSE_EDITOR:
+      COMMAND_Close_Editor ();
+      return;
+   case CMD_ENGINE_EDITOR_HEIGHT:
+      editor_height = r.i1;
+      return;
+   case CMD_ENGINE_EDITOR_VALUE:
+      return;
+   default:
+      break;
+   }
+   if (root_node == nullptr)
+   {
+      return;
+   }
+   switch (r.code)
+   {
+   case CMD_ENGINE_READ_HOST_PARAMS:
+      root_node->HOST_PARAM_update_all_values_after_preset_Load ();
+      return;
+   case CMD_ENGINE_LOAD_PRESET:
+      COMMAND_Load_Preset (r);
+      return;
+   case CMD_ENGINE_SAVE_PRESET:
+      COMMAND_Save_Preset (r);
+      return;
+   case CMD_ENGINE_RANDOMISE:
+      COMMAND_Randomise ();
+      return;
+   case CMD_ENGINE_SET_PRESET_NAME:
+   case CMD_ENGINE_HELP_STATE:
+   case CMD_ENGINE_SETTINGS_STATE:
+   case CMD_ENGINE_METER_DISPLAY:
+   case CMD_ENGINE_PRESET_MODIFIED:
+   case CMD_ENGINE_LOAD_MODE:
+      COMMAND_Remember (r);
+      return;
+   default:
+      break;
+   }
+   SG *g = COMMAND_Target (r);
+   if (g == nullptr)
+   {
+      return;
+   }
+   if (r.code == CMD_ENGINE_CONTROL_MOVED)
+   {
+      COMMAND_Control_Moved (r, *g);
+   }
+   else
+   {
+      COMMAND_Shapes (r, *g);
+   }
+}
+
+void TAVO_Engine_Commands::post_editor_generator (SG *sg)
+{
+   const SG_DATA &d = *sg->data;
+   ___POST (false, CMD_GUI_EDITOR_GENERATOR, false, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, root_node->Global_SCREEN_DIV,
+            0.f, 0.f, 0, 0, 0, new SG (sg), nullptr);
+}
+
+void TAVO_Engine_Commands::send_editor_update (int ID_RK, int ID_LV, int ID_SG)
+{
+   for (SG *g : root_node->SG_CHAIN)
+   {
+      g->data->SG_VALUE_WRITTEN = true;
+      g->data->SG_SHAPE_CHANGED = true;
+   }
+   root_node->SG_EDITOR_SGC_Global_Update_to_GUI (ID_RK, ID_LV, ID_SG);
+}
+
+void TAVO_Engine_Commands::COMMAND_Open_Editor (COMMAND_POST &r)
+{
+   shape_editor_open = true;
+   SG *g = COMMAND_Target (r);
+   if (g == nullptr)
+   {
+      return;
+   }
+   edited_ID_RK = r.a;
+   edited_ID_LV = r.b;
+   edited_ID_SG = r.d;
+   root_node->Enable_SG_EDITOR_SGC_Prop (true, r.a, r.b, r.d);
+   const bool blocks = (r.code == CMD_ENGINE_OPEN_EDITOR_BLOCKS);
+   g->data->SG_PENCIL_MODE = blocks ? 4 : 0;
+   g->Update_Morph ();
+   post_editor_generator (g);
+   send_editor_update (r.a, r.b, r.d);
+   GUI_Update_editor_set_shape_from_int (g, current_shape (*g));
+   if (blocks)
+   {
+      ___POST (false, CMD_GUI_PENCIL_MODE_4, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+   }
+}
+
+void TAVO_Engine_Commands::COMMAND_Reopen_Editor ()
+{
+   shape_editor_open = true;
+   SG *g = edited_generator ();
+   if (g == nullptr)
+   {
+      return;
+   }
+   root_node->Enable_SG_EDITOR_SGC_Prop (true, edited_ID_RK, edited_ID_LV, edited_ID_SG);
+   g->Update_Morph ();
+   post_editor_generator (g);
+   send_editor_update (edited_ID_RK, edited_ID_LV, edited_ID_SG);
+}
+
+void TAVO_Engine_Commands::COMMAND_Generator_Copy (COMMAND_POST &r)
+{
+   SG *g = COMMAND_Target (r);
+   if (g == nullptr)
+   {
+      return;
+   }
+   g->Update_Morph ();
+   const SG_DATA &d = *g->data;
+   ___POST (false, CMD_GUI_GENERATOR_COPY, false, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, 0.f, 0.f, 0.f, 0, 0, 0,
+            new SG (g), nullptr);
+}
+
+void TAVO_Engine_Commands::COMMAND_Close_Editor ()
+{
+   if (root_node == nullptr)
+   {
+      shape_editor_open = false;
+      edited_ID_RK = edited_ID_LV = edited_ID_SG = -1;
+      return;
+   }
+   if (SG *g = edited_generator ())
+   {
+      SG_DATA &d = *g->data;
+      const float *shown = root_node->SG_EDITOR_SGC.control_values;
+      std::copy (shown, shown + SGC_COUNT, d.SGC_GUI_CURRENT_IN);
+      std::copy (shown, shown + SGC_COUNT, d.SGC_GUI_CURRENT_OUT);
+      std::copy (shown, shown + SGC_COUNT, d.SGC_GUI_FOLLOW_OUT);
+      d.SG_SHAPE_CHANGED = true;
+
+      // The first host parameter, when continuous, is applied again and
+      // its value becomes the Morph position.
+      float v = 0.5f;
+      std::vector <TAVO_HOST_PARAM *> *params = root_node->HOST_PARAM;
+      if (params != nullptr && ! params->empty () && params->front () != nullptr
+          && params->front ()->param_float != nullptr)
+      {
+         TAVO_HOST_PARAM &record = *params->front ();
+         v = std::clamp (record.get_parameter ()->getValue (), 0.f, 1.f);
+         root_node->HOST_PARAM_apply_value (record, v);
+      }
+      d.SGC_GUI_CURRENT_IN [SGC_MORPH] = v;
+   }
+   shape_editor_open = false;
+   edited_ID_RK = edited_ID_LV = edited_ID_SG = -1;
+   root_node->Enable_SG_EDITOR_SGC_Prop (false, -1, -1, -1);
+   ___POST (false, CMD_GUI_EDITOR_CLOSED, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+}
+
+void TAVO_Engine_Commands::COMMAND_Load_Preset (COMMAND_POST &r)
+{
+   if (r.text == nullptr)
+   {
+      return;
+   }
+   root_node->Load_VELQ_Preset (r.text, static_cast <const char *> (r.payload));
+}
+
+void TAVO_Engine_Commands::COMMAND_Save_Preset (COMMAND_POST &r)
+{
+   if (r.text == nullptr)
+   {
+      return;
+   }
+   const juce::String path = juce::String::fromUTF8 (r.text);
+   juce::XmlElement preset ("PRESET");
+   root_node->fill_XML_TAVO_PRESET (&preset, 0, false);
+
+   // The master control copies take their generators' positions; the
+   // document above was filled before.
+   if (root_node->HOST_PARAM != nullptr)
+   {
+      for (const TAVO_HOST_PARAM *record : *root_node->HOST_PARAM)
+      {
+         const int k = (record != nullptr && record->get_parameter () != nullptr) ? record->master_index : -1;
+         if (k < 0 || size_t (k) >= root_node->MASTER_SG_CHAIN.size ())
+         {
+            continue;
+         }
+         SG_DATA &copy = *root_node->MASTER_SG_CHAIN [size_t (k)]->data;
+         if (const SG *live = root_node->find_SG_or_FX_Param (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG))
+         {
+            copy.SG_GUI_POS_CURRENT_IN = live->data->SG_GUI_POS_CURRENT_IN;
+         }
+      }
+   }
+
+   const bool saved = root_node->Save_VELQ_Preset (preset, path);
+   // The editor selects the name it gets; a preset that was not written has
+   // none to select.
+   char *name = nullptr;
+   if (saved)
+   {
+      const juce::String saved_name = juce::File (path).getFileNameWithoutExtension ();
+      if (saved_name.isNotEmpty ())
+      {
+         name = COMMAND_new_Text (saved_name.toRawUTF8 (), SAVED_NAME_SIZE);
+      }
+   }
+   ___POST (false, CMD_GUI_PRESET_SAVED, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, name);
+}
+
+void TAVO_Engine_Commands::COMMAND_Randomise ()
+{
+   if (root_node->HOST_PARAM == nullptr)
+   {
+      return;
+   }
+   // Seeded afresh from the time; the framework's shared generator is not
+   // safe to use from the audio thread.
+   juce::Random random;
+   const int mode = root_node->load_mode;
+   const bool solos = (mode == -1 || mode == 0);
+   const bool thresholds = (mode == -1 || mode == 1);
+   for (const TAVO_HOST_PARAM *record : *root_node->HOST_PARAM)
+   {
+      juce::AudioProcessorParameter *p = (record != nullptr) ? record->get_parameter () : nullptr;
+      if (p == nullptr)
+      {
+         continue;
+      }
+      const float u = random.nextFloat ();
+      const juce::String name = juce::String::fromUTF8 (record->name);
+      float value = -1.f;
+      if (record->is_choice && solos && name.startsWith ("SOLO"))
+      {
+         value = (u < 0.5f) ? 0.f : 1.f;
+      }
+      else if (! record->is_choice && thresholds && name.endsWith (" Thr"))
+      {
+         value = RANDOM_THRESHOLD_MAX * u;
+      }
+      if (value >= 0.f)
+      {
+         p->setValue (value);
+         p->sendValueChangedMessageToListeners (value);
+      }
+   }
+}
+
+void TAVO_Engine_Commands::COMMAND_Remember (COMMAND_POST &r)
+{
+   Engine_FX_Chain &root = *root_node;
+   switch (r.code)
+   {
+   case CMD_ENGINE_SET_PRESET_NAME:
+      if (r.text != nullptr)
+      {
+         root.preset_name = juce::String::fromUTF8 (r.text);
+      }
+      break;
+   case CMD_ENGINE_HELP_STATE:       root.help_overlay = (r.i1 == 1); break;
+   case CMD_ENGINE_SETTINGS_STATE:   root.settings_page = (r.i1 == 1); break;
+   case CMD_ENGINE_METER_DISPLAY:    root.meter_display = r.i1; break;
+   case CMD_ENGINE_PRESET_MODIFIED:  root.preset_modified = (r.i1 == 1); break;
+   case CMD_ENGINE_LOAD_MODE:        root.load_mode = r.i1; break;
+   default:                          break;
+   }
+}
+
+void TAVO_Engine_Commands::Editor_Create_Engine_Part ()
+{
+   if (root_node == nullptr)
+   {
+      return;
+   }
+   Exchange_Claim (EXCHANGE_EDITOR);
+   Engine_FX_Chain &root = *root_node;
+   if (root.editor_restore)
+   {
+      editor_height = root.editor_restore_height;
+   }
+   root.load_mode = -1;
+   if (shape_editor_open)
+   {
+      if (SG *g = edited_generator ())
+      {
+         post_editor_generator (g);
+         GUI_Update_editor_set_shape_from_int (g, current_shape (*g));
+         if (g->data->SG_PENCIL_MODE == 4)
+         {
+            ___POST (false, CMD_GUI_PENCIL_MODE_4, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+         }
+      }
+   }
+   root.resend_MASTER_VELQ_LOCK_WH_INFO ();
+   root.resend_MASTER_VELQ_LOCK_WH_INFO ();
+   root.SG_EDITOR_SGC_Global_Update_to_GUI (edited_ID_RK, edited_ID_LV, edited_ID_SG);
+   Exchange_Release (EXCHANGE_EDITOR);
+}
