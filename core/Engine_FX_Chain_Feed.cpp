@@ -313,7 +313,7 @@ void Engine_FX_Chain::SG_EDITOR_SGC_Set_Value_from_GUI_UP (SG *sg, int control, 
             w = SG_get_Morph_of_Shape_Index (SG_get_Shape_Index (value, n), n);
             q->value_in = w;
          }
-         ___POST (false, CMD_GUI_CONTROL_RELEASED, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+         ___POST_Signal (CMD_GUI_CONTROL_RELEASED);
       }
       SG_EDITOR_Morph_to_Source (sg, w);
    }

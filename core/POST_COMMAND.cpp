@@ -45,3 +45,8 @@ void POST_COMMAND::___POST (bool sender, int code, bool coalesce, int a, int b, 
    record->text = text;
    POST_list.push_back (record);
 }
+
+void POST_COMMAND::___POST_Signal (int code)
+{
+   ___POST (false, code, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+}

@@ -21,6 +21,8 @@ public:
    // and place; a payload passed along is then freed.
    void ___POST (bool sender, int code, bool coalesce, int a, int b, int c, int d,
                  float f1, float f2, float f3, int i1, int i2, int i3, void *payload, char *text);
+   // A record without target (-1) or values: a plain signal to the editor.
+   void ___POST_Signal (int code);
 
    std::vector <COMMAND_POST *> POST_list;
 };

@@ -21,12 +21,12 @@ constexpr size_t SAVED_NAME_SIZE = 512;
 // Randomised thresholds stay within this part of their range.
 constexpr float RANDOM_THRESHOLD_MAX = 0.61f;
 
-int current_shape (const SG &g)
+} // namespace
+
+int TAVO_Engine_Commands::current_shape (const SG &g)
 {
    return SG_get_Shape_Index (g.data->SGC_GUI_CURRENT_IN [SGC_MORPH], int (g.SG_LFO_SHAPE.size ()));
 }
-
-} // namespace
 
 void TAVO_Engine_Commands::COMMAND_Process_Messages ()
 {
@@ -174,7 +174,7 @@ void TAVO_Engine_Commands::COMMAND_Open_Editor (COMMAND_POST &r)
    GUI_Update_editor_set_shape_from_int (g, current_shape (*g));
    if (blocks)
    {
-      ___POST (false, CMD_GUI_PENCIL_MODE_4, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+      ___POST_Signal (CMD_GUI_PENCIL_MODE_4);
    }
 }
 
@@ -238,7 +238,7 @@ void TAVO_Engine_Commands::COMMAND_Close_Editor ()
    shape_editor_open = false;
    edited_ID_RK = edited_ID_LV = edited_ID_SG = -1;
    root_node->Enable_SG_EDITOR_SGC_Prop (false, -1, -1, -1);
-   ___POST (false, CMD_GUI_EDITOR_CLOSED, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+   ___POST_Signal (CMD_GUI_EDITOR_CLOSED);
 }
 
 void TAVO_Engine_Commands::COMMAND_Load_Preset (COMMAND_POST &r)
@@ -373,7 +373,7 @@ void TAVO_Engine_Commands::Editor_Create_Engine_Part ()
          GUI_Update_editor_set_shape_from_int (g, current_shape (*g));
          if (g->data->SG_PENCIL_MODE == 4)
          {
-            ___POST (false, CMD_GUI_PENCIL_MODE_4, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+            ___POST_Signal (CMD_GUI_PENCIL_MODE_4);
          }
       }
    }

@@ -62,6 +62,8 @@ private:
    SG *COMMAND_Target (const COMMAND_POST &r) const;
    SG *edited_generator () const;
    bool is_edited (const SG *sg) const;
+   // The shape the generator's Morph value selects.
+   static int current_shape (const SG &g);
 
    // The shape editor, presets, host parameters and remembered state.
    void COMMAND_Open_Editor (COMMAND_POST &r);

@@ -69,11 +69,6 @@ int shape_count (const SG &g)
    return int (g.SG_LFO_SHAPE.size ());
 }
 
-int current_shape (const SG &g)
-{
-   return SG_get_Shape_Index (g.data->SGC_GUI_CURRENT_IN [SGC_MORPH], shape_count (g));
-}
-
 void set_morph (SG &g, float value)
 {
    g.data->SGC_GUI_CURRENT_IN [SGC_MORPH] = value;
@@ -171,7 +166,7 @@ void TAVO_Engine_Commands::GUI_Update_reorder_shapes (SG *sg, const int *order, 
 
    if (shape_editor_open)
    {
-      ___POST (false, CMD_GUI_CLEAR_SHAPE_PREVIEWS, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+      ___POST_Signal (CMD_GUI_CLEAR_SHAPE_PREVIEWS);
       for (int k = 0; k < count; ++k)
       {
          GUI_Update_LFO_SHAPE (sg, k);
@@ -265,7 +260,7 @@ void TAVO_Engine_Commands::COMMAND_Shapes (COMMAND_POST &r, SG &g)
       post_shape_selected (g, r.i1);
       g.Update_Morph ();
       post_editor_generator (&g);
-      ___POST (false, CMD_GUI_REFRESH_MORPH_SLOTS, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+      ___POST_Signal (CMD_GUI_REFRESH_MORPH_SLOTS);
       return;
    }
    case CMD_ENGINE_SHAPES_FROM:
@@ -286,7 +281,7 @@ void TAVO_Engine_Commands::COMMAND_Shapes (COMMAND_POST &r, SG &g)
       }
       g.Update_Morph ();
       post_editor_generator (&g);
-      ___POST (false, CMD_GUI_REFRESH_MORPH_SLOTS, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+      ___POST_Signal (CMD_GUI_REFRESH_MORPH_SLOTS);
       for (int k = 0; k < shape_count (g); ++k)
       {
          post_shape_selected (g, k);
@@ -295,7 +290,7 @@ void TAVO_Engine_Commands::COMMAND_Shapes (COMMAND_POST &r, SG &g)
    }
    case CMD_ENGINE_RESEND_SHAPES:
       g.Update_Morph ();
-      ___POST (false, CMD_GUI_CLEAR_SHAPE_PREVIEWS, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+      ___POST_Signal (CMD_GUI_CLEAR_SHAPE_PREVIEWS);
       for (int k = 0; k < n; ++k)
       {
          GUI_Update_LFO_SHAPE (&g, k);
@@ -461,7 +456,7 @@ void TAVO_Engine_Commands::COMMAND_Control_Moved (COMMAND_POST &r, SG &g)
          if (! root.morph_gesture)
          {
             root.morph_gesture = true;
-            root.___POST (false, CMD_GUI_MORPH_GESTURE, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+            root.___POST_Signal (CMD_GUI_MORPH_GESTURE);
          }
          root.SG_EDITOR_Morph_to_Source (&g, v);
          break;
