@@ -66,6 +66,16 @@ Levels first_levels (int n)
    return out;
 }
 
+std::unique_ptr <int32_t []> order_of (const std::vector <int> &o)
+{
+   std::unique_ptr <int32_t []> out (new int32_t [o.size () + 1]);
+   for (size_t k = 0; k < o.size (); ++k)
+   {
+      out [k] = o [k];
+   }
+   return out;
+}
+
 TEST (TAVO_Engine_Commands_Shapes, ShapeListCommands)
 {
    constexpr int ANY = -99;
@@ -124,6 +134,8 @@ TEST (TAVO_Engine_Commands_Shapes, ShapeListCommands)
         2.f / 3.f, { CMD_GUI_EDITOR_GENERATOR }, ANY },
       { "1031 keeps the last shape", 1, 0.f, CMD_ENGINE_DELETE_SHAPE, 0, 0, 0.f, false, { 0.1f }, 0.f, {}, ANY },
       { "1031 outside", 3, 0.f, CMD_ENGINE_DELETE_SHAPE, 3, 0, 0.f, false, abc, 0.f, {}, ANY },
+      { "1032 reorders 2, 0, 1, B current", 3, 0.5f, CMD_ENGINE_REORDER_SHAPES, 3, 0, 0.f, true, { 0.3f, 0.1f, 0.2f },
+        1.f, {}, ANY },
       { "1033 selects C", 3, 0.f, CMD_ENGINE_SELECT_SHAPE, 2, 0, 0.f, false, abc, 1.f, { CMD_GUI_MORPH_POSITION }, ANY },
       { "1033 beyond the list", 3, 0.f, CMD_ENGINE_SELECT_SHAPE, 7, 0, 0.f, false, abc, 1.f, { CMD_GUI_MORPH_POSITION },
         ANY },
@@ -136,7 +148,13 @@ TEST (TAVO_Engine_Commands_Shapes, ShapeListCommands)
       SCOPED_TRACE (c.what);
       Shapes t (c.n, c.morph);
       Commands_Stand_In &p = *t.p;
-      const COMMAND_POST &r = p.run (c.code, 0, 0, 0, 0, c.i1, c.i2, c.f1, c.payload ? flat_shape (NEW) : nullptr);
+      void *payload = nullptr;
+      if (c.payload)
+      {
+         payload = (c.code == CMD_ENGINE_REORDER_SHAPES) ? static_cast <void *> (order_of ({ 2, 0, 1 }).release ())
+                                                         : flat_shape (NEW);
+      }
+      const COMMAND_POST &r = p.run (c.code, 0, 0, 0, 0, c.i1, c.i2, c.f1, payload);
       EXPECT_FALSE (r.pending);
       EXPECT_EQ (r.payload, nullptr);
       EXPECT_EQ (shape_levels (*t.g), c.levels);
@@ -211,16 +229,6 @@ TEST (TAVO_Engine_Commands_Shapes, ChopTakesTheGrid)
    {
       EXPECT_FLOAT_EQ (seg->X1 * 4.f, std::round (seg->X1 * 4.f));
    }
-}
-
-std::unique_ptr <int32_t []> order_of (const std::vector <int> &o)
-{
-   std::unique_ptr <int32_t []> out (new int32_t [o.size () + 1]);
-   for (size_t k = 0; k < o.size (); ++k)
-   {
-      out [k] = o [k];
-   }
-   return out;
 }
 
 TEST (TAVO_Engine_Commands_Shapes, ReorderTakesOnlyAPermutationOfTheWholeList)

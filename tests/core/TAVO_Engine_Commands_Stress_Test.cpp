@@ -248,10 +248,12 @@ TEST (TAVO_Engine_Commands_Stress, EditorCreationAndStateSaveRaceTheBlocks)
       CMD_ENGINE_CONTROL_MOVED, CMD_ENGINE_CONTROL_RELEASED, CMD_ENGINE_CONTROL_MODULATOR, CMD_ENGINE_SHAPE_SPEED
    };
    std::atomic <bool> done { false };
+   std::atomic <int> rounds { 0 };
+   // Both sides keep going until each has done its share.
    std::thread audio ([&]
    {
       Block block { *p };
-      for (int i = 0; i < 400; ++i)
+      for (int i = 0; i < 400 || rounds.load () < 100; ++i)
       {
          block.run ();
       }
@@ -260,8 +262,7 @@ TEST (TAVO_Engine_Commands_Stress, EditorCreationAndStateSaveRaceTheBlocks)
 
    Record_Maker maker (7, user.path ());
    std::vector <COMMAND_POST *> incoming;
-   int round = 0;
-   while (! done.load ())
+   for (int round = 0; ! done.load (); ++round)
    {
       std::vector <COMMAND_POST *> fresh;
       // Generator identities are read under the claim, as the editor reads
@@ -284,11 +285,10 @@ TEST (TAVO_Engine_Commands_Stress, EditorCreationAndStateSaveRaceTheBlocks)
          p->State_Save (state);
          EXPECT_GT (state.getSize (), 0u);
       }
-      ++ round;
+      rounds.store (round + 1);
       std::this_thread::yield ();
    }
    audio.join ();
-   EXPECT_GT (round, 0);
    EXPECT_EQ (p->Exchange_Owner (), TAVO_Engine_Exchange::EXCHANGE_IDLE);
 }
 
