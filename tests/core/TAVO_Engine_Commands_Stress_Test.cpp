@@ -172,6 +172,7 @@ struct Block
    float left [64] = {};
    float right [64] = {};
 
+   explicit Block (Commands_Stand_In &processor) : p (processor) {}
    ~Block ()
    {
       for (WTS_Structure *r : requests)
@@ -202,7 +203,7 @@ TEST (TAVO_Engine_Commands_Stress, RandomCommandStreamKeepsOrFreesEveryPayloadOn
 {
    const velq_test::TempUserFolder user;
    auto p = built_in ();
-   Block block { *p };
+   Block block (*p);
    Record_Maker maker (20240611, user.path ());
    const std::vector <int> codes = all_codes ();
    std::vector <COMMAND_POST *> incoming;
@@ -252,7 +253,7 @@ TEST (TAVO_Engine_Commands_Stress, EditorCreationAndStateSaveRaceTheBlocks)
    // Both sides keep going until each has done its share.
    std::thread audio ([&]
    {
-      Block block { *p };
+      Block block (*p);
       for (int i = 0; i < 400 || rounds.load () < 100; ++i)
       {
          block.run ();
