@@ -10,35 +10,71 @@ set(VELQ_JUCE_DEFINITIONS
   JUCE_INCLUDE_PNGLIB_CODE=0
   JUCE_INCLUDE_JPEGLIB_CODE=0)
 
-# The engine runtime: the JUCE modules the engine needs, compiled once, for
-# programs (tests, benchmarks) that are not the plug-in. The plug-in and the
-# host compile their own JUCE with their own settings. The host parameters
-# are the framework's parameter objects, which need the audio-processor
-# module and the modules it depends on (the image codecs of the graphics
-# module come from the system).
-add_library(velq_juce_engine_rt STATIC)
-target_link_libraries(velq_juce_engine_rt
-  PRIVATE juce::juce_core juce::juce_events juce::juce_data_structures juce::juce_audio_basics
-          juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra juce::juce_audio_processors
-  PUBLIC juce::juce_recommended_config_flags ZLIB::ZLIB juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-target_compile_definitions(velq_juce_engine_rt PUBLIC ${VELQ_JUCE_DEFINITIONS} JUCE_STANDALONE_APPLICATION=1)
-target_compile_definitions(velq_juce_engine_rt INTERFACE $<TARGET_PROPERTY:velq_juce_engine_rt,COMPILE_DEFINITIONS>)
-target_include_directories(velq_juce_engine_rt INTERFACE $<TARGET_PROPERTY:velq_juce_engine_rt,INCLUDE_DIRECTORIES>)
+# JUCE's module targets would compile a module's sources into every target
+# that links them, again per program. Their sources are taken off here, so
+# that linking a module target gives its headers, definitions and system
+# libraries only, and each module compiles once, in the libraries below.
+get_target_property(_juce_module_root juce::juce_core INTERFACE_JUCE_MODULE_PATH)
+file(GLOB _juce_module_dirs LIST_DIRECTORIES true "${_juce_module_root}/juce_*")
+foreach(_dir IN LISTS _juce_module_dirs)
+  get_filename_component(_module "${_dir}" NAME)
+  if(TARGET ${_module})
+    get_target_property(_sources ${_module} INTERFACE_SOURCES)
+    if(_sources)
+      set_property(GLOBAL PROPERTY VELQ_JUCE_SOURCES_${_module} "${_sources}")
+      set_property(TARGET ${_module} PROPERTY INTERFACE_SOURCES "")
+    endif()
+  endif()
+endforeach()
 
-# Headers and definitions only: engine libraries compile against these and
-# take the compiled modules from whichever program links them.
-add_library(velq_juce_headers INTERFACE)
-target_include_directories(velq_juce_headers INTERFACE $<TARGET_PROPERTY:juce::juce_core,INTERFACE_INCLUDE_DIRECTORIES>)
-target_compile_definitions(velq_juce_headers INTERFACE
-  ${VELQ_JUCE_DEFINITIONS}
-  JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
-  $<IF:$<CONFIG:DEBUG>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>
-  LINUX=1
-  JUCE_MODULE_AVAILABLE_juce_core=1
-  JUCE_MODULE_AVAILABLE_juce_events=1
-  JUCE_MODULE_AVAILABLE_juce_data_structures=1
-  JUCE_MODULE_AVAILABLE_juce_audio_basics=1
-  JUCE_MODULE_AVAILABLE_juce_graphics=1
-  JUCE_MODULE_AVAILABLE_juce_gui_basics=1
-  JUCE_MODULE_AVAILABLE_juce_gui_extra=1
-  JUCE_MODULE_AVAILABLE_juce_audio_processors=1)
+# velq_add_juce_library(name MODULES modules... [DEPENDS libs...] [DEFINITIONS defs...])
+# One static library of compiled JUCE modules. Address and undefined-behaviour
+# checks are left out (they are for the project's own code, through
+# velq_build_flags), and symbols are hidden so that the plug-in never
+# exports JUCE's to its host.
+function(velq_add_juce_library name)
+  cmake_parse_arguments(ARG "" "" "MODULES;DEPENDS;DEFINITIONS" ${ARGN})
+  set(_sources)
+  set(_targets)
+  foreach(_module IN LISTS ARG_MODULES)
+    get_property(_module_sources GLOBAL PROPERTY VELQ_JUCE_SOURCES_${_module})
+    list(APPEND _sources ${_module_sources})
+    list(APPEND _targets juce::${_module})
+  endforeach()
+  add_library(${name} STATIC ${_sources})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${_targets} PRIVATE juce::juce_recommended_config_flags)
+  target_compile_definitions(${name} PUBLIC ${VELQ_JUCE_DEFINITIONS} ${ARG_DEFINITIONS})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# The modules without a window, shared by every program.
+velq_add_juce_library(velq_juce_base
+  MODULES juce_core juce_events juce_data_structures juce_audio_basics
+  DEPENDS ZLIB::ZLIB)
+
+# The windowing modules, shared by the plug-in, the host and the engine's
+# programs (the audio-processor module needs them).
+velq_add_juce_library(velq_juce_gui
+  MODULES juce_graphics juce_gui_basics juce_gui_extra
+  DEPENDS velq_juce_base juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+# Screen readers name a plug-in's windows after the product.
+target_compile_definitions(velq_juce_gui PRIVATE JucePlugin_Name="${VELQ_PRODUCT_NAME}")
+
+# The engine runtime: the audio-processor module as the plug-in uses it (the
+# host parameters are its parameter objects), for the engine libraries, the
+# plug-in, the tests and the benchmarks.
+velq_add_juce_library(velq_juce_engine_rt
+  MODULES juce_audio_processors
+  DEPENDS velq_juce_gui)
+
+# The headless host's runtime instead: the audio-processor module hosting
+# VST 2.4 plug-ins (built against the full-size copy of the interface
+# headers), and the audio file formats.
+velq_add_juce_library(velq_juce_host_rt
+  MODULES juce_audio_processors juce_audio_formats
+  DEPENDS velq_juce_gui juce_vst2_sdk
+  DEFINITIONS
+    JUCE_PLUGINHOST_VST=1
+    JUCE_PLUGINHOST_VST3=0
+    JUCE_PLUGINHOST_LADSPA=0
+    JUCE_PLUGINHOST_LV2=0)

@@ -2,6 +2,10 @@
 # denormal flushing by adding and subtracting a tiny constant must stay as written.
 add_library(velq_build_flags INTERFACE)
 target_compile_options(velq_build_flags INTERFACE -Wall -Wextra -ffp-contract=off)
+if(VELQ_SANITIZE)
+  target_compile_options(velq_build_flags INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+endif()
 
 # velq_add_engine_library(name folder [INCLUDE_ROOT dir] [EXCLUDE regex] [DEPENDS libs...])
 # Builds every .cpp under the folder into one static library. The repository
@@ -19,11 +23,11 @@ function(velq_add_engine_library name folder)
   if(_sources)
     add_library(${name} STATIC ${_sources})
     target_include_directories(${name} PUBLIC ${_includes})
-    target_link_libraries(${name} PUBLIC velq_juce_headers ${ARG_DEPENDS} PRIVATE velq_build_flags)
+    target_link_libraries(${name} PUBLIC velq_juce_engine_rt ${ARG_DEPENDS} PRIVATE velq_build_flags)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${_includes})
-    target_link_libraries(${name} INTERFACE velq_juce_headers ${ARG_DEPENDS})
+    target_link_libraries(${name} INTERFACE velq_juce_engine_rt ${ARG_DEPENDS})
   endif()
 endfunction()
 
