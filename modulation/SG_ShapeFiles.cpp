@@ -25,11 +25,6 @@ constexpr int MAX_SEGMENTS = 4096;
 // Far beyond any shape file of MAX_SEGMENTS segments.
 constexpr juce::int64 MAX_SHAPE_FILE_SIZE = 4 * 1024 * 1024;
 
-// A shape document has two elements with content (the root and the shape);
-// the parser descends once per such element, so a file with many of them is
-// refused before it can nest deeply.
-constexpr int MAX_ELEMENTS_WITH_CONTENT = 64;
-
 // A coordinate in 0..1: damaged or missing numbers give the field's default.
 float read_coordinate (const juce::XmlElement &seg, const char *name, double scale, double missing_raw, float fallback)
 {
@@ -48,17 +43,6 @@ float read_setting (const juce::XmlElement &e, const char *name, float missing)
       return missing;
    float value = missing;
    return to_finite_float (parse_double (*v), value) ? value : missing;
-}
-
-int count_elements_with_content (const char *text, size_t size)
-{
-   int count = 0;
-   for (size_t i = 0; i < size; ++i)
-   {
-      if (text [i] == '>' && (i == 0 || text [i - 1] != '/'))
-         ++count;
-   }
-   return count;
 }
 
 } // namespace
@@ -184,9 +168,6 @@ TAVO_SHAPE_Store *SG::Load_Current_Shape_from_Path (const juce::String &path)
    juce::MemoryBlock bytes;
    if (! file.loadFileAsData (bytes) || bytes.getSize () > size_t (MAX_SHAPE_FILE_SIZE))
       return nullptr;
-   if (count_elements_with_content (static_cast <const char *> (bytes.getData ()), bytes.getSize ()) > MAX_ELEMENTS_WITH_CONTENT)
-      return nullptr;
-
    const std::unique_ptr <juce::XmlElement> doc = _getXmlFromBinary (bytes.getData (), int (bytes.getSize ()));
    if (doc == nullptr || ! doc->getTagName ().equalsIgnoreCase ("OneShape"))
       return nullptr;

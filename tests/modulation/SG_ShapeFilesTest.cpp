@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <random>
+#include <string>
 
 #include <sys/resource.h>
 
@@ -44,6 +45,20 @@ void write_binary (const juce::String &path, const juce::XmlElement &xml)
 void write_binary (const juce::String &path, const char *xml)
 {
    write_binary (path, *parse (xml));
+}
+
+// The text wrapped as it stands, for forms the framework's writer never uses.
+void write_raw_binary (const juce::String &path, const std::string &text)
+{
+   juce::MemoryBlock bytes;
+   {
+      juce::MemoryOutputStream out (bytes, false);
+      out.writeInt (0x21324356);
+      out.writeInt (int (text.size ()));
+      out.write (text.data (), text.size ());
+      out.writeByte (0);
+   }
+   ASSERT_TRUE (juce::File (path).replaceWithData (bytes.getData (), bytes.getSize ()));
 }
 
 std::unique_ptr <TAVO_SHAPE_Store> load (const juce::String &path)
@@ -352,19 +367,14 @@ TEST (SG_ShapeFile, HostileFilesLoadSafelyOrAreRefused)
    EXPECT_EQ (load ("relative/path.xml"), nullptr);
 
    // Deep nesting is refused before the parser descends into it.
-   juce::MemoryBlock deep;
-   {
-      std::string text = "<OneShape>";
-      for (int i = 0; i < 200000; ++i)
-         text += "<a>";
-      juce::MemoryOutputStream out (deep, false);
-      out.writeInt (0x21324356);
-      out.writeInt (int (text.size ()));
-      out.write (text.data (), text.size ());
-      out.writeByte (0);
-   }
-   ASSERT_TRUE (juce::File (folder + "deep.xml").replaceWithData (deep.getData (), deep.getSize ()));
+   std::string deep = "<OneShape>";
+   for (int i = 0; i < 200000; ++i)
+      deep += "<a>";
+   write_raw_binary (folder + "deep.xml", deep);
    EXPECT_EQ (load (folder + "deep.xml"), nullptr);
+   // An instruction followed by text would keep the parser looping for ever.
+   write_raw_binary (folder + "loop.xml", "<OneShape><?x?>t<Shape/></OneShape>");
+   EXPECT_EQ (load (folder + "loop.xml"), nullptr);
 
    // Every truncation and random damage of a good file.
    SG g;
@@ -391,5 +401,49 @@ TEST (SG_ShapeFile, HostileFilesLoadSafelyOrAreRefused)
          expect_in_bounds (*shape);
          expect_plays_in_bounds (*shape);
       }
+   }
+}
+
+TEST (SG_ShapeFile, NestingIsLimitedByDepthNotByElementCount)
+{
+   velq_test::TempUserFolder user;
+   juce::String folder;
+   _get_path_VELQ_SHAPES (folder);
+
+   // 4096 segments, each written with an end tag: three levels deep.
+   std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OneShape>\n  <Shape nos=\"4096\">\n";
+   for (int k = 0; k < 4096; ++k)
+   {
+      const std::string tag = "S" + std::to_string (k);
+      text += "    <" + tag + " a=\"" + std::to_string (k) + "\" e=\"" + std::to_string (k + 1)
+            + "\" b=\"25000\" f=\"75000\"></" + tag + ">\n";
+   }
+   text += "  </Shape>\n</OneShape>\n";
+   write_raw_binary (folder + "long.xml", text);
+   const auto shape = load (folder + "long.xml");
+   ASSERT_NE (shape, nullptr);
+   ASSERT_EQ (shape->segments.size (), 4096u);
+   expect_seg (seg_of (shape->segments [1]), { 1.f / 64.f, 0.25f, 0.5f, 0.5f, 2.f / 64.f, 0.75f });
+   // Coordinates beyond 64 are clamped to the right edge.
+   expect_seg (seg_of (shape->segments [4095]), { 1.f, 0.25f, 0.5f, 0.5f, 1.f, 0.75f });
+
+   // Elements nested 64 levels deep load; one level more is refused.
+   for (const int levels : { 64, 65 })
+   {
+      std::string nested = "<OneShape><Shape nos=\"1\"><S0 b=\"50000\">";
+      for (int i = 3; i < levels; ++i)
+         nested += "<x>";
+      for (int i = 3; i < levels; ++i)
+         nested += "</x>";
+      nested += "</S0></Shape></OneShape>";
+      write_raw_binary (folder + "nested.xml", nested);
+      const auto loaded = load (folder + "nested.xml");
+      if (levels == 64)
+      {
+         ASSERT_NE (loaded, nullptr);
+         EXPECT_EQ (loaded->segments [0]->Y1, 0.5f);
+      }
+      else
+         EXPECT_EQ (loaded, nullptr);
    }
 }
