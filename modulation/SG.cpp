@@ -22,7 +22,8 @@ void delete_shapes (std::vector <TAVO_SHAPE_Store *> &list)
 }
 
 // A shape without segments takes part in morphing as the default ramp, with
-// its own start, speed and link.
+// its own start, speed and link; played alone or exactly at its position it
+// stays as it is (0.5 everywhere).
 const TAVO_SHAPE_Store *morphable (const TAVO_SHAPE_Store *shape, std::unique_ptr <TAVO_SHAPE_Store> &holder)
 {
    if (! shape->segments.empty ())
@@ -32,12 +33,6 @@ const TAVO_SHAPE_Store *morphable (const TAVO_SHAPE_Store *shape, std::unique_pt
    holder->ST = shape->ST;
    holder->SP = shape->SP;
    return holder.get ();
-}
-
-TAVO_SHAPE_Store *morphable_copy (const TAVO_SHAPE_Store *shape)
-{
-   std::unique_ptr <TAVO_SHAPE_Store> holder;
-   return new TAVO_SHAPE_Store (morphable (shape, holder));
 }
 
 struct BreakPoint
@@ -353,7 +348,7 @@ TAVO_SHAPE_Store *SG::get_Current_Morph_Mix () const
    if (n == 0)
       return new TAVO_SHAPE_Store;
    if (n == 1)
-      return morphable_copy (SG_LFO_SHAPE.front ());
+      return new TAVO_SHAPE_Store (SG_LFO_SHAPE.front ());
 
    const int N = n - 1;
    const int mode = data->SG_SHAPE_MORPH_MODE;
@@ -371,7 +366,7 @@ TAVO_SHAPE_Store *SG::get_Current_Morph_Mix () const
    const float snapped = (k == N) ? 1.f : (k == 0) ? 0.f : float (k) * (1.f / float (N));
    const float q = (mode != 0) ? p : snapped;
    if (q == snapped)
-      return morphable_copy (SG_LFO_SHAPE [size_t (nearest (q))]);
+      return new TAVO_SHAPE_Store (SG_LFO_SHAPE [size_t (nearest (q))]);
 
    const int k2 = nearest (q);
    const int low = (q < snapped) ? k2 - 1 : k2;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -204,10 +205,12 @@ TEST (SG, ShapesWithoutSegmentsMorphAsTheRamp)
    empty->SP = 2.f;
    set_shapes (g, { empty, store_of ({ { 0.f, 1.f, 0.5f, 0.5f, 1.f, 1.f } }) });
    ASSERT_EQ (g.SG_LFO_MORPH_START [0]->segments.size (), 1u);
+   expect_seg (seg_of (g.SG_LFO_MORPH_START [0]->segments [0]), { 0.f, 0.f, 0.5f, 0.5f, 1.f, 1.f });
+   EXPECT_EQ (g.SG_LFO_MORPH_START [0]->SP, 2.f);
+   // Exactly on its position the shape is copied as it is.
    set_position (g, 0.f, 1);
    const std::unique_ptr <TAVO_SHAPE_Store> at_empty (g.get_Current_Morph_Mix ());
-   ASSERT_EQ (at_empty->segments.size (), 1u);
-   expect_seg (seg_of (at_empty->segments [0]), { 0.f, 0.f, 0.5f, 0.5f, 1.f, 1.f });
+   EXPECT_TRUE (at_empty->segments.empty ());
    EXPECT_EQ (at_empty->SP, 2.f);
    set_position (g, 0.5f, 2);
    const std::unique_ptr <TAVO_SHAPE_Store> mid (g.get_Current_Morph_Mix ());
@@ -219,6 +222,51 @@ TEST (SG, ShapesWithoutSegmentsMorphAsTheRamp)
    const std::unique_ptr <TAVO_SHAPE_Store> none (g.get_Current_Morph_Mix ());
    ASSERT_EQ (none->segments.size (), 1u);
    EXPECT_EQ (none->segments [0]->Y2, 1.f);
+}
+
+TEST (SG, AShapeWithoutSegmentsPlaysItsOwnLevel)
+{
+   struct Case
+   {
+      int shapes;     // 1: the empty shape alone; 2: after the ramp
+      int mode;
+      float position;
+      bool flat;      // 0.5 everywhere, the empty shape's own reading
+   };
+   const Case cases [] = {
+      { 1, 1, 0.f, true }, { 1, 1, 0.7f, true }, { 1, 0, 1.f, true },
+      { 2, 0, 1.f, true }, { 2, 0, 0.6f, true }, { 2, 1, 1.f, true },
+      { 2, 0, 0.4f, false }, { 2, 1, 0.f, false },
+   };
+   for (const Case &c : cases)
+   {
+      SG g;
+      auto *empty = new TAVO_SHAPE_Store;
+      empty->clear_segments ();
+      empty->ST = 0.25f;
+      empty->SP = 2.f;
+      if (c.shapes == 1)
+         set_shapes (g, { empty });
+      else
+         set_shapes (g, { store_of ({ { 0.f, 0.f, 0.5f, 0.5f, 1.f, 1.f } }), empty });
+      set_position (g, c.position, c.mode);
+      bool rebuilt = false;
+      TAVO_SHAPE_Store *played = g.Update_SG_LFO_SHAPE_MORPHED (&rebuilt);
+      EXPECT_EQ (played->segments.empty (), c.flat) << c.shapes << " " << c.mode << " " << c.position;
+      if (c.flat)
+      {
+         EXPECT_EQ (played->ST, 0.25f);
+         EXPECT_EQ (played->SP, 2.f);
+      }
+      for (float x : { 0.f, 0.3f, 0.75f, 1.f })
+      {
+         const float v = played->get_value_at_X_Position (x, &table ());
+         if (c.flat)
+            EXPECT_EQ (v, 0.5f);
+         else
+            EXPECT_NEAR (v, x, 1e-3f);
+      }
+   }
 }
 
 TEST (SG, RandomShapesMorphWithinBounds)
@@ -259,7 +307,12 @@ TEST (SG, RandomShapesMorphWithinBounds)
          {
             set_position (g, p, mode);
             const std::unique_ptr <TAVO_SHAPE_Store> m (g.get_Current_Morph_Mix ());
-            ASSERT_FALSE (m->segments.empty ());
+            // Only a copy of a shape without segments is empty; a mix never is.
+            if (m->segments.empty ())
+            {
+               ASSERT_TRUE (std::any_of (g.SG_LFO_SHAPE.begin (), g.SG_LFO_SHAPE.end (),
+                                         [] (const TAVO_SHAPE_Store *s) { return s->segments.empty (); })) << round;
+            }
             for (const TAVO_SHAPE_SEGMENT_Store *s : m->segments)
             {
                for (float v : { s->X1, s->Y1, s->CX, s->CY, s->X2, s->Y2 })

@@ -329,7 +329,7 @@ TEST (SG_ShapeFile, HostileFilesLoadSafelyOrAreRefused)
    EXPECT_EQ (range->SP, 1.f);
    expect_plays_in_bounds (*range);
 
-   // No segments: plays as the ramp.
+   // No segments: plays 0.5 where it stands alone, as the ramp in a mix.
    write_binary (folder + "empty.xml", "<OneShape><Shape nos=\"0\"/></OneShape>");
    const auto empty = load (folder + "empty.xml");
    ASSERT_NE (empty, nullptr);
