@@ -73,7 +73,7 @@ void SG::load_XML_this (const juce::XmlElement *element, bool short_keys)
    d.CONNECTED_TO_CHILD_FX_LABEL_LV = r.read_int ("CONNECTED_TO_CHILD_FX_LABEL_LV", "GE", -1);
    d.CONNECTED_TO_CHILD_FX_LABEL_FX = r.read_int ("CONNECTED_TO_CHILD_FX_LABEL_FX", "GF", -1);
    d.CONNECTED_TO_CHILD_FX_LABEL_SG = r.read_int ("CONNECTED_TO_CHILD_FX_LABEL_SG", "GG", -1);
-   d.SG_COLOR_DEFAULT = r.read_int ("SG_COLOR_DEFAULT", "GH", 0);
+   d.SG_COLOR_DEFAULT = r.read_color ("SG_COLOR_DEFAULT", "GH");
 
    d.SG_IS_MASTER = r.read_bool ("SG_IS_MASTER", "K", false);
    d.SG_IS_CONNECTED_TO_MASTER = r.read_bool ("SG_IS_CONNECTED_TO_MASTER", "L", false);

@@ -201,6 +201,35 @@ TEST (SG_DATA, LongAndShortFormsReadAlike)
    EXPECT_EQ (a.METAINT [1], -1);
 }
 
+TEST (SG_DATA, ColoursKeepAll32Bits)
+{
+   struct Case
+   {
+      const char *text;
+      uint32_t bits;
+   };
+   const Case cases [] = {
+      { "4294901760", 0xFFFF0000u },       // opaque red: above 2^31
+      { "4278190335", 0xFF0000FFu },
+      { "-16776961", 0xFF0000FFu },
+      { "4294967295.0", 0xFFFFFFFFu },
+      { "2147483648", 0x80000000u },
+      { "16711680", 0x00FF0000u },
+   };
+   for (const Case &c : cases)
+   {
+      for (const bool short_keys : { false, true })
+      {
+         juce::XmlElement e ("SG");
+         e.setAttribute (short_keys ? "GH" : "SG_COLOR_DEFAULT", c.text);
+         e.setAttribute (short_keys ? "H3" : "SG_COLOR_3", c.text);
+         const auto g = read (e, short_keys);
+         EXPECT_EQ (uint32_t (g->data->SG_COLOR_DEFAULT), c.bits) << c.text << " " << short_keys;
+         EXPECT_EQ (uint32_t (g->data->SG_COLOR [3]), c.bits) << c.text << " " << short_keys;
+      }
+   }
+}
+
 TEST (SG_DATA, ValueDecoding)
 {
    struct Case
