@@ -235,7 +235,14 @@ void Rurode_FX_Noise_Vostane::run_module (float *left, float *right, int n, int 
 
    std::copy (left, left + n, _module_in_left.begin ());
    std::copy (right, right + n, _module_in_right.begin ());
-   _module->process_block (proc);
+   if (_probe != nullptr)
+   {
+      _probe->process (*_module, proc);
+   }
+   else
+   {
+      _module->process_block (proc);
+   }
    std::copy (_module_out_left.begin (), _module_out_left.begin () + n, left);
    std::copy (_module_out_right.begin (), _module_out_right.begin () + n, right);
 }

@@ -49,6 +49,16 @@ public:
       int &display_counter;                      // 0 .. 7
    };
 
+   // Stands in for the module's call: sees the block exchanged with the
+   // module as the module gets it, and may replace the module's results,
+   // so that the exchange can be checked from outside.
+   class Module_Probe
+   {
+   public:
+      virtual ~Module_Probe () = default;
+      virtual void process (mfx::piapi::PluginInterface &module, mfx::piapi::ProcInfo &proc) = 0;
+   };
+
    explicit Rurode_FX_Noise_Vostane (double sample_rate);
    ~Rurode_FX_Noise_Vostane ();
    Rurode_FX_Noise_Vostane (const Rurode_FX_Noise_Vostane &) = delete;
@@ -69,6 +79,9 @@ public:
    float get_Meter (int band) const { return _meter [band]; }
    const float *get_Band_Curve (int band) const { return _band_curve [band]; }
    const Noise_Band_Statistics &get_Statistics () const { return _stats; }
+
+   // Null: the module is called directly.
+   void set_Module_Probe (Module_Probe *probe) { _probe = probe; }
 
 private:
    typedef std::vector <float, fstb::AllocAlign <float, 16>> Buffer;
@@ -108,6 +121,7 @@ private:
 
    mfx::PluginPoolHostMini _host;
    mfx::pi::vstn::NoiseVostane *_module;
+   Module_Probe *_probe = nullptr;
    Buffer _module_in_left;
    Buffer _module_in_right;
    Buffer _module_out_left;

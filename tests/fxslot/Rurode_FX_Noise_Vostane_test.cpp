@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -21,13 +23,16 @@ namespace
 {
 
 constexpr int SLOT_FX = 4;
+constexpr int P_LR_LINK = 16;
 constexpr int P_GATE = 17;
 constexpr int P_CLEAN = 18;
 constexpr int P_VOSTANE = 19;
+constexpr int P_GENERAL = 20;
 constexpr int P_DRY_WET = 32;
 constexpr int P_ON = 33;
 
 int sub (int band) { return 2 * band; }
+int solo (int band) { return 2 * band + 1; }
 
 // A main noise slot with its stand-in chain and access to its engine.
 class Noise_Slot
@@ -82,6 +87,21 @@ void open_gates (Noise_Slot &s)
       s.set (sub (b), 0.0f);
    }
 }
+
+// Keeps the control block of every module call as the module gets it; the
+// module then runs as usual.
+class Block_Recorder : public Rurode_FX_Noise_Vostane::Module_Probe
+{
+public:
+   void process (mfx::piapi::PluginInterface &module, mfx::piapi::ProcInfo &proc) override
+   {
+      const float *block = proc.dst_arr [20];
+      blocks.emplace_back (block, block + 64);
+      module.process_block (proc);
+   }
+
+   std::vector <std::vector <float>> blocks;
+};
 
 bool same_bits (const std::vector <float> &a, const std::vector <float> &b, size_t from_a, size_t from_b, size_t count)
 {
@@ -471,4 +491,148 @@ TEST (Rurode_FX_Noise_Vostane, a_completed_window_hands_over_one_shape_with_the_
       EXPECT_NE (request->shape, nullptr);
       s.chain->requests.clear ();
    }
+}
+
+TEST (Rurode_FX_Noise_Vostane, the_control_block_carries_the_matrix_the_switches_and_the_display_band)
+{
+   Noise_Slot s;
+   Block_Recorder recorder;
+   s.engine ().set_Module_Probe (&recorder);
+
+   struct Setting
+   {
+      float solo [8];
+      float lr_link;
+      float general;
+      bool waveforms;
+      int slices;
+   };
+   const float nan = std::numeric_limits <float>::quiet_NaN ();
+   const Setting settings [] = {
+      { { 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f }, 1.f, 0.375f, true, 10 },
+      // A switch is on above 0.5; a value that is not a number reads 0.
+      { { 0.6f, 0.5f, 0.f, 0.51f, nan, 0.f, 0.f, 1.f }, 0.4f, 1.f, false, 3 },
+      { { 0.f, 0.f, 0.f, 0.f, 0.f, 0.f, 0.f, 0.f }, 0.6f, 0.f, true, 4 },
+   };
+   int slice = 0;
+   for (const Setting &st : settings)
+   {
+      for (int b = 0; b < 8; ++b)
+      {
+         s.set (solo (b), st.solo [b]);
+      }
+      s.set (P_LR_LINK, st.lr_link);
+      s.set (P_GENERAL, st.general);
+      s.slot->compute_Waveforms = st.waveforms;
+      recorder.blocks.clear ();
+      s.run_silence (st.slices);
+      ASSERT_EQ (recorder.blocks.size (), static_cast <size_t> (st.slices));
+      for (const std::vector <float> &in : recorder.blocks)
+      {
+         // Sources -1, blends 1, no bypass, fourth row -1, fifth row 0.
+         for (int b = 0; b < 8; ++b)
+         {
+            EXPECT_EQ (in [b], -1.0f) << b;
+            EXPECT_EQ (in [8 + b], 1.0f) << b;
+            EXPECT_EQ (in [16 + b], 0.0f) << b;
+            EXPECT_EQ (in [24 + b], -1.0f) << b;
+            EXPECT_EQ (in [32 + b], 0.0f) << b;
+            EXPECT_EQ (in [40 + b], st.solo [b] > 0.5f ? 1.0f : 0.0f) << b;
+         }
+         EXPECT_EQ (in [48], st.lr_link > 0.5f ? 1.0f : 0.0f);
+         EXPECT_EQ (in [49], st.general);
+         EXPECT_EQ (in [50], 0.0f);
+         EXPECT_EQ (in [51], static_cast <float> (slice % 8)) << slice;
+         EXPECT_EQ (in [52], st.waveforms ? 1.0f : 0.0f);
+         for (int i = 53; i < 64; ++i)
+         {
+            EXPECT_EQ (in [i], 0.0f) << i;
+         }
+         ++slice;
+      }
+   }
+   s.engine ().set_Module_Probe (nullptr);
+}
+
+// In place of the module: taps and outputs of its control block chosen so
+// that every band and every output reads differently.
+class Module_Stand_In : public Rurode_FX_Noise_Vostane::Module_Probe
+{
+public:
+   static constexpr int ROWS = 9;
+
+   // Taps of the display band: channel 0, channel 1 and what the band curve
+   // must show (their mean, 0 when not finite, limited to -1..1).
+   static constexpr float inf = std::numeric_limits <float>::infinity ();
+   const float rows [ROWS] [3] = {
+      { 0.2f, 0.4f, 0.3f },
+      { 3.0f, 1.0f, 1.0f },
+      { -5.0f, 1.0f, -1.0f },
+      { std::numeric_limits <float>::quiet_NaN (), 0.0f, 0.0f },
+      { inf, 0.5f, 0.0f },
+      { 0.25f, -inf, 0.0f },
+      { inf, -inf, 0.0f },
+      { 2.0f, 0.0f, 1.0f },
+      { -0.75f, -0.25f, -0.5f },
+   };
+
+   static float final_gain (int b) { return 0.125f + 0.0625f * b; }
+   static float pre_gain (int b) { return 0.0625f + 0.03125f * b; }
+   static float meter (int b) { return 0.5f + 0.03125f * b; }
+   // Beyond the rows: a mean of k / 512.
+   static float tap (int chn, int k) { return chn == 0 ? k / 128.0f : -k / 256.0f; }
+
+   void process (mfx::piapi::PluginInterface &, mfx::piapi::ProcInfo &proc) override
+   {
+      for (int c = 0; c < 2; ++c)
+      {
+         std::copy (proc.src_arr [c], proc.src_arr [c] + proc.nbr_spl, proc.dst_arr [c]);
+      }
+      float *block = proc.dst_arr [20];
+      const int d = static_cast <int> (block [51]);
+      for (int t = 0; t < 16; ++t)
+      {
+         const int band = t % 8;
+         const int chn = t / 8;
+         for (int k = 0; k < proc.nbr_spl; ++k)
+         {
+            proc.dst_arr [4 + t] [k] = (band != d) ? 0.875f : (k < ROWS) ? rows [k] [chn] : tap (chn, k);
+         }
+      }
+      for (int b = 0; b < 8; ++b)
+      {
+         block [b] = final_gain (b);
+         block [8 + b] = pre_gain (b);
+         block [16 + b] = meter (b);
+      }
+   }
+};
+
+TEST (Rurode_FX_Noise_Vostane, the_display_band_takes_the_mean_of_its_taps_and_its_gains_and_meter)
+{
+   Noise_Slot s;
+   Module_Stand_In stand_in;
+   s.engine ().set_Module_Probe (&stand_in);
+   const Rurode_FX_Noise_Vostane &e = s.engine ();
+   for (int d = 0; d < 8; ++d)
+   {
+      s.run_silence (1);
+      const float *curve = e.get_Band_Curve (d);
+      for (int k = 0; k < 64; ++k)
+      {
+         const float expected = (k < Module_Stand_In::ROWS) ? stand_in.rows [k] [2] : k / 512.0f;
+         EXPECT_EQ (curve [k], expected) << d << " " << k;
+      }
+      EXPECT_EQ (e.get_Final_Gain (d), Module_Stand_In::final_gain (d));
+      EXPECT_EQ (e.get_Pre_Gain (d), Module_Stand_In::pre_gain (d));
+      EXPECT_EQ (e.get_Meter (d), Module_Stand_In::meter (d));
+      // Bands not yet displayed keep the zeros of the construction.
+      for (int b = d + 1; b < 8; ++b)
+      {
+         EXPECT_EQ (e.get_Band_Curve (b) [5], 0.0f);
+         EXPECT_EQ (e.get_Final_Gain (b), 0.0f);
+         EXPECT_EQ (e.get_Meter (b), 0.0f);
+      }
+   }
+   s.engine ().set_Module_Probe (nullptr);
 }

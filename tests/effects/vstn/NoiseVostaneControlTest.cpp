@@ -462,3 +462,86 @@ TEST (VstnControlBlock, ExtraChannelsLeftAlone)
    EXPECT_TRUE (std::all_of (out [2].begin (), out [2].end (), [] (float x) { return x == 7.f; }));
    EXPECT_TRUE (std::all_of (out [3].begin (), out [3].end (), [] (float x) { return x == 7.f; }));
 }
+
+
+
+// Meter outputs 16 to 23 against their formula, recomputed from the taps of
+// each band: each channel's envelope of its mean squares, the two channels'
+// mean limited to 16, on the scale of the band levels, bent per band. The
+// signal rises past the limit, falls below 1/256 and dies out, in blocks of
+// 64 and 37 samples.
+TEST (VstnControlBlock, MetersFollowTheirFormula)
+{
+   const double   exponent [8] = { 0.9, 0.8, 0.8, 0.7, 0.6, 0.45, 0.4, 0.35 };
+   const int      len  = 64 * 300;
+   const int      loud = 64 * 40;
+   const int      soft = 64 * 90;
+   const auto     tone    = velq_test::make_sine (len, 60, _fs, 20.0);
+   const auto     noise_l = velq_test::make_noise (len, 3u, 1.f);
+   const auto     noise_r = velq_test::make_noise (len, 4u, 1.f);
+   std::vector <float>  left (len);
+   std::vector <float>  right (len);
+   for (int n = 0; n < len; ++n)
+   {
+      const float    lvl = (n < loud) ? 0.5f : (n < soft) ? 0.01f : 0.f;
+      left [n]  = ((n < loud) ? tone [n] : 0.f) + lvl * noise_l [n];
+      right [n] = lvl * noise_r [n];
+   }
+
+   // x^n by squaring, over the bits of n from the lowest
+   const auto     power = [] (float x, int n)
+   {
+      float          r = 1;
+      for ( ; n > 0; n >>= 1, x *= x)
+      {
+         if ((n & 1) != 0)
+         {
+            r *= x;
+         }
+      }
+      return r;
+   };
+
+   for (int b = 0; b < 8; ++b)
+   {
+      NoiseVostaneHarness  h (_fs);
+      h.use_ctrl () [51] = float (b);
+      h.use_ctrl () [52] = 1;
+
+      const float    f_lo    = (b == 0) ? 30.f : 125.f * float (1 << (b - 1));
+      const float    t       = 2.546479f / f_lo;
+      const float    fs      = float (_fs);
+      const float    attack  = std::min (1.f, 1.f / (std::max (0.005f, t) * fs + 0.501f));
+      const float    release = std::min (1.f, 1.f / (std::max (0.05f, t) * fs + 0.501f));
+      float          env [2] = { 0, 0 };
+      bool           limited = false;
+      bool           lower   = false;
+      for (int pos = 0, blk = 0; pos < len; ++blk)
+      {
+         const int      n = std::min ((blk % 3 == 2) ? 37 : 64, len - pos);
+         h.process_block (left.data () + pos, right.data () + pos, n);
+         pos += n;
+         for (int c = 0; c < 2; ++c)
+         {
+            const float *  tap = h.get_out (4 + 8 * c + b);
+            float          sum = 0;
+            for (int k = 0; k < n; ++k)
+            {
+               sum += tap [k] * tap [k];
+            }
+            const float    d = sum / float (n) - env [c];
+            env [c] += d * (1 - power (1 - ((d >= 0) ? attack : release), n));
+         }
+         const double   e   = std::min ((env [0] + env [1]) * 0.5f, 16.f);
+         const double   nrm = (e < 1.0 / 256) ? 64 * e : 0.25 + 0.75 * log (256 * e) / log (4096.0);
+         const float    expected = float (pow (nrm, exponent [b]));
+         EXPECT_NEAR (h.get_ctrl_out () [16 + b], expected, 1e-5f + 1e-4f * expected) << b << " " << blk;
+         limited |= (e == 16);
+         lower   |= (pos > loud && e > 0 && e < 1.0 / 256);
+      }
+      // Band 0 carries the tone past the limit; every other band falls
+      // below 1/256 once the noise drops (band 0 would take seconds).
+      EXPECT_EQ (limited, b == 0) << b;
+      EXPECT_EQ (lower, b != 0) << b;
+   }
+}
