@@ -132,10 +132,9 @@ struct SpkemTraits
    typedef mfx::pi::spkem::SpeakerEmuDesc Desc;
    static constexpr int _nbr_param = 7;
 
-   // The default type: a new type is only heard from the next block.
    static void set_active (ModuleHarness &h)
    {
-      h.set_param_nat (Desc::Param_TYPE, Desc::Type_0);
+      h.set_param_nat (Desc::Param_TYPE, Desc::Type_1B);
       h.set_param_nat (Desc::Param_MID_LVL, 3);
       h.set_param_nat (Desc::Param_MID_FREQ, 2000);
       h.set_param_nat (Desc::Param_TREBLE_LVL, 0.01);
@@ -175,8 +174,8 @@ struct Phase1Traits
    static constexpr int _chn_pref  = 2;
    // One input gives two outputs shifted apart.
    static constexpr bool _mix_chn_flag = true;
-   // The oscillator keeps its phase across a clear: the phaser's own tests
-   // check its clear.
+   // The oscillator keeps its phase and the networks their last input
+   // across a clear: the phaser's own tests check its clear.
    static constexpr bool _clear_is_fresh = false;
 
    static void set_active (ModuleHarness &h)
@@ -190,9 +189,7 @@ struct Phase1Traits
 };
 
 // Four times oversampled: 4 samples at 44.1 kHz. A side-chain input
-// follows the main one. The self-FM path runs with an amount of 0: a new
-// amount glides over the first block after a reset, which a clear does not
-// repeat.
+// follows the main one.
 struct MoogTraits
 {
    typedef mfx::pi::moog1::MoogLpf     Module;
@@ -208,17 +205,14 @@ struct MoogTraits
       h.set_param_nat (Desc::Param_CUTOFF, 1200);
       h.set_param_nat (Desc::Param_RESO, 0.8);
       h.set_param_nat (Desc::Param_GCOMP, 0.3);
-      h.set_param_nat (Desc::Param_SC_FM, 0);
-      h.set_param_nat (Desc::Param_SC_FM_AMP, 1);
+      h.set_param_nat (Desc::Param_SC_FM, 1);
+      h.set_param_nat (Desc::Param_SC_FM_AMP, 2);
       h.set_param_nat (Desc::Param_SELF_FM, 1);
-      h.set_param_nat (Desc::Param_SELF_FM_AMP, 0);
+      h.set_param_nat (Desc::Param_SELF_FM_AMP, 3);
       h.set_param_nat (Desc::Param_SELF_FM_FREQ, 2000);
    }
 };
 
-// The default drive, fold type, cutoff and resonance: after a reset a new
-// drive glides over the first slice and a new level compensation (from
-// cutoff and resonance) over a millisecond, which a clear does not repeat.
 struct SqueezerTraits
 {
    typedef mfx::pi::lpfs::Squeezer     Module;
@@ -228,11 +222,11 @@ struct SqueezerTraits
 
    static void set_active (ModuleHarness &h)
    {
-      h.set_param_nat (Desc::Param_FREQ, 5120);
-      h.set_param_nat (Desc::Param_RESO, 0.25);
+      h.set_param_nat (Desc::Param_FREQ, 2000);
+      h.set_param_nat (Desc::Param_RESO, 0.7);
       h.set_param_nat (Desc::Param_COLOR, 0.4);
-      h.set_param_nat (Desc::Param_DRIVE, 4);
-      h.set_param_nat (Desc::Param_FOLD, Desc::Fold_HARD);
+      h.set_param_nat (Desc::Param_DRIVE, 6);
+      h.set_param_nat (Desc::Param_FOLD, Desc::Fold_SOFT);
    }
 };
 
@@ -324,8 +318,6 @@ struct TremoloTraits
    typedef mfx::pi::trem1::Tremolo     Module;
    typedef mfx::pi::trem1::TremoloDesc Desc;
    static constexpr int _nbr_param = 5;
-   // A new instance starts its first block from its construction levels.
-   static constexpr int _clear_match_from = 64;
 
    static void set_active (ModuleHarness &h)
    {
@@ -343,7 +335,8 @@ struct HarmTremTraits
    typedef mfx::pi::tremh::HarmTremDesc Desc;
    static constexpr int _nbr_param = 20;
    static constexpr int _chn_pref  = 2;
-   // The first block's gains start from the LFO before the jump.
+   // The first block's gains start from the LFO value read before the
+   // clear and the phase jump.
    static constexpr int _clear_match_from = 64;
 
    static void set_active (ModuleHarness &h)
@@ -372,9 +365,10 @@ struct Phaser2Traits
    typedef mfx::pi::phase2::Phaser2Desc Desc;
    static constexpr int   _nbr_param = 18;
    static constexpr int   _chn_pref  = 2;
-   // The first sub-block glides from the coefficient each had before; the
-   // chains carry that for a few milliseconds, and the kept coefficient's
-   // rounding for good.
+   // A clear keeps the coefficient: the first sub-block glides from the one
+   // each had before (outputs up to 0.35 apart here), the chains carry that
+   // for a few milliseconds (0.11 in the second sub-block), and the rounding
+   // of the glide's sum for good (5e-5).
    static constexpr int   _clear_match_from = 512;
    static constexpr float _clear_match_tol  = 1e-4f;
 
@@ -404,11 +398,11 @@ struct SmoodTraits
    static constexpr int   _chn_pref  = 2;
    // The channels' LFOs run apart and the wet channels are cross-mixed.
    static constexpr bool  _mix_chn_flag = true;
-   // The photocell's time constant and the block ramps (feedback among
-   // them) are kept across a clear; the difference fades with the
-   // photocell: below -40 dB of this noise after 50 ms.
+   // A clear keeps the photocell's time constant, where a reset sets the
+   // dark one: the difference (7e-3 at first) fades with the photocell, to
+   // 2e-4 of this noise after 50 ms.
    static constexpr int   _clear_match_from = 2205;
-   static constexpr float _clear_match_tol  = 5e-3f;
+   static constexpr float _clear_match_tol  = 5e-4f;
    // The transistor curve is not exactly 0 at 0.
    static constexpr float _silence_tol = 1e-6f;
 
@@ -490,13 +484,11 @@ struct DistoSimpleTraits
    // The clipping curve is offset: 0 comes out near -7.5e-9.
    static constexpr float _silence_tol = 1e-8f;
 
-   // Bias 0: a new instance starts with no bias in use and would fade a
-   // bias in over its first block (its own tests check a clear with bias).
    static void set_active (ModuleHarness &h)
    {
       h.set_param_nat (Desc::Param_GAIN, 8);
       h.set_param_nat (Desc::Param_HPF_FREQ, 100);
-      h.set_param_nat (Desc::Param_BIAS, 0);
+      h.set_param_nat (Desc::Param_BIAS, 0.3);
    }
 };
 
@@ -519,8 +511,6 @@ struct Psh1Traits
    }
 };
 
-// Settings that glide or ramp keep their defaults: a new instance would
-// glide to anything else over its first block.
 struct HcombTraits
 {
    typedef mfx::pi::hcomb::HyperComb     Module;
@@ -529,9 +519,9 @@ struct HcombTraits
 
    static void set_active (ModuleHarness &h)
    {
-      h.set_param_nat (Desc::Param_TUNE, 0);
-      h.set_param_nat (Desc::Param_DUR, 1);
-      h.set_param_nat (Desc::Param_VOL, 1);
+      h.set_param_nat (Desc::Param_TUNE, 3);
+      h.set_param_nat (Desc::Param_DUR, 0.4);
+      h.set_param_nat (Desc::Param_VOL, 0.7);
       h.set_param_nat (Desc::Param_FLT_FREQ, 2000);
       h.set_param_nat (Desc::Param_FLT_RESO, 0.6);
       h.set_param_nat (Desc::Param_FLT_DAMP, 0.2);
@@ -540,9 +530,9 @@ struct HcombTraits
          const auto     index = [v] (Desc::ParamVoice p) { return Desc::get_param_index (v, p); };
          h.set_param_nat (index (Desc::ParamVoice_POLARITY), (v < 4) ? Desc::Polarity_POS : Desc::Polarity_OFF);
          h.set_param_nat (index (Desc::ParamVoice_NOTE), Desc::_note_arr [v]);
-         h.set_param_nat (index (Desc::ParamVoice_FINETUNE), 0);
-         h.set_param_nat (index (Desc::ParamVoice_DUR_MULT), 1);
-         h.set_param_nat (index (Desc::ParamVoice_GAIN), 1);
+         h.set_param_nat (index (Desc::ParamVoice_FINETUNE), 0.3);
+         h.set_param_nat (index (Desc::ParamVoice_DUR_MULT), 0.8);
+         h.set_param_nat (index (Desc::ParamVoice_GAIN), 0.6);
       }
    }
 };
@@ -555,9 +545,6 @@ struct DelayTraits
    static constexpr int  _chn_pref  = 2;
    // Link off: each output carries its own line.
    static constexpr bool _mix_chn_flag = true;
-   // A new instance ramps its gains from the defaults over its first
-   // block.
-   static constexpr int  _clear_match_from = 64;
 
    static void set_active (ModuleHarness &h)
    {
@@ -582,10 +569,6 @@ struct FlanchoTraits
    static constexpr int  _chn_pref  = 2;
    // The second channel sweeps apart from the first.
    static constexpr bool _mix_chn_flag = true;
-   // A new instance fades its mix from the default over its first block,
-   // and its voices crossfade (256 samples, then a queued glide) from the
-   // delays they had before the phase jump.
-   static constexpr int  _clear_match_from = 320;
 
    static void set_active (ModuleHarness &h)
    {
@@ -757,7 +740,7 @@ TYPED_TEST (EffectModule, SilenceInGivesSilenceOut)
 
 
 // A clear request wipes the history: what follows sounds as from a new
-// instance with the same settings.
+// instance that had the same settings when it was reset.
 TYPED_TEST (EffectModule, ClearRequestMatchesAFreshInstance)
 {
    if (! ClearIsFresh <TypeParam>::value)
@@ -787,9 +770,13 @@ TYPED_TEST (EffectModule, ClearRequestMatchesAFreshInstance)
    Align <TypeParam>::send (used._h);
    const auto     out_used = used._h.run ({ in0, in1 }, 2);
 
+   // A block gives the new instance its settings, the reset settles them.
    Rig <TypeParam>   fresh (fs);
    TypeParam::set_active (fresh._h);
    Align <TypeParam>::send (fresh._h);
+   const std::vector <float>  zero (64, 0.f);
+   fresh._h.run ({ zero, zero }, 2);
+   fresh._h.reset (fs);
    const auto     out_fresh = fresh._h.run ({ in0, in1 }, 2);
 
    EXPECT_NE (out_fresh [0], in0);

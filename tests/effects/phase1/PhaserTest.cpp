@@ -392,7 +392,8 @@ TEST (Phaser, enumerated_values_out_of_range_act_as_the_nearest_choice)
 // Hold on throughout, so that both keep the oscillator at phase 0. The
 // network keeps its last input across a clear, so the cleared instance's
 // last one is made 0: no feedback, and a pure delay chain (coefficient 0)
-// that still holds input while its output is 0.
+// that still holds input while its output is 0. Had that input already
+// reached the network, its odd chain would ring on after the clear.
 TEST (Phaser, a_clear_restarts_like_a_fresh_instance)
 {
    const double   fs  = 44100;
@@ -418,24 +419,28 @@ TEST (Phaser, a_clear_restarts_like_a_fresh_instance)
    const Signals  in_a = { velq_test::make_noise (12800, 51), velq_test::make_noise (12800, 52) };
    const Signals  in_b = { velq_test::make_noise (6400, 53), velq_test::make_noise (6400, 54) };
 
-   Rig            used (fs);
-   ModuleHarness &   h = used._h;
-   set_common (h);
-   h.set_param_nat (PD::Param_FDBK_LEVEL, 0.8);
-   h.set_param_nat (PD::Param_AP_DELAY, 0.0005);
-   h.set_param_nat (PD::Param_AP_COEF, 0.3);
-   h.run (in_a, 2);
-   set_final (h);
-   process_at (h, in_a, 0, 64);
-   // Silence, then input that is still inside the chain at the clear
-   Signals        tail (2, std::vector <float> (64, 0.f));
-   for (int c = 0; c < 2; ++c)
+   // Silence, then nbr_in samples of input at the end of the last block
+   // before the clear
+   auto           run_cleared = [&] (int nbr_in)
    {
-      std::copy (in_a [c].begin (), in_a [c].begin () + 10, tail [c].begin () + 54);
-   }
-   h.run (tail, 2);
-   h.req_reset (false, true);
-   const Signals  out = h.run (in_b, 2);
+      Rig            used (fs);
+      ModuleHarness &   h = used._h;
+      set_common (h);
+      h.set_param_nat (PD::Param_FDBK_LEVEL, 0.8);
+      h.set_param_nat (PD::Param_AP_DELAY, 0.0005);
+      h.set_param_nat (PD::Param_AP_COEF, 0.3);
+      h.run (in_a, 2);
+      set_final (h);
+      process_at (h, in_a, 0, 64);
+      Signals        tail (2, std::vector <float> (64, 0.f));
+      for (int c = 0; c < 2; ++c)
+      {
+         std::copy (in_a [c].begin (), in_a [c].begin () + nbr_in, tail [c].end () - nbr_in);
+      }
+      h.run (tail, 2);
+      h.req_reset (false, true);
+      return h.run (in_b, 2);
+   };
 
    Rig            fresh (fs);
    set_common (fresh._h);
@@ -444,5 +449,7 @@ TEST (Phaser, a_clear_restarts_like_a_fresh_instance)
    fresh._h.reset (fs);
    const Signals  out_fresh = fresh._h.run (in_b, 2);
 
-   EXPECT_EQ (out, out_fresh);
+   // 10 samples stay inside the 20-sample chain; 30 reach the network.
+   EXPECT_EQ (run_cleared (10), out_fresh);
+   EXPECT_NE (run_cleared (30) [1], out_fresh [1]);
 }
