@@ -41,15 +41,36 @@ double   tail_gain_db (const std::vector <float> &out, const std::vector <float>
    );
 }
 
-// Gain in dB of a settled sine of the given RMS through notch 4 alone
-double   notch4_gain_db (double fs, double glob, double lvl, double f, double rms)
+// A settled sine of the given RMS through notch 4 alone: its gain in dB
+// and the highest level that the notch's follower reads over the same last
+// half second, in dB relative to the threshold
+struct Settled
+{
+   double         _gain_db;
+   double         _read_db;
+};
+
+Settled  run_notch4 (double fs, double glob, double lvl, double f, double rms)
 {
    Rig            rig (fs);
    rig._h.set_param_nat (_glob, glob);
    rig._h.set_param_nat (idx (3, NoiseTessalineDesc::NotchParam_LVL), lvl);
-   const auto     in  = velq_test::make_sine (int (fs * 2), f, fs, rms * std::sqrt (2.0));
-   const auto     out = rig._h.run_mono (in);
-   return tail_gain_db (out, in, fs);
+   const int      len  = int (fs * 2) / 64 * 64;
+   const int      tail = int (fs * 0.5);
+   const auto     in   = velq_test::make_sine (len, f, fs, rms * std::sqrt (2.0));
+   std::vector <float> out (size_t (len), 0.f);
+   double         env_max = 0;
+   for (int pos = 0; pos < len; pos += 64)
+   {
+      const float *  src_arr [1] = { in.data () + pos };
+      rig._h.process_block (src_arr, 1, 1, 64);
+      std::copy (rig._h.get_out (0), rig._h.get_out (0) + 64, out.begin () + pos);
+      if (pos >= len - tail)
+      {
+         env_max = std::max (env_max, double (rig._fx.use_notch (0, 3).get_env ()));
+      }
+   }
+   return { tail_gain_db (out, in, fs), velq_test::to_db (std::sqrt (env_max) / (glob * lvl)) };
 }
 
 } // namespace
@@ -127,29 +148,43 @@ TEST (TsslNoiseTessaline, DefaultsPassTheInputBitExactly)
 
 
 
-// A 640 Hz sine at notch 4's centre: removed below the threshold, untouched
-// well above it. Exactly at the threshold the follower, quicker to rise than
-// to fall, reads the ripple of its pieces a little above the sine's RMS and
-// leaves the gate barely open (about -30 dB).
+// A 640 Hz sine at notch 4's centre: its band is removed while the level
+// that the notch reads stays at or below the threshold, and passes
+// untouched from 26 dB above. The follower squares 64-sample pieces, which
+// cut a 640 Hz period unevenly, and rises faster than it falls, so it reads
+// a steady sine a little above its RMS: 0.2 dB at 44.1 kHz, 0.4 dB at 48 and
+// 96 kHz, 1.5 dB at 192 kHz. The sine levels just below the threshold are
+// low enough, at each rate, to keep the reading at or below it.
 TEST (TsslNoiseTessaline, SineAtANotchIsGatedByItsLevel)
 {
    const double   thr = 0.01;
-   struct Case { double lvl_db; double gain_lo; double gain_hi; };
+   struct Case { double fs; double lvl_db; double gain_lo; double gain_hi; };
    const Case     case_arr [] =
    {
-      { -20 , -200, -40  },
-      {  -6 , -200, -40  },
-      { -0.5, -200, -40  },
-      {  27 , -0.1,  0.1 },
-      {  40 , -0.1,  0.1 }
+      {  44100, -20 , -200, -40  },
+      {  44100,  -6 , -200, -40  },
+      {  44100,  -0.3, -200, -40 },
+      {  48000,  -0.5, -200, -40 },
+      {  96000,  -0.5, -200, -40 },
+      { 192000,  -2 , -200, -40  },
+      {  44100,  27 , -0.1,  0.1 },
+      {  44100,  40 , -0.1,  0.1 },
+      {  48000,  27 , -0.1,  0.1 },
+      {  96000,  27 , -0.1,  0.1 },
+      { 192000,  27 , -0.1,  0.1 }
    };
    for (const auto &c : case_arr)
    {
+      SCOPED_TRACE (c.fs);
       SCOPED_TRACE (c.lvl_db);
       const double   rms = thr * std::pow (10, c.lvl_db / 20);
-      const double   g   = notch4_gain_db (44100, 0.01, thr / 0.01, 640, rms);
-      EXPECT_GE (g, c.gain_lo);
-      EXPECT_LE (g, c.gain_hi);
+      const Settled  r   = run_notch4 (c.fs, 0.01, thr / 0.01, 640, rms);
+      if (c.lvl_db < 0)
+      {
+         EXPECT_LE (r._read_db, 0);
+      }
+      EXPECT_GE (r._gain_db, c.gain_lo);
+      EXPECT_LE (r._gain_db, c.gain_hi);
    }
 }
 
@@ -169,7 +204,7 @@ TEST (TsslNoiseTessaline, AFullyClosedNotchIsABandStop)
    for (const auto &c : case_arr)
    {
       SCOPED_TRACE (c.f);
-      const double   g = notch4_gain_db (48000, 1, 16, c.f, 0.3);
+      const double   g = run_notch4 (48000, 1, 16, c.f, 0.3)._gain_db;
       EXPECT_GE (g, c.gain_lo);
       EXPECT_LE (g, c.gain_hi);
    }
