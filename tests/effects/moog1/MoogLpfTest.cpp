@@ -108,28 +108,35 @@ TEST (Moog1MoogLpf, LatencyIsFourSamples)
 
 
 // The ladder inverts; with the cutoff far above, a low tone comes back
-// inverted at its level, late by the resamplers' 4 samples. At 100 Hz the
-// 5 Hz high-pass leads by 3.5 samples of that.
+// inverted at its level, about 4 samples late: 3.0 in the resampler pair
+// and 1.3 in the four poles at 20480 Hz (4.3 at 44.1 kHz). The 5 Hz
+// high-pass leads by atan (5 / f) on top of that, 3.5 samples at 100 Hz at
+// 44.1 kHz: with its lead added back, 100 Hz and 1 kHz are equally late.
 TEST (Moog1MoogLpf, LowPassPassesALowToneInverted)
 {
-   struct Case { double freq; double delay_min; double delay_max; };
-   const Case     case_arr [] = { { 100, 0.3, 1.3 }, { 1000, 3.5, 4.5 } };
-   const double   fs  = 44100;
-   const int      len = int (fs);
-   for (const auto &c : case_arr)
+   for (double fs : { 44100.0, 48000.0 })
    {
-      SCOPED_TRACE (c.freq);
-      Rig            rig (fs);
-      const auto     x   = velq_test::make_sine (len, c.freq, fs, 0.01);
-      const auto     y   = rig._h.run_mono (x);
-      const int      beg = len / 2;
-      const auto     h   =
-           -velq_test::tone_bin (y.data () + beg, len - beg, c.freq, fs)
-         /  velq_test::tone_bin (x.data () + beg, len - beg, c.freq, fs);
-      const double   delay = -std::arg (h) * fs / (2 * fstb::PI * c.freq);
-      EXPECT_NEAR (velq_test::to_db (std::abs (h)), 0, 0.05);
-      EXPECT_GT (delay, c.delay_min);
-      EXPECT_LT (delay, c.delay_max);
+      SCOPED_TRACE (fs);
+      const int      len = int (fs);
+      double         delay_arr [2] = { 0, 0 };
+      const double   freq_arr [2]  = { 100, 1000 };
+      for (int k = 0; k < 2; ++k)
+      {
+         const double   f   = freq_arr [k];
+         SCOPED_TRACE (f);
+         Rig            rig (fs);
+         const auto     x   = velq_test::make_sine (len, f, fs, 0.01);
+         const auto     y   = rig._h.run_mono (x);
+         const int      beg = len / 2;
+         const auto     h   =
+              -velq_test::tone_bin (y.data () + beg, len - beg, f, fs)
+            /  velq_test::tone_bin (x.data () + beg, len - beg, f, fs);
+         const double   lead = std::atan (5 / f) * fs / (2 * fstb::PI * f);
+         delay_arr [k] = -std::arg (h) * fs / (2 * fstb::PI * f) + lead;
+         EXPECT_NEAR (velq_test::to_db (std::abs (h)), 0, 0.05);
+         EXPECT_NEAR (delay_arr [k], 4, 0.5);
+      }
+      EXPECT_NEAR (delay_arr [0], delay_arr [1], 0.02);
    }
 }
 
