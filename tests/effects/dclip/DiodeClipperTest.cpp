@@ -85,25 +85,32 @@ TEST (DiodeClipper, reports_five_samples_of_latency)
 
 
 
-// With the defaults a small sine keeps its level and comes out within the
-// reported latency.
+// With the defaults a small sine keeps its level. The reported latency,
+// 4.5157 before rounding at 44.1 kHz, counts the resampler pair at the
+// group delay of its even chains in both directions plus the pre-clipper's
+// 3 samples at 4x. The downsampler takes each output from the second
+// sample of its input pair, a quarter sample earlier in the 4x to 2x stage
+// and half a sample in the 2x to 1x stage. At 1 kHz the 20480 Hz low-pass
+// adds atan (1000 / 20480) and the 5 Hz high-pass leads by atan (5 / 1000):
+// the tone comes out 4.07 samples late.
 TEST (DiodeClipper, defaults_pass_a_small_sine_at_unity)
 {
    const double   fs = 44100;
+   const double   f  = 1000;
    Rig            rig (fs);
-   const auto     in = velq_test::make_sine (44100, 1000, fs, 0.01);
+   const auto     in = velq_test::make_sine (44100, f, fs, 0.01);
    const auto     out = rig._h.run_mono (in);
-   EXPECT_NEAR (gain_db (in, out, 1000, fs), 0, 0.1);
+   EXPECT_NEAR (gain_db (in, out, f, fs), 0, 0.1);
 
-   // The reported 5 samples are the nominal delay of the oversampling and
-   // the pre-clipper; at 1 kHz the tone is about a sample earlier.
    const int      beg = 22050;
-   const auto     b_in  = velq_test::tone_bin (in.data () + beg, 22050, 1000, fs);
-   const auto     b_out = velq_test::tone_bin (out.data () + beg, 22050, 1000, fs);
+   const auto     b_in  = velq_test::tone_bin (in.data () + beg, 22050, f, fs);
+   const auto     b_out = velq_test::tone_bin (out.data () + beg, 22050, f, fs);
    const double   dphi = std::remainder (std::arg (b_in) - std::arg (b_out), 2 * M_PI);
-   const double   dly = dphi / (2 * M_PI * 1000) * fs;
-   EXPECT_GT (dly, 3.5);
-   EXPECT_LE (dly, 5);
+   const double   dly  = dphi / (2 * M_PI * f) * fs;
+   const double   spl_per_rad = fs / (2 * M_PI * f);
+   const double   expected    = 4.5157 - 0.75
+      + std::atan (f / 20480) * spl_per_rad - std::atan (5 / f) * spl_per_rad;
+   EXPECT_NEAR (dly, expected, 0.01);
 }
 
 
