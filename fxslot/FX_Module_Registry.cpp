@@ -50,12 +50,21 @@ template <> struct FX_Module_Of <63> : FX_Module_Classes <mfx::pi::dclip::DiodeC
 // 64 "Quenzel Dist 3"
 
 // 65 "Quenzel Dist APF"
+#include "effects/distapf/DistApf.h"
+#include "effects/distapf/DistApfDesc.h"
+template <> struct FX_Module_Of <65> : FX_Module_Classes <mfx::pi::distapf::DistApf, mfx::pi::distapf::DistApfDesc> {};
 
 // 66 "Quenzel Disto 2X"
 
 // 67 "Quenzel Disto PWM"
+#include "effects/distpwm/DistoPwm.h"
+#include "effects/distpwm/DistoPwmDesc.h"
+template <> struct FX_Module_Of <67> : FX_Module_Classes <mfx::pi::distpwm::DistoPwm, mfx::pi::distpwm::DistoPwmDesc> {};
 
 // 68 "Quenzel Disto PWM 2"
+#include "effects/distpwm2/DistoPwm2.h"
+#include "effects/distpwm2/DistoPwm2Desc.h"
+template <> struct FX_Module_Of <68> : FX_Module_Classes <mfx::pi::distpwm2::DistoPwm2, mfx::pi::distpwm2::DistoPwm2Desc> {};
 
 // 69 "Quenzel Disto Simple"
 #include "effects/dist1/DistoSimple.h"
@@ -63,6 +72,9 @@ template <> struct FX_Module_Of <63> : FX_Module_Classes <mfx::pi::dclip::DiodeC
 template <> struct FX_Module_Of <69> : FX_Module_Classes <mfx::pi::dist1::DistoSimple, mfx::pi::dist1::DistoSimpleDesc> {};
 
 // 70 "Quenzel Dist Tone"
+#include "effects/dtone1/DistTone.h"
+#include "effects/dtone1/DistToneDesc.h"
+template <> struct FX_Module_Of <70> : FX_Module_Classes <mfx::pi::dtone1::DistTone, mfx::pi::dtone1::DistToneDesc> {};
 
 // 71 "Quenzel Flancho"
 #include "effects/flancho/Flancho.h"

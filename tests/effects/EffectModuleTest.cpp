@@ -9,8 +9,16 @@
 #include "effects/dclip/DiodeClipperDesc.h"
 #include "effects/dist1/DistoSimple.h"
 #include "effects/dist1/DistoSimpleDesc.h"
+#include "effects/distapf/DistApf.h"
+#include "effects/distapf/DistApfDesc.h"
+#include "effects/distpwm/DistoPwm.h"
+#include "effects/distpwm/DistoPwmDesc.h"
+#include "effects/distpwm2/DistoPwm2.h"
+#include "effects/distpwm2/DistoPwm2Desc.h"
 #include "effects/dly1/Delay.h"
 #include "effects/dly1/DelayDesc.h"
+#include "effects/dtone1/DistTone.h"
+#include "effects/dtone1/DistToneDesc.h"
 #include "effects/flancho/Flancho.h"
 #include "effects/flancho/FlanchoDesc.h"
 #include "effects/freqsh/FreqShiftDesc.h"
@@ -274,6 +282,14 @@ struct ClearMatchTol { static constexpr float value = 0; };
 template <class TR>
 struct ClearMatchTol <TR, std::void_t <decltype (TR::_clear_match_tol)> >
 { static constexpr float value = TR::_clear_match_tol; };
+
+// Samples of silence in before the output stays within SilenceTol, 0
+// unless the traits give one
+template <class TR, class = void>
+struct SilenceFrom : std::integral_constant <int, 0> {};
+template <class TR>
+struct SilenceFrom <TR, std::void_t <decltype (TR::_silence_from)> >
+:  std::integral_constant <int, TR::_silence_from> {};
 
 // Largest output for silence in, 0 unless the traits give one
 template <class TR, class = void>
@@ -614,6 +630,88 @@ struct DclipTraits
    }
 };
 
+struct DistApfTraits
+{
+   typedef mfx::pi::distapf::DistApf     Module;
+   typedef mfx::pi::distapf::DistApfDesc Desc;
+   static constexpr int _nbr_param = 3;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_GAIN, 32);
+      h.set_param_nat (Desc::Param_SRL, 4000);
+      h.set_param_nat (Desc::Param_OVRSPL, 1);
+   }
+};
+
+struct DistoPwmTraits
+{
+   typedef mfx::pi::distpwm::DistoPwm     Module;
+   typedef mfx::pi::distpwm::DistoPwmDesc Desc;
+   static constexpr int   _nbr_param = 1;
+   // A reset starts with one pulse, which the DC blocker then lets fade
+   // to the smallest subnormal numbers.
+   static constexpr int   _silence_from = 9600;
+   static constexpr float _silence_tol  = 1e-6f;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_PULSE_WIDTH, 0.0005);
+   }
+};
+
+// Density 1: the level followers live through a clear, but then only the
+// gate acts on their levels, and it stays open for this noise. Every
+// parameter is set, so that none keeps a random value.
+struct DistoPwm2Traits
+{
+   typedef mfx::pi::distpwm2::DistoPwm2     Module;
+   typedef mfx::pi::distpwm2::DistoPwm2Desc Desc;
+   static constexpr int _nbr_param = 18;
+
+   static void set_active (ModuleHarness &h)
+   {
+      namespace d2 = mfx::pi::distpwm2;
+      h.set_param_nat (d2::Param_PREFILTER, d2::PreFilter_STRONG);
+      h.set_param_nat (d2::Param_DETECT, d2::Detect_ZERO_X);
+      h.set_param_nat (d2::Param_THRESH, 1e-5);
+      h.set_param_nat (d2::Param_DENSITY, 1);
+      h.set_param_nat (d2::Param_SUSTAIN, 0.25);
+      h.set_param_nat (d2::Param_GATE, 0.0001);
+      for (int osc = 0; osc < d2::_nbr_osc; ++osc)
+      {
+         h.set_param_nat (d2::get_osc_param (osc, d2::OscParam_TYPE), 4 - osc);
+         h.set_param_nat (d2::get_osc_param (osc, d2::OscParam_LVL), (osc == 0) ? 1 : 0);
+         h.set_param_nat (d2::get_osc_param (osc, d2::OscParam_FREQ), 500.0 * (osc + 1));
+      }
+   }
+};
+
+// Filters as many channels as it has inputs and outputs (two at most) and
+// leaves further outputs to the caller.
+struct DistToneTraits
+{
+   typedef mfx::pi::dtone1::DistTone     Module;
+   typedef mfx::pi::dtone1::DistToneDesc Desc;
+   static constexpr int  _nbr_param = 3;
+   static constexpr bool _extra_out_untouched_flag = true;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_TONE, 0.8);
+      h.set_param_nat (Desc::Param_MID, -0.5);
+      h.set_param_nat (Desc::Param_FREQ, 900);
+   }
+};
+
+// Outputs past the processed channels are left alone, false unless the
+// traits say so
+template <class TR, class = void>
+struct ExtraOutUntouched : std::false_type {};
+template <class TR>
+struct ExtraOutUntouched <TR, std::void_t <decltype (TR::_extra_out_untouched_flag)> >
+:  std::integral_constant <bool, TR::_extra_out_untouched_flag> {};
+
 template <class TR>
 using Rig = velq_test::ModuleRig <typename TR::Module, typename TR::Desc>;
 
@@ -657,7 +755,8 @@ typedef ::testing::Types <
    ColorMeTraits, CompexTraits, DistoSimpleTraits,
    Psh1Traits, HcombTraits,
    MoogTraits, SqueezerTraits,
-   DelayTraits, FlanchoTraits, DclipTraits
+   DelayTraits, FlanchoTraits, DclipTraits,
+   DistApfTraits, DistoPwmTraits, DistoPwm2Traits, DistToneTraits
 > ModuleTypes;
 TYPED_TEST_SUITE (EffectModule, ModuleTypes);
 
@@ -730,7 +829,7 @@ TYPED_TEST (EffectModule, SilenceInGivesSilenceOut)
    const auto     out = rig._h.run ({ zero, zero }, 2);
    for (const auto &chn : out)
    {
-      const auto     loud = std::count_if (chn.begin (), chn.end (), [] (float x) {
+      const auto     loud = std::count_if (chn.begin () + SilenceFrom <TypeParam>::value, chn.end (), [] (float x) {
          return ! (std::fabs (x) <= SilenceTol <TypeParam>::value);
       });
       EXPECT_EQ (loud, 0);
@@ -807,7 +906,14 @@ TYPED_TEST (EffectModule, ExtraOutputsCopyOutputZero)
    TypeParam::set_active (mono._h);
    const auto     out_mono = mono._h.run ({ in0 }, 2);
    EXPECT_NE (out_mono [0], in0);
-   if (MixChn <TypeParam>::value)
+   if (ExtraOutUntouched <TypeParam>::value)
+   {
+      // Still the harness's marker
+      EXPECT_TRUE (std::all_of (out_mono [1].begin (), out_mono [1].end (), [] (float x) {
+         return std::isnan (x);
+      }));
+   }
+   else if (MixChn <TypeParam>::value)
    {
       // Each output gets its own channel's processing of input 0.
       EXPECT_NE (out_mono [1], out_mono [0]);
@@ -825,7 +931,14 @@ TYPED_TEST (EffectModule, ExtraOutputsCopyOutputZero)
    TypeParam::set_active (three._h);
    const auto     out_three = three._h.run ({ in0, in1, in2 }, 3);
    EXPECT_EQ (out_three [0], MixChn <TypeParam>::value ? out_stereo [0] : out_mono [0]);
-   if (LinkedChn <TypeParam>::value)
+   if (ExtraOutUntouched <TypeParam>::value)
+   {
+      EXPECT_EQ (out_three [1], out_stereo [1]);
+      EXPECT_TRUE (std::all_of (out_three [2].begin (), out_three [2].end (), [] (float x) {
+         return std::isnan (x);
+      }));
+   }
+   else if (LinkedChn <TypeParam>::value)
    {
       // Every channel gets the gain that the first one gets.
       const std::vector <float> * in_arr [3] = { &in0, &in1, &in2 };
