@@ -8,8 +8,16 @@
 #include "effects/dist2/DistoStage.h"
 #include "effects/dist1/DistoSimple.h"
 #include "effects/dist1/DistoSimpleDesc.h"
+#include "effects/distapf/DistApf.h"
+#include "effects/distapf/DistApfDesc.h"
+#include "effects/distpwm/DistoPwm.h"
+#include "effects/distpwm/DistoPwmDesc.h"
+#include "effects/distpwm2/DistoPwm2.h"
+#include "effects/distpwm2/DistoPwm2Desc.h"
 #include "effects/dly1/Delay.h"
 #include "effects/dly1/DelayDesc.h"
+#include "effects/dtone1/DistTone.h"
+#include "effects/dtone1/DistToneDesc.h"
 #include "effects/flancho/Flancho.h"
 #include "effects/flancho/FlanchoDesc.h"
 #include "effects/freqsh/FreqShiftDesc.h"
@@ -434,6 +442,49 @@ void  bench_disto_stage (benchmark::State &state, int type)
    );
 }
 
+// Gain 32, at the base rate or four times it
+void  bench_distapf (benchmark::State &state, int ovrspl)
+{
+   typedef mfx::pi::distapf::DistApfDesc Desc;
+   bench_module <mfx::pi::distapf::DistApf, Desc> (
+      state, { { Desc::Param_GAIN, 32 }, { Desc::Param_OVRSPL, ovrspl } }, -1
+   );
+}
+
+void  bench_distpwm (benchmark::State &state)
+{
+   bench_module <mfx::pi::distpwm::DistoPwm, mfx::pi::distpwm::DistoPwmDesc> (
+      state, {}, -1
+   );
+}
+
+// all_flag false: the defaults, as a slot runs it (one "Rect"). True: all
+// four oscillators sounding, one of each smooth waveform, and density
+// below 1.
+void  bench_distpwm2 (benchmark::State &state, bool all_flag)
+{
+   namespace d2 = mfx::pi::distpwm2;
+   Settings       s;
+   if (all_flag)
+   {
+      s.push_back ({ d2::Param_DENSITY, 0.5 });
+      for (int osc = 0; osc < d2::_nbr_osc; ++osc)
+      {
+         s.push_back ({ d2::get_osc_param (osc, d2::OscParam_TYPE), 1 + osc });
+         s.push_back ({ d2::get_osc_param (osc, d2::OscParam_LVL), 0.5 });
+      }
+   }
+   bench_module <d2::DistoPwm2, d2::DistoPwm2Desc> (state, s, -1);
+}
+
+void  bench_dtone1 (benchmark::State &state, bool sweep_flag)
+{
+   typedef mfx::pi::dtone1::DistToneDesc Desc;
+   bench_module <mfx::pi::dtone1::DistTone, Desc> (
+      state, {}, sweep_flag ? int (Desc::Param_TONE) : -1
+   );
+}
+
 } // namespace
 
 BENCHMARK (bench_dclip);
@@ -469,3 +520,10 @@ BENCHMARK_CAPTURE (bench_dly1, still, false);
 BENCHMARK_CAPTURE (bench_dly1, sweeping, true);
 BENCHMARK_CAPTURE (bench_flancho, x1, 0);
 BENCHMARK_CAPTURE (bench_flancho, x4, 1);
+BENCHMARK_CAPTURE (bench_distapf, x1, 0);
+BENCHMARK_CAPTURE (bench_distapf, x4, 1);
+BENCHMARK (bench_distpwm);
+BENCHMARK_CAPTURE (bench_distpwm2, defaults, false);
+BENCHMARK_CAPTURE (bench_distpwm2, all_osc, true);
+BENCHMARK_CAPTURE (bench_dtone1, still, false);
+BENCHMARK_CAPTURE (bench_dtone1, sweeping, true);

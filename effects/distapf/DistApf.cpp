@@ -124,8 +124,11 @@ int   DistApf::do_reset (double sample_freq, int max_buf_len, int &latency)
 
    // Room for the oversampled signal, in whole groups of four
    const size_t   buf_len = size_t (round_up_4 (max_buf_len)) * 4;
-   _buf_coef.resize (buf_len);
-   _buf_sig.resize (buf_len);
+   for (int chn_idx = 0; chn_idx < _max_nbr_chn; ++chn_idx)
+   {
+      _buf_coef_arr [chn_idx].resize (buf_len);
+      _buf_sig_arr [chn_idx].resize (buf_len);
+   }
 
    update_param (true);
 
@@ -145,7 +148,7 @@ void  DistApf::do_process_block (piapi::ProcInfo &proc)
 {
    const int      nbr_spl = proc.nbr_spl;
    assert (nbr_spl > 0);
-   assert (nbr_spl * 4 <= int (_buf_sig.size ()));
+   assert (nbr_spl * 4 <= int (_buf_sig_arr [0].size ()));
 
    _param_proc.handle_msg (proc);
    _state_set.process_block (nbr_spl);
@@ -164,21 +167,29 @@ void  DistApf::do_process_block (piapi::ProcInfo &proc)
    const int      nbr_chn = std::min (
       std::min (proc.nbr_chn_in, proc.nbr_chn_out), int (_max_nbr_chn)
    );
-   for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
+   if (nbr_chn > 0)
    {
-      Channel &      chn = _chn_arr [chn_idx];
       if (_ovrspl_flag)
       {
-         float *        sig_ptr = _buf_sig.data ();
-         chn._us.process_block (sig_ptr, proc.src_arr [chn_idx], nbr_spl);
-         process_channel (chn, sig_ptr, sig_ptr, nbr_spl * 4);
-         chn._ds.process_block (proc.dst_arr [chn_idx], sig_ptr, nbr_spl);
+         float *        sig_ptr_arr [_max_nbr_chn] = {};
+         for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
+         {
+            sig_ptr_arr [chn_idx] = _buf_sig_arr [chn_idx].data ();
+            _chn_arr [chn_idx]._us.process_block (
+               sig_ptr_arr [chn_idx], proc.src_arr [chn_idx], nbr_spl
+            );
+         }
+         process_channels (sig_ptr_arr, sig_ptr_arr, nbr_chn, nbr_spl * 4);
+         for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
+         {
+            _chn_arr [chn_idx]._ds.process_block (
+               proc.dst_arr [chn_idx], sig_ptr_arr [chn_idx], nbr_spl
+            );
+         }
       }
       else
       {
-         process_channel (
-            chn, proc.dst_arr [chn_idx], proc.src_arr [chn_idx], nbr_spl
-         );
+         process_channels (proc.dst_arr, proc.src_arr, nbr_chn, nbr_spl);
       }
    }
    _gain_prev = _gain_tgt;
@@ -256,12 +267,46 @@ void  DistApf::clear_buffers ()
 
 
 
+// Both channels side by side: their sample-by-sample recurrences overlap
+// in the processor.
+void  DistApf::process_channels (float * const dst_arr [], const float * const src_arr [], int nbr_chn, int nbr_spl)
+{
+   assert (nbr_chn > 0 && nbr_chn <= _max_nbr_chn);
+
+   for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
+   {
+      fill_coef (_buf_coef_arr [chn_idx].data (), src_arr [chn_idx], nbr_spl);
+   }
+   if (nbr_chn == 2)
+   {
+      slew_limit <2> (nbr_spl);
+   }
+   else
+   {
+      slew_limit <1> (nbr_spl);
+   }
+   for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
+   {
+      compute_coef_block (
+         _buf_coef_arr [chn_idx].data (), round_up_4 (nbr_spl), _coef_a, _coef_b
+      );
+   }
+   if (nbr_chn == 2)
+   {
+      filter <2> (dst_arr, src_arr, nbr_spl);
+   }
+   else
+   {
+      filter <1> (dst_arr, src_arr, nbr_spl);
+   }
+}
+
+
+
 // k = clamp (g * x), g ramping from the previous block's gain to the target
 // across the block
-void  DistApf::fill_coef (const float src [], int nbr_spl)
+void  DistApf::fill_coef (float coef_ptr [], const float src [], int nbr_spl) const
 {
-   float *        coef_ptr = _buf_coef.data ();
-
    const float    inv_4 =
         (nbr_spl <= 1024)
       ? fstb::ToolsSimd::_inv_table_4 [size_t (nbr_spl)]
@@ -294,37 +339,64 @@ void  DistApf::fill_coef (const float src [], int nbr_spl)
 
 
 
-void  DistApf::process_channel (Channel &chn, float dst [], const float src [], int nbr_spl)
+template <int NC>
+void  DistApf::slew_limit (int nbr_spl)
 {
-   fill_coef (src, nbr_spl);
-
-   float *        coef_ptr = _buf_coef.data ();
-   float          s = chn._slew_state;
+   float *        coef_ptr_arr [NC];
+   float          s [NC];
+   for (int c = 0; c < NC; ++c)
+   {
+      coef_ptr_arr [c] = _buf_coef_arr [c].data ();
+      s [c]            = _chn_arr [c]._slew_state;
+   }
    for (int pos = 0; pos < nbr_spl; ++pos)
    {
-      float          d = coef_ptr [pos] - s;
-      d = std::min (d, _slew_lim);
-      d = std::max (d, -_slew_lim);
-      s += d;
-      coef_ptr [pos] = s;
+      for (int c = 0; c < NC; ++c)
+      {
+         float          d = coef_ptr_arr [c] [pos] - s [c];
+         d = std::min (d, _slew_lim);
+         d = std::max (d, -_slew_lim);
+         s [c] += d;
+         coef_ptr_arr [c] [pos] = s [c];
+      }
    }
-   chn._slew_state = s;
+   for (int c = 0; c < NC; ++c)
+   {
+      _chn_arr [c]._slew_state = s [c];
+   }
+}
 
-   compute_coef_block (coef_ptr, round_up_4 (nbr_spl), _coef_a, _coef_b);
 
-   // The filter runs on the unamplified signal.
-   float          x1 = chn._x1;
-   float          y1 = chn._y1;
+
+// The all-pass runs on the unamplified signal.
+template <int NC>
+void  DistApf::filter (float * const dst_arr [], const float * const src_arr [], int nbr_spl)
+{
+   const float *  coef_ptr_arr [NC];
+   float          x1 [NC];
+   float          y1 [NC];
+   for (int c = 0; c < NC; ++c)
+   {
+      coef_ptr_arr [c] = _buf_coef_arr [c].data ();
+      x1 [c]           = _chn_arr [c]._x1;
+      y1 [c]           = _chn_arr [c]._y1;
+   }
    for (int pos = 0; pos < nbr_spl; ++pos)
    {
-      const float    x = src [pos];
-      const float    y = coef_ptr [pos] * (x - y1) + x1;
-      x1 = x;
-      y1 = y;
-      dst [pos] = y;
+      for (int c = 0; c < NC; ++c)
+      {
+         const float    x = src_arr [c] [pos];
+         const float    y = coef_ptr_arr [c] [pos] * (x - y1 [c]) + x1 [c];
+         x1 [c] = x;
+         y1 [c] = y;
+         dst_arr [c] [pos] = y;
+      }
    }
-   chn._x1 = x1;
-   chn._y1 = y1;
+   for (int c = 0; c < NC; ++c)
+   {
+      _chn_arr [c]._x1 = x1 [c];
+      _chn_arr [c]._y1 = y1 [c];
+   }
 }
 
 

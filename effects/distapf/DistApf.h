@@ -69,8 +69,12 @@ private:
 
    void           update_param (bool force_flag);
    void           clear_buffers ();
-   void           fill_coef (const float src [], int nbr_spl);
-   void           process_channel (Channel &chn, float dst [], const float src [], int nbr_spl);
+   void           process_channels (float * const dst_arr [], const float * const src_arr [], int nbr_chn, int nbr_spl);
+   void           fill_coef (float coef_ptr [], const float src [], int nbr_spl) const;
+   template <int NC>
+   void           slew_limit (int nbr_spl);
+   template <int NC>
+   void           filter (float * const dst_arr [], const float * const src_arr [], int nbr_spl);
 
    piapi::HostInterface &
                   _host;
@@ -90,8 +94,11 @@ private:
    float          _inv_fs      = 1.f / 44100;
    std::array <Channel, _max_nbr_chn>
                   _chn_arr;
-   BufAlign       _buf_coef;
-   BufAlign       _buf_sig;
+   // Per channel
+   std::array <BufAlign, _max_nbr_chn>
+                  _buf_coef_arr;
+   std::array <BufAlign, _max_nbr_chn>
+                  _buf_sig_arr;
    float          _gain_tgt  = 1;
    float          _gain_prev = 1;
    float          _coef_a    = 0;   // Scale of k in u
