@@ -1,5 +1,6 @@
 #include "effects/distpwm2/DistoPwm2.h"
 
+#include "effects/common/EnumIndex.h"
 #include "effects/distpwm/DistoPwm.h"
 #include "fstb/def.h"
 #include "mfx/dsp/mix/Align.h"
@@ -662,18 +663,14 @@ void  DistoPwm2::clear_buffers ()
 
 
 
-// Rounded natural value of a list parameter; outside values and NaN end up
-// on the list.
+// Nearest list index of the parameter's target
 int   DistoPwm2::read_index (int index, int nbr_items) const
 {
    const double   nat = _desc.get_param_info (
       piapi::ParamCateg_GLOBAL, index
    ).conv_nrm_to_nat (_state_set.get_val_tgt (index));
-   if (! (nat > 0))
-   {
-      return 0;
-   }
-   return int (std::min (std::nearbyint (nat), double (nbr_items - 1)));
+
+   return conv_enum_index (nat, nbr_items);
 }
 
 

@@ -1,14 +1,11 @@
 #include "Module_Slot.h"
 
-#include "support/AllocationCounter.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -22,7 +19,8 @@ constexpr int N = Module_Slot::N;
 } // namespace
 
 // All-pass distortion, the two pulse-width distortions and the tone stage
-// in their slots, every forwarded parameter modulated
+// in their slots: the wet signal differs from the dry one, and every
+// forwarded parameter modulated keeps it finite without allocating.
 TEST (QZ_Distortions, slots_change_the_sound_and_run_clean_under_modulated_parameters)
 {
    for (int type : { 65, 67, 68, 70 })
@@ -31,47 +29,23 @@ TEST (QZ_Distortions, slots_change_the_sound_and_run_clean_under_modulated_param
       Module_Slot    m (type, true);
       m.set_on (true);
       m.set_dry_wet (1.0f);
-      const int      nbr_param = velq_test::forwarded_count (type);
-      std::minstd_rand gen (9);
-      std::uniform_real_distribution <float> unit (0.0f, 1.0f);
-      std::vector <float> values (N);
-      std::vector <float> l (N);
-      std::vector <float> r (N);
-      std::vector <float> l0 (N);
       double         dif = 0;
-      velq_test::AllocationCounter counter;
-      for (int slice = 0; slice < 300; ++slice)
+      for (int slice = 0; slice < 100; ++slice)
       {
-         for (int p = 0; p < nbr_param; ++p)
-         {
-            if (slice % 4 == 0)
-            {
-               for (float &v : values)
-               {
-                  v = unit (gen);
-               }
-               m.chain ().set_per_sample (p, values);
-            }
-            else
-            {
-               m.chain ().set (p, unit (gen));
-            }
-         }
-         for (int k = 0; k < N; ++k)
-         {
-            l [k] = unit (gen) - 0.5f;
-            r [k] = unit (gen) - 0.5f;
-         }
-         std::copy (l.begin (), l.end (), l0.begin ());
+         std::vector <float> l = velq_test::make_noise (N, 40u + unsigned (slice), 0.5f);
+         std::vector <float> r = l;
+         const std::vector <float> l0 = l;
          m.process (l, r);
          for (int k = 0; k < N; ++k)
          {
-            ASSERT_TRUE (std::isfinite (l [k]) && std::isfinite (r [k])) << slice;
             dif += std::fabs (l [k] - l0 [k]);
          }
       }
-      EXPECT_EQ (counter.count (), 0u);
-      EXPECT_GT (dif / (300 * N), 0.01);
+      EXPECT_GT (dif / (100 * N), 0.01);
+
+      const velq_test::Modulated_Run run = velq_test::run_modulated (m, type, 300, 9);
+      EXPECT_EQ (run.first_bad_slice, -1);
+      EXPECT_EQ (run.allocations, 0u);
    }
 }
 
