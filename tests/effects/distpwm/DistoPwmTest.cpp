@@ -211,7 +211,7 @@ TEST (DistoPwm, trigger_rearms_only_below_the_negative_threshold)
 
 
 // A largest block that is not a multiple of 4 is processed whole, exactly
-// as in other pieces.
+// as in blocks of other lengths.
 TEST (DistoPwm, largest_block_needs_no_multiple_of_four)
 {
    const auto     in = velq_test::make_sine (62 * 40, 441, 44100, 0.5, 1.5707963);

@@ -493,7 +493,7 @@ TEST (DistoPwm2, list_parameters_are_clamped)
 
 
 // A largest block that is not a multiple of 4 is processed whole, as in
-// other pieces.
+// blocks of other lengths.
 TEST (DistoPwm2, largest_block_needs_no_multiple_of_four)
 {
    const auto     in = velq_test::make_sine (62 * 40, 441, 44100, 0.5, 1.5707963);
