@@ -1,3 +1,4 @@
+#include "../support/FtzScope.h"
 #include "effects/vstn/NoiseVostane.h"
 #include "effects/vstn/NoiseVostaneDesc.h"
 #include "fstb/AllocAlign.h"
@@ -7,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -23,9 +25,12 @@ constexpr int  _blk = 64;
 // Stereo noise at 48 kHz with every band gating (gains between 0 and 1),
 // in 64-sample blocks. ctrl_flag: the FX slot's noise type with its
 // control block (matrix on two bands, no taps, no removed part); otherwise
-// the stereo pair only.
-void  bench_noise_vostane (benchmark::State &state, bool lookahead_flag, bool ctrl_flag)
+// the stereo pair only. tail_flag: the noise stops after the settling loop
+// and two seconds of silence run before timing, which then measures the
+// decaying tail with flush-to-zero set as the processor sets it.
+void  bench_noise_vostane (benchmark::State &state, bool lookahead_flag, bool ctrl_flag, bool tail_flag)
 {
+   const velq_bench::FtzScope ftz (tail_flag);
    mfx::PluginPoolHostMini host;
    NoiseVostane   fx (host);
    int            latency = lookahead_flag ? 1 : 0;
@@ -109,6 +114,15 @@ void  bench_noise_vostane (benchmark::State &state, bool lookahead_flag, bool ct
    {
       run_block ();
    }
+   if (tail_flag)
+   {
+      std::fill (in0.begin (), in0.end (), 0.f);
+      std::fill (in1.begin (), in1.end (), 0.f);
+      for (int blk = 0; blk < 2 * 48000 / _blk; ++blk)
+      {
+         run_block ();
+      }
+   }
 
    for (auto _ : state)
    {
@@ -123,7 +137,9 @@ void  bench_noise_vostane (benchmark::State &state, bool lookahead_flag, bool ct
 
 } // namespace
 
-BENCHMARK_CAPTURE (bench_noise_vostane, lookahead_off_stereo, false, false);
-BENCHMARK_CAPTURE (bench_noise_vostane, lookahead_on_stereo, true, false);
-BENCHMARK_CAPTURE (bench_noise_vostane, lookahead_off_ctrl, false, true);
-BENCHMARK_CAPTURE (bench_noise_vostane, lookahead_on_ctrl, true, true);
+BENCHMARK_CAPTURE (bench_noise_vostane, lookahead_off_stereo, false, false, false);
+BENCHMARK_CAPTURE (bench_noise_vostane, lookahead_on_stereo, true, false, false);
+BENCHMARK_CAPTURE (bench_noise_vostane, lookahead_off_ctrl, false, true, false);
+BENCHMARK_CAPTURE (bench_noise_vostane, lookahead_on_ctrl, true, true, false);
+BENCHMARK_CAPTURE (bench_noise_vostane, lookahead_off_stereo_tail, false, false, true);
+BENCHMARK_CAPTURE (bench_noise_vostane, lookahead_on_ctrl_tail, true, true, true);
