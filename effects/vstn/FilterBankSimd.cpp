@@ -28,105 +28,56 @@ constexpr int  _k_2000 = 4;
 constexpr int  _k_4000 = 5;
 constexpr int  _k_8000 = 6;
 
-// Lanes 0 and 2 hold S_b of two crossovers, lanes 1 and 3 their A1(S_a).
-// Gives [b0 + a0, b0 - a0, b2 + a2, b2 - a2]: low and high of each crossover.
-inline __m128  combine (__m128 y, __m128 z, __m128 sign)
-{
-   const __m128   b = _mm_shuffle_ps (y, y, _MM_SHUFFLE (2, 2, 0, 0));
-   const __m128   a = _mm_shuffle_ps (z, z, _MM_SHUFFLE (3, 3, 1, 1));
-   return _mm_add_ps (b, _mm_xor_ps (a, sign));
-}
-
-// Nodes of the tree: the signals whose history the sections read
-enum Node
-{
-   Node_U = 0,    // scaled input
-   Node_Y_S1,     // stage 1 sections
-   Node_Z_S1,     // stage 1 first-order section
-   Node_V1,       // stage 1 outputs: low | high
-   Node_Y_C1a,
-   Node_Y_C1b,
-   Node_Y_C1c,
-   Node_W2,       // stage 2 input: low, low, high, high
-   Node_Y_S2,
-   Node_Z_S2,
-   Node_V2,       // stage 2 outputs: LL, LH, HL, HH
-   Node_Y_C2,
-   Node_W3a,      // stage 3 inputs: LL, LL, LH, LH | HL, HL, HH, HH
-   Node_W3b,
-   Node_Y_S3a,
-   Node_Y_S3b,
-   Node_Z_S3a,
-   Node_Z_S3b,
-
-   Node_NBR_ELT
-};
-
-// Two channels side by side: stage 1 nodes hold both channels, two lanes
-// each; the later nodes are kept per channel.
-constexpr int  _nbr_nodes_s1   = Node_W2;
-constexpr int  _nbr_nodes_chn  = Node_NBR_ELT - Node_W2;
-constexpr int  _nbr_nodes_pair = _nbr_nodes_s1 + 2 * _nbr_nodes_chn;
-
-inline int     pair_node (int node, int chn)
-{
-   return (node < _nbr_nodes_s1) ? node : node + chn * _nbr_nodes_chn;
-}
-
-// The sample being computed and the two before it, as node frames
-class Ring
+// A signal of the tree with its last two values, kept in registers while a
+// stage runs over the piece
+class Node
 {
 public:
-   float *        _cur;
-   float *        _prv;
-   float *        _pp;
+   __m128         _h1;
+   __m128         _h2;
 
-   // The oldest frame takes the new sample.
-   inline void    rotate ()
+   inline void    push (__m128 x)
    {
-      float *        oldest = _pp;
-      _pp  = _prv;
-      _prv = _cur;
-      _cur = oldest;
-   }
-
-   inline void    set (int node, __m128 x)
-   {
-      _mm_store_ps (_cur + node * 4, x);
-   }
-
-   // Second-order all-pass section from node xn to node yn. Keeps the
-   // order of operations of the scalar recursion
-   // y = p2 * (x - y2) + p1 * (x1 - y1) + x2
-   inline __m128  sec2 (int xn, int yn, const float *p1, const float *p2)
-   {
-      const __m128   t2 = _mm_mul_ps (
-         _mm_load_ps (p2),
-         _mm_sub_ps (_mm_load_ps (_cur + xn * 4), _mm_load_ps (_pp + yn * 4))
-      );
-      const __m128   t1 = _mm_mul_ps (
-         _mm_load_ps (p1),
-         _mm_sub_ps (_mm_load_ps (_prv + xn * 4), _mm_load_ps (_prv + yn * 4))
-      );
-      const __m128   y  = _mm_add_ps (_mm_add_ps (t2, t1), _mm_load_ps (_pp + xn * 4));
-      set (yn, y);
-      return y;
-   }
-
-   // First-order all-pass section: z = c * (y - z1) + y1
-   inline __m128  sec1 (int yn, int zn, const float *c)
-   {
-      const __m128   z = _mm_add_ps (
-         _mm_mul_ps (
-            _mm_load_ps (c),
-            _mm_sub_ps (_mm_load_ps (_cur + yn * 4), _mm_load_ps (_prv + zn * 4))
-         ),
-         _mm_load_ps (_prv + yn * 4)
-      );
-      set (zn, z);
-      return z;
+      _h2 = _h1;
+      _h1 = x;
    }
 };
+
+// Second-order all-pass section from node xn (current value x) to node yn.
+// Keeps the order of operations of y = p2 * (x - y2) + p1 * (x1 - y1) + x2.
+inline __m128  sec2 (__m128 x, const Node &xn, const Node &yn, __m128 p1, __m128 p2)
+{
+   const __m128   t2 = _mm_mul_ps (p2, _mm_sub_ps (x, yn._h2));
+   const __m128   t1 = _mm_mul_ps (p1, _mm_sub_ps (xn._h1, yn._h1));
+   return _mm_add_ps (_mm_add_ps (t2, t1), xn._h2);
+}
+
+// First-order all-pass section: z = c * (y - z1) + y1
+inline __m128  sec1 (__m128 y, const Node &yn, __m128 z1, __m128 c)
+{
+   return _mm_add_ps (_mm_mul_ps (c, _mm_sub_ps (y, z1)), yn._h1);
+}
+
+// Expander law on four lanes: gain 0 at or below the threshold, 1 from
+// R times above it.
+inline __m128  expander_law (__m128 env, __m128 thr, float ratio)
+{
+   const __m128   one  = _mm_set1_ps (1);
+   const __m128   zero = _mm_setzero_ps ();
+   const __m128   rms  = _mm_and_ps (
+      _mm_cmpge_ps (env, _mm_set1_ps (1.1754944e-38f)), _mm_sqrt_ps (env)
+   );
+   const __m128   m    = _mm_max_ps (thr, rms);
+   __m128         t    = _mm_div_ps (
+      _mm_sub_ps (_mm_div_ps (_mm_mul_ps (_mm_set1_ps (ratio), thr), m), one),
+      _mm_set1_ps (ratio - 1)
+   );
+   // Also 0 when undefined (threshold and level both 0)
+   t = _mm_and_ps (t, _mm_cmpge_ps (t, zero));
+   const __m128   u    = _mm_sub_ps (one, t);
+   const __m128   u2   = _mm_mul_ps (u, u);
+   return _mm_mul_ps (u2, u2);
+}
 
 } // namespace
 
@@ -135,9 +86,13 @@ public:
 FilterBankSimd::FilterBankSimd ()
 {
    _fade_band.fill (1.f);
+   for (int b = 0; b < _nbr_bands; ++b)
+   {
+      const Band &   band = _band_arr [b];
+      _coef_atk [b >> 2]._v [b & 3] = 1.0f / (band._time_atk * 44100 + 0.501f);
+      _coef_rls [b >> 2]._v [b & 3] = 1.0f / (band._time_rls * 44100 + 0.501f);
+   }
    set_tree_coefs ();
-   static_assert (int (Node_NBR_ELT) == _nbr_nodes, "");
-   static_assert (_nbr_nodes_pair == 29, "");
 }
 
 
@@ -162,8 +117,10 @@ void  FilterBankSimd::reset (float sample_freq, int max_block_len)
       const float    t     = 2.546479f / f_lo;
       band._time_atk    = std::max (0.005f, t);
       band._time_rls    = std::max (0.05f,  t);
-      band._coef_atk    = std::min (1.f, 1.f / (band._time_atk * sample_freq + 0.501f));
-      band._coef_rls    = std::min (1.f, 1.f / (band._time_rls * sample_freq + 0.501f));
+      _coef_atk [b >> 2]._v [b & 3] =
+         std::min (1.f, 1.f / (band._time_atk * sample_freq + 0.501f));
+      _coef_rls [b >> 2]._v [b & 3] =
+         std::min (1.f, 1.f / (band._time_rls * sample_freq + 0.501f));
    }
 
    compute_xover_coefs ();
@@ -197,19 +154,9 @@ int   FilterBankSimd::compute_latency () const
 
 void  FilterBankSimd::clear_buffers ()
 {
-   for (auto &frame : _hist)
-   {
-      for (auto &node : frame)
-      {
-         std::fill (std::begin (node._v), std::end (node._v), 0.f);
-      }
-   }
-   for (auto &band : _band_arr)
-   {
-      band._env = 0;
-   }
-   _env_beg.fill (0);
-   _env_end.fill (0);
+   _hist.fill (0);
+   _env     = BandLanes {};
+   _env_beg = BandLanes {};
 }
 
 
@@ -218,7 +165,7 @@ void  FilterBankSimd::set_threshold (int band, float thr)
 {
    assert (band >= 0 && band < _nbr_bands);
 
-   _band_arr [band]._thr = thr;
+   _thr [band >> 2]._v [band & 3] = thr;
 }
 
 
@@ -227,7 +174,7 @@ float FilterBankSimd::get_threshold (int band) const
 {
    assert (band >= 0 && band < _nbr_bands);
 
-   return _band_arr [band]._thr;
+   return _thr [band >> 2]._v [band & 3];
 }
 
 
@@ -273,23 +220,28 @@ void  FilterBankSimd::split_pair (FilterBankSimd &fb_0, FilterBankSimd &fb_1, co
 
 
 
-// Expander law: gain 0 at or below the threshold, 1 from R times above it.
 float FilterBankSimd::compute_gain (float env, int band) const
 {
    assert (band >= 0 && band < _nbr_bands);
 
-   const float    thr = _band_arr [band]._thr;
-   const float    rms = (env >= 1.1754944e-38f) ? std::sqrt (env) : 0.f;
-   const float    m   = std::max (rms, thr);
-   float          t   = (_ratio * thr / m - 1) / (_ratio - 1);
-   if (! (t >= 0))
-   {
-      t = 0;
-   }
-   const float    u   = 1 - t;
-   const float    u2  = u * u;
+   return _mm_cvtss_f32 (expander_law (
+      _mm_set_ss (env), _mm_set_ss (get_threshold (band)), _ratio
+   ));
+}
 
-   return u2 * u2;
+
+
+void  FilterBankSimd::compute_gain_arr (float gain_ptr [_nbr_bands], const float env_ptr [_nbr_bands]) const
+{
+   assert (gain_ptr != nullptr);
+   assert (env_ptr != nullptr);
+
+   for (int k = 0; k < _nbr_bands; k += 4)
+   {
+      _mm_storeu_ps (gain_ptr + k, expander_law (
+         _mm_loadu_ps (env_ptr + k), _mm_load_ps (_thr [k >> 2]._v), _ratio
+      ));
+   }
 }
 
 
@@ -334,58 +286,63 @@ void  FilterBankSimd::compute_xover_coefs ()
 
 
 
+// Lane layout, the same for both lane pairs (channel 0 in lanes 0 and 1,
+// channel 1 in lanes 2 and 3):
+// - stage 1 runs S_b and S_a of the 1 kHz crossover on the input; its
+//   outputs are the low path L and the high path H;
+// - from there on a lane pair holds two paths of the tree side by side:
+//   L, H through the compensation and stage 2; LL, HL and LH, HH through
+//   the compensation after stage 2 and into stage 3, which gives bands
+//   0, 4 and 1, 5 from the first, 2, 6 and 3, 7 from the second.
 void  FilterBankSimd::set_tree_coefs ()
 {
-   // Lane content of each vector section: crossover index and whether it is
-   // the S_b (true) or S_a (false) section; -1 for an unused lane.
+   // Crossover index of each lane of a pair and whether the lane runs the
+   // S_b (true) or the S_a (false) section
    struct Lane
    {
       int            _k;
       bool           _b;
    };
-   typedef std::array <Lane, 4> LaneMap;
+   typedef std::array <Lane, 2> LaneMap;
    static const std::array <LaneMap, Sec2_NBR_ELT> sec2_map =
    {{
-      {{ { _k_1000, true }, { _k_1000, false }, { -1, true }, { -1, true } }},
-      {{ { _k_2000, true }, { _k_125 , true  }, { -1, true }, { -1, true } }},
-      {{ { _k_8000, true }, { _k_500 , true  }, { -1, true }, { -1, true } }},
-      {{ { _k_4000, true }, { _k_250 , true  }, { -1, true }, { -1, true } }},
-      {{ { _k_250 , true }, { _k_250 , false }, { _k_4000, true }, { _k_4000, false } }},
-      {{ { _k_500 , true }, { _k_125 , true  }, { _k_8000, true }, { _k_2000, true  } }},
-      {{ { _k_125 , true }, { _k_125 , false }, { _k_500 , true }, { _k_500 , false } }},
-      {{ { _k_2000, true }, { _k_2000, false }, { _k_8000, true }, { _k_8000, false } }}
+      {{ { _k_1000, true  }, { _k_1000, false } }},   // Sec2_S1
+      {{ { _k_2000, true  }, { _k_125 , true  } }},   // Sec2_C1a
+      {{ { _k_8000, true  }, { _k_500 , true  } }},   // Sec2_C1b
+      {{ { _k_4000, true  }, { _k_250 , true  } }},   // Sec2_C1c
+      {{ { _k_250 , true  }, { _k_4000, true  } }},   // Sec2_B2
+      {{ { _k_250 , false }, { _k_4000, false } }},   // Sec2_A2
+      {{ { _k_500 , true  }, { _k_8000, true  } }},   // Sec2_C2lo
+      {{ { _k_125 , true  }, { _k_2000, true  } }},   // Sec2_C2hi
+      {{ { _k_125 , true  }, { _k_2000, true  } }},   // Sec2_B3lo
+      {{ { _k_125 , false }, { _k_2000, false } }},   // Sec2_A3lo
+      {{ { _k_500 , true  }, { _k_8000, true  } }},   // Sec2_B3hi
+      {{ { _k_500 , false }, { _k_8000, false } }}    // Sec2_A3hi
    }};
-   // First-order sections follow the S_a lanes.
-   static const std::array <std::array <int, 4>, Sec1_NBR_ELT> sec1_map =
+   // First-order sections follow the S_a sections; -1: no section.
+   static const std::array <std::array <int, 2>, Sec1_NBR_ELT> sec1_map =
    {{
-      {{ -1, _k_1000, -1, -1      }},
-      {{ -1, _k_250 , -1, _k_4000 }},
-      {{ -1, _k_125 , -1, _k_500  }},
-      {{ -1, _k_2000, -1, _k_8000 }}
+      {{ -1     , _k_1000 }},
+      {{ _k_250 , _k_4000 }},
+      {{ _k_125 , _k_2000 }},
+      {{ _k_500 , _k_8000 }}
    }};
 
    for (int s = 0; s < Sec2_NBR_ELT; ++s)
    {
       for (int lane = 0; lane < 4; ++lane)
       {
-         const Lane &   l = sec2_map [s] [lane];
-         float          p1 = 0;
-         float          p2 = 0;
-         if (l._k >= 0)
-         {
-            const XoverCoef & xo = _xover [l._k];
-            p1 = l._b ? xo._p1b : xo._p1a;
-            p2 = l._b ? xo._p2b : xo._p2a;
-         }
-         _p1 [s]._v [lane] = p1;
-         _p2 [s]._v [lane] = p2;
+         const Lane &      l  = sec2_map [s] [lane & 1];
+         const XoverCoef & xo = _xover [l._k];
+         _p1 [s]._v [lane] = l._b ? xo._p1b : xo._p1a;
+         _p2 [s]._v [lane] = l._b ? xo._p2b : xo._p2a;
       }
    }
    for (int s = 0; s < Sec1_NBR_ELT; ++s)
    {
       for (int lane = 0; lane < 4; ++lane)
       {
-         const int      k = sec1_map [s] [lane];
+         const int      k = sec1_map [s] [lane & 1];
          _c [s]._v [lane] = (k >= 0) ? _xover [k]._c : 0.f;
       }
    }
@@ -393,218 +350,324 @@ void  FilterBankSimd::set_tree_coefs ()
 
 
 
-// One piece of at most one envelope period. Without a second channel, its
-// lanes run on silence and are dropped.
+// One piece of at most one envelope period, both channels side by side.
+// Each stage runs over the whole piece with its history in registers, so
+// that the recursions of one stage overlap from sample to sample. Without
+// a second channel its lanes run on silence and are dropped.
 void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl)
 {
    assert (nbr_spl > 0 && nbr_spl <= _env_piece);
 
-   const __m128   sign = _mm_castsi128_ps (
-      _mm_set_epi32 (int (0x80000000u), 0, int (0x80000000u), 0)
-   );
-   const __m128   scale = _mm_set1_ps (0.125f);
+   float *        h_0 = fb_0._hist.data ();
+   float *        h_1 = (fb_1_ptr != nullptr) ? fb_1_ptr->_hist.data () : nullptr;
+   auto           load = [h_0, h_1] (int h)
+   {
+      return _mm_setr_ps (
+         h_0 [h * 2], h_0 [h * 2 + 1],
+         (h_1 != nullptr) ? h_1 [h * 2    ] : 0.f,
+         (h_1 != nullptr) ? h_1 [h * 2 + 1] : 0.f
+      );
+   };
+   auto           load_node = [&load] (int h)
+   {
+      return Node { load (h), load (h + 1) };
+   };
+   auto           store = [h_0, h_1] (int h, __m128 v)
+   {
+      alignas (16) float   t [4];
+      _mm_store_ps (t, v);
+      h_0 [h * 2    ] = t [0];
+      h_0 [h * 2 + 1] = t [1];
+      if (h_1 != nullptr)
+      {
+         h_1 [h * 2    ] = t [2];
+         h_1 [h * 2 + 1] = t [3];
+      }
+   };
+   auto           store_node = [&store] (int h, const Node &n)
+   {
+      store (h    , n._h1);
+      store (h + 1, n._h2);
+   };
 
    // Both channels run at the same rate: the first one's coefficients
-   // serve both, those of stage 1 repeated in lanes 2 and 3.
-   alignas (16) float   p1_s1 [Sec2_S2 * 4];
-   alignas (16) float   p2_s1 [Sec2_S2 * 4];
-   alignas (16) float   c_s1 [4];
-   for (int s = 0; s < Sec2_S2; ++s)
-   {
-      const __m128   p1 = _mm_load_ps (fb_0._p1 [s]._v);
-      const __m128   p2 = _mm_load_ps (fb_0._p2 [s]._v);
-      _mm_store_ps (p1_s1 + s * 4, _mm_movelh_ps (p1, p1));
-      _mm_store_ps (p2_s1 + s * 4, _mm_movelh_ps (p2, p2));
-   }
-   {
-      const __m128   c = _mm_load_ps (fb_0._c [Sec1_S1]._v);
-      _mm_store_ps (c_s1, _mm_movelh_ps (c, c));
-   }
-   const float *  p1 = fb_0._p1.front ()._v;
-   const float *  p2 = fb_0._p2.front ()._v;
-   const float *  c  = fb_0._c.front ()._v;
+   // serve both.
+   auto           p1 = [&fb_0] (int s) { return _mm_load_ps (fb_0._p1 [s]._v); };
+   auto           p2 = [&fb_0] (int s) { return _mm_load_ps (fb_0._p2 [s]._v); };
+   auto           c  = [&fb_0] (int s) { return _mm_load_ps (fb_0._c  [s]._v); };
 
-   // History of both channels into the ring
-   alignas (16) float   ring_buf [3] [_nbr_nodes_pair * 4];
-   Ring           ring { ring_buf [0], ring_buf [1], ring_buf [2] };
-   const __m128   zero = _mm_setzero_ps ();
-   for (int h = 0; h < 2; ++h)
-   {
-      float *        frame = (h == 0) ? ring._cur : ring._prv;
-      const Frame &  h_0   = fb_0._hist [h];
-      for (int n = 0; n < _nbr_nodes_s1; ++n)
-      {
-         const __m128   v_0 = _mm_load_ps (h_0 [n]._v);
-         const __m128   v_1 =
-            (fb_1_ptr != nullptr) ? _mm_load_ps (fb_1_ptr->_hist [h] [n]._v) : zero;
-         _mm_store_ps (frame + n * 4, _mm_movelh_ps (v_0, v_1));
-      }
-      for (int n = _nbr_nodes_s1; n < Node_NBR_ELT; ++n)
-      {
-         _mm_store_ps (frame + pair_node (n, 0) * 4, _mm_load_ps (h_0 [n]._v));
-         const __m128   v_1 =
-            (fb_1_ptr != nullptr) ? _mm_load_ps (fb_1_ptr->_hist [h] [n]._v) : zero;
-         _mm_store_ps (frame + pair_node (n, 1) * 4, v_1);
-      }
-   }
-
-   __m128         sq_arr [4] =
-   {
-      _mm_setzero_ps (), _mm_setzero_ps (), _mm_setzero_ps (), _mm_setzero_ps ()
-   };
    const float *  src_0 = src_0_ptr + pos;
    const float *  src_1 = (src_1_ptr != nullptr) ? src_1_ptr + pos : nullptr;
-   alignas (16) float   frame_buf [_env_piece * _nbr_bands * 2];
 
-   for (int i = 0; i < nbr_spl; ++i)
+   // Stage outputs over the piece, one vector per sample
+   alignas (16) float   buf_v1 [_env_piece * 4];
+   alignas (16) float   buf_lo [_env_piece * 4];
+   alignas (16) float   buf_hi [_env_piece * 4];
+   alignas (16) float   buf_band [_env_piece * 16];
+
+   // Stage 1: crossover at 1 kHz, then the compensation of both paths
+   Node           n_u  = load_node (Hist_U1);
+   Node           n_y1 = load_node (Hist_Y1_1);
+   __m128         z1   = load (Hist_Z1_1);
+   Node           n_v1 = load_node (Hist_V1_1);
+   Node           n_ca = load_node (Hist_CA_1);
+   Node           n_cb = load_node (Hist_CB_1);
+   Node           n_cc = load_node (Hist_CC_1);
    {
-      ring.rotate ();
-
-      // Each of the three stages doubles the passband level.
-      const float    x_1 = (src_1 != nullptr) ? src_1 [i] : 0.f;
-      ring.set (Node_U, _mm_mul_ps (_mm_setr_ps (src_0 [i], src_0 [i], x_1, x_1), scale));
-
-      // Stage 1: crossover at 1 kHz, then the compensation chains
-      __m128         y = ring.sec2 (Node_U, Node_Y_S1, p1_s1 + Sec2_S1 * 4, p2_s1 + Sec2_S1 * 4);
-      __m128         z = ring.sec1 (Node_Y_S1, Node_Z_S1, c_s1);
-      ring.set (Node_V1, combine (y, z, sign));
-      ring.sec2 (Node_V1   , Node_Y_C1a, p1_s1 + Sec2_C1a * 4, p2_s1 + Sec2_C1a * 4);
-      ring.sec2 (Node_Y_C1a, Node_Y_C1b, p1_s1 + Sec2_C1b * 4, p2_s1 + Sec2_C1b * 4);
-      const __m128   v1 = ring.sec2 (Node_Y_C1b, Node_Y_C1c, p1_s1 + Sec2_C1c * 4, p2_s1 + Sec2_C1c * 4);
-
-      for (int chn = 0; chn < 2; ++chn)
+      const __m128   p1_s1 = p1 (Sec2_S1);
+      const __m128   p2_s1 = p2 (Sec2_S1);
+      const __m128   c_s1  = c (Sec1_S1);
+      const __m128   p1_ca = p1 (Sec2_C1a);
+      const __m128   p2_ca = p2 (Sec2_C1a);
+      const __m128   p1_cb = p1 (Sec2_C1b);
+      const __m128   p2_cb = p2 (Sec2_C1b);
+      const __m128   p1_cc = p1 (Sec2_C1c);
+      const __m128   p2_cc = p2 (Sec2_C1c);
+      const __m128   sign  = _mm_castsi128_ps (
+         _mm_setr_epi32 (0, int (0x80000000u), 0, int (0x80000000u))
+      );
+      const __m128   scale = _mm_set1_ps (0.125f);
+      for (int i = 0; i < nbr_spl; ++i)
       {
-         // Stage 2: crossovers at 250 Hz (low path) and 4 kHz (high path)
-         const __m128   w2 = (chn == 0)
-            ? _mm_shuffle_ps (v1, v1, _MM_SHUFFLE (1, 1, 0, 0))
-            : _mm_shuffle_ps (v1, v1, _MM_SHUFFLE (3, 3, 2, 2));
-         ring.set (pair_node (Node_W2, chn), w2);
-         y = ring.sec2 (
-            pair_node (Node_W2, chn), pair_node (Node_Y_S2, chn),
-            p1 + Sec2_S2 * 4, p2 + Sec2_S2 * 4
+         // Each of the three stages doubles the passband level.
+         const float    x_1 = (src_1 != nullptr) ? src_1 [i] : 0.f;
+         const __m128   u   = _mm_mul_ps (
+            _mm_setr_ps (src_0 [i], src_0 [i], x_1, x_1), scale
          );
-         z = ring.sec1 (
-            pair_node (Node_Y_S2, chn), pair_node (Node_Z_S2, chn),
-            c + Sec1_S2 * 4
-         );
-         ring.set (pair_node (Node_V2, chn), combine (y, z, sign));
-         const __m128   v2 = ring.sec2 (
-            pair_node (Node_V2, chn), pair_node (Node_Y_C2, chn),
-            p1 + Sec2_C2 * 4, p2 + Sec2_C2 * 4
-         );
-
-         // Stage 3: four crossovers, two per vector
-         ring.set (pair_node (Node_W3a, chn), _mm_shuffle_ps (v2, v2, _MM_SHUFFLE (1, 1, 0, 0)));
-         ring.set (pair_node (Node_W3b, chn), _mm_shuffle_ps (v2, v2, _MM_SHUFFLE (3, 3, 2, 2)));
-         const __m128   ya = ring.sec2 (
-            pair_node (Node_W3a, chn), pair_node (Node_Y_S3a, chn),
-            p1 + Sec2_S3a * 4, p2 + Sec2_S3a * 4
-         );
-         const __m128   yb = ring.sec2 (
-            pair_node (Node_W3b, chn), pair_node (Node_Y_S3b, chn),
-            p1 + Sec2_S3b * 4, p2 + Sec2_S3b * 4
-         );
-         const __m128   za = ring.sec1 (
-            pair_node (Node_Y_S3a, chn), pair_node (Node_Z_S3a, chn),
-            c + Sec1_S3a * 4
-         );
-         const __m128   zb = ring.sec1 (
-            pair_node (Node_Y_S3b, chn), pair_node (Node_Z_S3b, chn),
-            c + Sec1_S3b * 4
-         );
-         const __m128   bands_lo = combine (ya, za, sign);
-         const __m128   bands_hi = combine (yb, zb, sign);
-
-         sq_arr [chn * 2    ] = _mm_add_ps (sq_arr [chn * 2    ], _mm_mul_ps (bands_lo, bands_lo));
-         sq_arr [chn * 2 + 1] = _mm_add_ps (sq_arr [chn * 2 + 1], _mm_mul_ps (bands_hi, bands_hi));
-         float *        frame = frame_buf + (chn * _env_piece + i) * _nbr_bands;
-         _mm_store_ps (frame    , bands_lo);
-         _mm_store_ps (frame + 4, bands_hi);
+         const __m128   y   = sec2 (u, n_u, n_y1, p1_s1, p2_s1);
+         const __m128   z   = sec1 (y, n_y1, z1, c_s1);
+         n_u.push (u);
+         n_y1.push (y);
+         z1 = z;
+         // Low and high output: S_b plus or minus A1 (S_a)
+         const __m128   b   = _mm_shuffle_ps (y, y, _MM_SHUFFLE (2, 2, 0, 0));
+         const __m128   a   = _mm_shuffle_ps (z, z, _MM_SHUFFLE (3, 3, 1, 1));
+         const __m128   v   = _mm_add_ps (b, _mm_xor_ps (a, sign));
+         const __m128   ca  = sec2 (v , n_v1, n_ca, p1_ca, p2_ca);
+         const __m128   cb  = sec2 (ca, n_ca, n_cb, p1_cb, p2_cb);
+         const __m128   cc  = sec2 (cb, n_cb, n_cc, p1_cc, p2_cc);
+         n_v1.push (v);
+         n_ca.push (ca);
+         n_cb.push (cb);
+         n_cc.push (cc);
+         _mm_store_ps (buf_v1 + i * 4, cc);
       }
    }
 
-   // Ring back into the history of each channel
-   for (int h = 0; h < 2; ++h)
+   // Stage 2: crossovers at 250 Hz (low path) and 4 kHz (high path), then
+   // the compensation of the four paths
+   Node           n_w   = load_node (Hist_CC_1);
+   Node           n_b2  = load_node (Hist_B2_1);
+   Node           n_a2  = load_node (Hist_A2_1);
+   __m128         z2    = load (Hist_Z2_1);
+   Node           n_lo2 = load_node (Hist_LO2_1);
+   Node           n_hi2 = load_node (Hist_HI2_1);
+   Node           n_clo = load_node (Hist_CLO_1);
+   Node           n_chi = load_node (Hist_CHI_1);
    {
-      const float *  frame = (h == 0) ? ring._cur : ring._prv;
-      Frame &        h_0   = fb_0._hist [h];
-      for (int n = 0; n < _nbr_nodes_s1; ++n)
+      const __m128   p1_b  = p1 (Sec2_B2);
+      const __m128   p2_b  = p2 (Sec2_B2);
+      const __m128   p1_a  = p1 (Sec2_A2);
+      const __m128   p2_a  = p2 (Sec2_A2);
+      const __m128   c_2   = c (Sec1_S2);
+      const __m128   p1_lo = p1 (Sec2_C2lo);
+      const __m128   p2_lo = p2 (Sec2_C2lo);
+      const __m128   p1_hi = p1 (Sec2_C2hi);
+      const __m128   p2_hi = p2 (Sec2_C2hi);
+      for (int i = 0; i < nbr_spl; ++i)
       {
-         const __m128   v = _mm_load_ps (frame + n * 4);
-         _mm_store_ps (h_0 [n]._v, v);
-         if (fb_1_ptr != nullptr)
-         {
-            _mm_store_ps (fb_1_ptr->_hist [h] [n]._v, _mm_movehl_ps (v, v));
-         }
-      }
-      for (int n = _nbr_nodes_s1; n < Node_NBR_ELT; ++n)
-      {
-         _mm_store_ps (h_0 [n]._v, _mm_load_ps (frame + pair_node (n, 0) * 4));
-         if (fb_1_ptr != nullptr)
-         {
-            _mm_store_ps (fb_1_ptr->_hist [h] [n]._v, _mm_load_ps (frame + pair_node (n, 1) * 4));
-         }
+         const __m128   w   = _mm_load_ps (buf_v1 + i * 4);
+         const __m128   yb  = sec2 (w, n_w, n_b2, p1_b, p2_b);
+         const __m128   ya  = sec2 (w, n_w, n_a2, p1_a, p2_a);
+         const __m128   z   = sec1 (ya, n_a2, z2, c_2);
+         n_w.push (w);
+         n_b2.push (yb);
+         n_a2.push (ya);
+         z2 = z;
+         const __m128   lo  = _mm_add_ps (yb, z);
+         const __m128   hi  = _mm_sub_ps (yb, z);
+         const __m128   clo = sec2 (lo, n_lo2, n_clo, p1_lo, p2_lo);
+         const __m128   chi = sec2 (hi, n_hi2, n_chi, p1_hi, p2_hi);
+         n_lo2.push (lo);
+         n_hi2.push (hi);
+         n_clo.push (clo);
+         n_chi.push (chi);
+         _mm_store_ps (buf_lo + i * 4, clo);
+         _mm_store_ps (buf_hi + i * 4, chi);
       }
    }
 
-   alignas (16) float   sum_sq [_nbr_bands * 2];
+   // Stage 3: four crossovers, 125 Hz and 2 kHz on the first path pair,
+   // 500 Hz and 8 kHz on the second. Squares summed for the envelopes.
+   Node           n_in_lo = load_node (Hist_CLO_1);
+   Node           n_in_hi = load_node (Hist_CHI_1);
+   Node           n_b3lo  = load_node (Hist_B3lo_1);
+   Node           n_a3lo  = load_node (Hist_A3lo_1);
+   __m128         z3lo    = load (Hist_Z3lo_1);
+   Node           n_b3hi  = load_node (Hist_B3hi_1);
+   Node           n_a3hi  = load_node (Hist_A3hi_1);
+   __m128         z3hi    = load (Hist_Z3hi_1);
+   __m128         sq_04   = _mm_setzero_ps ();
+   __m128         sq_15   = _mm_setzero_ps ();
+   __m128         sq_26   = _mm_setzero_ps ();
+   __m128         sq_37   = _mm_setzero_ps ();
+   {
+      const __m128   p1_blo = p1 (Sec2_B3lo);
+      const __m128   p2_blo = p2 (Sec2_B3lo);
+      const __m128   p1_alo = p1 (Sec2_A3lo);
+      const __m128   p2_alo = p2 (Sec2_A3lo);
+      const __m128   c_lo   = c (Sec1_S3lo);
+      const __m128   p1_bhi = p1 (Sec2_B3hi);
+      const __m128   p2_bhi = p2 (Sec2_B3hi);
+      const __m128   p1_ahi = p1 (Sec2_A3hi);
+      const __m128   p2_ahi = p2 (Sec2_A3hi);
+      const __m128   c_hi   = c (Sec1_S3hi);
+      for (int i = 0; i < nbr_spl; ++i)
+      {
+         const __m128   lo  = _mm_load_ps (buf_lo + i * 4);
+         const __m128   hi  = _mm_load_ps (buf_hi + i * 4);
+         const __m128   ybl = sec2 (lo, n_in_lo, n_b3lo, p1_blo, p2_blo);
+         const __m128   yal = sec2 (lo, n_in_lo, n_a3lo, p1_alo, p2_alo);
+         const __m128   zl  = sec1 (yal, n_a3lo, z3lo, c_lo);
+         const __m128   ybh = sec2 (hi, n_in_hi, n_b3hi, p1_bhi, p2_bhi);
+         const __m128   yah = sec2 (hi, n_in_hi, n_a3hi, p1_ahi, p2_ahi);
+         const __m128   zh  = sec1 (yah, n_a3hi, z3hi, c_hi);
+         n_in_lo.push (lo);
+         n_b3lo.push (ybl);
+         n_a3lo.push (yal);
+         z3lo = zl;
+         n_in_hi.push (hi);
+         n_b3hi.push (ybh);
+         n_a3hi.push (yah);
+         z3hi = zh;
+         const __m128   b04 = _mm_add_ps (ybl, zl);
+         const __m128   b15 = _mm_sub_ps (ybl, zl);
+         const __m128   b26 = _mm_add_ps (ybh, zh);
+         const __m128   b37 = _mm_sub_ps (ybh, zh);
+         sq_04 = _mm_add_ps (sq_04, _mm_mul_ps (b04, b04));
+         sq_15 = _mm_add_ps (sq_15, _mm_mul_ps (b15, b15));
+         sq_26 = _mm_add_ps (sq_26, _mm_mul_ps (b26, b26));
+         sq_37 = _mm_add_ps (sq_37, _mm_mul_ps (b37, b37));
+         float *        frame = buf_band + i * 16;
+         _mm_store_ps (frame     , b04);
+         _mm_store_ps (frame +  4, b15);
+         _mm_store_ps (frame +  8, b26);
+         _mm_store_ps (frame + 12, b37);
+      }
+   }
+
+   // History back into each channel
+   store_node (Hist_U1   , n_u);
+   store_node (Hist_Y1_1 , n_y1);
+   store      (Hist_Z1_1 , z1);
+   store_node (Hist_V1_1 , n_v1);
+   store_node (Hist_CA_1 , n_ca);
+   store_node (Hist_CB_1 , n_cb);
+   store_node (Hist_CC_1 , n_cc);
+   store_node (Hist_B2_1 , n_b2);
+   store_node (Hist_A2_1 , n_a2);
+   store      (Hist_Z2_1 , z2);
+   store_node (Hist_LO2_1, n_lo2);
+   store_node (Hist_HI2_1, n_hi2);
+   store_node (Hist_CLO_1, n_clo);
+   store_node (Hist_CHI_1, n_chi);
+   store_node (Hist_B3lo_1, n_b3lo);
+   store_node (Hist_A3lo_1, n_a3lo);
+   store      (Hist_Z3lo_1, z3lo);
+   store_node (Hist_B3hi_1, n_b3hi);
+   store_node (Hist_A3hi_1, n_a3hi);
+   store      (Hist_Z3hi_1, z3hi);
+
+   // Sample frames to the band buffers: four samples of one vector kind
+   // transposed give four samples of band k and k + 4 of both channels.
+   std::array <float *, _nbr_bands * 2> dst_arr;
+   for (int b = 0; b < _nbr_bands; ++b)
+   {
+      dst_arr [b] = fb_0.use_band_buf (b) + pos;
+      dst_arr [_nbr_bands + b] =
+         (fb_1_ptr != nullptr) ? fb_1_ptr->use_band_buf (b) + pos : nullptr;
+   }
+   const int      nbr_chn = (fb_1_ptr != nullptr) ? 2 : 1;
+   const int      len4    = nbr_spl & ~3;
    for (int k = 0; k < 4; ++k)
    {
-      _mm_store_ps (sum_sq + k * 4, sq_arr [k]);
-   }
-   fb_0.store_bands (frame_buf, pos, nbr_spl);
-   fb_0.update_env (sum_sq, nbr_spl);
-   if (fb_1_ptr != nullptr)
-   {
-      fb_1_ptr->store_bands (frame_buf + _env_piece * _nbr_bands, pos, nbr_spl);
-      fb_1_ptr->update_env (sum_sq + _nbr_bands, nbr_spl);
-   }
-}
-
-
-
-// Frames (eight bands per sample) to the band buffers
-void  FilterBankSimd::store_bands (const float frame_ptr [], int pos, int nbr_spl)
-{
-   const int      len4 = nbr_spl & ~3;
-   for (int i = 0; i < len4; i += 4)
-   {
-      for (int half = 0; half < 2; ++half)
+      float * const  d_0lo = dst_arr [k];
+      float * const  d_0hi = dst_arr [k + 4];
+      float * const  d_1lo = dst_arr [_nbr_bands + k];
+      float * const  d_1hi = dst_arr [_nbr_bands + k + 4];
+      for (int i = 0; i < len4; i += 4)
       {
-         __m128         r0 = _mm_load_ps (frame_ptr + (i    ) * 8 + half * 4);
-         __m128         r1 = _mm_load_ps (frame_ptr + (i + 1) * 8 + half * 4);
-         __m128         r2 = _mm_load_ps (frame_ptr + (i + 2) * 8 + half * 4);
-         __m128         r3 = _mm_load_ps (frame_ptr + (i + 3) * 8 + half * 4);
+         __m128         r0 = _mm_load_ps (buf_band + (i    ) * 16 + k * 4);
+         __m128         r1 = _mm_load_ps (buf_band + (i + 1) * 16 + k * 4);
+         __m128         r2 = _mm_load_ps (buf_band + (i + 2) * 16 + k * 4);
+         __m128         r3 = _mm_load_ps (buf_band + (i + 3) * 16 + k * 4);
          _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-         _mm_store_ps (use_band_buf (half * 4    ) + pos + i, r0);
-         _mm_store_ps (use_band_buf (half * 4 + 1) + pos + i, r1);
-         _mm_store_ps (use_band_buf (half * 4 + 2) + pos + i, r2);
-         _mm_store_ps (use_band_buf (half * 4 + 3) + pos + i, r3);
+         _mm_store_ps (d_0lo + i, r0);
+         _mm_store_ps (d_0hi + i, r1);
+         if (nbr_chn == 2)
+         {
+            _mm_store_ps (d_1lo + i, r2);
+            _mm_store_ps (d_1hi + i, r3);
+         }
       }
    }
    for (int i = len4; i < nbr_spl; ++i)
    {
-      for (int b = 0; b < _nbr_bands; ++b)
+      for (int k = 0; k < 4; ++k)
       {
-         use_band_buf (b) [pos + i] = frame_ptr [i * 8 + b];
+         for (int chn = 0; chn < nbr_chn; ++chn)
+         {
+            dst_arr [chn * _nbr_bands + k    ] [i] = buf_band [i * 16 + k * 4 + chn * 2    ];
+            dst_arr [chn * _nbr_bands + k + 4] [i] = buf_band [i * 16 + k * 4 + chn * 2 + 1];
+         }
       }
+   }
+
+   // Sums of squares by channel, bands 0 to 3 and 4 to 7
+   const __m128   t0 = _mm_unpacklo_ps (sq_04, sq_15);
+   const __m128   t1 = _mm_unpacklo_ps (sq_26, sq_37);
+   fb_0.update_env (_mm_movelh_ps (t0, t1), _mm_movehl_ps (t1, t0), nbr_spl);
+   if (fb_1_ptr != nullptr)
+   {
+      const __m128   t2 = _mm_unpackhi_ps (sq_04, sq_15);
+      const __m128   t3 = _mm_unpackhi_ps (sq_26, sq_37);
+      fb_1_ptr->update_env (_mm_movelh_ps (t2, t3), _mm_movehl_ps (t3, t2), nbr_spl);
    }
 }
 
 
 
-void  FilterBankSimd::update_env (const float sum_sq [_nbr_bands], int nbr_spl)
+// Mean square of the piece, then one step of the attack or release
+// one-pole over its length: env += d * (1 - (1 - k)^n).
+void  FilterBankSimd::update_env (__m128 sum_sq_lo, __m128 sum_sq_hi, int nbr_spl)
 {
-   const float    inv_n = 1.0f / float (nbr_spl);
-   for (int b = 0; b < _nbr_bands; ++b)
+   const __m128   inv_n = _mm_set1_ps (1.0f / float (nbr_spl));
+   const __m128   one   = _mm_set1_ps (1);
+   const __m128   zero  = _mm_setzero_ps ();
+   const __m128   sum_arr [2] = { sum_sq_lo, sum_sq_hi };
+   for (int k = 0; k < _nbr_bands / 4; ++k)
    {
-      Band &         band = _band_arr [b];
-      const float    ms   = inv_n * sum_sq [b];
-      const float    d    = ms - band._env;
-      const float    k    = (d >= 0) ? band._coef_atk : band._coef_rls;
-      _env_beg [b] = band._env;
-      band._env   += d * (1 - fstb::pow_uint (1 - k, nbr_spl));
-      _env_end [b] = band._env;
+      const __m128   env  = _mm_load_ps (_env [k]._v);
+      const __m128   ms   = _mm_mul_ps (inv_n, sum_arr [k]);
+      const __m128   d    = _mm_sub_ps (ms, env);
+      const __m128   atk  = _mm_cmpge_ps (d, zero);
+      const __m128   coef = _mm_or_ps (
+         _mm_and_ps (atk, _mm_load_ps (_coef_atk [k]._v)),
+         _mm_andnot_ps (atk, _mm_load_ps (_coef_rls [k]._v))
+      );
+      // (1 - coef)^n by squaring, from the lowest bit of n
+      __m128         q    = _mm_sub_ps (one, coef);
+      __m128         r    = one;
+      for (int e = nbr_spl; e > 0; e >>= 1)
+      {
+         if ((e & 1) != 0)
+         {
+            r = _mm_mul_ps (r, q);
+         }
+         q = _mm_mul_ps (q, q);
+      }
+      _mm_store_ps (_env_beg [k]._v, env);
+      _mm_store_ps (_env [k]._v, _mm_add_ps (env, _mm_mul_ps (d, _mm_sub_ps (one, r))));
    }
 }
 

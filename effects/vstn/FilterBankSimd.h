@@ -2,6 +2,8 @@
 
 #include "fstb/AllocAlign.h"
 
+#include <emmintrin.h>
+
 #include <array>
 #include <cassert>
 #include <vector>
@@ -26,15 +28,13 @@ public:
 
    typedef std::vector <float, fstb::AllocAlign <float, 16> > BufAlign;
 
+   // Envelopes, coefficients and thresholds are kept by lane, band b in
+   // lane b, for the four-lane kernels.
    class Band
    {
    public:
-      float          _thr         = 0;
       float          _time_atk    = 0.001f;
       float          _time_rls    = 0.1f;
-      float          _env         = 0;
-      float          _coef_atk    = 1.0f / (0.001f * 44100 + 0.501f);
-      float          _coef_rls    = 1.0f / (0.1f   * 44100 + 0.501f);
       BufAlign       _buf;
    };
 
@@ -65,6 +65,8 @@ public:
    inline float   get_env_end (int band) const;
 
    float          compute_gain (float env, int band) const;
+   // The law for the eight bands at once, from their linked envelopes
+   void           compute_gain_arr (float gain_ptr [_nbr_bands], const float env_ptr [_nbr_bands]) const;
 
    inline float & use_fade_band (int band);
    float &        use_fade_removed ();
@@ -86,17 +88,23 @@ private:
       float          _v [4];
    };
 
-   // Four-lane sections of the tree, in processing order
+   // Four-lane sections of the tree. Each lane pair holds one channel: the
+   // S_b and S_a sections of stage 1, else the low and high paths of a
+   // stage (see the .cpp).
    enum Sec2Idx
    {
-      Sec2_S1 = 0,   // stage 1: S_b and S_a at 1 kHz
-      Sec2_C1a,      // compensation after stage 1, low | high path
+      Sec2_S1 = 0,
+      Sec2_C1a,
       Sec2_C1b,
       Sec2_C1c,
-      Sec2_S2,       // stage 2: S_b, S_a at 250 Hz (low) and 4 kHz (high)
-      Sec2_C2,       // compensation after stage 2, one lane per path
-      Sec2_S3a,      // stage 3: bands 0 to 3
-      Sec2_S3b,      // stage 3: bands 4 to 7
+      Sec2_B2,
+      Sec2_A2,
+      Sec2_C2lo,
+      Sec2_C2hi,
+      Sec2_B3lo,
+      Sec2_A3lo,
+      Sec2_B3hi,
+      Sec2_A3hi,
 
       Sec2_NBR_ELT
    };
@@ -104,21 +112,46 @@ private:
    {
       Sec1_S1 = 0,
       Sec1_S2,
-      Sec1_S3a,
-      Sec1_S3b,
+      Sec1_S3lo,
+      Sec1_S3hi,
 
       Sec1_NBR_ELT
    };
 
-   // Signals of the tree whose last two values are kept
-   static constexpr int _nbr_nodes = 18;
-   typedef std::array <Float4, _nbr_nodes> Frame;
+   // Last values of the signals of the tree, two lanes of this channel
+   // each: h1 is one sample back, h2 two.
+   enum HistIdx
+   {
+      Hist_U1 = 0, Hist_U2,      // scaled input
+      Hist_Y1_1, Hist_Y1_2,      // stage 1 sections
+      Hist_Z1_1,                 // stage 1 first-order section
+      Hist_V1_1, Hist_V1_2,      // stage 1 outputs: low, high
+      Hist_CA_1, Hist_CA_2,      // compensation after stage 1
+      Hist_CB_1, Hist_CB_2,
+      Hist_CC_1, Hist_CC_2,      // stage 2 input
+      Hist_B2_1, Hist_B2_2,      // stage 2 S_b
+      Hist_A2_1, Hist_A2_2,      // stage 2 S_a
+      Hist_Z2_1,
+      Hist_LO2_1, Hist_LO2_2,    // stage 2 outputs: LL, HL
+      Hist_HI2_1, Hist_HI2_2,    // LH, HH
+      Hist_CLO_1, Hist_CLO_2,    // compensation after stage 2
+      Hist_CHI_1, Hist_CHI_2,
+      Hist_B3lo_1, Hist_B3lo_2,  // stage 3
+      Hist_A3lo_1, Hist_A3lo_2,
+      Hist_Z3lo_1,
+      Hist_B3hi_1, Hist_B3hi_2,
+      Hist_A3hi_1, Hist_A3hi_2,
+      Hist_Z3hi_1,
+
+      Hist_NBR_ELT
+   };
+
+   class Pair;
 
    void           compute_xover_coefs ();
    void           set_tree_coefs ();
    static void    split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl);
-   void           store_bands (const float frame_ptr [], int pos, int nbr_spl);
-   void           update_env (const float sum_sq [_nbr_bands], int nbr_spl);
+   void           update_env (__m128 sum_sq_lo, __m128 sum_sq_hi, int nbr_spl);
 
    float          _sample_freq   = 44100;
    float          _inv_fs        = 1.0f / 44100;
@@ -136,17 +169,18 @@ private:
    std::array <Float4, Sec1_NBR_ELT>
                   _c;
 
-   // History of the tree: every node one and two samples back. The nodes of
-   // stage 1 use lanes 0 and 1 only.
-   std::array <Frame, 2>
+   // Two floats per signal
+   alignas (16) std::array <float, Hist_NBR_ELT * 2>
                   _hist {};
 
    std::array <Band, _nbr_bands>
                   _band_arr;
-   std::array <float, _nbr_bands>
-                  _env_beg {};
-   std::array <float, _nbr_bands>
-                  _env_end {};
+   typedef std::array <Float4, _nbr_bands / 4> BandLanes;
+   BandLanes      _thr {};
+   BandLanes      _env {};
+   BandLanes      _coef_atk {};
+   BandLanes      _coef_rls {};
+   BandLanes      _env_beg {};
 
    std::array <float, _nbr_bands>
                   _fade_band;
@@ -170,7 +204,7 @@ float FilterBankSimd::get_env_beg (int band) const
 {
    assert (band >= 0 && band < _nbr_bands);
 
-   return _env_beg [band];
+   return _env_beg [band >> 2]._v [band & 3];
 }
 
 
@@ -179,7 +213,7 @@ float FilterBankSimd::get_env_end (int band) const
 {
    assert (band >= 0 && band < _nbr_bands);
 
-   return _env_end [band];
+   return _env [band >> 2]._v [band & 3];
 }
 
 
