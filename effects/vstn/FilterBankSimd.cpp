@@ -58,6 +58,12 @@ inline __m128  sec1 (__m128 y, const Node &yn, __m128 z1, __m128 c)
    return _mm_add_ps (_mm_mul_ps (c, _mm_sub_ps (y, z1)), yn._h1);
 }
 
+// Lanes 0 and 1 to two consecutive floats
+inline void    store_2 (float *dst_ptr, __m128 x)
+{
+   _mm_storel_pi (reinterpret_cast <__m64 *> (dst_ptr), x);
+}
+
 // Expander law on four lanes: gain 0 at or below the threshold, 1 from
 // R times above it.
 inline __m128  expander_law (__m128 env, __m128 thr, float ratio)
@@ -89,8 +95,8 @@ FilterBankSimd::FilterBankSimd ()
    for (int b = 0; b < _nbr_bands; ++b)
    {
       const Band &   band = _band_arr [b];
-      _coef_atk [b >> 2]._v [b & 3] = 1.0f / (band._time_atk * 44100 + 0.501f);
-      _coef_rls [b >> 2]._v [b & 3] = 1.0f / (band._time_rls * 44100 + 0.501f);
+      _coef_atk [b] = 1.0f / (band._time_atk * 44100 + 0.501f);
+      _coef_rls [b] = 1.0f / (band._time_rls * 44100 + 0.501f);
    }
    set_tree_coefs ();
 }
@@ -117,9 +123,9 @@ void  FilterBankSimd::reset (float sample_freq, int max_block_len)
       const float    t     = 2.546479f / f_lo;
       band._time_atk    = std::max (0.005f, t);
       band._time_rls    = std::max (0.05f,  t);
-      _coef_atk [b >> 2]._v [b & 3] =
+      _coef_atk [b] =
          std::min (1.f, 1.f / (band._time_atk * sample_freq + 0.501f));
-      _coef_rls [b >> 2]._v [b & 3] =
+      _coef_rls [b] =
          std::min (1.f, 1.f / (band._time_rls * sample_freq + 0.501f));
    }
 
@@ -155,8 +161,8 @@ int   FilterBankSimd::compute_latency () const
 void  FilterBankSimd::clear_buffers ()
 {
    _hist.fill (0);
-   _env     = BandLanes {};
-   _env_beg = BandLanes {};
+   _env.fill (0);
+   _env_beg.fill (0);
 }
 
 
@@ -165,7 +171,7 @@ void  FilterBankSimd::set_threshold (int band, float thr)
 {
    assert (band >= 0 && band < _nbr_bands);
 
-   _thr [band >> 2]._v [band & 3] = thr;
+   _thr [band] = thr;
 }
 
 
@@ -174,7 +180,7 @@ float FilterBankSimd::get_threshold (int band) const
 {
    assert (band >= 0 && band < _nbr_bands);
 
-   return _thr [band >> 2]._v [band & 3];
+   return _thr [band];
 }
 
 
@@ -239,7 +245,7 @@ void  FilterBankSimd::compute_gain_arr (float gain_ptr [_nbr_bands], const float
    for (int k = 0; k < _nbr_bands; k += 4)
    {
       _mm_storeu_ps (gain_ptr + k, expander_law (
-         _mm_loadu_ps (env_ptr + k), _mm_load_ps (_thr [k >> 2]._v), _ratio
+         _mm_loadu_ps (env_ptr + k), _mm_load_ps (_thr.data () + k), _ratio
       ));
    }
 }
@@ -403,7 +409,8 @@ void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_pt
    alignas (16) float   buf_v1 [_env_piece * 4];
    alignas (16) float   buf_lo [_env_piece * 4];
    alignas (16) float   buf_hi [_env_piece * 4];
-   alignas (16) float   buf_band [_env_piece * 16];
+   // Channel 1 of a mono piece goes nowhere.
+   alignas (16) float   buf_drop [_env_piece];
 
    // Stage 1: crossover at 1 kHz, then the compensation of both paths
    Node           n_u  = load_node (Hist_U1);
@@ -413,46 +420,44 @@ void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_pt
    Node           n_ca = load_node (Hist_CA_1);
    Node           n_cb = load_node (Hist_CB_1);
    Node           n_cc = load_node (Hist_CC_1);
+   const __m128   p1_s1 = p1 (Sec2_S1);
+   const __m128   p2_s1 = p2 (Sec2_S1);
+   const __m128   c_s1  = c (Sec1_S1);
+   const __m128   p1_ca = p1 (Sec2_C1a);
+   const __m128   p2_ca = p2 (Sec2_C1a);
+   const __m128   p1_cb = p1 (Sec2_C1b);
+   const __m128   p2_cb = p2 (Sec2_C1b);
+   const __m128   p1_cc = p1 (Sec2_C1c);
+   const __m128   p2_cc = p2 (Sec2_C1c);
+   const __m128   sign  = _mm_castsi128_ps (
+      _mm_setr_epi32 (0, int (0x80000000u), 0, int (0x80000000u))
+   );
+   const __m128   scale = _mm_set1_ps (0.125f);
+   auto           stage_1 = [&] (int i)
    {
-      const __m128   p1_s1 = p1 (Sec2_S1);
-      const __m128   p2_s1 = p2 (Sec2_S1);
-      const __m128   c_s1  = c (Sec1_S1);
-      const __m128   p1_ca = p1 (Sec2_C1a);
-      const __m128   p2_ca = p2 (Sec2_C1a);
-      const __m128   p1_cb = p1 (Sec2_C1b);
-      const __m128   p2_cb = p2 (Sec2_C1b);
-      const __m128   p1_cc = p1 (Sec2_C1c);
-      const __m128   p2_cc = p2 (Sec2_C1c);
-      const __m128   sign  = _mm_castsi128_ps (
-         _mm_setr_epi32 (0, int (0x80000000u), 0, int (0x80000000u))
+      // Each of the three stages doubles the passband level.
+      const float    x_1 = (src_1 != nullptr) ? src_1 [i] : 0.f;
+      const __m128   u   = _mm_mul_ps (
+         _mm_setr_ps (src_0 [i], src_0 [i], x_1, x_1), scale
       );
-      const __m128   scale = _mm_set1_ps (0.125f);
-      for (int i = 0; i < nbr_spl; ++i)
-      {
-         // Each of the three stages doubles the passband level.
-         const float    x_1 = (src_1 != nullptr) ? src_1 [i] : 0.f;
-         const __m128   u   = _mm_mul_ps (
-            _mm_setr_ps (src_0 [i], src_0 [i], x_1, x_1), scale
-         );
-         const __m128   y   = sec2 (u, n_u, n_y1, p1_s1, p2_s1);
-         const __m128   z   = sec1 (y, n_y1, z1, c_s1);
-         n_u.push (u);
-         n_y1.push (y);
-         z1 = z;
-         // Low and high output: S_b plus or minus A1 (S_a)
-         const __m128   b   = _mm_shuffle_ps (y, y, _MM_SHUFFLE (2, 2, 0, 0));
-         const __m128   a   = _mm_shuffle_ps (z, z, _MM_SHUFFLE (3, 3, 1, 1));
-         const __m128   v   = _mm_add_ps (b, _mm_xor_ps (a, sign));
-         const __m128   ca  = sec2 (v , n_v1, n_ca, p1_ca, p2_ca);
-         const __m128   cb  = sec2 (ca, n_ca, n_cb, p1_cb, p2_cb);
-         const __m128   cc  = sec2 (cb, n_cb, n_cc, p1_cc, p2_cc);
-         n_v1.push (v);
-         n_ca.push (ca);
-         n_cb.push (cb);
-         n_cc.push (cc);
-         _mm_store_ps (buf_v1 + i * 4, cc);
-      }
-   }
+      const __m128   y   = sec2 (u, n_u, n_y1, p1_s1, p2_s1);
+      const __m128   z   = sec1 (y, n_y1, z1, c_s1);
+      n_u.push (u);
+      n_y1.push (y);
+      z1 = z;
+      // Low and high output: S_b plus or minus A1 (S_a)
+      const __m128   b   = _mm_shuffle_ps (y, y, _MM_SHUFFLE (2, 2, 0, 0));
+      const __m128   a   = _mm_shuffle_ps (z, z, _MM_SHUFFLE (3, 3, 1, 1));
+      const __m128   v   = _mm_add_ps (b, _mm_xor_ps (a, sign));
+      const __m128   ca  = sec2 (v , n_v1, n_ca, p1_ca, p2_ca);
+      const __m128   cb  = sec2 (ca, n_ca, n_cb, p1_cb, p2_cb);
+      const __m128   cc  = sec2 (cb, n_cb, n_cc, p1_cc, p2_cc);
+      n_v1.push (v);
+      n_ca.push (ca);
+      n_cb.push (cb);
+      n_cc.push (cc);
+      _mm_store_ps (buf_v1 + i * 4, cc);
+   };
 
    // Stage 2: crossovers at 250 Hz (low path) and 4 kHz (high path), then
    // the compensation of the four paths
@@ -464,38 +469,36 @@ void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_pt
    Node           n_hi2 = load_node (Hist_HI2_1);
    Node           n_clo = load_node (Hist_CLO_1);
    Node           n_chi = load_node (Hist_CHI_1);
+   const __m128   p1_b  = p1 (Sec2_B2);
+   const __m128   p2_b  = p2 (Sec2_B2);
+   const __m128   p1_a  = p1 (Sec2_A2);
+   const __m128   p2_a  = p2 (Sec2_A2);
+   const __m128   c_2   = c (Sec1_S2);
+   const __m128   p1_lo = p1 (Sec2_C2lo);
+   const __m128   p2_lo = p2 (Sec2_C2lo);
+   const __m128   p1_hi = p1 (Sec2_C2hi);
+   const __m128   p2_hi = p2 (Sec2_C2hi);
+   auto           stage_2 = [&] (int i)
    {
-      const __m128   p1_b  = p1 (Sec2_B2);
-      const __m128   p2_b  = p2 (Sec2_B2);
-      const __m128   p1_a  = p1 (Sec2_A2);
-      const __m128   p2_a  = p2 (Sec2_A2);
-      const __m128   c_2   = c (Sec1_S2);
-      const __m128   p1_lo = p1 (Sec2_C2lo);
-      const __m128   p2_lo = p2 (Sec2_C2lo);
-      const __m128   p1_hi = p1 (Sec2_C2hi);
-      const __m128   p2_hi = p2 (Sec2_C2hi);
-      for (int i = 0; i < nbr_spl; ++i)
-      {
-         const __m128   w   = _mm_load_ps (buf_v1 + i * 4);
-         const __m128   yb  = sec2 (w, n_w, n_b2, p1_b, p2_b);
-         const __m128   ya  = sec2 (w, n_w, n_a2, p1_a, p2_a);
-         const __m128   z   = sec1 (ya, n_a2, z2, c_2);
-         n_w.push (w);
-         n_b2.push (yb);
-         n_a2.push (ya);
-         z2 = z;
-         const __m128   lo  = _mm_add_ps (yb, z);
-         const __m128   hi  = _mm_sub_ps (yb, z);
-         const __m128   clo = sec2 (lo, n_lo2, n_clo, p1_lo, p2_lo);
-         const __m128   chi = sec2 (hi, n_hi2, n_chi, p1_hi, p2_hi);
-         n_lo2.push (lo);
-         n_hi2.push (hi);
-         n_clo.push (clo);
-         n_chi.push (chi);
-         _mm_store_ps (buf_lo + i * 4, clo);
-         _mm_store_ps (buf_hi + i * 4, chi);
-      }
-   }
+      const __m128   w   = _mm_load_ps (buf_v1 + i * 4);
+      const __m128   yb  = sec2 (w, n_w, n_b2, p1_b, p2_b);
+      const __m128   ya  = sec2 (w, n_w, n_a2, p1_a, p2_a);
+      const __m128   z   = sec1 (ya, n_a2, z2, c_2);
+      n_w.push (w);
+      n_b2.push (yb);
+      n_a2.push (ya);
+      z2 = z;
+      const __m128   lo  = _mm_add_ps (yb, z);
+      const __m128   hi  = _mm_sub_ps (yb, z);
+      const __m128   clo = sec2 (lo, n_lo2, n_clo, p1_lo, p2_lo);
+      const __m128   chi = sec2 (hi, n_hi2, n_chi, p1_hi, p2_hi);
+      n_lo2.push (lo);
+      n_hi2.push (hi);
+      n_clo.push (clo);
+      n_chi.push (chi);
+      _mm_store_ps (buf_lo + i * 4, clo);
+      _mm_store_ps (buf_hi + i * 4, chi);
+   };
 
    // Stage 3: four crossovers, 125 Hz and 2 kHz on the first path pair,
    // 500 Hz and 8 kHz on the second. Squares summed for the envelopes.
@@ -507,52 +510,112 @@ void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_pt
    Node           n_b3hi  = load_node (Hist_B3hi_1);
    Node           n_a3hi  = load_node (Hist_A3hi_1);
    __m128         z3hi    = load (Hist_Z3hi_1);
-   __m128         sq_04   = _mm_setzero_ps ();
-   __m128         sq_15   = _mm_setzero_ps ();
-   __m128         sq_26   = _mm_setzero_ps ();
-   __m128         sq_37   = _mm_setzero_ps ();
+   __m128         sq_arr [4] =
    {
-      const __m128   p1_blo = p1 (Sec2_B3lo);
-      const __m128   p2_blo = p2 (Sec2_B3lo);
-      const __m128   p1_alo = p1 (Sec2_A3lo);
-      const __m128   p2_alo = p2 (Sec2_A3lo);
-      const __m128   c_lo   = c (Sec1_S3lo);
-      const __m128   p1_bhi = p1 (Sec2_B3hi);
-      const __m128   p2_bhi = p2 (Sec2_B3hi);
-      const __m128   p1_ahi = p1 (Sec2_A3hi);
-      const __m128   p2_ahi = p2 (Sec2_A3hi);
-      const __m128   c_hi   = c (Sec1_S3hi);
-      for (int i = 0; i < nbr_spl; ++i)
+      _mm_setzero_ps (), _mm_setzero_ps (), _mm_setzero_ps (), _mm_setzero_ps ()
+   };
+   const __m128   p1_blo = p1 (Sec2_B3lo);
+   const __m128   p2_blo = p2 (Sec2_B3lo);
+   const __m128   p1_alo = p1 (Sec2_A3lo);
+   const __m128   p2_alo = p2 (Sec2_A3lo);
+   const __m128   c_lo   = c (Sec1_S3lo);
+   const __m128   p1_bhi = p1 (Sec2_B3hi);
+   const __m128   p2_bhi = p2 (Sec2_B3hi);
+   const __m128   p1_ahi = p1 (Sec2_A3hi);
+   const __m128   p2_ahi = p2 (Sec2_A3hi);
+   const __m128   c_hi   = c (Sec1_S3hi);
+   // Gives the bands of one sample, by vector [k, k + 4, k', k + 4'] for
+   // k = 0 to 3 (the primes are channel 1).
+   auto           stage_3 = [&] (int i, __m128 band_arr [4])
+   {
+      const __m128   lo  = _mm_load_ps (buf_lo + i * 4);
+      const __m128   hi  = _mm_load_ps (buf_hi + i * 4);
+      const __m128   ybl = sec2 (lo, n_in_lo, n_b3lo, p1_blo, p2_blo);
+      const __m128   yal = sec2 (lo, n_in_lo, n_a3lo, p1_alo, p2_alo);
+      const __m128   zl  = sec1 (yal, n_a3lo, z3lo, c_lo);
+      const __m128   ybh = sec2 (hi, n_in_hi, n_b3hi, p1_bhi, p2_bhi);
+      const __m128   yah = sec2 (hi, n_in_hi, n_a3hi, p1_ahi, p2_ahi);
+      const __m128   zh  = sec1 (yah, n_a3hi, z3hi, c_hi);
+      n_in_lo.push (lo);
+      n_b3lo.push (ybl);
+      n_a3lo.push (yal);
+      z3lo = zl;
+      n_in_hi.push (hi);
+      n_b3hi.push (ybh);
+      n_a3hi.push (yah);
+      z3hi = zh;
+      band_arr [0] = _mm_add_ps (ybl, zl);
+      band_arr [1] = _mm_sub_ps (ybl, zl);
+      band_arr [2] = _mm_add_ps (ybh, zh);
+      band_arr [3] = _mm_sub_ps (ybh, zh);
+      for (int k = 0; k < 4; ++k)
       {
-         const __m128   lo  = _mm_load_ps (buf_lo + i * 4);
-         const __m128   hi  = _mm_load_ps (buf_hi + i * 4);
-         const __m128   ybl = sec2 (lo, n_in_lo, n_b3lo, p1_blo, p2_blo);
-         const __m128   yal = sec2 (lo, n_in_lo, n_a3lo, p1_alo, p2_alo);
-         const __m128   zl  = sec1 (yal, n_a3lo, z3lo, c_lo);
-         const __m128   ybh = sec2 (hi, n_in_hi, n_b3hi, p1_bhi, p2_bhi);
-         const __m128   yah = sec2 (hi, n_in_hi, n_a3hi, p1_ahi, p2_ahi);
-         const __m128   zh  = sec1 (yah, n_a3hi, z3hi, c_hi);
-         n_in_lo.push (lo);
-         n_b3lo.push (ybl);
-         n_a3lo.push (yal);
-         z3lo = zl;
-         n_in_hi.push (hi);
-         n_b3hi.push (ybh);
-         n_a3hi.push (yah);
-         z3hi = zh;
-         const __m128   b04 = _mm_add_ps (ybl, zl);
-         const __m128   b15 = _mm_sub_ps (ybl, zl);
-         const __m128   b26 = _mm_add_ps (ybh, zh);
-         const __m128   b37 = _mm_sub_ps (ybh, zh);
-         sq_04 = _mm_add_ps (sq_04, _mm_mul_ps (b04, b04));
-         sq_15 = _mm_add_ps (sq_15, _mm_mul_ps (b15, b15));
-         sq_26 = _mm_add_ps (sq_26, _mm_mul_ps (b26, b26));
-         sq_37 = _mm_add_ps (sq_37, _mm_mul_ps (b37, b37));
-         float *        frame = buf_band + i * 16;
-         _mm_store_ps (frame     , b04);
-         _mm_store_ps (frame +  4, b15);
-         _mm_store_ps (frame +  8, b26);
-         _mm_store_ps (frame + 12, b37);
+         sq_arr [k] = _mm_add_ps (sq_arr [k], _mm_mul_ps (band_arr [k], band_arr [k]));
+      }
+   };
+
+   for (int i = 0; i < nbr_spl; ++i)
+   {
+      stage_1 (i);
+   }
+
+   // Two samples at a time: interleaved, lanes 0 and 1 are two samples of
+   // band k, lanes 2 and 3 two of band k + 4.
+   std::array <float *, _nbr_bands * 2> dst_arr;
+   for (int b = 0; b < _nbr_bands; ++b)
+   {
+      dst_arr [b] = fb_0.use_band_buf (b) + pos;
+      dst_arr [_nbr_bands + b] =
+         (fb_1_ptr != nullptr) ? fb_1_ptr->use_band_buf (b) + pos : buf_drop;
+   }
+   auto           store_pair = [&dst_arr] (int i, const __m128 band_0 [4], const __m128 band_1 [4])
+   {
+      for (int k = 0; k < 4; ++k)
+      {
+         const __m128   c0 = _mm_unpacklo_ps (band_0 [k], band_1 [k]);
+         const __m128   c1 = _mm_unpackhi_ps (band_0 [k], band_1 [k]);
+         store_2 (dst_arr [k                 ] + i, c0);
+         store_2 (dst_arr [k + 4             ] + i, _mm_movehl_ps (c0, c0));
+         store_2 (dst_arr [k + _nbr_bands    ] + i, c1);
+         store_2 (dst_arr [k + _nbr_bands + 4] + i, _mm_movehl_ps (c1, c1));
+      }
+   };
+   // Stage 2 runs one sample ahead of stage 3, in the same loop, so that
+   // their recursions overlap.
+   stage_2 (0);
+   int            i = 0;
+   for ( ; i + 2 < nbr_spl; i += 2)
+   {
+      __m128         band_0 [4];
+      __m128         band_1 [4];
+      stage_2 (i + 1);
+      stage_3 (i, band_0);
+      stage_2 (i + 2);
+      stage_3 (i + 1, band_1);
+      store_pair (i, band_0, band_1);
+   }
+   if (i + 1 < nbr_spl)
+   {
+      __m128         band_0 [4];
+      __m128         band_1 [4];
+      stage_2 (i + 1);
+      stage_3 (i, band_0);
+      stage_3 (i + 1, band_1);
+      store_pair (i, band_0, band_1);
+      i += 2;
+   }
+   if (i < nbr_spl)
+   {
+      __m128         band_0 [4];
+      stage_3 (i, band_0);
+      for (int k = 0; k < 4; ++k)
+      {
+         alignas (16) float   lane [4];
+         _mm_store_ps (lane, band_0 [k]);
+         dst_arr [k                 ] [i] = lane [0];
+         dst_arr [k + 4             ] [i] = lane [1];
+         dst_arr [k + _nbr_bands    ] [i] = lane [2];
+         dst_arr [k + _nbr_bands + 4] [i] = lane [3];
       }
    }
 
@@ -578,59 +641,14 @@ void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_pt
    store_node (Hist_A3hi_1, n_a3hi);
    store      (Hist_Z3hi_1, z3hi);
 
-   // Sample frames to the band buffers: four samples of one vector kind
-   // transposed give four samples of band k and k + 4 of both channels.
-   std::array <float *, _nbr_bands * 2> dst_arr;
-   for (int b = 0; b < _nbr_bands; ++b)
-   {
-      dst_arr [b] = fb_0.use_band_buf (b) + pos;
-      dst_arr [_nbr_bands + b] =
-         (fb_1_ptr != nullptr) ? fb_1_ptr->use_band_buf (b) + pos : nullptr;
-   }
-   const int      nbr_chn = (fb_1_ptr != nullptr) ? 2 : 1;
-   const int      len4    = nbr_spl & ~3;
-   for (int k = 0; k < 4; ++k)
-   {
-      float * const  d_0lo = dst_arr [k];
-      float * const  d_0hi = dst_arr [k + 4];
-      float * const  d_1lo = dst_arr [_nbr_bands + k];
-      float * const  d_1hi = dst_arr [_nbr_bands + k + 4];
-      for (int i = 0; i < len4; i += 4)
-      {
-         __m128         r0 = _mm_load_ps (buf_band + (i    ) * 16 + k * 4);
-         __m128         r1 = _mm_load_ps (buf_band + (i + 1) * 16 + k * 4);
-         __m128         r2 = _mm_load_ps (buf_band + (i + 2) * 16 + k * 4);
-         __m128         r3 = _mm_load_ps (buf_band + (i + 3) * 16 + k * 4);
-         _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-         _mm_store_ps (d_0lo + i, r0);
-         _mm_store_ps (d_0hi + i, r1);
-         if (nbr_chn == 2)
-         {
-            _mm_store_ps (d_1lo + i, r2);
-            _mm_store_ps (d_1hi + i, r3);
-         }
-      }
-   }
-   for (int i = len4; i < nbr_spl; ++i)
-   {
-      for (int k = 0; k < 4; ++k)
-      {
-         for (int chn = 0; chn < nbr_chn; ++chn)
-         {
-            dst_arr [chn * _nbr_bands + k    ] [i] = buf_band [i * 16 + k * 4 + chn * 2    ];
-            dst_arr [chn * _nbr_bands + k + 4] [i] = buf_band [i * 16 + k * 4 + chn * 2 + 1];
-         }
-      }
-   }
-
    // Sums of squares by channel, bands 0 to 3 and 4 to 7
-   const __m128   t0 = _mm_unpacklo_ps (sq_04, sq_15);
-   const __m128   t1 = _mm_unpacklo_ps (sq_26, sq_37);
+   const __m128   t0 = _mm_unpacklo_ps (sq_arr [0], sq_arr [1]);
+   const __m128   t1 = _mm_unpacklo_ps (sq_arr [2], sq_arr [3]);
    fb_0.update_env (_mm_movelh_ps (t0, t1), _mm_movehl_ps (t1, t0), nbr_spl);
    if (fb_1_ptr != nullptr)
    {
-      const __m128   t2 = _mm_unpackhi_ps (sq_04, sq_15);
-      const __m128   t3 = _mm_unpackhi_ps (sq_26, sq_37);
+      const __m128   t2 = _mm_unpackhi_ps (sq_arr [0], sq_arr [1]);
+      const __m128   t3 = _mm_unpackhi_ps (sq_arr [2], sq_arr [3]);
       fb_1_ptr->update_env (_mm_movelh_ps (t2, t3), _mm_movehl_ps (t3, t2), nbr_spl);
    }
 }
@@ -647,13 +665,14 @@ void  FilterBankSimd::update_env (__m128 sum_sq_lo, __m128 sum_sq_hi, int nbr_sp
    const __m128   sum_arr [2] = { sum_sq_lo, sum_sq_hi };
    for (int k = 0; k < _nbr_bands / 4; ++k)
    {
-      const __m128   env  = _mm_load_ps (_env [k]._v);
+      const int      b    = k * 4;
+      const __m128   env  = _mm_load_ps (_env.data () + b);
       const __m128   ms   = _mm_mul_ps (inv_n, sum_arr [k]);
       const __m128   d    = _mm_sub_ps (ms, env);
       const __m128   atk  = _mm_cmpge_ps (d, zero);
       const __m128   coef = _mm_or_ps (
-         _mm_and_ps (atk, _mm_load_ps (_coef_atk [k]._v)),
-         _mm_andnot_ps (atk, _mm_load_ps (_coef_rls [k]._v))
+         _mm_and_ps (atk, _mm_load_ps (_coef_atk.data () + b)),
+         _mm_andnot_ps (atk, _mm_load_ps (_coef_rls.data () + b))
       );
       // (1 - coef)^n by squaring, from the lowest bit of n
       __m128         q    = _mm_sub_ps (one, coef);
@@ -666,8 +685,8 @@ void  FilterBankSimd::update_env (__m128 sum_sq_lo, __m128 sum_sq_hi, int nbr_sp
          }
          q = _mm_mul_ps (q, q);
       }
-      _mm_store_ps (_env_beg [k]._v, env);
-      _mm_store_ps (_env [k]._v, _mm_add_ps (env, _mm_mul_ps (d, _mm_sub_ps (one, r))));
+      _mm_store_ps (_env_beg.data () + b, env);
+      _mm_store_ps (_env.data () + b, _mm_add_ps (env, _mm_mul_ps (d, _mm_sub_ps (one, r))));
    }
 }
 

@@ -63,6 +63,11 @@ public:
    inline float * use_band_buf (int band);
    inline float   get_env_beg (int band) const;
    inline float   get_env_end (int band) const;
+   // The eight bands in order
+   inline const float *
+                  get_env_beg_ptr () const;
+   inline const float *
+                  get_env_end_ptr () const;
 
    float          compute_gain (float env, int band) const;
    // The law for the eight bands at once, from their linked envelopes
@@ -175,12 +180,13 @@ private:
 
    std::array <Band, _nbr_bands>
                   _band_arr;
-   typedef std::array <Float4, _nbr_bands / 4> BandLanes;
-   BandLanes      _thr {};
-   BandLanes      _env {};
-   BandLanes      _coef_atk {};
-   BandLanes      _coef_rls {};
-   BandLanes      _env_beg {};
+   // Band b in element b, loaded four at a time
+   typedef std::array <float, _nbr_bands> BandArr;
+   alignas (16) BandArr _thr {};
+   alignas (16) BandArr _env {};
+   alignas (16) BandArr _coef_atk {};
+   alignas (16) BandArr _coef_rls {};
+   alignas (16) BandArr _env_beg {};
 
    std::array <float, _nbr_bands>
                   _fade_band;
@@ -204,7 +210,7 @@ float FilterBankSimd::get_env_beg (int band) const
 {
    assert (band >= 0 && band < _nbr_bands);
 
-   return _env_beg [band >> 2]._v [band & 3];
+   return _env_beg [band];
 }
 
 
@@ -213,7 +219,21 @@ float FilterBankSimd::get_env_end (int band) const
 {
    assert (band >= 0 && band < _nbr_bands);
 
-   return _env [band >> 2]._v [band & 3];
+   return _env [band];
+}
+
+
+
+const float *  FilterBankSimd::get_env_beg_ptr () const
+{
+   return _env_beg.data ();
+}
+
+
+
+const float *  FilterBankSimd::get_env_end_ptr () const
+{
+   return _env.data ();
 }
 
 

@@ -2,6 +2,8 @@
 
 #include "mfx/dsp/mix/Align.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -205,22 +207,24 @@ void  NoiseVostane::do_process_block (piapi::ProcInfo &proc)
 
    // Channel link: both channels follow the mean envelope; a channel that
    // was not processed counts as silent.
-   for (int b = 0; b < _nbr_bands; ++b)
+   for (int b = 0; b < _nbr_bands; b += 4)
    {
-      float          sum_beg = 0;
-      float          sum_end = 0;
-      for (int chn = 0; chn < _nbr_chn; ++chn)
+      __m128         sum_beg = _mm_setzero_ps ();
+      __m128         sum_end = _mm_setzero_ps ();
+      for (int chn = 0; chn < nbr_chn; ++chn)
       {
-         if (chn < nbr_chn)
-         {
-            const FilterBankSimd &  fbank = _chn_arr [chn]._fbank;
-            sum_beg += fbank.get_env_beg (b);
-            sum_end += fbank.get_env_end (b);
-         }
+         const FilterBankSimd &  fbank = _chn_arr [chn]._fbank;
+         sum_beg = _mm_add_ps (sum_beg, _mm_loadu_ps (fbank.get_env_beg_ptr () + b));
+         sum_end = _mm_add_ps (sum_end, _mm_loadu_ps (fbank.get_env_end_ptr () + b));
       }
-      _env_beg [b] = sum_beg * 0.5f;
-      _env_end [b] = sum_end * 0.5f;
+      const __m128   half = _mm_set1_ps (0.5f);
+      _mm_storeu_ps (_env_beg.data () + b, _mm_mul_ps (sum_beg, half));
+      _mm_storeu_ps (_env_end.data () + b, _mm_mul_ps (sum_end, half));
    }
+   // Both channels have the same thresholds, hence the same gains.
+   const FilterBankSimd &  fbank_0 = _chn_arr [0]._fbank;
+   fbank_0.compute_gain_arr (_gain_beg.data (), _env_beg.data ());
+   fbank_0.compute_gain_arr (_gain_end.data (), _env_end.data ());
    if (ctrl_flag)
    {
       compute_meters ();
@@ -352,15 +356,10 @@ void  NoiseVostane::process_channel (piapi::ProcInfo &proc, int chn, bool ctrl_f
       std::copy (band_ptr, band_ptr + nbr_spl, _buf_tap [chn].begin ());
    }
 
-   MatrixGate::GainArr  g0;
-   MatrixGate::GainArr  g1;
-   for (int b = 0; b < _nbr_bands; ++b)
-   {
-      g0 [b] = fbank.compute_gain (_env_beg [b], b);
-      g1 [b] = fbank.compute_gain (_env_end [b], b);
-      _ctrl_work [ControlBlock::Out_GAIN_PRE + b] = g1 [b];
-      _ctrl_work [ControlBlock::Out_METER    + b] = _meter [b];
-   }
+   MatrixGate::GainArr  g0 = _gain_beg;
+   MatrixGate::GainArr  g1 = _gain_end;
+   std::copy (g1.begin (), g1.end (), _ctrl_work.begin () + ControlBlock::Out_GAIN_PRE);
+   std::copy (_meter.begin (), _meter.end (), _ctrl_work.begin () + ControlBlock::Out_METER);
 
    const bool     off_flag = MatrixGate::apply_amount (
       g0, g1, fbank.use_fade_amount (), _ctrl._amount, nbr_spl

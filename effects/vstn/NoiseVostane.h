@@ -107,12 +107,15 @@ private:
    float          _lvl_glob = 0;
    BandArr        _lvl_band {};
 
-   // Per block: control block, linked envelopes, meters, taps, removed part
+   // Per block: control block, linked envelopes and their gains, meters,
+   // taps, removed part
    std::array <float, ControlBlock::_len>
                   _ctrl_work {};
    ControlBlock   _ctrl;
    BandArr        _env_beg {};
    BandArr        _env_end {};
+   BandArr        _gain_beg {};
+   BandArr        _gain_end {};
    BandArr        _meter {};
    std::array <BufAlign, _nbr_chn>
                   _buf_tap;
