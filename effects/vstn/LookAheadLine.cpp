@@ -1,5 +1,7 @@
 #include "effects/vstn/LookAheadLine.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cassert>
 
@@ -9,6 +11,30 @@ namespace pi
 {
 namespace vstn
 {
+
+namespace
+{
+
+// Exchanges two runs of floats that do not overlap, four at a time.
+void  swap_block (float a_ptr [], float b_ptr [], int len)
+{
+   const int      len4 = len & ~3;
+   for (int i = 0; i < len4; i += 4)
+   {
+      const __m128   a = _mm_loadu_ps (a_ptr + i);
+      const __m128   b = _mm_loadu_ps (b_ptr + i);
+      _mm_storeu_ps (a_ptr + i, b);
+      _mm_storeu_ps (b_ptr + i, a);
+   }
+   for (int i = len4; i < len; ++i)
+   {
+      std::swap (a_ptr [i], b_ptr [i]);
+   }
+}
+
+} // namespace
+
+
 
 void  LookAheadLine::set_length (int len)
 {
@@ -37,9 +63,7 @@ void  LookAheadLine::process_block (float buf_ptr [], int nbr_spl)
    while (done < nbr_spl)
    {
       const int      work_len = std::min (nbr_spl - done, _len - _pos);
-      std::swap_ranges (
-         buf_ptr + done, buf_ptr + done + work_len, _ring.begin () + _pos
-      );
+      swap_block (buf_ptr + done, _ring.data () + _pos, work_len);
       done += work_len;
       _pos += work_len;
       if (_pos >= _len)

@@ -100,17 +100,25 @@ void  MatrixGate::apply_matrix (GainArr &r0, GainArr &r1, const GainArr &g0, con
 
 
 
+bool  MatrixGate::is_fade_pending (FilterBankSimd &bank, const ControlBlock &ctrl, bool off_flag)
+{
+   bool           pend_flag = ctrl._solo_any;
+   for (int b = 0; b < _nbr_bands && ! pend_flag; ++b)
+   {
+      pend_flag = (bank.use_fade_band (b) != 1);
+   }
+
+   return pend_flag && ! off_flag;
+}
+
+
+
 void  MatrixGate::fade_solo (FilterBankSimd &bank, float * const rem_ptr_arr [], int nbr_spl, const ControlBlock &ctrl, bool off_flag, float ctrl_out [])
 {
    assert (ctrl_out != nullptr);
 
    const bool     solo_flag = ctrl._solo_any && ! off_flag;
-   bool           pend_flag = solo_flag;
-   for (int b = 0; b < _nbr_bands && ! pend_flag; ++b)
-   {
-      pend_flag = (bank.use_fade_band (b) != 1);
-   }
-   pend_flag &= ! off_flag;
+   const bool     pend_flag = is_fade_pending (bank, ctrl, off_flag);
 
    if (rem_ptr_arr != nullptr)
    {

@@ -30,6 +30,9 @@ public:
 
    static void    apply_matrix (GainArr &r0, GainArr &r1, const GainArr &g0, const GainArr &g1, const ControlBlock &ctrl, bool off_flag);
 
+   // True when the solo fades act on the band buffers this block.
+   static bool    is_fade_pending (FilterBankSimd &bank, const ControlBlock &ctrl, bool off_flag);
+
    // Fades the bands out and in around a solo, after their gains were
    // applied, and the removed part (rem_ptr_arr, null when off) with them.
    // Silenced bands read 0 in the final and pre-matrix gains of ctrl_out.

@@ -1,5 +1,7 @@
 #include "effects/vstn/NoiseVostane.h"
 
+#include "effects/vstn/BandSum.h"
+
 #include "mfx/dsp/mix/Align.h"
 
 #include <emmintrin.h>
@@ -379,10 +381,15 @@ void  NoiseVostane::process_channel (piapi::ProcInfo &proc, int chn, bool ctrl_f
       }
    }
 
+   // While no solo fade acts on the band buffers, the gains go straight
+   // into the sum.
+   const bool     fade_flag = MatrixGate::is_fade_pending (fbank, _ctrl, off_flag);
    MatrixGate::GainArr  q0;
    MatrixGate::GainArr  q1;
+   std::array <float *, _nbr_bands> band_ptr_arr;
    for (int b = 0; b < _nbr_bands; ++b)
    {
+      band_ptr_arr [b] = fbank.use_band_buf (b);
       _ctrl_work [ControlBlock::Out_GAIN_FINAL + b] = r1 [b];
       if (_ctrl._bypass [b])
       {
@@ -396,9 +403,9 @@ void  NoiseVostane::process_channel (piapi::ProcInfo &proc, int chn, bool ctrl_f
       }
       q0 [b] = 1 - r0 [b];
       q1 [b] = 1 - r1 [b];
-      if (r0 [b] < 1 || r1 [b] < 1)
+      if (fade_flag && (r0 [b] < 1 || r1 [b] < 1))
       {
-         mix::Align::scale_1_vlr (fbank.use_band_buf (b), nbr_spl, r0 [b], r1 [b]);
+         mix::Align::scale_1_vlr (band_ptr_arr [b], nbr_spl, r0 [b], r1 [b]);
       }
    }
 
@@ -408,24 +415,21 @@ void  NoiseVostane::process_channel (piapi::ProcInfo &proc, int chn, bool ctrl_f
    );
 
    float *        dst_ptr = proc.dst_arr [Out_AUDIO + chn];
-   mix::Align::copy_2_1 (dst_ptr, fbank.use_band_buf (0), fbank.use_band_buf (1), nbr_spl);
-   mix::Align::mix_2_1 (dst_ptr, fbank.use_band_buf (2), fbank.use_band_buf (3), nbr_spl);
-   mix::Align::mix_2_1 (dst_ptr, fbank.use_band_buf (4), fbank.use_band_buf (5), nbr_spl);
-   mix::Align::mix_2_1 (dst_ptr, fbank.use_band_buf (6), fbank.use_band_buf (7), nbr_spl);
+   if (fade_flag)
+   {
+      mix::Align::copy_2_1 (dst_ptr, band_ptr_arr [0], band_ptr_arr [1], nbr_spl);
+      mix::Align::mix_2_1 (dst_ptr, band_ptr_arr [2], band_ptr_arr [3], nbr_spl);
+      mix::Align::mix_2_1 (dst_ptr, band_ptr_arr [4], band_ptr_arr [5], nbr_spl);
+      mix::Align::mix_2_1 (dst_ptr, band_ptr_arr [6], band_ptr_arr [7], nbr_spl);
+   }
+   else
+   {
+      BandSum::ramp_sum (dst_ptr, band_ptr_arr.data (), r0.data (), r1.data (), nbr_spl);
+   }
 
    if (rem_flag)
    {
-      for (int b = 0; b < _nbr_bands; ++b)
-      {
-         if (q0 [b] < 1 || q1 [b] < 1)
-         {
-            mix::Align::scale_1_vlr (rem_ptr_arr [b], nbr_spl, q0 [b], q1 [b]);
-         }
-      }
-      mix::Align::copy_2_1 (rem_ptr, rem_ptr_arr [0], rem_ptr_arr [1], nbr_spl);
-      mix::Align::mix_2_1 (rem_ptr, rem_ptr_arr [2], rem_ptr_arr [3], nbr_spl);
-      mix::Align::mix_2_1 (rem_ptr, rem_ptr_arr [4], rem_ptr_arr [5], nbr_spl);
-      mix::Align::mix_2_1 (rem_ptr, rem_ptr_arr [6], rem_ptr_arr [7], nbr_spl);
+      BandSum::ramp_sum (rem_ptr, rem_ptr_arr.data (), q0.data (), q1.data (), nbr_spl);
    }
 }
 
