@@ -58,6 +58,45 @@ inline __m128  sec1 (__m128 y, const Node &yn, __m128 z1, __m128 c)
    return _mm_add_ps (_mm_mul_ps (c, _mm_sub_ps (y, z1)), yn._h1);
 }
 
+// A second-order section on four lanes, its output node and coefficients.
+// The caller pushes the new output once every section that reads the
+// node's history has run.
+class Sec2Vec
+{
+public:
+   Node           _y;
+   __m128         _p1;
+   __m128         _p2;
+
+   inline __m128  calc (__m128 x, const Node &xn) const
+   {
+      return sec2 (x, xn, _y, _p1, _p2);
+   }
+};
+
+// Four crossovers side by side on the lanes of one input node: low output
+// S_b + A1 (S_a), high output S_b - A1 (S_a).
+class XoverVec
+{
+public:
+   Sec2Vec        _b;
+   Sec2Vec        _a;
+   __m128         _z1;
+   __m128         _c;
+
+   inline void    process (__m128 x, const Node &xn, __m128 &lo, __m128 &hi)
+   {
+      const __m128   yb = _b.calc (x, xn);
+      const __m128   ya = _a.calc (x, xn);
+      const __m128   z  = sec1 (ya, _a._y, _z1, _c);
+      _b._y.push (yb);
+      _a._y.push (ya);
+      _z1 = z;
+      lo  = _mm_add_ps (yb, z);
+      hi  = _mm_sub_ps (yb, z);
+   }
+};
+
 // Lanes 0 and 1 to two consecutive floats
 inline void    store_2 (float *dst_ptr, __m128 x)
 {
@@ -398,9 +437,27 @@ void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_pt
 
    // Both channels run at the same rate: the first one's coefficients
    // serve both.
-   auto           p1 = [&fb_0] (int s) { return _mm_load_ps (fb_0._p1 [s]._v); };
-   auto           p2 = [&fb_0] (int s) { return _mm_load_ps (fb_0._p2 [s]._v); };
-   auto           c  = [&fb_0] (int s) { return _mm_load_ps (fb_0._c  [s]._v); };
+   auto           load_sec2 = [&fb_0, &load_node] (int h, int s)
+   {
+      return Sec2Vec {
+         load_node (h),
+         _mm_load_ps (fb_0._p1 [s]._v), _mm_load_ps (fb_0._p2 [s]._v)
+      };
+   };
+   // History of S_b, S_a and A1 in this order from h
+   auto           load_xover = [&fb_0, &load, &load_sec2] (int h, int s_b, int s_a, int s_1)
+   {
+      return XoverVec {
+         load_sec2 (h, s_b), load_sec2 (h + 2, s_a),
+         load (h + 4), _mm_load_ps (fb_0._c [s_1]._v)
+      };
+   };
+   auto           store_xover = [&store, &store_node] (int h, const XoverVec &xo)
+   {
+      store_node (h    , xo._b._y);
+      store_node (h + 2, xo._a._y);
+      store      (h + 4, xo._z1);
+   };
 
    const float *  src_0 = src_0_ptr + pos;
    const float *  src_1 = (src_1_ptr != nullptr) ? src_1_ptr + pos : nullptr;
@@ -412,24 +469,17 @@ void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_pt
    // Channel 1 of a mono piece goes nowhere.
    alignas (16) float   buf_drop [_env_piece];
 
-   // Stage 1: crossover at 1 kHz, then the compensation of both paths
+   // Stage 1: crossover at 1 kHz, S_b and S_a in one vector, then the
+   // compensation of both paths
    Node           n_u  = load_node (Hist_U1);
-   Node           n_y1 = load_node (Hist_Y1_1);
+   Sec2Vec        s1   = load_sec2 (Hist_Y1_1, Sec2_S1);
    __m128         z1   = load (Hist_Z1_1);
+   const __m128   c_s1 = _mm_load_ps (fb_0._c [Sec1_S1]._v);
    Node           n_v1 = load_node (Hist_V1_1);
-   Node           n_ca = load_node (Hist_CA_1);
-   Node           n_cb = load_node (Hist_CB_1);
-   Node           n_cc = load_node (Hist_CC_1);
-   const __m128   p1_s1 = p1 (Sec2_S1);
-   const __m128   p2_s1 = p2 (Sec2_S1);
-   const __m128   c_s1  = c (Sec1_S1);
-   const __m128   p1_ca = p1 (Sec2_C1a);
-   const __m128   p2_ca = p2 (Sec2_C1a);
-   const __m128   p1_cb = p1 (Sec2_C1b);
-   const __m128   p2_cb = p2 (Sec2_C1b);
-   const __m128   p1_cc = p1 (Sec2_C1c);
-   const __m128   p2_cc = p2 (Sec2_C1c);
-   const __m128   sign  = _mm_castsi128_ps (
+   Sec2Vec        ca   = load_sec2 (Hist_CA_1, Sec2_C1a);
+   Sec2Vec        cb   = load_sec2 (Hist_CB_1, Sec2_C1b);
+   Sec2Vec        cc   = load_sec2 (Hist_CC_1, Sec2_C1c);
+   const __m128   sign = _mm_castsi128_ps (
       _mm_setr_epi32 (0, int (0x80000000u), 0, int (0x80000000u))
    );
    const __m128   scale = _mm_set1_ps (0.125f);
@@ -440,114 +490,70 @@ void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_pt
       const __m128   u   = _mm_mul_ps (
          _mm_setr_ps (src_0 [i], src_0 [i], x_1, x_1), scale
       );
-      const __m128   y   = sec2 (u, n_u, n_y1, p1_s1, p2_s1);
-      const __m128   z   = sec1 (y, n_y1, z1, c_s1);
+      const __m128   y   = s1.calc (u, n_u);
+      const __m128   z   = sec1 (y, s1._y, z1, c_s1);
       n_u.push (u);
-      n_y1.push (y);
+      s1._y.push (y);
       z1 = z;
       // Low and high output: S_b plus or minus A1 (S_a)
       const __m128   b   = _mm_shuffle_ps (y, y, _MM_SHUFFLE (2, 2, 0, 0));
       const __m128   a   = _mm_shuffle_ps (z, z, _MM_SHUFFLE (3, 3, 1, 1));
       const __m128   v   = _mm_add_ps (b, _mm_xor_ps (a, sign));
-      const __m128   ca  = sec2 (v , n_v1, n_ca, p1_ca, p2_ca);
-      const __m128   cb  = sec2 (ca, n_ca, n_cb, p1_cb, p2_cb);
-      const __m128   cc  = sec2 (cb, n_cb, n_cc, p1_cc, p2_cc);
+      const __m128   ya  = ca.calc (v , n_v1);
+      const __m128   yb  = cb.calc (ya, ca._y);
+      const __m128   yc  = cc.calc (yb, cb._y);
       n_v1.push (v);
-      n_ca.push (ca);
-      n_cb.push (cb);
-      n_cc.push (cc);
-      _mm_store_ps (buf_v1 + i * 4, cc);
+      ca._y.push (ya);
+      cb._y.push (yb);
+      cc._y.push (yc);
+      _mm_store_ps (buf_v1 + i * 4, yc);
    };
 
    // Stage 2: crossovers at 250 Hz (low path) and 4 kHz (high path), then
    // the compensation of the four paths
    Node           n_w   = load_node (Hist_CC_1);
-   Node           n_b2  = load_node (Hist_B2_1);
-   Node           n_a2  = load_node (Hist_A2_1);
-   __m128         z2    = load (Hist_Z2_1);
+   XoverVec       x2    = load_xover (Hist_B2_1, Sec2_B2, Sec2_A2, Sec1_S2);
    Node           n_lo2 = load_node (Hist_LO2_1);
    Node           n_hi2 = load_node (Hist_HI2_1);
-   Node           n_clo = load_node (Hist_CLO_1);
-   Node           n_chi = load_node (Hist_CHI_1);
-   const __m128   p1_b  = p1 (Sec2_B2);
-   const __m128   p2_b  = p2 (Sec2_B2);
-   const __m128   p1_a  = p1 (Sec2_A2);
-   const __m128   p2_a  = p2 (Sec2_A2);
-   const __m128   c_2   = c (Sec1_S2);
-   const __m128   p1_lo = p1 (Sec2_C2lo);
-   const __m128   p2_lo = p2 (Sec2_C2lo);
-   const __m128   p1_hi = p1 (Sec2_C2hi);
-   const __m128   p2_hi = p2 (Sec2_C2hi);
+   Sec2Vec        clo   = load_sec2 (Hist_CLO_1, Sec2_C2lo);
+   Sec2Vec        chi   = load_sec2 (Hist_CHI_1, Sec2_C2hi);
    auto           stage_2 = [&] (int i)
    {
-      const __m128   w   = _mm_load_ps (buf_v1 + i * 4);
-      const __m128   yb  = sec2 (w, n_w, n_b2, p1_b, p2_b);
-      const __m128   ya  = sec2 (w, n_w, n_a2, p1_a, p2_a);
-      const __m128   z   = sec1 (ya, n_a2, z2, c_2);
+      const __m128   w = _mm_load_ps (buf_v1 + i * 4);
+      __m128         lo;
+      __m128         hi;
+      x2.process (w, n_w, lo, hi);
+      const __m128   yl = clo.calc (lo, n_lo2);
+      const __m128   yh = chi.calc (hi, n_hi2);
       n_w.push (w);
-      n_b2.push (yb);
-      n_a2.push (ya);
-      z2 = z;
-      const __m128   lo  = _mm_add_ps (yb, z);
-      const __m128   hi  = _mm_sub_ps (yb, z);
-      const __m128   clo = sec2 (lo, n_lo2, n_clo, p1_lo, p2_lo);
-      const __m128   chi = sec2 (hi, n_hi2, n_chi, p1_hi, p2_hi);
       n_lo2.push (lo);
       n_hi2.push (hi);
-      n_clo.push (clo);
-      n_chi.push (chi);
-      _mm_store_ps (buf_lo + i * 4, clo);
-      _mm_store_ps (buf_hi + i * 4, chi);
+      clo._y.push (yl);
+      chi._y.push (yh);
+      _mm_store_ps (buf_lo + i * 4, yl);
+      _mm_store_ps (buf_hi + i * 4, yh);
    };
 
    // Stage 3: four crossovers, 125 Hz and 2 kHz on the first path pair,
    // 500 Hz and 8 kHz on the second. Squares summed for the envelopes.
    Node           n_in_lo = load_node (Hist_CLO_1);
    Node           n_in_hi = load_node (Hist_CHI_1);
-   Node           n_b3lo  = load_node (Hist_B3lo_1);
-   Node           n_a3lo  = load_node (Hist_A3lo_1);
-   __m128         z3lo    = load (Hist_Z3lo_1);
-   Node           n_b3hi  = load_node (Hist_B3hi_1);
-   Node           n_a3hi  = load_node (Hist_A3hi_1);
-   __m128         z3hi    = load (Hist_Z3hi_1);
+   XoverVec       x3lo    = load_xover (Hist_B3lo_1, Sec2_B3lo, Sec2_A3lo, Sec1_S3lo);
+   XoverVec       x3hi    = load_xover (Hist_B3hi_1, Sec2_B3hi, Sec2_A3hi, Sec1_S3hi);
    __m128         sq_arr [4] =
    {
       _mm_setzero_ps (), _mm_setzero_ps (), _mm_setzero_ps (), _mm_setzero_ps ()
    };
-   const __m128   p1_blo = p1 (Sec2_B3lo);
-   const __m128   p2_blo = p2 (Sec2_B3lo);
-   const __m128   p1_alo = p1 (Sec2_A3lo);
-   const __m128   p2_alo = p2 (Sec2_A3lo);
-   const __m128   c_lo   = c (Sec1_S3lo);
-   const __m128   p1_bhi = p1 (Sec2_B3hi);
-   const __m128   p2_bhi = p2 (Sec2_B3hi);
-   const __m128   p1_ahi = p1 (Sec2_A3hi);
-   const __m128   p2_ahi = p2 (Sec2_A3hi);
-   const __m128   c_hi   = c (Sec1_S3hi);
    // Gives the bands of one sample, by vector [k, k + 4, k', k + 4'] for
    // k = 0 to 3 (the primes are channel 1).
    auto           stage_3 = [&] (int i, __m128 band_arr [4])
    {
-      const __m128   lo  = _mm_load_ps (buf_lo + i * 4);
-      const __m128   hi  = _mm_load_ps (buf_hi + i * 4);
-      const __m128   ybl = sec2 (lo, n_in_lo, n_b3lo, p1_blo, p2_blo);
-      const __m128   yal = sec2 (lo, n_in_lo, n_a3lo, p1_alo, p2_alo);
-      const __m128   zl  = sec1 (yal, n_a3lo, z3lo, c_lo);
-      const __m128   ybh = sec2 (hi, n_in_hi, n_b3hi, p1_bhi, p2_bhi);
-      const __m128   yah = sec2 (hi, n_in_hi, n_a3hi, p1_ahi, p2_ahi);
-      const __m128   zh  = sec1 (yah, n_a3hi, z3hi, c_hi);
+      const __m128   lo = _mm_load_ps (buf_lo + i * 4);
+      const __m128   hi = _mm_load_ps (buf_hi + i * 4);
+      x3lo.process (lo, n_in_lo, band_arr [0], band_arr [1]);
+      x3hi.process (hi, n_in_hi, band_arr [2], band_arr [3]);
       n_in_lo.push (lo);
-      n_b3lo.push (ybl);
-      n_a3lo.push (yal);
-      z3lo = zl;
       n_in_hi.push (hi);
-      n_b3hi.push (ybh);
-      n_a3hi.push (yah);
-      z3hi = zh;
-      band_arr [0] = _mm_add_ps (ybl, zl);
-      band_arr [1] = _mm_sub_ps (ybl, zl);
-      band_arr [2] = _mm_add_ps (ybh, zh);
-      band_arr [3] = _mm_sub_ps (ybh, zh);
       for (int k = 0; k < 4; ++k)
       {
          sq_arr [k] = _mm_add_ps (sq_arr [k], _mm_mul_ps (band_arr [k], band_arr [k]));
@@ -620,26 +626,20 @@ void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_pt
    }
 
    // History back into each channel
-   store_node (Hist_U1   , n_u);
-   store_node (Hist_Y1_1 , n_y1);
-   store      (Hist_Z1_1 , z1);
-   store_node (Hist_V1_1 , n_v1);
-   store_node (Hist_CA_1 , n_ca);
-   store_node (Hist_CB_1 , n_cb);
-   store_node (Hist_CC_1 , n_cc);
-   store_node (Hist_B2_1 , n_b2);
-   store_node (Hist_A2_1 , n_a2);
-   store      (Hist_Z2_1 , z2);
-   store_node (Hist_LO2_1, n_lo2);
-   store_node (Hist_HI2_1, n_hi2);
-   store_node (Hist_CLO_1, n_clo);
-   store_node (Hist_CHI_1, n_chi);
-   store_node (Hist_B3lo_1, n_b3lo);
-   store_node (Hist_A3lo_1, n_a3lo);
-   store      (Hist_Z3lo_1, z3lo);
-   store_node (Hist_B3hi_1, n_b3hi);
-   store_node (Hist_A3hi_1, n_a3hi);
-   store      (Hist_Z3hi_1, z3hi);
+   store_node  (Hist_U1    , n_u);
+   store_node  (Hist_Y1_1  , s1._y);
+   store       (Hist_Z1_1  , z1);
+   store_node  (Hist_V1_1  , n_v1);
+   store_node  (Hist_CA_1  , ca._y);
+   store_node  (Hist_CB_1  , cb._y);
+   store_node  (Hist_CC_1  , cc._y);
+   store_xover (Hist_B2_1  , x2);
+   store_node  (Hist_LO2_1 , n_lo2);
+   store_node  (Hist_HI2_1 , n_hi2);
+   store_node  (Hist_CLO_1 , clo._y);
+   store_node  (Hist_CHI_1 , chi._y);
+   store_xover (Hist_B3lo_1, x3lo);
+   store_xover (Hist_B3hi_1, x3hi);
 
    // Sums of squares by channel, bands 0 to 3 and 4 to 7
    const __m128   t0 = _mm_unpacklo_ps (sq_arr [0], sq_arr [1]);
