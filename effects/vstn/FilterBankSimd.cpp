@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace mfx
 {
@@ -97,10 +98,12 @@ public:
    }
 };
 
-// Lanes 0 and 1 to two consecutive floats
+// Lanes 0 and 1 to two consecutive floats (one 64-bit store)
 inline void    store_2 (float *dst_ptr, __m128 x)
 {
-   _mm_storel_pi (reinterpret_cast <__m64 *> (dst_ptr), x);
+   float          lane [4];
+   _mm_storeu_ps (lane, x);
+   std::memcpy (dst_ptr, lane, 2 * sizeof (*dst_ptr));
 }
 
 // Expander law on four lanes: gain 0 at or below the threshold, 1 from
