@@ -151,8 +151,6 @@ private:
       Hist_NBR_ELT
    };
 
-   class Pair;
-
    void           compute_xover_coefs ();
    void           set_tree_coefs ();
    static void    split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl);
