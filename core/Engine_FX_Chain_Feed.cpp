@@ -126,19 +126,6 @@ FFX_Element *make_element (SG &copy, float proportion)
    return e;
 }
 
-// The first pending record of the list with that code and target.
-COMMAND_POST *find_pending (std::vector <COMMAND_POST *> &list, int code, int a, int b, int c, int d)
-{
-   for (COMMAND_POST *r : list)
-   {
-      if (r->pending && r->code == code && r->a == a && r->b == b && r->c == c && r->d == d)
-      {
-         return r;
-      }
-   }
-   return nullptr;
-}
-
 } // namespace
 
 void Engine_FX_Chain::resend_MASTER_VELQ_LOCK_WH_INFO ()
@@ -238,7 +225,9 @@ void Engine_FX_Chain::FX_SG_MASTER_KNOB_send_Label_Value_to_GUI (int ID_RK_, int
       return;
    }
    const SG_DATA &d = *copy->data;
-   ___POST (false, CMD_GUI_VALUE_LABEL, false, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, 0.f, 0.f, 0.f,
+   // One label per control waits for the editor: without an editor, every
+   // automation step would add a record for good.
+   ___POST (false, CMD_GUI_VALUE_LABEL, true, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, 0.f, 0.f, 0.f,
             position, flag ? 1 : 0, 0, nullptr, text);
 }
 
@@ -336,7 +325,6 @@ void Engine_FX_Chain::SG_EDITOR_SGC_Global_Update_to_GUI (int ID_RK_, int ID_LV_
    }
    SG_DATA &d = *g->data;
    std::copy (std::begin (d.SGC_GUI_CURRENT_IN), std::end (d.SGC_GUI_CURRENT_IN), SG_EDITOR_SGC.control_values);
-   auto *feed = new SG_EDITOR_SGC_FOR_GUI_UPDATE (SG_EDITOR_SGC);
 
    if (morph_gesture)
    {
@@ -352,7 +340,7 @@ void Engine_FX_Chain::SG_EDITOR_SGC_Global_Update_to_GUI (int ID_RK_, int ID_LV_
       TAVO_SHAPE_Store *shape = (g->SG_LFO_SHAPE_MORPHED != nullptr) ? new TAVO_SHAPE_Store (g->SG_LFO_SHAPE_MORPHED)
                                                                      : g->get_Current_Morph_Mix ();
       const float exact = (p == morph) ? 1.f : 0.f;
-      if (COMMAND_POST *r = find_pending (POST_list, CMD_GUI_EDITOR_CURRENT_SHAPE, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG))
+      if (COMMAND_POST *r = find_pending (CMD_GUI_EDITOR_CURRENT_SHAPE, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG))
       {
          COMMAND_POST_delete_Void_Pointer_From_Command (r->code, r->payload);
          r->payload = shape;
@@ -366,14 +354,23 @@ void Engine_FX_Chain::SG_EDITOR_SGC_Global_Update_to_GUI (int ID_RK_, int ID_LV_
       d.SG_SHAPE_CHANGED = false;
    }
 
-   if (COMMAND_POST *r = find_pending (POST_list, CMD_GUI_EDITOR_CONTROLS, ID_RK_, ID_LV_, 0, ID_SG))
+   // The waiting record takes the newer values in place: this runs at every
+   // block, also while no editor takes the records.
+   if (COMMAND_POST *r = find_pending (CMD_GUI_EDITOR_CONTROLS, ID_RK_, ID_LV_, 0, ID_SG))
    {
-      COMMAND_POST_delete_Void_Pointer_From_Command (r->code, r->payload);
-      r->payload = feed;
+      if (r->payload != nullptr)
+      {
+         *static_cast <SG_EDITOR_SGC_FOR_GUI_UPDATE *> (r->payload) = SG_EDITOR_SGC;
+      }
+      else
+      {
+         r->payload = new SG_EDITOR_SGC_FOR_GUI_UPDATE (SG_EDITOR_SGC);
+      }
    }
    else
    {
-      ___POST (true, CMD_GUI_EDITOR_CONTROLS, false, ID_RK_, ID_LV_, 0, ID_SG, 0.f, 0.f, 0.f, 0, 0, 0, feed, nullptr);
+      ___POST (true, CMD_GUI_EDITOR_CONTROLS, false, ID_RK_, ID_LV_, 0, ID_SG, 0.f, 0.f, 0.f, 0, 0, 0,
+               new SG_EDITOR_SGC_FOR_GUI_UPDATE (SG_EDITOR_SGC), nullptr);
    }
 }
 

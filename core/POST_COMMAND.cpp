@@ -7,23 +7,19 @@ void POST_COMMAND::___POST (bool sender, int code, bool coalesce, int a, int b, 
 {
    if (coalesce)
    {
-      for (COMMAND_POST *record : POST_list)
+      if (COMMAND_POST *record = find_pending (code, a, b, c, d))
       {
-         if (   record->pending && record->d == d && record->b == b && record->c == c
-             && record->a == a && record->code == code)
-         {
-            record->f1 = f1;
-            record->f2 = f2;
-            record->f3 = f3;
-            record->i1 = i1;
-            record->i2 = i2;
-            record->i3 = i3;
-            delete [] record->text;
-            record->text = text;
-            // The record keeps its own payload; what it was given cannot be posted.
-            COMMAND_POST_delete_Void_Pointer_From_Command (code, payload);
-            return;
-         }
+         record->f1 = f1;
+         record->f2 = f2;
+         record->f3 = f3;
+         record->i1 = i1;
+         record->i2 = i2;
+         record->i3 = i3;
+         delete [] record->text;
+         record->text = text;
+         // The record keeps its own payload; what it was given cannot be posted.
+         COMMAND_POST_delete_Void_Pointer_From_Command (code, payload);
+         return;
       }
    }
 
@@ -49,4 +45,17 @@ void POST_COMMAND::___POST (bool sender, int code, bool coalesce, int a, int b, 
 void POST_COMMAND::___POST_Signal (int code)
 {
    ___POST (false, code, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+}
+
+COMMAND_POST *POST_COMMAND::find_pending (int code, int a, int b, int c, int d) const
+{
+   for (COMMAND_POST *record : POST_list)
+   {
+      if (   record->pending && record->d == d && record->b == b && record->c == c
+          && record->a == a && record->code == code)
+      {
+         return record;
+      }
+   }
+   return nullptr;
 }

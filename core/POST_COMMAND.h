@@ -23,6 +23,8 @@ public:
                  float f1, float f2, float f3, int i1, int i2, int i3, void *payload, char *text);
    // A record without target (-1) or values: a plain signal to the editor.
    void ___POST_Signal (int code);
+   // The oldest pending record with that code and target; null when none.
+   COMMAND_POST *find_pending (int code, int a, int b, int c, int d) const;
 
    std::vector <COMMAND_POST *> POST_list;
 };
