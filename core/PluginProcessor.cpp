@@ -5,6 +5,7 @@ TavoAudioProcessor::TavoAudioProcessor ()
       .withInput ("Input", juce::AudioChannelSet::stereo (), true)
       .withOutput ("Output", juce::AudioChannelSet::stereo (), true))
 {
+   Engine_Construct ();
 }
 
 TavoAudioProcessor::~TavoAudioProcessor ()
@@ -13,8 +14,9 @@ TavoAudioProcessor::~TavoAudioProcessor ()
    closing_flag.store (true);
 }
 
-void TavoAudioProcessor::prepareToPlay (double, int)
+void TavoAudioProcessor::prepareToPlay (double sampleRate, int)
 {
+   TAVO_prepareToPlay (sampleRate);
 }
 
 void TavoAudioProcessor::releaseResources ()
@@ -28,9 +30,9 @@ bool TavoAudioProcessor::isBusesLayoutSupported (const BusesLayout &layouts) con
        && layouts.getMainOutputChannelSet () == juce::AudioChannelSet::stereo ();
 }
 
-void TavoAudioProcessor::processBlock (juce::AudioBuffer<float> &, juce::MidiBuffer &)
+void TavoAudioProcessor::processBlock (juce::AudioBuffer<float> &buffer, juce::MidiBuffer &midi)
 {
-   juce::ScopedNoDenormals no_denormals;
+   TAVO_processBlock (buffer, midi, getTotalNumInputChannels ());
 }
 
 bool TavoAudioProcessor::Exchange_Editor_Exists ()
@@ -46,6 +48,21 @@ bool TavoAudioProcessor::Exchange_Is_Suspended () const
 void TavoAudioProcessor::State_Suspend_Processing (bool suspend)
 {
    suspendProcessing (suspend);
+}
+
+void TavoAudioProcessor::Host_Add_Parameter (juce::AudioProcessorParameter *parameter)
+{
+   addParameter (parameter);
+}
+
+void TavoAudioProcessor::Host_Set_Latency (int samples)
+{
+   setLatencySamples (samples);
+}
+
+juce::AudioPlayHead *TavoAudioProcessor::Block_Play_Head ()
+{
+   return getPlayHead ();
 }
 
 juce::AudioProcessorEditor *TavoAudioProcessor::createEditor ()
@@ -108,12 +125,6 @@ void TavoAudioProcessor::changeProgramName (int, const juce::String &)
 
 void TavoAudioProcessor::getStateInformation (juce::MemoryBlock &destData)
 {
-   // Without a slot tree the host still gets a document of its own kind.
-   if (root_node == nullptr)
-   {
-      copyXmlToBinary (juce::XmlElement ("PRESET"), destData);
-      return;
-   }
    State_Save (destData);
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/TAVO_Engine_Commands.h"
+#include "core/TAVO_Engine_Block.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The host-facing processor: one per plug-in instance.
-class TavoAudioProcessor : public juce::AudioProcessor, public TAVO_Engine_Commands
+class TavoAudioProcessor : public juce::AudioProcessor, public TAVO_Engine_Block
 {
 public:
    TavoAudioProcessor ();
@@ -38,6 +38,9 @@ protected:
    bool Exchange_Editor_Exists () override;
    bool Exchange_Is_Suspended () const override;
    void State_Suspend_Processing (bool suspend) override;
+   void Host_Add_Parameter (juce::AudioProcessorParameter *parameter) override;
+   void Host_Set_Latency (int samples) override;
+   juce::AudioPlayHead *Block_Play_Head () override;
 
 private:
    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavoAudioProcessor)

@@ -1,0 +1,472 @@
+#include "core/TAVO_Engine_Block.h"
+
+#include "core/COMMAND_POST.h"
+#include "core/Engine_FX_Chain.h"
+#include "core/FFX_SG_STATE.h"
+#include "core/TAVO_HOST_PARAM.h"
+#include "core/UNIT_get_LABEL.h"
+#include "modulation/SG.h"
+#include "modulation/TAVO_SHAPE_Store.h"
+#include "modulation/WTS_Structure.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+// Flush-to-zero and denormals-are-zero for the whole block; every return
+// puts the host's control word back.
+class Denormal_Scope
+{
+public:
+   Denormal_Scope ()
+   :  _csr (_mm_getcsr ())
+   {
+      _mm_setcsr (_csr | FTZ_DAZ);
+   }
+   ~Denormal_Scope () { _mm_setcsr (_csr); }
+   Denormal_Scope (const Denormal_Scope &) = delete;
+   Denormal_Scope &operator = (const Denormal_Scope &) = delete;
+
+private:
+   static constexpr unsigned int FTZ_DAZ = 0x8040;
+   unsigned int _csr;
+};
+
+constexpr int KIND_KNOB = 0;
+constexpr int KIND_BIPOLAR = 1;
+constexpr int KIND_CURVE_VIEW = 5;
+constexpr int NBR_ANALYSIS = 8;
+
+// The unit in which a label generator's value reads, by its sync kind.
+int label_unit (const SG_DATA &d)
+{
+   return (d.SG_SYNC <= 0) ? d.SG_UNIT : UNIT_rate_label_kind (d.SG_SYNC);
+}
+
+// "Note", letter case ignored; the name is UTF-8, so only ASCII letters
+// can match.
+bool is_note_name (const char *name)
+{
+   static const char NOTE [] = "note";
+   for (size_t i = 0; i < sizeof (NOTE); ++i)
+   {
+      const char c = name [i];
+      const char lower = (c >= 'A' && c <= 'Z') ? char (c - 'A' + 'a') : c;
+      if (lower != NOTE [i])
+         return false;
+   }
+   return true;
+}
+
+// Whether the label carries ":WTSAL<band>:".
+bool has_analysis_marker (const char (&label) [SG_DATA::TEXT_SIZE], int band)
+{
+   char marker [] = ":WTSAL0:";
+   marker [6] = char ('0' + band);
+   const char *end = label + ::strnlen (label, sizeof (label));
+   return std::search (label, end, marker, marker + std::strlen (marker)) != end;
+}
+
+// 0 to 1; a value that is not a number reads as 0.
+float clamp_unit (float v)
+{
+   return (v > 0.f) ? std::min (v, 1.f) : 0.f;
+}
+
+float peak_of (const float *x, long count)
+{
+   float p = 0.f;
+   for (long i = 0; i < count; ++i)
+      p = std::max (p, std::fabs (x [i]));
+   return p;
+}
+
+void fill_state (FFX_SG_STATE &s, const SG_DATA &d, bool playing)
+{
+   std::copy (std::begin (d.SG_HISTORY_POS), std::end (d.SG_HISTORY_POS), s.FFX_RUN_A);
+   std::copy (std::begin (d.SG_HISTORY_VALUE), std::end (d.SG_HISTORY_VALUE), s.FFX_RUN_B);
+   std::copy (std::begin (d.SG_HISTORY_PULSE), std::end (d.SG_HISTORY_PULSE), s.FFX_RUN_C);
+   s.FFX_RUN_D = d.SG_HISTORY_INDEX;
+   s.FFX_ANIMATED = d.SG_HISTORY_RECORDING;
+   s.FFX_HOST_PLAYING = playing;
+}
+
+} // namespace
+
+void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, juce::MidiBuffer &midi, int input_channels)
+{
+   const int n = buffer.getNumSamples ();
+   if (n <= 0)
+      return;
+   const Denormal_Scope denormals;
+   for (int ch = std::max (input_channels, 0); ch < buffer.getNumChannels (); ++ch)
+      buffer.clear (ch, 0, n);
+
+   const bool gap = Exchange_Block_Gap (block_clock ());
+   if (Exchange_Is_Suspended ())
+   {
+      resync_pending.store (true);
+      return;
+   }
+   Exchange_Block_Begin ();
+   HOST_PARAM_Poll (gap);
+   COMMAND_Process_Messages ();
+
+   Block_Read_Position ();
+   Block_Resynchronise (gap);
+   previous_position = current_position;
+   resync_pending.store (false);
+   if (! follow_transport)
+      current_position.isPlaying = true;
+
+   if (shape_editor_open)
+   {
+      root_node->SG_EDITOR_SGC_Global_Update_to_GUI (edited_ID_RK, edited_ID_LV, edited_ID_SG);
+   }
+   else
+   {
+      const uint32_t now = block_clock ();
+      if (now - last_feed_time >= (fast_feed_switch.load () ? FEED_FAST_MS : FEED_SLOW_MS))
+      {
+         Editor_Timed_Feed ();
+         last_feed_time = now;
+      }
+   }
+
+   MIDI_Note_Input (midi);
+   if (! MIDI_thru_switch.load ())
+      midi.clear ();
+
+   if (buffer.getNumChannels () >= 2)
+   {
+      if (! follow_transport)
+         last_sample_position = current_position.timeInSamples;
+      if (n <= SLICE)
+      {
+         TAVO_processBlock_SUB (&current_position, buffer, midi, 0, n);
+      }
+      else
+      {
+         const int whole = n - n % SLICE;
+         for (int start = 0; start < whole; start += SLICE)
+            TAVO_processBlock_SUB (&current_position, buffer, midi, start, SLICE);
+         if (whole < n)
+            TAVO_processBlock_SUB (&current_position, buffer, midi, whole, n - whole);
+      }
+      for (int ch = 0; ch < 2; ++ch)
+      {
+         float *x = buffer.getWritePointer (ch);
+         for (int i = 0; i < n; ++i)
+            x [i] = std::max (-1.f, std::min (x [i], 1.f));
+      }
+   }
+   Exchange_Block_End ();
+}
+
+void TAVO_Engine_Block::Block_Read_Position ()
+{
+   juce::AudioPlayHead::CurrentPositionInfo &p = current_position;
+   if (juce::AudioPlayHead *head = Block_Play_Head ())
+   {
+      // What the host does not deliver keeps its last value.
+      const juce::Optional <juce::AudioPlayHead::PositionInfo> info = head->getPosition ();
+      if (! info.hasValue ())
+         return;
+      if (const auto bpm = info->getBpm ())
+         p.bpm = *bpm;
+      if (const auto sig = info->getTimeSignature ())
+      {
+         p.timeSigNumerator = sig->numerator;
+         p.timeSigDenominator = sig->denominator;
+      }
+      if (const auto samples = info->getTimeInSamples ())
+         p.timeInSamples = *samples;
+      if (const auto seconds = info->getTimeInSeconds ())
+         p.timeInSeconds = *seconds;
+      if (const auto ppq = info->getPpqPosition ())
+         p.ppqPosition = *ppq;
+      if (const auto bar = info->getPpqPositionOfLastBarStart ())
+         p.ppqPositionOfLastBarStart = *bar;
+      if (const auto loop = info->getLoopPoints ())
+      {
+         p.ppqLoopStart = loop->ppqStart;
+         p.ppqLoopEnd = loop->ppqEnd;
+      }
+      p.isPlaying = info->getIsPlaying ();
+      p.isRecording = info->getIsRecording ();
+      p.isLooping = info->getIsLooping ();
+      return;
+   }
+   // Without a host clock the position stands still.
+   p.bpm = 120.0;
+   p.timeSigNumerator = 4;
+   p.timeSigDenominator = 4;
+   p.timeInSamples = last_sample_position;
+   p.timeInSeconds = double (last_sample_position) / sample_rate;
+   p.ppqPosition = 2.0 * p.timeInSeconds;
+   p.isPlaying = true;
+}
+
+void TAVO_Engine_Block::Block_Resynchronise (bool gap)
+{
+   bool clear = root_node->resync_request;
+   root_node->resync_request = false;
+   clear = clear || gap || audio_idle_flag.load () || resync_pending.load ();
+
+   const juce::AudioPlayHead::CurrentPositionInfo &prev = previous_position;
+   const juce::AudioPlayHead::CurrentPositionInfo &cur = current_position;
+   const bool onward = prev.bpm == cur.bpm && prev.timeInSamples <= cur.timeInSamples
+                    && prev.timeInSeconds <= cur.timeInSeconds;
+   const bool jump = onward ? (cur.isPlaying && ! prev.isPlaying) : true;
+   root_node->update_Sync (jump || clear, clear);
+}
+
+void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync)
+{
+   const std::vector <TAVO_HOST_PARAM *> *list = root_node->HOST_PARAM;
+   if (list == nullptr)
+      return;
+   for (TAVO_HOST_PARAM *record : *list)
+   {
+      if (record == nullptr || record->get_parameter () == nullptr)
+         continue;
+      float v = 0.f;
+      if (! record->is_choice)
+      {
+         v = clamp_unit (record->get_parameter ()->getValue ());
+      }
+      else if (const int k = record->choice_count; k > 0)
+      {
+         const int i = std::clamp (record->param_choice->getIndex (), 0, k - 1);
+         v = (i == k - 1) ? 1.f : (i == 0) ? 0.f : float (i) * (1.f / float (k - 1));
+      }
+      if (v == record->last_value && ! record->editor_gesture.load () && ! resync)
+         continue;
+      root_node->HOST_PARAM_apply_value (*record, v);
+   }
+}
+
+void TAVO_Engine_Block::Editor_Timed_Feed ()
+{
+   for (SG *g : root_node->SG_CHAIN)
+      Editor_Feed_Generator (*g);
+}
+
+void TAVO_Engine_Block::Editor_Feed_Generator (SG &g)
+{
+   Engine_FX_Chain &root = *root_node;
+   SG_DATA &d = *g.data;
+
+   const SG *follow = nullptr;
+   const int kind = d.SG_GUI_SHOWS_AS;
+   if ((kind == KIND_KNOB || kind == KIND_BIPOLAR || kind == KIND_CURVE_VIEW) && d.CONNECTED_TO_CHILD_GUI_FOLLOW_SG != -1)
+      follow = root.find_SG (0, d.CONNECTED_TO_CHILD_GUI_FOLLOW_LV, 0, d.CONNECTED_TO_CHILD_GUI_FOLLOW_SG);
+
+   if (d.CONNECTED_TO_CHILD_FX_LABEL_SG != -1 && d.SG_LABEL_FLAG && d.SG_IS_CONNECTED_TO_MASTER
+       && root.find_MASTER_SG (d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, nullptr) != nullptr)
+   {
+      if (const SG *label = root.find_SG_or_FX_Param (0, d.CONNECTED_TO_CHILD_FX_LABEL_LV, d.CONNECTED_TO_CHILD_FX_LABEL_FX,
+                                                      d.CONNECTED_TO_CHILD_FX_LABEL_SG))
+      {
+         juce::String text;
+         UNIT_get_LABEL (text, label_unit (*label->data), label->data->SG_GUI_POS_CURRENT_IN);
+         root.FX_SG_MASTER_KNOB_send_Label_Value_to_GUI (d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, false,
+                                                        COMMAND_new_Text (text.toRawUTF8 (), SG_DATA::TEXT_SIZE), false);
+      }
+   }
+
+   const bool changed = d.SG_VALUE_WRITTEN || d.SG_SHAPE_CHANGED || d.SG_HISTORY_PENDING || follow != nullptr;
+   int index = -1;
+   SG *copy = (changed && ! d.SG_IS_MASTER && d.SG_IS_CONNECTED_TO_MASTER)
+            ? root.find_MASTER_SG (d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, &index) : nullptr;
+   if (copy != nullptr)
+   {
+      SG_DATA &c = *copy->data;
+      float follow_value = (follow != nullptr) ? follow->data->SG_GUI_POS_FOLLOW_OUT : d.SG_GUI_POS_FOLLOW_OUT;
+      if (d.SG_HISTORY_RECORDING)
+         follow_value = d.SG_HISTORY_VALUE [(unsigned (d.SG_HISTORY_INDEX) + SG_DATA::NBR_HISTORY - 1) % SG_DATA::NBR_HISTORY];
+      c.SG_GUI_POS_CURRENT_IN = d.SG_GUI_POS_CURRENT_IN;
+      c.SG_GUI_POS_CURRENT_OUT = d.SG_GUI_POS_CURRENT_OUT;
+      c.SG_GUI_POS_FOLLOW_OUT = d.SG_GUI_POS_FOLLOW_OUT;
+      if (kind != KIND_CURVE_VIEW && c.SG_FINAL_LABEL [0] == '*')
+         root.Send_Label_Value_for_this_sg (&g, true);
+
+      const TAVO_SHAPE_Store *shape = d.SG_SHAPE_CHANGED ? g.SG_LFO_SHAPE_MORPHED : nullptr;
+      const bool playing = current_position.isPlaying;
+      if (COMMAND_POST *r = root.find_pending (CMD_GUI_MASTER_VALUE, c.ID_RK, c.ID_LV, c.ID_FX, c.ID_SG))
+      {
+         // The waiting record takes the news in place. Without a newer
+         // shape it keeps the one the editor has not seen yet.
+         if (shape != nullptr)
+         {
+            if (r->payload != nullptr)
+               static_cast <TAVO_SHAPE_Store *> (r->payload)->copy_from_store (shape);
+            else
+               r->payload = new TAVO_SHAPE_Store (shape);
+         }
+         r->f1 = d.SG_GUI_POS_CURRENT_IN;
+         r->f2 = d.SG_GUI_POS_CURRENT_OUT;
+         r->f3 = follow_value;
+         if (d.SG_HISTORY_PENDING)
+         {
+            if (r->extra == nullptr)
+               r->extra = new FFX_SG_STATE;
+            fill_state (*r->extra, d, playing);
+            r->i1 = index;
+         }
+      }
+      else
+      {
+         root.___POST (false, CMD_GUI_MASTER_VALUE, false, c.ID_RK, c.ID_LV, c.ID_FX, c.ID_SG,
+                       d.SG_GUI_POS_CURRENT_IN, d.SG_GUI_POS_CURRENT_OUT, follow_value, index, d.SG_GRID_X, d.SG_GRID_Y,
+                       (shape != nullptr) ? new TAVO_SHAPE_Store (shape) : nullptr, nullptr);
+         COMMAND_POST &posted = *root.POST_list.back ();
+         posted.shape_count = int32_t (g.SG_LFO_SHAPE.size ());
+         if (d.SG_HISTORY_PENDING)
+         {
+            posted.extra = new FFX_SG_STATE;
+            fill_state (*posted.extra, d, playing);
+         }
+      }
+   }
+
+   d.SG_VALUE_WRITTEN = false;
+   d.SG_SHAPE_CHANGED = false;
+   d.SG_HISTORY_PENDING = false;
+}
+
+void TAVO_Engine_Block::MIDI_Note_Input (const juce::MidiBuffer &midi)
+{
+   const std::vector <TAVO_HOST_PARAM *> *list = root_node->HOST_PARAM;
+   if (! MIDI_note_switch.load () || list == nullptr || list->empty ())
+      return;
+   for (const juce::MidiMessageMetadata event : midi)
+   {
+      if (event.numBytes != 2 && event.numBytes != 3)
+         continue;
+      // A note-on of velocity 0 is a note-off.
+      const int velocity = (event.numBytes == 3) ? event.data [2] : 0;
+      if ((event.data [0] & 0xF0) != 0x90 || velocity == 0)
+         continue;
+      const int note = event.data [1] & 0x7F;
+      const float v = (note == 0) ? 0.f : (note == 127) ? 1.f : float (note) * NOTE_STEP;
+      for (const TAVO_HOST_PARAM *record : *list)
+      {
+         if (record == nullptr || ! record->is_choice || record->param_choice == nullptr || ! is_note_name (record->name))
+            continue;
+         juce::AudioProcessorParameter &p = *record->param_choice;
+         p.beginChangeGesture ();
+         p.setValue (v);
+         p.sendValueChangedMessageToListeners (v);
+         p.endChangeGesture ();
+      }
+   }
+}
+
+void TAVO_Engine_Block::TAVO_processBlock_SUB (juce::AudioPlayHead::CurrentPositionInfo *position,
+                                               juce::AudioBuffer <float> &buffer, juce::MidiBuffer &midi,
+                                               long start, long count)
+{
+   if (count < 1)
+      return;
+   float *left = buffer.getWritePointer (0, int (start));
+   float *right = buffer.getWritePointer (1, int (start));
+   Meter_Post (CMD_GUI_INPUT_METER, input_meter_time, left, right, count, 0);
+
+   std::copy (left, left + count, dry_left);
+   std::copy (right, right + count, dry_right);
+   std::fill (std::begin (slice_scratch), std::end (slice_scratch), 0);
+   Engine_FX_Chain &root = *root_node;
+   root.process_Stereo (position, left, right, nullptr, nullptr, dry_left, dry_right, slice_scratch, &follow_transport,
+                        midi, int (start), int (count), &display_requests, latency);
+
+   root.display_timer += double (count) * 1000.0 / sample_rate;
+   const bool analysed = std::any_of (display_requests.begin (), display_requests.end (),
+                                      [] (const WTS_Structure *q) { return q != nullptr && q->analysis_present; });
+   if (analysed || root.display_timer >= DISPLAY_MS)
+   {
+      root.display_timer = 0.0;
+      for (WTS_Structure *request : display_requests)
+      {
+         if (request == nullptr)
+            continue;
+         Display_Data_Post (*request);
+         Analysis_Write (*request);
+      }
+   }
+
+   Meter_Post (CMD_GUI_OUTPUT_METER, output_meter_time, left, right, count, 1);
+}
+
+void TAVO_Engine_Block::Display_Data_Post (WTS_Structure &request)
+{
+   if (request.shape == nullptr)
+      return;
+   Engine_FX_Chain &root = *root_node;
+   // While an older curve waits the newer one stays with the request, and
+   // the slot makes no further one meanwhile.
+   if (root.find_pending (CMD_GUI_DISPLAY_DATA, 0, request.requester_lv, -1, request.requester_sg) != nullptr)
+      return;
+   int index = -1;
+   root.find_MASTER_SG (0, request.requester_lv, 0, request.requester_sg, &index);
+   root.___POST (false, CMD_GUI_DISPLAY_DATA, false, 0, request.requester_lv, -1, request.requester_sg, 0.f, 0.f, 0.f,
+                 index, 0, 0, request.shape, nullptr);
+   request.shape = nullptr;
+}
+
+void TAVO_Engine_Block::Analysis_Write (WTS_Structure &request)
+{
+   if (! request.analysis_present)
+      return;
+   request.analysis_present = false;
+   Engine_FX_Chain &root = *root_node;
+   if (host_params != nullptr)
+   {
+      for (const TAVO_HOST_PARAM *record : *host_params)
+      {
+         if (record == nullptr || record->is_choice || record->param_float == nullptr)
+            continue;
+         const int k = record->master_index;
+         if (k < 0 || size_t (k) >= root.MASTER_SG_CHAIN.size () || root.MASTER_SG_CHAIN [size_t (k)] == nullptr)
+            continue;
+         SG_DATA &c = *root.MASTER_SG_CHAIN [size_t (k)]->data;
+         SG *target = root.find_SG_or_FX_Param (0, c.ID_LV, c.ID_FX, c.ID_SG);
+         if (target == nullptr)
+            continue;
+         for (int b = 0; b < NBR_ANALYSIS; ++b)
+         {
+            const float v = request.analysis_values [b];
+            if (v < 0.f || ! has_analysis_marker (c.SG_FINAL_LABEL, b))
+               continue;
+            target->data->SG_GUI_POS_CURRENT_IN = v;
+            c.SG_GUI_POS_CURRENT_IN = v;
+            juce::AudioProcessorParameter &p = *record->param_float;
+            p.setValue (v);
+            p.sendValueChangedMessageToListeners (v);
+         }
+      }
+   }
+   for (SG *g : root.SG_CHAIN)
+   {
+      g->data->SG_VALUE_WRITTEN = true;
+      g->data->SG_SHAPE_CHANGED = true;
+   }
+}
+
+void TAVO_Engine_Block::Meter_Post (int code, double &meter_time, const float *left, const float *right, long count,
+                                    int which)
+{
+   meter_time += double (count) * ms_per_sample;
+   if (meter_time <= METER_MS)
+      return;
+   meter_time -= METER_MS;
+   ___POST (false, code, true, -1, -1, -1, -1, peak_of (left, count), peak_of (right, count), 0.f, which, 0, 0,
+            nullptr, nullptr);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/TAVO_Engine_Lifecycle.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+class SG;
+struct TAVO_HOST_PARAM;
+struct WTS_Structure;
+
+// The audio block road: everything the host's processBlock does, from the
+// exchange claim through the parameter poll, the editor's commands, the
+// transport, the editor feed and MIDI notes to the 64-sample slices and the
+// clip. Runs on the audio thread; once the buffers and records it keeps
+// have been made, a block with steady parameters allocates nothing.
+class TAVO_Engine_Block : public TAVO_Engine_Lifecycle
+{
+public:
+   // Meters and display data go to the editor this often, in ms of audio.
+   static constexpr double METER_MS = 100.0;
+   static constexpr double DISPLAY_MS = 20.0;
+   // The timed editor feed, in ms of wall-clock time.
+   static constexpr uint32_t FEED_FAST_MS = 16;
+   static constexpr uint32_t FEED_SLOW_MS = 100;
+   // A MIDI note's step as a parameter value.
+   static constexpr float NOTE_STEP = 0.007874016f;
+
+   // The host's block. Channels from input_channels on are outputs only and
+   // start silent. A block of 0 samples returns at once.
+   void TAVO_processBlock (juce::AudioBuffer <float> &buffer, juce::MidiBuffer &midi, int input_channels);
+
+   // One slice of count (at most 64) samples from start, channels 1 and 2:
+   // meters, the slot tree, display data and analysis values.
+   virtual void TAVO_processBlock_SUB (juce::AudioPlayHead::CurrentPositionInfo *position,
+                                       juce::AudioBuffer <float> &buffer, juce::MidiBuffer &midi,
+                                       long start, long count);
+
+protected:
+   // The host's transport; null when the host gives none.
+   virtual juce::AudioPlayHead *Block_Play_Head () = 0;
+
+private:
+   void Block_Read_Position ();
+   void Block_Resynchronise (bool gap);
+   void HOST_PARAM_Poll (bool resync);
+   void Editor_Timed_Feed ();
+   void Editor_Feed_Generator (SG &g);
+   void MIDI_Note_Input (const juce::MidiBuffer &midi);
+   void Display_Data_Post (WTS_Structure &request);
+   void Analysis_Write (WTS_Structure &request);
+   void Meter_Post (int code, double &meter_time, const float *left, const float *right, long count, int which);
+};

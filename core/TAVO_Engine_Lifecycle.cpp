@@ -1,0 +1,211 @@
+#include "core/TAVO_Engine_Lifecycle.h"
+
+#include "core/Design_Document.h"
+#include "core/Engine_FX_Chain.h"
+#include "core/TAVO_HOST_PARAM.h"
+#include "core/VELQ_PREFERENCES.h"
+#include "core/files/VELQ_PATHS.h"
+#include "modulation/SG.h"
+#include "modulation/SG_Processor.h"
+#include "modulation/WTS_Structure.h"
+#include "modulation/fast_Bezier.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+// The initial preset: every preset slot's shape list left alone, the META
+// values that start at 1 set so.
+constexpr int INIT_PRESET_SLOTS = 29;
+constexpr int INIT_META_SLOT = 22;
+constexpr int INIT_META_SLOTS_FROM = 24;
+constexpr const char *INIT_FILE = "INIT.txt";
+// The preset loader's path buffer holds 511 bytes of text.
+constexpr int INIT_PATH_MAX = 511;
+
+// The number that follows the update prefix: its leading digits, 0 without
+// any; saturates far above any number that counts.
+int64_t leading_number (const juce::String &text)
+{
+   int64_t n = 0;
+   for (auto p = text.getCharPointer (); ! p.isEmpty (); ++p)
+   {
+      const juce::juce_wchar c = *p;
+      if (c < '0' || c > '9')
+         break;
+      n = std::min <int64_t> (n * 10 + (c - '0'), std::numeric_limits <int32_t>::max ());
+   }
+   return n;
+}
+
+void destroy_processor (SG_Processor *node)
+{
+   node->OPTIMIZATION_Clear ();
+   delete node;
+}
+
+} // namespace
+
+TAVO_Engine_Lifecycle::TAVO_Engine_Lifecycle ()
+{
+   // A first block always finds the tempo changed.
+   previous_position.bpm = 0.0;
+}
+
+TAVO_Engine_Lifecycle::~TAVO_Engine_Lifecycle ()
+{
+   closing_flag.store (true);
+   for (WTS_Structure *request : display_requests)
+      delete request;
+   display_requests.clear ();
+   HOST_PARAM_delete_vector (host_params, true);
+   host_params = nullptr;
+   delete root_node;
+   root_node = nullptr;
+   for (SG_Processor *node : pool)
+      destroy_processor (node);
+   pool.clear ();
+}
+
+uint32_t TAVO_Engine_Lifecycle::default_clock ()
+{
+   return juce::Time::getMillisecondCounter ();
+}
+
+void TAVO_Engine_Lifecycle::Engine_Construct ()
+{
+   bezier = std::make_unique <fast_Bezier> ();
+   for (int i = 0; i < Engine_FX_Chain::NBR_POOL; ++i)
+   {
+      auto *node = new SG_Processor ();
+      node->bezier = bezier.get ();
+      pool.push_back (node);
+   }
+   root_node = new Engine_FX_Chain (0, 0, -1, bezier.get (), &pool, nullptr);
+   last_feed_time = block_clock ();
+   Clear_All_POST ();
+   root_node->prepareToPlay (MIN_SAMPLE_RATE, 0);
+
+   Engine_Load_Design ();
+   root_node->Rebuild_FX_and_send_to_GUI (false);
+
+   juce::String path;
+   _get_path_VELQ_SHAPES_LFO (path);
+   _get_path_VELQ_CURRENT_PLUGIN (path);
+   juce::String presets;
+   if (! _get_path_VELQ_CURRENT_PLUGIN_Presets (presets))
+      Engine_Seed_INIT (presets);
+
+   root_node->HOST_PARAM_create_vector ();
+   host_params = root_node->HOST_PARAM;
+   if (host_params != nullptr)
+   {
+      for (const TAVO_HOST_PARAM *record : *host_params)
+      {
+         if (record != nullptr && record->get_parameter () != nullptr)
+            Host_Add_Parameter (record->get_parameter ());
+      }
+   }
+
+   // A longer path would be cut and name another file.
+   const juce::String init = presets + INIT_FILE;
+   if (init.getNumBytesAsUTF8 () <= size_t (INIT_PATH_MAX) && juce::File (init).existsAsFile ())
+      root_node->Load_VELQ_Preset (init.toRawUTF8 (), nullptr);
+   // The first editor starts from its own defaults.
+   root_node->editor_restore = false;
+}
+
+juce::File TAVO_Engine_Lifecycle::Engine_Find_Update_File (const juce::File &updates_folder)
+{
+   const juce::String prefix = juce::String (PRODUCT_NAME) + "_UPDATE_";
+   juce::Array <juce::File> files = updates_folder.findChildFiles (juce::File::findFiles, false, "*.txt");
+   // Of two files with one number the first by name wins, whatever the
+   // folder's own order.
+   files.sort ();
+   int64_t greatest = 0;
+   juce::File chosen;
+   for (const juce::File &file : files)
+   {
+      const juce::String name = file.getFileNameWithoutExtension ();
+      if (! name.startsWith (prefix) || name.containsIgnoreCase ("ReadMe"))
+         continue;
+      const int64_t n = leading_number (name.fromFirstOccurrenceOf (prefix, false, true));
+      if (n > greatest)
+      {
+         greatest = n;
+         chosen = file;
+      }
+   }
+   if (greatest < UPDATE_FIRST || greatest > UPDATE_LAST || ! chosen.existsAsFile ())
+      return {};
+   return chosen;
+}
+
+bool TAVO_Engine_Lifecycle::Engine_Load_Design_Text (const juce::String &text)
+{
+   const std::unique_ptr <juce::XmlElement> document = _get_Design_Document_XML (text);
+   if (document == nullptr || ! document->getTagName ().equalsIgnoreCase ("DFX"))
+      return false;
+   Engine_FX_Chain &root = *root_node;
+   for (Engine_FX_Chain *child : root.FX_CHAIN)
+      delete child;
+   root.FX_CHAIN.clear ();
+   for (SG *sg : root.SG_CHAIN)
+      delete sg;
+   root.SG_CHAIN.clear ();
+   return root.load_XML_TAVO_FX (document->getFirstChildElement (), &pool);
+}
+
+void TAVO_Engine_Lifecycle::Engine_Load_Design ()
+{
+   juce::String updates;
+   _get_path_VELQ_CURRENT_PLUGIN_Updates (updates);
+   const juce::File update = Engine_Find_Update_File (juce::File (updates));
+   // An update that cannot be read as a design leaves the built-in one, not
+   // an empty plug-in. Editors often end a text file with a line break.
+   if (update.existsAsFile () && update.getSize () <= UPDATE_MAX_TEXT
+       && Engine_Load_Design_Text (update.loadFileAsString ().trim ()))
+      return;
+   Engine_Load_Design_Text (_get_Design_Document_Built_In ());
+}
+
+void TAVO_Engine_Lifecycle::Engine_Seed_INIT (const juce::String &presets_folder)
+{
+   juce::XmlElement preset ("PRESET");
+   juce::XmlElement *data = preset.createNewChildElement ("Preset_Data");
+   data->setAttribute ("SHO", "1");
+   for (int k = 1; k <= INIT_PRESET_SLOTS; ++k)
+   {
+      juce::XmlElement *slot = data->createNewChildElement ("PR" + juce::String (k));
+      slot->setAttribute ("HS", "0");
+      if (k == INIT_META_SLOT || k >= INIT_META_SLOTS_FROM)
+         slot->setAttribute ("PW0", "100000");
+   }
+   root_node->Save_VELQ_Preset (preset, presets_folder + INIT_FILE);
+}
+
+void TAVO_Engine_Lifecycle::TAVO_prepareToPlay (double host_sample_rate)
+{
+   // Also a rate that is not a number.
+   sample_rate = (host_sample_rate > MIN_SAMPLE_RATE) ? host_sample_rate : MIN_SAMPLE_RATE;
+   ms_per_sample = 1000.0 / sample_rate;
+   latency = 0;
+   const bool look_ahead = get_VELQ_Preference (VELQ_PREFERENCE_Latency);
+   const bool waveform = get_VELQ_Preference (VELQ_PREFERENCE_Waveform);
+   if (look_ahead)
+      latency = int (std::floor (sample_rate * LOOK_AHEAD_MS * 0.001));
+   if (root_node != nullptr)
+   {
+      root_node->prepareToPlay (sample_rate, latency);
+      root_node->set_PREFERENCES_Compute_Waveforms (waveform);
+   }
+   if (latency != host_latency)
+   {
+      host_latency = latency;
+      Host_Set_Latency (latency);
+   }
+   resync_pending.store (true);
+}

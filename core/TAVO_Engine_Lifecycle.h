@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/TAVO_Engine_Commands.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace juce
+{
+class AudioProcessorParameter;
+}
+
+class SG_Processor;
+class fast_Bezier;
+struct TAVO_HOST_PARAM;
+struct WTS_Structure;
+
+// The processor's engine and its life: what it owns (slot tree, curve
+// table, the pool of modulation nodes, host-parameter records, display-data
+// requests, transport records), how it is built from the design document
+// and the initial preset, prepared for a sample rate and taken apart. The
+// framework's side (buses, parameters handed to the host, the reported
+// latency) is reached through the hooks below, so that the engine runs
+// without a plug-in around it.
+class TAVO_Engine_Lifecycle : public TAVO_Engine_Commands
+{
+public:
+   static constexpr const char *PRODUCT_NAME = "VELQ Variz Vostane";
+   // Update files count from this number to that one.
+   static constexpr int UPDATE_FIRST = 101;
+   static constexpr int UPDATE_LAST = 199;
+   // A longer update file is no design document.
+   static constexpr juce::int64 UPDATE_MAX_TEXT = 32 * 1024 * 1024;
+   static constexpr double MIN_SAMPLE_RATE = 44100.0;
+   // The look-ahead that the "Latency" preference switches on.
+   static constexpr double LOOK_AHEAD_MS = 19.0;
+   static constexpr int SLICE = 64;
+   static constexpr int SLICE_SCRATCH = 67;
+
+   TAVO_Engine_Lifecycle ();
+   // Marks the processor as closing, then frees what it owns.
+   ~TAVO_Engine_Lifecycle () override;
+
+   // The constructor's work once the framework's processor stands: curve
+   // table, pool, slot tree from the design document, user folders, the
+   // initial preset seeded on a first start, host parameters, the initial
+   // preset loaded. Called once.
+   void Engine_Construct ();
+
+   // The host's prepareToPlay: the rate (44100 at least), the latency from
+   // preference "Latency", the display-data switch from "Waveform"; the
+   // host is told the latency only when it changed.
+   void TAVO_prepareToPlay (double host_sample_rate);
+
+   // The update file whose design replaces the built-in one: among the
+   // folder's "<product>_UPDATE_<n>.txt" files (prefix in exact case, no
+   // "ReadMe" in the name), the one with the greatest n, when n lies within
+   // 101 to 199; otherwise a file that does not exist.
+   static juce::File Engine_Find_Update_File (const juce::File &updates_folder);
+
+   std::vector <TAVO_HOST_PARAM *> *host_params = nullptr;   // owned records
+   std::vector <WTS_Structure *> display_requests;          // owned
+   std::vector <SG_Processor *> pool;                        // owned, 18 nodes
+   std::unique_ptr <fast_Bezier> bezier;
+
+   double sample_rate = MIN_SAMPLE_RATE;
+   double ms_per_sample = 1000.0 / MIN_SAMPLE_RATE;
+   int latency = 0;
+   // What the host was last told.
+   int host_latency = 0;
+
+   juce::AudioPlayHead::CurrentPositionInfo current_position;
+   juce::AudioPlayHead::CurrentPositionInfo previous_position;
+   int64_t last_sample_position = 0;
+   // Set by prepareToPlay and by a suspended block; the next block
+   // resynchronises.
+   std::atomic <bool> resync_pending { false };
+   // Written by a "Volume" slot during the slices.
+   bool follow_transport = false;
+
+   uint32_t last_feed_time = 0;
+   double input_meter_time = 0.0;
+   double output_meter_time = 0.0;
+   int slice_scratch [SLICE_SCRATCH] = {};
+   // The slice's dry signal.
+   float dry_left [SLICE] = {};
+   float dry_right [SLICE] = {};
+
+   // The millisecond counter; tests put a clock of their own here before
+   // Engine_Construct.
+   Clock_ms block_clock = &default_clock;
+
+protected:
+   // Hands a parameter object to the host, which owns it from then on.
+   virtual void Host_Add_Parameter (juce::AudioProcessorParameter *parameter) = 0;
+   virtual void Host_Set_Latency (int samples) = 0;
+
+private:
+   static uint32_t default_clock ();
+   // Step 11: the chosen update, else (also when it is no design) the
+   // built-in document.
+   void Engine_Load_Design ();
+   // Empties the root and fills it from a design text; false when the text
+   // is no DFX document or the loader refuses its body.
+   bool Engine_Load_Design_Text (const juce::String &text);
+   // Writes the initial preset file into the presets folder.
+   void Engine_Seed_INIT (const juce::String &presets_folder);
+};
