@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/TAVO_Engine_Block.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace velq_test
+{
+
+// A host transport the test sets field by field.
+class Test_Play_Head : public juce::AudioPlayHead
+{
+public:
+   Test_Play_Head ();
+   juce::Optional <PositionInfo> getPosition () const override { return info; }
+
+   PositionInfo info;
+};
+
+// The whole engine as the plug-in builds and runs it, with the framework's
+// side played by the test: the millisecond clock, whether an editor exists
+// or processing is suspended, the transport, the parameter objects (kept
+// here) and the latency reports. Construction reads the user folder, so a
+// test that cares about it makes a TempUserFolder first.
+class Processor_Stand_In : public TAVO_Engine_Block
+{
+public:
+   Processor_Stand_In ();
+   ~Processor_Stand_In () override;
+
+   // The clock every stand-in reads, in ms.
+   static std::atomic <uint32_t> clock_ms;
+
+   // One host block over the buffer with stereo input.
+   void run (juce::AudioBuffer <float> &buffer, juce::MidiBuffer &midi);
+   void run (juce::AudioBuffer <float> &buffer);
+   // Blocks of block samples of the signal (two channels), in place, the
+   // clock and the transport advancing with the audio.
+   void run_signal (juce::AudioBuffer <float> &signal, int block);
+
+   juce::AudioProcessorParameter &param (int index) { return *parameters [size_t (index)]; }
+   // Sets a parameter as a host would.
+   void set_param (int index, float value);
+
+   std::vector <std::unique_ptr <juce::AudioProcessorParameter>> parameters;
+   std::vector <int> latency_reports;
+   juce::AudioPlayHead *play_head = nullptr;
+   std::atomic <bool> editor { false };
+   std::atomic <bool> suspended { false };
+
+   // The slices run, with the control word inside each, while recording.
+   struct Slice
+   {
+      long start;
+      long count;
+      unsigned int csr;
+   };
+   bool record_slices = false;
+   std::vector <Slice> slices;
+
+   void TAVO_processBlock_SUB (juce::AudioPlayHead::CurrentPositionInfo *position, juce::AudioBuffer <float> &buffer,
+                               juce::MidiBuffer &midi, long start, long count) override;
+
+protected:
+   bool Exchange_Editor_Exists () override { return editor.load (); }
+   bool Exchange_Is_Suspended () const override { return suspended.load (); }
+   void State_Suspend_Processing (bool suspend) override { suspended.store (suspend); }
+   void Host_Add_Parameter (juce::AudioProcessorParameter *parameter) override;
+   void Host_Set_Latency (int samples) override { latency_reports.push_back (samples); }
+   juce::AudioPlayHead *Block_Play_Head () override { return play_head; }
+
+private:
+   static uint32_t read_clock () { return clock_ms.load (); }
+};
+
+// The built-in design document, parsed.
+std::unique_ptr <juce::XmlElement> built_in_design ();
+// The design as an update file's text: Base64 of the binary XML wrapper.
+juce::String design_text (const juce::XmlElement &design);
+// The update folder's file "<product>_UPDATE_<suffix>.txt" with that text.
+juce::File write_update (const juce::String &suffix, const juce::String &text);
+
+// The first structure generator element (level "B" 0 or more) of the design
+// whose attribute (such as "E", the name, or "F", the label) has that value;
+// null when there is none.
+juce::XmlElement *find_design_generator (juce::XmlElement &design, const char *attribute, const juce::String &value);
+
+} // namespace velq_test

@@ -1,0 +1,581 @@
+#include "Core_Test_Tree.h"
+#include "Processor_Stand_In.h"
+
+#include "core/COMMAND_POST.h"
+#include "core/Engine_FX_Chain.h"
+#include "core/TAVO_HOST_PARAM.h"
+#include "core/VELQ_PREFERENCES.h"
+#include "modulation/SG.h"
+#include "modulation/WTS_Structure.h"
+#include "support/AllocationCounter.h"
+#include "support/TempUserFolder.h"
+#include "support/TestSignals.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+using velq_test::Processor_Stand_In;
+using velq_test::TempUserFolder;
+
+namespace
+{
+
+constexpr unsigned int FTZ_DAZ = 0x8040;
+constexpr int PARAM_NOISE_GATE = 18;
+constexpr int NBR_BANDS = 8;
+
+juce::AudioBuffer <float> stereo (int n, float value)
+{
+   juce::AudioBuffer <float> b (2, n);
+   for (int ch = 0; ch < 2; ++ch)
+      juce::FloatVectorOperations::fill (b.getWritePointer (ch), value, n);
+   return b;
+}
+
+// Tone bursts over a steady hiss: half a second on, half off.
+juce::AudioBuffer <float> noisy (double seconds, double rate)
+{
+   const int n = int (seconds * rate);
+   const std::vector <float> hiss = velq_test::make_noise (n, 7, 0.005f);
+   const std::vector <float> tone = velq_test::make_sine (n, 220.0, rate, 0.3);
+   juce::AudioBuffer <float> b (2, n);
+   for (int i = 0; i < n; ++i)
+   {
+      const bool on = std::fmod (double (i) / rate, 1.0) < 0.5;
+      const float x = (on ? tone [size_t (i)] : 0.f) + hiss [size_t (i)];
+      b.setSample (0, i, x);
+      b.setSample (1, i, x);
+   }
+   return b;
+}
+
+// A design of the given slot types, in order, and nothing else: without
+// slots the tree leaves the audio as it is.
+void write_slot_design (const std::vector <int> &types)
+{
+   juce::XmlElement design ("DFX");
+   juce::XmlElement *body = design.createNewChildElement ("BODY");
+   body->createNewChildElement ("PGUI")->setAttribute ("SHO", 1);
+   juce::XmlElement *chain = body->createNewChildElement ("FXC")->createNewChildElement ("FXCHAIN");
+   chain->setAttribute ("A", int (types.size ()));
+   for (int i = 0; i < int (types.size ()); ++i)
+   {
+      juce::XmlElement *fx = chain->createNewChildElement ("FX" + juce::String (i));
+      fx->setAttribute ("A", 0);
+      fx->setAttribute ("B", -1);
+      fx->setAttribute ("C", i);
+      fx->setAttribute ("D", types [size_t (i)]);
+   }
+   velq_test::write_update ("150", velq_test::design_text (design));
+}
+
+// The echo of an impulse at the end of block A reaches into block B unless
+// the slot's buffers were cleared in between.
+constexpr int TYPE_DELAY = 0;
+
+// Takes every record waiting for the editor, as the editor's exchange
+// would, and counts them by code.
+std::map <int, int> harvest (Processor_Stand_In &p)
+{
+   std::vector <COMMAND_POST *> out;
+   p.COMMAND_get_ENGINE_POST_to_GUI (&out);
+   std::map <int, int> codes;
+   for (const COMMAND_POST *r : out)
+      ++codes [r->code];
+   COMMAND_POST_delete_list (out);
+   return codes;
+}
+
+// Every record the engine keeps for the editor, on every list.
+size_t records_waiting (const Processor_Stand_In &p)
+{
+   size_t n = p.POST_list.size () + p.root_node->POST_list.size ();
+   for (const Engine_FX_Chain *child : p.root_node->FX_CHAIN)
+      n += child->POST_list.size ();
+   return n;
+}
+
+struct Value_Log : juce::AudioProcessorParameter::Listener
+{
+   void parameterValueChanged (int, float v) override { values.push_back (v); }
+   void parameterGestureChanged (int, bool starting) override { gestures.push_back (starting); }
+   std::vector <float> values;
+   std::vector <bool> gestures;
+};
+
+} // namespace
+
+TEST (TAVO_Engine_Block, SlicesOf64SamplesWithDenormalsFlushed)
+{
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   p.record_slices = true;
+
+   using Slices = std::vector <std::pair <long, long>>;
+   const std::vector <std::pair <int, Slices>> cases =
+   {
+      { 150, { { 0, 64 }, { 64, 64 }, { 128, 22 } } },
+      { 128, { { 0, 64 }, { 64, 64 } } },
+      { 64, { { 0, 64 } } },
+      { 1, { { 0, 1 } } },
+      { 0, {} },
+   };
+   const unsigned int host_csr = _mm_getcsr () & ~FTZ_DAZ;
+   for (const auto &c : cases)
+   {
+      p.slices.clear ();
+      juce::AudioBuffer <float> b = stereo (c.first, 0.1f);
+      _mm_setcsr (host_csr);
+      p.run (b);
+      EXPECT_EQ (_mm_getcsr (), host_csr) << c.first;
+      Slices seen;
+      for (const auto &s : p.slices)
+      {
+         seen.emplace_back (s.start, s.count);
+         EXPECT_EQ (s.csr & FTZ_DAZ, FTZ_DAZ) << c.first;
+      }
+      EXPECT_EQ (seen, c.second) << c.first;
+   }
+
+   // A suspended processor returns at once, and also puts the word back.
+   p.slices.clear ();
+   p.suspended.store (true);
+   juce::AudioBuffer <float> b = stereo (64, 0.1f);
+   p.run (b);
+   EXPECT_EQ (_mm_getcsr (), host_csr);
+   EXPECT_TRUE (p.slices.empty ());
+   EXPECT_TRUE (p.resync_pending.load ());
+}
+
+TEST (TAVO_Engine_Block, AnEmptyBlockTouchesNothing)
+{
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.editor.store (true);
+   p.TAVO_prepareToPlay (48000.0);
+   juce::AudioBuffer <float> one = stereo (64, 0.f);
+   p.run (one);
+
+   auto *height = new COMMAND_POST;
+   height->sender = true;
+   height->code = CMD_ENGINE_EDITOR_HEIGHT;
+   height->i1 = 77;
+   p.inbound_list.push_back (height);
+   const uint32_t last_block = p.last_block_time.load ();
+   Processor_Stand_In::clock_ms += 5000;
+
+   juce::AudioBuffer <float> empty (2, 0);
+   p.run (empty);
+   EXPECT_EQ (p.editor_height, 0);
+   EXPECT_TRUE (height->pending);
+   EXPECT_EQ (p.last_block_time.load (), last_block);
+   EXPECT_EQ (p.Exchange_Owner (), TAVO_Engine_Exchange::EXCHANGE_IDLE);
+
+   juce::AudioBuffer <float> single = stereo (1, 0.f);
+   p.run (single);
+   EXPECT_EQ (p.editor_height, 77);
+   EXPECT_FALSE (height->pending);
+}
+
+TEST (TAVO_Engine_Block, StereoIsClippedMonoLeftAlone)
+{
+   TempUserFolder user;
+   write_slot_design ({});
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+
+   const std::vector <std::pair <float, float>> samples = { { 1.5f, 1.f }, { -2.f, -1.f }, { 0.25f, 0.25f }, { 1.f, 1.f } };
+   juce::AudioBuffer <float> b (3, int (samples.size ()));
+   for (int i = 0; i < int (samples.size ()); ++i)
+   {
+      for (int ch = 0; ch < 3; ++ch)
+         b.setSample (ch, i, samples [size_t (i)].first);
+   }
+   juce::MidiBuffer midi;
+   p.TAVO_processBlock (b, midi, 2);
+   for (int i = 0; i < int (samples.size ()); ++i)
+   {
+      EXPECT_EQ (b.getSample (0, i), samples [size_t (i)].second) << i;
+      EXPECT_EQ (b.getSample (1, i), samples [size_t (i)].second) << i;
+      // An output without input starts silent.
+      EXPECT_EQ (b.getSample (2, i), 0.f) << i;
+   }
+
+   juce::AudioBuffer <float> mono (1, 4);
+   juce::FloatVectorOperations::fill (mono.getWritePointer (0), 1.5f, 4);
+   p.TAVO_processBlock (mono, midi, 1);
+   for (int i = 0; i < 4; ++i)
+      EXPECT_EQ (mono.getSample (0, i), 1.5f);
+}
+
+TEST (TAVO_Engine_Block, ResynchronisationRestartsLfosAndClearsOnlyWhenItShould)
+{
+   struct Case
+   {
+      const char *what;
+      uint32_t gap_ms;
+      int64_t step;            // samples the transport moves from block A to B
+      double bpm_b;
+      bool playing_a;
+      bool resync;
+      bool cleared;
+   };
+   const std::vector <Case> cases =
+   {
+      { "steady", 5, 256, 120.0, true, false, false },
+      { "1000 ms without a block", 1000, 256, 120.0, true, false, false },
+      { "1001 ms without a block", 1001, 256, 120.0, true, true, true },
+      { "transport moved back", 5, -512, 120.0, true, true, false },
+      { "tempo changed", 5, 256, 121.0, true, true, false },
+      { "playback started", 5, 256, 120.0, false, true, false },
+   };
+   for (const Case &c : cases)
+   {
+      TempUserFolder user;
+      write_slot_design ({ TYPE_DELAY });
+      Processor_Stand_In p;
+      velq_test::Test_Play_Head head;
+      p.play_head = &head;
+      p.TAVO_prepareToPlay (48000.0);
+      // Not part of the processing tree: its request stays to be seen.
+      SG *probe = velq_test::add_generator (*p.root_node, 511, 0, SG_MODE_LFO);
+
+      int64_t position = 0;
+      auto block = [&] (juce::AudioBuffer <float> &b, bool playing)
+      {
+         head.info.setTimeInSamples (position);
+         head.info.setTimeInSeconds (double (position) / 48000.0);
+         head.info.setIsPlaying (playing);
+         p.run (b);
+      };
+      for (int k = 0; k < 8; ++k)
+      {
+         juce::AudioBuffer <float> silence = stereo (256, 0.f);
+         block (silence, c.playing_a);
+         position += 256;
+         Processor_Stand_In::clock_ms += 5;
+      }
+      juce::AudioBuffer <float> a = stereo (256, 0.f);
+      a.setSample (0, 255, 1.f);
+      a.setSample (1, 255, 1.f);
+      block (a, c.playing_a);
+
+      position += c.step;
+      Processor_Stand_In::clock_ms += c.gap_ms;
+      head.info.setBpm (c.bpm_b);
+      probe->data->SG_RESYNC = false;
+      juce::AudioBuffer <float> b = stereo (1024, 0.f);
+      block (b, true);
+
+      EXPECT_EQ (probe->data->SG_RESYNC, c.resync) << c.what;
+      if (c.cleared)
+         EXPECT_EQ (b.getMagnitude (0, 1024), 0.f) << c.what;
+      else
+         EXPECT_GT (b.getMagnitude (0, 1024), 0.2f) << c.what;
+   }
+}
+
+TEST (TAVO_Engine_Block, EveryResynchronisationSourceClearsTheSlots)
+{
+   struct Case
+   {
+      const char *what;
+      void (*before_b) (Processor_Stand_In &);
+   };
+   const std::vector <Case> cases =
+   {
+      { "the editor found audio idle", [] (Processor_Stand_In &p) { p.audio_idle_flag.store (true); } },
+      { "prepared again", [] (Processor_Stand_In &p) { p.TAVO_prepareToPlay (48000.0); } },
+      { "the tree asked", [] (Processor_Stand_In &p) { p.root_node->resync_request = true; } },
+      { "a block came while suspended", [] (Processor_Stand_In &p)
+        {
+           p.suspended.store (true);
+           juce::AudioBuffer <float> skipped = stereo (64, 0.f);
+           p.run (skipped);
+           p.suspended.store (false);
+        } },
+   };
+   for (const Case &c : cases)
+   {
+      TempUserFolder user;
+      write_slot_design ({ TYPE_DELAY });
+      Processor_Stand_In p;
+      p.TAVO_prepareToPlay (48000.0);
+      for (int k = 0; k < 8; ++k)
+      {
+         juce::AudioBuffer <float> silence = stereo (256, 0.f);
+         p.run (silence);
+         Processor_Stand_In::clock_ms += 5;
+      }
+      juce::AudioBuffer <float> a = stereo (256, 0.f);
+      a.setSample (0, 255, 1.f);
+      p.run (a);
+      c.before_b (p);
+      juce::AudioBuffer <float> b = stereo (1024, 0.f);
+      p.run (b);
+      EXPECT_EQ (b.getMagnitude (0, 1024), 0.f) << c.what;
+   }
+}
+
+TEST (TAVO_Engine_Block, MetersOncePer100msOfAudio)
+{
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.editor.store (true);
+   p.TAVO_prepareToPlay (44100.0);
+   const std::vector <float> sine = velq_test::make_sine (64 * 690, 440.0, 44100.0, 0.5);
+   std::vector <int> input_meter_slices;
+   int output_meters = 0;
+   for (int s = 0; s < 690; ++s)
+   {
+      juce::AudioBuffer <float> b (2, 64);
+      for (int ch = 0; ch < 2; ++ch)
+         b.copyFrom (ch, 0, sine.data () + 64 * s, 64);
+      // Slices of 64 samples last 1.45 ms: the first meter after the 69th.
+      p.run (b);
+      for (const COMMAND_POST *r : p.POST_list)
+      {
+         if (r->code == CMD_GUI_INPUT_METER)
+         {
+            input_meter_slices.push_back (s);
+            EXPECT_NEAR (r->f1, velq_test::peak (std::vector <float> (sine.begin () + 64 * s, sine.begin () + 64 * (s + 1))),
+                         1e-6);
+         }
+      }
+      output_meters += harvest (p) [CMD_GUI_OUTPUT_METER];
+   }
+   ASSERT_EQ (input_meter_slices.size (), 10u);
+   EXPECT_EQ (input_meter_slices.front (), 68);
+   EXPECT_EQ (output_meters, 10);
+
+   // Not taken by an editor, the meters wait as one record each.
+   for (int s = 0; s < 300; ++s)
+   {
+      juce::AudioBuffer <float> b = stereo (64, 0.25f);
+      p.run (b);
+   }
+   EXPECT_EQ (std::count_if (p.POST_list.begin (), p.POST_list.end (),
+                             [] (const COMMAND_POST *r) { return r->code == CMD_GUI_INPUT_METER; }), 1);
+}
+
+TEST (TAVO_Engine_Block, TimedFeedAfter16Or100msOrTheShapeEditorEveryBlock)
+{
+   struct Case
+   {
+      bool fast;
+      uint32_t too_soon;
+      uint32_t due;
+   };
+   for (const Case &c : { Case { true, 15, 16 }, Case { false, 99, 100 } })
+   {
+      TempUserFolder user;
+      ASSERT_TRUE (_write_VELQ_Preference_file (VELQ_PREFERENCE_OpenGLFast, c.fast));
+      Processor_Stand_In p;
+      p.editor.store (true);
+      p.get_VELQ_Preference (VELQ_PREFERENCE_OpenGLFast);
+      p.TAVO_prepareToPlay (48000.0);
+
+      Processor_Stand_In::clock_ms += 200;
+      juce::AudioBuffer <float> b = stereo (256, 0.1f);
+      p.run (b);
+      EXPECT_GT (harvest (p) [CMD_GUI_MASTER_VALUE], 0) << c.fast;
+      const uint32_t fed = Processor_Stand_In::clock_ms.load ();
+
+      Processor_Stand_In::clock_ms = fed + c.too_soon;
+      p.run (b);
+      EXPECT_EQ (harvest (p) [CMD_GUI_MASTER_VALUE], 0) << c.fast;
+      Processor_Stand_In::clock_ms = fed + c.due;
+      p.run (b);
+      EXPECT_GT (harvest (p) [CMD_GUI_MASTER_VALUE], 0) << c.fast;
+   }
+
+   // With the shape editor open on a generator, its update goes at every
+   // block and nothing of the timed feed.
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.editor.store (true);
+   p.TAVO_prepareToPlay (48000.0);
+   const SG &edited = *p.root_node->SG_CHAIN.front ();
+   auto *open = new COMMAND_POST;
+   open->sender = true;
+   open->code = CMD_ENGINE_OPEN_EDITOR;
+   open->a = edited.data->ID_RK;
+   open->b = edited.data->ID_LV;
+   open->c = 0;
+   open->d = edited.data->ID_SG;
+   p.inbound_list.push_back (open);
+   juce::AudioBuffer <float> b = stereo (256, 0.1f);
+   p.run (b);
+   harvest (p);
+   for (int k = 0; k < 5; ++k)
+   {
+      Processor_Stand_In::clock_ms += 200;
+      p.run (b);
+      std::map <int, int> codes = harvest (p);
+      EXPECT_EQ (codes [CMD_GUI_EDITOR_CONTROLS], 1) << k;
+      EXPECT_EQ (codes [CMD_GUI_MASTER_VALUE], 0) << k;
+      EXPECT_EQ (codes [CMD_GUI_VALUE_LABEL], 0) << k;
+   }
+}
+
+TEST (TAVO_Engine_Block, MidiNotesDriveTheNoteParameter)
+{
+   TempUserFolder user;
+   // The first band's solo becomes a "Note" choice of 128 notes.
+   auto design = velq_test::built_in_design ();
+   juce::XmlElement *solo = velq_test::find_design_generator (*design, "F", "SOLO::SUB Solo");
+   ASSERT_NE (solo, nullptr);
+   solo->setAttribute ("F", "Note::The note played");
+   solo->setAttribute ("PV", 3);
+   velq_test::write_update ("150", velq_test::design_text (*design));
+   ASSERT_TRUE (_write_VELQ_Preference_file (VELQ_PREFERENCE_use_MIDIINNOTE, true));
+
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   // As the editor's creation reads it.
+   p.get_VELQ_Preference (VELQ_PREFERENCE_use_MIDIINNOTE);
+   juce::AudioProcessorParameter &note = p.param (1);
+   ASSERT_EQ (note.getName (64), "Note");
+   ASSERT_EQ (note.getNumSteps (), 128);
+   Value_Log log;
+   note.addListener (&log);
+
+   struct Case
+   {
+      juce::MidiMessage message;
+      std::vector <float> values;
+   };
+   const std::vector <Case> cases =
+   {
+      { juce::MidiMessage::noteOn (1, 60, juce::uint8 (100)), { 60.f * 0.007874016f } },
+      { juce::MidiMessage::noteOn (16, 127, juce::uint8 (1)), { 1.f } },
+      { juce::MidiMessage::noteOn (3, 0, juce::uint8 (64)), { 0.f } },
+      { juce::MidiMessage::noteOn (1, 60, juce::uint8 (0)), {} },
+      { juce::MidiMessage::noteOff (1, 60, juce::uint8 (64)), {} },
+      { juce::MidiMessage::controllerEvent (1, 7, 100), {} },
+   };
+   for (const Case &c : cases)
+   {
+      log.values.clear ();
+      log.gestures.clear ();
+      juce::MidiBuffer midi;
+      midi.addEvent (c.message, 3);
+      juce::AudioBuffer <float> b = stereo (64, 0.f);
+      p.run (b, midi);
+      EXPECT_EQ (log.values, c.values) << c.message.getDescription ();
+      const std::vector <bool> gestures = c.values.empty () ? std::vector <bool> () : std::vector <bool> { true, false };
+      EXPECT_EQ (log.gestures, gestures);
+      // Thru is off: the host gets none of its events back.
+      EXPECT_TRUE (midi.isEmpty ());
+   }
+
+   // Before the preference is read, or with it off, notes do nothing.
+   ASSERT_TRUE (_write_VELQ_Preference_file (VELQ_PREFERENCE_use_MIDIINNOTE, false));
+   p.get_VELQ_Preference (VELQ_PREFERENCE_use_MIDIINNOTE);
+   ASSERT_TRUE (_write_VELQ_Preference_file (VELQ_PREFERENCE_use_MIDITHRU, true));
+   p.get_VELQ_Preference (VELQ_PREFERENCE_use_MIDITHRU);
+   log.values.clear ();
+   juce::MidiBuffer midi;
+   midi.addEvent (juce::MidiMessage::noteOn (1, 64, juce::uint8 (90)), 0);
+   juce::AudioBuffer <float> b = stereo (64, 0.f);
+   p.run (b, midi);
+   EXPECT_TRUE (log.values.empty ());
+   EXPECT_EQ (midi.getNumEvents (), 1);
+   note.removeListener (&log);
+}
+
+TEST (TAVO_Engine_Block, NoiseGateWritesTheAnalysisIntoTheThresholds)
+{
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   Value_Log logs [NBR_BANDS];
+   for (int b = 0; b < NBR_BANDS; ++b)
+      p.param (2 * b).addListener (&logs [b]);
+
+   // The statistics need 2048 slices (2.7 s at 48 kHz) before they count.
+   juce::AudioBuffer <float> before = noisy (3.0, 48000.0);
+   p.run_signal (before, 256);
+   for (const Value_Log &log : logs)
+      EXPECT_TRUE (log.values.empty ());
+
+   p.set_param (PARAM_NOISE_GATE, 1.f);
+   juce::AudioBuffer <float> after = noisy (0.5, 48000.0);
+   p.run_signal (after, 256);
+
+   const WTS_Structure *analysed = nullptr;
+   for (const WTS_Structure *q : p.display_requests)
+   {
+      if (std::any_of (std::begin (q->analysis_values), std::end (q->analysis_values), [] (float v) { return v != 0.f; }))
+         analysed = q;
+   }
+   ASSERT_NE (analysed, nullptr);
+   float sum = 0.f;
+   for (int b = 0; b < NBR_BANDS; ++b)
+   {
+      const float v = analysed->analysis_values [b];
+      sum += v;
+      ASSERT_EQ (logs [b].values.size (), 1u) << b;
+      EXPECT_EQ (logs [b].values.front (), v) << b;
+      EXPECT_NEAR (p.param (2 * b).getValue (), v, 1e-4f) << b;
+      p.param (2 * b).removeListener (&logs [b]);
+   }
+   EXPECT_GT (sum, 0.f);
+}
+
+TEST (TAVO_Engine_Block, TenMinutesOfAutomationWithoutEditorStayBounded)
+{
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   juce::AudioBuffer <float> b = stereo (256, 0.f);
+   const std::vector <float> hiss = velq_test::make_noise (256, 3, 0.01f);
+
+   size_t after_one_minute = 0;
+   constexpr int BLOCKS_PER_MINUTE = 60 * 48000 / 256;
+   for (int k = 0; k < 10 * BLOCKS_PER_MINUTE; ++k)
+   {
+      for (int t = 0; t < NBR_BANDS; ++t)
+         p.set_param (2 * t, 0.5f + 0.4f * std::sin (0.001f * float (k) + float (t)));
+      for (int ch = 0; ch < 2; ++ch)
+         b.copyFrom (ch, 0, hiss.data (), 256);
+      p.run (b);
+      Processor_Stand_In::clock_ms += (k % 3 == 0) ? 6 : 5;
+      if (k == BLOCKS_PER_MINUTE)
+         after_one_minute = records_waiting (p);
+   }
+   EXPECT_EQ (records_waiting (p), after_one_minute);
+   EXPECT_LT (after_one_minute, 100u);
+
+   // Automation reaches the generators.
+   const TAVO_HOST_PARAM &first = *p.host_params->front ();
+   EXPECT_EQ (p.root_node->MASTER_SG_CHAIN [size_t (first.master_index)]->data->SG_GUI_POS_CURRENT_IN,
+              p.param (0).getValue ());
+
+   // Steady parameters: once the records exist, blocks allocate nothing.
+   for (int k = 0; k < 400; ++k)
+   {
+      p.run (b);
+      Processor_Stand_In::clock_ms += 5;
+   }
+   const velq_test::AllocationCounter counter;
+   for (int k = 0; k < 400; ++k)
+   {
+      for (int ch = 0; ch < 2; ++ch)
+         b.copyFrom (ch, 0, hiss.data (), 256);
+      p.run (b);
+      Processor_Stand_In::clock_ms += 5;
+   }
+   EXPECT_EQ (counter.count (), 0u);
+}

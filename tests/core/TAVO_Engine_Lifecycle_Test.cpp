@@ -1,0 +1,236 @@
+#include "Processor_Stand_In.h"
+
+#include "core/COMMAND_POST.h"
+#include "core/Engine_FX_Chain.h"
+#include "core/VELQ_PREFERENCES.h"
+#include "core/VELQ_Preset_File.h"
+#include "core/files/VELQ_PATHS.h"
+#include "modulation/SG.h"
+#include "support/TempUserFolder.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using velq_test::Processor_Stand_In;
+using velq_test::TempUserFolder;
+
+namespace
+{
+
+const juce::String PREFIX = "VELQ Variz Vostane_UPDATE_";
+
+juce::File presets_folder ()
+{
+   juce::String path;
+   _get_path_VELQ_CURRENT_PLUGIN_Presets (path);
+   return juce::File (path);
+}
+
+// The built-in design under another preset header name, so that a test
+// can tell which design the plug-in took.
+juce::String design_named (const juce::String &name)
+{
+   const auto design = velq_test::built_in_design ();
+   design->getFirstChildElement ()->getChildByName ("PGUI")->setAttribute ("H", name);
+   return velq_test::design_text (*design);
+}
+
+juce::String preset_header_of (const Processor_Stand_In &p)
+{
+   return juce::String::fromUTF8 (p.root_node->TEMP_DEV_NAME_FOR_PRESET);
+}
+
+} // namespace
+
+TEST (TAVO_Engine_Lifecycle, UpdateFileWithTheGreatestNumberFrom101To199)
+{
+   struct Case
+   {
+      std::vector <std::string> names;
+      std::string chosen;   // empty: none, the built-in design
+   };
+   const std::string p = PREFIX.toStdString ();
+   const std::vector <Case> cases =
+   {
+      { { p + "150.txt", p + "120.txt" }, p + "150.txt" },
+      // The greatest number decides, also when a smaller one would count.
+      { { p + "150.txt", p + "120.txt", p + "250.txt" }, "" },
+      { { p + "199.txt" }, p + "199.txt" },
+      { { p + "101.txt" }, p + "101.txt" },
+      { { p + "100.txt" }, "" },
+      { { p + "200.txt" }, "" },
+      { { p + "150 ReadMe.txt", p + "120.txt" }, p + "120.txt" },
+      { { p + "150_readme.txt" }, "" },
+      { { "velq variz vostane_UPDATE_150.txt", "VELQ Variz Vostane_update_160.txt" }, "" },
+      { { p + "150.xml" }, "" },
+      { { p + "new.txt" }, "" },
+      { { p + "150b.txt", "x" + p + "170.txt" }, p + "150b.txt" },
+   };
+   for (const Case &c : cases)
+   {
+      TempUserFolder user;
+      const juce::File folder = juce::File (user.path ()).getChildFile ("Updates");
+      ASSERT_TRUE (folder.createDirectory ());
+      for (const std::string &name : c.names)
+         ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("x"));
+      const juce::File chosen = TAVO_Engine_Lifecycle::Engine_Find_Update_File (folder);
+      EXPECT_EQ (chosen.getFileName ().toStdString (), c.chosen) << c.names.front ();
+   }
+}
+
+TEST (TAVO_Engine_Lifecycle, AnUpdateThatIsNoDesignLeavesTheBuiltInOne)
+{
+   auto without_pgui = velq_test::built_in_design ();
+   juce::XmlElement *body = without_pgui->getFirstChildElement ();
+   body->removeChildElement (body->getChildByName ("PGUI"), true);
+   const juce::XmlElement preset ("PRESET");
+
+   struct Case
+   {
+      const char *what;
+      juce::String text;
+      const char *header;
+   };
+   const std::vector <Case> cases =
+   {
+      { "a design ending in a line break", design_named ("UPDATED") + "\r\n", "UPDATED" },
+      { "no update", {}, "VELQ Variz Vostane" },
+      { "no Base64", "not a design!", "VELQ Variz Vostane" },
+      { "another document", velq_test::design_text (preset), "VELQ Variz Vostane" },
+      { "a design the loader refuses", velq_test::design_text (*without_pgui), "VELQ Variz Vostane" },
+   };
+   for (const Case &c : cases)
+   {
+      TempUserFolder user;
+      if (c.text.isNotEmpty ())
+         velq_test::write_update ("150", c.text);
+      const Processor_Stand_In p;
+      EXPECT_EQ (preset_header_of (p), c.header) << c.what;
+      EXPECT_EQ (p.parameters.size (), 21u) << c.what;
+      EXPECT_EQ (p.root_node->FX_CHAIN.size (), 1u) << c.what;
+   }
+}
+
+TEST (TAVO_Engine_Lifecycle, FirstStartSeedsTheInitialPresetAndLoadsIt)
+{
+   TempUserFolder user;
+   // META 1 starts at 0 here; the initial preset sets it to 1.
+   auto design = velq_test::built_in_design ();
+   juce::XmlElement *meta = velq_test::find_design_generator (*design, "E", "META 1:Variz Vostane");
+   ASSERT_NE (meta, nullptr);
+   meta->setAttribute ("PW0", 0);
+   velq_test::write_update ("150", velq_test::design_text (*design));
+
+   const Processor_Stand_In p;
+   const juce::File init = presets_folder ().getChildFile ("INIT.txt");
+   ASSERT_TRUE (init.existsAsFile ());
+   const juce::String text = init.loadFileAsString ();
+   EXPECT_TRUE (text.startsWith ("VELQ Variz Vostane_PRESET:"));
+   EXPECT_TRUE (text.endsWith (":ENDINIT"));
+
+   // One entry, "INIT.xml".
+   juce::MemoryOutputStream zip;
+   ASSERT_TRUE (juce::Base64::convertFromBase64 (zip, text.fromFirstOccurrenceOf (":", false, false)
+                                                        .upToLastOccurrenceOf (":END", false, false)));
+   juce::MemoryInputStream zip_in (zip.getData (), zip.getDataSize (), false);
+   juce::ZipFile archive (zip_in);
+   ASSERT_EQ (archive.getNumEntries (), 1);
+   EXPECT_EQ (archive.getEntry (0)->filename, "INIT.xml");
+
+   std::unique_ptr <juce::XmlElement> document;
+   ASSERT_EQ (_read_VELQ_Preset_File (init.getFullPathName (), "VELQ Variz Vostane_PRESET", document), 0);
+   ASSERT_NE (document, nullptr);
+   EXPECT_EQ (document->getTagName (), "PRESET");
+   const juce::XmlElement *data = document->getChildByName ("Preset_Data");
+   ASSERT_NE (data, nullptr);
+   EXPECT_EQ (data->getStringAttribute ("SHO"), "1");
+   EXPECT_EQ (data->getNumChildElements (), 29);
+   for (int k = 1; k <= 29; ++k)
+   {
+      const juce::XmlElement *slot = data->getChildByName ("PR" + juce::String (k));
+      ASSERT_NE (slot, nullptr) << k;
+      EXPECT_EQ (slot->getStringAttribute ("HS"), "0") << k;
+      const bool meta_one = (k == 22 || k >= 24);
+      EXPECT_EQ (slot->getStringAttribute ("PW0"), meta_one ? "100000" : "") << k;
+   }
+
+   const SG *loaded = nullptr;
+   for (const SG *g : p.root_node->SG_CHAIN)
+   {
+      if (juce::String (g->data->SG_NAME) == "META 1:Variz Vostane")
+         loaded = g;
+   }
+   ASSERT_NE (loaded, nullptr);
+   EXPECT_EQ (loaded->data->METAFLOAT [0], 1.f);
+   EXPECT_FALSE (p.root_node->editor_restore);
+}
+
+TEST (TAVO_Engine_Lifecycle, AnExistingPresetsFolderGetsNothing)
+{
+   TempUserFolder user;
+   presets_folder ();
+   const Processor_Stand_In p;
+   EXPECT_FALSE (presets_folder ().getChildFile ("INIT.txt").exists ());
+   // Nothing to load is no failure to report.
+   for (const COMMAND_POST *r : p.root_node->POST_list)
+      EXPECT_FALSE (r->code >= CMD_GUI_PRESET_HEADER && r->code <= CMD_GUI_PRESET_TOO_SHORT) << r->code;
+}
+
+TEST (TAVO_Engine_Lifecycle, StartCreatesTheUserFolders)
+{
+   TempUserFolder user;
+   const Processor_Stand_In p;
+   const juce::File maker = juce::File (user.path ()).getChildFile ("Application Support/VELQ");
+   EXPECT_TRUE (maker.getChildFile ("Shapes/LFO").isDirectory ());
+   EXPECT_TRUE (maker.getChildFile ("VELQ Variz Vostane/Presets").isDirectory ());
+   EXPECT_TRUE (maker.getChildFile ("VELQ Variz Vostane/Updates").isDirectory ());
+}
+
+TEST (TAVO_Engine_Lifecycle, LatencyFromThePreferenceToldOnlyWhenItChanges)
+{
+   struct Case
+   {
+      double host_rate;
+      bool look_ahead;
+      double rate;
+      int latency;
+   };
+   const std::vector <Case> cases =
+   {
+      { 22050.0, true, 44100.0, 837 },
+      { 0.0, true, 44100.0, 837 },
+      { 44100.0, true, 44100.0, 837 },
+      { 48000.0, true, 48000.0, 912 },
+      { 96000.0, true, 96000.0, 1824 },
+      { 48000.0, false, 48000.0, 0 },
+   };
+   for (const Case &c : cases)
+   {
+      TempUserFolder user;
+      ASSERT_TRUE (_write_VELQ_Preference_file (VELQ_PREFERENCE_Latency, c.look_ahead));
+      Processor_Stand_In p;
+      p.TAVO_prepareToPlay (c.host_rate);
+      p.TAVO_prepareToPlay (c.host_rate);
+      EXPECT_EQ (p.sample_rate, c.rate) << c.host_rate;
+      EXPECT_EQ (p.root_node->sample_rate, c.rate) << c.host_rate;
+      EXPECT_EQ (p.latency, c.latency) << c.host_rate;
+      const std::vector <int> told = (c.latency == 0) ? std::vector <int> {} : std::vector <int> { c.latency };
+      EXPECT_EQ (p.latency_reports, told) << c.host_rate;
+      EXPECT_TRUE (p.resync_pending.load ());
+   }
+}
+
+TEST (TAVO_Engine_Lifecycle, SwitchingTheLookAheadOffTellsTheHost)
+{
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   ASSERT_TRUE (_write_VELQ_Preference_file (VELQ_PREFERENCE_Latency, false));
+   p.TAVO_prepareToPlay (48000.0);
+   EXPECT_EQ (p.latency_reports, (std::vector <int> { 912, 0 }));
+}
