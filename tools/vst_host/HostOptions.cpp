@@ -19,8 +19,12 @@ juce::String HostOptions::usage ()
           "  --stopped              transport not playing\n"
           "  --midi-note N          send note N at the start, released half way\n"
           "  --param I=V            set parameter I to the normalised value V\n"
+          "  --set-at S:I=V         set parameter I to V when the audio reaches S seconds\n"
+          "  --measure-from S       measure the noisy signal's levels from S seconds on (default 0)\n"
           "  --state-roundtrip      restore the state into a second instance and compare\n"
-          "  --save-state FILE      write the plug-in's state to FILE\n";
+          "  --save-state FILE      write the plug-in's state to FILE\n"
+          "  --load-state FILE      restore the state in FILE before processing\n"
+          "  --cycles N             first load, run and unload the plug-in N times\n";
 }
 
 juce::String HostOptions::parse (const juce::StringArray &args)
@@ -49,6 +53,9 @@ juce::String HostOptions::parse (const juce::StringArray &args)
       else if (a == "--midi-note")      midi_note = next ().getIntValue ();
       else if (a == "--state-roundtrip") state_roundtrip = true;
       else if (a == "--save-state")     save_state = next ();
+      else if (a == "--load-state")     load_state = next ();
+      else if (a == "--cycles")         cycles = next ().getIntValue ();
+      else if (a == "--measure-from")   measure_from = next ().getDoubleValue ();
       else if (a == "--timesig")
       {
          const auto t = next ();
@@ -62,6 +69,16 @@ juce::String HostOptions::parse (const juce::StringArray &args)
             return "bad --param, expected I=V: " + p;
          params [p.upToFirstOccurrenceOf ("=", false, false).getIntValue ()]
             = p.fromFirstOccurrenceOf ("=", false, false).getFloatValue ();
+      }
+      else if (a == "--set-at")
+      {
+         const auto p = next ();
+         if (! p.contains (":") || ! p.contains ("="))
+            return "bad --set-at, expected S:I=V: " + p;
+         const auto assignment = p.fromFirstOccurrenceOf (":", false, false);
+         timed_params.push_back ({ p.upToFirstOccurrenceOf (":", false, false).getDoubleValue (),
+                                   assignment.upToFirstOccurrenceOf ("=", false, false).getIntValue (),
+                                   assignment.fromFirstOccurrenceOf ("=", false, false).getFloatValue () });
       }
       else if (a.startsWith ("--"))
          return "unknown option " + a;
@@ -85,5 +102,7 @@ juce::String HostOptions::parse (const juce::StringArray &args)
       return "bad time signature";
    if (midi_note > 127)
       return "MIDI note must lie between 0 and 127";
+   if (cycles < 0 || cycles > 100000)
+      return "cycles must lie between 0 and 100000";
    return {};
 }

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <vector>
 
 // Command line of the headless host.
 struct HostOptions
@@ -26,7 +27,19 @@ struct HostOptions
    int          midi_note        = -1;      // >= 0: one note-on at the start, note-off half way
    bool         state_roundtrip  = false;
    juce::String save_state;
+   juce::String load_state;
+   int          cycles           = 0;       // load and unload the plug-in this often first
+   double       measure_from     = 0.0;     // seconds of audio before the levels are measured
    std::map<int, float> params;
+
+   // A parameter change when the host's audio reaches a time.
+   struct TimedParam
+   {
+      double seconds;
+      int    index;
+      float  value;
+   };
+   std::vector<TimedParam> timed_params;
 
    // Returns an error text, or an empty string when the line was understood.
    juce::String parse (const juce::StringArray &args);

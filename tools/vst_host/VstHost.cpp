@@ -2,6 +2,7 @@
 // what a host sees of it, processes audio in host blocks with a transport and
 // MIDI, writes the result, and round-trips the state chunk.
 
+#include "HostLevels.h"
 #include "HostOptions.h"
 #include "HostPlayHead.h"
 #include "HostSignals.h"
@@ -150,6 +151,50 @@ juce::MemoryBlock get_state (juce::AudioPluginInstance &plugin)
    return state;
 }
 
+// The first parameter whose normalised value differs between the two, or -1.
+int first_parameter_difference (juce::AudioPluginInstance &a, juce::AudioPluginInstance &b)
+{
+   const auto &pa = a.getParameters ();
+   const auto &pb = b.getParameters ();
+   if (pa.size () != pb.size ())
+      return std::min (pa.size (), pb.size ());
+   for (int i = 0; i < pa.size (); ++i)
+   {
+      if (std::abs (pa [i]->getValue () - pb [i]->getValue ()) > 1e-6f)
+         return i;
+   }
+   return -1;
+}
+
+// Loads, prepares, runs a little audio through, saves the state of and
+// unloads the plug-in, count times.
+bool run_cycles (juce::AudioPluginFormatManager &formats, const HostOptions &opt, int count, juce::String &error)
+{
+   const juce::AudioBuffer<float> signal = make_host_signal ("noisy", opt.sample_rate, 0.1);
+   juce::AudioBuffer<float> block (2, opt.block_size);
+   juce::MidiBuffer midi;
+   for (int c = 0; c < count; ++c)
+   {
+      auto plugin = load_plugin (formats, opt.plugin_path, opt.sample_rate, opt.block_size, error);
+      if (plugin == nullptr)
+         return false;
+      plugin->setRateAndBufferSizeDetails (opt.sample_rate, opt.block_size);
+      plugin->prepareToPlay (opt.sample_rate, opt.block_size);
+      for (int pos = 0; pos < signal.getNumSamples (); pos += opt.block_size)
+      {
+         const int n = std::min (opt.block_size, signal.getNumSamples () - pos);
+         block.setSize (2, n, false, false, true);
+         for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, signal, ch, pos, n);
+         midi.clear ();
+         plugin->processBlock (block, midi);
+      }
+      get_state (*plugin);
+      plugin->releaseResources ();
+   }
+   return true;
+}
+
 bool write_wav (const juce::String &path, const juce::AudioBuffer<float> &buffer, double sample_rate)
 {
    const juce::File file = juce::File::getCurrentWorkingDirectory ().getChildFile (path);
@@ -212,11 +257,31 @@ int run (const HostOptions &opt)
          input = make_host_signal (opt.generate, sample_rate, opt.seconds);
    }
 
+   if (opt.cycles > 0)
+   {
+      if (! run_cycles (formats, opt, opt.cycles, error))
+      {
+         std::cerr << "error: cannot load " << opt.plugin_path << ": " << error << "\n";
+         return 1;
+      }
+      std::cout << "cycles: " << opt.cycles << "\n";
+   }
+
    auto plugin = load_plugin (formats, opt.plugin_path, sample_rate, opt.block_size, error);
    if (plugin == nullptr)
    {
       std::cerr << "error: cannot load " << opt.plugin_path << ": " << error << "\n";
       return 1;
+   }
+   if (opt.load_state.isNotEmpty ())
+   {
+      juce::MemoryBlock chunk;
+      if (! juce::File::getCurrentWorkingDirectory ().getChildFile (opt.load_state).loadFileAsData (chunk))
+      {
+         std::cerr << "error: cannot read " << opt.load_state << "\n";
+         return 1;
+      }
+      plugin->setStateInformation (chunk.getData (), int (chunk.getSize ()));
    }
 
    for (const auto &p : opt.params)
@@ -250,6 +315,7 @@ int run (const HostOptions &opt)
    int midi_out_events = 0;
    int pos = 0;
    int blocks = 0;
+   std::vector<bool> applied (opt.timed_params.size (), false);
 
    while (pos < total)
    {
@@ -257,6 +323,21 @@ int run (const HostOptions &opt)
       if (opt.random_blocks_seed > 0)
          n = 1 + rng.nextInt (opt.block_size);
       n = std::min (n, total - pos);
+
+      for (size_t k = 0; k < opt.timed_params.size (); ++k)
+      {
+         const auto &t = opt.timed_params [k];
+         if (! applied [k] && double (pos) >= t.seconds * sample_rate)
+         {
+            applied [k] = true;
+            if (t.index < 0 || t.index >= plugin->getParameters ().size ())
+            {
+               std::cerr << "error: no parameter " << t.index << "\n";
+               return 1;
+            }
+            plugin->getParameters () [t.index]->setValueNotifyingHost (t.value);
+         }
+      }
 
       block.setSize (num_channels, n, false, false, true);
       block.clear ();
@@ -286,7 +367,19 @@ int run (const HostOptions &opt)
 
    std::cout << "processed: " << total << " samples in " << blocks << " blocks at " << sample_rate << " Hz\n"
              << "midi_out_events: " << midi_out_events << "\n"
-             << "output_peak: " << output.getMagnitude (0, total) << "\n";
+             << "output_peak: " << output.getMagnitude (0, total) << "\n"
+             << "nonfinite: " << count_nonfinite (output) << "\n";
+   if (opt.input_wav.isEmpty () && opt.generate == "noisy")
+   {
+      const auto in = measure_noisy_levels (input, sample_rate, 0, opt.measure_from);
+      const auto out = measure_noisy_levels (output, sample_rate, plugin->getLatencySamples (), opt.measure_from);
+      std::cout << "tone_in_db: " << juce::String (in.tone_db, 2) << "\n"
+                << "pause_in_db: " << juce::String (in.pause_db, 2) << "\n"
+                << "tone_out_db: " << juce::String (out.tone_db, 2) << "\n"
+                << "pause_out_db: " << juce::String (out.pause_db, 2) << "\n";
+   }
+   if (opt.input_wav.isEmpty () && opt.generate == "impulse")
+      std::cout << "impulse_delay: " << peak_position (output, int (sample_rate)) << "\n";
 
    if (opt.input_copy_wav.isNotEmpty () && ! write_wav (opt.input_copy_wav, input, sample_rate))
    {
@@ -321,8 +414,10 @@ int run (const HostOptions &opt)
       second->setStateInformation (state.getData (), int (state.getSize ()));
       const auto restored = get_state (*second);
       const bool same = (restored == state);
+      const int differs = first_parameter_difference (*plugin, *second);
       std::cout << "state_bytes: " << state.getSize () << "\n"
-                << "state_roundtrip: " << (same ? "identical" : "different") << "\n";
+                << "state_roundtrip: " << (same ? "identical" : "different") << "\n"
+                << "state_params: " << (differs < 0 ? juce::String ("same") : "parameter " + juce::String (differs) + " differs") << "\n";
       if (! same)
          return 2;
    }
