@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the plug-in in Release, installs it into
-# ~/.vst and processes an audio file through it with the headless host.
+# ~/.vst and removes noise from an audio file with the headless host: every
+# band threshold at 30 %.
 #   scripts/run.sh [input.wav [output.wav]]
-# Without an input file a generated noisy test signal is processed.
+# Without an input file a generated noisy test signal (tone bursts over a
+# steady hiss) is processed, and the levels of its pauses and of its tone
+# bursts are printed before and after.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install_deps.sh"
@@ -18,13 +21,23 @@ cp "$plugin" "$HOME/.vst/"
 installed="$HOME/.vst/VELQ Variz Vostane.so"
 echo "installed: $installed"
 
+thresholds=()
+for band in 0 2 4 6 8 10 12 14; do thresholds+=(--param "$band=0.3"); done
+
 input="${1:-}"
 output="${2:-$root/out/processed.wav}"
 mkdir -p "$(dirname "$output")"
 if [ -n "$input" ]; then
-   "$host" "$installed" --in "$input" --out "$output"
+   "$host" "$installed" --in "$input" --out "$output" "${thresholds[@]}" > /dev/null
 else
-   "$host" "$installed" --generate noisy --seconds 4 --write-input "$root/out/noisy_input.wav" --out "$output"
+   report="$(mktemp)"
+   "$host" "$installed" --generate noisy --seconds 4 --write-input "$root/out/noisy_input.wav" --out "$output" \
+      "${thresholds[@]}" > "$report"
+   level () { sed -n "s/^$1: //p" "$report"; }
    echo "input: $root/out/noisy_input.wav"
+   lower="$(awk -v a="$(level pause_in_db)" -v b="$(level pause_out_db)" 'BEGIN { printf "%.1f", a - b }')"
+   echo "noise in the pauses: $(level pause_in_db) dB before, $(level pause_out_db) dB after ($lower dB lower)"
+   echo "tone bursts:         $(level tone_in_db) dB before, $(level tone_out_db) dB after"
+   rm -f "$report"
 fi
 echo "result: $output"
