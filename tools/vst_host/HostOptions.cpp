@@ -22,8 +22,8 @@ juce::String HostOptions::usage ()
           "  --set-at S:I=V         set parameter I to V when the audio reaches S seconds\n"
           "  --measure-from S       measure the noisy signal's levels from S seconds on (default 0)\n"
           "  --state-roundtrip      restore the state into a second instance and compare\n"
-          "  --save-state FILE      write the plug-in's state to FILE\n"
-          "  --load-state FILE      restore the state in FILE before processing\n"
+          "  --save-state FILE      write the plug-in's state chunk to FILE\n"
+          "  --load-state FILE      hand FILE to the plug-in as its state chunk before processing\n"
           "  --cycles N             first load, run and unload the plug-in N times\n";
 }
 

@@ -151,6 +151,29 @@ juce::MemoryBlock get_state (juce::AudioPluginInstance &plugin)
    return state;
 }
 
+// The plug-in's own state chunk, as a host stores it in a project; empty
+// when the plug-in keeps none.
+juce::MemoryBlock get_chunk (juce::AudioPluginInstance &plugin)
+{
+   auto *fx = find_aeffect (plugin);
+   void *data = nullptr;
+   const auto size = (fx != nullptr) ? fx->dispatcher (fx, vst2::effGetChunk, 0, 0, &data, 0.0f) : 0;
+   if (data == nullptr || size <= 0)
+      return {};
+   return juce::MemoryBlock (data, size_t (size));
+}
+
+// Hands the bytes to the plug-in as its state chunk, unchecked, as a host
+// does with what it stored.
+bool set_chunk (juce::AudioPluginInstance &plugin, juce::MemoryBlock &chunk)
+{
+   auto *fx = find_aeffect (plugin);
+   if (fx == nullptr)
+      return false;
+   fx->dispatcher (fx, vst2::effSetChunk, 0, intptr_t (chunk.getSize ()), chunk.getData (), 0.0f);
+   return true;
+}
+
 // The first parameter whose normalised value differs between the two, or -1.
 int first_parameter_difference (juce::AudioPluginInstance &a, juce::AudioPluginInstance &b)
 {
@@ -281,7 +304,11 @@ int run (const HostOptions &opt)
          std::cerr << "error: cannot read " << opt.load_state << "\n";
          return 1;
       }
-      plugin->setStateInformation (chunk.getData (), int (chunk.getSize ()));
+      if (! set_chunk (*plugin, chunk))
+      {
+         std::cerr << "error: the plug-in takes no state chunk\n";
+         return 1;
+      }
    }
 
    for (const auto &p : opt.params)
@@ -396,15 +423,18 @@ int run (const HostOptions &opt)
       std::cout << "output: " << juce::File::getCurrentWorkingDirectory ().getChildFile (opt.output_wav).getFullPathName () << "\n";
    }
 
-   const auto state = get_state (*plugin);
-   if (opt.save_state.isNotEmpty ()
-       && ! juce::File::getCurrentWorkingDirectory ().getChildFile (opt.save_state).replaceWithData (state.getData (), state.getSize ()))
+   if (opt.save_state.isNotEmpty ())
    {
-      std::cerr << "error: cannot write " << opt.save_state << "\n";
-      return 1;
+      const auto chunk = get_chunk (*plugin);
+      if (! juce::File::getCurrentWorkingDirectory ().getChildFile (opt.save_state).replaceWithData (chunk.getData (), chunk.getSize ()))
+      {
+         std::cerr << "error: cannot write " << opt.save_state << "\n";
+         return 1;
+      }
    }
    if (opt.state_roundtrip)
    {
+      const auto state = get_state (*plugin);
       auto second = load_plugin (formats, opt.plugin_path, sample_rate, opt.block_size, error);
       if (second == nullptr)
       {
