@@ -5,41 +5,33 @@
 void POST_COMMAND::___POST (bool sender, int code, bool coalesce, int a, int b, int c, int d,
                             float f1, float f2, float f3, int i1, int i2, int i3, void *payload, char *text)
 {
-   if (coalesce)
+   COMMAND_POST *record = coalesce ? find_pending (code, a, b, c, d) : nullptr;
+   if (record != nullptr)
    {
-      if (COMMAND_POST *record = find_pending (code, a, b, c, d))
-      {
-         record->f1 = f1;
-         record->f2 = f2;
-         record->f3 = f3;
-         record->i1 = i1;
-         record->i2 = i2;
-         record->i3 = i3;
-         delete [] record->text;
-         record->text = text;
-         // The record keeps its own payload; what it was given cannot be posted.
-         COMMAND_POST_delete_Void_Pointer_From_Command (code, payload);
-         return;
-      }
+      delete [] record->text;
+      // The record keeps its own payload; what it was given cannot be posted.
+      COMMAND_POST_delete_Void_Pointer_From_Command (code, payload);
    }
-
-   COMMAND_POST *record = new COMMAND_POST;
-   record->sender = sender;
-   record->code = code;
-   record->pending = true;
-   record->a = a;
-   record->b = b;
-   record->c = c;
-   record->d = d;
+   else
+   {
+      record = new COMMAND_POST;
+      record->sender = sender;
+      record->code = code;
+      record->pending = true;
+      record->a = a;
+      record->b = b;
+      record->c = c;
+      record->d = d;
+      record->payload = payload;
+      POST_list.push_back (record);
+   }
    record->f1 = f1;
    record->f2 = f2;
    record->f3 = f3;
    record->i1 = i1;
    record->i2 = i2;
    record->i3 = i3;
-   record->payload = payload;
    record->text = text;
-   POST_list.push_back (record);
 }
 
 void POST_COMMAND::___POST_Signal (int code)
