@@ -93,9 +93,15 @@ TplEnumEvol::TplEnumEvol (int, const char *val_list_0, const char *name_0, const
    }
 }
 
+// Values outside 0..1 come from events and automation: the nearest end of
+// the table, NaN giving position 0.
 double TplEnumEvol::do_conv_nrm_to_nat (double nrm) const
 {
-   const int pos = int (std::nearbyint (_nbr_pos * nrm));
+   const double pos_flt = std::nearbyint (_nbr_pos * nrm);
+   const int    pos     =
+        (pos_flt >= _nbr_pos) ? _nbr_pos
+      : (pos_flt > 0)         ? int (pos_flt)
+      :                         0;
 
    return _pos_to_label [size_t (pos)];
 }

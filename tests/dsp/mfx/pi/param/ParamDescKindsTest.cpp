@@ -190,6 +190,17 @@ TEST (ParamDescKinds, TplEnumEvolOrder)
    }
    EXPECT_EQ (more.conv_nat_to_nrm (5), 0.125);
    EXPECT_EQ (more.conv_nat_to_nrm (8), 0.875);
+
+   // Outside 0..1 the nearest end of the table; NaN gives the first label.
+   const struct { double _nrm; double _nat; } outside [] =
+   {
+      { 1.5, 1 }, { 1e300, 1 }, { INFINITY, 1 }, { -0.5, 0 }, { -INFINITY, 0 },
+      { NAN, 0 }
+   };
+   for (const auto &c : outside)
+   {
+      EXPECT_EQ (desc.conv_nrm_to_nat (c._nrm), c._nat) << c._nrm;
+   }
 }
 
 TEST (ParamDescKinds, TplPan)
