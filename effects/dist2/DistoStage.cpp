@@ -61,32 +61,6 @@ constexpr int  _shaper_type_arr [DistoStage::Type_NBR_ELT] =
 // Rise and fall limit of "Slew rate", full-scale units per second
 constexpr float   _slew_rate = float (200 * fstb::PI);
 
-// Second-order Butterworth section by the bilinear transform. b: b0 .. b2,
-// a: 1, a1, a2
-void  design_butterworth (float b [3], float a [3], float freq, float inv_fs, bool hpf_flag)
-{
-   const float    v   = freq * inv_fs;
-   const float    k   = fstb::Approx::cot_pi (v, 1 / v);
-   const float    k2  = k * k;
-   const float    sq2 = 1.4142135f;
-   const float    a0  = 1 + sq2 * k + k2;
-   if (hpf_flag)
-   {
-      b [0] = k2 / a0;
-      b [1] = -2 * k2 / a0;
-      b [2] = k2 / a0;
-   }
-   else
-   {
-      b [0] = 1 / a0;
-      b [1] = 2 / a0;
-      b [2] = 1 / a0;
-   }
-   a [0] = 1;
-   a [1] = 2 * (1 - k2) / a0;
-   a [2] = (1 - sq2 * k + k2) / a0;
-}
-
 } // namespace
 
 
@@ -259,6 +233,32 @@ void  DistoStage::process_block (float * const dst_arr [], const float * const s
    {
       r_ptr->_cur = r_ptr->_tgt;
    }
+}
+
+
+
+void  DistoStage::design_butterworth (float b [3], float a [3], float freq, float inv_fs, bool hpf_flag)
+{
+   const float    v   = freq * inv_fs;
+   const float    k   = fstb::Approx::cot_pi (v, 1 / v);
+   const float    k2  = k * k;
+   const float    sq2 = 1.4142135f;
+   const float    a0  = 1 + sq2 * k + k2;
+   if (hpf_flag)
+   {
+      b [0] = k2 / a0;
+      b [1] = -2 * k2 / a0;
+      b [2] = k2 / a0;
+   }
+   else
+   {
+      b [0] = 1 / a0;
+      b [1] = 2 / a0;
+      b [2] = 1 / a0;
+   }
+   a [0] = 1;
+   a [1] = 2 * (1 - k2) / a0;
+   a [2] = (1 - sq2 * k + k2) / a0;
 }
 
 

@@ -61,6 +61,10 @@ public:
       Type_NBR_ELT
    };
 
+   // Second-order Butterworth section by the bilinear transform on the fast
+   // cotangent. b: b0 .. b2, a: 1, a1, a2
+   static void    design_butterworth (float b [3], float a [3], float freq, float inv_fs, bool hpf_flag);
+
                   DistoStage ();
                   DistoStage (const DistoStage &other)     = delete;
                   DistoStage (DistoStage &&other)          = delete;
