@@ -48,6 +48,9 @@ template <> struct FX_Module_Of <62> : FX_Module_Classes <mfx::pi::dly1::Delay, 
 template <> struct FX_Module_Of <63> : FX_Module_Classes <mfx::pi::dclip::DiodeClipper, mfx::pi::dclip::DiodeClipperDesc> {};
 
 // 64 "Quenzel Dist 3"
+#include "effects/dist3/Dist3.h"
+#include "effects/dist3/Dist3Desc.h"
+template <> struct FX_Module_Of <64> : FX_Module_Classes <mfx::pi::dist3::Dist3, mfx::pi::dist3::Dist3Desc> {};
 
 // 65 "Quenzel Dist APF"
 #include "effects/distapf/DistApf.h"
@@ -55,6 +58,9 @@ template <> struct FX_Module_Of <63> : FX_Module_Classes <mfx::pi::dclip::DiodeC
 template <> struct FX_Module_Of <65> : FX_Module_Classes <mfx::pi::distapf::DistApf, mfx::pi::distapf::DistApfDesc> {};
 
 // 66 "Quenzel Disto 2X"
+#include "effects/dist2/Disto2x.h"
+#include "effects/dist2/Disto2xDesc.h"
+template <> struct FX_Module_Of <66> : FX_Module_Classes <mfx::pi::dist2::Disto2x, mfx::pi::dist2::Disto2xDesc> {};
 
 // 67 "Quenzel Disto PWM"
 #include "effects/distpwm/DistoPwm.h"

@@ -5,7 +5,11 @@
 #include "effects/cpx/CompexDesc.h"
 #include "effects/dclip/DiodeClipper.h"
 #include "effects/dclip/DiodeClipperDesc.h"
+#include "effects/dist2/Disto2x.h"
+#include "effects/dist2/Disto2xDesc.h"
 #include "effects/dist2/DistoStage.h"
+#include "effects/dist3/Dist3.h"
+#include "effects/dist3/Dist3Desc.h"
 #include "effects/dist1/DistoSimple.h"
 #include "effects/dist1/DistoSimpleDesc.h"
 #include "effects/distapf/DistApf.h"
@@ -485,9 +489,55 @@ void  bench_dtone1 (benchmark::State &state, bool sweep_flag)
    );
 }
 
+// Defaults (two "Arcsinh" stages), or the analyser's modifiers, both
+// stages driven into "Tanh" and "Porridge", and density at work
+void  bench_dist2 (benchmark::State &state, bool busy_flag)
+{
+   typedef mfx::pi::dist2::Disto2xDesc Desc;
+   typedef mfx::pi::dist2::DistoStage  Stage;
+   Settings       s;
+   if (busy_flag)
+   {
+      s = {
+         { Desc::Param_XOVER_FREQ, 200 }, { Desc::Param_ATK_GAIN, 4 },
+         { Desc::Param_SUS_GAIN, 0.5 }, { Desc::Param_DENSITY, 0.5 },
+         { Desc::get_stage_param (0, Desc::ParamStage_TYPE), Stage::Type_TANH },
+         { Desc::get_stage_param (0, Desc::ParamStage_GAIN), 10 },
+         { Desc::get_stage_param (1, Desc::ParamStage_TYPE), Stage::Type_PORRIDGE },
+         { Desc::get_stage_param (1, Desc::ParamStage_GAIN), 3 },
+         { Desc::Param_S12_MIX, 0.7 }, { Desc::Param_LB_MIX, 0.2 }
+      };
+   }
+   bench_module <mfx::pi::dist2::Disto2x, Desc> (state, s, -1);
+}
+
+// Gain 10 into "Tanh", class A with the bias from the input; or class B
+// with the bias from the output (sub-blocks of 16) and the supply on
+void  bench_dist3 (benchmark::State &state, bool fdbk_psu_flag)
+{
+   typedef mfx::pi::dist3::Dist3Desc Desc;
+   Settings       s {
+      { Desc::Param_GAIN, 10 }, { Desc::Param_TYPE, mfx::pi::dist3::Shaper::Type_TANH },
+      { Desc::Param_BIAS_D, 0.3 }
+   };
+   if (fdbk_psu_flag)
+   {
+      s.insert (s.end (), {
+         { Desc::Param_CLASS, Desc::Class_B },
+         { Desc::Param_BIAS_SRC, Desc::BiasSrc_FDBK },
+         { Desc::Param_PSU_OVRL, 1 }, { Desc::Param_PSU_LOAD, 2 }
+      });
+   }
+   bench_module <mfx::pi::dist3::Dist3, Desc> (state, s, -1);
+}
+
 } // namespace
 
 BENCHMARK (bench_dclip);
+BENCHMARK_CAPTURE (bench_dist2, defaults, false);
+BENCHMARK_CAPTURE (bench_dist2, busy, true);
+BENCHMARK_CAPTURE (bench_dist3, direct, false);
+BENCHMARK_CAPTURE (bench_dist3, fdbk_psu, true);
 BENCHMARK_CAPTURE (bench_disto_stage, porridge, int (mfx::pi::dist2::DistoStage::Type_PORRIDGE));
 BENCHMARK_CAPTURE (bench_disto_stage, tanh, int (mfx::pi::dist2::DistoStage::Type_TANH));
 BENCHMARK_CAPTURE (bench_disto_stage, belt, int (mfx::pi::dist2::DistoStage::Type_BELT));

@@ -15,6 +15,10 @@
 #include "effects/distpwm/DistoPwmDesc.h"
 #include "effects/distpwm2/DistoPwm2.h"
 #include "effects/distpwm2/DistoPwm2Desc.h"
+#include "effects/dist2/Disto2x.h"
+#include "effects/dist2/Disto2xDesc.h"
+#include "effects/dist3/Dist3.h"
+#include "effects/dist3/Dist3Desc.h"
 #include "effects/dly1/Delay.h"
 #include "effects/dly1/DelayDesc.h"
 #include "effects/dtone1/DistTone.h"
@@ -711,6 +715,82 @@ struct ExtraOutUntouched : std::false_type {};
 template <class TR>
 struct ExtraOutUntouched <TR, std::void_t <decltype (TR::_extra_out_untouched_flag)> >
 :  std::integral_constant <bool, TR::_extra_out_untouched_flag> {};
+// Output channels that depend on every input through a shared detector,
+// false unless the traits say so
+template <class TR, class = void>
+struct SharedDet : std::false_type {};
+template <class TR>
+struct SharedDet <TR, std::void_t <decltype (TR::_shared_det_flag)> >
+:  std::integral_constant <bool, TR::_shared_det_flag> {};
+
+// Reports 8 samples of latency, 4 per stage. The transient analyser and
+// the density followers take all channels at once. A clear keeps the
+// density gain of the last block, from which the first block ramps.
+struct Disto2xTraits
+{
+   typedef mfx::pi::dist2::Disto2x     Module;
+   typedef mfx::pi::dist2::Disto2xDesc Desc;
+   static constexpr int  _nbr_param        = 18;
+   static constexpr int  _latency          = 8;
+   static constexpr bool _shared_det_flag  = true;
+   static constexpr int  _clear_match_from = 64;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_XOVER_FREQ, 300);
+      h.set_param_nat (Desc::Param_PRE_LPF, 8000);
+      h.set_param_nat (Desc::Param_ATK_GAIN, 4);
+      h.set_param_nat (Desc::Param_SUS_GAIN, 0.5);
+      const int      type_arr [2] =
+      {
+         mfx::pi::dist2::DistoStage::Type_TANH, mfx::pi::dist2::DistoStage::Type_PORRIDGE
+      };
+      for (int stage = 0; stage < Desc::_nbr_stages; ++stage)
+      {
+         const auto     index = [stage] (Desc::ParamStage p) { return Desc::get_stage_param (stage, p); };
+         h.set_param_nat (index (Desc::ParamStage_HPF_PRE), 40);
+         h.set_param_nat (index (Desc::ParamStage_BIAS), 0.3 - 0.5 * stage);
+         h.set_param_nat (index (Desc::ParamStage_TYPE), type_arr [stage]);
+         h.set_param_nat (index (Desc::ParamStage_GAIN), 10);
+         h.set_param_nat (index (Desc::ParamStage_LPF_POST), 6000);
+      }
+      h.set_param_nat (Desc::Param_S12_MIX, 0.7);
+      h.set_param_nat (Desc::Param_LB_MIX, 0.3);
+      h.set_param_nat (Desc::Param_DENSITY, 0.4);
+      h.set_param_nat (Desc::Param_THRESHOLD, 0.01);
+   }
+};
+
+// Reports 4 samples of latency. Class A: class B turns silence into a DC
+// step (the rectifier's 1/64 at 0) that the 5 Hz high-pass lets fade. The
+// bias follows the input: from the output, the loop keeps the smallest
+// difference alive, here the drive glide of a new instance's first block
+// (its own tests check a clear in that mode).
+struct Dist3Traits
+{
+   typedef mfx::pi::dist3::Dist3     Module;
+   typedef mfx::pi::dist3::Dist3Desc Desc;
+   static constexpr int _nbr_param = 14;
+   static constexpr int _latency   = 4;
+
+   static void set_active (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_HPF_PRE, 60);
+      h.set_param_nat (Desc::Param_GAIN, 20);
+      h.set_param_nat (Desc::Param_SRL_PRE, 8000);
+      h.set_param_nat (Desc::Param_CLASS, Desc::Class_A);
+      h.set_param_nat (Desc::Param_BIAS_S, 0);
+      h.set_param_nat (Desc::Param_BIAS_D, 0.3);
+      h.set_param_nat (Desc::Param_BIAS_LPF, 100);
+      h.set_param_nat (Desc::Param_BIAS_SRC, Desc::BiasSrc_DIRECT);
+      h.set_param_nat (Desc::Param_TYPE, mfx::pi::dist3::Shaper::Type_TANH);
+      h.set_param_nat (Desc::Param_SRL_POST, 4000);
+      h.set_param_nat (Desc::Param_PSU_OVRL, 1);
+      h.set_param_nat (Desc::Param_PSU_LOAD, 2);
+      h.set_param_nat (Desc::Param_PSU_FREQ, 60);
+      h.set_param_nat (Desc::Param_LPF_POST, 8000);
+   }
+};
 
 template <class TR>
 using Rig = velq_test::ModuleRig <typename TR::Module, typename TR::Desc>;
@@ -756,7 +836,8 @@ typedef ::testing::Types <
    Psh1Traits, HcombTraits,
    MoogTraits, SqueezerTraits,
    DelayTraits, FlanchoTraits, DclipTraits,
-   DistApfTraits, DistoPwmTraits, DistoPwm2Traits, DistToneTraits
+   DistApfTraits, DistoPwmTraits, DistoPwm2Traits, DistToneTraits,
+   Disto2xTraits, Dist3Traits
 > ModuleTypes;
 TYPED_TEST_SUITE (EffectModule, ModuleTypes);
 
@@ -930,7 +1011,10 @@ TYPED_TEST (EffectModule, ExtraOutputsCopyOutputZero)
    Rig <TypeParam>   three (44100);
    TypeParam::set_active (three._h);
    const auto     out_three = three._h.run ({ in0, in1, in2 }, 3);
-   EXPECT_EQ (out_three [0], MixChn <TypeParam>::value ? out_stereo [0] : out_mono [0]);
+   EXPECT_EQ (
+      out_three [0],
+      (MixChn <TypeParam>::value || SharedDet <TypeParam>::value) ? out_stereo [0] : out_mono [0]
+   );
    if (ExtraOutUntouched <TypeParam>::value)
    {
       EXPECT_EQ (out_three [1], out_stereo [1]);
