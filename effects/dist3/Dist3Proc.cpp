@@ -111,8 +111,11 @@ void  Dist3Proc::reset (double sample_freq, int max_buf_len)
    const size_t   len = (size_t (max_buf_len) + 3) & ~size_t (3);
    _buf_sig.resize (len);
    _buf_bias.resize (len);
-   _buf_sig_ovr.resize (len * 4);
-   _buf_bias_ovr.resize (len * 4);
+   for (int chn_idx = 0; chn_idx < _max_nbr_chn; ++chn_idx)
+   {
+      _buf_sig_ovr_arr [size_t (chn_idx)].resize (len * 4);
+      _buf_bias_ovr_arr [size_t (chn_idx)].resize (len * 4);
+   }
 
    design_first_order (_hpf5_b, _hpf5_a, _hpf5_freq, 1, 0);
 
@@ -328,24 +331,48 @@ void  Dist3Proc::process_sub_block (float * const dst_arr [], const float * cons
       _flt_in_dirty_flag = false;
    }
 
+   // Channel by channel up to the oversampling; the recursions at 4x run
+   // for both channels at once.
+   const int      len4    = nbr_spl * 4;
    float *        sig_ptr = _buf_sig.data ();
    for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
    {
-      Channel &      chn     = _chn_arr [size_t (chn_idx)];
-      float *        dst_ptr = dst_arr [chn_idx];
-
+      Channel &      chn = _chn_arr [size_t (chn_idx)];
       chn._flt_in.process_block (sig_ptr, src_arr [chn_idx], nbr_spl);
-      process_envelope (chn, dst_ptr, nbr_spl);
+      process_envelope (chn, dst_arr [chn_idx], nbr_spl);
       dsp::mix::Align::scale_1_vlrauto (sig_ptr, nbr_spl, _gain._old, _gain._cur);
-      chn._us.process_block (_buf_sig_ovr.data (), sig_ptr, nbr_spl);
-      process_ovrspl (chn, nbr_spl);
-      chn._ds.process_block (sig_ptr, _buf_sig_ovr.data (), nbr_spl);
+      chn._us.process_block (_buf_sig_ovr_arr [size_t (chn_idx)].data (), sig_ptr, nbr_spl);
+      spread_bias (chn, _buf_bias_ovr_arr [size_t (chn_idx)].data (), nbr_spl);
+   }
+
+   process_slew (&Channel::_slew_in, nbr_chn, len4);
+   process_dc_hpf (nbr_chn, len4);
+   for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
+   {
+      shape (
+         _chn_arr [size_t (chn_idx)],
+         _buf_sig_ovr_arr [size_t (chn_idx)].data (),
+         _buf_bias_ovr_arr [size_t (chn_idx)].data (),
+         len4
+      );
+   }
+   process_slew (&Channel::_slew_out, nbr_chn, len4);
+
+   for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
+   {
+      Channel &      chn     = _chn_arr [size_t (chn_idx)];
+      float *        ovr_ptr = _buf_sig_ovr_arr [size_t (chn_idx)].data ();
+      if (_psu_ovrl_flag)
+      {
+         chn._psu.process_block (ovr_ptr, len4);
+      }
+      chn._ds.process_block (sig_ptr, ovr_ptr, nbr_spl);
       dsp::mix::Align::scale_1_vlrauto (sig_ptr, nbr_spl, _comp._old, _comp._cur);
       if (_bias_fdbk_flag)
       {
          write_ring (chn, sig_ptr, nbr_spl);
       }
-      chn._flt_out.process_block (dst_ptr, sig_ptr, nbr_spl);
+      chn._flt_out.process_block (dst_arr [chn_idx], sig_ptr, nbr_spl);
    }
 }
 
@@ -379,24 +406,35 @@ void  Dist3Proc::DcHpf::clear_buffers ()
 
 void  Dist3Proc::DcHpf::process_block (float data [], int nbr_spl)
 {
-   double         x1 = _mem_x [0];
-   double         x2 = _mem_x [1];
-   double         y1 = _mem_y [0];
-   double         y2 = _mem_y [1];
    for (int pos = 0; pos < nbr_spl; ++pos)
    {
-      const double   x = data [pos];
-      const double   y = _gain * ((x - 2 * x1) + x2) - _a1 * y1 - _a2 * y2;
-      data [pos] = float (y);
-      x2 = x1;
-      x1 = x;
-      y2 = y1;
-      y1 = y;
+      data [pos] = float (process_sample (data [pos]));
    }
-   _mem_x [0] = x1;
-   _mem_x [1] = x2;
-   _mem_y [0] = y1;
-   _mem_y [1] = y2;
+}
+
+
+
+void  Dist3Proc::DcHpf::process_block_2 (DcHpf &f0, DcHpf &f1, float data_0 [], float data_1 [], int nbr_spl)
+{
+   for (int pos = 0; pos < nbr_spl; ++pos)
+   {
+      data_0 [pos] = float (f0.process_sample (data_0 [pos]));
+      data_1 [pos] = float (f1.process_sample (data_1 [pos]));
+   }
+}
+
+
+
+double   Dist3Proc::DcHpf::process_sample (double x)
+{
+   const double   y =
+      _gain * ((x - 2 * _mem_x [0]) + _mem_x [1]) - _a1 * _mem_y [0] - _a2 * _mem_y [1];
+   _mem_x [1] = _mem_x [0];
+   _mem_x [0] = x;
+   _mem_y [1] = _mem_y [0];
+   _mem_y [0] = y;
+
+   return y;
 }
 
 
@@ -439,6 +477,23 @@ void  Dist3Proc::SlewLim::process_block (float data [], int nbr_spl)
       data [pos] = y;
    }
    _y = y;
+}
+
+
+
+void  Dist3Proc::SlewLim::process_block_2 (SlewLim &s0, SlewLim &s1, float data_0 [], float data_1 [], int nbr_spl)
+{
+   float          y0 = s0._y;
+   float          y1 = s1._y;
+   for (int pos = 0; pos < nbr_spl; ++pos)
+   {
+      y0 = std::max (y0 - s0._step_fall, std::min (data_0 [pos], y0 + s0._step_rise));
+      y1 = std::max (y1 - s1._step_fall, std::min (data_1 [pos], y1 + s1._step_rise));
+      data_0 [pos] = y0;
+      data_1 [pos] = y1;
+   }
+   s0._y = y0;
+   s1._y = y1;
 }
 
 
@@ -610,58 +665,84 @@ void  Dist3Proc::process_bias (float data [], int nbr_spl)
 
 
 
-// Steps 4x: bias spread over the 4x samples, slew limit, DC removal,
-// shaping, slew limit, supply
-void  Dist3Proc::process_ovrspl (Channel &chn, int nbr_spl)
+// The host-rate bias in 4x steps, each ramping from the previous value
+void  Dist3Proc::spread_bias (Channel &chn, float dst [], int nbr_spl)
 {
-   namespace mix = dsp::mix;
-
-   const int      len4     = nbr_spl * 4;
-   float *        sig_ptr  = _buf_sig_ovr.data ();
-   float *        bias_ptr = _buf_bias_ovr.data ();
    const float *  bias_src = _buf_bias.data ();
-
    float          b = chn._bias_last;
    for (int pos = 0; pos < nbr_spl; ++pos)
    {
       const float    bn = bias_src [pos];
       const float    d  = bn - b;
-      bias_ptr [pos * 4    ] = b + d * 0.25f;
-      bias_ptr [pos * 4 + 1] = b + d * 0.5f;
-      bias_ptr [pos * 4 + 2] = b + d * 0.75f;
-      bias_ptr [pos * 4 + 3] = b + d;
+      dst [pos * 4    ] = b + d * 0.25f;
+      dst [pos * 4 + 1] = b + d * 0.5f;
+      dst [pos * 4 + 2] = b + d * 0.75f;
+      dst [pos * 4 + 3] = b + d;
       b = bn;
    }
    chn._bias_last = b;
+}
 
-   chn._slew_in.process_block (sig_ptr, len4);
-   chn._dc_hpf.process_block (sig_ptr, len4);
+
+
+void  Dist3Proc::process_slew (SlewLim Channel::*slew_ptr, int nbr_chn, int len)
+{
+   if (nbr_chn == 2)
+   {
+      SlewLim::process_block_2 (
+         _chn_arr [0].*slew_ptr, _chn_arr [1].*slew_ptr,
+         _buf_sig_ovr_arr [0].data (), _buf_sig_ovr_arr [1].data (), len
+      );
+   }
+   else if (nbr_chn == 1)
+   {
+      (_chn_arr [0].*slew_ptr).process_block (_buf_sig_ovr_arr [0].data (), len);
+   }
+}
+
+
+
+void  Dist3Proc::process_dc_hpf (int nbr_chn, int len)
+{
+   if (nbr_chn == 2)
+   {
+      DcHpf::process_block_2 (
+         _chn_arr [0]._dc_hpf, _chn_arr [1]._dc_hpf,
+         _buf_sig_ovr_arr [0].data (), _buf_sig_ovr_arr [1].data (), len
+      );
+   }
+   else if (nbr_chn == 1)
+   {
+      _chn_arr [0]._dc_hpf.process_block (_buf_sig_ovr_arr [0].data (), len);
+   }
+}
+
+
+
+// Class A or class B on the 4x signal and bias of one channel
+void  Dist3Proc::shape (Channel &chn, float sig_ptr [], float bias_ptr [], int len)
+{
+   namespace mix = dsp::mix;
 
    if (_class_b_flag)
    {
       // Each half-wave through its own shaper; the negative one counts
       // twice.
-      mix::Align::add_sub_ip_2_2 (bias_ptr, sig_ptr, len4);
-      for (int pos = 0; pos < len4; ++pos)
+      mix::Align::add_sub_ip_2_2 (bias_ptr, sig_ptr, len);
+      for (int pos = 0; pos < len; ++pos)
       {
          bias_ptr [pos] = rectify (bias_ptr [pos]);
          sig_ptr [pos]  = -rectify (sig_ptr [pos]);
       }
-      chn._shaper_a.process_block (sig_ptr, sig_ptr, len4);
-      chn._shaper_b.process_block (bias_ptr, bias_ptr, len4);
-      mix::Align::mix_2_1 (sig_ptr, sig_ptr, bias_ptr, len4);
+      chn._shaper_a.process_block (sig_ptr, sig_ptr, len);
+      chn._shaper_b.process_block (bias_ptr, bias_ptr, len);
+      mix::Align::mix_2_1 (sig_ptr, sig_ptr, bias_ptr, len);
    }
    else
    {
       // The signal counts twice.
-      mix::Align::mix_2_1 (sig_ptr, sig_ptr, bias_ptr, len4);
-      chn._shaper_a.process_block (sig_ptr, sig_ptr, len4);
-   }
-
-   chn._slew_out.process_block (sig_ptr, len4);
-   if (_psu_ovrl_flag)
-   {
-      chn._psu.process_block (sig_ptr, len4);
+      mix::Align::mix_2_1 (sig_ptr, sig_ptr, bias_ptr, len);
+      chn._shaper_a.process_block (sig_ptr, sig_ptr, len);
    }
 }
 

@@ -85,6 +85,8 @@ private:
       void           set_sample_freq (float sample_freq);
       void           set_rate (float rate);
       void           process_block (float data [], int nbr_spl);
+      // Two limiters side by side, so that their recursions overlap
+      static void    process_block_2 (SlewLim &s0, SlewLim &s1, float data_0 [], float data_1 [], int nbr_spl);
 
       float          _sample_freq = 44100;
       float          _inv_fs      = 1.f / 44100;
@@ -104,6 +106,8 @@ private:
       void           set_freq (double freq, double sample_freq);
       void           clear_buffers ();
       void           process_block (float data [], int nbr_spl);
+      static void    process_block_2 (DcHpf &f0, DcHpf &f1, float data_0 [], float data_1 [], int nbr_spl);
+      inline double  process_sample (double x);
 
       double         _gain = 1;   // b0 = b2, b1 = -2 b0
       double         _a1   = 0;
@@ -159,7 +163,10 @@ private:
    float          compute_bias_mod (float gain, float bias_dyn) const;
    void           process_envelope (Channel &chn, float dst [], int nbr_spl);
    void           process_bias (float data [], int nbr_spl);
-   void           process_ovrspl (Channel &chn, int nbr_spl);
+   void           spread_bias (Channel &chn, float dst [], int nbr_spl);
+   void           process_slew (SlewLim Channel::*slew_ptr, int nbr_chn, int len);
+   void           process_dc_hpf (int nbr_chn, int len);
+   void           shape (Channel &chn, float sig_ptr [], float bias_ptr [], int len);
    void           write_ring (Channel &chn, const float src [], int nbr_spl);
 
    float          _sample_freq = 0;
@@ -182,8 +189,11 @@ private:
    float          _hpf5_a [2] = { 1, 0 };
    BufAlign       _buf_sig;       // Host rate
    BufAlign       _buf_bias;
-   BufAlign       _buf_sig_ovr;   // 4x
-   BufAlign       _buf_bias_ovr;
+   // 4x, one per channel
+   std::array <BufAlign, _max_nbr_chn>
+                  _buf_sig_ovr_arr;
+   std::array <BufAlign, _max_nbr_chn>
+                  _buf_bias_ovr_arr;
 
 }; // class Dist3Proc
 

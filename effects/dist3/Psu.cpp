@@ -19,22 +19,6 @@ namespace
 // Time constant of the rails' rise, s
 constexpr double  _rise_time = 6e-5;
 
-// Soft limit of v under a rail y: identity up to 0.75 y, y from 1.25 y on,
-// a parabola between that meets both with the same slope
-float limit (float v, float y)
-{
-   if (v <= 0.75f * y)
-   {
-      return v;
-   }
-   if (v >= 1.25f * y)
-   {
-      return y;
-   }
-   const float    w = 1 - 2 * (v - 0.75f * y) / y;
-   return 0.75f * y + 0.25f * y * (1 - w * w);
-}
-
 } // namespace
 
 
@@ -97,29 +81,6 @@ void  Psu::process_block (float data [], int nbr_spl)
       v = -v;
       process_polarity (_sm_neg, _q_neg, v, x);
       data [pos] = -v;
-   }
-}
-
-
-
-void  Psu::process_polarity (Smoother &sm, float &q, float &v, float x) const
-{
-   if (x > sm._y)
-   {
-      // Charging
-      sm.follow (x);
-      const float    y = sm._y;
-      q = _kq * y;
-      v = limit (v, y);
-   }
-   else
-   {
-      v = limit (v, sm._y);
-      if (v > 0)
-      {
-         q -= v;
-         sm.follow (q * _kv);
-      }
    }
 }
 

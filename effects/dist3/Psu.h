@@ -42,9 +42,11 @@ public:
    void           process_block (float data [], int nbr_spl);
 
    // One rail's step on a sample v of its own sign; x: the rectified mains
-   void           process_polarity (Smoother &sm, float &q, float &v, float x) const;
+   inline void    process_polarity (Smoother &sm, float &q, float &v, float x) const;
 
 private:
+   static inline float
+                  limit (float v, float y);
    void           update_derived ();
 
    float          _sample_freq = 0;
@@ -78,6 +80,49 @@ void  Psu::Smoother::follow (float t)
       _y += (_s - _y) * _coef;
    }
 }
+
+
+
+void  Psu::process_polarity (Smoother &sm, float &q, float &v, float x) const
+{
+   if (x > sm._y)
+   {
+      // Charging
+      sm.follow (x);
+      const float    y = sm._y;
+      q = _kq * y;
+      v = limit (v, y);
+   }
+   else
+   {
+      v = limit (v, sm._y);
+      if (v > 0)
+      {
+         q -= v;
+         sm.follow (q * _kv);
+      }
+   }
+}
+
+
+
+// Soft limit of v under a rail y: identity up to 0.75 y, y from 1.25 y on,
+// a parabola between that meets both with the same slope
+float Psu::limit (float v, float y)
+{
+   if (v <= 0.75f * y)
+   {
+      return v;
+   }
+   if (v >= 1.25f * y)
+   {
+      return y;
+   }
+   const float    w = 1 - 2 * (v - 0.75f * y) / y;
+   return 0.75f * y + 0.25f * y * (1 - w * w);
+}
+
+
 
 } // namespace dist3
 } // namespace pi
