@@ -725,7 +725,8 @@ struct SharedDet <TR, std::void_t <decltype (TR::_shared_det_flag)> >
 
 // Reports 8 samples of latency, 4 per stage. The transient analyser and
 // the density followers take all channels at once. A clear keeps the
-// density gain of the last block, from which the first block ramps.
+// density gain of the last block, from which the first block ramps; after
+// a reset the first block starts at its own gain.
 struct Disto2xTraits
 {
    typedef mfx::pi::dist2::Disto2x     Module;
@@ -762,10 +763,7 @@ struct Disto2xTraits
 };
 
 // Reports 4 samples of latency. Class A: class B turns silence into a DC
-// step (the rectifier's 1/64 at 0) that the 5 Hz high-pass lets fade. The
-// bias follows the input: from the output, the loop keeps the smallest
-// difference alive, here the drive glide of a new instance's first block
-// (its own tests check a clear in that mode).
+// step (the rectifier's 1/64 at 0) that the 5 Hz high-pass lets fade.
 struct Dist3Traits
 {
    typedef mfx::pi::dist3::Dist3     Module;
@@ -782,7 +780,7 @@ struct Dist3Traits
       h.set_param_nat (Desc::Param_BIAS_S, 0);
       h.set_param_nat (Desc::Param_BIAS_D, 0.3);
       h.set_param_nat (Desc::Param_BIAS_LPF, 100);
-      h.set_param_nat (Desc::Param_BIAS_SRC, Desc::BiasSrc_DIRECT);
+      h.set_param_nat (Desc::Param_BIAS_SRC, Desc::BiasSrc_FDBK);
       h.set_param_nat (Desc::Param_TYPE, mfx::pi::dist3::Shaper::Type_TANH);
       h.set_param_nat (Desc::Param_SRL_POST, 4000);
       h.set_param_nat (Desc::Param_PSU_OVRL, 1);
