@@ -345,8 +345,8 @@ void  Dist3Proc::process_sub_block (float * const dst_arr [], const float * cons
       spread_bias (chn, _buf_bias_ovr_arr [size_t (chn_idx)].data (), nbr_spl);
    }
 
-   process_slew (&Channel::_slew_in, nbr_chn, len4);
-   process_dc_hpf (nbr_chn, len4);
+   process_pair (&Channel::_slew_in, nbr_chn, len4);
+   process_pair (&Channel::_dc_hpf, nbr_chn, len4);
    for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
    {
       shape (
@@ -356,7 +356,7 @@ void  Dist3Proc::process_sub_block (float * const dst_arr [], const float * cons
          len4
       );
    }
-   process_slew (&Channel::_slew_out, nbr_chn, len4);
+   process_pair (&Channel::_slew_out, nbr_chn, len4);
 
    for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
    {
@@ -517,39 +517,39 @@ void  Dist3Proc::Ramp::snap ()
 
 
 // Shelf at the high-pass frequency, down by the drive beyond 1 at low
-// frequencies, with the 5 Hz high-pass
+// frequencies
 void  Dist3Proc::update_flt_in ()
 {
    const float    g = 1 / std::max (1.f, _gain._cur);
-   float          b1 [2];
-   float          a1 [2];
-   design_first_order (b1, a1, _hpf_freq, 1, g);
-   float          b [3];
-   float          a [3];
-   combine (b, a, b1, a1, _hpf5_b, _hpf5_a);
-   for (auto &chn : _chn_arr)
+   set_with_hpf5 (&Channel::_flt_in, _hpf_freq, 1, g);
+}
+
+
+
+// First-order low-pass
+void  Dist3Proc::update_flt_out ()
+{
+   if (_sample_freq > 0)
    {
-      chn._flt_in.set_z_eq (b, a);
+      set_with_hpf5 (&Channel::_flt_out, _lpf_freq, 0, 1);
    }
 }
 
 
 
-// First-order low-pass with the 5 Hz high-pass
-void  Dist3Proc::update_flt_out ()
+// A first-order section (design_first_order) with the 5 Hz high-pass, as
+// one biquad of every channel
+void  Dist3Proc::set_with_hpf5 (dsp::iir::Biquad Channel::*biq_ptr, float freq, float beta_1, float beta_0)
 {
-   if (_sample_freq > 0)
+   float          b1 [2];
+   float          a1 [2];
+   design_first_order (b1, a1, freq, beta_1, beta_0);
+   float          b [3];
+   float          a [3];
+   combine (b, a, b1, a1, _hpf5_b, _hpf5_a);
+   for (auto &chn : _chn_arr)
    {
-      float          b1 [2];
-      float          a1 [2];
-      design_first_order (b1, a1, _lpf_freq, 0, 1);
-      float          b [3];
-      float          a [3];
-      combine (b, a, b1, a1, _hpf5_b, _hpf5_a);
-      for (auto &chn : _chn_arr)
-      {
-         chn._flt_out.set_z_eq (b, a);
-      }
+      (chn.*biq_ptr).set_z_eq (b, a);
    }
 }
 
@@ -685,35 +685,21 @@ void  Dist3Proc::spread_bias (Channel &chn, float dst [], int nbr_spl)
 
 
 
-void  Dist3Proc::process_slew (SlewLim Channel::*slew_ptr, int nbr_chn, int len)
+// A recursion of each channel on its 4x signal; two channels run side by
+// side.
+template <class T>
+void  Dist3Proc::process_pair (T Channel::*obj_ptr, int nbr_chn, int len)
 {
    if (nbr_chn == 2)
    {
-      SlewLim::process_block_2 (
-         _chn_arr [0].*slew_ptr, _chn_arr [1].*slew_ptr,
+      T::process_block_2 (
+         _chn_arr [0].*obj_ptr, _chn_arr [1].*obj_ptr,
          _buf_sig_ovr_arr [0].data (), _buf_sig_ovr_arr [1].data (), len
       );
    }
    else if (nbr_chn == 1)
    {
-      (_chn_arr [0].*slew_ptr).process_block (_buf_sig_ovr_arr [0].data (), len);
-   }
-}
-
-
-
-void  Dist3Proc::process_dc_hpf (int nbr_chn, int len)
-{
-   if (nbr_chn == 2)
-   {
-      DcHpf::process_block_2 (
-         _chn_arr [0]._dc_hpf, _chn_arr [1]._dc_hpf,
-         _buf_sig_ovr_arr [0].data (), _buf_sig_ovr_arr [1].data (), len
-      );
-   }
-   else if (nbr_chn == 1)
-   {
-      _chn_arr [0]._dc_hpf.process_block (_buf_sig_ovr_arr [0].data (), len);
+      (_chn_arr [0].*obj_ptr).process_block (_buf_sig_ovr_arr [0].data (), len);
    }
 }
 

@@ -159,13 +159,14 @@ private:
    void           update_flt_out ();
    void           update_bias_lpf ();
    void           update_dc_hpf ();
+   void           set_with_hpf5 (dsp::iir::Biquad Channel::*biq_ptr, float freq, float beta_1, float beta_0);
    void           design_first_order (float b [2], float a [2], float freq, float beta_1, float beta_0) const;
    float          compute_bias_mod (float gain, float bias_dyn) const;
    void           process_envelope (Channel &chn, float dst [], int nbr_spl);
    void           process_bias (float data [], int nbr_spl);
    void           spread_bias (Channel &chn, float dst [], int nbr_spl);
-   void           process_slew (SlewLim Channel::*slew_ptr, int nbr_chn, int len);
-   void           process_dc_hpf (int nbr_chn, int len);
+   template <class T>
+   void           process_pair (T Channel::*obj_ptr, int nbr_chn, int len);
    void           shape (Channel &chn, float sig_ptr [], float bias_ptr [], int len);
    void           write_ring (Channel &chn, const float src [], int nbr_spl);
 

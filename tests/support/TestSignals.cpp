@@ -89,6 +89,15 @@ double goertzel (const std::vector<float> &data, double freq_hz, double sample_r
    return goertzel (data.data (), int (data.size ()), freq_hz, sample_rate);
 }
 
+double tone_gain_db (const std::vector<float> &in, const std::vector<float> &out, double freq_hz, double sample_rate, int beg)
+{
+   const int len = int (in.size ()) - beg;
+   return to_db (
+        goertzel (out.data () + beg, len, freq_hz, sample_rate)
+      / goertzel (in.data () + beg, len, freq_hz, sample_rate)
+   );
+}
+
 std::complex<double> tone_bin (const float *data, int length, double freq_hz, double sample_rate)
 {
    if (length <= 0)

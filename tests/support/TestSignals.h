@@ -21,6 +21,9 @@ double peak (const std::vector<float> &data);
 // Magnitude of one frequency (Goertzel), scaled so that a full-scale sine reads 1.
 double goertzel (const float *data, int length, double freq_hz, double sample_rate);
 double goertzel (const std::vector<float> &data, double freq_hz, double sample_rate);
+// Level of a tone in out relative to in, in dB, both read from sample beg
+// to the end of in (the settled part).
+double tone_gain_db (const std::vector<float> &in, const std::vector<float> &out, double freq_hz, double sample_rate, int beg);
 // Complex amplitude of one frequency, scaled like goertzel: a full-scale
 // sine of phase p reads as magnitude 1 at angle p. Delays come from the
 // angle difference of input and output.

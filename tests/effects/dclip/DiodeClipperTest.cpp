@@ -25,17 +25,6 @@ typedef velq_test::ModuleRig <DiodeClipper, DiodeClipperDesc> Rig;
 
 constexpr auto _categ = mfx::piapi::ParamCateg_GLOBAL;
 
-// Level of a tone in the output relative to the input, in dB, from 0.5 s on
-double gain_db (const std::vector <float> &in, const std::vector <float> &out, double freq, double fs)
-{
-   const int      beg = int (fs / 2);
-   const int      len = int (in.size ()) - beg;
-   return velq_test::to_db (
-        velq_test::goertzel (out.data () + beg, len, freq, fs)
-      / velq_test::goertzel (in.data () + beg, len, freq, fs)
-   );
-}
-
 } // namespace
 
 
@@ -100,7 +89,7 @@ TEST (DiodeClipper, defaults_pass_a_small_sine_at_unity)
    Rig            rig (fs);
    const auto     in = velq_test::make_sine (44100, f, fs, 0.01);
    const auto     out = rig._h.run_mono (in);
-   EXPECT_NEAR (gain_db (in, out, f, fs), 0, 0.1);
+   EXPECT_NEAR (velq_test::tone_gain_db (in, out, f, fs, int (fs / 2)), 0, 0.1);
 
    const int      beg = 22050;
    const auto     b_in  = velq_test::tone_bin (in.data () + beg, 22050, f, fs);
@@ -128,7 +117,7 @@ TEST (DiodeClipper, drive_raises_small_signals_from_1_on)
       Rig            rig (fs);
       rig._h.set_param_nat (DiodeClipperDesc::Param_GAIN, c.first);
       const auto     out = rig._h.run_mono (in);
-      EXPECT_NEAR (gain_db (in, out, 1000, fs), c.second, 0.1);
+      EXPECT_NEAR (velq_test::tone_gain_db (in, out, 1000, fs, int (fs / 2)), c.second, 0.1);
    }
 }
 
@@ -144,7 +133,7 @@ TEST (DiodeClipper, cutoff_sets_the_low_pass_corner)
       Rig            rig (fs);
       rig._h.set_param_nat (DiodeClipperDesc::Param_CUTOFF, 1000);
       const auto     in = velq_test::make_sine (44100, c.first, fs, 0.01);
-      EXPECT_NEAR (gain_db (in, rig._h.run_mono (in), c.first, fs), c.second, 0.1);
+      EXPECT_NEAR (velq_test::tone_gain_db (in, rig._h.run_mono (in), c.first, fs, int (fs / 2)), c.second, 0.1);
    }
 }
 

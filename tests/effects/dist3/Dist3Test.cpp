@@ -40,17 +40,6 @@ std::vector <float> run_with (double fs, const Settings &settings, const std::ve
    return rig._h.run_cycle ({ in }, 1, blk_list) [0];
 }
 
-// Level of a tone in the output relative to the input, in dB, from 0.5 s on
-double gain_db (const std::vector <float> &in, const std::vector <float> &out, double freq, double fs)
-{
-   const int      beg = int (fs / 2);
-   const int      len = int (in.size ()) - beg;
-   return velq_test::to_db (
-        velq_test::goertzel (out.data () + beg, len, freq, fs)
-      / velq_test::goertzel (in.data () + beg, len, freq, fs)
-   );
-}
-
 // Shapes that pass small signals unchanged, a flat input filter: the path
 // is linear for small signals.
 const Settings _linear =
@@ -166,7 +155,7 @@ TEST (Dist3, small_signals_keep_drive_times_compensation)
    {
       SCOPED_TRACE (c.first);
       const auto     out = run_with (fs, _linear + Settings { { Dist3Desc::Param_GAIN, c.first } }, in);
-      EXPECT_NEAR (gain_db (in, out, 1000, fs), c.second, 0.1);
+      EXPECT_NEAR (velq_test::tone_gain_db (in, out, 1000, fs, int (fs / 2)), c.second, 0.1);
    }
 }
 
@@ -186,8 +175,8 @@ TEST (Dist3, dc_removal_cuts_at_40_hz_at_every_rate)
       {
          { Dist3Desc::Param_GAIN, 1. / 64 }, { Dist3Desc::Param_HPF_PRE, 30 }
       };
-      const double   g_lo = gain_db (lo, run_with (fs, s, lo), 40, fs);
-      const double   g_hi = gain_db (hi, run_with (fs, s, hi), 1000, fs);
+      const double   g_lo = velq_test::tone_gain_db (lo, run_with (fs, s, lo), 40, fs, int (fs / 2));
+      const double   g_hi = velq_test::tone_gain_db (hi, run_with (fs, s, hi), 1000, fs, int (fs / 2));
       EXPECT_NEAR (g_lo - g_hi, -3.1, 0.15);
    }
 }
