@@ -29,7 +29,7 @@ inline float par (float x, float y)
 
 
 
-const std::array <Wah2::Spec, Wah2Desc::Type_NBR_ELT>  Wah2::_spec_arr =
+const std::array <Wah2::Circuit, Wah2Desc::Type_NBR_ELT>  Wah2::_spec_arr =
 { {
    //  R_a    R_b     R_c     R_e   beta  C_f      C_i      R_i     R_p     mode L     R_s
    { 22000, 100000, 470000, 390 , 250 , 1e-08f , 1e-08f , 68000 , 33000 , 2, 0.5f , 1500 }, // GCB-95
@@ -72,29 +72,29 @@ int   Wah2::get_type () const
 
 
 
-Wah2::Derived  Wah2::compute_derived (const Spec &spec)
+Wah2::Derived  Wah2::compute_derived (const Circuit &cir)
 {
    Derived        d;
-   d._r_e_tot = 0.025f / (3.7f / spec._r_a) + spec._r_e;
-   d._gain    = -par (spec._r_c, par (spec._r_a, spec._r_b)) / d._r_e_tot;
-   switch (spec._mode)
+   d._r_e_tot = 0.025f / (3.7f / cir._r_a) + cir._r_e;
+   d._gain    = -par (cir._r_c, par (cir._r_a, cir._r_b)) / d._r_e_tot;
+   switch (cir._mode)
    {
    case 1:
-      d._r_q = par (spec._r_p, spec._r_i);
+      d._r_q = par (cir._r_p, cir._r_i);
       break;
    case 2:
-      d._r_q = par (spec._r_p, spec._beta * d._r_e_tot);
+      d._r_q = par (cir._r_p, cir._beta * d._r_e_tot);
       break;
    default:
-      d._r_q = spec._r_p;
+      d._r_q = cir._r_p;
       break;
    }
    const float    pi = float (fstb::PI);
-   d._f0   = 0.5f / (pi * std::sqrt (spec._l * spec._c_f));
-   d._q    = std::sqrt (spec._c_f / spec._l) * par (d._r_q, spec._r_i);
-   d._mix  = spec._r_s / (spec._r_i + spec._r_s);
-   d._k_bp = 0.5f / (d._f0 * pi * spec._r_i * spec._c_f);
-   d._f_hp = 0.5f / (spec._r_i * pi * spec._c_i);
+   d._f0   = 0.5f / (pi * std::sqrt (cir._l * cir._c_f));
+   d._q    = std::sqrt (cir._c_f / cir._l) * par (d._r_q, cir._r_i);
+   d._mix  = cir._r_s / (cir._r_i + cir._r_s);
+   d._k_bp = 0.5f / (d._f0 * pi * cir._r_i * cir._c_f);
+   d._f_hp = 0.5f / (cir._r_i * pi * cir._c_i);
 
    return d;
 }

@@ -30,7 +30,7 @@ public:
    static constexpr int _nbr_chn = 2;
 
    // Component values of one pedal type, in ohms, farads and henries
-   class Spec
+   class Circuit
    {
    public:
       float          _r_a;    // Bias resistor: stage current 3.7 V / R_a
@@ -61,7 +61,7 @@ public:
       float          _f_hp    = 0;   // Input high-pass corner, Hz
    };
 
-   static const std::array <Spec, Wah2Desc::Type_NBR_ELT>
+   static const std::array <Circuit, Wah2Desc::Type_NBR_ELT>
                   _spec_arr;
 
    explicit       Wah2 (piapi::HostInterface &host);
@@ -73,7 +73,7 @@ public:
 
    int            get_type () const;
 
-   static Derived compute_derived (const Spec &spec);
+   static Derived compute_derived (const Circuit &cir);
    // Pot taper from the position: 0.9232 at 0, 0 at 1
    static float   compute_taper (float pos);
    // Flattens at +1.0 (from 1.2 up) and -0.92 (from -1.12 down), linear
