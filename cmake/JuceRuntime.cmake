@@ -45,6 +45,12 @@ function(velq_add_juce_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${_targets} PRIVATE juce::juce_recommended_config_flags)
   target_compile_definitions(${name} PUBLIC ${VELQ_JUCE_DEFINITIONS} ${ARG_DEFINITIONS})
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(VELQ_SANITIZE)
+    # The sanitizer build checks the project's code; JUCE's modules there need
+    # neither full optimisation nor debug information, which double their
+    # compile time.
+    target_compile_options(${name} PRIVATE -O1 -g0)
+  endif()
 endfunction()
 
 # The modules without a window, shared by every program.

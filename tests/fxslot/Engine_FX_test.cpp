@@ -303,7 +303,9 @@ TEST (Engine_FX, building_and_destroying_every_type_repeatedly_leaks_nothing)
       elements.push_back (slot_element (type));
       elements.back ()->createNewChildElement ("SG0")->setAttribute ("SG_NAME", "x");
    }
-   for (int round = 0; round < 1000; ++round)
+   // The leak checker finds a lost block after one round; a few more catch
+   // state carried from one build of a type to the next.
+   for (int round = 0; round < 10; ++round)
    {
       for (const auto &e : elements)
       {
