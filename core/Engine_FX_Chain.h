@@ -107,6 +107,9 @@ public:
    // 1: b is a plain child of a; 2: a modulates control *control of b; else
    // 0. control may be null, else it is -1 unless the result is 2.
    static int are_they_parent_and_child (const SG *a, const SG *b, int *control);
+   // Releases a modulation node's cached input lists, then the node; null
+   // is ignored.
+   static void destroy_processor (SG_Processor *node);
    // The generator's cached full bottom list, and the plain one that stops
    // at control links; filled when empty. A ring adds nothing.
    std::vector <SG *> *find_most_bottom_child_list (SG *sg);
@@ -271,7 +274,6 @@ public:
    juce::String editor_restore_label;
 
 private:
-   static void destroy_processor (SG_Processor *node);
    // Puts the processor's own nodes back into the pool.
    void SG_Process_Pool_Return ();
    void bottom_list_walk (SG *sg, bool stop_at_control, int depth);

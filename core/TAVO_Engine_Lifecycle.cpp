@@ -41,12 +41,6 @@ int64_t leading_number (const juce::String &text)
    return n;
 }
 
-void destroy_processor (SG_Processor *node)
-{
-   node->OPTIMIZATION_Clear ();
-   delete node;
-}
-
 } // namespace
 
 TAVO_Engine_Lifecycle::TAVO_Engine_Lifecycle ()
@@ -66,7 +60,7 @@ TAVO_Engine_Lifecycle::~TAVO_Engine_Lifecycle ()
    delete root_node;
    root_node = nullptr;
    for (SG_Processor *node : pool)
-      destroy_processor (node);
+      Engine_FX_Chain::destroy_processor (node);
    pool.clear ();
 }
 
