@@ -5,12 +5,10 @@
 #include "core/SG_Shape_Index.h"
 #include "core/TAVO_HOST_PARAM.h"
 #include "modulation/SG.h"
-#include "modulation/SG_Processor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
-#include <iterator>
 
 namespace
 {
