@@ -62,11 +62,7 @@ void Rurode_FX_Volume_Pedal::filter_Volume (float *left, float *right, const flo
 
       const FX_Param_Values &dry_wet = params [P_DRY_WET];
       float dw [MAX_BLOCK];
-      const int nbr_dw = (dry_wet.stride == 0) ? 1 : n;
-      for (int k = 0; k < nbr_dw; ++k)
-      {
-         dw [k] = FX_Param_Values::sanitize_01 (dry_wet.at (k));
-      }
+      dry_wet.copy_01 (dw, n);
       FX_Dry_Wet::mix (left, right, _dry_left, _dry_right, dw, dry_wet.stride, n);
       _fade.apply (left, right, n, on);
    }
