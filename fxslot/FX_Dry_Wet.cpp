@@ -1,7 +1,5 @@
 #include "fxslot/FX_Dry_Wet.h"
 
-#include "fxslot/FX_Param_Values.h"
-
 void FX_Dry_Wet::mix (float *left, float *right, const float *dry_left, const float *dry_right,
                       const float *dw, int stride, int n)
 {
@@ -27,17 +25,4 @@ void FX_Dry_Wet::mix (float *left, float *right, const float *dry_left, const fl
       left [k] = wet * left [k] + dry * dry_left [k];
       right [k] = wet * right [k] + dry * dry_right [k];
    }
-}
-
-void FX_Dry_Wet::mix_01 (float *left, float *right, const float *dry_left, const float *dry_right,
-                         const FX_Param_Values &dw, int n)
-{
-   constexpr int MAX_BLOCK = 64;
-   float v [MAX_BLOCK];
-   const int count = (dw.stride == 0) ? 1 : std::min (n, MAX_BLOCK);
-   for (int k = 0; k < count; ++k)
-   {
-      v [k] = FX_Param_Values::sanitize_01 (dw.at (k));
-   }
-   mix (left, right, dry_left, dry_right, v, dw.stride, std::min (n, MAX_BLOCK));
 }

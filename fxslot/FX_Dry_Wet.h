@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-struct FX_Param_Values;
-
 // The Dry/Wet law shared by the effect types: wet = min(1, 2 dw) and
 // dry = min(1, 2 - 2 dw), so that 0.5 gives both at full level.
 class FX_Dry_Wet
@@ -21,9 +19,4 @@ public:
    // 1 leaves the processed slice as it is.
    static void mix (float *left, float *right, const float *dry_left, const float *dry_right,
                     const float *dw, int stride, int n);
-
-   // The same for a parameter's values, each held within 0 .. 1 (NaN as 0)
-   // first; n at most 64.
-   static void mix_01 (float *left, float *right, const float *dry_left, const float *dry_right,
-                       const FX_Param_Values &dw, int n);
 };

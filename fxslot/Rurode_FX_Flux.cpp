@@ -6,8 +6,6 @@
 #include "fxslot/FX_Param_Values.h"
 #include "fxslot/Rurode_FX_RingMod.h"
 
-#include <algorithm>
-
 const int32_t Rurode_FX_Flux::TAVO_TRIG_RESULT [NBR_TRIGS] =
 {
    0, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800, 0x1000, 0x2000, 0x1
@@ -67,13 +65,10 @@ void Rurode_FX_Flux::filter_Flux (float *left, float *right, const FX_Param_Valu
       return;
    }
    const bool on = params [P_ON].is_on ();
-   if (! _fade.begin (on))
+   if (! _frame.begin (left, right, n, on))
    {
       return;
    }
-   std::copy (left, left + n, _dry_left);
-   std::copy (right, right + n, _dry_right);
-   _fade.keep_input (left, right, n, on);
 
    const bool start = (_start_word != 3 && _start_armed);
    if (start)
@@ -139,6 +134,5 @@ void Rurode_FX_Flux::filter_Flux (float *left, float *right, const FX_Param_Valu
    {
       Rurode_FX_RingMod::Slice_Fade (left, right, n, true);
    }
-   FX_Dry_Wet::mix_01 (left, right, _dry_left, _dry_right, dry_wet, n);
-   _fade.apply (left, right, n, on);
+   _frame.end (left, right, dry_wet, n, on);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fxslot/FX_On_Fade.h"
+#include "fxslot/FX_Dry_Wet_Frame.h"
 #include "fxslot/FX_Slot_Engine.h"
 #include "fxslot/Ring_Pitch.h"
 #include "fxslot/Variz_Noise.h"
@@ -50,15 +50,13 @@ public:
    static int get_Trigs_Index (float value);
 
    double get_Held_Frequency () const { return _held_freq; }
-   float get_Fade () const { return _fade.get_fade (); }
+   float get_Fade () const { return _frame.get_fade (); }
    FLUX_for_flux &use_Loop () { return *_loop; }
 
 private:
    double _sample_rate;
    float _inv_rate;
-   FX_On_Fade _fade;
-   float _dry_left [MAX_BLOCK] {};
-   float _dry_right [MAX_BLOCK] {};
+   FX_Dry_Wet_Frame _frame;
    double _held_freq = -1.0e7;
    int32_t _start_word = -1;
    bool _start_armed = true;

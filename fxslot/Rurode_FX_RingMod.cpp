@@ -346,13 +346,10 @@ void Rurode_FX_RingMod::filter_RingMod (float *left, float *right, const FX_Para
    // The stored mode starts at -1, so the first slice is active whatever
    // the mode.
    const bool active = params [P_ON].is_on () && (_mode | m) != 0;
-   if (! _fade.begin (active))
+   if (! _frame.begin (left, right, n, active))
    {
       return;
    }
-   std::copy (left, left + n, _dry_left);
-   std::copy (right, right + n, _dry_right);
-   _fade.keep_input (left, right, n, active);
 
    // A mode change fades the old mode out over one slice and the new one
    // in over the next.
@@ -447,8 +444,7 @@ void Rurode_FX_RingMod::filter_RingMod (float *left, float *right, const FX_Para
    {
       Slice_Fade (left, right, n, ramp == Slice_Ramp::IN);
    }
-   FX_Dry_Wet::mix_01 (left, right, _dry_left, _dry_right, dry_wet, n);
-   _fade.apply (left, right, n, active);
+   _frame.end (left, right, dry_wet, n, active);
 }
 
 void Rurode_FX_RingMod::run_Loop (float *left, float *right, const FX_Param_Values *params, const int *trigger_words,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fstb/ParkMiller.h"
-#include "fxslot/FX_On_Fade.h"
+#include "fxslot/FX_Dry_Wet_Frame.h"
 #include "fxslot/FX_Slot_Engine.h"
 #include "fxslot/Ring_Pitch.h"
 #include "fxslot/Variz_Noise.h"
@@ -99,7 +99,7 @@ public:
    float get_Osc_Gain (int i) const { return _osc_gain [i]; }
    bool is_Osc_Selected (int i) const { return _osc_selected [i]; }
    int get_Mode () const { return _mode; }
-   float get_Fade () const { return _fade.get_fade (); }
+   float get_Fade () const { return _frame.get_fade (); }
    FLUX_for_ring &use_Loop () { return *_loop; }
 
    // Per channel (0 left, 1 right) and oscillator; null: none. Owned.
@@ -117,9 +117,7 @@ private:
 
    double _sample_rate;
    float _inv_rate;
-   FX_On_Fade _fade;
-   float _dry_left [MAX_BLOCK] {};
-   float _dry_right [MAX_BLOCK] {};
+   FX_Dry_Wet_Frame _frame;
    float _osc_out [2] [NBR_OSC] [MAX_BLOCK] {};
    float _mix [2] [MAX_BLOCK] {};
    float _osc_gain [NBR_OSC] {};
