@@ -9,11 +9,6 @@
 namespace
 {
 
-inline float clamp (float x, float lo, float hi)
-{
-   return std::min (std::max (x, lo), hi);
-}
-
 void prepare_filter (FilterInt &filter, double sample_rate)
 {
    filter = FilterInt ();
@@ -78,7 +73,7 @@ void Rurode_FX_Filter::filter_Filter (float *left, float *right, const FX_Param_
    }
    const FX_Param_Values &cutoff = params [P_CUTOFF];
    compute_cutoffs (cutoff, params [P_LR], n);
-   const float res = clamp (RES_SCALE * params [P_RESONANCE].first_01 (), 0.0001f, RES_SCALE);
+   const float res = std::clamp (RES_SCALE * params [P_RESONANCE].first_01 (), 0.0001f, RES_SCALE);
    float type [MAX_BLOCK];
    const FX_Param_Values &type_p = params [P_TYPE];
    type_p.copy_01 (type, n);
@@ -110,7 +105,7 @@ void Rurode_FX_Filter::compute_cutoffs (const FX_Param_Values &cutoff, const FX_
    {
       const float c = FX_Param_Values::sanitize_01 (cutoff.at (k));
       const float d = 0.5f - FX_Param_Values::sanitize_01 (lr.at (k));
-      _cutoff_left [k] = clamp (c + d, 0.0001f, 1.0f) * CUTOFF_SPAN + CUTOFF_MIN;
-      _cutoff_right [k] = clamp (c - d, 0.0001f, 1.0f) * CUTOFF_SPAN + CUTOFF_MIN;
+      _cutoff_left [k] = std::clamp (c + d, 0.0001f, 1.0f) * CUTOFF_SPAN + CUTOFF_MIN;
+      _cutoff_right [k] = std::clamp (c - d, 0.0001f, 1.0f) * CUTOFF_SPAN + CUTOFF_MIN;
    }
 }
