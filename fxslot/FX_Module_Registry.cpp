@@ -20,12 +20,8 @@ struct FX_Module_Classes
    static mfx::piapi::PluginDescInterface *build_desc () { return new DESC (); }
 };
 
-// Registering an effect module: under the marker line of its type number,
-// include its headers and add one line naming the module and description
-// classes, e.g.
-//    template <> struct FX_Module_Of <77> : FX_Module_Classes <Module, ModuleDesc> {};
-// Keep every marker line as it is: registrations then stay on lines of
-// their own and merge cleanly when several modules are added at once.
+// Each effect-module type, under a line with its number and name: the
+// module's headers and one line naming its module and description classes.
 
 // 60 "Quenzel Color Me"
 #include "effects/colorme/ColorMe.h"
@@ -166,8 +162,6 @@ template <> struct FX_Module_Of <86> : FX_Module_Classes <mfx::pi::wah1::Wah, mf
 #include "effects/wah2/Wah2.h"
 #include "effects/wah2/Wah2Desc.h"
 template <> struct FX_Module_Of <87> : FX_Module_Classes <mfx::pi::wah2::Wah2, mfx::pi::wah2::Wah2Desc> {};
-
-// End of the registrations.
 
 namespace
 {
