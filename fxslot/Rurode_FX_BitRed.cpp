@@ -3,7 +3,6 @@
 #include "fxslot/Engine_FX.h"
 #include "fxslot/FX_Param_Values.h"
 
-#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -86,16 +85,7 @@ void Rurode_FX_BitRed::process_Slice (Engine_FX &slot, const FX_Slice &slice)
 
 int Rurode_FX_BitRed::shape_mode (float ws)
 {
-   if (ws >= 1.0f)
-   {
-      return MODE_LAST;
-   }
-   if (ws <= 0.0f)
-   {
-      return 0;
-   }
-   const int m = int (std::floor ((ws + 0.03125f) * 16.0f));
-   return std::min (std::max (m, 0), MODE_LAST);
+   return FX_Param_Values::choice_index (ws, 0.03125f, MODE_LAST);
 }
 
 int64_t Rurode_FX_BitRed::hold_length (float sample) const
