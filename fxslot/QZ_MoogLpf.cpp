@@ -49,17 +49,7 @@ QZ_MoogLpf::QZ_MoogLpf (const FX_Module_Builders &builders, double sample_rate)
 
 int QZ_MoogLpf::mode_Index (float value)
 {
-   const float v = FX_Param_Values::sanitize_01 (value);
-   if (v >= 1.0f)
-   {
-      return MODE_ENV;
-   }
-   if (v <= 0.0f)
-   {
-      return 0;
-   }
-   const int m = static_cast <int> (std::floor ((v + 0.05f) * 10.0f));
-   return std::clamp (m, 0, MODE_ENV);
+   return FX_Param_Values::choice_index (value, 0.05f, MODE_ENV);
 }
 
 void QZ_MoogLpf::process_Slice (Engine_FX &slot, const FX_Slice &slice)
