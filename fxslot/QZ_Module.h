@@ -82,8 +82,6 @@ protected:
    // Hands the filled record to the module; a type may add channels.
    virtual void call_Module (mfx::piapi::ProcInfo &proc);
 
-   int nbr_Sources () const { return _nbr_sources; }
-
 private:
    typedef std::vector <float, fstb::AllocAlign <float, 16>> Buffer;
 

@@ -46,8 +46,6 @@ public:
    int64_t hold_length (float sample) const;
 
    double get_sample_rate () const { return _sample_rate; }
-   int64_t get_hold_counter () const { return _hold_counter; }
-   float get_held_value () const { return _held_value; }
    float get_fade () const { return _frame.get_fade (); }
 
 private:

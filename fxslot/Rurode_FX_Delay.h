@@ -57,7 +57,6 @@ public:
    float get_dry_wet () const { return _cur_dw; }
    float get_fade () const { return _fade.get_fade (); }
    bool is_clear_pending () const { return _clear_pending; }
-   int64_t get_clear_pos () const { return _clear_pos; }
 
 private:
    void alloc_lines (float len_flt);

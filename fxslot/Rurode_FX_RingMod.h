@@ -94,7 +94,6 @@ public:
    // Ramps a slice in from 1/n or out to 0, both channels.
    static void Slice_Fade (float *left, float *right, int n, bool fade_in);
 
-   const Ring_Pitch &get_Pitch_Tables () const { return _pitch; }
    double get_Log_Pitch (int k) const { return _log_pitch [k]; }
    float get_Osc_Gain (int i) const { return _osc_gain [i]; }
    bool is_Osc_Selected (int i) const { return _osc_selected [i]; }
