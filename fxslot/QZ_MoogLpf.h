@@ -11,7 +11,6 @@
 class QZ_MoogLpf : public QZ_Module
 {
 public:
-   static constexpr int NBR_MODES = 11;
    static constexpr int MODE_ENV = 10;
    // Pairs of filter_MoogLpf: slot parameters 1 .. 9, then "Dry/Wet".
    static constexpr int NBR_PAIRS = 10;

@@ -16,7 +16,6 @@ struct FX_Param_Values;
 class Rurode_FX_BitRed : public FX_Slot_Engine
 {
 public:
-   static constexpr int MODE_FIRST = 1;
    static constexpr int MODE_LAST = 16;
 
    // Parameter indexes of the type.
