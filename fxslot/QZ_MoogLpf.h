@@ -26,8 +26,6 @@ public:
    // with 0 in place.
    void filter_MoogLpf (float *left, float *right, int mode, FX_Param_Values *pairs, bool on, int n);
 
-   int get_Mode () const { return _mode_cur; }
-
 private:
    // mode: the index this slice computed, adopted after a fade-out.
    void apply_Mode_Fade (float *left, float *right, int mode, int n);

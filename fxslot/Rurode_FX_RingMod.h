@@ -97,7 +97,6 @@ public:
    double get_Log_Pitch (int k) const { return _log_pitch [k]; }
    float get_Osc_Gain (int i) const { return _osc_gain [i]; }
    bool is_Osc_Selected (int i) const { return _osc_selected [i]; }
-   int get_Mode () const { return _mode; }
    float get_Fade () const { return _frame.get_fade (); }
    FLUX_for_ring &use_Loop () { return *_loop; }
 
