@@ -1,5 +1,6 @@
 #include "fxslot/Variz_Noise.h"
 
+#include "fxslot/FX_Dry_Wet.h"
 #include "fxslot/FX_Param_Values.h"
 
 #include <algorithm>
@@ -17,10 +18,9 @@ void Variz_Noise::apply (float *left, float *right, const FX_Param_Values &variz
    }
    for (int k = 0; k < n; ++k)
    {
-      const float v2 = 2.0f * FX_Param_Values::sanitize_01 (variz.at (k));
-      const float noise_gain = (v2 < 0.0f) ? 0.0f : std::min (1.0f, v2);
-      const float sig = 2.0f - v2;
-      const float signal_gain = (sig < 0.0f) ? 0.0f : std::min (1.0f, sig);
+      const float v = FX_Param_Values::sanitize_01 (variz.at (k));
+      const float noise_gain = FX_Dry_Wet::wet_gain (v);
+      const float signal_gain = FX_Dry_Wet::dry_gain (v);
       const float l = draw () * noise_gain + left [k] * signal_gain;
       const float r = draw () * noise_gain + right [k] * signal_gain;
       left [k] = std::clamp (l, -1.0f, 1.0f);

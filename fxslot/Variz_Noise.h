@@ -7,8 +7,8 @@
 struct FX_Param_Values;
 
 // The "Variz" noise of the ring modulator and the flux effect: it blends a
-// stereo signal with uniform white noise, 0.5 giving both at full level and
-// 1 the noise alone. Each owner keeps its own generator: no lock, no state
+// stereo signal with uniform white noise by the Dry/Wet law, 0.5 giving
+// both at full level and 1 the noise alone. Each owner keeps its own generator: no lock, no state
 // shared with other code.
 class Variz_Noise
 {
