@@ -12,11 +12,6 @@
 namespace
 {
 
-inline float clamp (float x, float lo, float hi)
-{
-   return std::min (std::max (x, lo), hi);
-}
-
 constexpr float UNSET = -1.0f;
 constexpr float MIN_TIME_SPL = 10.0f;
 
@@ -111,9 +106,9 @@ void Rurode_FX_Delay::filter_Delay (float *left, float *right, const FX_Param_Va
    }
    for (int c = 0; c < 2; ++c)
    {
-      const float t = clamp (t_tgt [c], 1e-7f, 1.0f);
+      const float t = std::clamp (t_tgt [c], 1e-7f, 1.0f);
       t_tgt [c] = std::max (t * t * t * t * (_line_len_flt - 10.0f), MIN_TIME_SPL);
-      f_tgt [c] = clamp (f_tgt [c], 0.0f, 1.0f);
+      f_tgt [c] = std::clamp (f_tgt [c], 0.0f, 1.0f);
    }
 
    // The first slice after construction or a rate change starts on target.
@@ -137,8 +132,8 @@ void Rurode_FX_Delay::filter_Delay (float *left, float *right, const FX_Param_Va
       const float step = (t_tgt [c] - _cur_time [c]) / nf;
       const float ratio = (step > 0.0f) ? t_tgt [c] / _cur_time [c] : _cur_time [c] / t_tgt [c];
       _time_step_limit [c] = _time_step_factor * ratio;
-      t_step [c] = clamp (step, -_time_step_limit [c], _time_step_limit [c]);
-      f_step [c] = clamp ((f_tgt [c] - _cur_fdbk [c]) / nf, -_fdbk_step_limit, _fdbk_step_limit);
+      t_step [c] = std::clamp (step, -_time_step_limit [c], _time_step_limit [c]);
+      f_step [c] = std::clamp ((f_tgt [c] - _cur_fdbk [c]) / nf, -_fdbk_step_limit, _fdbk_step_limit);
       // A long jump up that would run past the line starts at its end.
       if (t_tgt [c] + t_step [c] / nf >= _line_len_flt)
       {
@@ -146,10 +141,10 @@ void Rurode_FX_Delay::filter_Delay (float *left, float *right, const FX_Param_Va
          t_step [c] = 0.0f;
       }
    }
-   const float dw_step = clamp ((dw_tgt - _cur_dw) / nf, -_fdbk_step_limit, _fdbk_step_limit);
+   const float dw_step = std::clamp ((dw_tgt - _cur_dw) / nf, -_fdbk_step_limit, _fdbk_step_limit);
    const float gain_step = 2.0f * dw_step;
-   float wet = clamp (2.0f * _cur_dw, 0.0f, 1.0f);
-   float dry = clamp (2.0f - 2.0f * _cur_dw, 0.0f, 1.0f);
+   float wet = std::clamp (2.0f * _cur_dw, 0.0f, 1.0f);
+   float dry = std::clamp (2.0f - 2.0f * _cur_dw, 0.0f, 1.0f);
 
    _fade.keep_input (left, right, n, on);
 
