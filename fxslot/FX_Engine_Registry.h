@@ -9,6 +9,6 @@ class fast_Bezier;
 using FX_Engine_Factory = FX_Slot_Engine *(*) (Engine_FX &slot, double sample_rate, int latency, fast_Bezier *bezier);
 
 // The factory of the type's engine; null when the type has no engine (the
-// placeholders, invalid numbers, and types whose engine is not built yet),
-// whose slots pass their audio through unchanged.
+// placeholders, invalid numbers, and a module type whose module is not
+// registered), whose slots pass their audio through unchanged.
 FX_Engine_Factory FX_get_Engine_Factory (int type);
