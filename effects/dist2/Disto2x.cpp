@@ -27,11 +27,6 @@ constexpr double  _dens_t_rls  = 0.1;    // s
 // Keeps the levels above 0 in silence
 constexpr float   _ms_floor    = 1e-30f;
 
-float compute_coef (double t, double sample_freq)
-{
-   return float (std::min (1.0, 1 / (t * sample_freq + 0.501)));
-}
-
 } // namespace
 
 
@@ -160,10 +155,11 @@ int   Disto2x::do_reset (double sample_freq, int max_buf_len, int &latency)
       dly_sum += dly;
    }
 
+   typedef dsp::dyn::EnvFollowerARHelper EnvFol;
    for (auto *fol_ptr : { &_dens_fol_in, &_dens_fol_out })
    {
-      fol_ptr->set_atk_coef (compute_coef (_dens_t_atk, sample_freq));
-      fol_ptr->set_rls_coef (compute_coef (_dens_t_rls, sample_freq));
+      fol_ptr->set_atk_coef (float (EnvFol::compute_coef (_dens_t_atk, sample_freq)));
+      fol_ptr->set_rls_coef (float (EnvFol::compute_coef (_dens_t_rls, sample_freq)));
    }
 
    _s12_mix_cur   = 1;

@@ -3,6 +3,7 @@
 #include "fstb/Approx.h"
 #include "fstb/ToolsSimd.h"
 #include "fstb/def.h"
+#include "mfx/dsp/dyn/EnvFollowerARHelper.h"
 
 #include <algorithm>
 #include <cassert>
@@ -27,11 +28,6 @@ constexpr double  _time_atk_arr [TransientAnalyser::_nbr_lanes] = { 0.0001, 0.01
 constexpr double  _time_rls_arr [TransientAnalyser::_nbr_lanes] = { 0.015 , 0.015, 0.150, 0.450 };
 
 constexpr double  _hold_time = 0.01;   // s
-
-float compute_coef (double t, double sample_freq)
-{
-   return float (std::min (1.0, 1 / (t * sample_freq + 0.501)));
-}
 
 } // namespace
 
@@ -64,10 +60,11 @@ void  TransientAnalyser::reset (double sample_freq, int max_buf_len)
    }
 
    const float    hold = float (std::nearbyint (sample_freq * _hold_time));
+   typedef dsp::dyn::EnvFollowerARHelper EnvFol;
    for (int j = 0; j < _nbr_lanes; ++j)
    {
-      _coef_atk [j] = compute_coef (_time_atk_arr [j], sample_freq);
-      _coef_rls [j] = compute_coef (_time_rls_arr [j], sample_freq);
+      _coef_atk [j] = float (EnvFol::compute_coef (_time_atk_arr [j], sample_freq));
+      _coef_rls [j] = float (EnvFol::compute_coef (_time_rls_arr [j], sample_freq));
       _hold_len [j] = hold;
    }
 

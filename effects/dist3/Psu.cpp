@@ -1,6 +1,7 @@
 #include "effects/dist3/Psu.h"
 
 #include "fstb/Approx.h"
+#include "mfx/dsp/dyn/EnvFollowerARHelper.h"
 
 #include <algorithm>
 #include <cassert>
@@ -28,7 +29,7 @@ void  Psu::set_sample_freq (float sample_freq)
    assert (sample_freq > 0);
 
    _sample_freq = sample_freq;
-   const float    coef = float (std::min (1.0, 1 / (double (sample_freq) * _rise_time + 0.501)));
+   const float    coef = float (dsp::dyn::EnvFollowerARHelper::compute_coef (_rise_time, double (sample_freq)));
    _sm_pos._coef = coef;
    _sm_neg._coef = coef;
    update_derived ();

@@ -2,6 +2,7 @@
 
 #include "fstb/ToolsSimd.h"
 #include "fstb/Vf32.h"
+#include "mfx/dsp/dyn/EnvFollowerARHelper.h"
 
 #include <algorithm>
 #include <cassert>
@@ -183,7 +184,7 @@ void  Shaper::set_sample_freq (float sample_freq)
    assert (sample_freq > 0);
 
    _inv_fs      = 1 / sample_freq;
-   _ms_coef     = std::min (1.f, 1 / (_ms_time * sample_freq + 0.501f));
+   _ms_coef     = dsp::dyn::EnvFollowerARHelper::compute_coef (_ms_time, sample_freq);
    _attract.set_sample_freq (sample_freq);
    _rand_walk.set_sample_freq (sample_freq);
    _gravity     = 2500000 * _inv_fs * _inv_fs;

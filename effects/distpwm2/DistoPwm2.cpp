@@ -40,12 +40,6 @@ inline float smooth (float t)
    return ((6 * t - 15) * t * t + 10 * t) * t * t;
 }
 
-// min (1, 1 / (t * fs + 0.501))
-float compute_fol_coef (float t, float sample_freq)
-{
-   return std::min (1.f, 1.f / (t * sample_freq + 0.501f));
-}
-
 } // namespace
 
 
@@ -521,8 +515,9 @@ void  DistoPwm2::OscInfo::tick (int nbr_spl)
 
 void  DistoPwm2::LevelFollower::set_sample_freq (float sample_freq)
 {
-   _env.set_atk_coef (compute_fol_coef (_t_atk, sample_freq));
-   _env.set_rls_coef (compute_fol_coef (_t_rls, sample_freq));
+   typedef dsp::dyn::EnvFollowerARHelper EnvFol;
+   _env.set_atk_coef (EnvFol::compute_coef (_t_atk, sample_freq));
+   _env.set_rls_coef (EnvFol::compute_coef (_t_rls, sample_freq));
 }
 
 

@@ -4,6 +4,7 @@
 #include "fstb/ToolsSimd.h"
 #include "fstb/Vf32.h"
 #include "fstb/fnc.h"
+#include "mfx/dsp/dyn/EnvFollowerARHelper.h"
 
 #include <algorithm>
 #include <cassert>
@@ -240,8 +241,8 @@ void  Notch::Follower::set_times (float t_atk, float t_rls)
 
 void  Notch::Follower::update_coefs ()
 {
-   _coef_atk = std::min (1.f, 1 / (_time_atk * _sample_freq + 0.501f));
-   _coef_rls = std::min (1.f, 1 / (_time_rls * _sample_freq + 0.501f));
+   _coef_atk = dsp::dyn::EnvFollowerARHelper::compute_coef (_time_atk, _sample_freq);
+   _coef_rls = dsp::dyn::EnvFollowerARHelper::compute_coef (_time_rls, _sample_freq);
 }
 
 

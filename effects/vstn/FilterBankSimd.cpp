@@ -2,6 +2,7 @@
 
 #include "fstb/Approx.h"
 #include "fstb/fnc.h"
+#include "mfx/dsp/dyn/EnvFollowerARHelper.h"
 
 #include <emmintrin.h>
 
@@ -28,6 +29,8 @@ constexpr int  _k_1000 = 3;
 constexpr int  _k_2000 = 4;
 constexpr int  _k_4000 = 5;
 constexpr int  _k_8000 = 6;
+
+typedef dsp::dyn::EnvFollowerARHelper EnvFol;
 
 // A signal of the tree with its last two values, kept in registers while a
 // stage runs over the piece
@@ -137,8 +140,8 @@ FilterBankSimd::FilterBankSimd ()
    for (int b = 0; b < _nbr_bands; ++b)
    {
       const Band &   band = _band_arr [b];
-      _coef_atk [b] = 1.0f / (band._time_atk * 44100 + 0.501f);
-      _coef_rls [b] = 1.0f / (band._time_rls * 44100 + 0.501f);
+      _coef_atk [b] = EnvFol::compute_coef (band._time_atk, 44100.f);
+      _coef_rls [b] = EnvFol::compute_coef (band._time_rls, 44100.f);
    }
    set_tree_coefs ();
 }
@@ -165,10 +168,8 @@ void  FilterBankSimd::reset (float sample_freq, int max_block_len)
       const float    t     = 2.546479f / f_lo;
       band._time_atk    = std::max (0.005f, t);
       band._time_rls    = std::max (0.05f,  t);
-      _coef_atk [b] =
-         std::min (1.f, 1.f / (band._time_atk * sample_freq + 0.501f));
-      _coef_rls [b] =
-         std::min (1.f, 1.f / (band._time_rls * sample_freq + 0.501f));
+      _coef_atk [b] = EnvFol::compute_coef (band._time_atk, sample_freq);
+      _coef_rls [b] = EnvFol::compute_coef (band._time_rls, sample_freq);
    }
 
    compute_xover_coefs ();

@@ -1,5 +1,6 @@
 #include "mfx/dsp/dyn/EnvFollowerARHelper.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace mfx
@@ -19,6 +20,16 @@ void EnvFollowerARHelper::set_rls_coef (float coef)
 {
    assert (coef > 0 && coef <= 1);
    _coef_rls = coef;
+}
+
+float EnvFollowerARHelper::compute_coef (float t, float sample_freq)
+{
+   return std::min (1.f, 1.f / (t * sample_freq + 0.501f));
+}
+
+double EnvFollowerARHelper::compute_coef (double t, double sample_freq)
+{
+   return std::min (1.0, 1 / (t * sample_freq + 0.501));
 }
 
 void EnvFollowerARHelper::clear_buffers ()

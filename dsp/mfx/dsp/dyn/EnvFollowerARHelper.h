@@ -17,6 +17,11 @@ public:
    void set_atk_coef (float coef);
    void set_rls_coef (float coef);
 
+   // Coefficient of a follower that settles over t seconds:
+   // min (1, 1 / (t * sample_freq + 0.501)), in either precision.
+   static float compute_coef (float t, float sample_freq);
+   static double compute_coef (double t, double sample_freq);
+
    void clear_buffers ();
 
    // dst may equal src.

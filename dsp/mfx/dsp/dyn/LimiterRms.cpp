@@ -1,4 +1,5 @@
 #include "mfx/dsp/dyn/LimiterRms.h"
+#include "mfx/dsp/dyn/EnvFollowerARHelper.h"
 
 #include <algorithm>
 #include <cassert>
@@ -52,7 +53,7 @@ void LimiterRms::process_block (float dst [], const float src [], int nbr_spl)
 
 void LimiterRms::update_coef ()
 {
-   _coef = std::min (1.f, 1.f / (_time * _sample_freq + 0.501f));
+   _coef = EnvFollowerARHelper::compute_coef (_time, _sample_freq);
 }
 
 } // namespace dyn

@@ -1,6 +1,7 @@
 #include "mfx/dsp/shape/DistAttract.h"
 
 #include "fstb/Approx.h"
+#include "mfx/dsp/dyn/EnvFollowerARHelper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,7 @@ void DistAttract::set_sample_freq (float sample_freq)
    _rate_factor     = 44100.0f / sample_freq;
    _env_sample_freq = sample_freq;
    _env_time        = 1.0f;
-   _env_coef        = std::min (1.0f, 1.0f / (sample_freq * _env_time + 0.501f));
+   _env_coef        = dyn::EnvFollowerARHelper::compute_coef (_env_time, sample_freq);
 }
 
 void DistAttract::clear_buffers ()
