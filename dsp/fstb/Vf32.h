@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace fstb
 {
@@ -17,6 +18,19 @@ typedef uint32_t Vu32 __attribute__ ((vector_size (16)));
 inline Vf32 select (Vs32 mask, Vf32 a, Vf32 b)
 {
    return Vf32 ((mask & Vs32 (a)) | (~mask & Vs32 (b)));
+}
+
+// Four floats from or to an address of any alignment
+inline Vf32 load_vf32 (const float *ptr)
+{
+   Vf32 v;
+   std::memcpy (&v, ptr, sizeof (v));
+   return v;
+}
+
+inline void store_vf32 (float *ptr, Vf32 v)
+{
+   std::memcpy (ptr, &v, sizeof (v));
 }
 
 } // namespace fstb

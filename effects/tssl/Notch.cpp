@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstring>
 
 namespace mfx
 {
@@ -21,18 +20,6 @@ namespace tssl
 namespace
 {
 
-inline fstb::Vf32 load (const float *ptr)
-{
-   fstb::Vf32     v;
-   std::memcpy (&v, ptr, sizeof (v));
-   return v;
-}
-
-inline void store (float *ptr, fstb::Vf32 v)
-{
-   std::memcpy (ptr, &v, sizeof (v));
-}
-
 float sum_square (const float band [], int nbr_spl)
 {
    fstb::Vf32     acc = { 0, 0, 0, 0 };
@@ -40,7 +27,7 @@ float sum_square (const float band [], int nbr_spl)
    int            pos  = 0;
    for ( ; pos < len4; pos += 4)
    {
-      const fstb::Vf32  x = load (band + pos);
+      const fstb::Vf32  x = fstb::load_vf32 (band + pos);
       acc += x * x;
    }
    float          sum = (acc [0] + acc [1]) + (acc [2] + acc [3]);
@@ -212,7 +199,7 @@ void  Notch::subtract_band (float dst [], const float src [], const float band [
       const float    p = float (pos);
       const fstb::Vf32  idx = { p, p + 1, p + 2, p + 3 };
       const fstb::Vf32  t   = idx * step + t0;
-      store (dst + pos, load (src + pos) - t * load (band + pos));
+      fstb::store_vf32 (dst + pos, fstb::load_vf32 (src + pos) - t * fstb::load_vf32 (band + pos));
    }
    for ( ; pos < nbr_spl; ++pos)
    {

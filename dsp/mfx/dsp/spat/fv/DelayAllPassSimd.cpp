@@ -2,8 +2,8 @@
 
 #include "fstb/Vf32.h"
 
+#include <algorithm>
 #include <cassert>
-#include <cstring>
 
 namespace mfx
 {
@@ -13,23 +13,6 @@ namespace spat
 {
 namespace fv
 {
-
-namespace
-{
-
-inline fstb::Vf32 load (const float *ptr)
-{
-   fstb::Vf32 v;
-   std::memcpy (&v, ptr, sizeof (v));
-   return v;
-}
-
-inline void store (float *ptr, fstb::Vf32 v)
-{
-   std::memcpy (ptr, &v, sizeof (v));
-}
-
-} // namespace
 
 void DelayAllPassSimd::process_block (float dst [], const float src [], int nbr_spl)
 {
@@ -55,10 +38,10 @@ void DelayAllPassSimd::process_block (float dst [], const float src [], int nbr_
       int i = 0;
       for ( ; i < len_v; i += 4)
       {
-         const fstb::Vf32 x = load (s_ptr + i);
-         const fstb::Vf32 b = load (r_ptr + i);
-         store (d_ptr + i, b - x);
-         store (w_ptr + i, coef_v * b + x);
+         const fstb::Vf32 x = fstb::load_vf32 (s_ptr + i);
+         const fstb::Vf32 b = fstb::load_vf32 (r_ptr + i);
+         fstb::store_vf32 (d_ptr + i, b - x);
+         fstb::store_vf32 (w_ptr + i, coef_v * b + x);
       }
       for ( ; i < len; ++ i)
       {
