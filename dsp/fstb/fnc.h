@@ -62,6 +62,12 @@ inline T pow_uint (T x, int n)
    return r;
 }
 
+// Smallest multiple of 4 at or above x >= 0: room for whole SIMD vectors
+constexpr int round_up_4 (int x)
+{
+   return (x + 3) & ~3;
+}
+
 // x kept within [lo, hi] by the processor's min and max instructions. In
 // a recurrence the compiler may otherwise turn chained clamps into jumps,
 // which mispredict on audio. Equals std::clamp for numbers.

@@ -3,6 +3,7 @@
 #include "fstb/Approx.h"
 #include "fstb/ToolsSimd.h"
 #include "fstb/def.h"
+#include "fstb/fnc.h"
 #include "hiir/PolyphaseIir2Designer.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ void  FreqShift::reset (double sample_freq, int max_block_len)
    _inv_fs      = float (1.0 / sample_freq);
 
    // Whole groups of four are written past a block's last sample.
-   const size_t   len = size_t ((max_block_len + 3) & ~3);
+   const size_t   len = size_t (fstb::round_up_4 (max_block_len));
    for (auto *buf_ptr : { &_buf_cos, &_buf_sin, &_buf_hpf, &_buf_a, &_buf_b })
    {
       buf_ptr->resize (len);

@@ -4,6 +4,7 @@
 #include "fstb/ToolsSimd.h"
 #include "fstb/Vf32.h"
 #include "fstb/def.h"
+#include "fstb/fnc.h"
 #include "mfx/dsp/mix/Align.h"
 
 #include <algorithm>
@@ -103,7 +104,7 @@ int   Compex::do_reset (double sample_freq, int max_buf_len, int &latency)
    latency = 0;
 
    // Whole vectors of four samples, at most one sub-block
-   _buf.resize (size_t (std::min (_sub_blk, (max_buf_len + 3) & ~3)));
+   _buf.resize (size_t (std::min (_sub_blk, fstb::round_up_4 (max_buf_len))));
 
    _sample_freq = double (float (sample_freq));
    _state_set.set_sample_freq (sample_freq);

@@ -1,6 +1,7 @@
 #include "effects/distapf/DistApf.h"
 
 #include "fstb/ToolsSimd.h"
+#include "fstb/fnc.h"
 #include "fstb/Vf32.h"
 #include "mfx/dsp/iir/Coefs4x.h"
 #include "mfx/dsp/mix/Align.h"
@@ -27,11 +28,6 @@ constexpr float   _pi_4       = 0.7853982f;
 
 constexpr float   _k_max    = 0.5f;
 constexpr float   _coef_max = 0.999f;
-
-constexpr int round_up_4 (int x)
-{
-   return (x + 3) & ~3;
-}
 
 } // namespace
 
@@ -123,7 +119,7 @@ int   DistApf::do_reset (double sample_freq, int max_buf_len, int &latency)
    _state_set.clear_buffers ();
 
    // Room for the oversampled signal, in whole groups of four
-   const size_t   buf_len = size_t (round_up_4 (max_buf_len)) * 4;
+   const size_t   buf_len = size_t (fstb::round_up_4 (max_buf_len)) * 4;
    for (int chn_idx = 0; chn_idx < _max_nbr_chn; ++chn_idx)
    {
       _buf_coef_arr [chn_idx].resize (buf_len);
@@ -288,7 +284,7 @@ void  DistApf::process_channels (float * const dst_arr [], const float * const s
    for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
    {
       compute_coef_block (
-         _buf_coef_arr [chn_idx].data (), round_up_4 (nbr_spl), _coef_a, _coef_b
+         _buf_coef_arr [chn_idx].data (), fstb::round_up_4 (nbr_spl), _coef_a, _coef_b
       );
    }
    if (nbr_chn == 2)

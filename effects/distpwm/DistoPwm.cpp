@@ -1,6 +1,7 @@
 #include "effects/distpwm/DistoPwm.h"
 
 #include "fstb/def.h"
+#include "fstb/fnc.h"
 #include "mfx/dsp/mix/Align.h"
 
 #include <algorithm>
@@ -103,7 +104,7 @@ int   DistoPwm::do_reset (double sample_freq, int max_buf_len, int &latency)
    }
 
    // Rounded up: a full block must fit.
-   _buf.resize (size_t ((max_buf_len + 3) & ~3));
+   _buf.resize (size_t (fstb::round_up_4 (max_buf_len)));
 
    _param_change_flag.reset ();
    update_width ();

@@ -3,6 +3,7 @@
 #include "effects/common/EnumIndex.h"
 #include "effects/distpwm/DistoPwm.h"
 #include "fstb/def.h"
+#include "fstb/fnc.h"
 #include "mfx/dsp/mix/Align.h"
 #include "mfx/dsp/mix/Fpu.h"
 #include "mfx/dsp/mix/Generic.h"
@@ -28,11 +29,6 @@ constexpr int     _per_arr [_nbr_osc] = { 2, 1, 4, 8 };
 constexpr float   _ms_floor = 1e-30f;
 
 constexpr float   _frac_max = 0.99999f;
-
-constexpr int round_up_4 (int x)
-{
-   return (x + 3) & ~3;
-}
 
 // Quintic smoothstep, 0 at 0 and 1 at 1 with flat ends
 inline float smooth (float t)
@@ -132,7 +128,7 @@ int   DistoPwm2::do_reset (double sample_freq, int max_buf_len, int &latency)
    update_prefilter ();
 
    // Rounded up: a full block must fit.
-   const size_t   len = size_t (round_up_4 (max_buf_len));
+   const size_t   len = size_t (fstb::round_up_4 (max_buf_len));
    _buf_work.resize (len * 2);
    _buf_lvl.resize (len);
    for (auto &buf : _buf_out_arr)

@@ -3,6 +3,7 @@
 #include "fstb/Approx.h"
 #include "fstb/ToolsSimd.h"
 #include "fstb/def.h"
+#include "fstb/fnc.h"
 #include "mfx/dsp/StereoLevel.h"
 #include "mfx/dsp/mix/Align.h"
 
@@ -130,7 +131,7 @@ int   Freeverb::do_reset (double sample_freq, int max_buf_len, int &latency)
    // Sizes and silences every comb and all-pass.
    _core.set_sample_freq (sample_freq);
 
-   const size_t   buf_len = size_t ((max_buf_len + 3) & ~3);
+   const size_t   buf_len = size_t (fstb::round_up_4 (max_buf_len));
    _buf_tmp.assign (buf_len, 0.f);
    for (auto &buf : _buf_in_arr)
    {

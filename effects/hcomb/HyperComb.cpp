@@ -1,6 +1,7 @@
 #include "effects/hcomb/HyperComb.h"
 
 #include "effects/common/EnumIndex.h"
+#include "fstb/fnc.h"
 #include "mfx/dsp/mix/Align.h"
 
 #include <algorithm>
@@ -115,7 +116,7 @@ int   HyperComb::do_reset (double sample_freq, int max_buf_len, int &latency)
    assert (max_buf_len > 0);
 
    latency = 0;
-   const size_t   buf_len = size_t ((max_buf_len + 3) & ~3);
+   const size_t   buf_len = size_t (fstb::round_up_4 (max_buf_len));
    _buf_in.resize (buf_len);
    for (auto &buf : _buf_out_arr)
    {

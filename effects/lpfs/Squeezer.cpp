@@ -1,6 +1,7 @@
 #include "effects/lpfs/Squeezer.h"
 
 #include "effects/common/EnumIndex.h"
+#include "fstb/fnc.h"
 #include "mfx/dsp/iir/Coefs4x.h"
 #include "mfx/dsp/mix/Align.h"
 
@@ -93,7 +94,7 @@ int   Squeezer::do_reset (double sample_freq, int max_buf_len, int &latency)
    }
 
    // Groups of four may run past the end of a slice.
-   _len_base = (std::min (max_buf_len, int (_max_slice)) + 3) & ~3;
+   _len_base = fstb::round_up_4 (std::min (max_buf_len, int (_max_slice)));
    _buf_base.assign (size_t (_len_base * _nbr_chn), 0.f);
    _buf_ovr.assign (size_t (_len_base * 4 * _nbr_chn), 0.f);
 
@@ -158,7 +159,7 @@ void  Squeezer::process_slice (const piapi::ProcInfo &proc, int nbr_chn, int pos
 {
    assert (nbr_spl <= _len_base);
 
-   const int      len_lim = (nbr_spl + 3) & ~3;
+   const int      len_lim = fstb::round_up_4 (nbr_spl);
    for (int chn_idx = 0; chn_idx < nbr_chn; ++chn_idx)
    {
       float *        base_ptr = _buf_base.data () + chn_idx * _len_base;

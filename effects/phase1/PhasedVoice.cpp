@@ -56,7 +56,7 @@ void  PhasedVoice::prepare (float sample_freq, int max_block_len, float *table_p
    _sample_freq   = sample_freq;
    _inv_fs        = 1 / sample_freq;
    _max_block_len = max_block_len;
-   _n4            = (max_block_len + 3) & ~3;
+   _n4            = fstb::round_up_4 (max_block_len);
    _table_ptr     = table_ptr;
 
    // Room for the longest all-pass delay, so that changing it never

@@ -1,5 +1,6 @@
 #include "effects/phase1/Phaser.h"
 
+#include "fstb/fnc.h"
 #include "mfx/dsp/mix/Align.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ int   Phaser::do_reset (double sample_freq, int max_buf_len, int &latency)
       flag.set ();
    }
 
-   _n4          = (max_buf_len + 3) & ~3;
+   _n4          = fstb::round_up_4 (max_buf_len);
    // Sub-blocks never run past the buffers, whatever the block length.
    _max_sub_len = std::min (max_buf_len, int (_sub_blk_len));
    _buf_scratch.assign (size_t ((1 + 2 * _nbr_voices) * _n4), 0.f);

@@ -2,6 +2,7 @@
 
 #include "fstb/Approx.h"
 #include "fstb/ToolsSimd.h"
+#include "fstb/fnc.h"
 #include "mfx/dsp/mix/Align.h"
 
 #include <algorithm>
@@ -135,7 +136,7 @@ int   Phaser2::do_reset (double sample_freq, int max_buf_len, int &latency)
    _state_set.clear_buffers ();
    _lfo.set_sample_freq (sample_freq);
 
-   _buf_wet.resize (size_t ((max_buf_len + 3) & ~3));
+   _buf_wet.resize (size_t (fstb::round_up_4 (max_buf_len)));
 
    _param_change_flag_sweep.set ();
    _param_change_flag_filter.set ();

@@ -2,6 +2,7 @@
 
 #include "fstb/Approx.h"
 #include "fstb/Vf32.h"
+#include "fstb/fnc.h"
 
 #include <algorithm>
 #include <cassert>
@@ -112,7 +113,7 @@ int   PitchShift1::do_reset (double sample_freq, int max_buf_len, int &latency)
    assert (max_buf_len > 0);
 
    latency = 0;
-   _buf_tmp.resize (size_t ((max_buf_len + 3) & ~3));
+   _buf_tmp.resize (size_t (fstb::round_up_4 (max_buf_len)));
    _state_set.set_sample_freq (sample_freq);
    _state_set.clear_buffers ();
 

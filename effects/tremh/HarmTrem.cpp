@@ -2,6 +2,7 @@
 
 #include "fstb/Approx.h"
 #include "fstb/ToolsSimd.h"
+#include "fstb/fnc.h"
 #include "mfx/dsp/mix/Align.h"
 
 #include <algorithm>
@@ -170,7 +171,7 @@ int   HarmTrem::do_reset (double sample_freq, int max_buf_len, int &latency)
 
    update_filters ();
 
-   const size_t   buf_len = size_t ((max_buf_len + 3) & ~3);
+   const size_t   buf_len = size_t (fstb::round_up_4 (max_buf_len));
    _buf_lo.resize (buf_len);
    _buf_hi.resize (buf_len);
 

@@ -1,5 +1,7 @@
 #include "effects/tssl/NoiseTessaline.h"
 
+#include "fstb/fnc.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -80,7 +82,7 @@ int   NoiseTessaline::do_reset (double sample_freq, int max_buf_len, int &latenc
    _state_set.set_sample_freq (sample_freq);
    _state_set.clear_buffers ();
 
-   _buf_band.resize (size_t ((max_buf_len + 3) & ~3));
+   _buf_band.resize (size_t (fstb::round_up_4 (max_buf_len)));
 
    for (auto &notch : _notch_arr)
    {

@@ -157,7 +157,7 @@ void  FilterBankSimd::reset (float sample_freq, int max_block_len)
    _inv_fs        = 1.0f / sample_freq;
    _max_block_len = max_block_len;
 
-   const int      buf_len = (max_block_len + 3) & ~3;
+   const int      buf_len = fstb::round_up_4 (max_block_len);
    for (int b = 0; b < _nbr_bands; ++b)
    {
       Band &         band = _band_arr [b];

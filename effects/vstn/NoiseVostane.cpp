@@ -2,6 +2,7 @@
 
 #include "effects/vstn/BandSum.h"
 
+#include "fstb/fnc.h"
 #include "mfx/dsp/mix/Align.h"
 
 #include <emmintrin.h>
@@ -120,7 +121,7 @@ int   NoiseVostane::do_reset (double sample_freq, int max_buf_len, int &latency)
       }
    }
 
-   const size_t   buf_len = size_t ((max_buf_len + 3) & ~3);
+   const size_t   buf_len = size_t (fstb::round_up_4 (max_buf_len));
    for (auto &buf : _buf_tap)
    {
       buf.resize (buf_len);
