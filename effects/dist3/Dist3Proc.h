@@ -8,7 +8,6 @@
 #include "mfx/dsp/iir/Upsampler4xSimd.h"
 
 #include <array>
-#include <cstdint>
 #include <vector>
 
 namespace mfx

@@ -3,9 +3,9 @@
 #include "fstb/Approx.h"
 #include "mfx/dsp/dyn/EnvFollowerARHelper.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <initializer_list>
 
 namespace mfx
 {

@@ -2,8 +2,6 @@
 
 #include "mfx/pi/ParamStateSet.h"
 
-#include <cassert>
-
 namespace mfx
 {
 namespace pi

@@ -1,7 +1,6 @@
 #include "mfx/dsp/dyn/LimiterRms.h"
 #include "mfx/dsp/dyn/EnvFollowerARHelper.h"
 
-#include <algorithm>
 #include <cassert>
 
 namespace mfx
