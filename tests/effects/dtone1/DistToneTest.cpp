@@ -47,12 +47,7 @@ double sine_gain_db (double freq, double mid_freq, double tone, double mid)
    rig._h.set_param_nat (DistToneDesc::Param_FREQ, mid_freq);
    const auto     in  = velq_test::make_sine (int (_fs), freq, _fs, 0.25);
    const auto     out = rig._h.run_mono (in);
-   const int      beg = int (_fs) / 2;
-   const int      len = int (_fs) / 2;
-   return velq_test::to_db (
-        velq_test::goertzel (out.data () + beg, len, freq, _fs)
-      / velq_test::goertzel (in.data () + beg, len, freq, _fs)
-   );
+   return velq_test::tone_gain_db (in, out, freq, _fs, int (_fs) / 2);
 }
 
 // The analogue prototype at s = j omega / omega_mid

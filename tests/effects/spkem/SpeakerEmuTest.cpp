@@ -30,11 +30,7 @@ double   gain_db (Rig &rig, double fs, double f)
    const int      len = int (fs);
    const auto     in  = velq_test::make_sine (len, f, fs, 0.5);
    const auto     out = rig._h.run_mono (in);
-   const int      beg = len / 2;
-   return velq_test::to_db (
-        velq_test::goertzel (out.data () + beg, len - beg, f, fs)
-      / velq_test::goertzel (in.data () + beg, len - beg, f, fs)
-   );
+   return velq_test::tone_gain_db (in, out, f, fs, len / 2);
 }
 
 void  expect_stage (const SpeakerEmu::StageProto &s, const std::vector <double> &v)

@@ -31,18 +31,6 @@ std::vector <std::vector <float> >  split_signal (FilterBankSimd &bank, const st
    return bands;
 }
 
-// Gain at f (whole hertz) over a one-second window of whole cycles, after
-// the filters have settled.
-double   gain_db (const std::vector <float> &out, const std::vector <float> &in, double f, double fs)
-{
-   const int      beg = int (fs * 0.25);
-   const int      len = int (fs);
-   return 20 * log10 (
-        velq_test::goertzel (out.data () + beg, len, f, fs)
-      / velq_test::goertzel (in.data () + beg, len, f, fs)
-   );
-}
-
 } // namespace
 
 
@@ -67,7 +55,9 @@ TEST (VstnFilterBank, BandSumIsFlat)
                sum [n] += bands [b] [n];
             }
          }
-         worst = std::max (worst, std::abs (gain_db (sum, sig, f, fs)));
+         // Whole hertz over the last second (whole cycles), once settled
+         const double   g = velq_test::tone_gain_db (sig, sum, f, fs, int (fs * 0.25));
+         worst = std::max (worst, std::abs (g));
       }
       EXPECT_LT (worst, 0.01) << "at " << fs << " Hz";
    }

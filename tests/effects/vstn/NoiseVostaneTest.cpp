@@ -23,18 +23,6 @@ namespace
 constexpr int  _glob = NoiseVostaneDesc::Param_LVL_GLOB;
 constexpr int  _band = NoiseVostaneDesc::Param_LVL_BAND;
 
-// Gain at f (whole hertz) over a one-second window of whole cycles, after
-// the filters have settled.
-double   gain_db (const std::vector <float> &out, const std::vector <float> &in, double f, double fs)
-{
-   const int      beg = int (fs * 0.25);
-   const int      len = int (fs);
-   return 20 * log10 (
-        velq_test::goertzel (out.data () + beg, len, f, fs)
-      / velq_test::goertzel (in.data () + beg, len, f, fs)
-   );
-}
-
 // Energy centre of a signal, in samples
 double   centroid (const std::vector <float> &sig)
 {
@@ -189,7 +177,9 @@ TEST (VstnNoiseVostane, OpenGatesGiveAnAllPass)
       double         worst = 0;
       for (double f : freq_arr)
       {
-         worst = std::max (worst, std::abs (gain_db (r._out [0], sig, f, fs)));
+         // Whole hertz over the last second (whole cycles), once settled
+         const double   g = velq_test::tone_gain_db (sig, r._out [0], f, fs, int (fs * 0.25));
+         worst = std::max (worst, std::abs (g));
       }
       EXPECT_LT (worst, 0.01) << "at " << fs << " Hz";
       std::cout << "[ FIGURES  ] band sum at " << fs
