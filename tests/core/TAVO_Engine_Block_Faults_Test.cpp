@@ -1,0 +1,242 @@
+#include "Processor_Stand_In.h"
+
+#include "core/Engine_FX_Chain.h"
+#include "core/VELQ_PREFERENCES.h"
+#include "fxslot/Engine_FX.h"
+#include "fxslot/FX_Engine_Noise_Vostane.h"
+#include "fxslot/Rurode_FX_Noise_Vostane.h"
+#include "support/AllocationCounter.h"
+#include "support/TempUserFolder.h"
+#include "support/TestSignals.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using velq_test::Processor_Stand_In;
+using velq_test::TempUserFolder;
+
+namespace
+{
+
+constexpr int HOST_BLOCK = 256;
+constexpr double TONE_S = 0.1;
+constexpr double PAUSE_S = 0.2;
+// Faults come this far into the pause, where the tone's tail has gone.
+constexpr double FAULT_S = TONE_S + 0.03;
+constexpr float NaN = std::numeric_limits <float>::quiet_NaN ();
+constexpr float INF = std::numeric_limits <float>::infinity ();
+
+// A tone over hiss, then the hiss alone: the pause is where a gate that
+// lost its state would show.
+juce::AudioBuffer <float> tone_then_pause (double rate)
+{
+   const int tone = int (TONE_S * rate);
+   const int n = tone + int (PAUSE_S * rate);
+   const std::vector <float> hiss = velq_test::make_noise (n, 11, 0.005f);
+   const std::vector <float> sine = velq_test::make_sine (n, 330.0, rate, 0.3);
+   juce::AudioBuffer <float> b (2, n);
+   for (int i = 0; i < n; ++i)
+   {
+      const float x = ((i < tone) ? sine [size_t (i)] : 0.f) + hiss [size_t (i)];
+      b.setSample (0, i, x);
+      b.setSample (1, i, x);
+   }
+   return b;
+}
+
+// A processor with the built-in design at that rate, the look-ahead on or
+// off; the user folder must outlive it.
+std::unique_ptr <Processor_Stand_In> shipped (double rate, bool look_ahead)
+{
+   EXPECT_TRUE (_write_VELQ_Preference_file (VELQ_PREFERENCE_Latency, look_ahead));
+   auto p = std::make_unique <Processor_Stand_In> ();
+   p->TAVO_prepareToPlay (rate);
+   return p;
+}
+
+bool all_finite (const juce::AudioBuffer <float> &b)
+{
+   for (int ch = 0; ch < b.getNumChannels (); ++ch)
+   {
+      const float *x = b.getReadPointer (ch);
+      if (! std::all_of (x, x + b.getNumSamples (), [] (float v) { return std::isfinite (v); }))
+         return false;
+   }
+   return true;
+}
+
+// Level in dB of both channels from sample beg to the end.
+double level_db (const juce::AudioBuffer <float> &b, int beg)
+{
+   const int n = b.getNumSamples () - beg;
+   const double l = velq_test::rms (b.getReadPointer (0, beg), n);
+   const double r = velq_test::rms (b.getReadPointer (1, beg), n);
+   return velq_test::to_db (std::sqrt (0.5 * (l * l + r * r)));
+}
+
+// Feeds the noise module one NaN input sample at its nth run, as a fault
+// inside the chain would; the module's own state then holds it.
+class Nan_Into_Module : public Rurode_FX_Noise_Vostane::Module_Probe
+{
+public:
+   explicit Nan_Into_Module (int run) : _countdown (run) {}
+
+   void process (mfx::piapi::PluginInterface &module, mfx::piapi::ProcInfo &proc) override
+   {
+      if (_countdown-- != 0)
+      {
+         module.process_block (proc);
+         return;
+      }
+      std::copy (proc.src_arr [0], proc.src_arr [0] + proc.nbr_spl, _left);
+      _left [proc.nbr_spl / 2] = NaN;
+      const float *src [2] = { _left, proc.src_arr [1] };
+      const float * const *saved = proc.src_arr;
+      proc.src_arr = src;
+      module.process_block (proc);
+      proc.src_arr = saved;
+   }
+
+private:
+   int _countdown;
+   float _left [Rurode_FX_Noise_Vostane::MAX_BLOCK] {};
+};
+
+struct Log_Lines : juce::Logger
+{
+   void logMessage (const juce::String &message) override { lines.add (message); }
+   juce::StringArray lines;
+};
+
+} // namespace
+
+TEST (TAVO_Engine_Block_Faults, NonFiniteInputLeavesNoTrace)
+{
+   struct Fault
+   {
+      const char *what;
+      float value;
+      int length;
+   };
+   const Fault faults [] =
+   {
+      { "one NaN", NaN, 1 },
+      { "one +Inf", INF, 1 },
+      { "one -Inf", -INF, 1 },
+      { "a block of NaN", NaN, HOST_BLOCK },
+   };
+   struct Channels
+   {
+      const char *what;
+      bool left;
+      bool right;
+   };
+   const Channels sides [] = { { "left", true, false }, { "right", false, true }, { "both", true, true } };
+
+   for (const double rate : { 44100.0, 96000.0 })
+   {
+      for (const bool look_ahead : { false, true })
+      {
+         const TempUserFolder user;
+         const int look = look_ahead ? int (rate * 0.019) : 0;
+         juce::AudioBuffer <float> clean = tone_then_pause (rate);
+         shipped (rate, look_ahead)->run_signal (clean, HOST_BLOCK);
+         // The pause is measured from one host block plus the look-ahead
+         // after the fault.
+         const int at = int (FAULT_S * rate);
+
+         for (const Fault &f : faults)
+         {
+            for (const Channels &c : sides)
+            {
+               SCOPED_TRACE (testing::Message () << rate << " Hz, look-ahead " << look_ahead << ", " << f.what
+                                                 << " on " << c.what);
+               juce::AudioBuffer <float> b = tone_then_pause (rate);
+               for (int i = at; i < at + f.length; ++i)
+               {
+                  if (c.left)
+                     b.setSample (0, i, f.value);
+                  if (c.right)
+                     b.setSample (1, i, f.value);
+               }
+               shipped (rate, look_ahead)->run_signal (b, HOST_BLOCK);
+
+               EXPECT_TRUE (all_finite (b));
+               // The signal peaks near 0.3: nothing it holds reaches 1.
+               EXPECT_LT (b.getMagnitude (0, b.getNumSamples ()), 0.9f);
+               const int from = at + f.length + HOST_BLOCK + look;
+               EXPECT_NEAR (level_db (b, from), level_db (clean, from), 1.0);
+            }
+         }
+      }
+   }
+}
+
+TEST (TAVO_Engine_Block_Faults, ANonFiniteChainOutputSilencesItsSliceAndResetsTheSlots)
+{
+   for (const bool look_ahead : { false, true })
+   {
+      SCOPED_TRACE (look_ahead);
+      const TempUserFolder user;
+      const double rate = 48000.0;
+      const int look = look_ahead ? 912 : 0;
+      juce::AudioBuffer <float> clean = tone_then_pause (rate);
+      shipped (rate, look_ahead)->run_signal (clean, HOST_BLOCK);
+
+      const std::unique_ptr <Processor_Stand_In> p = shipped (rate, look_ahead);
+      Log_Lines log;
+      juce::Logger::setCurrentLogger (&log);
+      auto *slot = dynamic_cast <FX_Engine_Noise_Vostane *> (p->root_node->FX_CHAIN.at (0)->FX->get_Engine ());
+      ASSERT_NE (slot, nullptr);
+      // The module meets the fault in the pause, at this slice.
+      const int fault_slice = int (FAULT_S * rate) / 64;
+      Nan_Into_Module probe (fault_slice);
+      slot->get_Engine ().set_Module_Probe (&probe);
+      std::vector <float> params;
+      for (const auto &param : p->parameters)
+         params.push_back (param->getValue ());
+      const std::vector <int> reports = p->latency_reports;
+
+      juce::AudioBuffer <float> b = tone_then_pause (rate);
+      p->run_signal (b, HOST_BLOCK);
+      EXPECT_TRUE (p->non_finite_seen.load ());
+      // The block road itself writes no log.
+      EXPECT_TRUE (log.lines.isEmpty ());
+      slot->get_Engine ().set_Module_Probe (nullptr);
+
+      EXPECT_TRUE (all_finite (b));
+      EXPECT_LT (b.getMagnitude (0, b.getNumSamples ()), 0.9f);
+      // Without the look-ahead the faulty slice itself is silenced, where
+      // the clean run has its hiss.
+      const int at = 64 * fault_slice;
+      if (! look_ahead)
+      {
+         EXPECT_EQ (b.getMagnitude (at, 64), 0.f);
+         EXPECT_GT (clean.getMagnitude (at, 64), 0.001f);
+      }
+      const int from = at + 64 + HOST_BLOCK + look;
+      EXPECT_NEAR (level_db (b, from), level_db (clean, from), 1.0);
+
+      // Parameters and latency stay; the log line comes once, from a thread
+      // that may write.
+      for (size_t k = 0; k < params.size (); ++k)
+         EXPECT_EQ (p->parameters [k]->getValue (), params [k]) << k;
+      p->TAVO_prepareToPlay (rate);
+      p->TAVO_prepareToPlay (rate);
+      EXPECT_EQ (p->latency_reports, reports);
+      EXPECT_EQ (log.lines.size (), 1);
+      juce::Logger::setCurrentLogger (nullptr);
+
+      // The reset runs on the audio thread: it takes no memory.
+      const velq_test::AllocationCounter counter;
+      p->root_node->Reset_DSP_State ();
+      EXPECT_EQ (counter.count (), 0u);
+   }
+}
