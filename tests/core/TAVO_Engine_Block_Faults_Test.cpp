@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -239,4 +240,72 @@ TEST (TAVO_Engine_Block_Faults, ANonFiniteChainOutputSilencesItsSliceAndResetsTh
       p->root_node->Reset_DSP_State ();
       EXPECT_EQ (counter.count (), 0u);
    }
+}
+
+TEST (TAVO_Engine_Block_Faults, RatesAbove768kHzPassTheAudioUntouched)
+{
+   const TempUserFolder user;
+   const std::unique_ptr <Processor_Stand_In> p = shipped (48000.0, true);
+   Log_Lines log;
+   juce::Logger::setCurrentLogger (&log);
+
+   for (const double rate : { 1e6, 1e9, double (INF) })
+   {
+      SCOPED_TRACE (rate);
+      p->TAVO_prepareToPlay (rate);
+      EXPECT_EQ (p->latency_reports, (std::vector <int> { 912, 0 }));
+      // The slots stay as they were prepared.
+      EXPECT_EQ (p->root_node->sample_rate, 48000.0);
+      EXPECT_EQ (p->root_node->FX_CHAIN.at (0)->FX->get_Sample_Rate (), 48000.0);
+
+      juce::AudioBuffer <float> b = tone_then_pause (48000.0);
+      b.setSample (0, 100, 1.5f);
+      b.setSample (1, 200, NaN);
+      const juce::AudioBuffer <float> in (b);
+      p->run_signal (b, HOST_BLOCK);
+      for (int ch = 0; ch < 2; ++ch)
+      {
+         EXPECT_EQ (std::memcmp (b.getReadPointer (ch), in.getReadPointer (ch), sizeof (float) * size_t (b.getNumSamples ())),
+                    0);
+      }
+   }
+   EXPECT_EQ (log.lines.size (), 1);
+   juce::Logger::setCurrentLogger (nullptr);
+
+   // Back at a rate the slots take, everything runs again.
+   p->TAVO_prepareToPlay (768000.0);
+   EXPECT_EQ (p->latency, 14592);
+   EXPECT_EQ (p->root_node->sample_rate, 768000.0);
+   juce::AudioBuffer <float> b (2, 64);
+   b.clear ();
+   b.setSample (0, 0, 1.5f);
+   p->run (b);
+   EXPECT_LE (b.getMagnitude (0, 64), 1.f);
+}
+
+TEST (TAVO_Engine_Block_Faults, At384kHzTheGateWorks)
+{
+   // Up to 768 kHz the gate runs: thresholds at 30 % remove the hiss of
+   // the pause and leave the tone.
+   const double rate = 384000.0;
+   const int look = 7296;
+   double pause_db [2];
+   double tone_db [2];
+   for (const int gated : { 0, 1 })
+   {
+      const TempUserFolder user;
+      const std::unique_ptr <Processor_Stand_In> p = shipped (rate, true);
+      EXPECT_EQ (p->latency, look);
+      for (int band = 0; band < 8; ++band)
+         p->set_param (2 * band, gated ? 0.3f : 0.f);
+      juce::AudioBuffer <float> b = tone_then_pause (rate);
+      p->run_signal (b, HOST_BLOCK);
+      const int tone_end = int (TONE_S * rate) + look;
+      pause_db [gated] = level_db (b, tone_end + int (0.05 * rate));
+      tone_db [gated] = level_db (juce::AudioBuffer <float> (b.getArrayOfWritePointers (), 2, tone_end - int (0.05 * rate),
+                                                             int (0.04 * rate)), 0);
+   }
+   EXPECT_NEAR (pause_db [0], -50.8, 1.0);
+   EXPECT_LT (pause_db [1], pause_db [0] - 20.0);
+   EXPECT_NEAR (tone_db [1], tone_db [0], 1.0);
 }
