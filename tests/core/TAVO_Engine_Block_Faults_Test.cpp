@@ -309,3 +309,55 @@ TEST (TAVO_Engine_Block_Faults, At384kHzTheGateWorks)
    EXPECT_LT (pause_db [1], pause_db [0] - 20.0);
    EXPECT_NEAR (tone_db [1], tone_db [0], 1.0);
 }
+
+TEST (TAVO_Engine_Block_Faults, ARestoredValueYieldsToTheNextHostWrite)
+{
+   enum Source { HOST_STATE, PRESET_FILE };
+   for (const Source source : { HOST_STATE, PRESET_FILE })
+   {
+      SCOPED_TRACE (source == HOST_STATE ? "host state" : "preset file");
+      const TempUserFolder user;
+      const std::unique_ptr <Processor_Stand_In> p = shipped (48000.0, false);
+      // The first band's threshold as the slot reads it.
+      const auto slot_value = [&]
+      {
+         juce::AudioBuffer <float> b (2, HOST_BLOCK);
+         for (int k = 0; k < 4; ++k)
+         {
+            b.clear ();
+            p->run (b);
+         }
+         return p->root_node->FX_CHAIN.at (0)->FX->get_Param (0).first ();
+      };
+
+      p->set_param (0, 0.6f);
+      const float at_06 = slot_value ();
+      juce::MemoryBlock state;
+      p->State_Save (state);
+      const juce::File preset = juce::File (user.path ()).getChildFile ("Sixty.txt");
+      juce::XmlElement document ("PRESET");
+      p->root_node->fill_XML_TAVO_PRESET (&document, 0, false);
+      ASSERT_TRUE (p->root_node->Save_VELQ_Preset (document, preset.getFullPathName ()));
+      const auto restore = [&]
+      {
+         if (source == HOST_STATE)
+            p->State_Restore (state.getData (), int (state.getSize ()));
+         else
+            p->root_node->Load_VELQ_Preset (preset.getFullPathName ().toRawUTF8 (), nullptr);
+      };
+
+      p->set_param (0, 0.2f);
+      const float at_02 = slot_value ();
+      ASSERT_NE (at_02, at_06);
+
+      // The host writes back its automation value before the next block.
+      restore ();
+      EXPECT_FLOAT_EQ (p->param (0).getValue (), 0.6f);
+      p->set_param (0, 0.2f);
+      EXPECT_EQ (slot_value (), at_02);
+
+      // Without a later write the restored value stays.
+      restore ();
+      EXPECT_EQ (slot_value (), at_06);
+   }
+}
