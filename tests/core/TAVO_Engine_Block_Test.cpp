@@ -579,3 +579,67 @@ TEST (TAVO_Engine_Block, TenMinutesOfAutomationWithoutEditorStayBounded)
    }
    EXPECT_EQ (counter.count (), 0u);
 }
+
+TEST (TAVO_Engine_Block, ParameterPollAppliesWhatChangedOrMustBeResent)
+{
+   TempUserFolder user;
+   // The first band's solo becomes a choice of three, the second's a unit
+   // kind without choices.
+   auto design = velq_test::built_in_design ();
+   velq_test::find_design_generator (*design, "F", "SOLO::SUB Solo")->setAttribute ("PV", 24);
+   velq_test::find_design_generator (*design, "F", "SOLO::LOW Solo")->setAttribute ("PV", 99);
+   velq_test::write_update ("150", velq_test::design_text (*design));
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   juce::AudioBuffer <float> b = stereo (64, 0.f);
+   p.run (b);
+
+   // What the poll writes: the generator's "In" control and label flag.
+   const auto generator_of = [&] (int index) -> SG_DATA &
+   {
+      const TAVO_HOST_PARAM &r = *p.host_params->at (size_t (index));
+      const SG_DATA &c = *p.root_node->MASTER_SG_CHAIN.at (size_t (r.master_index))->data;
+      return *p.root_node->find_SG (c.ID_RK, c.ID_LV, c.ID_FX, c.ID_SG)->data;
+   };
+   SG_DATA &threshold = generator_of (0);
+   const auto mark = [&] { threshold.SGC_GUI_CURRENT_IN [SGC_IN] = 0.77f; };
+   const auto block = [&] (uint32_t ms)
+   {
+      Processor_Stand_In::clock_ms += ms;
+      p.run (b);
+      return threshold.SGC_GUI_CURRENT_IN [SGC_IN];
+   };
+
+   p.set_param (0, 0.25f);
+   EXPECT_EQ (block (5), 0.25f);
+   EXPECT_FALSE (threshold.SG_LABEL_FLAG);
+   // An unchanged value is skipped...
+   mark ();
+   EXPECT_EQ (block (5), 0.77f);
+   EXPECT_EQ (block (1000), 0.77f);
+   // ... unless the editor drags the control, which also flags its label,
+   // or more than 1000 ms passed since the last block.
+   p.host_params->front ()->editor_gesture.store (true);
+   EXPECT_EQ (block (5), 0.25f);
+   EXPECT_TRUE (threshold.SG_LABEL_FLAG);
+   p.host_params->front ()->editor_gesture.store (false);
+   mark ();
+   EXPECT_EQ (block (5), 0.77f);
+   EXPECT_EQ (block (1001), 0.25f);
+   EXPECT_FALSE (threshold.SG_LABEL_FLAG);
+
+   // Choices read as index / (choices - 1); without choices as 0.
+   ASSERT_EQ (p.host_params->at (1)->choice_count, 3);
+   ASSERT_EQ (p.host_params->at (3)->choice_count, -1);
+   const std::vector <std::pair <float, float>> three = { { 0.5f, 0.5f }, { 1.f, 1.f }, { 0.f, 0.f } };
+   for (const auto &c : three)
+   {
+      p.set_param (1, c.first);
+      block (5);
+      EXPECT_EQ (generator_of (1).SGC_GUI_CURRENT_IN [SGC_IN], c.second) << c.first;
+   }
+   generator_of (3).SGC_GUI_CURRENT_IN [SGC_IN] = 0.77f;
+   p.set_param (3, 1.f);
+   block (1001);
+   EXPECT_EQ (generator_of (3).SGC_GUI_CURRENT_IN [SGC_IN], 0.f);
+}
