@@ -3,6 +3,7 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/Engine_FX_Chain.h"
+#include "core/FFX_SG_STATE.h"
 #include "core/TAVO_HOST_PARAM.h"
 #include "core/VELQ_PREFERENCES.h"
 #include "modulation/SG.h"
@@ -642,4 +643,87 @@ TEST (TAVO_Engine_Block, ParameterPollAppliesWhatChangedOrMustBeResent)
    p.set_param (3, 1.f);
    block (1001);
    EXPECT_EQ (generator_of (3).SGC_GUI_CURRENT_IN [SGC_IN], 0.f);
+}
+
+TEST (TAVO_Engine_Block, TimedFeedPostsEachChangedGeneratorOnce)
+{
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   juce::AudioBuffer <float> b = stereo (64, 0.f);
+   p.run (b);
+   harvest (p);
+
+   // The first band's threshold: master control copy 21, identity (0, 59, 0, 0).
+   const TAVO_HOST_PARAM &record = *p.host_params->front ();
+   const SG_DATA &copy = *p.root_node->MASTER_SG_CHAIN.at (size_t (record.master_index))->data;
+   SG &g = *p.root_node->find_SG (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG);
+   SG_DATA &d = *g.data;
+   d.SG_GUI_POS_CURRENT_IN = 0.3f;
+   d.SG_GUI_POS_CURRENT_OUT = 0.4f;
+   d.SG_GUI_POS_FOLLOW_OUT = 0.6f;
+   d.SG_GRID_X = 5;
+   d.SG_GRID_Y = 7;
+   d.SG_VALUE_WRITTEN = true;
+   d.SG_SHAPE_CHANGED = true;
+   d.SG_HISTORY_PENDING = true;
+   d.SG_HISTORY_INDEX = 2;
+   for (int k = 0; k < SG_DATA::NBR_HISTORY; ++k)
+      d.SG_HISTORY_VALUE [k] = 0.1f * float (k);
+   Processor_Stand_In::clock_ms += 200;
+   p.run (b);
+
+   const COMMAND_POST *r = p.root_node->find_pending (CMD_GUI_MASTER_VALUE, 0, 59, 0, 0);
+   ASSERT_NE (r, nullptr);
+   EXPECT_EQ (record.master_index, 21);
+   EXPECT_FALSE (r->sender);
+   EXPECT_EQ (r->f1, 0.3f);
+   EXPECT_EQ (r->f2, 0.4f);
+   EXPECT_EQ (r->f3, 0.6f);
+   EXPECT_EQ (r->i1, 21);
+   EXPECT_EQ (r->i2, 5);
+   EXPECT_EQ (r->i3, 7);
+   EXPECT_EQ (r->shape_count, 1);
+   ASSERT_NE (r->payload, nullptr);
+   EXPECT_NE (r->payload, g.SG_LFO_SHAPE_MORPHED);
+   ASSERT_NE (r->extra, nullptr);
+   EXPECT_EQ (r->extra->FFX_RUN_D, 2);
+   EXPECT_EQ (r->extra->FFX_RUN_B [7], 0.7f);
+   EXPECT_TRUE (r->extra->FFX_HOST_PLAYING);
+
+   // Not taken yet, the record takes the next values in place; while the
+   // history records, the follow value is its newest entry.
+   const void *shape = r->payload;
+   d.SG_GUI_POS_CURRENT_IN = 0.35f;
+   d.SG_VALUE_WRITTEN = true;
+   d.SG_HISTORY_RECORDING = true;
+   Processor_Stand_In::clock_ms += 200;
+   p.run (b);
+   EXPECT_EQ (p.root_node->find_pending (CMD_GUI_MASTER_VALUE, 0, 59, 0, 0), r);
+   EXPECT_EQ (r->f1, 0.35f);
+   EXPECT_EQ (r->f3, 0.1f);
+   EXPECT_EQ (r->payload, shape);
+   EXPECT_EQ (std::count_if (p.root_node->POST_list.begin (), p.root_node->POST_list.end (), [] (const COMMAND_POST *q)
+                             { return q->code == CMD_GUI_MASTER_VALUE && q->b == 59 && q->d == 0; }), 1);
+
+   // A generator with a value label and its label flag set sends the label
+   // of the generator it names, as 512.
+   const TAVO_HOST_PARAM &invert = *p.host_params->at (16);
+   const SG_DATA &invert_copy = *p.root_node->MASTER_SG_CHAIN.at (size_t (invert.master_index))->data;
+   SG_DATA &labelled = *p.root_node->find_SG (0, invert_copy.ID_LV, 0, invert_copy.ID_SG)->data;
+   SG_DATA &named = *p.root_node->find_SG (0, 34, 0, 0)->data;
+   named.SG_UNIT = 14;
+   named.SG_SYNC = 0;
+   named.SG_GUI_POS_CURRENT_IN = 0.5f;
+   labelled.CONNECTED_TO_CHILD_FX_LABEL_LV = 34;
+   labelled.CONNECTED_TO_CHILD_FX_LABEL_FX = 0;
+   labelled.CONNECTED_TO_CHILD_FX_LABEL_SG = 0;
+   labelled.SG_LABEL_FLAG = true;
+   Processor_Stand_In::clock_ms += 200;
+   p.run (b);
+   const COMMAND_POST *label = p.root_node->find_pending (CMD_GUI_VALUE_LABEL, 0, invert_copy.ID_LV, 0, invert_copy.ID_SG);
+   ASSERT_NE (label, nullptr);
+   ASSERT_NE (label->text, nullptr);
+   EXPECT_STREQ (label->text, "-6.0 dB");
+   EXPECT_EQ (label->i1, invert.master_index);
 }
