@@ -727,3 +727,50 @@ TEST (TAVO_Engine_Block, TimedFeedPostsEachChangedGeneratorOnce)
    EXPECT_STREQ (label->text, "-6.0 dB");
    EXPECT_EQ (label->i1, invert.master_index);
 }
+
+TEST (TAVO_Engine_Block, DisplayDataWaitsOnePerRequest)
+{
+   TempUserFolder user;
+   ASSERT_TRUE (_write_VELQ_Preference_file (VELQ_PREFERENCE_Waveform, true));
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   juce::AudioBuffer <float> signal = noisy (0.3, 48000.0);
+   p.run_signal (signal, 256);
+   ASSERT_FALSE (p.display_requests.empty ());
+
+   // One 511 per request waits, carrying the position of the master
+   // control copy with the requester's identity.
+   const auto waiting = [&] () -> std::map <std::pair <int, int>, int>
+   {
+      std::map <std::pair <int, int>, int> count;
+      for (const COMMAND_POST *r : p.root_node->POST_list)
+      {
+         if (r->code != CMD_GUI_DISPLAY_DATA)
+            continue;
+         ++count [{ r->b, r->d }];
+         EXPECT_EQ (r->a, 0);
+         EXPECT_EQ (r->c, -1);
+         EXPECT_NE (r->payload, nullptr);
+         if (r->i1 < 0)
+         {
+            ADD_FAILURE () << "no master index";
+            continue;
+         }
+         const SG_DATA &copy = *p.root_node->MASTER_SG_CHAIN.at (size_t (r->i1))->data;
+         EXPECT_EQ (copy.ID_LV, r->b);
+         EXPECT_EQ (copy.ID_SG, r->d);
+      }
+      return count;
+   };
+   std::map <std::pair <int, int>, int> first = waiting ();
+   EXPECT_EQ (first.size (), p.display_requests.size ());
+   for (const auto &c : first)
+      EXPECT_EQ (c.second, 1);
+
+   // Meanwhile newer data stays with its request; once the editor took the
+   // records, it follows.
+   harvest (p);
+   juce::AudioBuffer <float> more = noisy (0.05, 48000.0);
+   p.run_signal (more, 256);
+   EXPECT_EQ (waiting (), first);
+}
