@@ -774,3 +774,53 @@ TEST (TAVO_Engine_Block, DisplayDataWaitsOnePerRequest)
    p.run_signal (more, 256);
    EXPECT_EQ (waiting (), first);
 }
+
+TEST (TAVO_Engine_Block, TransportWithoutAPlayHeadOrWithAnEmptyOne)
+{
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   juce::AudioBuffer <float> b = stereo (64, 0.f);
+
+   // A host clock first: its values are taken.
+   velq_test::Test_Play_Head head;
+   head.info.setBpm (90.0);
+   head.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 3, 8 });
+   head.info.setTimeInSamples (96000);
+   head.info.setTimeInSeconds (2.0);
+   head.info.setPpqPosition (3.0);
+   head.info.setIsPlaying (false);
+   p.play_head = &head;
+   p.run (b);
+   const juce::AudioPlayHead::CurrentPositionInfo &cur = p.current_position;
+   EXPECT_EQ (cur.bpm, 90.0);
+   EXPECT_EQ (cur.timeSigNumerator, 3);
+   EXPECT_EQ (cur.timeInSamples, 96000);
+   // Every block plays unless a slot follows the transport.
+   EXPECT_TRUE (cur.isPlaying);
+
+   // A host that delivers nothing leaves every value where it was.
+   head.info = juce::AudioPlayHead::PositionInfo ();
+   p.run (b);
+   EXPECT_EQ (cur.bpm, 90.0);
+   EXPECT_EQ (cur.timeSigNumerator, 3);
+   EXPECT_EQ (cur.timeSigDenominator, 8);
+   EXPECT_EQ (cur.timeInSamples, 96000);
+   EXPECT_EQ (cur.timeInSeconds, 2.0);
+   EXPECT_EQ (cur.ppqPosition, 3.0);
+
+   // Without a play head: 120 beats per minute in 4/4, standing at the last
+   // known position.
+   p.play_head = nullptr;
+   for (int k = 0; k < 2; ++k)
+   {
+      p.run (b);
+      EXPECT_EQ (cur.bpm, 120.0);
+      EXPECT_EQ (cur.timeSigNumerator, 4);
+      EXPECT_EQ (cur.timeSigDenominator, 4);
+      EXPECT_EQ (cur.timeInSamples, 96000);
+      EXPECT_EQ (cur.timeInSeconds, 2.0);
+      EXPECT_EQ (cur.ppqPosition, 4.0);
+      EXPECT_TRUE (cur.isPlaying);
+   }
+}
