@@ -824,3 +824,34 @@ TEST (TAVO_Engine_Block, TransportWithoutAPlayHeadOrWithAnEmptyOne)
       EXPECT_TRUE (cur.isPlaying);
    }
 }
+
+TEST (TAVO_Engine_Block, ResynchronisingLeavesTheShippedGateRunning)
+{
+   // Clearing the slots' buffers does nothing to the noise type: a gap of
+   // more than 1000 ms before a block neither clicks nor restarts the gate.
+   juce::AudioBuffer <float> out [2];
+   for (const int gap : { 0, 1 })
+   {
+      TempUserFolder user;
+      Processor_Stand_In p;
+      p.TAVO_prepareToPlay (48000.0);
+      for (int band = 0; band < NBR_BANDS; ++band)
+         p.set_param (2 * band, 0.3f);
+      out [gap] = noisy (0.6, 48000.0);
+      const int half = 256 * 94;
+      juce::AudioBuffer <float> first (out [gap].getArrayOfWritePointers (), 2, 0, half);
+      juce::AudioBuffer <float> second (out [gap].getArrayOfWritePointers (), 2, half, out [gap].getNumSamples () - half);
+      // Not part of the processing tree: its request stays to be seen.
+      SG *probe = velq_test::add_generator (*p.root_node, 511, 0, SG_MODE_LFO);
+      p.run_signal (first, 256);
+      probe->data->SG_RESYNC = false;
+      Processor_Stand_In::clock_ms += gap ? 1001 : 5;
+      p.run_signal (second, 256);
+      EXPECT_EQ (probe->data->SG_RESYNC, gap == 1);
+   }
+   for (int ch = 0; ch < 2; ++ch)
+   {
+      for (int i = 0; i < out [0].getNumSamples (); ++i)
+         ASSERT_EQ (out [1].getSample (ch, i), out [0].getSample (ch, i)) << ch << " " << i;
+   }
+}
