@@ -6,6 +6,7 @@
 #include "fxslot/FX_Engine_Noise_Vostane.h"
 #include "fxslot/Rurode_FX_Noise_Vostane.h"
 #include "support/AllocationCounter.h"
+#include "support/LogCatcher.h"
 #include "support/TempUserFolder.h"
 #include "support/TestSignals.h"
 
@@ -110,11 +111,6 @@ private:
    float _left [Rurode_FX_Noise_Vostane::MAX_BLOCK] {};
 };
 
-struct Log_Lines : juce::Logger
-{
-   void logMessage (const juce::String &message) override { lines.add (message); }
-   juce::StringArray lines;
-};
 
 } // namespace
 
@@ -192,8 +188,7 @@ TEST (TAVO_Engine_Block_Faults, ANonFiniteChainOutputSilencesItsSliceAndResetsTh
       shipped (rate, look_ahead)->run_signal (clean, HOST_BLOCK);
 
       const std::unique_ptr <Processor_Stand_In> p = shipped (rate, look_ahead);
-      Log_Lines log;
-      juce::Logger::setCurrentLogger (&log);
+      const velq_test::LogCatcher log;
       auto *slot = dynamic_cast <FX_Engine_Noise_Vostane *> (p->root_node->FX_CHAIN.at (0)->FX->get_Engine ());
       ASSERT_NE (slot, nullptr);
       // The module meets the fault in the pause, at this slice.
@@ -233,7 +228,6 @@ TEST (TAVO_Engine_Block_Faults, ANonFiniteChainOutputSilencesItsSliceAndResetsTh
       p->TAVO_prepareToPlay (rate);
       EXPECT_EQ (p->latency_reports, reports);
       EXPECT_EQ (log.lines.size (), 1);
-      juce::Logger::setCurrentLogger (nullptr);
 
       // The reset runs on the audio thread: it takes no memory.
       const velq_test::AllocationCounter counter;
@@ -246,8 +240,7 @@ TEST (TAVO_Engine_Block_Faults, RatesAbove768kHzPassTheAudioUntouched)
 {
    const TempUserFolder user;
    const std::unique_ptr <Processor_Stand_In> p = shipped (48000.0, true);
-   Log_Lines log;
-   juce::Logger::setCurrentLogger (&log);
+   const velq_test::LogCatcher log;
 
    for (const double rate : { 1e6, 1e9, double (INF) })
    {
@@ -270,7 +263,6 @@ TEST (TAVO_Engine_Block_Faults, RatesAbove768kHzPassTheAudioUntouched)
       }
    }
    EXPECT_EQ (log.lines.size (), 1);
-   juce::Logger::setCurrentLogger (nullptr);
 
    // Back at a rate the slots take, everything runs again.
    p->TAVO_prepareToPlay (768000.0);
