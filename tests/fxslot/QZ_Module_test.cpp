@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -361,5 +362,43 @@ TEST (QZ_Module, slices_allocate_nothing)
          m.chain ().process (s.left.data (), s.right.data (), 17);
       }
       EXPECT_EQ (counter.count (), 0u);
+   }
+}
+
+TEST (QZ_Module, resetting_the_signal_state_silences_the_module_at_its_next_slice)
+{
+   constexpr int TYPE_FREEVERB = 72;
+   for (const bool reset : { false, true })
+   {
+      SCOPED_TRACE (reset);
+      Module_Slot m (TYPE_FREEVERB, true);
+      switch_on (m, TYPE_FREEVERB);
+      Stereo s = noise (16, 7u);
+      for (int i = 0; i < 16; ++i)
+      {
+         process_slice (m, s, i);
+      }
+      if (reset)
+      {
+         const velq_test::AllocationCounter counter;
+         m.slot ().Reset_DSP_State ();
+         EXPECT_EQ (counter.count (), 0u);
+      }
+      Stereo quiet { std::vector <float> (size_t (64 * N), 0.0f), std::vector <float> (size_t (64 * N), 0.0f) };
+      for (int i = 0; i < 64; ++i)
+      {
+         process_slice (m, quiet, i);
+      }
+      const double tail = std::max (velq_test::peak (quiet.left), velq_test::peak (quiet.right));
+      if (reset)
+      {
+         EXPECT_EQ (tail, 0.0);
+      }
+      else
+      {
+         EXPECT_GT (tail, 1e-6);
+      }
+      // The fade and the parameters stay: the slot still processes.
+      EXPECT_EQ (m.wrapper ().get_Fade (), 1.0f);
    }
 }
