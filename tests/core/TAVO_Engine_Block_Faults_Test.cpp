@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -297,6 +297,7 @@ TEST (TAVO_Engine_Block_Faults, At384kHzTheGateWorks)
       tone_db [gated] = level_db (juce::AudioBuffer <float> (b.getArrayOfWritePointers (), 2, tone_end - int (0.05 * rate),
                                                              int (0.04 * rate)), 0);
    }
+   // Uniform hiss of 0.005 has an RMS level of -50.8 dB.
    EXPECT_NEAR (pause_db [0], -50.8, 1.0);
    EXPECT_LT (pause_db [1], pause_db [0] - 20.0);
    EXPECT_NEAR (tone_db [1], tone_db [0], 1.0);
