@@ -1,8 +1,8 @@
 #include "gui/surface/Surface_Hand_Over.h"
 
-#include <juce_core/juce_core.h>
-
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 void Surface_Hand_Over::claim (Phase phase)
 {
@@ -10,7 +10,7 @@ void Surface_Hand_Over::claim (Phase phase)
    while (! _phase.compare_exchange_weak (expected, phase, std::memory_order_acquire, std::memory_order_relaxed))
    {
       if (expected != IDLE)
-         juce::Thread::sleep (1);
+         std::this_thread::sleep_for (std::chrono::milliseconds (1));
       expected = IDLE;
    }
 }
