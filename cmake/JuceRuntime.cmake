@@ -66,6 +66,11 @@ velq_add_juce_library(velq_juce_gui
 # Screen readers name a plug-in's windows after the product.
 target_compile_definitions(velq_juce_gui PRIVATE JucePlugin_Name="${VELQ_PRODUCT_NAME}")
 
+# OpenGL for the editor's surfaces, on the windowing modules.
+velq_add_juce_library(velq_juce_opengl
+  MODULES juce_opengl
+  DEPENDS velq_juce_gui)
+
 # The engine runtime: the audio-processor module as the plug-in uses it (the
 # host parameters are its parameter objects), for the engine libraries, the
 # plug-in, the tests and the benchmarks.

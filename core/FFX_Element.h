@@ -1,28 +1,88 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
+#include <atomic>
 #include <cstdint>
 
 class TAVO_SHAPE_Store;
 
+// A value that the message thread writes and the editor's render thread
+// reads at any moment: relaxed atomic storage that copies by value, so that
+// records holding it keep their copy constructor. A value one frame old is
+// harmless to the reader.
+template <class T>
+class Relaxed_Atomic
+{
+public:
+   Relaxed_Atomic (T value = T ()) noexcept : _value (value) {}
+   Relaxed_Atomic (const Relaxed_Atomic &other) noexcept : _value (other.load ()) {}
+   Relaxed_Atomic &operator = (const Relaxed_Atomic &other) noexcept { store (other.load ()); return *this; }
+   Relaxed_Atomic &operator = (T value) noexcept { store (value); return *this; }
+   operator T () const noexcept { return load (); }
+
+   T load () const noexcept { return _value.load (std::memory_order_relaxed); }
+   void store (T value) noexcept { _value.store (value, std::memory_order_relaxed); }
+
+private:
+   std::atomic <T> _value;
+};
+
+// Element types, by the engine's display kind of the control.
+enum FFX_ELEMENT_TYPE : int32_t
+{
+   FFX_TYPE_NONE         = 0,
+   FFX_TYPE_BACKGROUND   = 1,
+   FFX_TYPE_PLATE_1      = 2,
+   FFX_TYPE_PLATE_2      = 3,
+   FFX_TYPE_SUPERFORM_1  = 4,
+   FFX_TYPE_SUPERFORM_2  = 5,
+   FFX_TYPE_SUPERFORM_3  = 6,
+   FFX_TYPE_CURVE        = 7,
+   FFX_TYPE_CURVE_MORPH  = 8,
+   FFX_TYPE_CURVE_EMPTY  = 9,
+   FFX_TYPE_KNOB         = 15,
+   FFX_TYPE_BUTTON       = 21,
+   FFX_TYPE_FRONT        = 27,
+   FFX_TYPE_META         = 33
+};
+
+// FFX_PARAM entries that the surface's interaction and parameter setting read.
+enum FFX_PARAM_INDEX : int
+{
+   FFX_PARAM_BUTTON_LATCH    = 13,  // above 0.5: each press toggles
+   FFX_PARAM_GRID_EXTRA_ROW  = 15,  // buttons in the extra row: floor (v * 9)
+   FFX_PARAM_GRID_COLUMNS    = 16,  // floor (v * 9) + 1
+   FFX_PARAM_GRID_ROWS       = 17,  // floor (v * 9) + 1
+   FFX_PARAM_GRID_INSET_X    = 18,  // factor of 0.35 * cell width
+   FFX_PARAM_GRID_INSET_Y    = 19,  // factor of 0.35 * cell height
+   FFX_PARAM_GRID_TIMES_10   = 20,  // above 0.5: 15, 16 and 17 count ten times more
+   FFX_PARAM_STEPS           = 48   // steps = floor (v * 100)
+};
+
 // One control of the editor's main surface, built by the root of the slot
 // tree from a master control copy and handed to the editor in a 509 record.
-// Owns its curve.
+// Owns its curve. The values that the message thread changes while the
+// render thread draws are relaxed atomics.
 struct FFX_Element
 {
    FFX_Element () = default;
+   // Every field of the source but the curve, which the copy does not get.
+   // The flag has no effect.
+   FFX_Element (const FFX_Element &source, bool flag);
    ~FFX_Element ();
-   FFX_Element (const FFX_Element &) = delete;
    FFX_Element &operator = (const FFX_Element &) = delete;
 
    static constexpr int NBR_COLORS = 13;
    static constexpr int NBR_PARAM  = 64;
    static constexpr int NBR_GROUP  = 4;
    static constexpr int TEXT_SIZE  = 128;
+   static constexpr int NBR_BANDS  = 8;
 
    int32_t ID_LV = -1;
    int32_t ID_SG = -1;
    int32_t FFX_HOST_PARAM = -1;
-   int32_t FFX_TYPE = 0;
+   int32_t FFX_TYPE = FFX_TYPE_NONE;
    float FFX_X = 0.f;
    float FFX_Y = 0.f;
    float FFX_W = 0.1f;
@@ -43,16 +103,17 @@ struct FFX_Element
    float FFX_COLOR [NBR_COLORS] [4] = {};
    float FFX_PARAM [NBR_PARAM] = {};
    bool FFX_GROUP [NBR_GROUP] = {};
-   float FFX_POS_CURRENT_IN = 0.f;
-   float FFX_POS_CURRENT_OUT = 0.f;
-   float FFX_POS_FOLLOW_OUT = 0.f;
-   float FFX_POS_DEFAULT = 0.f;
+   Relaxed_Atomic <float> FFX_POS_CURRENT_IN { 0.f };
+   Relaxed_Atomic <float> FFX_POS_CURRENT_OUT { 0.f };
+   Relaxed_Atomic <float> FFX_POS_FOLLOW_OUT { 0.f };
+   Relaxed_Atomic <float> FFX_POS_DEFAULT { 0.f };
    int32_t FFX_UNIT = 0;
    int32_t FFX_VPG_LOCK = -1;
    char FFX_NAME [TEXT_SIZE] = {};
    char FFX_LABEL_TEXT [TEXT_SIZE] = {};
    char FFX_LABEL_HELD [TEXT_SIZE] = {};
-   float FFX_LABEL_FLASH = 0.f;
+   // 0 .. 3.
+   Relaxed_Atomic <float> FFX_LABEL_FLASH { 0.f };
    float FFX_RUN_A [8] = {};
    float FFX_RUN_B [8] = {};
    float FFX_RUN_C [8] = {};
@@ -60,4 +121,30 @@ struct FFX_Element
    bool FFX_ANIMATED = false;
    bool FFX_HOST_PLAYING = false;
    TAVO_SHAPE_Store *FFX_CURVE = nullptr;
+
+   // The markers of FFX_NAME.
+   // The text after the last "::"; empty when the name has none.
+   juce::String get_help_text () const;
+   // The name up to its first ":" (the whole name without one).
+   juce::String get_short_name () const;
+   // A leading "+" or "*": the overlay draws the labels.
+   bool has_label_marker () const;
+   // A leading "+": the label is released when an edit ends.
+   bool has_release_marker () const;
+   // The short name contains "Note", case ignored.
+   bool is_note_control () const;
+   // "SOLO:", case ignored.
+   bool is_solo () const;
+   // "MORPHMENUSRC1" and "MORPHMENUDST1", case ignored.
+   bool is_morph_menu_source () const;
+   bool is_morph_menu_target () const;
+   // The band b of the first ":BAND<b>" (case ignored, b from 0 to 7); -1 when none.
+   int get_band () const;
+   // The value k of the first ":WTSAL<k>:" (k from 0 to 7); -1 when none.
+   int get_wtsal () const;
+
+private:
+   FFX_Element (const FFX_Element &) = default;
+
+   juce::String name () const;
 };

@@ -1,5 +1,5 @@
 #include "Core_Test_Tree.h"
-#include "Processor_Stand_In.h"
+#include "support/engine/Processor_Stand_In.h"
 
 #include "core/COMMAND_POST.h"
 #include "core/Engine_FX_Chain.h"

@@ -1,4 +1,4 @@
-#include "Processor_Stand_In.h"
+#include "support/engine/Processor_Stand_In.h"
 
 #include "core/Design_Document.h"
 #include "core/files/BinaryXml.h"

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+// Every message box, OK/Cancel question, pop-up menu and file chooser of the
+// editor. Each call returns at once; the continuation runs later on the
+// message thread, once the user has answered. The editor never opens one
+// inside a dispatch loop or a destructor.
+class Dialogs
+{
+public:
+   virtual ~Dialogs () = default;
+
+   // A box with one button; done runs when it is dismissed.
+   virtual void message_box (const juce::String &title, const juce::String &text, std::function <void ()> done) = 0;
+   // OK and Cancel; done gets true for OK.
+   virtual void ok_cancel (const juce::String &title, const juce::String &text, std::function <void (bool)> done) = 0;
+   // The menu at the pointer; done gets the chosen item's id, 0 when dismissed.
+   virtual void popup_menu (const juce::PopupMenu &menu, std::function <void (int)> done) = 0;
+   // Opens one or more files; done gets them, none when cancelled.
+   virtual void choose_files (const juce::String &title, const juce::File &folder, const juce::String &patterns,
+                              std::function <void (const juce::Array <juce::File> &)> done) = 0;
+};
+
+// The framework's asynchronous boxes, menus and chooser.
+class Juce_Dialogs : public Dialogs
+{
+public:
+   Juce_Dialogs ();
+   ~Juce_Dialogs () override;
+
+   void message_box (const juce::String &title, const juce::String &text, std::function <void ()> done) override;
+   void ok_cancel (const juce::String &title, const juce::String &text, std::function <void (bool)> done) override;
+   void popup_menu (const juce::PopupMenu &menu, std::function <void (int)> done) override;
+   void choose_files (const juce::String &title, const juce::File &folder, const juce::String &patterns,
+                      std::function <void (const juce::Array <juce::File> &)> done) override;
+
+private:
+   // The chooser lives until its answer; a new one replaces an open one.
+   std::unique_ptr <juce::FileChooser> _chooser;
+};

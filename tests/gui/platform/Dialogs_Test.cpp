@@ -1,0 +1,132 @@
+#include "gui/platform/Dialogs.h"
+
+#include "support/gui/Fake_Dialogs.h"
+#include "support/gui/Message_Pump.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int TIMEOUT_MS = 5000;
+
+juce::Component *modal ()
+{
+   auto *manager = juce::ModalComponentManager::getInstance ();
+   return (manager->getNumModalComponents () > 0) ? manager->getModalComponent (0) : nullptr;
+}
+
+bool wait_for_modal ()
+{
+   return velq_test::pump_messages_until ([] { return modal () != nullptr; }, TIMEOUT_MS);
+}
+
+} // namespace
+
+TEST (Juce_Dialogs, MessageBoxRunsItsContinuationWhenDismissed)
+{
+   Juce_Dialogs dialogs;
+   int done = 0;
+   dialogs.message_box ("Failed to Load...", "Could not load Preset...(error 1)", [&done] { ++done; });
+   EXPECT_EQ (done, 0);
+   ASSERT_TRUE (wait_for_modal ());
+   auto *box = dynamic_cast <juce::AlertWindow *> (modal ());
+   ASSERT_NE (box, nullptr);
+   EXPECT_EQ (box->getName (), "Failed to Load...");
+   EXPECT_EQ (done, 0);
+
+   box->exitModalState (1);
+   EXPECT_TRUE (velq_test::pump_messages_until ([&done] { return done > 0; }, TIMEOUT_MS));
+   velq_test::pump_messages (20);
+   EXPECT_EQ (done, 1);
+   EXPECT_EQ (modal (), nullptr);
+}
+
+TEST (Juce_Dialogs, OkCancelAnswersThroughItsContinuation)
+{
+   Juce_Dialogs dialogs;
+   for (const int button : { 1, 0 })
+   {
+      int answers = 0;
+      bool ok = ! button;
+      dialogs.ok_cancel ("Delete All Current Shapes ?", "Start with this morph shape ?", [&] (bool b) {
+         ok = b;
+         ++answers;
+      });
+      ASSERT_TRUE (wait_for_modal ());
+      modal ()->exitModalState (button);
+      EXPECT_TRUE (velq_test::pump_messages_until ([&answers] { return answers > 0; }, TIMEOUT_MS));
+      EXPECT_EQ (answers, 1);
+      EXPECT_EQ (ok, button == 1);
+   }
+}
+
+TEST (Juce_Dialogs, DismissedMenuAnswersZero)
+{
+   Juce_Dialogs dialogs;
+   juce::PopupMenu menu;
+   menu.addItem (1, "INSERT THIS MORPH");
+   menu.addItem (2, "START WITH THIS MORPH");
+   int chosen = -1;
+   dialogs.popup_menu (menu, [&chosen] (int id) { chosen = id; });
+   ASSERT_TRUE (wait_for_modal ());
+   EXPECT_EQ (chosen, -1);
+   juce::PopupMenu::dismissAllActiveMenus ();
+   EXPECT_TRUE (velq_test::pump_messages_until ([&chosen] { return chosen >= 0; }, TIMEOUT_MS));
+   EXPECT_EQ (chosen, 0);
+}
+
+TEST (Juce_Dialogs, CancelledChooserAnswersNoFiles)
+{
+   Juce_Dialogs dialogs;
+   int answers = 0;
+   juce::Array <juce::File> chosen { juce::File ("/tmp") };
+   dialogs.choose_files ("Load Packs", juce::File::getSpecialLocation (juce::File::tempDirectory), "*.zip",
+                         [&] (const juce::Array <juce::File> &files) {
+                            chosen = files;
+                            ++answers;
+                         });
+   ASSERT_TRUE (wait_for_modal ());
+   modal ()->exitModalState (0);
+   EXPECT_TRUE (velq_test::pump_messages_until ([&answers] { return answers > 0; }, TIMEOUT_MS));
+   EXPECT_EQ (answers, 1);
+   EXPECT_TRUE (chosen.isEmpty ());
+}
+
+TEST (Fake_Dialogs, RecordsAndAnswersByScriptInOrder)
+{
+   velq_test::Fake_Dialogs dialogs;
+   dialogs.answers = { 2, 1 };
+   dialogs.files.push_back ({ juce::File ("/tmp/a.zip"), juce::File ("/tmp/b.zip") });
+
+   std::vector <juce::String> log;
+   juce::PopupMenu menu;
+   menu.addItem (1, "INSERT THIS MORPH");
+   menu.addItem (2, "START WITH THIS MORPH");
+   dialogs.popup_menu (menu, [&] (int id) {
+      log.push_back ("menu " + juce::String (id));
+      // A question that the answer opens is answered in the same pass.
+      dialogs.ok_cancel ("Delete All Current Shapes ?", "", [&] (bool ok) { log.push_back (ok ? "ok" : "cancel"); });
+   });
+   dialogs.choose_files ("Load Packs", {}, "*.zip", [&] (const juce::Array <juce::File> &files) {
+      log.push_back ("files " + juce::String (files.size ()));
+   });
+   dialogs.message_box ("Failed to Load...", "Could not load Preset...(error 1)", [&] { log.push_back ("box"); });
+   EXPECT_TRUE (log.empty ());
+   EXPECT_EQ (dialogs.open_count (), 3);
+
+   EXPECT_EQ (dialogs.answer_all (), 4);
+   const std::vector <juce::String> expected { "menu 2", "files 2", "box", "ok" };
+   EXPECT_EQ (log, expected);
+   ASSERT_EQ (dialogs.calls.size (), 4u);
+   EXPECT_EQ (dialogs.calls [0].kind, velq_test::Fake_Dialogs::Kind::popup_menu);
+   EXPECT_EQ (dialogs.calls [0].items, juce::StringArray ({ "INSERT THIS MORPH", "START WITH THIS MORPH" }));
+   EXPECT_EQ (dialogs.calls [2].text, "Could not load Preset...(error 1)");
+   EXPECT_EQ (dialogs.calls [3].title, "Delete All Current Shapes ?");
+
+   // Out of script: Cancel.
+   bool answer = true;
+   dialogs.ok_cancel ("Q", "", [&answer] (bool ok) { answer = ok; });
+   dialogs.answer_all ();
+   EXPECT_FALSE (answer);
+}

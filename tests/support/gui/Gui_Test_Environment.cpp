@@ -1,0 +1,97 @@
+#include "support/gui/Message_Pump.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+#include <memory>
+
+// Last: its macros clash with other headers.
+#include <X11/Xlib.h>
+
+namespace juce
+{
+// The framework's own step of its message loop, which it keeps out of its headers.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+
+// A bare display reports harmless errors (a missing atom); Xlib's own
+// handler would end the program on the first one.
+int log_x_error (Display *, XErrorEvent *event)
+{
+   std::fprintf (stderr, "X error %d ignored\n", int (event->error_code));
+   return 0;
+}
+
+// The display's OpenGL driver keeps records until the process ends; once
+// the driver is unloaded at exit they would read as leaks. Whatever driver
+// the tests loaded stays loaded.
+int keep_driver_loaded (dl_phdr_info *info, size_t, void *)
+{
+   if (info->dlpi_name != nullptr && std::strstr (info->dlpi_name, "_dri.so") != nullptr)
+      dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+   return 0;
+}
+
+// The thread that runs the tests is the message thread: it creates the
+// framework's GUI side before the first test and ends it after the last.
+class Gui_Environment : public ::testing::Environment
+{
+public:
+   void SetUp () override
+   {
+      // The OpenGL render thread talks to the display too.
+      XInitThreads ();
+      XSetErrorHandler (&log_x_error);
+      _juce = std::make_unique <juce::ScopedJuceInitialiser_GUI> ();
+   }
+
+   void TearDown () override
+   {
+      velq_test::pump_messages (50);
+      dl_iterate_phdr (&keep_driver_loaded, nullptr);
+      _juce.reset ();
+   }
+
+private:
+   std::unique_ptr <juce::ScopedJuceInitialiser_GUI> _juce;
+};
+
+::testing::Environment *const gui_environment = ::testing::AddGlobalTestEnvironment (new Gui_Environment);
+
+} // namespace
+
+namespace velq_test
+{
+
+void pump_messages (int ms)
+{
+   const uint32_t end = juce::Time::getMillisecondCounter () + uint32_t (ms);
+   do
+   {
+      if (! juce::dispatchNextMessageOnSystemQueue (true))
+         juce::Thread::sleep (1);
+   } while (int32_t (end - juce::Time::getMillisecondCounter ()) > 0);
+}
+
+bool pump_messages_until (const std::function <bool ()> &done, int timeout_ms)
+{
+   const uint32_t end = juce::Time::getMillisecondCounter () + uint32_t (timeout_ms);
+   while (! done ())
+   {
+      if (int32_t (end - juce::Time::getMillisecondCounter ()) <= 0)
+         return false;
+      if (! juce::dispatchNextMessageOnSystemQueue (true))
+         juce::Thread::sleep (1);
+   }
+   return true;
+}
+
+} // namespace velq_test
