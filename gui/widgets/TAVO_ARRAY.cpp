@@ -190,20 +190,19 @@ void TAVO_ARRAY::Start_Drag_Comp (int index)
    }
 
    slot_positions.assign (size_t (n), std::vector <int> (size_t (n) + 1, 0));
-   slot_orders.assign (size_t (n), std::vector <int> (size_t (n), 0));
+   slot_orders.assign (size_t (n), std::vector <int> ());
    if (int (last_order.size ()) < n)
       last_order.resize (size_t (n), -1);
    for (int s = 0; s < n; ++s)
    {
       std::vector <int> &order = slot_orders [size_t (s)];
       std::vector <int> &positions = slot_positions [size_t (s)];
-      int k = 0;
+      order.reserve (size_t (n));
       for (int j = 0; j < n; ++j)
       {
          if (j != index)
-            order [size_t (k++)] = j;
+            order.push_back (j);
       }
-      order.erase (order.end () - 1);
       order.insert (order.begin () + std::min (s, n - 1), index);
       int y = 0;
       for (int j : order)
@@ -219,7 +218,8 @@ void TAVO_ARRAY::refresh_Current_Unit_Order (int, int y)
 {
    if (drag_index < 0)
       return;
-   const int n = int (entries.size ());
+   // The entries as the drag found them; one added since stays below.
+   const int n = int (slot_orders.size ());
    const std::vector <int> &layout = slot_positions [size_t (drag_index)];
    int s = 0;
    if (y >= layout [size_t (n)])
@@ -258,16 +258,21 @@ void TAVO_ARRAY::mouseUp (const juce::MouseEvent &)
    button_held = false;
    if (drag_index < 0)
       return;
-   const int n = int (entries.size ());
+   // Entries added during the drag keep their places after the others.
+   const int n = int (slot_orders.size ());
+   const int total = int (entries.size ());
+   if (int (last_order.size ()) < total)
+      last_order.resize (size_t (total), -1);
    const std::vector <int> &order = slot_orders [size_t (insert_index)];
-   std::vector <One_Comp *> reordered (size_t (n), nullptr);
-   for (int i = 0; i < n; ++i)
+   std::vector <One_Comp *> reordered (entries);
+   for (int i = 0; i < total; ++i)
    {
-      reordered [size_t (i)] = entries [size_t (order [size_t (i)])];
-      last_order [size_t (i)] = order [size_t (i)];
+      const int from = (i < n) ? order [size_t (i)] : i;
+      reordered [size_t (i)] = entries [size_t (from)];
+      last_order [size_t (i)] = from;
    }
    entries.swap (reordered);
-   last_order_count = n;
+   last_order_count = total;
    drag_index = insert_index = -1;
    order_changed = true;
 }

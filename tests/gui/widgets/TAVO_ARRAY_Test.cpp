@@ -353,6 +353,22 @@ TEST_F (Array_Test, FortyEntriesReorder)
    EXPECT_EQ (entries [1]->getY (), 0);
 }
 
+TEST_F (Array_Test, AnEntryAddedDuringADragStaysBelow)
+{
+   press (45, 30);
+   drag (45, 170);
+   entries.push_back (std::make_unique <Recording_Parent> ());
+   list->COMP_ADD (entries.back ().get (), 103);
+   drag (45, 500);
+   drag (45, 100);
+   run_ms (100);
+   release ();
+   run_ms (400);
+   ASSERT_EQ (orders ().size (), 1u);
+   EXPECT_EQ (orders () [0].order, (std::vector <int> { 1, 0, 2, 3 }));
+   EXPECT_EQ (entries [3]->getY (), 180);
+}
+
 TEST_F (Array_Test, ASingleShapeReportsTheEntryUnderItAndDropsByPlace)
 {
    Thumbnail single (false, 4);
