@@ -162,6 +162,32 @@ vec4 curve_fill_colour ()
    float g = mix (gradient2, gradient1, (pixelPos.y - gradientadd) * gradientmult);
    return vec4 (colorUnder.rgb, colorUnder.a * g);
 }
+
+// The fragment's place, its distance to the curve and the base under the
+// line: the fill under the curve from its start and left of limit (a
+// fraction of the target width), else transparent. False outside the
+// segment's reach.
+bool curve_at (float limit, out vec2 p, out vec2 p0, out vec2 p3, out float dist, out bool mirrored, out vec4 base)
+{
+   vec2 p1;
+   mirrored = curve_place (p, p0, p1, p3);
+   if (p.x < p0.x - 0.1 || p.x > p3.x + 0.1)
+      return false;
+   vec2 m = curve_measure (p, p0, p1, p3);
+   dist = m.x;
+   base = vec4 (LineColor, 0.0);
+   if (m.y < 0.5 && p.x >= p0.x && pixelPos.x / iResolution.x <= limit)
+      base = curve_fill_colour ();
+   return true;
+}
+
+// The line of thickness factor s and the given opacity over base, at the
+// distance dist from the curve.
+vec4 curve_line (vec4 base, float s, float opacity, float dist)
+{
+   vec4 line = vec4 (LineColor, linealpha * clamp (opacity, 0.0, 1.0));
+   return mix (base, line, 1.0 - sstep (0.003, 0.003 + 1.5 * s * 4.0 / iResolution.y, dist));
+}
 )";
 
 const char *const curve_segment = R"(
@@ -169,23 +195,14 @@ uniform float psize;
 
 void main ()
 {
-   vec2 p;
-   vec2 p0;
-   vec2 p1;
-   vec2 p3;
-   curve_place (p, p0, p1, p3);
-   if (p.x < p0.x - 0.1 || p.x > p3.x + 0.1)
-   {
+   vec2 p, p0, p3;
+   float dist;
+   bool mirrored;
+   vec4 base;
+   if (curve_at (1.0, p, p0, p3, dist, mirrored, base))
+      gl_FragColor = curve_line (base, psize, 10.6 * psize, dist);
+   else
       gl_FragColor = vec4 (0.0);
-      return;
-   }
-   vec2 m = curve_measure (p, p0, p1, p3);
-   vec4 base = vec4 (LineColor, 0.0);
-   if (m.y < 0.5 && p.x >= p0.x)
-      base = curve_fill_colour ();
-   vec4 line = vec4 (LineColor, linealpha * clamp (10.6 * psize, 0.0, 1.0));
-   float cover = 1.0 - sstep (0.003, 0.003 + 1.5 * psize * 4.0 / iResolution.y, m.x);
-   gl_FragColor = mix (base, line, cover);
 }
 )";
 
@@ -214,20 +231,15 @@ bool pen_size (float x, float pen, out float s)
 
 void main ()
 {
-   vec2 p;
-   vec2 p0;
-   vec2 p1;
-   vec2 p3;
-   bool mirrored = curve_place (p, p0, p1, p3);
-   if (p.x < p0.x - 0.1 || p.x > p3.x + 0.1)
+   vec2 p, p0, p3;
+   float dist;
+   bool mirrored;
+   vec4 base;
+   if (! curve_at (time01, p, p0, p3, dist, mirrored, base))
    {
       gl_FragColor = vec4 (0.0);
       return;
    }
-   vec2 m = curve_measure (p, p0, p1, p3);
-   vec4 base = vec4 (LineColor, 0.0);
-   if (m.y < 0.5 && p.x >= p0.x && pixelPos.x / iResolution.x <= time01)
-      base = curve_fill_colour ();
 
    float width = 4.0 * iResolution.x / iResolution.y;
    float pen = pencilsizetime * iResolution.y * 0.001;
@@ -238,10 +250,7 @@ void main ()
    // A tail that wrapped past the right edge continues at the left.
    if (! pen_size (x, pen, s))
       pen_size (x - width, pen, s);
-
-   vec4 line = vec4 (LineColor, linealpha * clamp (0.6 * s, 0.0, 1.0));
-   float cover = 1.0 - sstep (0.003, 0.003 + 1.5 * s * 4.0 / iResolution.y, m.x);
-   gl_FragColor = mix (base, line, cover);
+   gl_FragColor = curve_line (base, s, 0.6 * s, dist);
 }
 )";
 
@@ -835,38 +844,41 @@ void main ()
 }
 )";
 
-const char *const line_vertical = R"(
+// Shared by both line programs.
+const char *const line_common = R"(
 uniform vec2 iResolution;
 uniform vec2 location;
 uniform vec3 color;
 uniform float linealpha;
 uniform float linewidth;
 
+// The fragment relative to the target's centre, in units of its height.
+vec2 line_uv ()
+{
+   return (pixelPos - 0.5 * iResolution) / iResolution.y;
+}
+
+// The colour at offset (in units of the target height) across the line:
+// soft over linewidth pixels on either side.
+vec4 line_colour (float offset)
+{
+   float a = clamp (sstep (0.0, linewidth / iResolution.y, abs (offset)), 0.0, 1.0);
+   return mix (vec4 (color, linealpha), vec4 (0.0), a);
+}
+)";
+
+const char *const line_vertical = R"(
 void main ()
 {
-   float lw = linewidth / iResolution.y;
-   vec2 uv = (pixelPos - 0.5 * iResolution) / iResolution.y;
-   uv.x += (0.5 - location.x) * iResolution.x / iResolution.y;
-   float a = clamp (sstep (0.0, lw, abs (uv.x)), 0.0, 1.0);
-   gl_FragColor = mix (vec4 (color, linealpha), vec4 (0.0), a);
+   gl_FragColor = line_colour (line_uv ().x + (0.5 - location.x) * iResolution.x / iResolution.y);
 }
 )";
 
 // location.y counts from the target's bottom.
 const char *const line_horizontal = R"(
-uniform vec2 iResolution;
-uniform vec2 location;
-uniform vec3 color;
-uniform float linealpha;
-uniform float linewidth;
-
 void main ()
 {
-   float lw = linewidth / iResolution.y;
-   vec2 uv = (pixelPos - 0.5 * iResolution) / iResolution.y;
-   uv.y += location.y - 0.5;
-   float a = clamp (sstep (0.0, lw, abs (uv.y)), 0.0, 1.0);
-   gl_FragColor = mix (vec4 (color, linealpha), vec4 (0.0), a);
+   gl_FragColor = line_colour (line_uv ().y + location.y - 0.5);
 }
 )";
 
@@ -965,8 +977,8 @@ juce::String surface_shader_source (Surface_Program program)
    case Surface_Program::Superform:              return source + superform_common + superform;
    case Surface_Program::Superform_Gradient:     return source + superform_common + superform_gradient;
    case Surface_Program::Outline_Plate:          return source + outline_plate;
-   case Surface_Program::Line_Vertical:          return source + line_vertical;
-   case Surface_Program::Line_Horizontal:        return source + line_horizontal;
+   case Surface_Program::Line_Vertical:          return source + line_common + line_vertical;
+   case Surface_Program::Line_Horizontal:        return source + line_common + line_horizontal;
    case Surface_Program::Sparkle:                return source + sparkle;
    case Surface_Program::Vignette:               return source + vignette;
    }
