@@ -54,10 +54,12 @@ void TAVO_OPENGL_FINAL_FX::resized ()
 
 void TAVO_OPENGL_FINAL_FX::initialise ()
 {
+   shaders.initialise ();
 }
 
 void TAVO_OPENGL_FINAL_FX::shutdown ()
 {
+   shaders.shutdown ();
 }
 
 void TAVO_OPENGL_FINAL_FX::render ()

@@ -4,6 +4,7 @@
 #include "core/POST_COMMAND.h"
 #include "gui/platform/Editor_Platform.h"
 #include "gui/surface/Surface_Hand_Over.h"
+#include "gui/surface/Surface_Shader_Programs.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -70,6 +71,9 @@ public:
    Relaxed_Rectangle monitor_area;
    Relaxed_Atomic <float> fade_veil { 1.f };
    Relaxed_Atomic <bool> relayout_pending { false };
+
+   // The fragment programs; render thread only.
+   Surface_Shader_Programs shaders;
 
    // Mirrored preferences.
    Relaxed_Atomic <bool> show_waveform { true };
