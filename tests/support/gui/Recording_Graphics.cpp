@@ -101,11 +101,11 @@ juce::Colour Recording_Graphics::colour () const
    return c.withMultipliedAlpha (_state.opacity * _state.layer_opacity);
 }
 
-void Recording_Graphics::record (Shape_Kind kind, juce::Rectangle <float> box)
+void Recording_Graphics::record (Shape_Kind kind, juce::Rectangle <float> box, const juce::Image &image)
 {
    const juce::Rectangle <float> seen = box.getIntersection (_state.clip);
    if (! seen.isEmpty ())
-      shapes.push_back ({ kind, colour (), seen });
+      shapes.push_back ({ kind, colour (), seen, image });
 }
 
 void Recording_Graphics::fillRect (const juce::Rectangle <int> &r, bool)
@@ -131,7 +131,7 @@ void Recording_Graphics::fillPath (const juce::Path &path, const juce::AffineTra
 
 void Recording_Graphics::drawImage (const juce::Image &image, const juce::AffineTransform &t)
 {
-   record (Shape_Kind::image, image.getBounds ().toFloat ().transformedBy (t.followedBy (_state.transform)));
+   record (Shape_Kind::image, image.getBounds ().toFloat ().transformedBy (t.followedBy (_state.transform)), image);
 }
 
 void Recording_Graphics::drawLine (const juce::Line <float> &line)

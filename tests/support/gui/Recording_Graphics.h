@@ -43,6 +43,8 @@ public:
       Shape_Kind kind;
       juce::Colour colour;
       juce::Rectangle <float> box;
+      // The image drawn (image shapes only).
+      juce::Image image;
    };
 
    explicit Recording_Graphics (juce::Rectangle <int> target);
@@ -94,7 +96,7 @@ private:
    };
 
    juce::Colour colour () const;
-   void record (Shape_Kind kind, juce::Rectangle <float> box);
+   void record (Shape_Kind kind, juce::Rectangle <float> box, const juce::Image &image = {});
    juce::juce_wchar character (int glyph);
 
    State _state;
