@@ -1,6 +1,6 @@
 #include "gui/widgets/TAVO_FX_LOAD.h"
 
-#include "gui/widgets/Post_To_Parent.h"
+#include "gui/widgets/Parent_Command.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +44,7 @@ void TAVO_FX_LOAD::mouseEnter (const juce::MouseEvent &)
    wobble = 0.f;
    lastTickMs = platform.clock.millisecond_counter ();
    startTimer (TIMER_MS);
-   post_to_parent (*this, ID_ENTER);
+   post_command_to_parent (*this, ID_ENTER);
 }
 
 // The timer may have stopped while the pointer was over the button (the
@@ -61,7 +61,7 @@ void TAVO_FX_LOAD::mouseExit (const juce::MouseEvent &)
 
 void TAVO_FX_LOAD::mouseDown (const juce::MouseEvent &)
 {
-   post_to_parent (*this, ID_PRESSED);
+   post_command_to_parent (*this, ID_PRESSED);
 }
 
 // The hit circle follows the height and does not bounce; the drawn circle

@@ -1,6 +1,6 @@
 #include "gui/widgets/TAVO_SG_EDITOR_BUTTON.h"
 
-#include "gui/widgets/Post_To_Parent.h"
+#include "gui/widgets/Parent_Command.h"
 
 #include "Gui_Resources.h"
 
@@ -125,18 +125,18 @@ juce::Image TAVO_SG_EDITOR_BUTTON::tool_strip ()
 void TAVO_SG_EDITOR_BUTTON::mouseEnter (const juce::MouseEvent &)
 {
    if (kind >= RANDOM_RE_ORDER && kind <= FLIP_HORIZONTAL)
-      post_to_parent (*this, ID_ENTER_FUNCTION);
+      post_command_to_parent (*this, ID_ENTER_FUNCTION);
    else if (kind == COPY || kind == PASTE)
-      post_to_parent (*this, ID_ENTER_CLIPBOARD);
-   post_to_parent (*this, ID_HOVER_CHANGED);
+      post_command_to_parent (*this, ID_ENTER_CLIPBOARD);
+   post_command_to_parent (*this, ID_HOVER_CHANGED);
    hovered = true;
    repaint ();
 }
 
 void TAVO_SG_EDITOR_BUTTON::mouseExit (const juce::MouseEvent &)
 {
-   post_to_parent (*this, ID_EXIT);
-   post_to_parent (*this, ID_HOVER_CHANGED);
+   post_command_to_parent (*this, ID_EXIT);
+   post_command_to_parent (*this, ID_HOVER_CHANGED);
    hovered = false;
    repaint ();
 }
@@ -149,20 +149,20 @@ void TAVO_SG_EDITOR_BUTTON::mouseDown (const juce::MouseEvent &e)
    case Press::none:
       return;
    case Press::toggle:
-      post_to_parent (*this, state != 0 ? tool.second_id : tool.first_id);
+      post_command_to_parent (*this, state != 0 ? tool.second_id : tool.first_id);
       state = (state != 0) ? 0 : 1;
       break;
    case Press::cycle:
       state = (state == 0) ? 1 : (state == 1) ? 2 : 0;
-      post_to_parent (*this, MORPH_MODE_IDS [state]);
+      post_command_to_parent (*this, MORPH_MODE_IDS [state]);
       break;
    case Press::two_buttons:
-      post_to_parent (*this, e.mods.isRightButtonDown () ? tool.second_id : tool.first_id);
+      post_command_to_parent (*this, e.mods.isRightButtonDown () ? tool.second_id : tool.first_id);
       state = 1;
       break;
    case Press::radio:
    case Press::one_shot:
-      post_to_parent (*this, tool.first_id);
+      post_command_to_parent (*this, tool.first_id);
       state = 1;
       break;
    }

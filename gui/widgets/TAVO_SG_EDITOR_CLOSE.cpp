@@ -1,6 +1,6 @@
 #include "gui/widgets/TAVO_SG_EDITOR_CLOSE.h"
 
-#include "gui/widgets/Post_To_Parent.h"
+#include "gui/widgets/Parent_Command.h"
 
 #include <algorithm>
 
@@ -21,7 +21,7 @@ TAVO_SG_EDITOR_CLOSE::TAVO_SG_EDITOR_CLOSE ()
 void TAVO_SG_EDITOR_CLOSE::mouseEnter (const juce::MouseEvent &)
 {
    hovered = true;
-   post_to_parent (*this, ID_ENTER);
+   post_command_to_parent (*this, ID_ENTER);
    repaint ();
 }
 
@@ -33,7 +33,7 @@ void TAVO_SG_EDITOR_CLOSE::mouseExit (const juce::MouseEvent &)
 
 void TAVO_SG_EDITOR_CLOSE::mouseDown (const juce::MouseEvent &)
 {
-   post_to_parent (*this, ID_CLOSE);
+   post_command_to_parent (*this, ID_CLOSE);
 }
 
 void TAVO_SG_EDITOR_CLOSE::paint (juce::Graphics &g)

@@ -1,4 +1,4 @@
-#include "Processor_Stand_In.h"
+#include "support/engine/Processor_Stand_In.h"
 
 #include "core/Engine_FX_Chain.h"
 #include "core/VELQ_PREFERENCES.h"

@@ -22,6 +22,14 @@ void Recording_Parent::deliver ()
       continue;
 }
 
+std::vector <int> Recording_Parent::take_ids ()
+{
+   deliver ();
+   std::vector <int> taken;
+   taken.swap (ids);
+   return taken;
+}
+
 juce::MouseEvent mouse_event (juce::Component &component, juce::Point <float> position, juce::ModifierKeys mods,
                               juce::Point <float> down, int clicks)
 {

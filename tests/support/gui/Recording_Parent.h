@@ -19,6 +19,10 @@ public:
    // Delivers every command message waiting on the message queue.
    static void deliver ();
 
+   // Delivers what is waiting, then hands over the ids received so far and
+   // forgets them.
+   std::vector <int> take_ids ();
+
    std::vector <int> ids;
    std::function <void (int)> on_command;
 };
