@@ -1,0 +1,285 @@
+#include "gui/presets/TAVO_SG_SELECTOR.h"
+
+#include "gui/presets/Preset_GUI_Commands.h"
+
+#include <algorithm>
+
+namespace
+{
+
+const char *const SELECTOR_TYPEFACE = "Arial Unicode MS";
+// Characters a preset's file name cannot hold.
+const char *const FORBIDDEN_IN_NAME = "\\/:*?|<>\"";
+
+// Mode 3 shows names up to this many characters at full size.
+constexpr int FULL_SIZE_CHARACTERS = 22;
+
+} // namespace
+
+mylabel::mylabel () = default;
+
+mylabel::~mylabel () = default;
+
+void mylabel::textEditorReturnKeyPressed (juce::TextEditor &editor)
+{
+   // The selector decides what a Return does; the label stays open until then.
+   return_text = editor.getText ();
+   if (juce::Component *parent = getParentComponent ())
+      parent->postCommandMessage (GUI_CMD_NAME_RETURN);
+}
+
+TAVO_SG_SELECTOR::TAVO_SG_SELECTOR (const Editor_Platform &platform_, int command_id_, int mode_)
+:  folder_title (juce::translate ("All Presets")), command_id (command_id_), mode (mode_), platform (platform_)
+{
+   setOpaque (false);
+
+   // Every selector sets these for the whole editor, pop-up menus included.
+   juce::LookAndFeel &laf = juce::LookAndFeel::getDefaultLookAndFeel ();
+   laf.setDefaultSansSerifTypefaceName (platform.fonts.installed_family (SELECTOR_TYPEFACE));
+   laf.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xFF0C0C0C));
+   laf.setColour (juce::PopupMenu::textColourId, juce::Colour (0xFFE7E7E7));
+   laf.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colours::darkgrey);
+   laf.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
+
+   arrow_previous = std::make_unique <TAVO_SG_SELECTOR_ARROW> (false, TAVO_SG_SELECTOR_ARROW::KIND_ARROW);
+   arrow_next = std::make_unique <TAVO_SG_SELECTOR_ARROW> (true, TAVO_SG_SELECTOR_ARROW::KIND_ARROW);
+   addAndMakeVisible (*arrow_previous);
+   addAndMakeVisible (*arrow_next);
+   if (mode == MODE_BROWSER)
+   {
+      arrow_random = std::make_unique <TAVO_SG_SELECTOR_ARROW> (false, TAVO_SG_SELECTOR_ARROW::KIND_RANDOM);
+      addAndMakeVisible (*arrow_random);
+   }
+
+   name_label = std::make_unique <mylabel> ();
+   name_label->setFont (platform.fonts.font (SELECTOR_TYPEFACE, 15.f, "Regular"));
+   name_label->setJustificationType (juce::Justification::centred);
+   name_label->setEditable (false, true, true);
+   name_label->setWantsKeyboardFocus (true);
+   // Typed text in light grey on black, so that the user sees it; the
+   // entry hint is drawn over it in a fainter white.
+   name_label->setColour (juce::Label::backgroundColourId, juce::Colours::black);
+   name_label->setColour (juce::Label::textColourId, juce::Colours::black);
+   name_label->setColour (juce::Label::outlineColourId, juce::Colours::black);
+   name_label->setColour (juce::Label::outlineWhenEditingColourId, juce::Colours::transparentBlack);
+   name_label->setColour (juce::Label::textWhenEditingColourId, juce::Colour (0xFFE7E7E7));
+   name_label->setColour (juce::Label::backgroundWhenEditingColourId, juce::Colours::black);
+   name_label->setColour (juce::TextEditor::highlightColourId, juce::Colours::blue);
+   name_label->setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
+   name_label->setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+   name_label->addListener (this);
+   addChildComponent (*name_label);
+
+   startTimer (TIMER_MS);
+   setSize (700, 100);
+}
+
+TAVO_SG_SELECTOR::~TAVO_SG_SELECTOR ()
+{
+   stopTimer ();
+   name_label->removeListener (this);
+}
+
+void TAVO_SG_SELECTOR::post_to_parent (int id)
+{
+   if (juce::Component *parent = getParentComponent ())
+      parent->postCommandMessage (id);
+}
+
+void TAVO_SG_SELECTOR::add_selection (const juce::String &first, const juce::String &second)
+{
+   selections.add (first + second);
+}
+
+juce::String TAVO_SG_SELECTOR::get_Current_Selected_char () const
+{
+   if (current_selection < 0 || current_selection >= selections.size ())
+      return {};
+   const juce::String &item = selections [current_selection];
+   if (mode == MODE_BROWSER && current_selection < FIRST_NON_PRESET)
+      return item.upToLastOccurrenceOf ("(", false, true);
+   return item;
+}
+
+void TAVO_SG_SELECTOR::Set_Edit_Name_For_Save ()
+{
+   juce::String name = get_Current_Selected_char ();
+   if (name.containsIgnoreCase ("/"))
+      name = name.fromLastOccurrenceOf ("/", false, true);
+   name_label->setAlwaysOnTop (true);
+   name_label->setVisible (true);
+   name_label->setText (name, juce::dontSendNotification);
+   name_label->showEditor ();
+   repaint ();
+}
+
+void TAVO_SG_SELECTOR::User_entered_Text (const juce::String &text)
+{
+   entered_name = text.removeCharacters (FORBIDDEN_IN_NAME);
+   // Discarding keeps the label's own text; the name lives in entered_name.
+   name_label->hideEditor (true);
+   name_label->setVisible (false);
+   repaint ();
+   if (entered_name.length () >= 1)
+   {
+      post_to_parent (GUI_CMD_PRESET_NAME_ENTERED);
+      return;
+   }
+   platform.dialogs.message_box (juce::translate ("Preset Name too Short"),
+                                 juce::translate ("Preset Name is too Short, please enter at least 1 character"),
+                                 nullptr);
+   repaint ();
+}
+
+void TAVO_SG_SELECTOR::labelTextChanged (juce::Label *label)
+{
+   if (label == name_label.get ())
+      User_entered_Text (label->getText ());
+}
+
+void TAVO_SG_SELECTOR::timerCallback ()
+{
+   // Escape or a lost focus closed the editor: the label goes too.
+   if (name_label->isVisible () && ! name_label->isBeingEdited ())
+   {
+      name_label->setVisible (false);
+      repaint ();
+   }
+}
+
+void TAVO_SG_SELECTOR::handleCommandMessage (int id)
+{
+   if (mode != MODE_BROWSER)
+      return;
+   switch (id)
+   {
+   case GUI_CMD_NAME_RETURN:
+      name_entered = true;
+      User_entered_Text (name_label->return_text);
+      break;
+   default:
+      break;
+   }
+}
+
+void TAVO_SG_SELECTOR::mouseEnter (const juce::MouseEvent &)
+{
+   mouse_over = true;
+   if (help_index >= 0)
+      post_to_parent (GUI_CMD_PREFERENCE_ENTERED + help_index);
+   else
+      repaint ();
+}
+
+void TAVO_SG_SELECTOR::mouseExit (const juce::MouseEvent &)
+{
+   mouse_over = false;
+   if (help_index >= 0)
+      post_to_parent (GUI_CMD_PREFERENCE_LEFT);
+   repaint ();
+}
+
+void TAVO_SG_SELECTOR::mouseDown (const juce::MouseEvent &)
+{
+   if (mode == MODE_SWITCH)
+   {
+      state_on = ! state_on;
+      repaint ();
+      post_to_parent (command_id);
+   }
+}
+
+void TAVO_SG_SELECTOR::resized ()
+{
+   const int w = getWidth ();
+   const int h = getHeight ();
+   if (w <= 0 || h <= 0)
+      return;
+   const int m = h / 5;
+   const int s = std::max (0, h - 2 * m);
+   const int x = (mode == MODE_BROWSER) ? 2 * h / 3 : w - h;
+   arrow_previous->setBounds (m, m, s, s);
+   arrow_next->setBounds (x + m, m, s, s);
+   const bool arrows_shown = (mode != MODE_SWITCH);
+   arrow_previous->setVisible (arrows_shown);
+   arrow_next->setVisible (arrows_shown);
+   if (arrow_random != nullptr)
+      arrow_random->setBounds (2 * h / 3 + w - 3 * h / 2, m, s, s);
+   name_label->setBounds (2, 2, w - 4, h - 4);
+}
+
+void TAVO_SG_SELECTOR::paint (juce::Graphics &g)
+{
+   const int w = getWidth ();
+   const int h = getHeight ();
+   if (w <= 0 || h <= 0)
+      return;
+   if (mode == MODE_SWITCH)
+      paint_switch (g, w, h);
+   else if (mode == MODE_BROWSER)
+      paint_browser (g, w, h);
+}
+
+void TAVO_SG_SELECTOR::paint_switch (juce::Graphics &g, int w, int h)
+{
+   if (selections.isEmpty ())
+      return;
+   const juce::Colour box_colour = juce::Colours::white.withAlpha (juce::uint8 (0x80));
+   const juce::Rectangle <float> box (0.f, float (juce::roundToInt (0.3f * float (h))),
+                                      float (juce::roundToInt (0.4f * float (h))),
+                                      float (juce::roundToInt (0.4f * float (h))));
+   g.setColour (box_colour);
+   if (state_on)
+      g.fillRect (box);
+   g.drawRect (box, 1.f);
+
+   g.setColour (juce::Colours::white.withAlpha (juce::uint8 (0xCC)));
+   g.setFont (platform.fonts.font ("Verdana", 0.6f * float (h), "Regular"));
+   g.drawText (selections [0], juce::Rectangle <int> (h, 0, std::max (0, w - h), h),
+               juce::Justification::centredLeft, true);
+}
+
+void TAVO_SG_SELECTOR::paint_browser (juce::Graphics &g, int w, int h)
+{
+   const juce::Rectangle <float> area (0.f, 0.f, float (w), float (h));
+   g.fillAll (juce::Colour (0xFF0A0C0E));
+   g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (juce::uint8 (0xF0)), 0.f, 0.f,
+                                            juce::Colours::transparentBlack, 0.f, float (h / 2), false));
+   g.fillRect (area);
+
+   if (! selections.isEmpty ())
+   {
+      juce::String name = juce::translate ("INIT");
+      if (current_selection != -1)
+      {
+         // Clamped for the display only: the preset bar reads the index.
+         const int shown = juce::jlimit (0, selections.size () - 1, current_selection);
+         name = selections [shown].upToLastOccurrenceOf ("(", false, true);
+         if (name.containsIgnoreCase ("/"))
+            name = name.fromLastOccurrenceOf ("/", false, true);
+      }
+      const juce::String text = modified ? "* " + name + " *" : name;
+      float height = 0.68f * float (h);
+      const int n = text.length ();
+      if (n > FULL_SIZE_CHARACTERS)
+         height *= 21.f / float (n);
+      g.setColour (juce::Colour (0xFFCCCCCC));
+      g.setFont (platform.fonts.font (SELECTOR_TYPEFACE, height, "Regular"));
+      g.drawText (text, juce::Rectangle <int> (0, 0, w, h), juce::Justification::centred, true);
+   }
+
+   g.setColour (juce::Colours::white.withAlpha (juce::uint8 (0x0F)));
+   g.drawRect (area, 2.f);
+}
+
+void TAVO_SG_SELECTOR::paintOverChildren (juce::Graphics &g)
+{
+   if (! name_label->isBeingEdited () || name_entered)
+      return;
+   const juce::Rectangle <int> label = name_label->getBounds ();
+   const juce::Rectangle <int> area (label.getX () + 4, label.getY (), std::max (0, label.getWidth () - 8),
+                                     label.getHeight ());
+   g.setColour (juce::Colours::white.withAlpha (juce::uint8 (0x66)));
+   g.setFont (platform.fonts.font ("Impact", 0.61f * float (label.getHeight ()), "Regular"));
+   g.drawFittedText (juce::translate ("ENTER PRESET NAME"), area, juce::Justification::centredRight, 4);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/POST_COMMAND.h"
+#include "gui/platform/Editor_Platform.h"
+#include "gui/presets/PRESET_PACK.h"
+#include "gui/presets/TAVO_SG_SELECTOR_ARROW.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+// The text field in which the name of a preset to save is typed. Return
+// keeps the typed text and tells the parent instead of committing it.
+class mylabel : public juce::Label
+{
+public:
+   mylabel ();
+   ~mylabel () override;
+
+   // The editor's text at the last Return.
+   juce::String return_text;
+
+protected:
+   void textEditorReturnKeyPressed (juce::TextEditor &editor) override;
+
+private:
+   JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (mylabel)
+};
+
+// The editor's small choice widget. Mode 1 is an on/off switch with a
+// text (the settings page); mode 3 is the preset browser's display, with
+// previous and next arrows, a die and a name editor for saving. It reports
+// every user action to its parent as a GUI command; its owner reads and
+// writes its fields directly.
+class TAVO_SG_SELECTOR : public juce::Component, public POST_COMMAND, public juce::Label::Listener, public juce::Timer
+{
+public:
+   enum
+   {
+      MODE_SWITCH = 1,
+      MODE_BROWSER = 3
+   };
+   static constexpr int TIMER_MS = 40;
+   // In mode 3, indexes from here on name no preset item.
+   static constexpr int FIRST_NON_PRESET = 10000;
+
+   // Also sets the whole editor's default typeface and pop-up menu colours.
+   TAVO_SG_SELECTOR (const Editor_Platform &platform, int command_id, int mode);
+   ~TAVO_SG_SELECTOR () override;
+
+   void mouseEnter (const juce::MouseEvent &) override;
+   void mouseExit (const juce::MouseEvent &) override;
+   void mouseDown (const juce::MouseEvent &) override;
+   void mouseDrag (const juce::MouseEvent &) override {}
+   void mouseUp (const juce::MouseEvent &) override {}
+   void mouseDoubleClick (const juce::MouseEvent &) override {}
+   void paint (juce::Graphics &g) override;
+   void paintOverChildren (juce::Graphics &g) override;
+   void resized () override;
+   void handleCommandMessage (int id) override;
+   void labelTextChanged (juce::Label *label) override;
+   void timerCallback () override;
+
+   // Appends the item first + second.
+   void add_selection (const juce::String &first, const juce::String &second);
+   // Opens the name editor on the current preset's name, without its
+   // folder and tag.
+   void Set_Edit_Name_For_Save ();
+   // The current item; in mode 3 a preset item without its tag (the blank
+   // before the tag stays). Empty for an index outside the list.
+   juce::String get_Current_Selected_char () const;
+   // Takes a typed preset name: drops the characters a file name cannot
+   // hold, closes the editor and posts 5182, or, when nothing is left,
+   // tells the user and posts nothing.
+   void User_entered_Text (const juce::String &text);
+
+   int help_index = -1;
+   juce::String entered_name;
+   juce::String folder_title;
+   bool choice_made = false;
+   std::unique_ptr <mylabel> name_label;
+   juce::StringArray selections;
+   int current_selection = -1;
+   int selection_code = -1;
+   int command_id;
+   int mode;
+   bool mouse_over = false;
+   bool modified = false;
+   bool state_on = false;
+   bool name_entered = false;
+   // Mode 3 only.
+   std::unique_ptr <TAVO_SG_SELECTOR_ARROW> arrow_random;
+   std::vector <std::unique_ptr <PRESET_PACK>> preset_packs;
+   std::unique_ptr <TAVO_SG_SELECTOR_ARROW> arrow_previous;
+   std::unique_ptr <TAVO_SG_SELECTOR_ARROW> arrow_next;
+
+private:
+   void paint_switch (juce::Graphics &g, int w, int h);
+   void paint_browser (juce::Graphics &g, int w, int h);
+   void post_to_parent (int id);
+
+   Editor_Platform platform;
+
+   JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TAVO_SG_SELECTOR)
+};
