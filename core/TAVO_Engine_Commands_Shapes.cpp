@@ -11,6 +11,7 @@
 #include "modulation/TAVO_SHAPE_Store.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -415,6 +416,16 @@ void TAVO_Engine_Commands::COMMAND_Shapes (COMMAND_POST &r, SG &g)
       }
       return;
    case CMD_ENGINE_SHAPE_SPEED:
+      // The editor's speed field sends 1..1000; anything else, not a number
+      // included, is held to that range.
+      if (std::isnan (r.f1) || r.f1 < 1.f)
+      {
+         r.f1 = 1.f;
+      }
+      else if (r.f1 > 1000.f)
+      {
+         r.f1 = 1000.f;
+      }
       if (in_list)
       {
          shapes [size_t (r.i1)]->SP = r.f1;

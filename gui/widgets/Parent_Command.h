@@ -10,3 +10,11 @@ inline void post_command_to_parent (juce::Component &sender, int id)
    if (juce::Component *parent = sender.getParentComponent ())
       parent->postCommandMessage (id);
 }
+
+// The same one level further up: a thumbnail in a row reports to the row's
+// holder.
+inline void post_command_to_grandparent (juce::Component &sender, int id)
+{
+   if (juce::Component *parent = sender.getParentComponent ())
+      post_command_to_parent (*parent, id);
+}
