@@ -51,6 +51,28 @@ juce::String TAVO_KNOB_SHOW::caption (int control)
    return juce::translate (CAPTIONS [control]);
 }
 
+void TAVO_KNOB_SHOW::Update_Values_from_engine (float set_value, float output_value)
+{
+   bool changed = false;
+   if (! knob->pressed && set_value != inValue)
+   {
+      inValue = set_value;
+      knob->data->value = set_value;
+      changed = true;
+   }
+   if (output_value != outValue)
+   {
+      outValue = output_value;
+      knob->data->shownValue = output_value;
+      changed = true;
+   }
+   if (changed)
+   {
+      knob->repaint ();
+      repaint ();
+   }
+}
+
 void TAVO_KNOB_SHOW::mouseEnter (const juce::MouseEvent &)
 {
    hovered = true;

@@ -31,6 +31,10 @@ public:
    void resized () override;
    void handleCommandMessage (int id) override;
 
+   // The engine's feed of the control: its set value (ignored while the
+   // knob is held) and its output value; what changed is repainted.
+   void Update_Values_from_engine (float set_value, float output_value);
+
    // The caption of a control; empty outside 0..17.
    static juce::String caption (int control);
 

@@ -195,6 +195,29 @@ TEST (TAVO_Engine_Commands_Shapes, SpeedOfAShape)
    EXPECT_EQ (p.own_codes ().size (), 2u);
 }
 
+// The speed field sends 1..1000; a record from elsewhere may not.
+TEST (TAVO_Engine_Commands_Shapes, SpeedHeldToItsRange)
+{
+   struct Case
+   {
+      float sent;
+      float speed;
+   };
+   const Case cases [] = {
+      { std::nanf (""), 1.f }, { INFINITY, 1000.f }, { -INFINITY, 1.f }, { 0.f, 1.f }, { 1500.f, 1000.f }, { 2.5f, 2.5f }
+   };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (c.sent);
+      Shapes t (2);
+      t.g->SG_LFO_SHAPE [1]->SP = 5.f;
+      t.p->run (CMD_ENGINE_SHAPE_SPEED, 0, 0, 0, 0, 1, 0, c.sent);
+      EXPECT_EQ (t.g->SG_LFO_SHAPE [1]->SP, c.speed);
+      ASSERT_EQ (t.p->own_codes (), (Codes { CMD_GUI_SHAPE_SPEED }));
+      EXPECT_EQ (t.p->POST_list [0]->f1, c.speed);
+   }
+}
+
 TEST (TAVO_Engine_Commands_Shapes, ShapesOfAnotherGenerator)
 {
    Shapes t (3);
