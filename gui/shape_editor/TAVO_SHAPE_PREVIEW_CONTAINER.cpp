@@ -223,7 +223,7 @@ void TAVO_SHAPE_PREVIEW_CONTAINER::set_column_count (int width)
    sample_pixels ();
 }
 
-void TAVO_SHAPE_PREVIEW_CONTAINER::start_flash ()
+void TAVO_SHAPE_PREVIEW_CONTAINER::start_Flash ()
 {
    flash = 1.f;
    lastTimeMs = platform.clock.millisecond_counter ();
@@ -297,7 +297,7 @@ void TAVO_SHAPE_PREVIEW_CONTAINER::mouseDown (const juce::MouseEvent &)
    if (! active)
       return;
    post_command_to_parent (*this, selectId);
-   start_flash ();
+   start_Flash ();
 }
 
 void TAVO_SHAPE_PREVIEW_CONTAINER::mouseUp (const juce::MouseEvent &)
@@ -312,7 +312,7 @@ void TAVO_SHAPE_PREVIEW_CONTAINER::mouseDoubleClick (const juce::MouseEvent &)
    if (! active)
       return;
    post_command_to_parent (*this, doubleClickId);
-   start_flash ();
+   start_Flash ();
 }
 
 void TAVO_SHAPE_PREVIEW_CONTAINER::handleCommandMessage (int id)

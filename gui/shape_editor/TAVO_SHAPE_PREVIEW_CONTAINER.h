@@ -71,6 +71,9 @@ public:
    // Samples the shape (a morph set at morphPos) into the columns; repaints.
    void Update_Shape_to_pixel ();
 
+   // Lights the thumbnail up; it fades within half a second.
+   void start_Flash ();
+
    // The files this thumbnail may delete: filePath names the first file of a
    // set ("_0.xml") directly in one of the three shapes folders.
    bool has_Deletable_Files () const;
@@ -109,7 +112,6 @@ public:
 private:
    void sample_pixels ();
    void set_column_count (int width);
-   void start_flash ();
    bool is_highlighted () const;
    void delete_files ();
 

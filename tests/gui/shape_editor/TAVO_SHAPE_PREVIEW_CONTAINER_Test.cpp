@@ -298,8 +298,11 @@ TEST_F (Thumbnail, FlashFadesInHalfASecondAndWaitsWhileHidden)
    run_ms (260);
    EXPECT_EQ (thumb.flash, 0.f);
 
-   // While hidden the time is only noted.
-   thumb.flash = 1.f;
+   // A morph slot flashes when its holder asks (an engine record); while
+   // hidden the time is only noted.
+   thumb.active = false;
+   thumb.start_Flash ();
+   EXPECT_EQ (thumb.flash, 1.f);
    thumb.setVisible (false);
    run_ms (1000);
    EXPECT_EQ (thumb.flash, 1.f);
