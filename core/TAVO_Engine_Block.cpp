@@ -100,7 +100,8 @@ void fill_state (FFX_SG_STATE &s, const SG_DATA &d, bool playing)
 
 } // namespace
 
-void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, juce::MidiBuffer &midi, int input_channels)
+void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, juce::MidiBuffer &midi, int input_channels,
+                                           bool host_bypass)
 {
    const int n = buffer.getNumSamples ();
    if (n <= 0)
@@ -116,7 +117,7 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
       return;
    }
    Exchange_Block_Begin ();
-   HOST_PARAM_Poll (gap);
+   HOST_PARAM_Poll (gap, host_bypass);
    COMMAND_Process_Messages ();
 
    Block_Read_Position ();
@@ -228,7 +229,7 @@ void TAVO_Engine_Block::Block_Resynchronise (bool gap)
    root_node->update_Sync (jump || clear, clear);
 }
 
-void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync)
+void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
 {
    const std::vector <TAVO_HOST_PARAM *> *list = root_node->HOST_PARAM;
    if (list == nullptr)
@@ -247,6 +248,10 @@ void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync)
          const int i = std::clamp (record->param_choice->getIndex (), 0, k - 1);
          v = (i == k - 1) ? 1.f : (i == 0) ? 0.f : float (i) * (1.f / float (k - 1));
       }
+      // The host's bypass holds the switch on without touching the host's
+      // own value of it.
+      if (host_bypass && record == bypass_param)
+         v = 1.f;
       if (v == record->last_value && ! record->editor_gesture.load () && ! resync)
          continue;
       root_node->HOST_PARAM_apply_value (*record, v);

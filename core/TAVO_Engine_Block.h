@@ -26,8 +26,11 @@ public:
    static constexpr float NOTE_STEP = 0.007874016f;
 
    // The host's block. Channels from input_channels on are outputs only and
-   // start silent. A block of 0 samples returns at once.
-   void TAVO_processBlock (juce::AudioBuffer <float> &buffer, juce::MidiBuffer &midi, int input_channels);
+   // start silent. A block of 0 samples returns at once. With host_bypass
+   // set the block runs as with the BYPASS switch on: the same fade, and the
+   // dry signal as late as the reported latency.
+   void TAVO_processBlock (juce::AudioBuffer <float> &buffer, juce::MidiBuffer &midi, int input_channels,
+                           bool host_bypass = false);
 
    // One slice of count (at most 64) samples from start, channels 1 and 2:
    // meters, the slot tree, display data and analysis values.
@@ -42,7 +45,7 @@ protected:
 private:
    void Block_Read_Position ();
    void Block_Resynchronise (bool gap);
-   void HOST_PARAM_Poll (bool resync);
+   void HOST_PARAM_Poll (bool resync, bool host_bypass);
    void Editor_Timed_Feed ();
    void Editor_Feed_Generator (SG &g);
    void MIDI_Note_Input (const juce::MidiBuffer &midi);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -25,6 +26,7 @@ constexpr int INIT_META_SLOTS_FROM = 24;
 constexpr const char *INIT_FILE = "INIT.txt";
 // The preset loader's path buffer holds 511 bytes of text.
 constexpr int INIT_PATH_MAX = 511;
+constexpr const char *BYPASS_NAME = "BYPASS";
 
 // The number that follows the update prefix: its leading digits, 0 without
 // any; saturates far above any number that counts.
@@ -97,10 +99,13 @@ void TAVO_Engine_Lifecycle::Engine_Construct ()
    host_params = root_node->HOST_PARAM;
    if (host_params != nullptr)
    {
-      for (const TAVO_HOST_PARAM *record : *host_params)
+      for (TAVO_HOST_PARAM *record : *host_params)
       {
          if (record != nullptr && record->get_parameter () != nullptr)
             Host_Add_Parameter (record->get_parameter ());
+         if (record != nullptr && bypass_param == nullptr && record->is_choice && record->choice_count == 2
+             && std::strcmp (record->name, BYPASS_NAME) == 0)
+            bypass_param = record;
       }
    }
 

@@ -63,6 +63,9 @@ public:
    static juce::File Engine_Find_Update_File (const juce::File &updates_folder);
 
    std::vector <TAVO_HOST_PARAM *> *host_params = nullptr;   // owned records
+   // The design's "BYPASS" switch, which the host's bypass drives; null
+   // when the design has none.
+   TAVO_HOST_PARAM *bypass_param = nullptr;
    std::vector <WTS_Structure *> display_requests;          // owned
    std::vector <SG_Processor *> pool;                        // owned, 18 nodes
    std::unique_ptr <fast_Bezier> bezier;

@@ -2,7 +2,8 @@
  * the interface's own numbers, written out here rather than taken from the
  * headers the plug-in is built against, so that a wrong number on either
  * side shows. It checks the latency notice after a change of the "Latency"
- * preference, pin properties and MIDI channel counts. Exit status 0 when every check passes. */
+ * preference, bypass through the standard opcode, pin properties and MIDI
+ * channel counts. Exit status 0 when every check passes. */
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -31,6 +32,8 @@ enum
    EFF_MAINS_CHANGED = 12,
    EFF_GET_INPUT_PROPERTIES = 33,
    EFF_GET_OUTPUT_PROPERTIES = 34,
+   EFF_SET_BYPASS = 44,
+   EFF_CAN_DO = 51,
    EFF_GET_NUM_MIDI_INPUT_CHANNELS = 78,
    EFF_GET_NUM_MIDI_OUTPUT_CHANNELS = 79,
 
@@ -248,6 +251,18 @@ int main (int argc, char **argv)
    float peak = 0.f;
    run (e, 40, 0, &peak_at, &peak);
    check (peak_at == LOOK_AHEAD, "processing delays an impulse by initialDelay");
+
+   check (dispatch (e, EFF_CAN_DO, 0, 0, (void *) "bypass", 0.f) == 1, "canDo \"bypass\" answers 1");
+   dispatch (e, EFF_SET_BYPASS, 0, 1, NULL, 0.f);
+   /* The bypass fades in; then an impulse goes through. */
+   run (e, 200, -1, &peak_at, &peak);
+   run (e, 40, 0, &peak_at, &peak);
+   check (peak_at == LOOK_AHEAD && peak > 0.99f && peak < 1.01f,
+          "bypass through opcode 44 delays an impulse by exactly initialDelay");
+   if (peak_at != LOOK_AHEAD)
+      fprintf (stderr, "  the impulse left at %d with %g\n", peak_at, (double) peak);
+   dispatch (e, EFF_SET_BYPASS, 0, 0, NULL, 0.f);
+   run (e, 200, -1, &peak_at, &peak);
 
    for (int direction = 0; direction < 2; ++direction)
    {
