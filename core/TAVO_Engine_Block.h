@@ -11,8 +11,11 @@ struct WTS_Structure;
 // The audio block road: everything the host's processBlock does, from the
 // exchange claim through the parameter poll, the editor's commands, the
 // transport, the editor feed and MIDI notes to the 64-sample slices and the
-// clip. Runs on the audio thread; once the buffers and records it keeps
-// have been made, a block with steady parameters allocates nothing.
+// clip. Runs on the audio thread. Once the processor is prepared a block
+// allocates and frees nothing: records, their texts, state records and
+// curves come from the record pool, labels are formatted into fixed
+// buffers. Only the editor's commands (preset files, shape edits, rebuilds)
+// allocate.
 class TAVO_Engine_Block : public TAVO_Engine_Lifecycle
 {
 public:

@@ -40,6 +40,11 @@ public:
    static constexpr double LOOK_AHEAD_MS = 19.0;
    static constexpr int SLICE = 64;
    static constexpr int SLICE_SCRATCH = 67;
+   // Records for the editor: before the design is loaded; per block beyond
+   // the per-generator ones (meters, shape editor); for commands.
+   static constexpr size_t RECORDS_AT_START = 256;
+   static constexpr size_t RECORDS_PER_BLOCK = 16;
+   static constexpr size_t RECORDS_FOR_COMMANDS = 256;
 
    TAVO_Engine_Lifecycle ();
    // Marks the processor as closing, then frees what it owns.
@@ -104,6 +109,8 @@ protected:
 
 private:
    static uint32_t default_clock ();
+   // Sizes the record pool and the outgoing lists for the slot tree.
+   void Engine_Size_Record_Pool ();
    // Step 11: the chosen update, else (also when it is no design) the
    // built-in document.
    void Engine_Load_Design ();
