@@ -100,9 +100,14 @@ void COMMAND_POST_release (COMMAND_POST *record)
       delete record;
 }
 
+bool COMMAND_POST::payload_in_room () const
+{
+   return storage != nullptr && (payload == &storage->shape.shape || payload == &storage->editor_feed);
+}
+
 void COMMAND_POST::free_payload ()
 {
-   if (payload != nullptr && (storage == nullptr || payload != &storage->shape.shape))
+   if (! payload_in_room ())
       COMMAND_POST_delete_Void_Pointer_From_Command (code, payload);
    payload = nullptr;
 }
@@ -133,8 +138,13 @@ char *COMMAND_POST::take_text ()
 void *COMMAND_POST::take_payload ()
 {
    void *p = payload;
-   if (storage != nullptr && p == &storage->shape.shape)
-      p = new TAVO_SHAPE_Store (&storage->shape.shape);
+   if (payload_in_room ())
+   {
+      if (p == &storage->shape.shape)
+         p = new TAVO_SHAPE_Store (&storage->shape.shape);
+      else
+         p = new SG_EDITOR_SGC_FOR_GUI_UPDATE (storage->editor_feed);
+   }
    payload = nullptr;
    return p;
 }
@@ -178,6 +188,22 @@ void COMMAND_POST::set_shape_copy (const TAVO_SHAPE_Store *source)
    }
    free_payload ();
    payload = new TAVO_SHAPE_Store (source);
+}
+
+void COMMAND_POST::set_editor_feed_copy (const SG_EDITOR_SGC_FOR_GUI_UPDATE &source)
+{
+   if (payload != nullptr && payload != &source && ! payload_in_room ())
+   {
+      *static_cast <SG_EDITOR_SGC_FOR_GUI_UPDATE *> (payload) = source;
+      return;
+   }
+   if (storage == nullptr)
+   {
+      payload = new SG_EDITOR_SGC_FOR_GUI_UPDATE (source);
+      return;
+   }
+   storage->editor_feed = source;
+   payload = &storage->editor_feed;
 }
 
 FFX_SG_STATE &COMMAND_POST::state_extra ()

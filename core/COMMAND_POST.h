@@ -6,6 +6,7 @@
 
 struct FFX_SG_STATE;
 struct COMMAND_POST_Storage;
+struct SG_EDITOR_SGC_FOR_GUI_UPDATE;
 class TAVO_SHAPE_Store;
 
 // Message codes. Engine to editor: 502 .. 542; editor to engine: 1002 ..
@@ -148,6 +149,8 @@ struct COMMAND_POST
    // The payload (a shape, by code) becomes a copy of source, in the
    // record's own room when it has one and the shape fits.
    void set_shape_copy (const TAVO_SHAPE_Store *source);
+   // The payload (539) becomes a copy of the shape editor's live values.
+   void set_editor_feed_copy (const SG_EDITOR_SGC_FOR_GUI_UPDATE &source);
    // The state record, made (in the record's own room when it has one) when
    // there is none.
    FFX_SG_STATE &state_extra ();
@@ -179,6 +182,7 @@ struct COMMAND_POST
 
 private:
    ~COMMAND_POST ();
+   bool payload_in_room () const;
    friend void COMMAND_POST_release (COMMAND_POST *record);
    friend struct COMMAND_POST_Storage;
 };

@@ -2,6 +2,7 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/FFX_SG_STATE.h"
+#include "modulation/SG_EDITOR_SGC_FOR_GUI_UPDATE.h"
 #include "modulation/TAVO_SHAPE_Store_Buffer.h"
 
 #include <array>
@@ -12,9 +13,9 @@
 
 class COMMAND_POST_Pool;
 
-// A pooled record with the room it brings along: its text, its state record
-// and one shape, so that posting, coalescing and updating it allocate
-// nothing.
+// A pooled record with the room it brings along: its text, its state record,
+// one shape and one copy of the shape editor's live values, so that
+// posting, coalescing and updating it allocate nothing.
 struct COMMAND_POST_Storage
 {
    // Room for the curves of the main surface and of the band displays; a
@@ -25,6 +26,7 @@ struct COMMAND_POST_Storage
    char text [COMMAND_POST::TEXT_SIZE] = {};
    FFX_SG_STATE extra;
    TAVO_SHAPE_Store_Buffer shape { SHAPE_SEGMENTS };
+   SG_EDITOR_SGC_FOR_GUI_UPDATE editor_feed;
    COMMAND_POST_Pool *pool = nullptr;
    uint32_t index = 0;
    std::atomic <uint32_t> next { 0 };

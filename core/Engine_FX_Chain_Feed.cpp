@@ -355,21 +355,15 @@ void Engine_FX_Chain::SG_EDITOR_SGC_Global_Update_to_GUI (int ID_RK_, int ID_LV_
 
    // The waiting record takes the newer values in place: this runs at every
    // block, also while no editor takes the records.
-   if (COMMAND_POST *r = find_pending (CMD_GUI_EDITOR_CONTROLS, ID_RK_, ID_LV_, 0, ID_SG))
+   COMMAND_POST *r = find_pending (CMD_GUI_EDITOR_CONTROLS, ID_RK_, ID_LV_, 0, ID_SG);
+   if (r == nullptr)
    {
-      if (r->payload != nullptr)
-      {
-         *static_cast <SG_EDITOR_SGC_FOR_GUI_UPDATE *> (r->payload) = SG_EDITOR_SGC;
-      }
-      else
-      {
-         r->payload = new SG_EDITOR_SGC_FOR_GUI_UPDATE (SG_EDITOR_SGC);
-      }
+      r = ___POST (true, CMD_GUI_EDITOR_CONTROLS, false, ID_RK_, ID_LV_, 0, ID_SG, 0.f, 0.f, 0.f, 0, 0, 0,
+                   nullptr, nullptr);
    }
-   else
+   if (r != nullptr)
    {
-      ___POST (true, CMD_GUI_EDITOR_CONTROLS, false, ID_RK_, ID_LV_, 0, ID_SG, 0.f, 0.f, 0.f, 0, 0, 0,
-               new SG_EDITOR_SGC_FOR_GUI_UPDATE (SG_EDITOR_SGC), nullptr);
+      r->set_editor_feed_copy (SG_EDITOR_SGC);
    }
 }
 

@@ -2,6 +2,7 @@
 #include "core/COMMAND_POST_Pool.h"
 #include "core/FFX_SG_STATE.h"
 #include "core/POST_COMMAND.h"
+#include "modulation/SG_EDITOR_SGC_FOR_GUI_UPDATE.h"
 #include "modulation/TAVO_SHAPE_Store.h"
 #include "support/AllocationCounter.h"
 
@@ -65,7 +66,7 @@ TEST (COMMAND_POST_Pool, ADryPoolDropsTheNewestPostAndCountsIt)
    EXPECT_EQ (pool.dropped (), 1u);
 }
 
-TEST (COMMAND_POST_Pool, PooledRecordsHoldTextStateAndShapeWithoutAllocating)
+TEST (COMMAND_POST_Pool, PooledRecordsHoldTextStateShapeAndEditorFeedWithoutAllocating)
 {
    COMMAND_POST_Pool pool;
    pool.reserve (1);
@@ -85,6 +86,14 @@ TEST (COMMAND_POST_Pool, PooledRecordsHoldTextStateAndShapeWithoutAllocating)
          ASSERT_NE (r->payload, nullptr);
          EXPECT_EQ (static_cast <TAVO_SHAPE_Store *> (r->payload)->segments.size (), 40u);
          EXPECT_STREQ (r->text, "-12.5 dB");
+         COMMAND_POST_release (r);
+
+         SG_EDITOR_SGC_FOR_GUI_UPDATE feed;
+         feed.control_values [4] = 0.25f;
+         r = pool.take ();
+         r->code = CMD_GUI_EDITOR_CONTROLS;
+         r->set_editor_feed_copy (feed);
+         EXPECT_EQ (static_cast <SG_EDITOR_SGC_FOR_GUI_UPDATE *> (r->payload)->control_values [4], 0.25f);
          COMMAND_POST_release (r);
       }
       EXPECT_EQ (counter.count (), 0u);
