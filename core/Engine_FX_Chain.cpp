@@ -252,6 +252,21 @@ void Engine_FX_Chain::update_Sync (bool resync, bool clear_buffers)
    }
 }
 
+void Engine_FX_Chain::Reset_DSP_State ()
+{
+   for (Engine_FX_Chain *child : FX_CHAIN)
+   {
+      if (child != nullptr)
+      {
+         child->Reset_DSP_State ();
+      }
+   }
+   if (FX != nullptr)
+   {
+      FX->Reset_DSP_State ();
+   }
+}
+
 void Engine_FX_Chain::set_PREFERENCES_Compute_Waveforms (bool on)
 {
    if (FX != nullptr)

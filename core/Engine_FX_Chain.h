@@ -62,6 +62,9 @@ public:
    // buffers, through the subtree.
    void update_Sync (bool resync, bool clear_buffers);
    void set_PREFERENCES_Compute_Waveforms (bool on);
+   // Silences the whole signal state of every slot of the subtree, beyond
+   // what clearing the buffers does; allocates nothing.
+   void Reset_DSP_State ();
 
    // Appends one new modulation node per slot parameter of the subtree.
    void SG_Process_Collect_FX_SG_Proc (std::vector <SG_Processor *> *out);
@@ -164,8 +167,8 @@ public:
    // Null when the copy has no host order.
    TAVO_HOST_PARAM *HOST_PARAM_get_HOST_PARAM_from_MASTER_SG (SG *copy, int master_index);
    // After a preset or a host state: clears the slots' buffers, gives every
-   // host parameter its generator's position and tells the host, and marks
-   // every generator for the editor feed.
+   // host parameter its generator's position, which becomes its last value,
+   // and tells the host, and marks every generator for the editor feed.
    void HOST_PARAM_update_all_values_after_preset_Load ();
    // Applies a normalised host value: the record's last value, its master
    // control copy's input position and, for a structure generator, the

@@ -261,6 +261,9 @@ void Engine_FX_Chain::HOST_PARAM_update_all_values_after_preset_Load ()
       }
       p->setValue (v);
       p->sendValueChangedMessageToListeners (v);
+      // The block's poll compares with what the generators now hold: a
+      // host that writes back its value from before the load is heard.
+      record->last_value = v;
    }
    for (SG *g : SG_CHAIN)
    {

@@ -21,6 +21,7 @@ void TavoAudioProcessor::prepareToPlay (double sampleRate, int)
 
 void TavoAudioProcessor::releaseResources ()
 {
+   Engine_Log_Faults ();
 }
 
 bool TavoAudioProcessor::isBusesLayoutSupported (const BusesLayout &layouts) const
@@ -135,11 +136,13 @@ void TavoAudioProcessor::changeProgramName (int, const juce::String &)
 
 void TavoAudioProcessor::getStateInformation (juce::MemoryBlock &destData)
 {
+   Engine_Log_Faults ();
    State_Save (destData);
 }
 
 void TavoAudioProcessor::setStateInformation (const void *data, int sizeInBytes)
 {
+   Engine_Log_Faults ();
    State_Restore (data, sizeInBytes);
 }
 

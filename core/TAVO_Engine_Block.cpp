@@ -80,6 +80,21 @@ float clamp_unit (float v)
    return (v > 0.f) ? std::min (v, 1.f) : 0.f;
 }
 
+// A non-finite input sample would stay in the slots' filters for good.
+void zero_non_finite (float *x, int count)
+{
+   for (int i = 0; i < count; ++i)
+      x [i] = std::isfinite (x [i]) ? x [i] : 0.f;
+}
+
+bool all_finite (const float *x, long count)
+{
+   bool finite = true;
+   for (long i = 0; i < count; ++i)
+      finite &= std::isfinite (x [i]);
+   return finite;
+}
+
 float peak_of (const float *x, long count)
 {
    float p = 0.f;
@@ -145,8 +160,10 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
    if (! MIDI_thru_switch.load ())
       midi.clear ();
 
-   if (buffer.getNumChannels () >= 2)
+   if (buffer.getNumChannels () >= 2 && ! rate_pass_through.load ())
    {
+      zero_non_finite (buffer.getWritePointer (0), n);
+      zero_non_finite (buffer.getWritePointer (1), n);
       if (! follow_transport)
          last_sample_position = current_position.timeInSamples;
       if (n <= SLICE)
@@ -165,7 +182,7 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
       {
          float *x = buffer.getWritePointer (ch);
          for (int i = 0; i < n; ++i)
-            x [i] = std::max (-1.f, std::min (x [i], 1.f));
+            x [i] = std::isnan (x [i]) ? 0.f : std::clamp (x [i], -1.f, 1.f);
       }
    }
    Exchange_Block_End ();
@@ -380,6 +397,16 @@ void TAVO_Engine_Block::TAVO_processBlock_SUB (juce::AudioPlayHead::CurrentPosit
    Engine_FX_Chain &root = *root_node;
    root.process_Stereo (position, left, right, nullptr, nullptr, dry_left, dry_right, slice_scratch, &follow_transport,
                         midi, int (start), int (count), &display_requests, latency);
+   if (! all_finite (left, count) || ! all_finite (right, count))
+   {
+      // Silence rather than a full-scale click, and every slot starts
+      // clean so that the next slice runs normally. The log waits for a
+      // thread that may write.
+      std::fill (left, left + count, 0.f);
+      std::fill (right, right + count, 0.f);
+      root.Reset_DSP_State ();
+      non_finite_seen.store (true);
+   }
 
    root.display_timer += double (count) * 1000.0 / sample_rate;
    const bool analysed = std::any_of (display_requests.begin (), display_requests.end (),

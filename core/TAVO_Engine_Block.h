@@ -29,14 +29,18 @@ public:
    static constexpr float NOTE_STEP = 0.007874016f;
 
    // The host's block. Channels from input_channels on are outputs only and
-   // start silent. A block of 0 samples returns at once. With host_bypass
-   // set the block runs as with the BYPASS switch on: the same fade, and the
-   // dry signal as late as the reported latency.
+   // start silent. A block of 0 samples returns at once. Non-finite input
+   // samples of channels 1 and 2 become 0 and the final clip maps NaN to 0;
+   // at a rate above MAX_SAMPLE_RATE both channels pass untouched. With
+   // host_bypass set the block runs as with the BYPASS switch on: the same
+   // fade, and the dry signal as late as the reported latency.
    void TAVO_processBlock (juce::AudioBuffer <float> &buffer, juce::MidiBuffer &midi, int input_channels,
                            bool host_bypass = false);
 
    // One slice of count (at most 64) samples from start, channels 1 and 2:
-   // meters, the slot tree, display data and analysis values.
+   // meters, the slot tree, display data and analysis values. A non-finite
+   // sample out of the tree silences the slice and resets every slot's
+   // signal state.
    virtual void TAVO_processBlock_SUB (juce::AudioPlayHead::CurrentPositionInfo *position,
                                        juce::AudioBuffer <float> &buffer, juce::MidiBuffer &midi,
                                        long start, long count);

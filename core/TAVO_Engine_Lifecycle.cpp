@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -54,6 +55,7 @@ TAVO_Engine_Lifecycle::TAVO_Engine_Lifecycle ()
 TAVO_Engine_Lifecycle::~TAVO_Engine_Lifecycle ()
 {
    closing_flag.store (true);
+   Engine_Log_Faults ();
    for (WTS_Structure *request : display_requests)
       delete request;
    display_requests.clear ();
@@ -216,8 +218,38 @@ void TAVO_Engine_Lifecycle::Engine_Seed_INIT (const juce::String &presets_folder
    root_node->Save_VELQ_Preset (preset, presets_folder + INIT_FILE);
 }
 
+void TAVO_Engine_Lifecycle::Engine_Log_Faults ()
+{
+   if (non_finite_seen.load () && ! _non_finite_logged.exchange (true))
+      juce::Logger::writeToLog ("Non-finite audio in the effect chain: the slice was silenced and every effect's "
+                                "signal state reset");
+}
+
 void TAVO_Engine_Lifecycle::TAVO_prepareToPlay (double host_sample_rate)
 {
+   Engine_Log_Faults ();
+   if (host_sample_rate > MAX_SAMPLE_RATE)
+   {
+      rate_pass_through.store (true);
+      if (! _rate_logged)
+      {
+         _rate_logged = true;
+         // Whole hertz print without a decimal separator in any locale.
+         char rate [64];
+         std::snprintf (rate, sizeof (rate), "%.0f", host_sample_rate);
+         juce::Logger::writeToLog ("Sample rate of " + juce::String (rate)
+                                   + " Hz is above 768000 Hz: audio passes unprocessed");
+      }
+      latency = 0;
+      if (latency != host_latency)
+      {
+         host_latency = latency;
+         Host_Set_Latency (latency);
+      }
+      resync_pending.store (true);
+      return;
+   }
+   rate_pass_through.store (false);
    // Also a rate that is not a number.
    sample_rate = (host_sample_rate > MIN_SAMPLE_RATE) ? host_sample_rate : MIN_SAMPLE_RATE;
    ms_per_sample = 1000.0 / sample_rate;

@@ -36,6 +36,9 @@ public:
    // A longer update file is no design document.
    static constexpr juce::int64 UPDATE_MAX_TEXT = 32 * 1024 * 1024;
    static constexpr double MIN_SAMPLE_RATE = 44100.0;
+   // Above this rate the audio passes untouched: preparing the slots for
+   // it would take seconds and gigabytes.
+   static constexpr double MAX_SAMPLE_RATE = 768000.0;
    // The look-ahead that the "Latency" preference switches on.
    static constexpr double LOOK_AHEAD_MS = 19.0;
    static constexpr int SLICE = 64;
@@ -58,8 +61,15 @@ public:
 
    // The host's prepareToPlay: the rate (44100 at least), the latency from
    // preference "Latency", the display-data switch from "Waveform"; the
-   // host is told the latency only when it changed.
+   // host is told the latency only when it changed. A rate above
+   // MAX_SAMPLE_RATE leaves the slots as they were prepared, sets the
+   // latency to 0 and the audio passing; it is logged once.
    void TAVO_prepareToPlay (double host_sample_rate);
+
+   // Writes the log line of a fault that the audio thread flagged, once per
+   // instance. Called where writing is allowed: preparation, host state,
+   // release, destruction.
+   void Engine_Log_Faults ();
 
    // The update file whose design replaces the built-in one: among the
    // folder's "<product>_UPDATE_<n>.txt" files (prefix in exact case, no
@@ -89,6 +99,11 @@ public:
    std::atomic <bool> resync_pending { false };
    // Written by a "Volume" slot during the slices.
    bool follow_transport = false;
+   // The prepared rate lies above MAX_SAMPLE_RATE: the audio passes.
+   std::atomic <bool> rate_pass_through { false };
+   // The slot tree gave a non-finite sample; set by the audio thread,
+   // logged by Engine_Log_Faults.
+   std::atomic <bool> non_finite_seen { false };
 
    uint32_t last_feed_time = 0;
    double input_meter_time = 0.0;
@@ -119,4 +134,7 @@ private:
    bool Engine_Load_Design_Text (const juce::String &text);
    // Writes the initial preset file into the presets folder.
    void Engine_Seed_INIT (const juce::String &presets_folder);
+
+   bool _rate_logged = false;
+   std::atomic <bool> _non_finite_logged { false };
 };

@@ -63,18 +63,20 @@ int read_archive (const juce::MemoryBlock &zip, juce::MemoryBlock &entry_bytes)
    if (in == nullptr)
       return CMD_GUI_PRESET_PERMISSION;
    // The size in the archive may lie: read until the stream ends, never
-   // more than one byte beyond the limit.
+   // more than one byte beyond the declared size, so that a small archive
+   // cannot make the audio thread inflate megabytes.
    {
+      const juce::int64 limit = entry->uncompressedSize;
       juce::MemoryOutputStream out (entry_bytes, false);
       char chunk [16384];
       for (;;)
       {
-         const juce::int64 room = VELQ_PRESET_MAX_ENTRY + 1 - juce::int64 (out.getDataSize ());
+         const juce::int64 room = limit + 1 - juce::int64 (out.getDataSize ());
          const int n = in->read (chunk, int (std::min <juce::int64> (room, juce::int64 (sizeof (chunk)))));
          if (n <= 0)
             break;
          out.write (chunk, size_t (n));
-         if (juce::int64 (out.getDataSize ()) > VELQ_PRESET_MAX_ENTRY)
+         if (juce::int64 (out.getDataSize ()) > limit)
             return CMD_GUI_PRESET_ARCHIVE;
       }
    }

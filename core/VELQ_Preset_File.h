@@ -28,7 +28,8 @@ bool _write_VELQ_Preset_File (const juce::XmlElement &preset, const juce::String
 //  514  the text before the first ":" differs from the header
 //  516  the body is not Base64
 //  517  not exactly one entry, an entry naming a folder, a parent or a link,
-//       an entry or a text beyond its limit
+//       an entry or a text beyond its limit, an entry that inflates
+//       beyond its declared size (read one byte past it, no further)
 //  519  the entry cannot be inflated
 int _read_VELQ_Preset_File (const juce::String &path, const juce::String &header,
                             std::unique_ptr <juce::XmlElement> &document);

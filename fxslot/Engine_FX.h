@@ -44,6 +44,8 @@ public:
    void SG_Process_Construct_LEVEL_FX (std::vector <SG_Processor *> *nodes, fast_Bezier *bezier);
 
    void Clear_Buffers ();
+   // The engine's whole signal state silenced; allocates nothing.
+   void Reset_DSP_State ();
 
    // One slice in place. The second input pair and the value before the
    // length are not used.

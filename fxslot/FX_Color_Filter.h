@@ -29,6 +29,9 @@ public:
    // input itself (unclamped) as the plain part.
    float process (Channel &chn, float x) const;
 
+   // Both channels' filter states silenced; the settings stay.
+   void clear_state () { left = Channel (); right = Channel (); }
+
    // Only the plain weight is set: the blend is the input itself.
    bool is_plain () const { return weight_high == 0 && weight_low == 0; }
 

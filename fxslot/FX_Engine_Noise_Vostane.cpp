@@ -38,6 +38,11 @@ void FX_Engine_Noise_Vostane::set_Samplerate (double sample_rate, int latency)
    _engine->set_Samplerate (sample_rate, latency);
 }
 
+void FX_Engine_Noise_Vostane::Reset_DSP_State ()
+{
+   _engine->Reset_DSP_State ();
+}
+
 void FX_Engine_Noise_Vostane::process_Slice (Engine_FX &slot, const FX_Slice &slice)
 {
    Rurode_FX_Noise_Vostane::Slice_Params p;

@@ -40,4 +40,9 @@ public:
 
    // Silences the engine's memory (delay and reverb types).
    virtual void Clear_Buffers () {}
+
+   // Brings the engine back after its signal went non-finite: every state
+   // that carries the signal starts silent again, parameters and fades
+   // stay. Allocates nothing.
+   virtual void Reset_DSP_State () { Clear_Buffers (); }
 };

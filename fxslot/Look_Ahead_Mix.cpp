@@ -15,6 +15,12 @@ void Look_Ahead_Mix::set_delay (int len)
    _ring_right.assign (static_cast <size_t> (_delay), 0.0f);
 }
 
+void Look_Ahead_Mix::clear_buffers ()
+{
+   std::fill (_ring_left.begin (), _ring_left.end (), 0.0f);
+   std::fill (_ring_right.begin (), _ring_right.end (), 0.0f);
+}
+
 Look_Ahead_Mix::Decision Look_Ahead_Mix::passing ()
 {
    return Decision { false, false, false, 0.0f, 1.0f, 0.0f };

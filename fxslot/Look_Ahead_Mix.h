@@ -21,6 +21,9 @@ public:
 
    float get_fade () const { return _fade; }
 
+   // Silences the delayed input; the delayed decisions and the fade stay.
+   void clear_buffers ();
+
    // Takes the slice's input (n at most MAX_BLOCK) and decides its samples:
    // a constant Dry/Wet of exactly 0 passes them, as does the effect off
    // with its fade at rest; otherwise they are processed, with the fade

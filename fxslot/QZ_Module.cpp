@@ -137,7 +137,7 @@ void QZ_Module::push_Event (int index, float value, int timestamp)
    e.evt.param.categ = mfx::piapi::ParamCateg_GLOBAL;
    e.evt.param.index = index;
    e.evt.param.val = value;
-   _event_list [_event_count] = &e;
+   _event_list [1 + _event_count] = &e;
    ++_event_count;
 }
 
@@ -151,9 +151,21 @@ void QZ_Module::run_Module (float *left, float *right, int n)
    proc.nbr_chn_in = 2;
    proc.nbr_chn_out = 2;
    proc.nbr_spl = n;
-   // Events are made in ascending timestamp order, so the list is sorted.
-   proc.evt_arr = _event_list;
+   // Events are made in ascending timestamp order, so the list is sorted;
+   // a clear request goes first, at 0.
+   proc.evt_arr = _event_list + 1;
    proc.nbr_evt = _event_count;
+   if (_clear_pending)
+   {
+      _clear_event.timestamp = 0;
+      _clear_event.type = mfx::piapi::EventType_RESET;
+      _clear_event.evt.reset.snap_params = false;
+      _clear_event.evt.reset.clear_state = true;
+      _event_list [0] = &_clear_event;
+      proc.evt_arr = _event_list;
+      ++proc.nbr_evt;
+      _clear_pending = false;
+   }
 
    std::copy (left, left + n, _module_in_left.begin ());
    std::copy (right, right + n, _module_in_right.begin ());

@@ -49,6 +49,8 @@ public:
    // compensated. Fade, last-sent values and buffers keep their state.
    void set_Samplerate (double sample_rate, int latency) override;
    void process_Slice (Engine_FX &slot, const FX_Slice &slice) override;
+   // The module clears its signal state at its next run.
+   void Reset_DSP_State () override { _clear_pending = true; }
 
    // One slice of n samples (at most 64) in place. params: the F forwarded
    // parameters in order, then "Dry/Wet".
@@ -100,6 +102,9 @@ private:
 
    float _last_sent [MAX_SOURCES];
    mfx::piapi::EventTs _events [MAX_EVENTS];
-   const mfx::piapi::EventTs *_event_list [MAX_EVENTS] {};
+   // The events of the slice behind a request to clear the module.
+   mfx::piapi::EventTs _clear_event;
+   const mfx::piapi::EventTs *_event_list [1 + MAX_EVENTS] {};
    int _event_count = 0;
+   bool _clear_pending = false;
 };

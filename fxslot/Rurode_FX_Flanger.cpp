@@ -54,6 +54,14 @@ void Rurode_FX_Flanger::set_Samplerate (double sample_rate, int /* latency */)
    _write_pos = 0;
 }
 
+void Rurode_FX_Flanger::Reset_DSP_State ()
+{
+   _line_left.fill (0.0f);
+   _line_right.fill (0.0f);
+   _fdbk_left = 0.0f;
+   _fdbk_right = 0.0f;
+}
+
 void Rurode_FX_Flanger::process_Slice (Engine_FX &slot, const FX_Slice &slice)
 {
    FX_Param_Values params [P_ON + 1];

@@ -34,6 +34,8 @@ public:
    // and the dry/wet glide; the same rate changes nothing.
    void set_Samplerate (double sample_rate, int latency) override;
    void process_Slice (Engine_FX &slot, const FX_Slice &slice) override;
+   // Silences the lines and the feedback; the glide and fade stay.
+   void Reset_DSP_State () override;
 
    // One slice in place; params holds the six parameters by index.
    void filter_Flanger (float *left, float *right, const FX_Param_Values *params, int n);

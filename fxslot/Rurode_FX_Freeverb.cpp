@@ -48,6 +48,12 @@ void Rurode_FX_Freeverb::Clear_Buffers ()
    reverb_right.mute ();
 }
 
+void Rurode_FX_Freeverb::Reset_DSP_State ()
+{
+   Clear_Buffers ();
+   color.clear_state ();
+}
+
 void Rurode_FX_Freeverb::set_color (float c)
 {
    last_color = c;

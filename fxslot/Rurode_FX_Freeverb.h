@@ -34,6 +34,8 @@ public:
    void process_Slice (Engine_FX &slot, const FX_Slice &slice) override;
    // Silences both reverbs.
    void Clear_Buffers () override;
+   // Also silences the colour stage.
+   void Reset_DSP_State () override;
 
    // c in 0 .. 1: 0 is all low-pass, 0.5 the plain signal, 1 all high-pass.
    void set_color (float c);

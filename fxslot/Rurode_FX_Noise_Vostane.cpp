@@ -86,6 +86,13 @@ void Rurode_FX_Noise_Vostane::reset_module (double sample_rate, int latency)
    }
 }
 
+void Rurode_FX_Noise_Vostane::Reset_DSP_State ()
+{
+   _module->clear_signal_state ();
+   _mix.clear_buffers ();
+   band_reset ();
+}
+
 void Rurode_FX_Noise_Vostane::filter (float *left, float *right, const Slice_Params &p, int n, const Display_Target &display)
 {
    _compute_waveforms = display.compute_waveforms;
@@ -260,7 +267,8 @@ void Rurode_FX_Noise_Vostane::capture_band (const float taps [2 * NBR_BANDS] [MA
       _band_curve [d] [k] = std::min (1.0f, std::max (-1.0f, v));
    }
 
-   const float m = block [CB_OUT_METER + d];
+   // A reading that is no number would end in the analysed thresholds.
+   const float m = std::isfinite (block [CB_OUT_METER + d]) ? block [CB_OUT_METER + d] : 0.0f;
    _pre_gain [d] = block [CB_OUT_PRE + d];
    _final_gain [d] = block [CB_OUT_FINAL + d];
    _meter [d] = m;

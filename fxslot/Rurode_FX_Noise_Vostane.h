@@ -68,6 +68,11 @@ public:
    // path, the bypass and the fades are then delayed alike.
    void set_Samplerate (double sample_rate, int latency);
 
+   // Silences the module's filters, followers and look-ahead, the delayed
+   // input and the band displays. Parameters, fades and statistics stay.
+   // Allocates nothing.
+   void Reset_DSP_State ();
+
    // One slice of n samples (at most MAX_BLOCK), in place.
    void filter (float *left, float *right, const Slice_Params &p, int n, const Display_Target &display);
 

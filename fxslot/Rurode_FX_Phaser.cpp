@@ -38,6 +38,15 @@ void Rurode_FX_Phaser::set_Samplerate (double sample_rate, int /* latency */)
    _sample_rate = sample_rate;
 }
 
+void Rurode_FX_Phaser::Reset_DSP_State ()
+{
+   for (Channel &c : _chn)
+   {
+      std::fill (std::begin (c.state), std::end (c.state), 0.0f);
+      c.fdbk_mem = 0.0f;
+   }
+}
+
 void Rurode_FX_Phaser::process_Slice (Engine_FX &slot, const FX_Slice &slice)
 {
    FX_Param_Values params [P_ON + 1];

@@ -31,6 +31,8 @@ public:
    // the engine stops processing.
    void set_Samplerate (double sample_rate, int latency) override;
    void process_Slice (Engine_FX &slot, const FX_Slice &slice) override;
+   // Silences the stages and the feedback; the glide and fade stay.
+   void Reset_DSP_State () override;
 
    // One slice in place; params holds the five parameters by index.
    void filter_Phaser (float *left, float *right, const FX_Param_Values *params, int n);

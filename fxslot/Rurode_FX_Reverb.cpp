@@ -95,6 +95,12 @@ void Rurode_FX_Reverb::set_new_size (float size)
    }
 }
 
+void Rurode_FX_Reverb::Reset_DSP_State ()
+{
+   Clear_Buffers ();
+   color.clear_state ();
+}
+
 void Rurode_FX_Reverb::Clear_Buffers ()
 {
    for (auto &s : side)

@@ -78,6 +78,8 @@ public:
    // Silences every ring, write position, output and both chains; the tap
    // position, colour states and fade stay.
    void Clear_Buffers () override;
+   // Also silences the colour states.
+   void Reset_DSP_State () override;
 
    // size: the "Size" value scaled by SIZE_SCALE. Sets every diffuser's
    // length from its offset; the left side uses size + 0.01, the right

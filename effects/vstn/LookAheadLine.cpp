@@ -54,6 +54,14 @@ int   LookAheadLine::get_length () const
 
 
 
+void  LookAheadLine::clear_buffers ()
+{
+   std::fill (_ring.begin (), _ring.end (), 0.f);
+   _pos = 0;
+}
+
+
+
 void  LookAheadLine::process_block (float buf_ptr [], int nbr_spl)
 {
    assert (_len > 0);

@@ -18,6 +18,8 @@ public:
    // Allocates.
    void           set_length (int len);
    int            get_length () const;
+   // Silent again, from its start; keeps the length.
+   void           clear_buffers ();
 
    // In place; needs a length above 0.
    void           process_block (float buf_ptr [], int nbr_spl);

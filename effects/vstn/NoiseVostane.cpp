@@ -311,6 +311,17 @@ void  NoiseVostane::clear_buffers ()
 
 
 
+void  NoiseVostane::clear_signal_state ()
+{
+   clear_buffers ();
+   for (auto &line : _lookahead_arr)
+   {
+      line.clear_buffers ();
+   }
+}
+
+
+
 void  NoiseVostane::set_lookahead (int len)
 {
    if (len != _lookahead_len)

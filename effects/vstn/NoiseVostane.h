@@ -57,6 +57,10 @@ public:
    int            get_lookahead_len () const;
    // Global level times band level, as the parameters set them
    float          get_threshold (int chn, int band) const;
+   // Zeroes the filter history, the envelopes and the look-ahead lines,
+   // which a clear request leaves: for a host whose signal went
+   // non-finite. Allocates nothing.
+   void           clear_signal_state ();
 
 protected:
    // piapi::PluginInterface

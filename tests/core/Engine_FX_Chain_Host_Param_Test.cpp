@@ -285,7 +285,8 @@ TEST (Engine_FX_Chain_Host_Param, ValuesAfterPresetLoad)
       SCOPED_TRACE (j);
       EXPECT_FLOAT_EQ (params [size_t (j)]->getValue (), expected [j]);
       EXPECT_EQ (listeners [size_t (j)].values, std::vector <float> { expected [j] });
-      EXPECT_EQ ((*root->HOST_PARAM) [size_t (j)]->last_value, 0.125f);
+      // The poll's next comparison starts from the value applied.
+      EXPECT_EQ ((*root->HOST_PARAM) [size_t (j)]->last_value, expected [j]);
       params [size_t (j)]->removeListener (&listeners [size_t (j)]);
    }
    EXPECT_EQ (copy_of (1).SG_GUI_POS_CURRENT_IN, 0.35f);

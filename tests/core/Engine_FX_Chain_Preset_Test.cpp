@@ -403,6 +403,13 @@ TEST (Engine_FX_Chain_Preset, HostileArchivesReachNoFile)
    juce::MemoryBlock bomb = make_zip ({ { "Test.xml", zeros } });
    put32 (central_record (bomb) + 24, 1000);
 
+   // Well inside the limit, but far beyond what it claims: refused once one
+   // byte more than claimed has been inflated.
+   juce::MemoryBlock more;
+   more.setSize (65536, true);
+   juce::MemoryBlock liar = make_zip ({ { "Test.xml", more } });
+   put32 (central_record (liar) + 24, 1000);
+
    juce::MemoryBlock declared = plain ("Test.xml");
    put32 (central_record (declared) + 24, juce::uint32 (VELQ_PRESET_MAX_ENTRY + 1));
 
@@ -429,6 +436,7 @@ TEST (Engine_FX_Chain_Preset, HostileArchivesReachNoFile)
       { "entry named ..", plain (".."), CMD_GUI_PRESET_ARCHIVE },
       { "symbolic link", link, CMD_GUI_PRESET_ARCHIVE },
       { "entry inflating past the limit", bomb, CMD_GUI_PRESET_ARCHIVE },
+      { "entry inflating past its declared size", liar, CMD_GUI_PRESET_ARCHIVE },
       { "entry declared past the limit", declared, CMD_GUI_PRESET_ARCHIVE },
       { "entry that cannot be inflated", broken, CMD_GUI_PRESET_PERMISSION },
    };

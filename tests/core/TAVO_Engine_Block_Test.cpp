@@ -3,6 +3,7 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/Engine_FX_Chain.h"
+#include "core/FFX_SG_STATE.h"
 #include "core/TAVO_HOST_PARAM.h"
 #include "core/VELQ_PREFERENCES.h"
 #include "modulation/SG.h"
@@ -578,6 +579,281 @@ TEST (TAVO_Engine_Block, TenMinutesOfAutomationWithoutEditorStayBounded)
       Processor_Stand_In::clock_ms += 5;
    }
    EXPECT_EQ (counter.count (), 0u);
+}
+
+TEST (TAVO_Engine_Block, ParameterPollAppliesWhatChangedOrMustBeResent)
+{
+   TempUserFolder user;
+   // The first band's solo becomes a choice of three, the second's a unit
+   // kind without choices.
+   auto design = velq_test::built_in_design ();
+   velq_test::find_design_generator (*design, "F", "SOLO::SUB Solo")->setAttribute ("PV", 24);
+   velq_test::find_design_generator (*design, "F", "SOLO::LOW Solo")->setAttribute ("PV", 99);
+   velq_test::write_update ("150", velq_test::design_text (*design));
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   juce::AudioBuffer <float> b = stereo (64, 0.f);
+   p.run (b);
+
+   // What the poll writes: the generator's "In" control and label flag.
+   const auto generator_of = [&] (int index) -> SG_DATA &
+   {
+      const TAVO_HOST_PARAM &r = *p.host_params->at (size_t (index));
+      const SG_DATA &c = *p.root_node->MASTER_SG_CHAIN.at (size_t (r.master_index))->data;
+      return *p.root_node->find_SG (c.ID_RK, c.ID_LV, c.ID_FX, c.ID_SG)->data;
+   };
+   SG_DATA &threshold = generator_of (0);
+   const auto mark = [&] { threshold.SGC_GUI_CURRENT_IN [SGC_IN] = 0.77f; };
+   const auto block = [&] (uint32_t ms)
+   {
+      Processor_Stand_In::clock_ms += ms;
+      p.run (b);
+      return threshold.SGC_GUI_CURRENT_IN [SGC_IN];
+   };
+
+   p.set_param (0, 0.25f);
+   EXPECT_EQ (block (5), 0.25f);
+   EXPECT_FALSE (threshold.SG_LABEL_FLAG);
+   // An unchanged value is skipped...
+   mark ();
+   EXPECT_EQ (block (5), 0.77f);
+   EXPECT_EQ (block (1000), 0.77f);
+   // ... unless the editor drags the control, which also flags its label,
+   // or more than 1000 ms passed since the last block.
+   p.host_params->front ()->editor_gesture.store (true);
+   EXPECT_EQ (block (5), 0.25f);
+   EXPECT_TRUE (threshold.SG_LABEL_FLAG);
+   p.host_params->front ()->editor_gesture.store (false);
+   mark ();
+   EXPECT_EQ (block (5), 0.77f);
+   EXPECT_EQ (block (1001), 0.25f);
+   EXPECT_FALSE (threshold.SG_LABEL_FLAG);
+
+   // Choices read as index / (choices - 1); without choices as 0.
+   ASSERT_EQ (p.host_params->at (1)->choice_count, 3);
+   ASSERT_EQ (p.host_params->at (3)->choice_count, -1);
+   const std::vector <std::pair <float, float>> three = { { 0.5f, 0.5f }, { 1.f, 1.f }, { 0.f, 0.f } };
+   for (const auto &c : three)
+   {
+      p.set_param (1, c.first);
+      block (5);
+      EXPECT_EQ (generator_of (1).SGC_GUI_CURRENT_IN [SGC_IN], c.second) << c.first;
+   }
+   generator_of (3).SGC_GUI_CURRENT_IN [SGC_IN] = 0.77f;
+   p.set_param (3, 1.f);
+   block (1001);
+   EXPECT_EQ (generator_of (3).SGC_GUI_CURRENT_IN [SGC_IN], 0.f);
+}
+
+TEST (TAVO_Engine_Block, TimedFeedPostsEachChangedGeneratorOnce)
+{
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   juce::AudioBuffer <float> b = stereo (64, 0.f);
+   p.run (b);
+   harvest (p);
+
+   // The first band's threshold: master control copy 21, identity (0, 59, 0, 0).
+   const TAVO_HOST_PARAM &record = *p.host_params->front ();
+   const SG_DATA &copy = *p.root_node->MASTER_SG_CHAIN.at (size_t (record.master_index))->data;
+   SG &g = *p.root_node->find_SG (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG);
+   SG_DATA &d = *g.data;
+   d.SG_GUI_POS_CURRENT_IN = 0.3f;
+   d.SG_GUI_POS_CURRENT_OUT = 0.4f;
+   d.SG_GUI_POS_FOLLOW_OUT = 0.6f;
+   d.SG_GRID_X = 5;
+   d.SG_GRID_Y = 7;
+   d.SG_VALUE_WRITTEN = true;
+   d.SG_SHAPE_CHANGED = true;
+   d.SG_HISTORY_PENDING = true;
+   d.SG_HISTORY_INDEX = 2;
+   for (int k = 0; k < SG_DATA::NBR_HISTORY; ++k)
+      d.SG_HISTORY_VALUE [k] = 0.1f * float (k);
+   Processor_Stand_In::clock_ms += 200;
+   p.run (b);
+
+   const COMMAND_POST *r = p.root_node->find_pending (CMD_GUI_MASTER_VALUE, 0, 59, 0, 0);
+   ASSERT_NE (r, nullptr);
+   EXPECT_EQ (record.master_index, 21);
+   EXPECT_FALSE (r->sender);
+   EXPECT_EQ (r->f1, 0.3f);
+   EXPECT_EQ (r->f2, 0.4f);
+   EXPECT_EQ (r->f3, 0.6f);
+   EXPECT_EQ (r->i1, 21);
+   EXPECT_EQ (r->i2, 5);
+   EXPECT_EQ (r->i3, 7);
+   EXPECT_EQ (r->shape_count, 1);
+   ASSERT_NE (r->payload, nullptr);
+   EXPECT_NE (r->payload, g.SG_LFO_SHAPE_MORPHED);
+   ASSERT_NE (r->extra, nullptr);
+   EXPECT_EQ (r->extra->FFX_RUN_D, 2);
+   EXPECT_EQ (r->extra->FFX_RUN_B [7], 0.7f);
+   EXPECT_TRUE (r->extra->FFX_HOST_PLAYING);
+
+   // Not taken yet, the record takes the next values in place; while the
+   // history records, the follow value is its newest entry.
+   const void *shape = r->payload;
+   d.SG_GUI_POS_CURRENT_IN = 0.35f;
+   d.SG_VALUE_WRITTEN = true;
+   d.SG_HISTORY_RECORDING = true;
+   Processor_Stand_In::clock_ms += 200;
+   p.run (b);
+   EXPECT_EQ (p.root_node->find_pending (CMD_GUI_MASTER_VALUE, 0, 59, 0, 0), r);
+   EXPECT_EQ (r->f1, 0.35f);
+   EXPECT_EQ (r->f3, 0.1f);
+   EXPECT_EQ (r->payload, shape);
+   EXPECT_EQ (std::count_if (p.root_node->POST_list.begin (), p.root_node->POST_list.end (), [] (const COMMAND_POST *q)
+                             { return q->code == CMD_GUI_MASTER_VALUE && q->b == 59 && q->d == 0; }), 1);
+
+   // A generator with a value label and its label flag set sends the label
+   // of the generator it names, as 512.
+   const TAVO_HOST_PARAM &invert = *p.host_params->at (16);
+   const SG_DATA &invert_copy = *p.root_node->MASTER_SG_CHAIN.at (size_t (invert.master_index))->data;
+   SG_DATA &labelled = *p.root_node->find_SG (0, invert_copy.ID_LV, 0, invert_copy.ID_SG)->data;
+   SG_DATA &named = *p.root_node->find_SG (0, 34, 0, 0)->data;
+   named.SG_UNIT = 14;
+   named.SG_SYNC = 0;
+   named.SG_GUI_POS_CURRENT_IN = 0.5f;
+   labelled.CONNECTED_TO_CHILD_FX_LABEL_LV = 34;
+   labelled.CONNECTED_TO_CHILD_FX_LABEL_FX = 0;
+   labelled.CONNECTED_TO_CHILD_FX_LABEL_SG = 0;
+   labelled.SG_LABEL_FLAG = true;
+   Processor_Stand_In::clock_ms += 200;
+   p.run (b);
+   const COMMAND_POST *label = p.root_node->find_pending (CMD_GUI_VALUE_LABEL, 0, invert_copy.ID_LV, 0, invert_copy.ID_SG);
+   ASSERT_NE (label, nullptr);
+   ASSERT_NE (label->text, nullptr);
+   EXPECT_STREQ (label->text, "-6.0 dB");
+   EXPECT_EQ (label->i1, invert.master_index);
+}
+
+TEST (TAVO_Engine_Block, DisplayDataWaitsOnePerRequest)
+{
+   TempUserFolder user;
+   ASSERT_TRUE (_write_VELQ_Preference_file (VELQ_PREFERENCE_Waveform, true));
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   juce::AudioBuffer <float> signal = noisy (0.3, 48000.0);
+   p.run_signal (signal, 256);
+   ASSERT_FALSE (p.display_requests.empty ());
+
+   // One 511 per request waits, carrying the position of the master
+   // control copy with the requester's identity.
+   const auto waiting = [&] () -> std::map <std::pair <int, int>, int>
+   {
+      std::map <std::pair <int, int>, int> count;
+      for (const COMMAND_POST *r : p.root_node->POST_list)
+      {
+         if (r->code != CMD_GUI_DISPLAY_DATA)
+            continue;
+         ++count [{ r->b, r->d }];
+         EXPECT_EQ (r->a, 0);
+         EXPECT_EQ (r->c, -1);
+         EXPECT_NE (r->payload, nullptr);
+         if (r->i1 < 0)
+         {
+            ADD_FAILURE () << "no master index";
+            continue;
+         }
+         const SG_DATA &copy = *p.root_node->MASTER_SG_CHAIN.at (size_t (r->i1))->data;
+         EXPECT_EQ (copy.ID_LV, r->b);
+         EXPECT_EQ (copy.ID_SG, r->d);
+      }
+      return count;
+   };
+   std::map <std::pair <int, int>, int> first = waiting ();
+   EXPECT_EQ (first.size (), p.display_requests.size ());
+   for (const auto &c : first)
+      EXPECT_EQ (c.second, 1);
+
+   // Meanwhile newer data stays with its request; once the editor took the
+   // records, it follows.
+   harvest (p);
+   juce::AudioBuffer <float> more = noisy (0.05, 48000.0);
+   p.run_signal (more, 256);
+   EXPECT_EQ (waiting (), first);
+}
+
+TEST (TAVO_Engine_Block, TransportWithoutAPlayHeadOrWithAnEmptyOne)
+{
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   juce::AudioBuffer <float> b = stereo (64, 0.f);
+
+   // A host clock first: its values are taken.
+   velq_test::Test_Play_Head head;
+   head.info.setBpm (90.0);
+   head.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 3, 8 });
+   head.info.setTimeInSamples (96000);
+   head.info.setTimeInSeconds (2.0);
+   head.info.setPpqPosition (3.0);
+   head.info.setIsPlaying (false);
+   p.play_head = &head;
+   p.run (b);
+   const juce::AudioPlayHead::CurrentPositionInfo &cur = p.current_position;
+   EXPECT_EQ (cur.bpm, 90.0);
+   EXPECT_EQ (cur.timeSigNumerator, 3);
+   EXPECT_EQ (cur.timeInSamples, 96000);
+   // Every block plays unless a slot follows the transport.
+   EXPECT_TRUE (cur.isPlaying);
+
+   // A host that delivers nothing leaves every value where it was.
+   head.info = juce::AudioPlayHead::PositionInfo ();
+   p.run (b);
+   EXPECT_EQ (cur.bpm, 90.0);
+   EXPECT_EQ (cur.timeSigNumerator, 3);
+   EXPECT_EQ (cur.timeSigDenominator, 8);
+   EXPECT_EQ (cur.timeInSamples, 96000);
+   EXPECT_EQ (cur.timeInSeconds, 2.0);
+   EXPECT_EQ (cur.ppqPosition, 3.0);
+
+   // Without a play head: 120 beats per minute in 4/4, standing at the last
+   // known position.
+   p.play_head = nullptr;
+   for (int k = 0; k < 2; ++k)
+   {
+      p.run (b);
+      EXPECT_EQ (cur.bpm, 120.0);
+      EXPECT_EQ (cur.timeSigNumerator, 4);
+      EXPECT_EQ (cur.timeSigDenominator, 4);
+      EXPECT_EQ (cur.timeInSamples, 96000);
+      EXPECT_EQ (cur.timeInSeconds, 2.0);
+      EXPECT_EQ (cur.ppqPosition, 4.0);
+      EXPECT_TRUE (cur.isPlaying);
+   }
+}
+
+TEST (TAVO_Engine_Block, ResynchronisingLeavesTheShippedGateRunning)
+{
+   // Clearing the slots' buffers does nothing to the noise type: a gap of
+   // more than 1000 ms before a block neither clicks nor restarts the gate.
+   juce::AudioBuffer <float> out [2];
+   for (const int gap : { 0, 1 })
+   {
+      TempUserFolder user;
+      Processor_Stand_In p;
+      p.TAVO_prepareToPlay (48000.0);
+      for (int band = 0; band < NBR_BANDS; ++band)
+         p.set_param (2 * band, 0.3f);
+      out [gap] = noisy (0.6, 48000.0);
+      const int half = 256 * 94;
+      juce::AudioBuffer <float> first (out [gap].getArrayOfWritePointers (), 2, 0, half);
+      juce::AudioBuffer <float> second (out [gap].getArrayOfWritePointers (), 2, half, out [gap].getNumSamples () - half);
+      // Not part of the processing tree: its request stays to be seen.
+      SG *probe = velq_test::add_generator (*p.root_node, 511, 0, SG_MODE_LFO);
+      p.run_signal (first, 256);
+      probe->data->SG_RESYNC = false;
+      Processor_Stand_In::clock_ms += gap ? 1001 : 5;
+      p.run_signal (second, 256);
+      EXPECT_EQ (probe->data->SG_RESYNC, gap == 1);
+   }
+   for (int ch = 0; ch < 2; ++ch)
+   {
+      for (int i = 0; i < out [0].getNumSamples (); ++i)
+         ASSERT_EQ (out [1].getSample (ch, i), out [0].getSample (ch, i)) << ch << " " << i;
+   }
 }
 
 TEST (TAVO_Engine_Block, HostBypassKeepsTheLatencyAndFades)

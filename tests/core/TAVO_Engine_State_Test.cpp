@@ -5,6 +5,7 @@
 #include "core/TAVO_HOST_PARAM.h"
 #include "core/files/BinaryXml.h"
 #include "modulation/SG.h"
+#include "support/LogCatcher.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -48,14 +49,6 @@ protected:
 
 private:
    Root_Ptr _tree;
-};
-
-struct Log_Catcher : juce::Logger
-{
-   Log_Catcher () { juce::Logger::setCurrentLogger (this); }
-   ~Log_Catcher () override { juce::Logger::setCurrentLogger (nullptr); }
-   void logMessage (const juce::String &message) override { lines.add (message); }
-   juce::StringArray lines;
 };
 
 std::unique_ptr <State_Stand_In> built_in_processor ()
@@ -194,7 +187,7 @@ TEST (TAVO_Engine_State, DamagedChunksChangeNothing)
    move_everything (*p, 0.25f);
    p->root ().HOST_PARAM_update_all_values_after_preset_Load ();
    const std::string before = observed (*p);
-   const Log_Catcher log;
+   const velq_test::LogCatcher log;
 
    std::vector <std::vector <unsigned char>> chunks;
    chunks.push_back ({});

@@ -289,3 +289,28 @@ TEST (Classic_Slots, slices_allocate_nothing)
       EXPECT_EQ (counter.count (), 0u) << t.name;
    }
 }
+
+// After a non-finite signal reached a slot, resetting its signal state lets
+// the next slices run finite, with parameters and fade as they were.
+TEST (Classic_Slots, a_signal_state_reset_brings_every_type_back_from_non_finite)
+{
+   const float nan = std::numeric_limits <float>::quiet_NaN ();
+   for (const Type_Case &t : types ())
+   {
+      Classic_Slot s (t.type);
+      apply (s, t, true);
+      s.run_noise (8, 31);
+      std::vector <float> left (N, nan);
+      std::vector <float> right (N, nan);
+      s.run (left, right);
+      {
+         const velq_test::AllocationCounter counter;
+         s.slot ().Reset_DSP_State ();
+         EXPECT_EQ (counter.count (), 0u) << t.name;
+      }
+      left = velq_test::make_noise (16 * N, 32, 0.5f);
+      right = velq_test::make_noise (16 * N, 33, 0.5f);
+      s.run (left, right);
+      EXPECT_TRUE (all_finite (left) && all_finite (right)) << t.name;
+   }
+}

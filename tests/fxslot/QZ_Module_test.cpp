@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <functional>
 #include <vector>
 
@@ -18,6 +21,7 @@ namespace
 
 constexpr int N = Module_Slot::N;
 constexpr int TYPE_MOOG_LPF = 76;
+constexpr int TYPE_PITCH_SHIFT = 81;
 
 // Forwarded parameter i at 0.01 (i + 1): distinct values inside 0 .. 1.
 float distinct_value (int i)
@@ -361,5 +365,84 @@ TEST (QZ_Module, slices_allocate_nothing)
          m.chain ().process (s.left.data (), s.right.data (), 17);
       }
       EXPECT_EQ (counter.count (), 0u);
+   }
+}
+
+TEST (QZ_Module, resetting_the_signal_state_silences_the_module_at_its_next_slice)
+{
+   constexpr int TYPE_FREEVERB = 72;
+   for (const bool reset : { false, true })
+   {
+      SCOPED_TRACE (reset);
+      Module_Slot m (TYPE_FREEVERB, true);
+      switch_on (m, TYPE_FREEVERB);
+      Stereo s = noise (16, 7u);
+      for (int i = 0; i < 16; ++i)
+      {
+         process_slice (m, s, i);
+      }
+      if (reset)
+      {
+         const velq_test::AllocationCounter counter;
+         m.slot ().Reset_DSP_State ();
+         EXPECT_EQ (counter.count (), 0u);
+      }
+      Stereo quiet { std::vector <float> (size_t (64 * N), 0.0f), std::vector <float> (size_t (64 * N), 0.0f) };
+      for (int i = 0; i < 64; ++i)
+      {
+         process_slice (m, quiet, i);
+      }
+      const double tail = std::max (velq_test::peak (quiet.left), velq_test::peak (quiet.right));
+      if (reset)
+      {
+         EXPECT_EQ (tail, 0.0);
+      }
+      else
+      {
+         EXPECT_GT (tail, 1e-6);
+      }
+      // The fade and the parameters stay: the slot still processes.
+      EXPECT_EQ (m.wrapper ().get_Fade (), 1.0f);
+   }
+}
+
+TEST (QZ_Module, every_module_type_comes_back_from_a_non_finite_signal_after_a_reset)
+{
+   for (int type = 60; type <= 87; ++type)
+   {
+      if (FX_get_Module_Builders (type).module == nullptr)
+      {
+         continue;
+      }
+      SCOPED_TRACE (type);
+      Module_Slot m (type, true);
+      switch_on (m, type);
+      Stereo s = noise (8, 9u);
+      for (int i = 0; i < 8; ++i)
+      {
+         process_slice (m, s, i);
+      }
+      Stereo bad { std::vector <float> (size_t (N), std::numeric_limits <float>::quiet_NaN ()),
+                   std::vector <float> (size_t (N), std::numeric_limits <float>::quiet_NaN ()) };
+      process_slice (m, bad, 0);
+      m.slot ().Reset_DSP_State ();
+      // The pitch shifter's delay lines keep their contents through a
+      // clear: its heads read the fault until the lines have run over it.
+      const int lines_run_over = (type == TYPE_PITCH_SHIFT) ? 700 : 0;
+      for (int i = 0; i < lines_run_over; ++i)
+      {
+         Stereo over = noise (1, 11u + unsigned (i));
+         process_slice (m, over, 0);
+      }
+      Stereo after = noise (16, 10u);
+      for (int i = 0; i < 16; ++i)
+      {
+         process_slice (m, after, i);
+      }
+      const auto finite = [] (const std::vector <float> &x)
+      {
+         return std::all_of (x.begin (), x.end (), [] (float v) { return std::isfinite (v); });
+      };
+      EXPECT_TRUE (finite (after.left) && finite (after.right));
    }
 }
