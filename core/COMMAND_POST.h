@@ -120,8 +120,9 @@ void COMMAND_POST_delete_Void_Pointer_From_Command (int code, void *payload);
 //
 // The editor makes its own records with new. The engine's records come from
 // its pool (COMMAND_POST_Pool), made when the processor is prepared, and
-// may keep their text, state record and shape in room of their own, so
-// that the audio thread allocates nothing. Hence, for every record:
+// may keep their text, state record, curve or shape-editor values in room
+// of their own, so that the audio thread allocates nothing. Hence, for
+// every record, on any thread and without a lock:
 // - Free it with COMMAND_POST_release (or the list helpers below), never
 //   with delete: a pooled record goes back to its pool, any other is
 //   deleted; either way with everything it owns (payload by code, extra
