@@ -133,10 +133,11 @@ public:
    void OPENGL_Send_FFX_Data ();
    // Posts the generator's value label (512) for its master control copy.
    void Send_Label_Value_for_this_sg (SG *sg, bool flag);
-   // Takes over text (128 bytes, may be null); posts 512 for the master
-   // control copy with that identity, without a text when discard is set.
+   // Posts 512 with a copy of text (up to 128 bytes, may be null) for the
+   // master control copy with that identity, without a text when discard is
+   // set. Allocates nothing once the processor is prepared.
    void FX_SG_MASTER_KNOB_send_Label_Value_to_GUI (int ID_RK, int ID_LV, int ID_FX, int ID_SG, bool discard,
-                                                  char *text, bool flag);
+                                                  const char *text, bool flag);
 
    // The shape editor, on the root. A control of the open generator was
    // released or set: the pool node takes it over; Morph snaps to a shape

@@ -304,10 +304,12 @@ void Rurode_FX_Noise_Vostane::fill_display_data (int n, const Display_Target &di
                   // A window completed while the previous shape waits is dropped.
                   if (request->shape == nullptr)
                   {
-                     request->shape = display.compute_waveforms
-                        ? Noise_Band_Shape::build_Waveform (request->values)
-                        : Noise_Band_Shape::build_Flat ();
-                     std::copy (band_values, band_values + 3, request->shape->values);
+                     if (display.compute_waveforms)
+                        Noise_Band_Shape::build_Waveform (request->values, request->display);
+                     else
+                        Noise_Band_Shape::build_Flat (request->display);
+                     std::copy (band_values, band_values + 3, request->display.shape.values);
+                     request->shape = &request->display.shape;
                   }
                   request->value_count = 0;
                }

@@ -5,9 +5,11 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TAVO_SHAPE_Store;
+class TAVO_SHAPE_Store_Buffer;
 
 // One child link of a shape generator.
 struct SG_CHILD
@@ -54,7 +56,12 @@ public:
 
    // Morphing.
    void Update_Morph ();
+   // The cached morphed shape, rebuilt when the shapes or the Morph
+   // position moved; once Update_Morph has sized its room, without
+   // allocating.
    TAVO_SHAPE_Store *Update_SG_LFO_SHAPE_MORPHED (bool *rebuilt);
+   // Forgets the cached morphed shape; it is rebuilt when next needed.
+   void Release_SG_LFO_SHAPE_MORPHED ();
    TAVO_SHAPE_Store *get_Current_Morph_Mix () const;
    TAVO_SHAPE_Store *get_Morph_Mix (int start, int end, float t, int mode) const;
    static TAVO_SHAPE_Store *Create_Morph_Extra_Point (const TAVO_SHAPE_Store *fewer, const TAVO_SHAPE_Store *more);
@@ -100,4 +107,13 @@ public:
 
 private:
    float get_Morph_Position () const;
+   // The longest of the shapes and morph lists, in segments (1 at least).
+   size_t get_Morph_Room_Needed () const;
+   // The current morph mix, or the mix of a morph pair; false, with into
+   // left without segments, when it has too little room.
+   bool fill_Current_Morph_Mix (TAVO_SHAPE_Store_Buffer &into) const;
+   bool fill_Morph_Mix (int start, int end, float t, int mode, TAVO_SHAPE_Store_Buffer &into) const;
+
+   // Where the morphed shape is built; grown by Update_Morph.
+   std::unique_ptr <TAVO_SHAPE_Store_Buffer> _morph_room;
 };

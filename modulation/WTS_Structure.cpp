@@ -1,7 +1,5 @@
 #include "modulation/WTS_Structure.h"
 
-#include "modulation/TAVO_SHAPE_Store.h"
-
 WTS_Structure::WTS_Structure (int target_fx_, int target_sg_, int requester_lv_, int requester_sg_)
 :  target_fx (target_fx_)
 ,  target_sg (target_sg_)
@@ -10,10 +8,7 @@ WTS_Structure::WTS_Structure (int target_fx_, int target_sg_, int requester_lv_,
 {
 }
 
-WTS_Structure::~WTS_Structure ()
-{
-   delete shape;
-}
+WTS_Structure::~WTS_Structure () = default;
 
 bool WTS_Structure::matches (int target_fx_, int target_sg_, int requester_lv_, int requester_sg_) const
 {
@@ -23,12 +18,38 @@ bool WTS_Structure::matches (int target_fx_, int target_sg_, int requester_lv_, 
 
 void _WTS_Register_Request (std::vector <WTS_Structure *> &list, int target_fx, int target_sg, int requester_lv, int requester_sg)
 {
-   for (const WTS_Structure *request : list)
+   WTS_Structure *spare = nullptr;
+   for (WTS_Structure *request : list)
    {
-      if (request != nullptr && request->matches (target_fx, target_sg, requester_lv, requester_sg))
+      if (request == nullptr)
+      {
+         continue;
+      }
+      if (request->matches (target_fx, target_sg, requester_lv, requester_sg))
       {
          return;
       }
+      if (spare == nullptr && request->is_spare ())
+      {
+         spare = request;
+      }
+   }
+   if (spare != nullptr)
+   {
+      spare->target_fx = target_fx;
+      spare->target_sg = target_sg;
+      spare->requester_lv = requester_lv;
+      spare->requester_sg = requester_sg;
+      return;
    }
    list.push_back (new WTS_Structure (target_fx, target_sg, requester_lv, requester_sg));
+}
+
+void _WTS_Reserve_Requests (std::vector <WTS_Structure *> &list, size_t count)
+{
+   list.reserve (count);
+   while (list.size () < count)
+   {
+      list.push_back (new WTS_Structure (WTS_Structure::SPARE, -1, -1, -1));
+   }
 }
