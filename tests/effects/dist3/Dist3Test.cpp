@@ -163,7 +163,7 @@ TEST (Dist3, small_signals_keep_drive_times_compensation)
 
 // The DC-removal high-pass is a second-order Butterworth at 40 Hz whatever
 // the rate; the 5 Hz high-passes of the input and output filters take
-// about 0.1 dB more.
+// about 0.13 dB more.
 TEST (Dist3, dc_removal_cuts_at_40_hz_at_every_rate)
 {
    for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
@@ -177,7 +177,7 @@ TEST (Dist3, dc_removal_cuts_at_40_hz_at_every_rate)
       };
       const double   g_lo = velq_test::tone_gain_db (lo, run_with (fs, s, lo), 40, fs, int (fs / 2));
       const double   g_hi = velq_test::tone_gain_db (hi, run_with (fs, s, hi), 1000, fs, int (fs / 2));
-      EXPECT_NEAR (g_lo - g_hi, -3.1, 0.15);
+      EXPECT_NEAR (g_lo - g_hi, -3.14, 0.05);
    }
 }
 
