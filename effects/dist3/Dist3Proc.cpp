@@ -514,14 +514,9 @@ void  Dist3Proc::update_bias_lpf ()
 {
    if (_sample_freq > 0)
    {
-      // Second-order Butterworth low-pass
-      static const double  b_s [3] = { 1, 0, 0 };
-      static const double  a_s [3] = { 1, std::sqrt (2.0), 1 };
       double         b [3];
       double         a [3];
-      dsp::iir::BilinDbl::map_2p (
-         b, a, b_s, a_s, dsp::iir::BilinDbl::prewarp (_bias_lpf_freq, _sample_freq)
-      );
+      dsp::iir::BilinDbl::butterworth_2p (b, a, _bias_lpf_freq, _sample_freq, false);
       for (auto &chn : _chn_arr)
       {
          chn._bias_lpf.set_z_eq (b, a);

@@ -42,6 +42,22 @@ void BilinDbl::map_2p (double b_z [3], double a_z [3], const double b_s [3], con
    a_z [2] = (a_s [0] - a_s [1] * k + a_s [2] * k2) / a0;
 }
 
+void BilinDbl::butterworth_2p (double b_z [3], double a_z [3], double freq, double sample_freq, bool hpf_flag)
+{
+   static const double b_lpf [3] = { 1, 0, 0 };
+   static const double b_hpf [3] = { 0, 0, 1 };
+   static const double a_s [3]   = { 1, 1.4142135623730950488, 1 };
+   map_2p (b_z, a_z, hpf_flag ? b_hpf : b_lpf, a_s, prewarp (freq, sample_freq));
+}
+
+void BilinDbl::butterworth_1p (double b_z [2], double a_z [2], double freq, double sample_freq, bool hpf_flag)
+{
+   static const double b_lpf [2] = { 1, 0 };
+   static const double b_hpf [2] = { 0, 1 };
+   static const double a_s [2]   = { 1, 1 };
+   map_1p (b_z, a_z, hpf_flag ? b_hpf : b_lpf, a_s, prewarp (freq, sample_freq));
+}
+
 void BilinDbl::combine (double b [3], double a [3], const double b1 [2], const double a1 [2], const double b2 [2], const double a2 [2])
 {
    b [0] = b1 [0] * b2 [0];

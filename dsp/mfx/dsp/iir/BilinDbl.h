@@ -21,6 +21,11 @@ public:
    static void map_1p (double b_z [2], double a_z [2], const double b_s [2], const double a_s [2], double k);
    static void map_2p (double b_z [3], double a_z [3], const double b_s [3], const double a_s [3], double k);
 
+   // Second-order Butterworth low-pass or high-pass at freq
+   static void butterworth_2p (double b_z [3], double a_z [3], double freq, double sample_freq, bool hpf_flag);
+   // First-order low-pass or high-pass at freq
+   static void butterworth_1p (double b_z [2], double a_z [2], double freq, double sample_freq, bool hpf_flag);
+
    // The product of two first-order z equations as one second-order one
    static void combine (double b [3], double a [3], const double b1 [2], const double a1 [2], const double b2 [2], const double a2 [2]);
 };
