@@ -131,11 +131,9 @@ int   Disto2x::do_reset (double sample_freq, int max_buf_len, int &latency)
    }
 
    // First-order bilinear high-pass
-   double         bd [2];
-   double         ad [2];
-   dsp::iir::BilinDbl::butterworth_1p (bd, ad, _hpf_out_freq, sample_freq, true);
-   const float    b [2] = { float (bd [0]), float (bd [1]) };
-   const float    a [2] = { 1, float (ad [1]) };
+   double         b [2];
+   double         a [2];
+   dsp::iir::BilinDbl::butterworth_1p (b, a, _hpf_out_freq, sample_freq, true);
    for (auto &chn : proc._chn_arr)
    {
       chn._hpf_out.set_z_eq (b, a);
