@@ -62,8 +62,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -223,6 +225,13 @@ struct MoogTraits
       h.set_param_nat (Desc::Param_SELF_FM_AMP, 3);
       h.set_param_nat (Desc::Param_SELF_FM_FREQ, 2000);
    }
+
+   // The side-chain and strong self-modulation make the level wander.
+   static void hold_steady (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_SC_FM, 0);
+      h.set_param_nat (Desc::Param_SELF_FM_AMP, 1);
+   }
 };
 
 struct SqueezerTraits
@@ -347,6 +356,12 @@ struct TremoloTraits
       h.set_param_nat (Desc::Param_GSAT, 0.5);
       h.set_param_nat (Desc::Param_BIAS, 0.2);
    }
+
+   // A slow tremolo moves the level by design.
+   static void hold_steady (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_AMOUNT, 0);
+   }
 };
 
 struct HarmTremTraits
@@ -371,6 +386,12 @@ struct HarmTremTraits
       h.set_param_nat (Desc::Param_TONE, 0.2);
       h.set_param_nat (Desc::Param_STEREO, 0);
       set_lfo_block_active (h, Desc::Param_LFO_BASE);
+   }
+
+   // A slow tremolo moves the level by design.
+   static void hold_steady (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_AMOUNT, 0);
    }
 
    static void align (ModuleHarness &h)
@@ -578,6 +599,16 @@ struct DelayTraits
       h.set_param_nat (Desc::Param_FDBK_R, 0.4);
       h.set_param_nat (Desc::Param_FILTER_R, 0.4);
       h.set_param_nat (Desc::Param_PING_PONG, 0.3);
+   }
+
+   // An echo 4 s late cannot keep the level steady over 5 s: the times stay
+   // short, and the filters take their extremes.
+   static void adjust_extremes (ModuleHarness &h, bool max_flag)
+   {
+      h.set_param_nat (Desc::Param_TIME_L, 0.02);
+      h.set_param_nat (Desc::Param_TIME_R, 0.031);
+      h.set_param_nat (Desc::Param_FILTER_L, max_flag ? 1 : -1);
+      h.set_param_nat (Desc::Param_FILTER_R, max_flag ? 1 : -1);
    }
 };
 
@@ -818,6 +849,62 @@ bool  is_finite (const float *ptr, int len)
       }
    }
    return true;
+}
+
+// Frequencies, times and corners: the parameters in Hz, s, ms or us
+std::vector <int> list_freq_time_params (const mfx::piapi::PluginDescInterface &desc)
+{
+   std::vector <int> idx_list;
+   const int      nbr_param = desc.get_nbr_param (mfx::piapi::ParamCateg_GLOBAL);
+   for (int index = 0; index < nbr_param; ++index)
+   {
+      const std::string unit =
+         desc.get_param_info (mfx::piapi::ParamCateg_GLOBAL, index).get_unit (0);
+      if (unit == "Hz" || unit == "s" || unit == "ms" || unit == "us")
+      {
+         idx_list.push_back (index);
+      }
+   }
+   return idx_list;
+}
+
+// Settings on top of set_active that keep the level of a steady input
+// steady (no modulation), none unless the traits give them
+template <class TR, class = void>
+struct HoldSteady
+{
+   static void set (ModuleHarness &) {}
+};
+template <class TR>
+struct HoldSteady <TR, std::void_t <decltype (&TR::hold_steady)> >
+{
+   static void set (ModuleHarness &h) { TR::hold_steady (h); }
+};
+
+// Settings after the extremes, for corners that are no frequency or time
+// and for times that cannot hold a steady level; none unless the traits
+// give them
+template <class TR, class = void>
+struct AdjustExtremes
+{
+   static void set (ModuleHarness &, bool) {}
+};
+template <class TR>
+struct AdjustExtremes <TR, std::void_t <decltype (&TR::adjust_extremes)> >
+{
+   static void set (ModuleHarness &h, bool max_flag) { TR::adjust_extremes (h, max_flag); }
+};
+
+// Three tones repeating every 25 ms, from the bass to the treble
+std::vector <float> make_three_tones (int len, double fs)
+{
+   std::vector <float> sig (size_t (len), 0.f);
+   for (double f : { 40.0, 400.0, 4000.0 })
+   {
+      const auto     tone = velq_test::make_sine (len, f, fs, 0.2);
+      std::transform (sig.begin (), sig.end (), tone.begin (), sig.begin (), std::plus <float> ());
+   }
+   return sig;
 }
 
 template <class TR>
@@ -1062,4 +1149,54 @@ TYPED_TEST (EffectModule, EventsNamingNoParameterAreIgnored)
    }
    const auto     out_other = other._h.run_mono (in);
    EXPECT_EQ (out_other, out_plain);
+}
+
+
+
+// A low corner at a high rate puts the poles next to z = 1: a filter
+// designed or run without enough precision falls silent, drifts or blows
+// up under a held setting. Each frequency, time and corner parameter is
+// held at its minimum, then at its maximum (all of them together) for 5 s
+// of a steady input at every rate: the output stays finite, does not fall
+// silent, and its level over the last 3 s holds within 1 dB.
+TYPED_TEST (EffectModule, ExtremeFrequenciesAndTimesHoldAtEveryRate)
+{
+   typename TypeParam::Desc   desc;
+   const auto     idx_list = list_freq_time_params (desc);
+   if (idx_list.empty ())
+   {
+      GTEST_SKIP () << "no frequency or time parameter";
+   }
+   for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
+   {
+      SCOPED_TRACE (fs);
+      const int      win = int (fs / 2);
+      const auto     in  = make_three_tones (win * 10, fs);
+      for (bool max_flag : { false, true })
+      {
+         SCOPED_TRACE (max_flag ? "max" : "min");
+         Rig <TypeParam>   rig (fs);
+         TypeParam::set_active (rig._h);
+         HoldSteady <TypeParam>::set (rig._h);
+         for (int index : idx_list)
+         {
+            const auto &   info = desc.get_param_info (mfx::piapi::ParamCateg_GLOBAL, index);
+            rig._h.set_param_nat (index, max_flag ? info.get_nat_max () : info.get_nat_min ());
+         }
+         AdjustExtremes <TypeParam>::set (rig._h, max_flag);
+         const auto     out = rig._h.run_mono (in);
+         ASSERT_TRUE (is_finite (out.data (), int (out.size ())));
+         // Levels of the half-second windows of the last 3 s
+         double         lvl_min = 1e300;
+         double         lvl_max = 0;
+         for (int w = 4; w < 10; ++w)
+         {
+            const double   lvl = velq_test::rms (out.data () + w * win, win);
+            lvl_min = std::min (lvl_min, lvl);
+            lvl_max = std::max (lvl_max, lvl);
+         }
+         EXPECT_GT (lvl_min, 1e-4);
+         EXPECT_LE (velq_test::to_db (lvl_max / std::max (lvl_min, 1e-30)), 1.0);
+      }
+   }
 }
