@@ -429,6 +429,16 @@ struct Phaser2Traits
    {
       align_lfo_block (h, Desc::Param_LFO_BASE);
    }
+
+   // The slowest sweep moves the notches across the tones by design: it
+   // runs over a range of one frequency.
+   static void adjust_extremes (ModuleHarness &h, int index, bool max_flag)
+   {
+      if (index == Desc::Param_SPEED && ! max_flag)
+      {
+         h.set_param_nat (Desc::Param_FREQ_MAX, 200);
+      }
+   }
 };
 
 struct SmoodTraits
@@ -601,14 +611,20 @@ struct DelayTraits
       h.set_param_nat (Desc::Param_PING_PONG, 0.3);
    }
 
-   // An echo 4 s late cannot keep the level steady over 5 s: the times stay
-   // short, and the filters take their extremes.
-   static void adjust_extremes (ModuleHarness &h, bool max_flag)
+   // The band filters set corners without being in hertz.
+   static std::vector <int> corner_params ()
    {
-      h.set_param_nat (Desc::Param_TIME_L, 0.02);
-      h.set_param_nat (Desc::Param_TIME_R, 0.031);
-      h.set_param_nat (Desc::Param_FILTER_L, max_flag ? 1 : -1);
-      h.set_param_nat (Desc::Param_FILTER_R, max_flag ? 1 : -1);
+      return { Desc::Param_FILTER_L, Desc::Param_FILTER_R };
+   }
+
+   // An echo 4 s late cannot keep the level steady over 5 s: the longest
+   // times are heard without their echoes.
+   static void adjust_extremes (ModuleHarness &h, int index, bool max_flag)
+   {
+      if (max_flag && (index == Desc::Param_TIME_L || index == Desc::Param_TIME_R))
+      {
+         h.set_param_nat (Desc::Param_LVL_DLY, 0);
+      }
    }
 };
 
@@ -639,6 +655,15 @@ struct FlanchoTraits
    static void align (ModuleHarness &h)
    {
       h.set_param_nat (Desc::Param_PHASE_SET, 0.5);
+   }
+
+   // The slowest sweep moves the level by design.
+   static void adjust_extremes (ModuleHarness &h, int index, bool max_flag)
+   {
+      if (index == Desc::Param_SPEED && ! max_flag)
+      {
+         h.set_param_nat (Desc::Param_DEPTH, 0);
+      }
    }
 };
 
@@ -881,18 +906,30 @@ struct HoldSteady <TR, std::void_t <decltype (&TR::hold_steady)> >
    static void set (ModuleHarness &h) { TR::hold_steady (h); }
 };
 
-// Settings after the extremes, for corners that are no frequency or time
-// and for times that cannot hold a steady level; none unless the traits
-// give them
+// Corners that are not in a unit of frequency or time, none unless the
+// traits give them
+template <class TR, class = void>
+struct CornerParams
+{
+   static std::vector <int> get () { return {}; }
+};
+template <class TR>
+struct CornerParams <TR, std::void_t <decltype (&TR::corner_params)> >
+{
+   static std::vector <int> get () { return TR::corner_params (); }
+};
+
+// Settings after an extreme, for times that cannot hold a steady level;
+// none unless the traits give them
 template <class TR, class = void>
 struct AdjustExtremes
 {
-   static void set (ModuleHarness &, bool) {}
+   static void set (ModuleHarness &, int, bool) {}
 };
 template <class TR>
 struct AdjustExtremes <TR, std::void_t <decltype (&TR::adjust_extremes)> >
 {
-   static void set (ModuleHarness &h, bool max_flag) { TR::adjust_extremes (h, max_flag); }
+   static void set (ModuleHarness &h, int index, bool max_flag) { TR::adjust_extremes (h, index, max_flag); }
 };
 
 // Three tones repeating every 25 ms, from the bass to the treble
@@ -1156,13 +1193,16 @@ TYPED_TEST (EffectModule, EventsNamingNoParameterAreIgnored)
 // A low corner at a high rate puts the poles next to z = 1: a filter
 // designed or run without enough precision falls silent, drifts or blows
 // up under a held setting. Each frequency, time and corner parameter is
-// held at its minimum, then at its maximum (all of them together) for 5 s
-// of a steady input at every rate: the output stays finite, does not fall
-// silent, and its level over the last 3 s holds within 1 dB.
+// held at its minimum, then at its maximum, for 5 s of a steady input at
+// every rate: the output stays finite, does not fall silent, and its level
+// over the last 3 s holds within 1 dB.
 TYPED_TEST (EffectModule, ExtremeFrequenciesAndTimesHoldAtEveryRate)
 {
+   typedef ModuleHarness H;
    typename TypeParam::Desc   desc;
-   const auto     idx_list = list_freq_time_params (desc);
+   auto           idx_list = list_freq_time_params (desc);
+   const auto     corner_list = CornerParams <TypeParam>::get ();
+   idx_list.insert (idx_list.end (), corner_list.begin (), corner_list.end ());
    if (idx_list.empty ())
    {
       GTEST_SKIP () << "no frequency or time parameter";
@@ -1172,31 +1212,33 @@ TYPED_TEST (EffectModule, ExtremeFrequenciesAndTimesHoldAtEveryRate)
       SCOPED_TRACE (fs);
       const int      win = int (fs / 2);
       const auto     in  = make_three_tones (win * 10, fs);
-      for (bool max_flag : { false, true })
+      for (int index : idx_list)
       {
-         SCOPED_TRACE (max_flag ? "max" : "min");
-         Rig <TypeParam>   rig (fs);
-         TypeParam::set_active (rig._h);
-         HoldSteady <TypeParam>::set (rig._h);
-         for (int index : idx_list)
+         const auto &   info = desc.get_param_info (mfx::piapi::ParamCateg_GLOBAL, index);
+         SCOPED_TRACE (info.get_name (0));
+         for (bool max_flag : { false, true })
          {
-            const auto &   info = desc.get_param_info (mfx::piapi::ParamCateg_GLOBAL, index);
+            SCOPED_TRACE (max_flag ? "max" : "min");
+            Rig <TypeParam>   rig (fs);
+            rig._h.reset (fs, H::_max_blk_long);
+            TypeParam::set_active (rig._h);
+            HoldSteady <TypeParam>::set (rig._h);
             rig._h.set_param_nat (index, max_flag ? info.get_nat_max () : info.get_nat_min ());
+            AdjustExtremes <TypeParam>::set (rig._h, index, max_flag);
+            const auto     out = rig._h.run_mono (in, H::_max_blk_long);
+            ASSERT_TRUE (is_finite (out.data (), int (out.size ())));
+            // Levels of the half-second windows of the last 3 s
+            double         lvl_min = 1e300;
+            double         lvl_max = 0;
+            for (int w = 4; w < 10; ++w)
+            {
+               const double   lvl = velq_test::rms (out.data () + w * win, win);
+               lvl_min = std::min (lvl_min, lvl);
+               lvl_max = std::max (lvl_max, lvl);
+            }
+            EXPECT_GT (lvl_min, 1e-4);
+            EXPECT_LE (velq_test::to_db (lvl_max / std::max (lvl_min, 1e-30)), 1.0);
          }
-         AdjustExtremes <TypeParam>::set (rig._h, max_flag);
-         const auto     out = rig._h.run_mono (in);
-         ASSERT_TRUE (is_finite (out.data (), int (out.size ())));
-         // Levels of the half-second windows of the last 3 s
-         double         lvl_min = 1e300;
-         double         lvl_max = 0;
-         for (int w = 4; w < 10; ++w)
-         {
-            const double   lvl = velq_test::rms (out.data () + w * win, win);
-            lvl_min = std::min (lvl_min, lvl);
-            lvl_max = std::max (lvl_max, lvl);
-         }
-         EXPECT_GT (lvl_min, 1e-4);
-         EXPECT_LE (velq_test::to_db (lvl_max / std::max (lvl_min, 1e-30)), 1.0);
       }
    }
 }
