@@ -183,6 +183,34 @@ TEST (Dist3, dc_removal_cuts_at_40_hz_at_every_rate)
 
 
 
+// The bias low-pass at 1 Hz with full dynamic bias: its poles lie next to
+// z = 1 at every rate, and the output must neither fall silent nor drift.
+TEST (Dist3, slowest_bias_filter_holds_the_level)
+{
+   for (double fs : { 44100.0, 192000.0 })
+   {
+      SCOPED_TRACE (fs);
+      const int      win = int (fs / 2);
+      const auto     in  = velq_test::make_sine (win * 16, 220, fs, 0.25);
+      const auto     out = run_with (fs, {
+         { Dist3Desc::Param_BIAS_LPF, 1 }, { Dist3Desc::Param_BIAS_D, 1 }
+      }, in);
+      // Half-second windows from 1 s on
+      double         lvl_min = 1e300;
+      double         lvl_max = 0;
+      for (int w = 2; w < 16; ++w)
+      {
+         const double   lvl = velq_test::rms (out.data () + w * win, win);
+         lvl_min = std::min (lvl_min, lvl);
+         lvl_max = std::max (lvl_max, lvl);
+      }
+      EXPECT_GT (lvl_min, 1e-3);
+      EXPECT_LE (velq_test::to_db (lvl_max / lvl_min), 1.0);
+   }
+}
+
+
+
 // Without bias class B sends the positive half-wave through shaper B once
 // and the negative one through shaper A twice; class A doubles both. The
 // 5 Hz high-pass then removes the mean, (0.05 - 0.1) / pi for class B.
