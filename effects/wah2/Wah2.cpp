@@ -235,9 +235,9 @@ void  Wah2::update_type ()
    }
 
    // Resonator at f0, not prewarped
-   const float    w     = 2 * float (fstb::PI) * d._f0 * _inv_fs;
-   const float    c     = std::cos (w);
-   const float    alpha = std::sin (w) / (2 * d._q);
+   const double   w     = 2 * fstb::PI * double (d._f0) * double (_inv_fs);
+   const float    c     = float (std::cos (w));
+   const float    alpha = float (std::sin (w) / (2 * double (d._q)));
    const float    bp    = d._q * alpha * d._k_bp;
    _b0 = d._mix * (1 + alpha) + bp;
    _b1 = -2 * d._mix * c;
