@@ -1227,17 +1227,10 @@ TYPED_TEST (EffectModule, ExtremeFrequenciesAndTimesHoldAtEveryRate)
             AdjustExtremes <TypeParam>::set (rig._h, index, max_flag);
             const auto     out = rig._h.run_mono (in, H::_max_blk_long);
             ASSERT_TRUE (is_finite (out.data (), int (out.size ())));
-            // Levels of the half-second windows of the last 3 s
-            double         lvl_min = 1e300;
-            double         lvl_max = 0;
-            for (int w = 4; w < 10; ++w)
-            {
-               const double   lvl = velq_test::rms (out.data () + w * win, win);
-               lvl_min = std::min (lvl_min, lvl);
-               lvl_max = std::max (lvl_max, lvl);
-            }
-            EXPECT_GT (lvl_min, 1e-4);
-            EXPECT_LE (velq_test::to_db (lvl_max / std::max (lvl_min, 1e-30)), 1.0);
+            // The half-second windows of the last 3 s
+            const auto     lvl = velq_test::window_levels (out.data () + 4 * win, win, 6);
+            EXPECT_GT (lvl.lo, 1e-4);
+            EXPECT_LE (lvl.spread_db (), 1.0);
          }
       }
    }

@@ -196,16 +196,9 @@ TEST (Dist3, slowest_bias_filter_holds_the_level)
          { Dist3Desc::Param_BIAS_LPF, 1 }, { Dist3Desc::Param_BIAS_D, 1 }
       }, in);
       // Half-second windows from 1 s on
-      double         lvl_min = 1e300;
-      double         lvl_max = 0;
-      for (int w = 2; w < 16; ++w)
-      {
-         const double   lvl = velq_test::rms (out.data () + w * win, win);
-         lvl_min = std::min (lvl_min, lvl);
-         lvl_max = std::max (lvl_max, lvl);
-      }
-      EXPECT_GT (lvl_min, 1e-3);
-      EXPECT_LE (velq_test::to_db (lvl_max / lvl_min), 1.0);
+      const auto     lvl = velq_test::window_levels (out.data () + 2 * win, win, 14);
+      EXPECT_GT (lvl.lo, 1e-3);
+      EXPECT_LE (lvl.spread_db (), 1.0);
    }
 }
 
