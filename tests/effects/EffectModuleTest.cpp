@@ -118,6 +118,12 @@ struct Wah2Traits
       h.set_param_nat (Desc::Param_POS, 0.3);
       h.set_param_nat (Desc::Param_TYPE, Desc::Type_QUILLET);
    }
+
+   // The pedal position places the resonance.
+   static std::vector <int> corner_params ()
+   {
+      return { Desc::Param_POS };
+   }
 };
 
 // Delays its signal: reports 13 samples at 44.1 kHz
@@ -504,6 +510,12 @@ struct ColorMeTraits
          h.set_param_nat (Desc::get_vow_param (slot, Desc::VowParam_TYPE), 7 - 2 * slot);
          h.set_param_nat (Desc::get_vow_param (slot, Desc::VowParam_SET), slot % 3);
       }
+   }
+
+   // The transposition moves every formant.
+   static std::vector <int> corner_params ()
+   {
+      return { Desc::Param_TRANSP };
    }
 };
 
