@@ -164,10 +164,7 @@ void  Compex::do_process_block (piapi::ProcInfo &proc)
       }
 
       _env_fol->process_block (buf_ptr, buf_ptr, len);
-      for (auto &biq : _smoother)
-      {
-         biq.process_block (buf_ptr, buf_ptr, len);
-      }
+      dsp::iir::BiquadDbl::process_block_serial (_smoother, buf_ptr, len);
       compute_gain (buf_ptr, len);
 
       if (_nbr_chn_out <= _nbr_chn_in)

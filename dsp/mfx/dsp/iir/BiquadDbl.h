@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 namespace mfx
 {
 namespace dsp
@@ -23,6 +26,11 @@ public:
    void process_block (float dst [], const float src [], int nbr_spl);
    inline double process_sample (double x);
 
+   // The sections in series, sample by sample with the states held
+   // locally, so that their recursions overlap. In place.
+   template <std::size_t N>
+   static void process_block_serial (std::array <BiquadDbl, N> &biq_arr, float data [], int nbr_spl);
+
 private:
    double _z_eq_b [3] = { 1, 0, 0 };
    double _z_eq_a [3] = { 0, 0, 0 };
@@ -44,6 +52,29 @@ double BiquadDbl::process_sample (double x)
    _mem_y [0] = y;
 
    return y;
+}
+
+template <std::size_t N>
+void BiquadDbl::process_block_serial (std::array <BiquadDbl, N> &biq_arr, float data [], int nbr_spl)
+{
+   std::array <BiquadDbl, N> loc = biq_arr;
+   for (int pos = 0; pos < nbr_spl; ++ pos)
+   {
+      double x = data [pos];
+      for (auto &biq : loc)
+      {
+         x = biq.process_sample (x);
+      }
+      data [pos] = float (x);
+   }
+   for (std::size_t k = 0; k < N; ++ k)
+   {
+      for (int j = 0; j < 2; ++ j)
+      {
+         biq_arr [k]._mem_x [j] = loc [k]._mem_x [j];
+         biq_arr [k]._mem_y [j] = loc [k]._mem_y [j];
+      }
+   }
 }
 
 } // namespace iir
