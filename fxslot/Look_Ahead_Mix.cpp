@@ -2,6 +2,7 @@
 
 #include "fxslot/FX_Dry_Wet.h"
 #include "fxslot/FX_On_Fade.h"
+#include "fxslot/FX_Param_Values.h"
 
 #include <algorithm>
 
@@ -54,7 +55,7 @@ bool Look_Ahead_Mix::begin_slice (const float *left, const float *right, int n, 
       const bool fading = (_fade < 1.0f || ! on);
       for (int k = 0; k < n; ++k)
       {
-         const float dw = (dry_wet_stride == 1) ? dry_wet [k] : dry_wet [0];
+         const float dw = FX_Param_Values::sanitize_01 ((dry_wet_stride == 1) ? dry_wet [k] : dry_wet [0]);
          _decisions [k] = Decision { true, dry_wet_on, fading, FX_Dry_Wet::wet_gain (dw), FX_Dry_Wet::dry_gain (dw), _fade };
          if (fading)
          {
