@@ -5,6 +5,7 @@
 #include "modulation/TAVO_SHAPE_Store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -13,6 +14,8 @@ using shape_math::clamp01;
 
 namespace
 {
+
+std::atomic <uint64_t> morph_rebuilds { 0 };
 
 void delete_shapes (std::vector <TAVO_SHAPE_Store *> &list)
 {
@@ -385,6 +388,7 @@ TAVO_SHAPE_Store *SG::Update_SG_LFO_SHAPE_MORPHED (bool *rebuilt)
 
    delete SG_LFO_SHAPE_MORPHED;
    SG_LFO_SHAPE_MORPHED = get_Current_Morph_Mix ();
+   morph_version = ++ morph_rebuilds;
    if (rebuilt != nullptr)
       *rebuilt = true;
    morph_cache_dirty = false;

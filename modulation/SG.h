@@ -92,6 +92,10 @@ public:
    // Per-instance values, never copied.
    float working_values [NBR_WORKING_VALUES];
    TAVO_SHAPE_Store *SG_LFO_SHAPE_MORPHED = nullptr;
+   // Changes whenever SG_LFO_SHAPE_MORPHED is rebuilt, and differs between
+   // any two rebuilds of any generators: a value read from the morphed shape
+   // stays valid while this number stays.
+   uint64_t morph_version = 0;
    float morph_cached_position = -1.f;
    int32_t morph_cached_count = -1;
    bool morph_cache_dirty = false;

@@ -4,6 +4,7 @@
 #include "modulation/SG_Proc_Operators.h"
 #include "modulation/SG_SYNC.h"
 #include "modulation/TAVO_SHAPE_Store.h"
+#include "modulation/WTS_Structure.h"
 
 #include <cmath>
 
@@ -18,6 +19,8 @@ int level_colour (const int *level_colours, int level)
 }
 
 } // namespace
+
+bool SG_Processor::skip_unchanged = true;
 
 SG *SG_Processor::find_generator (std::vector <SG *> *generators, int rk, int lv, int fx, int sg)
 {
@@ -69,6 +72,17 @@ SG_Processor *SG_Processor::create_fake (SG *generator, int control, SG_Processo
    SG_Processor *node = create_node (table, v, v, v);
    node->consumer = owner;
    return node;
+}
+
+float SG_Processor::shape_value (TAVO_SHAPE_Store &shape, float x)
+{
+   if (! skip_unchanged || x != read_x || sg->morph_version != read_version)
+   {
+      read_value   = shape.get_value_at_X_Position (x, bezier);
+      read_x       = x;
+      read_version = sg->morph_version;
+   }
+   return read_value;
 }
 
 void SG_Processor::take_running_values ()
@@ -293,8 +307,10 @@ bool SG_Processor::SG_Process_node_Pre_Process_Init (double sample_rate_, bool c
    {
    case SG_MODE_LFO:
    case SG_MODE_SEQ:
-   case SG_MODE_WAV:
       own_change = true;
+      break;
+   case SG_MODE_WAV:
+      own_change = ! wav_at_rest (build_lists);
       break;
    case SG_MODE_FLW:
       if (d.ID_LV >= 0)
@@ -307,7 +323,7 @@ bool SG_Processor::SG_Process_node_Pre_Process_Init (double sample_rate_, bool c
             const float t = shape->ST + shape->SP * value_in;
             x = _SG_Clamp01 (t - std::floor (t));
          }
-         value_out = shape->get_value_at_X_Position (x, bezier);
+         value_out = shape_value (*shape, x);
          own_change = (value_out != value_follow);
          if (! own_change)
          {
@@ -322,6 +338,73 @@ bool SG_Processor::SG_Process_node_Pre_Process_Init (double sample_rate_, bool c
 
    needs_processing = clear || own_change || inputs_changed || stride == 1;
    return needs_processing;
+}
+
+// A "WAV" node whose slice would only copy what it already holds: no inputs
+// to run, controls as in the previous slice, no retrigger, tempo phase or
+// operator pending, a parent that stands still and is not changed by its
+// own slice either, the morphed shape already dropped and the display
+// request in place (the chain hands the same request list to every slice).
+bool SG_Processor::wav_at_rest (bool build_lists) const
+{
+   const SG_DATA &d = *sg->data;
+   if (! skip_unchanged || ! build_lists || ! connected_lists_exist || connected_count != 0 || sg->SG_LFO_SHAPE_MORPHED != nullptr)
+   {
+      return false;
+   }
+   if (d.SG_SYNC == SG_SYNC_BAR || d.SG_RETRIG_ARMED || get_proc_index () != SG_PROC_THRU)
+   {
+      return false;
+   }
+   // Edited or not, every control reads as in the previous slice.
+   const int controls [4] = { SGC_RATE, SGC_SYNC, SGC_RETRIG, SGC_RESYNC };
+   const float prevs [4] = { prev_rate, prev_sync, prev_retrig, prev_resync };
+   for (int c = 0; c < 4; ++c)
+   {
+      const SG_Processor *fake = fake_node [controls [c]];
+      if (d.SGC_GUI_CURRENT_IN [controls [c]] != prevs [c] || (fake != nullptr && fake->value_follow != prevs [c]))
+      {
+         return false;
+      }
+   }
+
+   if (parent != nullptr)
+   {
+      const SG_Processor &p = *parent;
+      if (p.sg == nullptr || p.needs_processing || p.stride != 0 || stride != 0)
+      {
+         return false;
+      }
+      const SG_DATA &pd = *p.sg->data;
+      if (pd.ID_LV == -1 && pd.CONNECTED_TO_PARENT_SG == -1)
+      {
+         return false;
+      }
+      for (const float v : { p.value_in, p.value_out, p.value_follow, p.run_in, p.run_out, p.run_follow })
+      {
+         if (v != _SG_Clamp01 (v))
+         {
+            return false;
+         }
+      }
+      if (   out [0] != p.out [0] || value_in != p.value_in || value_out != p.value_out || value_follow != p.value_follow
+          || run_in != p.run_in || run_out != p.run_in || run_follow != p.run_in)
+      {
+         return false;
+      }
+   }
+
+   const std::vector <SG *> &bottom = sg->SG_BOTTOM_CHILDS;
+   if (bottom.size () == 1 && bottom [0] != nullptr)
+   {
+      const SG_DATA &c = *bottom [0]->data;
+      if (   request_list == nullptr || request_index >= request_list->size () || (*request_list) [request_index] == nullptr
+          || ! (*request_list) [request_index]->matches (c.ID_FX, c.ID_SG, d.ID_LV, d.ID_SG))
+      {
+         return false;
+      }
+   }
+   return true;
 }
 
 void SG_Processor::SG_Process_Store_Value_To_Fake (int rk, int lv, int sg_index)

@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 class fast_Bezier;
@@ -52,6 +54,11 @@ public:
 
    double SYNC_Translate_01_to_Real_Second (float value, int mode) const;
    float  SYNC_Translate_Real_Second_to_01 (double seconds, int mode) const;
+
+   // On: a node whose inputs, shape and controls stand still gives its last
+   // values without working them out again. Off: every node runs in full,
+   // the reference against which the shortcut is checked.
+   static bool skip_unchanged;
 
    SG *sg = nullptr;
    SG_Processor *parent = nullptr;
@@ -106,6 +113,10 @@ public:
    bool needs_processing = true;
    bool fake_active [NBR_CONTROLS] = {};
    float last_retrig_peak = 2.f;
+
+   // The generator's morphed shape read at x, again only when the shape or
+   // x changed since the last read.
+   float shape_value (TAVO_SHAPE_Store &shape, float x);
 
    // Noise of the "Variz" operator: one generator per node, so that no state
    // is shared between threads.
@@ -178,6 +189,15 @@ private:
    void pass_through (const SliceArgs &a, const SG_Processor *source, bool edited, const SG_Processor *other);
    float rec_position (const SG_Processor *other) const;
    void close_recording (std::vector <SG *> *generators);
+
+   // "WAV": where its display request was found last time.
+   std::vector <WTS_Structure *> *request_list = nullptr;
+   size_t request_index = SIZE_MAX;
+   bool wav_at_rest (bool build_lists) const;
+
+   uint64_t read_version = 0;
+   float read_x = std::numeric_limits <float>::quiet_NaN ();
+   float read_value = 0.f;
 
    Build build_state = Build::none;
    const SG_Processor *build_caller = nullptr;

@@ -230,8 +230,11 @@ void SG_Processor::process_inputs (const SliceArgs &a, bool &edited)
 
    if (a.feed == nullptr || ! a.feed->active || ! edited)
    {
-      for (int i = 0; i < NBR_CONTROLS; ++i)
+      // The cached list holds the same nodes in the same order.
+      const int count = connected_lists_exist ? connected_count : NBR_CONTROLS;
+      for (int j = 0; j < count; ++j)
       {
+         const int i = connected_lists_exist ? connected_slots [j] : j;
          SG_Processor *input = input_node [i];
          if (input == nullptr)
          {

@@ -21,14 +21,20 @@ bool WTS_Structure::matches (int target_fx_, int target_sg_, int requester_lv_, 
        && requester_lv == requester_lv_ && requester_sg == requester_sg_;
 }
 
-void _WTS_Register_Request (std::vector <WTS_Structure *> &list, int target_fx, int target_sg, int requester_lv, int requester_sg)
+size_t _WTS_Register_Request (std::vector <WTS_Structure *> &list, int target_fx, int target_sg, int requester_lv, int requester_sg, size_t hint)
 {
-   for (const WTS_Structure *request : list)
+   if (hint < list.size () && list [hint] != nullptr && list [hint]->matches (target_fx, target_sg, requester_lv, requester_sg))
    {
+      return hint;
+   }
+   for (size_t i = 0; i < list.size (); ++i)
+   {
+      const WTS_Structure *request = list [i];
       if (request != nullptr && request->matches (target_fx, target_sg, requester_lv, requester_sg))
       {
-         return;
+         return i;
       }
    }
    list.push_back (new WTS_Structure (target_fx, target_sg, requester_lv, requester_sg));
+   return list.size () - 1;
 }

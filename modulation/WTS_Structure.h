@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class TAVO_SHAPE_Store;
@@ -40,5 +42,6 @@ struct WTS_Structure
 };
 
 // Appends a request with these keys unless the list holds one already. Only
-// the first registration allocates.
-void _WTS_Register_Request (std::vector <WTS_Structure *> &list, int target_fx, int target_sg, int requester_lv, int requester_sg);
+// the first registration allocates. Returns the request's position; hint,
+// where the caller found it before, is looked at first.
+size_t _WTS_Register_Request (std::vector <WTS_Structure *> &list, int target_fx, int target_sg, int requester_lv, int requester_sg, size_t hint = SIZE_MAX);
