@@ -237,17 +237,23 @@ void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync)
    {
       if (record == nullptr || record->get_parameter () == nullptr)
          continue;
+      const bool forced = record->editor_gesture.load () || resync;
       float v = 0.f;
       if (! record->is_choice)
       {
-         v = clamp_unit (record->get_parameter ()->getValue ());
+         // The normalised value is worked out only when the raw one moved.
+         const float raw = record->param_float->get ();
+         if (raw == record->last_raw && ! forced)
+            continue;
+         record->last_raw = raw;
+         v = clamp_unit (record->param_float->convertTo0to1 (raw));
       }
       else if (const int k = record->choice_count; k > 0)
       {
          const int i = std::clamp (record->param_choice->getIndex (), 0, k - 1);
          v = (i == k - 1) ? 1.f : (i == 0) ? 0.f : float (i) * (1.f / float (k - 1));
       }
-      if (v == record->last_value && ! record->editor_gesture.load () && ! resync)
+      if (v == record->last_value && ! forced)
          continue;
       root_node->HOST_PARAM_apply_value (*record, v);
    }
