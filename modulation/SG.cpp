@@ -336,15 +336,6 @@ TAVO_SHAPE_Store *SG::get_Morph_Mix (int start, int end, float t, int mode) cons
    return result;
 }
 
-float SG::get_Morph_Position () const
-{
-   // Positions outside 0..1 would name a pair outside the morph lists.
-   const float p = data->SGC_GUI_FOLLOW_OUT [SGC_MORPH];
-   if (std::isnan (p))
-      return 0.f;
-   return clamp01 (p);
-}
-
 TAVO_SHAPE_Store *SG::get_Current_Morph_Mix () const
 {
    const int n = int (SG_LFO_SHAPE.size ());
@@ -379,13 +370,10 @@ TAVO_SHAPE_Store *SG::get_Current_Morph_Mix () const
    return get_Morph_Mix (low, high, t, mode);
 }
 
-TAVO_SHAPE_Store *SG::Update_SG_LFO_SHAPE_MORPHED (bool *rebuilt)
+TAVO_SHAPE_Store *SG::rebuild_SG_LFO_SHAPE_MORPHED (bool *rebuilt)
 {
    const float p = get_Morph_Position ();
    const int32_t n = int32_t (SG_LFO_SHAPE.size ());
-   if (SG_LFO_SHAPE_MORPHED != nullptr && ! morph_cache_dirty && morph_cached_position == p && morph_cached_count == n)
-      return SG_LFO_SHAPE_MORPHED;
-
    delete SG_LFO_SHAPE_MORPHED;
    SG_LFO_SHAPE_MORPHED = get_Current_Morph_Mix ();
    morph_version = ++ morph_rebuilds;

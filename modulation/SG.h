@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -54,7 +55,16 @@ public:
 
    // Morphing.
    void Update_Morph ();
-   TAVO_SHAPE_Store *Update_SG_LFO_SHAPE_MORPHED (bool *rebuilt);
+   // The morphed shape, rebuilt only when the shapes or the morph position
+   // changed; the check is inline, since every slice makes it for most
+   // generators.
+   TAVO_SHAPE_Store *Update_SG_LFO_SHAPE_MORPHED (bool *rebuilt)
+   {
+      if (   SG_LFO_SHAPE_MORPHED != nullptr && ! morph_cache_dirty && morph_cached_position == get_Morph_Position ()
+          && morph_cached_count == int32_t (SG_LFO_SHAPE.size ()))
+         return SG_LFO_SHAPE_MORPHED;
+      return rebuild_SG_LFO_SHAPE_MORPHED (rebuilt);
+   }
    TAVO_SHAPE_Store *get_Current_Morph_Mix () const;
    TAVO_SHAPE_Store *get_Morph_Mix (int start, int end, float t, int mode) const;
    static TAVO_SHAPE_Store *Create_Morph_Extra_Point (const TAVO_SHAPE_Store *fewer, const TAVO_SHAPE_Store *more);
@@ -103,5 +113,13 @@ public:
    bool delete_mark = false;
 
 private:
-   float get_Morph_Position () const;
+   // Positions outside 0..1 would name a pair outside the morph lists.
+   float get_Morph_Position () const
+   {
+      const float p = data->SGC_GUI_FOLLOW_OUT [SGC_MORPH];
+      if (std::isnan (p))
+         return 0.f;
+      return (p < 0.f) ? 0.f : (p > 1.f) ? 1.f : p;
+   }
+   TAVO_SHAPE_Store *rebuild_SG_LFO_SHAPE_MORPHED (bool *rebuilt);
 };

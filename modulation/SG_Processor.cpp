@@ -74,15 +74,9 @@ SG_Processor *SG_Processor::create_fake (SG *generator, int control, SG_Processo
    return node;
 }
 
-float SG_Processor::shape_value (TAVO_SHAPE_Store &shape, float x)
+float SG_Processor::read_shape (TAVO_SHAPE_Store &shape, float x) const
 {
-   if (! skip_unchanged || x != read_x || sg->morph_version != read_version)
-   {
-      read_value   = shape.get_value_at_X_Position (x, bezier);
-      read_x       = x;
-      read_version = sg->morph_version;
-   }
-   return read_value;
+   return shape.get_value_at_X_Position (x, bezier);
 }
 
 void SG_Processor::take_running_values ()
@@ -281,17 +275,7 @@ bool SG_Processor::SG_Process_node_Pre_Process_Init (double sample_rate_, bool c
    {
       if (! connected_lists_exist)
       {
-         connected_count = 0;
-         for (int i = 0; i < NBR_CONTROLS; ++i)
-         {
-            if (input_node [i] != nullptr)
-            {
-               connected_nodes [connected_count] = input_node [i];
-               connected_slots [connected_count] = i;
-               ++ connected_count;
-            }
-         }
-         connected_lists_exist = true;
+         build_connected_lists ();
       }
       for (int j = 0; j < connected_count; ++j)
       {
@@ -313,24 +297,7 @@ bool SG_Processor::SG_Process_node_Pre_Process_Init (double sample_rate_, bool c
       own_change = ! wav_at_rest (build_lists);
       break;
    case SG_MODE_FLW:
-      if (d.ID_LV >= 0)
-      {
-         value_in = d.SG_GUI_POS_CURRENT_IN;
-         TAVO_SHAPE_Store *shape = sg->Update_SG_LFO_SHAPE_MORPHED (&d.SG_SHAPE_CHANGED);
-         float x = value_in;
-         if (shape->ST != 0.f || shape->SP != 1.f)
-         {
-            const float t = shape->ST + shape->SP * value_in;
-            x = _SG_Clamp01 (t - std::floor (t));
-         }
-         value_out = shape_value (*shape, x);
-         own_change = (value_out != value_follow);
-         if (! own_change)
-         {
-            const float proc = d.SGC_GUI_CURRENT_IN [SGC_PROC];
-            own_change = (proc > 0.f && proc < 1.f && _SG_Proc_Index (proc) == SG_PROC_PLAYSTOP);
-         }
-      }
+      own_change = (d.ID_LV >= 0 && follower_moved ());
       break;
    default:
       break;
@@ -338,6 +305,43 @@ bool SG_Processor::SG_Process_node_Pre_Process_Init (double sample_rate_, bool c
 
    needs_processing = clear || own_change || inputs_changed || stride == 1;
    return needs_processing;
+}
+
+void SG_Processor::build_connected_lists ()
+{
+   connected_count = 0;
+   for (int i = 0; i < NBR_CONTROLS; ++i)
+   {
+      if (input_node [i] != nullptr)
+      {
+         connected_nodes [connected_count] = input_node [i];
+         connected_slots [connected_count] = i;
+         ++ connected_count;
+      }
+   }
+   connected_lists_exist = true;
+}
+
+// An "FLW" node of a structure generator: whether its shape value at the
+// knob position left the value it follows.
+bool SG_Processor::follower_moved ()
+{
+   SG_DATA &d = *sg->data;
+   value_in = d.SG_GUI_POS_CURRENT_IN;
+   TAVO_SHAPE_Store *shape = sg->Update_SG_LFO_SHAPE_MORPHED (&d.SG_SHAPE_CHANGED);
+   float x = value_in;
+   if (shape->ST != 0.f || shape->SP != 1.f)
+   {
+      const float t = shape->ST + shape->SP * value_in;
+      x = _SG_Clamp01 (t - std::floor (t));
+   }
+   value_out = shape_value (*shape, x);
+   if (value_out != value_follow)
+   {
+      return true;
+   }
+   const float proc = d.SGC_GUI_CURRENT_IN [SGC_PROC];
+   return proc > 0.f && proc < 1.f && _SG_Proc_Index (proc) == SG_PROC_PLAYSTOP;
 }
 
 // A "WAV" node whose slice would only copy what it already holds: no inputs

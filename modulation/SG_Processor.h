@@ -1,5 +1,7 @@
 #pragma once
 
+#include "modulation/SG.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 #include <vector>
 
 class fast_Bezier;
-class SG;
 class TAVO_SHAPE_Store;
 struct SG_EDITOR_SGC_FOR_GUI_UPDATE;
 struct WTS_Structure;
@@ -116,7 +117,16 @@ public:
 
    // The generator's morphed shape read at x, again only when the shape or
    // x changed since the last read.
-   float shape_value (TAVO_SHAPE_Store &shape, float x);
+   float shape_value (TAVO_SHAPE_Store &shape, float x)
+   {
+      if (! skip_unchanged || x != read_x || sg->morph_version != read_version)
+      {
+         read_value   = read_shape (shape, x);
+         read_x       = x;
+         read_version = sg->morph_version;
+      }
+      return read_value;
+   }
 
    // Noise of the "Variz" operator: one generator per node, so that no state
    // is shared between threads.
@@ -194,6 +204,9 @@ private:
    std::vector <WTS_Structure *> *request_list = nullptr;
    size_t request_index = SIZE_MAX;
    bool wav_at_rest (bool build_lists) const;
+   bool follower_moved ();
+   void build_connected_lists ();
+   float read_shape (TAVO_SHAPE_Store &shape, float x) const;
 
    uint64_t read_version = 0;
    float read_x = std::numeric_limits <float>::quiet_NaN ();
