@@ -299,12 +299,17 @@ void Engine_FX_Chain::SG_Process_execute_node (juce::AudioPlayHead::CurrentPosit
    }
 
    // Every node is prepared before the first one runs: a node may read the
-   // others' values.
+   // others' values. A root whose chain stands as it stood is left alone.
    for (SG_Processor *node : *SG_Proc_FX)
    {
       if (node != nullptr)
       {
-         node->SG_Process_node_Pre_Process_Init (sample_rate, modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed);
+         node->resting = node->chain_at_rest (sample_rate, modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed);
+         if (! node->resting)
+         {
+            node->drop_rest ();
+            node->SG_Process_node_Pre_Process_Init (sample_rate, modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed);
+         }
       }
    }
 
@@ -316,10 +321,18 @@ void Engine_FX_Chain::SG_Process_execute_node (juce::AudioPlayHead::CurrentPosit
 
    for (SG_Processor *node : *SG_Proc_FX)
    {
-      if (node != nullptr)
+      if (node != nullptr && ! node->resting)
       {
          node->SG_Process_node_Process (position, &SG_CHAIN, left, right, slice_scratch, sample_count, &SG_EDITOR_SGC,
                                         modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed, requests);
+      }
+   }
+   // Once every root has run, the chains that needed nothing keep what they read.
+   for (SG_Processor *node : *SG_Proc_FX)
+   {
+      if (node != nullptr && ! node->resting && ! node->needs_processing)
+      {
+         node->keep_rest (sample_rate, seconds_per_bar);
       }
    }
    modulation_reset = false;

@@ -112,7 +112,6 @@ public:
    // Marks the generator for removal by the slot tree.
    bool delete_mark = false;
 
-private:
    // Positions outside 0..1 would name a pair outside the morph lists.
    float get_Morph_Position () const
    {
@@ -121,5 +120,7 @@ private:
          return 0.f;
       return (p < 0.f) ? 0.f : (p > 1.f) ? 1.f : p;
    }
+
+private:
    TAVO_SHAPE_Store *rebuild_SG_LFO_SHAPE_MORPHED (bool *rebuilt);
 };

@@ -7,6 +7,7 @@
 #include "modulation/WTS_Structure.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -404,6 +405,78 @@ bool SG_Processor::wav_at_rest (bool build_lists) const
       const SG_DATA &c = *bottom [0]->data;
       if (   request_list == nullptr || request_index >= request_list->size () || (*request_list) [request_index] == nullptr
           || ! (*request_list) [request_index]->matches (c.ID_FX, c.ID_SG, d.ID_LV, d.ID_SG))
+      {
+         return false;
+      }
+   }
+   return true;
+}
+
+// A node of a chain that can rest: a generator of its own, no input nodes,
+// and a mode whose preparation does not always ask for processing.
+bool SG_Processor::can_rest () const
+{
+   if (sg == nullptr || ! connected_lists_exist || connected_count != 0)
+   {
+      return false;
+   }
+   const int mode = sg->data->SG_MODE;
+   return mode != SG_MODE_LFO && mode != SG_MODE_SEQ;
+}
+
+SG_Processor::Rest SG_Processor::capture_rest () const
+{
+   const SG_DATA &d = *sg->data;
+   Rest r;
+   r.morph_version = sg->morph_version;
+   r.position = bits_of (d.SG_GUI_POS_CURRENT_IN);
+   r.proc = bits_of (d.SGC_GUI_CURRENT_IN [SGC_PROC]);
+   r.out_0 = bits_of (out [0]);
+   r.stride = stride;
+   r.mode = d.SG_MODE;
+   r.id_lv = d.ID_LV;
+   r.parent_sg = d.CONNECTED_TO_PARENT_SG;
+   return r;
+}
+
+void SG_Processor::keep_rest (double sample_rate_, double bar_seconds)
+{
+   for (SG_Processor *n = this; n != nullptr; n = n->parent)
+   {
+      // Preparation at another rate or bar length would write to the node.
+      if (   ! n->can_rest () || n->needs_processing || n->sg->data->SG_SYNC_BAR_IN_SECOND != bar_seconds
+          || (sample_rate_ > 2000.0 && sample_rate_ != n->sample_rate))
+      {
+         drop_rest ();
+         return;
+      }
+      n->rest = n->capture_rest ();
+      n->rest_kept = true;
+   }
+   rest_sample_rate = sample_rate_;
+   rest_bar_seconds = bar_seconds;
+}
+
+void SG_Processor::drop_rest ()
+{
+   for (SG_Processor *n = this; n != nullptr; n = n->parent)
+   {
+      n->rest_kept = false;
+   }
+}
+
+bool SG_Processor::chain_at_rest (double sample_rate_, bool clear, bool build_lists, double bar_seconds, bool tempo_changed) const
+{
+   if (   ! skip_unchanged || clear || tempo_changed || ! build_lists || ! rest_kept
+       || sample_rate_ != rest_sample_rate || bar_seconds != rest_bar_seconds)
+   {
+      return false;
+   }
+   // The structure (nodes without inputs) and the modes were checked when
+   // the rest was kept; a mode is part of what is compared.
+   for (const SG_Processor *n = this; n != nullptr; n = n->parent)
+   {
+      if (! n->same_as_kept (bar_seconds))
       {
          return false;
       }

@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -43,6 +44,16 @@ public:
 
    // Before every slice; returns whether the node must be processed.
    bool SG_Process_node_Pre_Process_Init (double sample_rate, bool clear, bool build_lists, double bar_seconds, bool tempo_changed);
+
+   // A root whose chain of parent nodes needed no processing in the slice
+   // just run keeps what its preparation read; while all of it reads the
+   // same, preparing and processing it again would change nothing, and the
+   // chain may skip both (only chains of parents without input nodes).
+   void keep_rest (double sample_rate, double bar_seconds);
+   bool chain_at_rest (double sample_rate, bool clear, bool build_lists, double bar_seconds, bool tempo_changed) const;
+   void drop_rest ();
+   // Set by the chain for the slice: the root's chain is at rest.
+   bool resting = false;
    void OPTIMIZATION_Clear ();
 
    // Hand the controls of the generator open in the shape editor to the fake
@@ -207,6 +218,58 @@ private:
    bool follower_moved ();
    void build_connected_lists ();
    float read_shape (TAVO_SHAPE_Store &shape, float x) const;
+
+   // What the preparation of a node at rest reads of its generator, and what
+   // besides preparation and processing (which drop it) writes to the node.
+   // Everything else it reads or writes is checked as it stands.
+   struct Rest
+   {
+      uint64_t morph_version;
+      uint32_t position;
+      uint32_t proc;
+      uint32_t out_0;
+      int32_t stride;
+      int32_t mode;
+      int32_t id_lv;
+      int32_t parent_sg;
+   };
+   Rest rest {};
+   bool rest_kept = false;
+   // On a root: the rate and bar length of the slice that kept the rest.
+   double rest_sample_rate = 0.0;
+   double rest_bar_seconds = 0.0;
+   Rest capture_rest () const;
+   bool can_rest () const;
+
+   static uint32_t bits_of (float v)
+   {
+      uint32_t b = 0;
+      std::memcpy (&b, &v, sizeof (b));
+      return b;
+   }
+
+   // Everything that preparation would read stands as it stood when the
+   // rest was kept.
+   bool same_as_kept (double bar_seconds) const
+   {
+      const SG_DATA &d = *sg->data;
+      if (   ! rest_kept || bits_of (d.SG_GUI_POS_CURRENT_IN) != rest.position || bits_of (out [0]) != rest.out_0
+          || stride != rest.stride || d.SG_MODE != rest.mode || d.ID_LV != rest.id_lv
+          || d.CONNECTED_TO_PARENT_SG != rest.parent_sg || d.SG_SYNC_BAR_IN_SECOND != bar_seconds)
+      {
+         return false;
+      }
+      if (d.SG_MODE == SG_MODE_FLW)
+      {
+         // The morphed shape is the one read then, and would not be rebuilt.
+         return d.ID_LV < 0
+             || (   bits_of (d.SGC_GUI_CURRENT_IN [SGC_PROC]) == rest.proc && sg->morph_version == rest.morph_version
+                 && sg->SG_LFO_SHAPE_MORPHED != nullptr && ! sg->morph_cache_dirty
+                 && sg->morph_cached_position == sg->get_Morph_Position ()
+                 && sg->morph_cached_count == int32_t (sg->SG_LFO_SHAPE.size ()));
+      }
+      return d.SG_MODE != SG_MODE_WAV || wav_at_rest (true);
+   }
 
    uint64_t read_version = 0;
    float read_x = std::numeric_limits <float>::quiet_NaN ();
