@@ -298,13 +298,18 @@ void Engine_FX_Chain::SG_Process_execute_node (juce::AudioPlayHead::CurrentPosit
       last_denominator = denominator;
    }
 
+   const bool follows = slice_follows;
+   slice_follows = false;
+
    // Every node is prepared before the first one runs: a node may read the
    // others' values. A root whose chain stands as it stood is left alone.
    for (SG_Processor *node : *SG_Proc_FX)
    {
       if (node != nullptr)
       {
-         node->resting = node->chain_at_rest (sample_rate, modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed);
+         node->resting = follows
+                       ? node->chain_kept (sample_rate, modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed)
+                       : node->chain_at_rest (sample_rate, modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed);
          if (! node->resting)
          {
             node->drop_rest ();
@@ -343,6 +348,11 @@ void Engine_FX_Chain::process_Stereo (juce::AudioPlayHead::CurrentPositionInfo *
                                       int *slice_scratch, bool *follow_transport, juce::MidiBuffer &midi,
                                       int start_sample, int sample_count, std::vector <WTS_Structure *> *requests, int latency_)
 {
+   // A slice right after the previous one of the same host block, with no
+   // generator written in between, finds the chains as that one left them.
+   slice_follows = start_sample > 0 && start_sample == next_slice_start && ! written_between_slices;
+   written_between_slices = false;
+   next_slice_start = start_sample + sample_count;
    SG_Process_execute_node (position, left, right, slice_scratch, sample_count, requests);
    if (FX != nullptr)
    {

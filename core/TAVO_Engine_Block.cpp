@@ -433,6 +433,7 @@ void TAVO_Engine_Block::Analysis_Write (WTS_Structure &request)
       return;
    request.analysis_present = false;
    Engine_FX_Chain &root = *root_node;
+   root.written_between_slices = true;
    if (host_params != nullptr)
    {
       for (const TAVO_HOST_PARAM *record : *host_params)

@@ -51,6 +51,9 @@ public:
    // chain may skip both (only chains of parents without input nodes).
    void keep_rest (double sample_rate, double bar_seconds);
    bool chain_at_rest (double sample_rate, bool clear, bool build_lists, double bar_seconds, bool tempo_changed) const;
+   // The same when nothing outside the slices wrote to the generators since
+   // the last one: the rest kept then still holds.
+   bool chain_kept (double sample_rate, bool clear, bool build_lists, double bar_seconds, bool tempo_changed) const;
    void drop_rest ();
    // Set by the chain for the slice: the root's chain is at rest.
    bool resting = false;
