@@ -242,6 +242,9 @@ public:
    int meter_display = 0;
    int editor_value = 0;
    bool modulation_reset = false;
+   // Set by the audio block when it writes to generators between two slices
+   // of a host block; the next slice then looks at every resting chain again.
+   bool written_between_slices = false;
    bool morph_gesture = false;
    bool editor_active = false;
    int editor_ID_RK = -1;
@@ -256,6 +259,9 @@ public:
    std::vector <SG_Processor *> SG_Proc_CHAIN;            // owned
    SG_EDITOR_SGC_FOR_GUI_UPDATE SG_EDITOR_SGC;
    bool resync_request = true;
+   // Where the next slice of the current host block starts, once one ran.
+   int next_slice_start = -1;
+   bool slice_follows = false;
 
    int MASTER_show_VELQ = 0;
    float VELQ_Lock_WH_Proportion = 6.5f;

@@ -255,10 +255,18 @@ void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
    {
       if (record == nullptr || record->get_parameter () == nullptr)
          continue;
+      // The switch that the host's bypass holds is compared after the
+      // override, since its raw value stays while the bypass comes and goes.
+      const bool forced = record->editor_gesture.load () || resync || record == bypass_param;
       float v = 0.f;
       if (! record->is_choice)
       {
-         v = clamp_unit (record->get_parameter ()->getValue ());
+         // The normalised value is worked out only when the raw one moved.
+         const float raw = record->param_float->get ();
+         if (raw == record->last_raw && ! forced)
+            continue;
+         record->last_raw = raw;
+         v = clamp_unit (record->param_float->convertTo0to1 (raw));
       }
       else if (const int k = record->choice_count; k > 0)
       {
@@ -269,7 +277,7 @@ void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
       // own value of it.
       if (host_bypass && record == bypass_param)
          v = 1.f;
-      if (v == record->last_value && ! record->editor_gesture.load () && ! resync)
+      if (v == record->last_value && ! forced)
          continue;
       root_node->HOST_PARAM_apply_value (*record, v);
    }
@@ -450,6 +458,7 @@ void TAVO_Engine_Block::Analysis_Write (WTS_Structure &request)
       return;
    request.analysis_present = false;
    Engine_FX_Chain &root = *root_node;
+   root.written_between_slices = true;
    if (host_params != nullptr)
    {
       for (const TAVO_HOST_PARAM *record : *host_params)

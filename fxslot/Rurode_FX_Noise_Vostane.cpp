@@ -131,7 +131,11 @@ void Rurode_FX_Noise_Vostane::filter (float *left, float *right, const Slice_Par
          _last_vostane = p.vostane;
       }
 
-      float taps [2 * NBR_BANDS] [MAX_BLOCK] = {};
+      // Only the display band is tapped and read back, in both channels.
+      float taps [2 * NBR_BANDS] [MAX_BLOCK];
+      const int d = _stats.get_display_band ();
+      std::fill (taps [d], taps [d] + n, 0.0f);
+      std::fill (taps [NBR_BANDS + d], taps [NBR_BANDS + d] + n, 0.0f);
       run_module (left, right, n, nbr_events, block, taps);
 
       if (processing)

@@ -6,6 +6,7 @@
 #include "modulation/TAVO_SHAPE_Store_Buffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -14,6 +15,8 @@ using shape_math::clamp01;
 
 namespace
 {
+
+std::atomic <uint64_t> morph_rebuilds { 0 };
 
 // The default curve (a new TAVO_SHAPE_Store's) in a buffer.
 bool fill_default (TAVO_SHAPE_Store_Buffer &into)
@@ -383,15 +386,6 @@ TAVO_SHAPE_Store *SG::get_Morph_Mix (int start, int end, float t, int mode) cons
 
 
 
-float SG::get_Morph_Position () const
-{
-   // Positions outside 0..1 would name a pair outside the morph lists.
-   const float p = data->SGC_GUI_FOLLOW_OUT [SGC_MORPH];
-   if (std::isnan (p))
-      return 0.f;
-   return clamp01 (p);
-}
-
 bool SG::fill_Current_Morph_Mix (TAVO_SHAPE_Store_Buffer &into) const
 {
    const int n = int (SG_LFO_SHAPE.size ());
@@ -433,13 +427,10 @@ TAVO_SHAPE_Store *SG::get_Current_Morph_Mix () const
    return new TAVO_SHAPE_Store (&room.shape);
 }
 
-TAVO_SHAPE_Store *SG::Update_SG_LFO_SHAPE_MORPHED (bool *rebuilt)
+TAVO_SHAPE_Store *SG::rebuild_SG_LFO_SHAPE_MORPHED (bool *rebuilt)
 {
    const float p = get_Morph_Position ();
    const int32_t n = int32_t (SG_LFO_SHAPE.size ());
-   if (SG_LFO_SHAPE_MORPHED != nullptr && ! morph_cache_dirty && morph_cached_position == p && morph_cached_count == n)
-      return SG_LFO_SHAPE_MORPHED;
-
    if (_morph_room != nullptr && fill_Current_Morph_Mix (*_morph_room))
    {
       if (SG_LFO_SHAPE_MORPHED != &_morph_room->shape)
@@ -452,6 +443,7 @@ TAVO_SHAPE_Store *SG::Update_SG_LFO_SHAPE_MORPHED (bool *rebuilt)
       Release_SG_LFO_SHAPE_MORPHED ();
       SG_LFO_SHAPE_MORPHED = get_Current_Morph_Mix ();
    }
+   morph_version = ++ morph_rebuilds;
    if (rebuilt != nullptr)
       *rebuilt = true;
    morph_cache_dirty = false;

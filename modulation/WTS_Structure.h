@@ -2,6 +2,8 @@
 
 #include "modulation/TAVO_SHAPE_Store_Buffer.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // A request for display data: a "WAV" generator asks the slot that holds one
@@ -51,8 +53,9 @@ struct WTS_Structure
 
 // Appends a request with these keys unless the list holds one already; the
 // first spare request takes the keys instead of a new one, so that only a
-// registration beyond the spares allocates.
-void _WTS_Register_Request (std::vector <WTS_Structure *> &list, int target_fx, int target_sg, int requester_lv, int requester_sg);
+// registration beyond the spares allocates. Returns the request's position;
+// hint, where the caller found it before, is looked at first.
+size_t _WTS_Register_Request (std::vector <WTS_Structure *> &list, int target_fx, int target_sg, int requester_lv, int requester_sg, size_t hint = SIZE_MAX);
 
 // Appends spare requests until the list holds count, made ahead of the
 // audio thread's registrations.
