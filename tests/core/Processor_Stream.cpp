@@ -1,6 +1,6 @@
 #include "Processor_Stream.h"
 
-#include "Processor_Stand_In.h"
+#include "support/engine/Processor_Stand_In.h"
 #include "support/TempUserFolder.h"
 #include "support/TestSignals.h"
 
