@@ -39,9 +39,6 @@ juce::Rectangle <int> square (float cx, float cy, float side)
 
 } // namespace
 
-Surface_Frame_Planner::Surface_Frame_Planner () = default;
-Surface_Frame_Planner::~Surface_Frame_Planner () = default;
-
 Surface_Frame_Planner::Start Surface_Frame_Planner::begin (juce::Point <int> monitor_position, float fade_veil)
 {
    // y^2 + (x + y)^2, wrapping like the 32-bit value it is kept in.

@@ -58,8 +58,8 @@ struct Surface_Frame_Snapshot
 // The plan builder of the surface's frames: pure, no OpenGL. It keeps the
 // renderer's own state from frame to frame (the monitor fingerprint and
 // black-frame count, the animation clock, the frame counter and the sparkle
-// phase) and turns a snapshot into the
-// list of fills; the surface's render () executes it.
+// phase) and turns a snapshot into the list of fills, which the surface's
+// render () executes.
 class Surface_Frame_Planner
 {
 public:
@@ -72,12 +72,11 @@ public:
       draw     // go on towards drawing
    };
 
-   Surface_Frame_Planner ();
-   ~Surface_Frame_Planner ();
+   Surface_Frame_Planner () = default;
    Surface_Frame_Planner (const Surface_Frame_Planner &) = delete;
    Surface_Frame_Planner &operator = (const Surface_Frame_Planner &) = delete;
 
-   // Steps 1 and 3 of a frame: the monitor check (a new position gives
+   // The start of every frame: the monitor check (a new position gives
    // eight black frames) and the veil.
    Start begin (juce::Point <int> monitor_position, float fade_veil);
 
@@ -85,9 +84,10 @@ public:
    // context.
    static bool preconditions_hold (float scale, bool all_programs, bool context_is_own);
 
-   // The frame's fills from the snapshot, steps 6 to 11; false (and an
-   // empty plan) when the target or the list is out of bounds, in which
-   // case the frame ends after its clear.
+   // The frame's fills from the snapshot, the layers drawn after every
+   // element included; false (and an empty plan) when the target or the
+   // list is out of bounds, in which case the frame ends after its clear.
+   // Advances the animation clock, the sparkle phase and the frame count.
    bool plan (const Surface_Frame_Snapshot &snapshot, Surface_Frame_Plan &out);
 
    int32_t monitor_hash = 0;
@@ -98,9 +98,6 @@ public:
    int32_t sparkle_phase = 0;
    // A knob's cursor orb follows the drag glow of the dragged knob only.
    const bool drag_cursor_only = true;
-
-   // Fresh random values of the knob orbs and sparkles.
-   juce::Random random;
 
 private:
    // Adds a fill cut to the clip bounds; an empty area adds nothing.

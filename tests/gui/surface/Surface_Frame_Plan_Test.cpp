@@ -578,16 +578,16 @@ TEST (Surface_Uniforms, Formulas)
    float *P = e.FFX_PARAM;
    const Surface_Frame_Values f { 1310.f, 201.f, 2.f, 6.5f, 3.f };
 
-   // Item 30 at P[0] = 0: no division by zero.
+   // The knob body at P[0] = 0: no division by zero.
    EXPECT_NEAR (value (Surface_Uniforms::Knob_Body (e, f, 0.5f, 0.5f, 1.f, 0.f), "rparam2"), 1000.f, 1e-2f);
-   // Item 28 with one tick: two spokes 1.5 pi apart.
+   // Ticks with a count of one: two spokes 1.5 pi apart.
    const Shader_Uniforms ticks = Surface_Uniforms::Knob_Ticks (e, f, 0.5f, 0.5f, 1.f, 1.f);
    EXPECT_NEAR (value (ticks, "sizeangle"), 28.274311f / 6.f, TOLERANCE);
    EXPECT_NEAR (value (ticks, "sizeangle"), 1.5f * PI, 1e-4f);
    EXPECT_NEAR (value (ticks, "startangle"), -0.7853975f, TOLERANCE);
    EXPECT_NEAR (value (ticks, "xypos", 0), 0.5f * 6.5f, TOLERANCE);
 
-   // Item 7: expand from the smaller half-size.
+   // A plate frame expands by the smaller half-size.
    P [0] = 0.1f;
    P [1] = 0.1f;
    P [2] = 0.2f;
@@ -598,7 +598,7 @@ TEST (Surface_Uniforms, Formulas)
    EXPECT_NEAR (value (plate, "zoomx"), zoomx, TOLERANCE);
    EXPECT_NEAR (value (plate, "expand"), std::min (zoomx, 0.4f) * (0.005f * 0.6f + 0.0001f) * 10.f, 1e-6f);
 
-   // Item 34: shadow 200 - 200 x P[7]^(1/4), and the body's alpha.
+   // A button body: shadow 200 - 200 x P[7]^(1/4), and its alpha.
    struct Shadow
    {
       float p7;
@@ -613,7 +613,7 @@ TEST (Surface_Uniforms, Formulas)
    EXPECT_EQ (value (Surface_Uniforms::Button_Body (e, f, 6.5f, 2.f), "mainalpha"), 0.f);
    EXPECT_NEAR (value (Surface_Uniforms::Button_Body (e, f, 4.f, 0.f), "iResolution", 1), 1310.f / 4.f, 1e-3f);
 
-   // Item 25: the glow brightens the line towards white; an animated view
+   // A segment: the glow brightens the line towards white; an animated view
    // halves its line alpha and fills with colour 11.
    set_colour (e, 4, 0.f, 102.f, 255.f, 200.f);
    set_colour (e, 11, 255.f, 0.f, 0.f, 255.f);
@@ -651,75 +651,75 @@ TEST (Surface_Uniforms, EachCallbackSetsItsUniforms)
                        "gradient1", "gradient2", "gradientmult", "gradientadd" };
    struct Case
    {
-      int item;
+      const char *layer;
       Shader_Uniforms uniforms;
       Set expected;
    };
    const juce::Rectangle <int> r (1, 2, 30, 40);
    const Case cases [] = {
-      { 1, Surface_Uniforms::Background (e, f), { "iResolution", "backcolor", "rparam1", "rparam2", "rparam3", "rparam4" } },
-      { 2, Surface_Uniforms::Star (e, f, 3),
+      { "background", Surface_Uniforms::Background (e, f), { "iResolution", "backcolor", "rparam1", "rparam2", "rparam3", "rparam4" } },
+      { "star", Surface_Uniforms::Star (e, f, 3),
         { "iResolution", "centerx", "centery", "xyres", "size", "inside", "angle", "starcolor", "alpha" } },
-      { 3, Surface_Uniforms::Screw_Plate_Body (e), { "fillcolor" } },
-      { 4, Surface_Uniforms::Screw_Plate_Left_Cap (e, f, r), { "iResolution", "location", "ray", "aa", "color" } },
-      { 5, Surface_Uniforms::Screw_Plate_Right_Cap (e, f, r), { "iResolution", "location", "ray", "aa", "color" } },
-      { 6, Surface_Uniforms::Corner_Screw (e, f, 0.1f, 0.1f, 0.1f, 1.f), screw },
-      { 7, Surface_Uniforms::Plate_Frame (p, f, false),
+      { "screw plate", Surface_Uniforms::Screw_Plate_Body (e), { "fillcolor" } },
+      { "left cap", Surface_Uniforms::Screw_Plate_Left_Cap (e, f, r), { "iResolution", "location", "ray", "aa", "color" } },
+      { "right cap", Surface_Uniforms::Screw_Plate_Right_Cap (e, f, r), { "iResolution", "location", "ray", "aa", "color" } },
+      { "corner screw", Surface_Uniforms::Corner_Screw (e, f, 0.1f, 0.1f, 0.1f, 1.f), screw },
+      { "first plate frame", Surface_Uniforms::Plate_Frame (p, f, false),
         { "iResolution", "xypos", "zoomx", "zoomy", "outercolor", "backglowcolor", "round", "thickness", "expand" } },
-      { 8, Surface_Uniforms::Plate_Inner (p, false), { "thickness", "backglowcolor" } },
-      { 9, Surface_Uniforms::Plate_Frame (p, f, true),
+      { "first plate inner", Surface_Uniforms::Plate_Inner (p, false), { "thickness", "backglowcolor" } },
+      { "second plate frame", Surface_Uniforms::Plate_Frame (p, f, true),
         { "iResolution", "xypos", "zoomx", "zoomy", "outercolor", "backglowcolor", "round", "thickness", "expand" } },
-      { 10, Surface_Uniforms::Plate_Inner (p, true), { "thickness", "backglowcolor" } },
-      { 11, Surface_Uniforms::Border_Screw (p, f, 5.f, 5.f, 1.f), screw },
-      { 12, Surface_Uniforms::Slot (p, r.toFloat (), false), { "location", "size", "rectAlpha", "radius", "color" } },
-      { 13, Surface_Uniforms::Slot (p, r.toFloat (), true), { "location", "size", "rectAlpha", "radius", "color" } },
-      { 14, Surface_Uniforms::Shape_Gradient (e, f),
+      { "second plate inner", Surface_Uniforms::Plate_Inner (p, true), { "thickness", "backglowcolor" } },
+      { "border screw", Surface_Uniforms::Border_Screw (p, f, 5.f, 5.f, 1.f), screw },
+      { "slot across", Surface_Uniforms::Slot (p, r.toFloat (), false), { "location", "size", "rectAlpha", "radius", "color" } },
+      { "slot stacked", Surface_Uniforms::Slot (p, r.toFloat (), true), { "location", "size", "rectAlpha", "radius", "color" } },
+      { "shape with gradient", Surface_Uniforms::Shape_Gradient (e, f),
         with (shape, { "Cmain1", "Caround", "Cout", "Cmain2", "grcenter", "grexp", "grangle" }) },
-      { 15, Surface_Uniforms::Shape (e, f), with (shape, { "Cmain", "Caround", "Cout" }) },
-      { 16, Surface_Uniforms::Front_Noise (e, f), { "backcolor", "rparam2", "rparam3", "rparam4", "Time" } },
-      { 17, Surface_Uniforms::Curve_Frame (e, f), { "location", "size", "rectAlpha", "radius", "color" } },
-      { 18, Surface_Uniforms::Curve_Grid (e, r, 1.f),
+      { "shape", Surface_Uniforms::Shape (e, f), with (shape, { "Cmain", "Caround", "Cout" }) },
+      { "front noise", Surface_Uniforms::Front_Noise (e, f), { "backcolor", "rparam2", "rparam3", "rparam4", "Time" } },
+      { "curve frame", Surface_Uniforms::Curve_Frame (e, f), { "location", "size", "rectAlpha", "radius", "color" } },
+      { "curve grid", Surface_Uniforms::Curve_Grid (e, r, 1.f),
         { "iResolution", "ustart", "backcolor", "gridcolor", "gridXY", "gridalpha", "gradientbottom" } },
-      { 19, Surface_Uniforms::Curve_Input_Line (e, f, 0.5f), line },
-      { 20, Surface_Uniforms::Curve_Output_Line (e, f, 0.5f), line },
-      { 21, Surface_Uniforms::Curve_Position_Line (e, f), line },
-      { 22, Surface_Uniforms::Curve_Level_Bar (e, r.toFloat ()), { "location", "size", "rectAlpha", "radius", "color" } },
-      { 23, Surface_Uniforms::Curve_Start_Line (e, f, 0.5f), line },
-      { 24, Surface_Uniforms::Curve_Segment_Playhead (e, f, {}, {}, {}, 0.5f, 1.f),
+      { "input line", Surface_Uniforms::Curve_Input_Line (e, f, 0.5f), line },
+      { "output line", Surface_Uniforms::Curve_Output_Line (e, f, 0.5f), line },
+      { "position line", Surface_Uniforms::Curve_Position_Line (e, f), line },
+      { "level bar", Surface_Uniforms::Curve_Level_Bar (e, r.toFloat ()), { "location", "size", "rectAlpha", "radius", "color" } },
+      { "start line", Surface_Uniforms::Curve_Start_Line (e, f, 0.5f), line },
+      { "segment with play head", Surface_Uniforms::Curve_Segment_Playhead (e, f, {}, {}, {}, 0.5f, 1.f),
         with (segment, { "time01", "pencilsizetime", "tailsize" }) },
-      { 25, Surface_Uniforms::Curve_Segment (e, f, {}, {}, {}, 0.f, 1.f), with (segment, { "psize" }) },
-      { 26, Surface_Uniforms::Curve_Vignette (e, f, r), { "location", "size", "vignetteAlpha", "vignette" } },
-      { 27, Surface_Uniforms::Curve_Scanlines (e, f), { "iResolution", "rparam1", "rparam2" } },
-      { 28, Surface_Uniforms::Knob_Ticks (e, f, 0.5f, 0.5f, 1.f, 10.f),
+      { "segment", Surface_Uniforms::Curve_Segment (e, f, {}, {}, {}, 0.f, 1.f), with (segment, { "psize" }) },
+      { "vignette", Surface_Uniforms::Curve_Vignette (e, f, r), { "location", "size", "vignetteAlpha", "vignette" } },
+      { "scan lines", Surface_Uniforms::Curve_Scanlines (e, f), { "iResolution", "rparam1", "rparam2" } },
+      { "knob ticks", Surface_Uniforms::Knob_Ticks (e, f, 0.5f, 0.5f, 1.f, 10.f),
         { "iResolution", "linecolor", "xypos", "zoom", "ndiv", "startangle", "sizeangle", "thin", "aa", "sizeext",
           "sizeint" } },
-      { 29, Surface_Uniforms::Knob_Shadow (e, f, 0.5f, 0.5f, 1.f),
+      { "knob shadow", Surface_Uniforms::Knob_Shadow (e, f, 0.5f, 0.5f, 1.f),
         { "iResolution", "xypos", "rparam8", "zoom", "alphashadow" } },
-      { 30, Surface_Uniforms::Knob_Body (e, f, 0.5f, 0.5f, 1.f, 0.f),
+      { "knob body", Surface_Uniforms::Knob_Body (e, f, 0.5f, 0.5f, 1.f, 0.f),
         { "iResolution", "xypos", "zoom", "rparam1", "rparam2", "rparam3", "rparam4", "rparam5", "rparam6", "rparam7",
           "rparam9", "rparamA", "rparamB", "rparamF", "rparamK", "rparamL", "rparamM", "rparamN", "av", "N",
           "Cupmetallike", "black", "CranColor", "CupColor", "AroundCupColor" } },
-      { 31, Surface_Uniforms::Knob_Cap (e, f, 0.5f, 0.5f, 1.f, 0.f),
+      { "knob cap", Surface_Uniforms::Knob_Cap (e, f, 0.5f, 0.5f, 1.f, 0.f),
         { "iResolution", "aroundcolor", "cupcolor", "brushcolor", "xypos", "zoom", "CRANNUM", "CRANSHAPE",
           "CRANSHAPEINV", "CRANSIZE", "av", "avADD", "brush1", "brush2", "brush4", "brush5", "brushsize", "shineY",
           "shineness", "shinesmooth", "aa", "Edge" } },
-      { 32, Surface_Uniforms::Knob_Orb (knob, f, 0.1f, 0.2f),
+      { "knob orb", Surface_Uniforms::Knob_Orb (knob, f, 0.1f, 0.2f),
         { "iResolution", "xypos", "zoom", "black", "rparam7", "rparam8", "lightshadow", "VALUE01", "NUMPARTICLES",
           "RADIUS", "RADIUSCURSOR", "GLOW", "GAMMA", "TONEMAPPING", "KNREFLECT", "ONELIGHT", "BILIGHT", "LIGHTSIZE",
           "UnderColor", "GlowColor", "noiserandom" } },
-      { 33, Surface_Uniforms::Knob_Line (knob, f),
+      { "knob pointer", Surface_Uniforms::Knob_Line (knob, f),
         { "iResolution", "xypos", "zoom", "rparam7", "rparamC", "rparamD", "rparamE", "av", "LineColor" } },
-      { 34, Surface_Uniforms::Button_Body (e, f, 6.4f, 0.f),
+      { "button body", Surface_Uniforms::Button_Body (e, f, 6.4f, 0.f),
         { "iResolution", "unpressedcolor", "xypos", "zoomx", "zoomy", "round", "shadow", "AA", "mainalpha" } },
-      { 36, Surface_Uniforms::Button_Glow (button, f),
+      { "button glow", Surface_Uniforms::Button_Glow (button, f),
         { "iResolution", "xypos", "zoomx", "zoomy", "lightcolor", "backglowcolor", "round", "glowsize", "mainalpha" } },
-      { 37, Surface_Uniforms::Sparkle (f, 0.5f, 0.5f, 1.f, 20.f),
+      { "sparkle", Surface_Uniforms::Sparkle (f, 0.5f, 0.5f, 1.f, 20.f),
         { "iResolution", "location", "time", "selalpha", "pointsize" } },
    };
    for (const Case &c : cases)
    {
-      EXPECT_EQ (names (c.uniforms), c.expected) << "item " << c.item;
+      EXPECT_EQ (names (c.uniforms), c.expected) << c.layer;
       // No name twice.
-      EXPECT_EQ (names (c.uniforms).size (), c.uniforms.size ()) << "item " << c.item;
+      EXPECT_EQ (names (c.uniforms).size (), c.uniforms.size ()) << c.layer;
    }
 }

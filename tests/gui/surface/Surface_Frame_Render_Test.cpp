@@ -129,39 +129,39 @@ TEST_F (Frame_Render, CallbacksSetWhatTheirProgramsRead)
    using S = Surface_Program;
    struct Case
    {
-      int item;
+      const char *layer;
       S program;
       Shader_Uniforms uniforms;
    };
    const Case cases [] = {
-      { 1, S::Noise_Background, Surface_Uniforms::Background (e, f) },
-      { 2, S::Star, Surface_Uniforms::Star (e, f, 0) },
-      { 3, S::Fill, Surface_Uniforms::Screw_Plate_Body (e) },
-      { 4, S::Disc, Surface_Uniforms::Screw_Plate_Left_Cap (e, f, r) },
-      { 6, S::Screw, Surface_Uniforms::Corner_Screw (e, f, 0.5f, 0.5f, 0.1f, 0.f) },
-      { 7, S::Outline_Plate, Surface_Uniforms::Plate_Frame (p, f, false) },
-      { 11, S::Screw, Surface_Uniforms::Border_Screw (p, f, 1.f, 1.f, 0.f) },
-      { 12, S::Rounded_Box, Surface_Uniforms::Slot (p, r.toFloat (), false) },
-      { 14, S::Superform_Gradient, Surface_Uniforms::Shape_Gradient (e, f) },
-      { 15, S::Superform, Surface_Uniforms::Shape (e, f) },
-      { 16, S::Noise, Surface_Uniforms::Front_Noise (e, f) },
-      { 17, S::Rounded_Box, Surface_Uniforms::Curve_Frame (e, f) },
-      { 18, S::Grid, Surface_Uniforms::Curve_Grid (e, r, 1.f) },
-      { 19, S::Line_Vertical, Surface_Uniforms::Curve_Input_Line (e, f, 0.5f) },
-      { 20, S::Line_Horizontal, Surface_Uniforms::Curve_Output_Line (e, f, 0.5f) },
-      { 24, S::Curve_Segment_Playhead, Surface_Uniforms::Curve_Segment_Playhead (e, f, {}, {}, {}, 0.f, 1.f) },
-      { 25, S::Curve_Segment, Surface_Uniforms::Curve_Segment (e, f, {}, {}, {}, 0.f, 1.f) },
-      { 26, S::Vignette, Surface_Uniforms::Curve_Vignette (e, f, r) },
-      { 27, S::Scanlines, Surface_Uniforms::Curve_Scanlines (e, f) },
-      { 28, S::Knob_Ticks, Surface_Uniforms::Knob_Ticks (e, f, 0.5f, 0.5f, 1.f, 4.f) },
-      { 29, S::Knob_Shadow, Surface_Uniforms::Knob_Shadow (e, f, 0.5f, 0.5f, 1.f) },
-      { 30, S::Knob_Body, Surface_Uniforms::Knob_Body (e, f, 0.5f, 0.5f, 1.f, 0.f) },
-      { 31, S::Knob_Cap, Surface_Uniforms::Knob_Cap (e, f, 0.5f, 0.5f, 1.f, 0.f) },
-      { 32, S::Knob_Orb, Surface_Uniforms::Knob_Orb (knob, f, 0.f, 0.f) },
-      { 33, S::Knob_Line, Surface_Uniforms::Knob_Line (knob, f) },
-      { 34, S::Button, Surface_Uniforms::Button_Body (e, f, 1.f, 0.f) },
-      { 36, S::Button_Glow, Surface_Uniforms::Button_Glow (button, f) },
-      { 37, S::Sparkle, Surface_Uniforms::Sparkle (f, 0.5f, 0.5f, 0.f, 10.f) },
+      { "background", S::Noise_Background, Surface_Uniforms::Background (e, f) },
+      { "star", S::Star, Surface_Uniforms::Star (e, f, 0) },
+      { "screw plate", S::Fill, Surface_Uniforms::Screw_Plate_Body (e) },
+      { "left cap", S::Disc, Surface_Uniforms::Screw_Plate_Left_Cap (e, f, r) },
+      { "corner screw", S::Screw, Surface_Uniforms::Corner_Screw (e, f, 0.5f, 0.5f, 0.1f, 0.f) },
+      { "first plate frame", S::Outline_Plate, Surface_Uniforms::Plate_Frame (p, f, false) },
+      { "border screw", S::Screw, Surface_Uniforms::Border_Screw (p, f, 1.f, 1.f, 0.f) },
+      { "slot across", S::Rounded_Box, Surface_Uniforms::Slot (p, r.toFloat (), false) },
+      { "shape with gradient", S::Superform_Gradient, Surface_Uniforms::Shape_Gradient (e, f) },
+      { "shape", S::Superform, Surface_Uniforms::Shape (e, f) },
+      { "front noise", S::Noise, Surface_Uniforms::Front_Noise (e, f) },
+      { "curve frame", S::Rounded_Box, Surface_Uniforms::Curve_Frame (e, f) },
+      { "curve grid", S::Grid, Surface_Uniforms::Curve_Grid (e, r, 1.f) },
+      { "input line", S::Line_Vertical, Surface_Uniforms::Curve_Input_Line (e, f, 0.5f) },
+      { "output line", S::Line_Horizontal, Surface_Uniforms::Curve_Output_Line (e, f, 0.5f) },
+      { "segment with play head", S::Curve_Segment_Playhead, Surface_Uniforms::Curve_Segment_Playhead (e, f, {}, {}, {}, 0.f, 1.f) },
+      { "segment", S::Curve_Segment, Surface_Uniforms::Curve_Segment (e, f, {}, {}, {}, 0.f, 1.f) },
+      { "vignette", S::Vignette, Surface_Uniforms::Curve_Vignette (e, f, r) },
+      { "scan lines", S::Scanlines, Surface_Uniforms::Curve_Scanlines (e, f) },
+      { "knob ticks", S::Knob_Ticks, Surface_Uniforms::Knob_Ticks (e, f, 0.5f, 0.5f, 1.f, 4.f) },
+      { "knob shadow", S::Knob_Shadow, Surface_Uniforms::Knob_Shadow (e, f, 0.5f, 0.5f, 1.f) },
+      { "knob body", S::Knob_Body, Surface_Uniforms::Knob_Body (e, f, 0.5f, 0.5f, 1.f, 0.f) },
+      { "knob cap", S::Knob_Cap, Surface_Uniforms::Knob_Cap (e, f, 0.5f, 0.5f, 1.f, 0.f) },
+      { "knob orb", S::Knob_Orb, Surface_Uniforms::Knob_Orb (knob, f, 0.f, 0.f) },
+      { "knob pointer", S::Knob_Line, Surface_Uniforms::Knob_Line (knob, f) },
+      { "button body", S::Button, Surface_Uniforms::Button_Body (e, f, 1.f, 0.f) },
+      { "button glow", S::Button_Glow, Surface_Uniforms::Button_Glow (button, f) },
+      { "sparkle", S::Sparkle, Surface_Uniforms::Sparkle (f, 0.5f, 0.5f, 0.f, 10.f) },
    };
    for (const Case &c : cases)
    {
@@ -169,7 +169,7 @@ TEST_F (Frame_Render, CallbacksSetWhatTheirProgramsRead)
       std::set <std::string> read;
       for (const juce::String &name : active)
          read.insert (name.toStdString ());
-      EXPECT_EQ (names (c.uniforms), read) << "item " << c.item;
+      EXPECT_EQ (names (c.uniforms), read) << c.layer;
    }
 }
 
