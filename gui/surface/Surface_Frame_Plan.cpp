@@ -11,33 +11,32 @@ namespace
 
 constexpr float PI = 3.14159265358979f;
 
-// trunc (v) as an integer; a non-number counts as 0 and huge values are
-// held where an int can take them.
-int trunc_int (float v)
+} // namespace
+
+int Surface_Frame_Planner::trunc_int (float v)
 {
    if (! (v == v))
       return 0;
    return int (std::clamp (v, -1.e9f, 1.e9f));
 }
 
-// A design value read as 0 .. 1, a non-number as 0.
-float unit (float v)
+float Surface_Frame_Planner::unit (float v)
 {
    return (v > 0.f) ? std::min (v, 1.f) : 0.f;
 }
 
-// The pixels that a rectangle given in floating-point pixels touches.
-juce::Rectangle <int> pixels (float x, float y, float w, float h)
+juce::Rectangle <int> Surface_Frame_Planner::pixels (float x, float y, float w, float h)
 {
-   return juce::Rectangle <float> (x, y, std::max (w, 0.f), std::max (h, 0.f)).getSmallestIntegerContainer ();
+   // Held far outside any target, so that the edges stay integers.
+   auto held = [] (float v) { return std::clamp (v, -1.e6f, 1.e6f); };
+   return juce::Rectangle <float> (held (x), held (y), held (std::max (w, 0.f)), held (std::max (h, 0.f)))
+      .getSmallestIntegerContainer ();
 }
 
-juce::Rectangle <int> square (float cx, float cy, float side)
+juce::Rectangle <int> Surface_Frame_Planner::square (float cx, float cy, float side)
 {
    return pixels (cx - side / 2.f, cy - side / 2.f, side, side);
 }
-
-} // namespace
 
 Surface_Frame_Planner::Start Surface_Frame_Planner::begin (juce::Point <int> monitor_position, float fade_veil)
 {

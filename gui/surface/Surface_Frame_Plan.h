@@ -100,6 +100,15 @@ public:
    const bool drag_cursor_only = true;
 
 private:
+   // trunc (v) as an integer; a non-number counts as 0 and huge values are
+   // held where an int can take them.
+   static int trunc_int (float v);
+   // A design value read as 0 .. 1, a non-number as 0.
+   static float unit (float v);
+   // The pixels that a rectangle given in floating-point pixels touches.
+   static juce::Rectangle <int> pixels (float x, float y, float w, float h);
+   static juce::Rectangle <int> square (float cx, float cy, float side);
+
    // Adds a fill cut to the clip bounds; an empty area adds nothing.
    void add (Surface_Program program, juce::Rectangle <int> area, Shader_Uniforms uniforms);
 
