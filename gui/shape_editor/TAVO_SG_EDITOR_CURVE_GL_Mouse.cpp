@@ -438,7 +438,7 @@ void TAVO_SG_EDITOR_CURVE_GL::GL_mouseDrag (float X, float Y, int dx, int dy, fl
       if (dx > 3)
          inserted_index = -1;
    }
-   else
+   else if (edge_l_drag || edge_r_drag || selecting)
    {
       if (selecting)
          drag_selection (X, Y, press_X, press_Y);

@@ -244,6 +244,34 @@ TEST_F (Curve_View, DoubleClickStraightensControlsAndLinksTheEnds)
    EXPECT_FALSE (view.edited_shape->LI);
 }
 
+TEST_F (Curve_View, ControlsAndTheEndPointFollowThePointer)
+{
+   set_curve (shape_test::make_shape ({ { 0.f, 0.f, 0.2f, 0.8f, 0.5f, 1.f }, { 0.5f, 1.f, 0.5f, 0.5f, 1.f, 0.4f } }));
+   // The control at (0.1, 0.8) goes where the pointer goes.
+   press (0.1f, 0.8f);
+   EXPECT_EQ (view.point_indices [TAVO_SG_EDITOR_CURVE_GL::PI_DRAG_CONTROL], 0);
+   drag (0.2f, 0.6f);
+   const TAVO_SHAPE_SEGMENT *seg = view.edited_shape->segments [0];
+   EXPECT_NEAR (seg->X1 + seg->CX * seg->dX, 0.2f, 2e-3f);
+   EXPECT_NEAR (seg->Y1 + seg->CY * seg->dY, 0.6f, 2e-3f);
+   release (0.2f, 0.6f);
+
+   // A selected end point takes the selected points with it.
+   use_zigzag ();
+   view.edited_shape->segments [3]->sel_start = true;
+   view.edited_shape->segments [3]->sel_end = true;
+   press (1.f, 0.2f);
+   EXPECT_EQ (view.point_indices [TAVO_SG_EDITOR_CURVE_GL::PI_DRAG_END], 3);
+   drag (1.f, 0.3f);
+   const TAVO_SHAPE_SEGMENT *last = view.edited_shape->segments [3];
+   EXPECT_NEAR (last->Y2, 0.3f, 2e-3f);
+   EXPECT_EQ (last->X2, 1.f);
+   EXPECT_NEAR (last->Y1, 0.9f, 2e-3f);
+   EXPECT_EQ (last->X1, 0.75f);
+   release (1.f, 0.3f);
+   EXPECT_TRUE (shape_test::well_formed (*view.edited_shape));
+}
+
 TEST_F (Curve_View, DoubleClickOnASelectedPointRemovesEverySelectedPoint)
 {
    use_zigzag ();
