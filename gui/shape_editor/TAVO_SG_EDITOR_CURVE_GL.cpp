@@ -1,7 +1,7 @@
 #include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
 
 #include "core/SG_Shape_Index.h"
-#include "gui/widgets/Post_To_Parent.h"
+#include "gui/widgets/Parent_Command.h"
 #include "modulation/SG.h"
 #include "modulation/SHAPE_DRAW_Data.h"
 #include "modulation/TAVO_SHAPE.h"
@@ -153,7 +153,7 @@ int TAVO_SG_EDITOR_CURVE_GL::hit_test (float nx, float ny, int width, int height
 void TAVO_SG_EDITOR_CURVE_GL::set_hint (int id)
 {
    hint_id = id;
-   post_to_parent (*this, 5090);
+   post_command_to_parent (*this, 5090);
 }
 
 void TAVO_SG_EDITOR_CURVE_GL::set_cursor (juce::MouseCursor::StandardCursorType cursor)
@@ -254,12 +254,12 @@ void TAVO_SG_EDITOR_CURVE_GL::mouseWheelMove (const juce::MouseEvent &e, const j
    if (wheel_accu > 1.f)
    {
       wheel_accu -= 1.f;
-      post_to_parent (*this, 5019);
+      post_command_to_parent (*this, 5019);
    }
    else if (wheel_accu < 0.f)
    {
       wheel_accu += 1.f;
-      post_to_parent (*this, 5020);
+      post_command_to_parent (*this, 5020);
    }
 }
 

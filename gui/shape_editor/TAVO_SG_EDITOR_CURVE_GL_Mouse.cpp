@@ -3,7 +3,7 @@
 
 #include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
 
-#include "gui/widgets/Post_To_Parent.h"
+#include "gui/widgets/Parent_Command.h"
 #include "modulation/SHAPE_DRAW_Data.h"
 #include "modulation/TAVO_SHAPE.h"
 
@@ -586,11 +586,11 @@ void TAVO_SG_EDITOR_CURVE_GL::mouseUp (const juce::MouseEvent &e)
 {
    repeat_count = 0;
    if (is_dragging)
-      post_to_parent (*this, 5089);
+      post_command_to_parent (*this, 5089);
    is_dragging = false;
    if (e.mods.isRightButtonDown ())
    {
-      post_to_parent (*this, 5001);
+      post_command_to_parent (*this, 5001);
       return;
    }
    if (getWidth () <= 0 || getHeight () <= 0)

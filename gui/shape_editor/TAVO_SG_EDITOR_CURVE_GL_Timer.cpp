@@ -4,7 +4,7 @@
 #include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
 
 #include "gui/widgets/Level_Colors.h"
-#include "gui/widgets/Post_To_Parent.h"
+#include "gui/widgets/Parent_Command.h"
 #include "modulation/SG.h"
 #include "modulation/TAVO_SHAPE.h"
 #include "modulation/TAVO_SHAPE_Short.h"
@@ -82,7 +82,7 @@ void TAVO_SG_EDITOR_CURVE_GL::timerCallback ()
       }
       else if ((block_op == OP_MOVE || block_op == OP_COPY) && L != op_l)
          drag_cells = (L - op_l) * float (grid_x);
-      post_to_parent (*this, (drag_cells != 0.f) ? 5088 : 5089);
+      post_command_to_parent (*this, (drag_cells != 0.f) ? 5088 : 5089);
    }
 
    // 4.
@@ -113,7 +113,7 @@ void TAVO_SG_EDITOR_CURVE_GL::timerCallback ()
    // 8.
    if (engine_update != 0)
    {
-      post_to_parent (*this, 5004);
+      post_command_to_parent (*this, 5004);
       engine_update = 0;
    }
 
