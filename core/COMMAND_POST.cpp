@@ -1,5 +1,6 @@
 #include "core/COMMAND_POST.h"
 
+#include "core/COMMAND_POST_Pool.h"
 #include "core/FFX_Element.h"
 #include "core/FFX_SG_STATE.h"
 #include "fstb/txt/utf8/fnc.h"
@@ -84,9 +85,132 @@ void COMMAND_POST_delete_Void_Pointer_From_Command (int code, void *payload)
 
 COMMAND_POST::~COMMAND_POST ()
 {
-   COMMAND_POST_delete_Void_Pointer_From_Command (code, payload);
-   delete extra;
-   delete [] text;
+   free_payload ();
+   free_extra ();
+   free_text ();
+}
+
+void COMMAND_POST_release (COMMAND_POST *record)
+{
+   if (record == nullptr)
+      return;
+   if (record->storage != nullptr)
+      record->storage->pool->give_back (record);
+   else
+      delete record;
+}
+
+bool COMMAND_POST::payload_in_room () const
+{
+   return storage != nullptr && (payload == &storage->shape.shape || payload == &storage->editor_feed);
+}
+
+void COMMAND_POST::free_payload ()
+{
+   if (! payload_in_room ())
+      COMMAND_POST_delete_Void_Pointer_From_Command (code, payload);
+   payload = nullptr;
+}
+
+void COMMAND_POST::free_text ()
+{
+   if (storage == nullptr || text != storage->text)
+      delete [] text;
+   text = nullptr;
+}
+
+void COMMAND_POST::free_extra ()
+{
+   if (storage == nullptr || extra != &storage->extra)
+      delete extra;
+   extra = nullptr;
+}
+
+char *COMMAND_POST::take_text ()
+{
+   char *t = text;
+   if (storage != nullptr && t == storage->text)
+      t = COMMAND_new_Text (t, TEXT_SIZE);
+   text = nullptr;
+   return t;
+}
+
+void *COMMAND_POST::take_payload ()
+{
+   void *p = payload;
+   if (payload_in_room ())
+   {
+      if (p == &storage->shape.shape)
+         p = new TAVO_SHAPE_Store (&storage->shape.shape);
+      else
+         p = new SG_EDITOR_SGC_FOR_GUI_UPDATE (storage->editor_feed);
+   }
+   payload = nullptr;
+   return p;
+}
+
+FFX_SG_STATE *COMMAND_POST::take_extra ()
+{
+   FFX_SG_STATE *e = extra;
+   if (storage != nullptr && e == &storage->extra)
+      e = new FFX_SG_STATE (storage->extra);
+   extra = nullptr;
+   return e;
+}
+
+void COMMAND_POST::set_text_copy (const char *source)
+{
+   free_text ();
+   if (source == nullptr)
+      return;
+   if (storage != nullptr)
+   {
+      fstb::txt::utf8::strncpy_0 (storage->text, source, TEXT_SIZE);
+      text = storage->text;
+   }
+   else
+      text = COMMAND_new_Text (source, TEXT_SIZE);
+}
+
+void COMMAND_POST::set_shape_copy (const TAVO_SHAPE_Store *source)
+{
+   if (source == nullptr)
+   {
+      free_payload ();
+      return;
+   }
+   if (storage != nullptr && storage->shape.copy_from (*source))
+   {
+      if (payload != &storage->shape.shape)
+         free_payload ();
+      payload = &storage->shape.shape;
+      return;
+   }
+   free_payload ();
+   payload = new TAVO_SHAPE_Store (source);
+}
+
+void COMMAND_POST::set_editor_feed_copy (const SG_EDITOR_SGC_FOR_GUI_UPDATE &source)
+{
+   if (payload != nullptr && payload != &source && ! payload_in_room ())
+   {
+      *static_cast <SG_EDITOR_SGC_FOR_GUI_UPDATE *> (payload) = source;
+      return;
+   }
+   if (storage == nullptr)
+   {
+      payload = new SG_EDITOR_SGC_FOR_GUI_UPDATE (source);
+      return;
+   }
+   storage->editor_feed = source;
+   payload = &storage->editor_feed;
+}
+
+FFX_SG_STATE &COMMAND_POST::state_extra ()
+{
+   if (extra == nullptr)
+      extra = (storage != nullptr) ? &storage->extra : new FFX_SG_STATE;
+   return *extra;
 }
 
 char *COMMAND_new_Text (const char *text, size_t size)
@@ -100,7 +224,7 @@ void COMMAND_POST_delete_list (std::vector <COMMAND_POST *> &list)
 {
    for (COMMAND_POST *record : list)
    {
-      delete record;
+      COMMAND_POST_release (record);
    }
    list.clear ();
 }
@@ -115,7 +239,7 @@ void COMMAND_POST_move_list (std::vector <COMMAND_POST *> &list, std::vector <CO
       }
       else
       {
-         delete record;
+         COMMAND_POST_release (record);
       }
    }
    list.clear ();

@@ -5,6 +5,9 @@
 #include <vector>
 
 struct FFX_SG_STATE;
+struct COMMAND_POST_Storage;
+struct SG_EDITOR_SGC_FOR_GUI_UPDATE;
+class TAVO_SHAPE_Store;
 
 // Message codes. Engine to editor: 502 .. 542; editor to engine: 1002 ..
 // 1043. Only records within 502 .. 1043 take part in the exchange.
@@ -113,16 +116,49 @@ COMMAND_PAYLOAD COMMAND_get_Payload_Kind (int code);
 // Frees a payload by the kind its code gives; a null payload is ignored.
 void COMMAND_POST_delete_Void_Pointer_From_Command (int code, void *payload);
 
-// One message between engine and editor, the same in both directions. Always
-// made with new; deleting it discards it with everything it owns: payload by
-// code, extra record and text. A receiver that keeps one of them sets the
-// pointer to null first.
+// One message between engine and editor, the same in both directions.
+//
+// The editor makes its own records with new. The engine's records come from
+// its pool (COMMAND_POST_Pool), made when the processor is prepared, and
+// may keep their text, state record, curve or shape-editor values in room
+// of their own, so that the audio thread allocates nothing. Hence, for
+// every record, on any thread and without a lock:
+// - Free it with COMMAND_POST_release (or the list helpers below), never
+//   with delete: a pooled record goes back to its pool, any other is
+//   deleted; either way with everything it owns (payload by code, extra
+//   record, text).
+// - Read payload, text and extra in place. To keep one beyond the record,
+//   take it with take_payload, take_text or take_extra: the caller then owns
+//   what it gets (a copy of its own when the record held it in its room),
+//   and frees it as usual (a payload with
+//   COMMAND_POST_delete_Void_Pointer_From_Command).
 struct COMMAND_POST
 {
+   static constexpr size_t TEXT_SIZE = 128;
+
    COMMAND_POST () = default;
-   ~COMMAND_POST ();
    COMMAND_POST (const COMMAND_POST &) = delete;
    COMMAND_POST &operator = (const COMMAND_POST &) = delete;
+
+   char *take_text ();
+   void *take_payload ();
+   FFX_SG_STATE *take_extra ();
+
+   // The text becomes a copy of text (null: none), cut to TEXT_SIZE bytes at
+   // a character boundary; in the record's own room when it has one.
+   void set_text_copy (const char *text);
+   // The payload (a shape, by code) becomes a copy of source, in the
+   // record's own room when it has one and the shape fits.
+   void set_shape_copy (const TAVO_SHAPE_Store *source);
+   // The payload (539) becomes a copy of the shape editor's live values.
+   void set_editor_feed_copy (const SG_EDITOR_SGC_FOR_GUI_UPDATE &source);
+   // The state record, made (in the record's own room when it has one) when
+   // there is none.
+   FFX_SG_STATE &state_extra ();
+   // Free what the record holds and set the pointer to null.
+   void free_payload ();
+   void free_text ();
+   void free_extra ();
 
    bool sender = false;     // set on the editor's records
    int32_t code = 0;
@@ -142,10 +178,22 @@ struct COMMAND_POST
    void *payload = nullptr;          // owned, type by code
    char *text = nullptr;             // owned, made with new []
    FFX_SG_STATE *extra = nullptr;    // owned, code 510 only
+   // The pool room of an engine record; null for a record made with new.
+   COMMAND_POST_Storage *storage = nullptr;
+
+private:
+   ~COMMAND_POST ();
+   bool payload_in_room () const;
+   friend void COMMAND_POST_release (COMMAND_POST *record);
+   friend struct COMMAND_POST_Storage;
 };
 
+// Discards a record with everything it owns; null is ignored.
+void COMMAND_POST_release (COMMAND_POST *record);
+
 // A new text buffer of size bytes (made with new []) holding text, cut at a
-// character boundary so that it ends with a zero within the buffer.
+// character boundary so that it ends with a zero within the buffer. Not for
+// the audio thread: engine posts copy their texts (set_text_copy).
 char *COMMAND_new_Text (const char *text, size_t size);
 
 // Discards every record of the list and empties it.

@@ -313,13 +313,23 @@ void Engine_FX_Chain::SG_Process_execute_node (juce::AudioPlayHead::CurrentPosit
       last_denominator = denominator;
    }
 
+   const bool follows = slice_follows;
+   slice_follows = false;
+
    // Every node is prepared before the first one runs: a node may read the
-   // others' values.
+   // others' values. A root whose chain stands as it stood is left alone.
    for (SG_Processor *node : *SG_Proc_FX)
    {
       if (node != nullptr)
       {
-         node->SG_Process_node_Pre_Process_Init (sample_rate, modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed);
+         node->resting = follows
+                       ? node->chain_kept (sample_rate, modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed)
+                       : node->chain_at_rest (sample_rate, modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed);
+         if (! node->resting)
+         {
+            node->drop_rest ();
+            node->SG_Process_node_Pre_Process_Init (sample_rate, modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed);
+         }
       }
    }
 
@@ -331,10 +341,18 @@ void Engine_FX_Chain::SG_Process_execute_node (juce::AudioPlayHead::CurrentPosit
 
    for (SG_Processor *node : *SG_Proc_FX)
    {
-      if (node != nullptr)
+      if (node != nullptr && ! node->resting)
       {
          node->SG_Process_node_Process (position, &SG_CHAIN, left, right, slice_scratch, sample_count, &SG_EDITOR_SGC,
                                         modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed, requests);
+      }
+   }
+   // Once every root has run, the chains that needed nothing keep what they read.
+   for (SG_Processor *node : *SG_Proc_FX)
+   {
+      if (node != nullptr && ! node->resting && ! node->needs_processing)
+      {
+         node->keep_rest (sample_rate, seconds_per_bar);
       }
    }
    modulation_reset = false;
@@ -345,6 +363,11 @@ void Engine_FX_Chain::process_Stereo (juce::AudioPlayHead::CurrentPositionInfo *
                                       int *slice_scratch, bool *follow_transport, juce::MidiBuffer &midi,
                                       int start_sample, int sample_count, std::vector <WTS_Structure *> *requests, int latency_)
 {
+   // A slice right after the previous one of the same host block, with no
+   // generator written in between, finds the chains as that one left them.
+   slice_follows = start_sample > 0 && start_sample == next_slice_start && ! written_between_slices;
+   written_between_slices = false;
+   next_slice_start = start_sample + sample_count;
    SG_Process_execute_node (position, left, right, slice_scratch, sample_count, requests);
    if (FX != nullptr)
    {

@@ -133,10 +133,11 @@ public:
    void OPENGL_Send_FFX_Data ();
    // Posts the generator's value label (512) for its master control copy.
    void Send_Label_Value_for_this_sg (SG *sg, bool flag);
-   // Takes over text (128 bytes, may be null); posts 512 for the master
-   // control copy with that identity, without a text when discard is set.
+   // Posts 512 with a copy of text (up to 128 bytes, may be null) for the
+   // master control copy with that identity, without a text when discard is
+   // set. Allocates nothing once the processor is prepared.
    void FX_SG_MASTER_KNOB_send_Label_Value_to_GUI (int ID_RK, int ID_LV, int ID_FX, int ID_SG, bool discard,
-                                                  char *text, bool flag);
+                                                  const char *text, bool flag);
 
    // The shape editor, on the root. A control of the open generator was
    // released or set: the pool node takes it over; Morph snaps to a shape
@@ -241,6 +242,9 @@ public:
    int meter_display = 0;
    int editor_value = 0;
    bool modulation_reset = false;
+   // Set by the audio block when it writes to generators between two slices
+   // of a host block; the next slice then looks at every resting chain again.
+   bool written_between_slices = false;
    bool morph_gesture = false;
    bool editor_active = false;
    int editor_ID_RK = -1;
@@ -255,6 +259,9 @@ public:
    std::vector <SG_Processor *> SG_Proc_CHAIN;            // owned
    SG_EDITOR_SGC_FOR_GUI_UPDATE SG_EDITOR_SGC;
    bool resync_request = true;
+   // Where the next slice of the current host block starts, once one ran.
+   int next_slice_start = -1;
+   bool slice_follows = false;
 
    int MASTER_show_VELQ = 0;
    float VELQ_Lock_WH_Proportion = 6.5f;

@@ -203,32 +203,25 @@ void Engine_FX_Chain::Send_Label_Value_for_this_sg (SG *sg, bool flag)
 
    // A slot's own texts would apply on a slot node, which has no master
    // control copies, so the label is always the unit's.
-   juce::String label;
+   UNIT_Text label;
    UNIT_get_LABEL (label, unit, value);
-   FX_SG_MASTER_KNOB_send_Label_Value_to_GUI (d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, false,
-                                              COMMAND_new_Text (label.toRawUTF8 (), TEXT_SIZE), flag);
+   FX_SG_MASTER_KNOB_send_Label_Value_to_GUI (d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, false, label.c_str (), flag);
 }
 
 void Engine_FX_Chain::FX_SG_MASTER_KNOB_send_Label_Value_to_GUI (int ID_RK_, int ID_LV_, int ID_FX_, int ID_SG,
-                                                                bool discard, char *text, bool flag)
+                                                                bool discard, const char *text, bool flag)
 {
-   if (discard)
-   {
-      delete [] text;
-      text = nullptr;
-   }
    int position = -1;
    const SG *copy = find_MASTER_SG (ID_RK_, ID_LV_, ID_FX_, ID_SG, &position);
    if (copy == nullptr)
    {
-      delete [] text;
       return;
    }
    const SG_DATA &d = *copy->data;
    // One label per control waits for the editor: without an editor, every
    // automation step would add a record for good.
-   ___POST (false, CMD_GUI_VALUE_LABEL, true, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, 0.f, 0.f, 0.f,
-            position, flag ? 1 : 0, 0, nullptr, text);
+   ___POST_Text (false, CMD_GUI_VALUE_LABEL, true, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, 0.f, 0.f, 0.f,
+                 position, flag ? 1 : 0, 0, discard ? nullptr : text);
 }
 
 SG_Processor *Engine_FX_Chain::SG_EDITOR_Pool_Take_Over (int control, float value)
@@ -335,42 +328,42 @@ void Engine_FX_Chain::SG_EDITOR_SGC_Global_Update_to_GUI (int ID_RK_, int ID_LV_
       ___POST (false, CMD_GUI_MORPH_POSITION, true, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, p, 0.f, 0.f, 0, 0, 0,
                nullptr, nullptr);
 
-      // The cached shape when the engine made one; building it here would
-      // hide the rebuild from the engine.
-      TAVO_SHAPE_Store *shape = (g->SG_LFO_SHAPE_MORPHED != nullptr) ? new TAVO_SHAPE_Store (g->SG_LFO_SHAPE_MORPHED)
-                                                                     : g->get_Current_Morph_Mix ();
       const float exact = (p == morph) ? 1.f : 0.f;
-      if (COMMAND_POST *r = find_pending (CMD_GUI_EDITOR_CURRENT_SHAPE, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG))
+      COMMAND_POST *r = find_pending (CMD_GUI_EDITOR_CURRENT_SHAPE, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG);
+      if (r == nullptr)
       {
-         COMMAND_POST_delete_Void_Pointer_From_Command (r->code, r->payload);
-         r->payload = shape;
-         r->f1 = exact;
+         r = ___POST (false, CMD_GUI_EDITOR_CURRENT_SHAPE, false, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, exact, 0.f, 0.f,
+                      0, 0, 0, nullptr, nullptr);
       }
-      else
+      if (r != nullptr)
       {
-         ___POST (false, CMD_GUI_EDITOR_CURRENT_SHAPE, false, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, exact, 0.f, 0.f,
-                  0, 0, 0, shape, nullptr);
+         r->f1 = exact;
+         // The cached shape when the engine made one; building it here would
+         // hide the rebuild from the engine.
+         if (g->SG_LFO_SHAPE_MORPHED != nullptr)
+         {
+            r->set_shape_copy (g->SG_LFO_SHAPE_MORPHED);
+         }
+         else
+         {
+            r->free_payload ();
+            r->payload = g->get_Current_Morph_Mix ();
+         }
       }
       d.SG_SHAPE_CHANGED = false;
    }
 
    // The waiting record takes the newer values in place: this runs at every
    // block, also while no editor takes the records.
-   if (COMMAND_POST *r = find_pending (CMD_GUI_EDITOR_CONTROLS, ID_RK_, ID_LV_, 0, ID_SG))
+   COMMAND_POST *r = find_pending (CMD_GUI_EDITOR_CONTROLS, ID_RK_, ID_LV_, 0, ID_SG);
+   if (r == nullptr)
    {
-      if (r->payload != nullptr)
-      {
-         *static_cast <SG_EDITOR_SGC_FOR_GUI_UPDATE *> (r->payload) = SG_EDITOR_SGC;
-      }
-      else
-      {
-         r->payload = new SG_EDITOR_SGC_FOR_GUI_UPDATE (SG_EDITOR_SGC);
-      }
+      r = ___POST (true, CMD_GUI_EDITOR_CONTROLS, false, ID_RK_, ID_LV_, 0, ID_SG, 0.f, 0.f, 0.f, 0, 0, 0,
+                   nullptr, nullptr);
    }
-   else
+   if (r != nullptr)
    {
-      ___POST (true, CMD_GUI_EDITOR_CONTROLS, false, ID_RK_, ID_LV_, 0, ID_SG, 0.f, 0.f, 0.f, 0, 0, 0,
-               new SG_EDITOR_SGC_FOR_GUI_UPDATE (SG_EDITOR_SGC), nullptr);
+      r->set_editor_feed_copy (SG_EDITOR_SGC);
    }
 }
 

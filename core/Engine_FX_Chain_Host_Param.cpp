@@ -264,6 +264,7 @@ void Engine_FX_Chain::HOST_PARAM_update_all_values_after_preset_Load ()
       // The block's poll compares with what the generators now hold: a
       // host that writes back its value from before the load is heard.
       record->last_value = v;
+      record->last_raw = std::numeric_limits <float>::quiet_NaN ();
    }
    for (SG *g : SG_CHAIN)
    {

@@ -1,20 +1,28 @@
 #include "core/POST_COMMAND.h"
 
 #include "core/COMMAND_POST.h"
+#include "core/COMMAND_POST_Pool.h"
 
-void POST_COMMAND::___POST (bool sender, int code, bool coalesce, int a, int b, int c, int d,
-                            float f1, float f2, float f3, int i1, int i2, int i3, void *payload, char *text)
+COMMAND_POST *POST_COMMAND::___POST (bool sender, int code, bool coalesce, int a, int b, int c, int d,
+                                     float f1, float f2, float f3, int i1, int i2, int i3, void *payload, char *text)
 {
    COMMAND_POST *record = coalesce ? find_pending (code, a, b, c, d) : nullptr;
    if (record != nullptr)
    {
-      delete [] record->text;
+      record->free_text ();
       // The record keeps its own payload; what it was given cannot be posted.
       COMMAND_POST_delete_Void_Pointer_From_Command (code, payload);
    }
    else
    {
-      record = new COMMAND_POST;
+      record = (post_pool != nullptr) ? post_pool->take () : new COMMAND_POST;
+      if (record == nullptr)
+      {
+         // The pool counted the drop.
+         COMMAND_POST_delete_Void_Pointer_From_Command (code, payload);
+         delete [] text;
+         return nullptr;
+      }
       record->sender = sender;
       record->code = code;
       record->pending = true;
@@ -32,6 +40,16 @@ void POST_COMMAND::___POST (bool sender, int code, bool coalesce, int a, int b, 
    record->i2 = i2;
    record->i3 = i3;
    record->text = text;
+   return record;
+}
+
+COMMAND_POST *POST_COMMAND::___POST_Text (bool sender, int code, bool coalesce, int a, int b, int c, int d,
+                                          float f1, float f2, float f3, int i1, int i2, int i3, const char *text)
+{
+   COMMAND_POST *record = ___POST (sender, code, coalesce, a, b, c, d, f1, f2, f3, i1, i2, i3, nullptr, nullptr);
+   if (record != nullptr)
+      record->set_text_copy (text);
+   return record;
 }
 
 void POST_COMMAND::___POST_Signal (int code)

@@ -36,6 +36,16 @@ void TavoAudioProcessor::processBlock (juce::AudioBuffer<float> &buffer, juce::M
    TAVO_processBlock (buffer, midi, getTotalNumInputChannels ());
 }
 
+void TavoAudioProcessor::processBlockBypassed (juce::AudioBuffer<float> &buffer, juce::MidiBuffer &midi)
+{
+   if (bypass_param == nullptr)
+   {
+      juce::AudioProcessor::processBlockBypassed (buffer, midi);
+      return;
+   }
+   TAVO_processBlock (buffer, midi, getTotalNumInputChannels (), true);
+}
+
 bool TavoAudioProcessor::Exchange_Editor_Exists ()
 {
    return getActiveEditor () != nullptr;

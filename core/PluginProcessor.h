@@ -15,6 +15,9 @@ public:
    void releaseResources () override;
    bool isBusesLayoutSupported (const BusesLayout &layouts) const override;
    void processBlock (juce::AudioBuffer<float> &buffer, juce::MidiBuffer &midi) override;
+   // The host's own bypass runs the road of the BYPASS switch, so that the
+   // audio stays as late as the latency the host compensates, and fades.
+   void processBlockBypassed (juce::AudioBuffer<float> &buffer, juce::MidiBuffer &midi) override;
 
    juce::AudioProcessorEditor *createEditor () override;
    bool hasEditor () const override;

@@ -115,7 +115,8 @@ void fill_state (FFX_SG_STATE &s, const SG_DATA &d, bool playing)
 
 } // namespace
 
-void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, juce::MidiBuffer &midi, int input_channels)
+void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, juce::MidiBuffer &midi, int input_channels,
+                                           bool host_bypass)
 {
    const int n = buffer.getNumSamples ();
    if (n <= 0)
@@ -131,7 +132,7 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
       return;
    }
    Exchange_Block_Begin ();
-   HOST_PARAM_Poll (gap);
+   HOST_PARAM_Poll (gap, host_bypass);
    COMMAND_Process_Messages ();
 
    Block_Read_Position ();
@@ -245,7 +246,7 @@ void TAVO_Engine_Block::Block_Resynchronise (bool gap)
    root_node->update_Sync (jump || clear, clear);
 }
 
-void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync)
+void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
 {
    const std::vector <TAVO_HOST_PARAM *> *list = root_node->HOST_PARAM;
    if (list == nullptr)
@@ -254,17 +255,29 @@ void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync)
    {
       if (record == nullptr || record->get_parameter () == nullptr)
          continue;
+      // The switch that the host's bypass holds is compared after the
+      // override, since its raw value stays while the bypass comes and goes.
+      const bool forced = record->editor_gesture.load () || resync || record == bypass_param;
       float v = 0.f;
       if (! record->is_choice)
       {
-         v = clamp_unit (record->get_parameter ()->getValue ());
+         // The normalised value is worked out only when the raw one moved.
+         const float raw = record->param_float->get ();
+         if (raw == record->last_raw && ! forced)
+            continue;
+         record->last_raw = raw;
+         v = clamp_unit (record->param_float->convertTo0to1 (raw));
       }
       else if (const int k = record->choice_count; k > 0)
       {
          const int i = std::clamp (record->param_choice->getIndex (), 0, k - 1);
          v = (i == k - 1) ? 1.f : (i == 0) ? 0.f : float (i) * (1.f / float (k - 1));
       }
-      if (v == record->last_value && ! record->editor_gesture.load () && ! resync)
+      // The host's bypass holds the switch on without touching the host's
+      // own value of it.
+      if (host_bypass && record == bypass_param)
+         v = 1.f;
+      if (v == record->last_value && ! forced)
          continue;
       root_node->HOST_PARAM_apply_value (*record, v);
    }
@@ -292,10 +305,9 @@ void TAVO_Engine_Block::Editor_Feed_Generator (SG &g)
       if (const SG *label = root.find_SG_or_FX_Param (0, d.CONNECTED_TO_CHILD_FX_LABEL_LV, d.CONNECTED_TO_CHILD_FX_LABEL_FX,
                                                       d.CONNECTED_TO_CHILD_FX_LABEL_SG))
       {
-         juce::String text;
+         UNIT_Text text;
          UNIT_get_LABEL (text, label_unit (*label->data), label->data->SG_GUI_POS_CURRENT_IN);
-         root.FX_SG_MASTER_KNOB_send_Label_Value_to_GUI (d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, false,
-                                                        COMMAND_new_Text (text.toRawUTF8 (), SG_DATA::TEXT_SIZE), false);
+         root.FX_SG_MASTER_KNOB_send_Label_Value_to_GUI (d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, false, text.c_str (), false);
       }
    }
 
@@ -322,35 +334,25 @@ void TAVO_Engine_Block::Editor_Feed_Generator (SG &g)
          // The waiting record takes the news in place. Without a newer
          // shape it keeps the one the editor has not seen yet.
          if (shape != nullptr)
-         {
-            if (r->payload != nullptr)
-               static_cast <TAVO_SHAPE_Store *> (r->payload)->copy_from_store (shape);
-            else
-               r->payload = new TAVO_SHAPE_Store (shape);
-         }
+            r->set_shape_copy (shape);
          r->f1 = d.SG_GUI_POS_CURRENT_IN;
          r->f2 = d.SG_GUI_POS_CURRENT_OUT;
          r->f3 = follow_value;
          if (d.SG_HISTORY_PENDING)
          {
-            if (r->extra == nullptr)
-               r->extra = new FFX_SG_STATE;
-            fill_state (*r->extra, d, playing);
+            fill_state (r->state_extra (), d, playing);
             r->i1 = index;
          }
       }
-      else
+      else if (COMMAND_POST *posted = root.___POST (false, CMD_GUI_MASTER_VALUE, false, c.ID_RK, c.ID_LV, c.ID_FX,
+                                                    c.ID_SG, d.SG_GUI_POS_CURRENT_IN, d.SG_GUI_POS_CURRENT_OUT,
+                                                    follow_value, index, d.SG_GRID_X, d.SG_GRID_Y, nullptr, nullptr))
       {
-         root.___POST (false, CMD_GUI_MASTER_VALUE, false, c.ID_RK, c.ID_LV, c.ID_FX, c.ID_SG,
-                       d.SG_GUI_POS_CURRENT_IN, d.SG_GUI_POS_CURRENT_OUT, follow_value, index, d.SG_GRID_X, d.SG_GRID_Y,
-                       (shape != nullptr) ? new TAVO_SHAPE_Store (shape) : nullptr, nullptr);
-         COMMAND_POST &posted = *root.POST_list.back ();
-         posted.shape_count = int32_t (g.SG_LFO_SHAPE.size ());
+         if (shape != nullptr)
+            posted->set_shape_copy (shape);
+         posted->shape_count = int32_t (g.SG_LFO_SHAPE.size ());
          if (d.SG_HISTORY_PENDING)
-         {
-            posted.extra = new FFX_SG_STATE;
-            fill_state (*posted.extra, d, playing);
-         }
+            fill_state (posted->state_extra (), d, playing);
       }
    }
 
@@ -443,8 +445,10 @@ void TAVO_Engine_Block::Display_Data_Post (WTS_Structure &request)
       return;
    int index = -1;
    root.find_MASTER_SG (0, request.requester_lv, 0, request.requester_sg, &index);
-   root.___POST (false, CMD_GUI_DISPLAY_DATA, false, 0, request.requester_lv, -1, request.requester_sg, 0.f, 0.f, 0.f,
-                 index, 0, 0, request.shape, nullptr);
+   if (COMMAND_POST *r = root.___POST (false, CMD_GUI_DISPLAY_DATA, false, 0, request.requester_lv, -1,
+                                       request.requester_sg, 0.f, 0.f, 0.f, index, 0, 0, nullptr, nullptr))
+      r->set_shape_copy (request.shape);
+   // The request's curve is free for the next one.
    request.shape = nullptr;
 }
 
@@ -454,6 +458,7 @@ void TAVO_Engine_Block::Analysis_Write (WTS_Structure &request)
       return;
    request.analysis_present = false;
    Engine_FX_Chain &root = *root_node;
+   root.written_between_slices = true;
    if (host_params != nullptr)
    {
       for (const TAVO_HOST_PARAM *record : *host_params)

@@ -11,8 +11,11 @@ struct WTS_Structure;
 // The audio block road: everything the host's processBlock does, from the
 // exchange claim through the parameter poll, the editor's commands, the
 // transport, the editor feed and MIDI notes to the 64-sample slices and the
-// clip. Runs on the audio thread; once the buffers and records it keeps
-// have been made, a block with steady parameters allocates nothing.
+// clip. Runs on the audio thread. Once the processor is prepared a block
+// allocates and frees nothing: records, their texts, state records and
+// curves come from the record pool, labels are formatted into fixed
+// buffers. Only the editor's commands (preset files, shape edits, rebuilds)
+// allocate.
 class TAVO_Engine_Block : public TAVO_Engine_Lifecycle
 {
 public:
@@ -28,8 +31,11 @@ public:
    // The host's block. Channels from input_channels on are outputs only and
    // start silent. A block of 0 samples returns at once. Non-finite input
    // samples of channels 1 and 2 become 0 and the final clip maps NaN to 0;
-   // at a rate above MAX_SAMPLE_RATE both channels pass untouched.
-   void TAVO_processBlock (juce::AudioBuffer <float> &buffer, juce::MidiBuffer &midi, int input_channels);
+   // at a rate above MAX_SAMPLE_RATE both channels pass untouched. With
+   // host_bypass set the block runs as with the BYPASS switch on: the same
+   // fade, and the dry signal as late as the reported latency.
+   void TAVO_processBlock (juce::AudioBuffer <float> &buffer, juce::MidiBuffer &midi, int input_channels,
+                           bool host_bypass = false);
 
    // One slice of count (at most 64) samples from start, channels 1 and 2:
    // meters, the slot tree, display data and analysis values. A non-finite
@@ -46,7 +52,7 @@ protected:
 private:
    void Block_Read_Position ();
    void Block_Resynchronise (bool gap);
-   void HOST_PARAM_Poll (bool resync);
+   void HOST_PARAM_Poll (bool resync, bool host_bypass);
    void Editor_Timed_Feed ();
    void Editor_Feed_Generator (SG &g);
    void MIDI_Note_Input (const juce::MidiBuffer &midi);

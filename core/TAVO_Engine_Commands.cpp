@@ -39,10 +39,8 @@ void TAVO_Engine_Commands::COMMAND_Process_Messages ()
       }
       COMMAND_Run (*r);
       // What the handler did not keep goes now, not with the record.
-      COMMAND_POST_delete_Void_Pointer_From_Command (r->code, r->payload);
-      r->payload = nullptr;
-      delete [] r->text;
-      r->text = nullptr;
+      r->free_payload ();
+      r->free_text ();
       r->pending = false;
    }
 }

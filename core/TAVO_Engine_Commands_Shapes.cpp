@@ -55,8 +55,7 @@ constexpr Control_Label CONTROL_LABELS [SGC_COUNT] =
 template <class T>
 std::unique_ptr <T> take_payload (COMMAND_POST &r)
 {
-   std::unique_ptr <T> p (static_cast <T *> (r.payload));
-   r.payload = nullptr;
+   std::unique_ptr <T> p (static_cast <T *> (r.take_payload ()));
    return p;
 }
 
@@ -364,8 +363,7 @@ void TAVO_Engine_Commands::COMMAND_Shapes (COMMAND_POST &r, SG &g)
    }
    case CMD_ENGINE_REORDER_SHAPES:
    {
-      const std::unique_ptr <int32_t []> order (static_cast <int32_t *> (r.payload));
-      r.payload = nullptr;
+      const std::unique_ptr <int32_t []> order (static_cast <int32_t *> (r.take_payload ()));
       if (is_shape_order (order.get (), r.i1, n))
       {
          GUI_Update_reorder_shapes (&g, order.get (), r.i1);

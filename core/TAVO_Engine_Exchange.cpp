@@ -22,7 +22,7 @@ void keep_pending (std::vector <COMMAND_POST *> &list)
       }
       else
       {
-         delete record;
+         COMMAND_POST_release (record);
       }
    }
    list.resize (kept);
@@ -133,7 +133,7 @@ bool TAVO_Engine_Exchange::COMMAND_Exchange_with_GUI (std::vector <COMMAND_POST 
       }
       else
       {
-         delete record;
+         COMMAND_POST_release (record);
       }
    }
    new_records.clear ();

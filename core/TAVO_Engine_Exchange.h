@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/COMMAND_POST_Pool.h"
 #include "core/POST_COMMAND.h"
 
 #include <atomic>
@@ -76,6 +77,8 @@ public:
    // discarded.
    static void COMMAND_Prune_GUI_Incoming (std::vector <COMMAND_POST *> &incoming);
 
+   // The engine's records; sized when the processor is prepared.
+   COMMAND_POST_Pool record_pool;
    std::vector <COMMAND_POST *> inbound_list;
    std::vector <COMMAND_POST *> handover_list;
    // The slot tree's root; owned by the processor.

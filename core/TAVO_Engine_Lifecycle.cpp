@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -26,6 +27,7 @@ constexpr int INIT_META_SLOTS_FROM = 24;
 constexpr const char *INIT_FILE = "INIT.txt";
 // The preset loader's path buffer holds 511 bytes of text.
 constexpr int INIT_PATH_MAX = 511;
+constexpr const char *BYPASS_NAME = "BYPASS";
 
 // The number that follows the update prefix: its leading digits, 0 without
 // any; saturates far above any number that counts.
@@ -81,6 +83,10 @@ void TAVO_Engine_Lifecycle::Engine_Construct ()
       pool.push_back (node);
    }
    root_node = new Engine_FX_Chain (0, 0, -1, bezier.get (), &pool, nullptr);
+   // The design's own posts come before the tree's size is known.
+   record_pool.reserve (RECORDS_AT_START);
+   post_pool = &record_pool;
+   root_node->post_pool = &record_pool;
    last_feed_time = block_clock ();
    Clear_All_POST ();
    root_node->prepareToPlay (MIN_SAMPLE_RATE, 0);
@@ -99,10 +105,13 @@ void TAVO_Engine_Lifecycle::Engine_Construct ()
    host_params = root_node->HOST_PARAM;
    if (host_params != nullptr)
    {
-      for (const TAVO_HOST_PARAM *record : *host_params)
+      for (TAVO_HOST_PARAM *record : *host_params)
       {
          if (record != nullptr && record->get_parameter () != nullptr)
             Host_Add_Parameter (record->get_parameter ());
+         if (record != nullptr && bypass_param == nullptr && record->is_choice && record->choice_count == 2
+             && std::strcmp (record->name, BYPASS_NAME) == 0)
+            bypass_param = record;
       }
    }
 
@@ -112,6 +121,32 @@ void TAVO_Engine_Lifecycle::Engine_Construct ()
       root_node->Load_VELQ_Preset (init.toRawUTF8 (), nullptr);
    // The first editor starts from its own defaults.
    root_node->editor_restore = false;
+   Engine_Size_Record_Pool ();
+}
+
+void TAVO_Engine_Lifecycle::Engine_Size_Record_Pool ()
+{
+   // What waits for the editor at most: per master control copy one value
+   // record (510) and one label (512), per generator one display-data record
+   // (511) and one label of its own, meters and the shape editor's records;
+   // the same again in the editor's hands, and room for what commands post.
+   const Engine_FX_Chain &root = *root_node;
+   const size_t waiting = 2 * root.MASTER_SG_CHAIN.size () + 2 * root.SG_CHAIN.size () + RECORDS_PER_BLOCK;
+   record_pool.reserve (2 * waiting + RECORDS_FOR_COMMANDS);
+   // The editor's exchange may be emptying the lists meanwhile.
+   Exchange_Claim (EXCHANGE_EDITOR);
+   POST_list.reserve (record_pool.capacity ());
+   root_node->POST_list.reserve (record_pool.capacity ());
+   Exchange_Release (EXCHANGE_EDITOR);
+   // Each "WAV" generator registers its display-data request at its first
+   // slice; the requests are made here.
+   size_t wav = 0;
+   for (const SG *g : root.SG_CHAIN)
+   {
+      if (g != nullptr && g->data->SG_MODE == SG_MODE_WAV)
+         ++ wav;
+   }
+   _WTS_Reserve_Requests (display_requests, wav);
 }
 
 juce::File TAVO_Engine_Lifecycle::Engine_Find_Update_File (const juce::File &updates_folder)
@@ -227,6 +262,7 @@ void TAVO_Engine_Lifecycle::TAVO_prepareToPlay (double host_sample_rate)
    {
       root_node->prepareToPlay (sample_rate, latency);
       root_node->set_PREFERENCES_Compute_Waveforms (waveform);
+      Engine_Size_Record_Pool ();
    }
    if (latency != host_latency)
    {

@@ -43,6 +43,11 @@ public:
    static constexpr double LOOK_AHEAD_MS = 19.0;
    static constexpr int SLICE = 64;
    static constexpr int SLICE_SCRATCH = 67;
+   // Records for the editor: before the design is loaded; per block beyond
+   // the per-generator ones (meters, shape editor); for commands.
+   static constexpr size_t RECORDS_AT_START = 256;
+   static constexpr size_t RECORDS_PER_BLOCK = 16;
+   static constexpr size_t RECORDS_FOR_COMMANDS = 256;
 
    TAVO_Engine_Lifecycle ();
    // Marks the processor as closing, then frees what it owns.
@@ -73,6 +78,9 @@ public:
    static juce::File Engine_Find_Update_File (const juce::File &updates_folder);
 
    std::vector <TAVO_HOST_PARAM *> *host_params = nullptr;   // owned records
+   // The design's "BYPASS" switch, which the host's bypass drives; null
+   // when the design has none.
+   TAVO_HOST_PARAM *bypass_param = nullptr;
    std::vector <WTS_Structure *> display_requests;          // owned
    std::vector <SG_Processor *> pool;                        // owned, 18 nodes
    std::unique_ptr <fast_Bezier> bezier;
@@ -116,6 +124,8 @@ protected:
 
 private:
    static uint32_t default_clock ();
+   // Sizes the record pool and the outgoing lists for the slot tree.
+   void Engine_Size_Record_Pool ();
    // Step 11: the chosen update, else (also when it is no design) the
    // built-in document.
    void Engine_Load_Design ();

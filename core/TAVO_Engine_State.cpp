@@ -24,8 +24,10 @@ void TAVO_Engine_State::State_Restore (const void *data, int size_in_bytes)
    const std::unique_ptr <juce::XmlElement> document = _getXmlFromBinary (data, size_in_bytes);
    if (document == nullptr || ! document->getTagName ().equalsIgnoreCase ("PRESET"))
    {
-      juce::Logger::writeToLog ("Host state ignored: the chunk of " + juce::String (size_in_bytes)
-                                + " bytes holds no PRESET document");
+      // Once per instance: a host or a fuzzer may send thousands.
+      if (! _rejection_logged.exchange (true))
+         juce::Logger::writeToLog ("Host state ignored: the chunk of " + juce::String (size_in_bytes)
+                                   + " bytes holds no PRESET document");
       return;
    }
 

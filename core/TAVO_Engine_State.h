@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+
 // The processor's host state: the preset document of the root node, with
 // the editor height and the current preset name, in the binary XML wrapper.
 // Both sides hold the exchange claim while they touch the slot tree, so that
@@ -17,7 +19,7 @@ public:
    // Applies a state under the state lock with processing suspended; every
    // preset element is applied, whatever the load mode, and the host
    // parameters are refreshed. A chunk without a PRESET document changes
-   // nothing and writes one log line.
+   // nothing; the first such chunk of an instance writes one log line.
    void State_Restore (const void *data, int size_in_bytes);
 
    // The editor's height in pixels, saved with the state.
@@ -29,4 +31,5 @@ protected:
 
 private:
    juce::CriticalSection _state_lock;
+   std::atomic <bool> _rejection_logged { false };
 };

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace juce
@@ -27,6 +28,9 @@ struct TAVO_HOST_PARAM
    juce::AudioParameterFloat *param_float = nullptr;
    // The normalised value last applied to the generators by the audio block.
    float last_value = 0.f;
+   // The float parameter's own value at the audio block's last poll: while it
+   // stays, so does its normalised value.
+   float last_raw = std::numeric_limits <float>::quiet_NaN ();
    // Set by the editor around a drag of the control, read by the audio block.
    std::atomic <bool> editor_gesture { false };
    // The final label carries ":HASFOL:"; read by the editor while it drags.

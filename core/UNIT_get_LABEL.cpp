@@ -4,30 +4,76 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+
+UNIT_Text::UNIT_Text ()
+{
+   _text [0] = '\0';
+}
+
+void UNIT_Text::clear ()
+{
+   _length = 0;
+   _text [0] = '\0';
+}
+
+void UNIT_Text::append (const char *utf8, size_t n)
+{
+   size_t k = std::min (n, SIZE - 1 - _length);
+   // A text cut short ends with a whole character.
+   if (k < n)
+   {
+      while (k > 0 && (static_cast <unsigned char> (utf8 [k]) & 0xC0u) == 0x80u)
+         -- k;
+   }
+   std::memcpy (_text + _length, utf8, k);
+   _length += k;
+   _text [_length] = '\0';
+}
+
+void UNIT_Text::append (const char *utf8_0)
+{
+   append (utf8_0, std::strlen (utf8_0));
+}
+
+void UNIT_Text::append_word (const char *utf8_0)
+{
+   // No translation table is installed as a rule; only one would make the
+   // framework's lookup (which allocates and locks) change anything.
+   if (juce::LocalisedStrings::getCurrentMappings () == nullptr)
+   {
+      append (utf8_0);
+      return;
+   }
+   const juce::String word = juce::translate (juce::String (juce::CharPointer_UTF8 (utf8_0)));
+   append (word.toRawUTF8 ());
+}
 
 namespace
 {
 
-juce::String tr (const char *utf8_0)
-{
-   return juce::translate (juce::String (juce::CharPointer_UTF8 (utf8_0)));
-}
-
 // Fixed-point with the given decimals, or up to six significant digits for
 // none, always with a point: to_chars ignores every locale.
-void append_number (juce::String &text, double x, int decimals)
+void append_number (UNIT_Text &text, double x, int decimals)
 {
    char buf [384];
    const std::to_chars_result res = (decimals > 0)
       ? std::to_chars (buf, buf + sizeof (buf), x, std::chars_format::fixed, decimals)
       : std::to_chars (buf, buf + sizeof (buf), x, std::chars_format::general, 6);
-   text += juce::String (buf, size_t (res.ptr - buf));
+   text.append (buf, size_t (res.ptr - buf));
 }
 
-void append_number (juce::String &text, double x, int decimals, const char *unit_0)
+void append_number (UNIT_Text &text, double x, int decimals, const char *unit_0)
 {
    append_number (text, x, decimals);
-   text += tr (unit_0);
+   text.append_word (unit_0);
+}
+
+void append_int (UNIT_Text &text, int x)
+{
+   char buf [16];
+   const std::to_chars_result res = std::to_chars (buf, buf + sizeof (buf), x);
+   text.append (buf, size_t (res.ptr - buf));
 }
 
 // The entry nearest to v × (m − 1), halves going up, in single precision.
@@ -46,9 +92,9 @@ int list_index (float v, int m)
 }
 
 template <size_t M>
-void append_from_list (juce::String &text, const char *const (&list) [M], float v)
+void append_from_list (UNIT_Text &text, const char *const (&list) [M], float v)
 {
-   text += tr (list [list_index (v, int (M))]);
+   text.append_word (list [list_index (v, int (M))]);
 }
 
 double fourth_power (float v)
@@ -58,26 +104,26 @@ double fourth_power (float v)
 }
 
 // The dry and the wet share in percent, "=" in the exact middle.
-void append_share (juce::String &text, float value, float dry, float wet)
+void append_share (UNIT_Text &text, float value, float dry, float wet)
 {
    if (value == 0.5f)
    {
-      text += tr ("=");
+      text.append_word ("=");
       return;
    }
    append_number (text, std::min (100.0f, dry), 1);
-   text += "-";
+   text.append ("-");
    append_number (text, std::min (100.0f, wet), 1);
 }
 
-void append_multiplier (juce::String &text, float v, float top)
+void append_multiplier (UNIT_Text &text, float v, float top)
 {
    if (v == 0.0f)
    {
-      text += tr ("Off");
+      text.append_word ("Off");
       return;
    }
-   text += tr ("x");
+   text.append_word ("x");
    append_number (text, std::clamp (1.0f + (top - 1.0f) * v, 1.0f, top), 1);
 }
 
@@ -182,16 +228,16 @@ static_assert (std::size (grids) == 14);
 
 } // namespace
 
-void UNIT_note_to_string (juce::String &text, int note)
+void UNIT_note_to_string (UNIT_Text &text, int note)
 {
    // Floored, so that no note can index outside the name table.
    const int pitch = ((note % 12) + 12) % 12;
    const int octave = (note - pitch) / 12 - 2;
-   text += tr (note_names [pitch]);
-   text += juce::String (octave);
+   text.append_word (note_names [pitch]);
+   append_int (text, octave);
 }
 
-void UNIT_getString_Time_Second_or_MS (juce::String &text, float seconds)
+void UNIT_getString_Time_Second_or_MS (UNIT_Text &text, float seconds)
 {
    if (seconds >= 1.0f)
       append_number (text, seconds, 2, " s");
@@ -201,135 +247,135 @@ void UNIT_getString_Time_Second_or_MS (juce::String &text, float seconds)
       append_number (text, std::round (seconds * 1000.0f), 0, " ms");
 }
 
-void UNIT_getString_Hz (juce::String &text, float hz)
+void UNIT_getString_Hz (UNIT_Text &text, float hz)
 {
    append_number (text, hz, 2, " Hz");
 }
 
-void UNIT_getString_Percent (juce::String &text, float value)
+void UNIT_getString_Percent (UNIT_Text &text, float value)
 {
    append_number (text, value * 100.0f, 1, " %");
 }
 
-void UNIT_getString_Percent_BI (juce::String &text, float value)
+void UNIT_getString_Percent_BI (UNIT_Text &text, float value)
 {
    append_number (text, value * 200.0f - 100.0f, 1, " %");
 }
 
-void UNIT_getString_Percent_BI_05 (juce::String &text, float value)
+void UNIT_getString_Percent_BI_05 (UNIT_Text &text, float value)
 {
    append_number (text, value * 100.0f - 50.0f, 1, " %");
 }
 
-void UNIT_getString_Pan (juce::String &text, float value)
+void UNIT_getString_Pan (UNIT_Text &text, float value)
 {
    if (std::abs (value - 0.5f) < 0.01f)
    {
-      text += tr ("Center");
+      text.append_word ("Center");
    }
    else if (value < 0.5f)
    {
-      text += tr ("L");
+      text.append_word ("L");
       append_number (text, (0.5f - value) * 200.0f, 1);
    }
    else
    {
-      text += tr ("R");
+      text.append_word ("R");
       append_number (text, (value - 0.5f) * 200.0f, 1);
    }
 }
 
-void UNIT_getString_Active (juce::String &text, float value)
+void UNIT_getString_Active (UNIT_Text &text, float value)
 {
-   text += tr (value < 0.5f ? "Off" : "On");
+   text.append_word (value < 0.5f ? "Off" : "On");
 }
 
-void UNIT_getString_Percent_DW (juce::String &text, float value)
+void UNIT_getString_Percent_DW (UNIT_Text &text, float value)
 {
    append_share (text, value, (1.0f - value) * 200.0f, value * 200.0f);
 }
 
-void UNIT_getString_dB (juce::String &text, float gain)
+void UNIT_getString_dB (UNIT_Text &text, float gain)
 {
    const float db = 20.0f * std::log10 (gain);
    if (db < -96.0f)
-      text += tr ("-inf.");
+      text.append_word ("-inf.");
    else
       append_number (text, db, 1, " dB");
 }
 
-void UNIT_getString_RINGMOD_FREQUENCY (juce::String &text, float value)
+void UNIT_getString_RINGMOD_FREQUENCY (UNIT_Text &text, float value)
 {
    append_number (text, 1.0f + 7999.0f * value, 1, "ms");
 }
 
-void UNIT_getString_VFILTER_FREQ (juce::String &text, float value)
+void UNIT_getString_VFILTER_FREQ (UNIT_Text &text, float value)
 {
    append_number (text, 9.0f + 2891.0f * value, 1, "Hz");
 }
 
-void UNIT_getString_FLANGER_POS (juce::String &text, float value)
+void UNIT_getString_FLANGER_POS (UNIT_Text &text, float value)
 {
    append_number (text, 25.0f + 2975.0f * value, 1, "Hz");
 }
 
-void UNIT_getString_PHASER_POS (juce::String &text, float value)
+void UNIT_getString_PHASER_POS (UNIT_Text &text, float value)
 {
    append_number (text, 50.0f + 4950.0f * value, 1, "ms");
 }
 
-void UNIT_getString_QZ_COLORME_FORMANT_NUM (juce::String &text, float value)
+void UNIT_getString_QZ_COLORME_FORMANT_NUM (UNIT_Text &text, float value)
 {
-   text += tr (value < 0.5f ? "2 Formants" : "3 Formants");
+   text.append_word (value < 0.5f ? "2 Formants" : "3 Formants");
 }
 
-void UNIT_getString_QZ_COLORME_VOWELS (juce::String &text, float value)
+void UNIT_getString_QZ_COLORME_VOWELS (UNIT_Text &text, float value)
 {
    append_from_list (text, vowels, value);
 }
 
-void UNIT_getString_QZ_COLORME_VOWELS_N_SET (juce::String &text, float value)
+void UNIT_getString_QZ_COLORME_VOWELS_N_SET (UNIT_Text &text, float value)
 {
    append_from_list (text, vowel_sets, value);
 }
 
-void UNIT_getString_TAVO_UNIT_QZ_MOOGLPF_MODE (juce::String &text, float value)
+void UNIT_getString_TAVO_UNIT_QZ_MOOGLPF_MODE (UNIT_Text &text, float value)
 {
    append_from_list (text, ladder_modes, value);
 }
 
-void UNIT_getString_CrossFade (juce::String &text, float value)
+void UNIT_getString_CrossFade (UNIT_Text &text, float value)
 {
    append_share (text, value, (1.0f - value) * 100.0f, value * 100.0f);
 }
 
-void UNIT_getString_CrossFadeSqr (juce::String &text, float value)
+void UNIT_getString_CrossFadeSqr (UNIT_Text &text, float value)
 {
    const float s = std::sqrt (value);
    append_share (text, value, (1.0f - s) * 100.0f, s * 100.0f);
 }
 
-void UNIT_getString_Mult_100 (juce::String &text, float value)
+void UNIT_getString_Mult_100 (UNIT_Text &text, float value)
 {
    append_multiplier (text, value, 100.0f);
 }
 
-void UNIT_getString_Mult_10 (juce::String &text, float value)
+void UNIT_getString_Mult_10 (UNIT_Text &text, float value)
 {
    append_multiplier (text, value, 10.0f);
 }
 
-void UNIT_getString_MOOGFILTER_FREQ (juce::String &text, float value)
+void UNIT_getString_MOOGFILTER_FREQ (UNIT_Text &text, float value)
 {
    append_number (text, 20.0 + 9980.0 * fourth_power (value), 1, "Hz");
 }
 
-void UNIT_getString_NOISE_VOSTANE_GAIN (juce::String &text, float value)
+void UNIT_getString_NOISE_VOSTANE_GAIN (UNIT_Text &text, float value)
 {
    append_number (text, 12.0f * value - 6.0f, 1, " dB");
 }
 
-void UNIT_get_LABEL (juce::String &text, int kind, float value)
+void UNIT_get_LABEL (UNIT_Text &text, int kind, float value)
 {
    switch (kind)
    {
@@ -360,16 +406,16 @@ void UNIT_get_LABEL (juce::String &text, int kind, float value)
       const int index = list_index (value, 17);
       if (index == 0)
       {
-         text += tr ("Off");
+         text.append_word ("Off");
       }
       else
       {
-         text += tr ("WS ");
-         text += juce::String (index);
+         text.append_word ("WS ");
+         append_int (text, index);
       }
       break;
    }
-   case 18: text += tr ("Unused"); break;
+   case 18: text.append_word ("Unused"); break;
    case 19: UNIT_getString_VFILTER_FREQ (text, value); break;
    case 20: UNIT_getString_FLANGER_POS (text, value); break;
    case 21: UNIT_getString_PHASER_POS (text, value); break;
@@ -390,7 +436,7 @@ void UNIT_get_LABEL (juce::String &text, int kind, float value)
    case 52: append_from_list (text, off_on, value); break;
    case 53: append_from_list (text, ring_sources, value); break;
    case 54: append_from_list (text, first_names, value); break;
-   case 55: text += tr ("x16"); break;
+   case 55: text.append_word ("x16"); break;
    case 56: append_from_list (text, second_names, value); break;
    case 57: append_from_list (text, grids, value); break;
    case 58:
@@ -399,15 +445,157 @@ void UNIT_get_LABEL (juce::String &text, int kind, float value)
    case 59: UNIT_getString_MOOGFILTER_FREQ (text, value); break;
    case 60: UNIT_getString_NOISE_VOSTANE_GAIN (text, value); break;
    case 61:
-   case 62: text += juce::String (list_index (value, 16) + 1); break;
+   case 62: append_int (text, list_index (value, 16) + 1); break;
    case 63:
    {
       const int index = list_index (value, 11);
-      text += (index == 0) ? tr ("Off") : juce::String (index);
+      if (index == 0)
+         text.append_word ("Off");
+      else
+         append_int (text, index);
       break;
    }
    default:
       // 26 to 40, 49, 51 (the empty text) and kinds outside 0 to 63.
       break;
    }
+}
+
+// The same texts appended to a framework string.
+namespace
+{
+
+template <typename F>
+void append_label (juce::String &text, F &&fill)
+{
+   UNIT_Text t;
+   fill (t);
+   text += juce::String (juce::CharPointer_UTF8 (t.c_str ()));
+}
+
+} // namespace
+
+void UNIT_note_to_string (juce::String &text, int note)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_note_to_string (t, note); });
+}
+
+void UNIT_getString_Time_Second_or_MS (juce::String &text, float seconds)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_Time_Second_or_MS (t, seconds); });
+}
+
+void UNIT_getString_Hz (juce::String &text, float hz)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_Hz (t, hz); });
+}
+
+void UNIT_getString_Percent (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_Percent (t, value); });
+}
+
+void UNIT_getString_Percent_BI (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_Percent_BI (t, value); });
+}
+
+void UNIT_getString_Percent_BI_05 (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_Percent_BI_05 (t, value); });
+}
+
+void UNIT_getString_Pan (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_Pan (t, value); });
+}
+
+void UNIT_getString_Active (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_Active (t, value); });
+}
+
+void UNIT_getString_Percent_DW (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_Percent_DW (t, value); });
+}
+
+void UNIT_getString_dB (juce::String &text, float gain)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_dB (t, gain); });
+}
+
+void UNIT_getString_RINGMOD_FREQUENCY (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_RINGMOD_FREQUENCY (t, value); });
+}
+
+void UNIT_getString_VFILTER_FREQ (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_VFILTER_FREQ (t, value); });
+}
+
+void UNIT_getString_FLANGER_POS (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_FLANGER_POS (t, value); });
+}
+
+void UNIT_getString_PHASER_POS (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_PHASER_POS (t, value); });
+}
+
+void UNIT_getString_QZ_COLORME_FORMANT_NUM (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_QZ_COLORME_FORMANT_NUM (t, value); });
+}
+
+void UNIT_getString_QZ_COLORME_VOWELS (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_QZ_COLORME_VOWELS (t, value); });
+}
+
+void UNIT_getString_QZ_COLORME_VOWELS_N_SET (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_QZ_COLORME_VOWELS_N_SET (t, value); });
+}
+
+void UNIT_getString_TAVO_UNIT_QZ_MOOGLPF_MODE (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_TAVO_UNIT_QZ_MOOGLPF_MODE (t, value); });
+}
+
+void UNIT_getString_CrossFade (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_CrossFade (t, value); });
+}
+
+void UNIT_getString_CrossFadeSqr (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_CrossFadeSqr (t, value); });
+}
+
+void UNIT_getString_Mult_100 (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_Mult_100 (t, value); });
+}
+
+void UNIT_getString_Mult_10 (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_Mult_10 (t, value); });
+}
+
+void UNIT_getString_MOOGFILTER_FREQ (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_MOOGFILTER_FREQ (t, value); });
+}
+
+void UNIT_getString_NOISE_VOSTANE_GAIN (juce::String &text, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_getString_NOISE_VOSTANE_GAIN (t, value); });
+}
+
+void UNIT_get_LABEL (juce::String &text, int kind, float value)
+{
+   append_label (text, [=] (UNIT_Text &t) { UNIT_get_LABEL (t, kind, value); });
 }

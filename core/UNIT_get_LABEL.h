@@ -8,7 +8,30 @@
 
 // Display texts of normalised values. Every function appends to the text it
 // is given and never clears it; fixed words go through juce::translate.
-// Numbers never follow the process locale.
+// Numbers never follow the process locale. Each comes in two forms: into a
+// framework string, and into a fixed buffer, which allocates nothing (the
+// audio thread's labels).
+
+// A fixed text buffer; a text that does not fit is cut after its last whole
+// character.
+class UNIT_Text
+{
+public:
+   static constexpr size_t SIZE = 128;
+
+   UNIT_Text ();
+   void clear ();
+   void append (const char *utf8, size_t n);
+   void append (const char *utf8_0);
+   // A fixed word, translated when a translation table is installed.
+   void append_word (const char *utf8_0);
+   const char *c_str () const { return _text; }
+   size_t size () const { return _length; }
+
+private:
+   char _text [SIZE];
+   size_t _length = 0;
+};
 
 // Unit kinds, 0 to 63; only the ladder-filter mode is named by its callers.
 enum TAVO_UNIT : int32_t
@@ -54,3 +77,30 @@ void UNIT_getString_Mult_100 (juce::String &text, float value);
 void UNIT_getString_Mult_10 (juce::String &text, float value);
 void UNIT_getString_MOOGFILTER_FREQ (juce::String &text, float value);
 void UNIT_getString_NOISE_VOSTANE_GAIN (juce::String &text, float value);
+
+// The same into a fixed buffer.
+void UNIT_get_LABEL (UNIT_Text &text, int kind, float value);
+void UNIT_note_to_string (UNIT_Text &text, int note);
+void UNIT_getString_Time_Second_or_MS (UNIT_Text &text, float seconds);
+void UNIT_getString_Hz (UNIT_Text &text, float hz);
+void UNIT_getString_Percent (UNIT_Text &text, float value);
+void UNIT_getString_Percent_BI (UNIT_Text &text, float value);
+void UNIT_getString_Percent_BI_05 (UNIT_Text &text, float value);
+void UNIT_getString_Pan (UNIT_Text &text, float value);
+void UNIT_getString_Active (UNIT_Text &text, float value);
+void UNIT_getString_Percent_DW (UNIT_Text &text, float value);
+void UNIT_getString_dB (UNIT_Text &text, float gain);
+void UNIT_getString_RINGMOD_FREQUENCY (UNIT_Text &text, float value);
+void UNIT_getString_VFILTER_FREQ (UNIT_Text &text, float value);
+void UNIT_getString_FLANGER_POS (UNIT_Text &text, float value);
+void UNIT_getString_PHASER_POS (UNIT_Text &text, float value);
+void UNIT_getString_QZ_COLORME_FORMANT_NUM (UNIT_Text &text, float value);
+void UNIT_getString_QZ_COLORME_VOWELS (UNIT_Text &text, float value);
+void UNIT_getString_QZ_COLORME_VOWELS_N_SET (UNIT_Text &text, float value);
+void UNIT_getString_TAVO_UNIT_QZ_MOOGLPF_MODE (UNIT_Text &text, float value);
+void UNIT_getString_CrossFade (UNIT_Text &text, float value);
+void UNIT_getString_CrossFadeSqr (UNIT_Text &text, float value);
+void UNIT_getString_Mult_100 (UNIT_Text &text, float value);
+void UNIT_getString_Mult_10 (UNIT_Text &text, float value);
+void UNIT_getString_MOOGFILTER_FREQ (UNIT_Text &text, float value);
+void UNIT_getString_NOISE_VOSTANE_GAIN (UNIT_Text &text, float value);

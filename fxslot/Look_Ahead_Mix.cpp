@@ -2,6 +2,7 @@
 
 #include "fxslot/FX_Dry_Wet.h"
 #include "fxslot/FX_On_Fade.h"
+#include "fxslot/FX_Param_Values.h"
 
 #include <algorithm>
 
@@ -54,7 +55,7 @@ bool Look_Ahead_Mix::begin_slice (const float *left, const float *right, int n, 
       const bool fading = (_fade < 1.0f || ! on);
       for (int k = 0; k < n; ++k)
       {
-         const float dw = (dry_wet_stride == 1) ? dry_wet [k] : dry_wet [0];
+         const float dw = FX_Param_Values::sanitize_01 ((dry_wet_stride == 1) ? dry_wet [k] : dry_wet [0]);
          _decisions [k] = Decision { true, dry_wet_on, fading, FX_Dry_Wet::wet_gain (dw), FX_Dry_Wet::dry_gain (dw), _fade };
          if (fading)
          {
@@ -68,21 +69,35 @@ bool Look_Ahead_Mix::begin_slice (const float *left, const float *right, int n, 
 
 void Look_Ahead_Mix::end_slice (float *left, float *right, int n)
 {
+   // The slice's decisions and input go into the delay; what comes out takes
+   // their place, in runs up to the ring's end.
+   for (int done = 0; _delay > 0 && done < n; )
+   {
+      const int run = std::min (n - done, _delay - _pos);
+      Decision *ring = _decision_ring.data () + _pos;
+      float *ring_left = _ring_left.data () + _pos;
+      float *ring_right = _ring_right.data () + _pos;
+      for (int i = 0; i < run; ++i)
+      {
+         const int k = done + i;
+         _in_flight += (_decisions [k].processed ? 1 : 0) - (ring [i].processed ? 1 : 0);
+         std::swap (_decisions [k], ring [i]);
+         std::swap (_input_left [k], ring_left [i]);
+         std::swap (_input_right [k], ring_right [i]);
+      }
+      done += run;
+      _pos += run;
+      if (_pos == _delay)
+      {
+         _pos = 0;
+      }
+   }
+
    for (int k = 0; k < n; ++k)
    {
-      Decision d = _decisions [k];
-      float in_left = _input_left [k];
-      float in_right = _input_right [k];
-      if (_delay > 0)
-      {
-         const size_t p = static_cast <size_t> (_pos);
-         _in_flight += (d.processed ? 1 : 0) - (_decision_ring [p].processed ? 1 : 0);
-         std::swap (d, _decision_ring [p]);
-         std::swap (in_left, _ring_left [p]);
-         std::swap (in_right, _ring_right [p]);
-         _pos = (_pos + 1 == _delay) ? 0 : _pos + 1;
-      }
-
+      const Decision &d = _decisions [k];
+      const float in_left = _input_left [k];
+      const float in_right = _input_right [k];
       if (! d.processed)
       {
          left [k] = in_left;

@@ -1,6 +1,6 @@
 #include "fxslot/Noise_Band_Shape.h"
 
-#include "modulation/TAVO_SHAPE_Store.h"
+#include "modulation/TAVO_SHAPE_Store_Buffer.h"
 
 #include <cmath>
 
@@ -13,7 +13,7 @@ constexpr int middle = 33;
 
 } // namespace
 
-TAVO_SHAPE_Store *Noise_Band_Shape::build_Waveform (const float window [WINDOW])
+void Noise_Band_Shape::build_Waveform (const float window [WINDOW], TAVO_SHAPE_Store_Buffer &into)
 {
    float x [WINDOW];
    float y [WINDOW];
@@ -98,30 +98,26 @@ TAVO_SHAPE_Store *Noise_Band_Shape::build_Waveform (const float window [WINDOW])
       cy [i] = c;
    }
 
-   TAVO_SHAPE_Store *shape = new TAVO_SHAPE_Store ();
-   shape->clear_segments ();
-   shape->LI = false;
-   shape->ST = 0.0f;
-   shape->SP = 1.0f;
+   into.clear ();
+   into.shape.LI = false;
+   into.shape.ST = 0.0f;
+   into.shape.SP = 1.0f;
    int from = 0;
    for (int i = 1; i < WINDOW; ++i)
    {
       if (kept [i])
       {
-         shape->add_segment (x [from], y [from], cx [from], cy [from], x [i], y [i]);
+         into.add_segment (x [from], y [from], cx [from], cy [from], x [i], y [i]);
          from = i;
       }
    }
-   return shape;
 }
 
-TAVO_SHAPE_Store *Noise_Band_Shape::build_Flat ()
+void Noise_Band_Shape::build_Flat (TAVO_SHAPE_Store_Buffer &into)
 {
-   TAVO_SHAPE_Store *shape = new TAVO_SHAPE_Store ();
-   shape->clear_segments ();
-   shape->LI = false;
-   shape->ST = 0.0f;
-   shape->SP = 1.0f;
-   shape->add_segment (0.0f, 0.5f, 0.5f, 0.5f, 1.0f, 0.5f);
-   return shape;
+   into.clear ();
+   into.shape.LI = false;
+   into.shape.ST = 0.0f;
+   into.shape.SP = 1.0f;
+   into.add_segment (0.0f, 0.5f, 0.5f, 0.5f, 1.0f, 0.5f);
 }

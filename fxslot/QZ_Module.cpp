@@ -176,7 +176,11 @@ void QZ_Module::run_Module (float *left, float *right, int n)
 
 void QZ_Module::end_Slice (float *left, float *right, const FX_Param_Values &dry_wet, bool on, int n)
 {
-   FX_Dry_Wet::mix (left, right, _dry_left, _dry_right, dry_wet.values, dry_wet.stride, n);
+   // Within 0 .. 1 like the classic types: beyond, the mix would scale the
+   // signal or lose it.
+   float dw [MAX_BLOCK];
+   dry_wet.copy_01 (dw, n);
+   FX_Dry_Wet::mix (left, right, _dry_left, _dry_right, dw, dry_wet.stride, n);
    _fade.apply (left, right, n, on);
 }
 

@@ -108,7 +108,8 @@ void QZ_MoogLpf::filter_MoogLpf (float *left, float *right, int mode, FX_Param_V
    {
       for (int k = 0; k < n; ++k)
       {
-         const float c = cutoff.at (k);
+         // Squared from within 0 .. 1: a raw value could give any gain.
+         const float c = FX_Param_Values::sanitize_01 (cutoff.at (k));
          const float gain = c * c;
          left [k] *= gain;
          right [k] *= gain;

@@ -131,7 +131,11 @@ void Rurode_FX_Noise_Vostane::filter (float *left, float *right, const Slice_Par
          _last_vostane = p.vostane;
       }
 
-      float taps [2 * NBR_BANDS] [MAX_BLOCK] = {};
+      // Only the display band is tapped and read back, in both channels.
+      float taps [2 * NBR_BANDS] [MAX_BLOCK];
+      const int d = _stats.get_display_band ();
+      std::fill (taps [d], taps [d] + n, 0.0f);
+      std::fill (taps [NBR_BANDS + d], taps [NBR_BANDS + d] + n, 0.0f);
       run_module (left, right, n, nbr_events, block, taps);
 
       if (processing)
@@ -304,10 +308,12 @@ void Rurode_FX_Noise_Vostane::fill_display_data (int n, const Display_Target &di
                   // A window completed while the previous shape waits is dropped.
                   if (request->shape == nullptr)
                   {
-                     request->shape = display.compute_waveforms
-                        ? Noise_Band_Shape::build_Waveform (request->values)
-                        : Noise_Band_Shape::build_Flat ();
-                     std::copy (band_values, band_values + 3, request->shape->values);
+                     if (display.compute_waveforms)
+                        Noise_Band_Shape::build_Waveform (request->values, request->display);
+                     else
+                        Noise_Band_Shape::build_Flat (request->display);
+                     std::copy (band_values, band_values + 3, request->display.shape.values);
+                     request->shape = &request->display.shape;
                   }
                   request->value_count = 0;
                }

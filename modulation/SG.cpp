@@ -3,8 +3,10 @@
 #include "modulation/ShapeMath.h"
 #include "modulation/TAVO_SHAPE_SEGMENT.h"
 #include "modulation/TAVO_SHAPE_Store.h"
+#include "modulation/TAVO_SHAPE_Store_Buffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -13,6 +15,20 @@ using shape_math::clamp01;
 
 namespace
 {
+
+std::atomic <uint64_t> morph_rebuilds { 0 };
+
+// The default curve (a new TAVO_SHAPE_Store's) in a buffer.
+bool fill_default (TAVO_SHAPE_Store_Buffer &into)
+{
+   into.clear ();
+   into.add_segment (0.f, 0.f, 0.5f, 0.5f, 1.f, 1.f);
+   into.shape.LI = false;
+   into.shape.ST = 0.f;
+   into.shape.SP = 1.f;
+   std::fill (std::begin (into.shape.values), std::end (into.shape.values), 0.f);
+   return true;
+}
 
 void delete_shapes (std::vector <TAVO_SHAPE_Store *> &list)
 {
@@ -81,7 +97,7 @@ SG::~SG ()
 {
    delete_childs ();
    delete data;
-   delete SG_LFO_SHAPE_MORPHED;
+   Release_SG_LFO_SHAPE_MORPHED ();
    clear_SG_LFO_SHAPE ();
    clear_SG_LFO_MORPH_START ();
    clear_SG_LFO_MORPH_END ();
@@ -95,8 +111,7 @@ void SG::init_SG ()
    delete_childs ();
    SG_LFO_SHAPE.push_back (new TAVO_SHAPE_Store);
 
-   delete SG_LFO_SHAPE_MORPHED;
-   SG_LFO_SHAPE_MORPHED = nullptr;
+   Release_SG_LFO_SHAPE_MORPHED ();
    std::fill (std::begin (working_values), std::end (working_values), 0.5f);
    *data = SG_DATA ();
    morph_cached_position = -1.f;
@@ -180,7 +195,31 @@ void SG::Update_Morph ()
          SG_LFO_MORPH_END.push_back (Create_Morph_Extra_Point (b, a));
       }
    }
+   const size_t needed = get_Morph_Room_Needed ();
+   if (_morph_room == nullptr || _morph_room->capacity () < needed)
+   {
+      Release_SG_LFO_SHAPE_MORPHED ();
+      _morph_room = std::make_unique <TAVO_SHAPE_Store_Buffer> (needed);
+   }
    morph_cache_dirty = true;
+}
+
+size_t SG::get_Morph_Room_Needed () const
+{
+   size_t needed = 1;
+   for (const std::vector <TAVO_SHAPE_Store *> *list : { &SG_LFO_SHAPE, &SG_LFO_MORPH_START, &SG_LFO_MORPH_END })
+   {
+      for (const TAVO_SHAPE_Store *shape : *list)
+         needed = std::max (needed, shape->segments.size ());
+   }
+   return needed;
+}
+
+void SG::Release_SG_LFO_SHAPE_MORPHED ()
+{
+   if (_morph_room == nullptr || SG_LFO_SHAPE_MORPHED != &_morph_room->shape)
+      delete SG_LFO_SHAPE_MORPHED;
+   SG_LFO_SHAPE_MORPHED = nullptr;
 }
 
 TAVO_SHAPE_Store *SG::Create_Morph_Extra_Point (const TAVO_SHAPE_Store *fewer, const TAVO_SHAPE_Store *more)
@@ -289,10 +328,12 @@ TAVO_SHAPE_Store *SG::Create_Morph_Extra_Point (const TAVO_SHAPE_Store *fewer, c
    return result;
 }
 
-TAVO_SHAPE_Store *SG::get_Morph_Mix (int start, int end, float t, int mode) const
+bool SG::fill_Morph_Mix (int start, int end, float t, int mode, TAVO_SHAPE_Store_Buffer &into) const
 {
    if (start < 0 || size_t (start) >= SG_LFO_MORPH_START.size () || end < 1 || size_t (end - 1) >= SG_LFO_MORPH_END.size ())
-      return new TAVO_SHAPE_Store;
+   {
+      return fill_default (into);
+   }
    const TAVO_SHAPE_Store *a = SG_LFO_MORPH_START [size_t (start)];
    const TAVO_SHAPE_Store *b = SG_LFO_MORPH_END [size_t (end - 1)];
 
@@ -306,9 +347,10 @@ TAVO_SHAPE_Store *SG::get_Morph_Mix (int start, int end, float t, int mode) cons
    const float w0 = 1.f - t;
    const float w1 = t;
 
-   auto *result = new TAVO_SHAPE_Store;
-   result->clear_segments ();
+   into.clear ();
    const size_t count = std::min (a->segments.size (), b->segments.size ());
+   if (count > into.capacity ())
+      return false;
    for (size_t k = 0; k < count; ++k)
    {
       const TAVO_SHAPE_SEGMENT_Store *sa = a->segments [k];
@@ -325,30 +367,32 @@ TAVO_SHAPE_Store *SG::get_Morph_Mix (int start, int end, float t, int mode) cons
       float cy = 0.5f;
       TAVO_SHAPE_SEGMENT::get_Relative_Control (ax, ay, X1, Y1, X2, Y2, cx, cy);
 
-      result->add_segment (X1, Y1, cx, cy, X2, Y2);
+      into.add_segment (X1, Y1, cx, cy, X2, Y2);
    }
-   result->LI = false;
-   result->ST = w0 * a->ST + w1 * b->ST;
-   result->SP = w0 * a->SP + w1 * b->SP;
-   return result;
+   TAVO_SHAPE_Store &result = into.shape;
+   result.LI = false;
+   result.ST = w0 * a->ST + w1 * b->ST;
+   result.SP = w0 * a->SP + w1 * b->SP;
+   std::fill (std::begin (result.values), std::end (result.values), 0.f);
+   return true;
 }
 
-float SG::get_Morph_Position () const
+TAVO_SHAPE_Store *SG::get_Morph_Mix (int start, int end, float t, int mode) const
 {
-   // Positions outside 0..1 would name a pair outside the morph lists.
-   const float p = data->SGC_GUI_FOLLOW_OUT [SGC_MORPH];
-   if (std::isnan (p))
-      return 0.f;
-   return clamp01 (p);
+   TAVO_SHAPE_Store_Buffer room (get_Morph_Room_Needed ());
+   fill_Morph_Mix (start, end, t, mode, room);
+   return new TAVO_SHAPE_Store (&room.shape);
 }
 
-TAVO_SHAPE_Store *SG::get_Current_Morph_Mix () const
+
+
+bool SG::fill_Current_Morph_Mix (TAVO_SHAPE_Store_Buffer &into) const
 {
    const int n = int (SG_LFO_SHAPE.size ());
    if (n == 0)
-      return new TAVO_SHAPE_Store;
+      return fill_default (into);
    if (n == 1)
-      return new TAVO_SHAPE_Store (SG_LFO_SHAPE.front ());
+      return into.copy_from (*SG_LFO_SHAPE.front ());
 
    const int N = n - 1;
    const int mode = data->SG_SHAPE_MORPH_MODE;
@@ -366,25 +410,40 @@ TAVO_SHAPE_Store *SG::get_Current_Morph_Mix () const
    const float snapped = (k == N) ? 1.f : (k == 0) ? 0.f : float (k) * (1.f / float (N));
    const float q = (mode != 0) ? p : snapped;
    if (q == snapped)
-      return new TAVO_SHAPE_Store (SG_LFO_SHAPE [size_t (nearest (q))]);
+      return into.copy_from (*SG_LFO_SHAPE [size_t (nearest (q))]);
 
    const int k2 = nearest (q);
    const int low = (q < snapped) ? k2 - 1 : k2;
    const int high = low + 1;
    const float step = 1.f / float (N);
    const float t = (q - float (low) * step) / step;
-   return get_Morph_Mix (low, high, t, mode);
+   return fill_Morph_Mix (low, high, t, mode, into);
 }
 
-TAVO_SHAPE_Store *SG::Update_SG_LFO_SHAPE_MORPHED (bool *rebuilt)
+TAVO_SHAPE_Store *SG::get_Current_Morph_Mix () const
+{
+   TAVO_SHAPE_Store_Buffer room (get_Morph_Room_Needed ());
+   fill_Current_Morph_Mix (room);
+   return new TAVO_SHAPE_Store (&room.shape);
+}
+
+TAVO_SHAPE_Store *SG::rebuild_SG_LFO_SHAPE_MORPHED (bool *rebuilt)
 {
    const float p = get_Morph_Position ();
    const int32_t n = int32_t (SG_LFO_SHAPE.size ());
-   if (SG_LFO_SHAPE_MORPHED != nullptr && ! morph_cache_dirty && morph_cached_position == p && morph_cached_count == n)
-      return SG_LFO_SHAPE_MORPHED;
-
-   delete SG_LFO_SHAPE_MORPHED;
-   SG_LFO_SHAPE_MORPHED = get_Current_Morph_Mix ();
+   if (_morph_room != nullptr && fill_Current_Morph_Mix (*_morph_room))
+   {
+      if (SG_LFO_SHAPE_MORPHED != &_morph_room->shape)
+         delete SG_LFO_SHAPE_MORPHED;
+      SG_LFO_SHAPE_MORPHED = &_morph_room->shape;
+   }
+   else
+   {
+      // Shapes that grew since the room was sized.
+      Release_SG_LFO_SHAPE_MORPHED ();
+      SG_LFO_SHAPE_MORPHED = get_Current_Morph_Mix ();
+   }
+   morph_version = ++ morph_rebuilds;
    if (rebuilt != nullptr)
       *rebuilt = true;
    morph_cache_dirty = false;

@@ -4,10 +4,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TAVO_SHAPE_Store;
+class TAVO_SHAPE_Store_Buffer;
 
 // One child link of a shape generator.
 struct SG_CHILD
@@ -54,7 +57,18 @@ public:
 
    // Morphing.
    void Update_Morph ();
-   TAVO_SHAPE_Store *Update_SG_LFO_SHAPE_MORPHED (bool *rebuilt);
+   // The morphed shape, rebuilt only when the shapes or the morph position
+   // changed; the check is inline, since every slice makes it for most
+   // generators.
+   TAVO_SHAPE_Store *Update_SG_LFO_SHAPE_MORPHED (bool *rebuilt)
+   {
+      if (   SG_LFO_SHAPE_MORPHED != nullptr && ! morph_cache_dirty && morph_cached_position == get_Morph_Position ()
+          && morph_cached_count == int32_t (SG_LFO_SHAPE.size ()))
+         return SG_LFO_SHAPE_MORPHED;
+      return rebuild_SG_LFO_SHAPE_MORPHED (rebuilt);
+   }
+   // Forgets the cached morphed shape; it is rebuilt when next needed.
+   void Release_SG_LFO_SHAPE_MORPHED ();
    TAVO_SHAPE_Store *get_Current_Morph_Mix () const;
    TAVO_SHAPE_Store *get_Morph_Mix (int start, int end, float t, int mode) const;
    static TAVO_SHAPE_Store *Create_Morph_Extra_Point (const TAVO_SHAPE_Store *fewer, const TAVO_SHAPE_Store *more);
@@ -92,12 +106,34 @@ public:
    // Per-instance values, never copied.
    float working_values [NBR_WORKING_VALUES];
    TAVO_SHAPE_Store *SG_LFO_SHAPE_MORPHED = nullptr;
+   // Changes whenever SG_LFO_SHAPE_MORPHED is rebuilt, and differs between
+   // any two rebuilds of any generators: a value read from the morphed shape
+   // stays valid while this number stays.
+   uint64_t morph_version = 0;
    float morph_cached_position = -1.f;
    int32_t morph_cached_count = -1;
    bool morph_cache_dirty = false;
    // Marks the generator for removal by the slot tree.
    bool delete_mark = false;
 
+   // Positions outside 0..1 would name a pair outside the morph lists.
+   float get_Morph_Position () const
+   {
+      const float p = data->SGC_GUI_FOLLOW_OUT [SGC_MORPH];
+      if (std::isnan (p))
+         return 0.f;
+      return (p < 0.f) ? 0.f : (p > 1.f) ? 1.f : p;
+   }
+
 private:
-   float get_Morph_Position () const;
+   // The longest of the shapes and morph lists, in segments (1 at least).
+   size_t get_Morph_Room_Needed () const;
+   // The current morph mix, or the mix of a morph pair; false, with into
+   // left without segments, when it has too little room.
+   bool fill_Current_Morph_Mix (TAVO_SHAPE_Store_Buffer &into) const;
+   bool fill_Morph_Mix (int start, int end, float t, int mode, TAVO_SHAPE_Store_Buffer &into) const;
+
+   // Where the morphed shape is built; grown by Update_Morph.
+   std::unique_ptr <TAVO_SHAPE_Store_Buffer> _morph_room;
+   TAVO_SHAPE_Store *rebuild_SG_LFO_SHAPE_MORPHED (bool *rebuilt);
 };

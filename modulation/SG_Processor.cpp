@@ -4,8 +4,10 @@
 #include "modulation/SG_Proc_Operators.h"
 #include "modulation/SG_SYNC.h"
 #include "modulation/TAVO_SHAPE_Store.h"
+#include "modulation/WTS_Structure.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -18,6 +20,8 @@ int level_colour (const int *level_colours, int level)
 }
 
 } // namespace
+
+bool SG_Processor::skip_unchanged = true;
 
 SG *SG_Processor::find_generator (std::vector <SG *> *generators, int rk, int lv, int fx, int sg)
 {
@@ -69,6 +73,11 @@ SG_Processor *SG_Processor::create_fake (SG *generator, int control, SG_Processo
    SG_Processor *node = create_node (table, v, v, v);
    node->consumer = owner;
    return node;
+}
+
+float SG_Processor::read_shape (TAVO_SHAPE_Store &shape, float x) const
+{
+   return shape.get_value_at_X_Position (x, bezier);
 }
 
 void SG_Processor::take_running_values ()
@@ -267,17 +276,7 @@ bool SG_Processor::SG_Process_node_Pre_Process_Init (double sample_rate_, bool c
    {
       if (! connected_lists_exist)
       {
-         connected_count = 0;
-         for (int i = 0; i < NBR_CONTROLS; ++i)
-         {
-            if (input_node [i] != nullptr)
-            {
-               connected_nodes [connected_count] = input_node [i];
-               connected_slots [connected_count] = i;
-               ++ connected_count;
-            }
-         }
-         connected_lists_exist = true;
+         build_connected_lists ();
       }
       for (int j = 0; j < connected_count; ++j)
       {
@@ -293,28 +292,13 @@ bool SG_Processor::SG_Process_node_Pre_Process_Init (double sample_rate_, bool c
    {
    case SG_MODE_LFO:
    case SG_MODE_SEQ:
-   case SG_MODE_WAV:
       own_change = true;
       break;
+   case SG_MODE_WAV:
+      own_change = ! wav_at_rest (build_lists);
+      break;
    case SG_MODE_FLW:
-      if (d.ID_LV >= 0)
-      {
-         value_in = d.SG_GUI_POS_CURRENT_IN;
-         TAVO_SHAPE_Store *shape = sg->Update_SG_LFO_SHAPE_MORPHED (&d.SG_SHAPE_CHANGED);
-         float x = value_in;
-         if (shape->ST != 0.f || shape->SP != 1.f)
-         {
-            const float t = shape->ST + shape->SP * value_in;
-            x = _SG_Clamp01 (t - std::floor (t));
-         }
-         value_out = shape->get_value_at_X_Position (x, bezier);
-         own_change = (value_out != value_follow);
-         if (! own_change)
-         {
-            const float proc = d.SGC_GUI_CURRENT_IN [SGC_PROC];
-            own_change = (proc > 0.f && proc < 1.f && _SG_Proc_Index (proc) == SG_PROC_PLAYSTOP);
-         }
-      }
+      own_change = (d.ID_LV >= 0 && follower_moved ());
       break;
    default:
       break;
@@ -322,6 +306,199 @@ bool SG_Processor::SG_Process_node_Pre_Process_Init (double sample_rate_, bool c
 
    needs_processing = clear || own_change || inputs_changed || stride == 1;
    return needs_processing;
+}
+
+void SG_Processor::build_connected_lists ()
+{
+   connected_count = 0;
+   for (int i = 0; i < NBR_CONTROLS; ++i)
+   {
+      if (input_node [i] != nullptr)
+      {
+         connected_nodes [connected_count] = input_node [i];
+         connected_slots [connected_count] = i;
+         ++ connected_count;
+      }
+   }
+   connected_lists_exist = true;
+}
+
+// An "FLW" node of a structure generator: whether its shape value at the
+// knob position left the value it follows.
+bool SG_Processor::follower_moved ()
+{
+   SG_DATA &d = *sg->data;
+   value_in = d.SG_GUI_POS_CURRENT_IN;
+   TAVO_SHAPE_Store *shape = sg->Update_SG_LFO_SHAPE_MORPHED (&d.SG_SHAPE_CHANGED);
+   float x = value_in;
+   if (shape->ST != 0.f || shape->SP != 1.f)
+   {
+      const float t = shape->ST + shape->SP * value_in;
+      x = _SG_Clamp01 (t - std::floor (t));
+   }
+   value_out = shape_value (*shape, x);
+   if (value_out != value_follow)
+   {
+      return true;
+   }
+   const float proc = d.SGC_GUI_CURRENT_IN [SGC_PROC];
+   return proc > 0.f && proc < 1.f && _SG_Proc_Index (proc) == SG_PROC_PLAYSTOP;
+}
+
+// A "WAV" node whose slice would only copy what it already holds: no inputs
+// to run, controls as in the previous slice, no retrigger, tempo phase or
+// operator pending, a parent that stands still and is not changed by its
+// own slice either, the morphed shape already dropped and the display
+// request in place (the chain hands the same request list to every slice).
+bool SG_Processor::wav_at_rest (bool build_lists) const
+{
+   const SG_DATA &d = *sg->data;
+   if (! skip_unchanged || ! build_lists || ! connected_lists_exist || connected_count != 0 || sg->SG_LFO_SHAPE_MORPHED != nullptr)
+   {
+      return false;
+   }
+   if (d.SG_SYNC == SG_SYNC_BAR || d.SG_RETRIG_ARMED || get_proc_index () != SG_PROC_THRU)
+   {
+      return false;
+   }
+   // Edited or not, every control reads as in the previous slice.
+   const int controls [4] = { SGC_RATE, SGC_SYNC, SGC_RETRIG, SGC_RESYNC };
+   const float prevs [4] = { prev_rate, prev_sync, prev_retrig, prev_resync };
+   for (int c = 0; c < 4; ++c)
+   {
+      const SG_Processor *fake = fake_node [controls [c]];
+      if (d.SGC_GUI_CURRENT_IN [controls [c]] != prevs [c] || (fake != nullptr && fake->value_follow != prevs [c]))
+      {
+         return false;
+      }
+   }
+
+   if (parent != nullptr)
+   {
+      const SG_Processor &p = *parent;
+      if (p.sg == nullptr || p.needs_processing || p.stride != 0 || stride != 0)
+      {
+         return false;
+      }
+      const SG_DATA &pd = *p.sg->data;
+      if (pd.ID_LV == -1 && pd.CONNECTED_TO_PARENT_SG == -1)
+      {
+         return false;
+      }
+      for (const float v : { p.value_in, p.value_out, p.value_follow, p.run_in, p.run_out, p.run_follow })
+      {
+         if (v != _SG_Clamp01 (v))
+         {
+            return false;
+         }
+      }
+      if (   out [0] != p.out [0] || value_in != p.value_in || value_out != p.value_out || value_follow != p.value_follow
+          || run_in != p.run_in || run_out != p.run_in || run_follow != p.run_in)
+      {
+         return false;
+      }
+   }
+
+   const std::vector <SG *> &bottom = sg->SG_BOTTOM_CHILDS;
+   if (bottom.size () == 1 && bottom [0] != nullptr)
+   {
+      const SG_DATA &c = *bottom [0]->data;
+      if (   request_list == nullptr || request_index >= request_list->size () || (*request_list) [request_index] == nullptr
+          || ! (*request_list) [request_index]->matches (c.ID_FX, c.ID_SG, d.ID_LV, d.ID_SG))
+      {
+         return false;
+      }
+   }
+   return true;
+}
+
+// A node of a chain that can rest: a generator of its own, no input nodes,
+// and a mode whose preparation does not always ask for processing.
+bool SG_Processor::can_rest () const
+{
+   if (sg == nullptr || ! connected_lists_exist || connected_count != 0)
+   {
+      return false;
+   }
+   const int mode = sg->data->SG_MODE;
+   return mode != SG_MODE_LFO && mode != SG_MODE_SEQ;
+}
+
+SG_Processor::Rest SG_Processor::capture_rest () const
+{
+   const SG_DATA &d = *sg->data;
+   Rest r;
+   r.morph_version = sg->morph_version;
+   r.position = bits_of (d.SG_GUI_POS_CURRENT_IN);
+   r.proc = bits_of (d.SGC_GUI_CURRENT_IN [SGC_PROC]);
+   r.out_0 = bits_of (out [0]);
+   r.stride = stride;
+   r.mode = d.SG_MODE;
+   r.id_lv = d.ID_LV;
+   r.parent_sg = d.CONNECTED_TO_PARENT_SG;
+   return r;
+}
+
+void SG_Processor::keep_rest (double sample_rate_, double bar_seconds)
+{
+   for (SG_Processor *n = this; n != nullptr; n = n->parent)
+   {
+      // Preparation at another rate or bar length would write to the node.
+      if (   ! n->can_rest () || n->needs_processing || n->sg->data->SG_SYNC_BAR_IN_SECOND != bar_seconds
+          || (sample_rate_ > 2000.0 && sample_rate_ != n->sample_rate))
+      {
+         drop_rest ();
+         return;
+      }
+      n->rest = n->capture_rest ();
+      n->rest_kept = true;
+   }
+   rest_sample_rate = sample_rate_;
+   rest_bar_seconds = bar_seconds;
+}
+
+void SG_Processor::drop_rest ()
+{
+   for (SG_Processor *n = this; n != nullptr; n = n->parent)
+   {
+      n->rest_kept = false;
+   }
+}
+
+bool SG_Processor::chain_kept (double sample_rate_, bool clear, bool build_lists, double bar_seconds, bool tempo_changed) const
+{
+   if (   ! skip_unchanged || clear || tempo_changed || ! build_lists || ! rest_kept
+       || sample_rate_ != rest_sample_rate || bar_seconds != rest_bar_seconds)
+   {
+      return false;
+   }
+   for (const SG_Processor *n = this; n != nullptr; n = n->parent)
+   {
+      if (! n->rest_kept)
+      {
+         return false;
+      }
+   }
+   return true;
+}
+
+bool SG_Processor::chain_at_rest (double sample_rate_, bool clear, bool build_lists, double bar_seconds, bool tempo_changed) const
+{
+   if (   ! skip_unchanged || clear || tempo_changed || ! build_lists || ! rest_kept
+       || sample_rate_ != rest_sample_rate || bar_seconds != rest_bar_seconds)
+   {
+      return false;
+   }
+   // The structure (nodes without inputs) and the modes were checked when
+   // the rest was kept; a mode is part of what is compared.
+   for (const SG_Processor *n = this; n != nullptr; n = n->parent)
+   {
+      if (! n->same_as_kept (bar_seconds))
+      {
+         return false;
+      }
+   }
+   return true;
 }
 
 void SG_Processor::SG_Process_Store_Value_To_Fake (int rk, int lv, int sg_index)

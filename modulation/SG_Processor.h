@@ -1,11 +1,15 @@
 #pragma once
 
+#include "modulation/SG.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 class fast_Bezier;
-class SG;
 class TAVO_SHAPE_Store;
 struct SG_EDITOR_SGC_FOR_GUI_UPDATE;
 struct WTS_Structure;
@@ -40,6 +44,19 @@ public:
 
    // Before every slice; returns whether the node must be processed.
    bool SG_Process_node_Pre_Process_Init (double sample_rate, bool clear, bool build_lists, double bar_seconds, bool tempo_changed);
+
+   // A root whose chain of parent nodes needed no processing in the slice
+   // just run keeps what its preparation read; while all of it reads the
+   // same, preparing and processing it again would change nothing, and the
+   // chain may skip both (only chains of parents without input nodes).
+   void keep_rest (double sample_rate, double bar_seconds);
+   bool chain_at_rest (double sample_rate, bool clear, bool build_lists, double bar_seconds, bool tempo_changed) const;
+   // The same when nothing outside the slices wrote to the generators since
+   // the last one: the rest kept then still holds.
+   bool chain_kept (double sample_rate, bool clear, bool build_lists, double bar_seconds, bool tempo_changed) const;
+   void drop_rest ();
+   // Set by the chain for the slice: the root's chain is at rest.
+   bool resting = false;
    void OPTIMIZATION_Clear ();
 
    // Hand the controls of the generator open in the shape editor to the fake
@@ -52,6 +69,11 @@ public:
 
    double SYNC_Translate_01_to_Real_Second (float value, int mode) const;
    float  SYNC_Translate_Real_Second_to_01 (double seconds, int mode) const;
+
+   // On: a node whose inputs, shape and controls stand still gives its last
+   // values without working them out again. Off: every node runs in full,
+   // the reference against which the shortcut is checked.
+   static bool skip_unchanged;
 
    SG *sg = nullptr;
    SG_Processor *parent = nullptr;
@@ -106,6 +128,19 @@ public:
    bool needs_processing = true;
    bool fake_active [NBR_CONTROLS] = {};
    float last_retrig_peak = 2.f;
+
+   // The generator's morphed shape read at x, again only when the shape or
+   // x changed since the last read.
+   float shape_value (TAVO_SHAPE_Store &shape, float x)
+   {
+      if (! skip_unchanged || x != read_x || sg->morph_version != read_version)
+      {
+         read_value   = read_shape (shape, x);
+         read_x       = x;
+         read_version = sg->morph_version;
+      }
+      return read_value;
+   }
 
    // Noise of the "Variz" operator: one generator per node, so that no state
    // is shared between threads.
@@ -178,6 +213,70 @@ private:
    void pass_through (const SliceArgs &a, const SG_Processor *source, bool edited, const SG_Processor *other);
    float rec_position (const SG_Processor *other) const;
    void close_recording (std::vector <SG *> *generators);
+
+   // "WAV": where its display request was found last time.
+   std::vector <WTS_Structure *> *request_list = nullptr;
+   size_t request_index = SIZE_MAX;
+   bool wav_at_rest (bool build_lists) const;
+   bool follower_moved ();
+   void build_connected_lists ();
+   float read_shape (TAVO_SHAPE_Store &shape, float x) const;
+
+   // What the preparation of a node at rest reads of its generator, and what
+   // besides preparation and processing (which drop it) writes to the node.
+   // Everything else it reads or writes is checked as it stands.
+   struct Rest
+   {
+      uint64_t morph_version;
+      uint32_t position;
+      uint32_t proc;
+      uint32_t out_0;
+      int32_t stride;
+      int32_t mode;
+      int32_t id_lv;
+      int32_t parent_sg;
+   };
+   Rest rest {};
+   bool rest_kept = false;
+   // On a root: the rate and bar length of the slice that kept the rest.
+   double rest_sample_rate = 0.0;
+   double rest_bar_seconds = 0.0;
+   Rest capture_rest () const;
+   bool can_rest () const;
+
+   static uint32_t bits_of (float v)
+   {
+      uint32_t b = 0;
+      std::memcpy (&b, &v, sizeof (b));
+      return b;
+   }
+
+   // Everything that preparation would read stands as it stood when the
+   // rest was kept.
+   bool same_as_kept (double bar_seconds) const
+   {
+      const SG_DATA &d = *sg->data;
+      if (   ! rest_kept || bits_of (d.SG_GUI_POS_CURRENT_IN) != rest.position || bits_of (out [0]) != rest.out_0
+          || stride != rest.stride || d.SG_MODE != rest.mode || d.ID_LV != rest.id_lv
+          || d.CONNECTED_TO_PARENT_SG != rest.parent_sg || d.SG_SYNC_BAR_IN_SECOND != bar_seconds)
+      {
+         return false;
+      }
+      if (d.SG_MODE == SG_MODE_FLW)
+      {
+         // The morphed shape is the one read then, and would not be rebuilt.
+         return d.ID_LV < 0
+             || (   bits_of (d.SGC_GUI_CURRENT_IN [SGC_PROC]) == rest.proc && sg->morph_version == rest.morph_version
+                 && sg->SG_LFO_SHAPE_MORPHED != nullptr && ! sg->morph_cache_dirty
+                 && sg->morph_cached_position == sg->get_Morph_Position ()
+                 && sg->morph_cached_count == int32_t (sg->SG_LFO_SHAPE.size ()));
+      }
+      return d.SG_MODE != SG_MODE_WAV || wav_at_rest (true);
+   }
+
+   uint64_t read_version = 0;
+   float read_x = std::numeric_limits <float>::quiet_NaN ();
+   float read_value = 0.f;
 
    Build build_state = Build::none;
    const SG_Processor *build_caller = nullptr;

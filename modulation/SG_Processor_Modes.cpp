@@ -227,14 +227,14 @@ void SG_Processor::mode_FLW (const SliceArgs &a, bool edited)
    if (source != nullptr && source->stride == 0)
    {
       value_in  = source_value (0);
-      value_out = shape.get_value_at_X_Position (value_in, bezier);
+      value_out = shape_value (shape, value_in);
       if (value_out == value_follow)
       {
          hold ();
       }
       else
       {
-         value_out = shape.get_value_at_X_Position (transform_x (shape, value_in), bezier);
+         value_out = shape_value (shape, transform_x (shape, value_in));
          glide (false);
       }
    }
@@ -261,7 +261,7 @@ void SG_Processor::mode_FLW (const SliceArgs &a, bool edited)
    }
    else
    {
-      value_out = shape.get_value_at_X_Position (transform_x (shape, value_in), bezier);
+      value_out = shape_value (shape, transform_x (shape, value_in));
       if (value_out != value_follow)
       {
          glide (true);
@@ -563,13 +563,13 @@ void SG_Processor::mode_WAV (const SliceArgs &a)
    if (a.requests != nullptr)
    {
       // Nothing reads this generator's shape; it is rebuilt when next needed.
-      delete sg->SG_LFO_SHAPE_MORPHED;
-      sg->SG_LFO_SHAPE_MORPHED = nullptr;
+      sg->Release_SG_LFO_SHAPE_MORPHED ();
       const std::vector <SG *> &bottom = sg->SG_BOTTOM_CHILDS;
       if (bottom.size () == 1 && bottom [0] != nullptr)
       {
          const SG_DATA &c = *bottom [0]->data;
-         _WTS_Register_Request (*a.requests, c.ID_FX, c.ID_SG, d.ID_LV, d.ID_SG);
+         request_index = _WTS_Register_Request (*a.requests, c.ID_FX, c.ID_SG, d.ID_LV, d.ID_SG, request_index);
+         request_list  = a.requests;
       }
    }
 }

@@ -25,10 +25,12 @@ bool crossed_half (float v, float prev)
 void SG_Processor::SG_Process_node_Process (juce::AudioPlayHead::CurrentPositionInfo *position, std::vector <SG *> *generators, float *left, float *right, int *trigger_words, int sample_count, SG_EDITOR_SGC_FOR_GUI_UPDATE *feed, bool clear, bool build_lists, double bar_seconds, bool tempo_changed, std::vector <WTS_Structure *> *requests)
 {
    // A host without transport: 120 bpm in 4/4 at the start, stopped.
-   juce::AudioPlayHead::CurrentPositionInfo no_position;
    if (position == nullptr)
    {
-      position = &no_position;
+      juce::AudioPlayHead::CurrentPositionInfo no_position;
+      SG_Process_node_Process (&no_position, generators, left, right, trigger_words, sample_count, feed, clear, build_lists,
+                               bar_seconds, tempo_changed, requests);
+      return;
    }
    const SliceArgs a
    {
@@ -230,8 +232,11 @@ void SG_Processor::process_inputs (const SliceArgs &a, bool &edited)
 
    if (a.feed == nullptr || ! a.feed->active || ! edited)
    {
-      for (int i = 0; i < NBR_CONTROLS; ++i)
+      // The cached list holds the same nodes in the same order.
+      const int count = connected_lists_exist ? connected_count : NBR_CONTROLS;
+      for (int j = 0; j < count; ++j)
       {
+         const int i = connected_lists_exist ? connected_slots [j] : j;
          SG_Processor *input = input_node [i];
          if (input == nullptr)
          {

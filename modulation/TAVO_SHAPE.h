@@ -73,6 +73,11 @@ public:
    // Drags: set up on mouse down, Drag with the total pixel offset at every
    // move. Allocate nothing; the editor repairs on mouse up.
    void Drag_Start_X1 (int index, int width, int height);
+   // The part of the set-up that a grabbed point shares with the selection
+   // around it: every selected start point but grabbed (-1: none), the last
+   // end point when selected, and the group's common range. The editor's own
+   // set-up of a grabbed end point calls it too.
+   void Drag_Start_Selection (int grabbed, int width, int height);
    // last is not read.
    void Drag (int dx, int dy, int grid_x, int grid_y, bool move, float from, float to, float tilt, float last);
 
@@ -113,6 +118,7 @@ private:
    // Puts a straight segment from height a to b into x1..x2, then repairs
    // deeply.
    void put_line (float x1, float x2, float a, float b);
+   void drag_set_up_start (int j, int width, int height);
    // The parts of Drag.
    void drag_start_of (int i, int dx, int dy, int grid_x, int grid_y, bool move, float from, float to, float tilt);
    void drag_end_of (int i, int dx, int dy, int grid_x, int grid_y, bool move, float from, float to, float tilt);

@@ -56,36 +56,40 @@ void TAVO_SHAPE::Drag_Start_X1 (int i, int width, int height)
    drag_x = grabbed->X1;
    drag_y = grabbed->Y1;
 
-   const float scale_x = 1.f / float (width);
-   const float scale_y = -1.f / float (height);
-   auto set_up_start = [&] (int j)
-   {
-      TAVO_SHAPE_SEGMENT *seg = segments [j];
-      // The first point stays at x 0; any other stays between its neighbours.
-      if (j == 0)
-         set_limit (seg->limit_start, 0.f, 0.f, 0.f, 1.f);
-      else
-         set_limit (seg->limit_start, segments [j - 1]->X1, seg->X2, 0.f, 1.f);
-      seg->link_prev = j - 1;
-      seg->drag_start = true;
-      seg->drag_end = false;
-      seg->drag_handle = false;
-      seg->drag_X1 = seg->X1;
-      seg->drag_Y1 = seg->Y1;
-      seg->drag_scale_x = scale_x;
-      seg->drag_scale_y = scale_y;
-   };
+   drag_set_up_start (i, width, height);
+   if (grabbed->sel_start)
+      Drag_Start_Selection (i, width, height);
+}
 
-   set_up_start (i);
-   if (! grabbed->sel_start)
+void TAVO_SHAPE::drag_set_up_start (int j, int width, int height)
+{
+   TAVO_SHAPE_SEGMENT *seg = segments [j];
+   // The first point stays at x 0; any other stays between its neighbours.
+   if (j == 0)
+      set_limit (seg->limit_start, 0.f, 0.f, 0.f, 1.f);
+   else
+      set_limit (seg->limit_start, segments [j - 1]->X1, seg->X2, 0.f, 1.f);
+   seg->link_prev = j - 1;
+   seg->drag_start = true;
+   seg->drag_end = false;
+   seg->drag_handle = false;
+   seg->drag_X1 = seg->X1;
+   seg->drag_Y1 = seg->Y1;
+   seg->drag_scale_x = 1.f / float (width);
+   seg->drag_scale_y = -1.f / float (height);
+}
+
+void TAVO_SHAPE::Drag_Start_Selection (int grabbed, int width, int height)
+{
+   if (segments.empty ())
       return;
 
    // The selection moves with the grabbed point.
    const int n = count ();
    for (int j = 0; j < n; ++j)
    {
-      if (j != i && segments [j]->sel_start)
-         set_up_start (j);
+      if (j != grabbed && segments [j]->sel_start)
+         drag_set_up_start (j, width, height);
    }
    TAVO_SHAPE_SEGMENT *last = segments.back ();
    if (last->sel_end)
@@ -94,8 +98,8 @@ void TAVO_SHAPE::Drag_Start_X1 (int i, int width, int height)
       last->drag_end = true;
       last->drag_X2 = last->X2;
       last->drag_Y2 = last->Y2;
-      last->drag_scale_x = scale_x;
-      last->drag_scale_y = scale_y;
+      last->drag_scale_x = 1.f / float (width);
+      last->drag_scale_y = -1.f / float (height);
       last->link_next = -1;
    }
 

@@ -75,4 +75,9 @@ public:
    bool sel_start = false;
    bool sel_handle = false;
    bool sel_end = false;
+   // How lit the editor shows the start point, the curve control and the
+   // end point (0..1); its timer moves them.
+   float highlight_start = 0.f;
+   float highlight_handle = 0.f;
+   float highlight_end = 0.f;
 };

@@ -37,12 +37,17 @@ void TAVO_SHAPE_Short::update (const TAVO_SHAPE *source)
       seg->sel_start = src->sel_start;
       seg->sel_handle = src->sel_handle;
       seg->sel_end = src->sel_end;
+      seg->highlight_start = src->highlight_start;
+      seg->highlight_handle = src->highlight_handle;
+      seg->highlight_end = src->highlight_end;
       seg->handle_x = src->X1 + src->CX * src->dX;
       seg->handle_y = src->Y1 + src->CY * src->dY;
       seg->display_start = src->display_start;
       seg->display_end = src->display_end;
       segments.push_back (seg);
    }
+   if (! segments.empty ())
+      segments.back ()->is_last = true;
    LI = source->LI;
    ST = source->ST;
    SP = source->SP;

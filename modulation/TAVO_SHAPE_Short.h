@@ -14,9 +14,14 @@ struct TAVO_SHAPE_SEGMENT_Short
    float X2 = 0.f;
    float Y2 = 0.f;
    bool has_handle = false;
+   // Set on the last segment only; the renderer rewrites it.
+   bool is_last = false;
    bool sel_start = false;
    bool sel_handle = false;
    bool sel_end = false;
+   float highlight_start = 0.f;
+   float highlight_handle = 0.f;
+   float highlight_end = 0.f;
    float handle_x = 0.f;
    float handle_y = 0.f;
    float display_start = 0.f;

@@ -1,7 +1,5 @@
 #include "modulation/WTS_Structure.h"
 
-#include "modulation/TAVO_SHAPE_Store.h"
-
 WTS_Structure::WTS_Structure (int target_fx_, int target_sg_, int requester_lv_, int requester_sg_)
 :  target_fx (target_fx_)
 ,  target_sg (target_sg_)
@@ -10,10 +8,7 @@ WTS_Structure::WTS_Structure (int target_fx_, int target_sg_, int requester_lv_,
 {
 }
 
-WTS_Structure::~WTS_Structure ()
-{
-   delete shape;
-}
+WTS_Structure::~WTS_Structure () = default;
 
 bool WTS_Structure::matches (int target_fx_, int target_sg_, int requester_lv_, int requester_sg_) const
 {
@@ -21,14 +16,47 @@ bool WTS_Structure::matches (int target_fx_, int target_sg_, int requester_lv_, 
        && requester_lv == requester_lv_ && requester_sg == requester_sg_;
 }
 
-void _WTS_Register_Request (std::vector <WTS_Structure *> &list, int target_fx, int target_sg, int requester_lv, int requester_sg)
+size_t _WTS_Register_Request (std::vector <WTS_Structure *> &list, int target_fx, int target_sg, int requester_lv, int requester_sg, size_t hint)
 {
-   for (const WTS_Structure *request : list)
+   if (hint < list.size () && list [hint] != nullptr && list [hint]->matches (target_fx, target_sg, requester_lv, requester_sg))
    {
-      if (request != nullptr && request->matches (target_fx, target_sg, requester_lv, requester_sg))
+      return hint;
+   }
+   size_t spare = SIZE_MAX;
+   for (size_t i = 0; i < list.size (); ++i)
+   {
+      const WTS_Structure *request = list [i];
+      if (request == nullptr)
       {
-         return;
+         continue;
+      }
+      if (request->matches (target_fx, target_sg, requester_lv, requester_sg))
+      {
+         return i;
+      }
+      if (spare == SIZE_MAX && request->is_spare ())
+      {
+         spare = i;
       }
    }
+   if (spare != SIZE_MAX)
+   {
+      WTS_Structure &request = *list [spare];
+      request.target_fx = target_fx;
+      request.target_sg = target_sg;
+      request.requester_lv = requester_lv;
+      request.requester_sg = requester_sg;
+      return spare;
+   }
    list.push_back (new WTS_Structure (target_fx, target_sg, requester_lv, requester_sg));
+   return list.size () - 1;
+}
+
+void _WTS_Reserve_Requests (std::vector <WTS_Structure *> &list, size_t count)
+{
+   list.reserve (count);
+   while (list.size () < count)
+   {
+      list.push_back (new WTS_Structure (WTS_Structure::SPARE, -1, -1, -1));
+   }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <vector>
+#include "modulation/TAVO_SHAPE_Store_Buffer.h"
 
-class TAVO_SHAPE_Store;
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 // A request for display data: a "WAV" generator asks the slot that holds one
 // parameter for that parameter's curves and the slot's analysis values. The
@@ -16,6 +18,10 @@ struct WTS_Structure
    WTS_Structure &operator = (const WTS_Structure &) = delete;
 
    bool matches (int target_fx, int target_sg, int requester_lv, int requester_sg) const;
+   // A request made ahead, without keys yet: no slot fills it.
+   bool is_spare () const { return target_fx == SPARE; }
+
+   static constexpr int SPARE = -2147483647 - 1;
 
    // Data area, written by the slot.
    int   data_start = 0;
@@ -25,8 +31,14 @@ struct WTS_Structure
    // window was completed.
    float band_values [3] = {};
 
-   // The finished curve, owned; the slot writes it only while it is null and
-   // the reader takes it, so the pointer is the hand-over.
+   // Room for the curve, made with the request so that filling it
+   // allocates nothing.
+   static constexpr size_t DISPLAY_SEGMENTS = 64;
+   TAVO_SHAPE_Store_Buffer display { DISPLAY_SEGMENTS };
+   // The finished curve: the display buffer's shape, or null. The slot
+   // fills the buffer only while this is null and points it there; the
+   // reader copies the curve and sets it back to null, so the pointer is
+   // the hand-over.
    TAVO_SHAPE_Store *shape = nullptr;
 
    // Keys, written by the engine.
@@ -39,6 +51,12 @@ struct WTS_Structure
    float analysis_values [8] = {};
 };
 
-// Appends a request with these keys unless the list holds one already. Only
-// the first registration allocates.
-void _WTS_Register_Request (std::vector <WTS_Structure *> &list, int target_fx, int target_sg, int requester_lv, int requester_sg);
+// Appends a request with these keys unless the list holds one already; the
+// first spare request takes the keys instead of a new one, so that only a
+// registration beyond the spares allocates. Returns the request's position;
+// hint, where the caller found it before, is looked at first.
+size_t _WTS_Register_Request (std::vector <WTS_Structure *> &list, int target_fx, int target_sg, int requester_lv, int requester_sg, size_t hint = SIZE_MAX);
+
+// Appends spare requests until the list holds count, made ahead of the
+// audio thread's registrations.
+void _WTS_Reserve_Requests (std::vector <WTS_Structure *> &list, size_t count);

@@ -84,4 +84,4 @@ void processor_blocks (benchmark::State &state)
 
 } // namespace
 
-BENCHMARK (processor_blocks)->Arg (256)->Arg (1);
+BENCHMARK (processor_blocks)->Arg (256)->Arg (16)->Arg (1);

@@ -1,10 +1,9 @@
 #include "effects/cdsp/FreqShift.h"
 
-#include "fstb/Approx.h"
-#include "fstb/ToolsSimd.h"
 #include "fstb/def.h"
 #include "fstb/fnc.h"
 #include "hiir/PolyphaseIir2Designer.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 
 #include <algorithm>
 #include <cassert>
@@ -56,7 +55,6 @@ void  FreqShift::reset (double sample_freq, int max_block_len)
    assert (max_block_len > 0);
 
    _sample_freq = sample_freq;
-   _inv_fs      = float (1.0 / sample_freq);
 
    // Whole groups of four are written past a block's last sample.
    const size_t   len = size_t (fstb::round_up_4 (max_block_len));
@@ -232,18 +230,13 @@ void  FreqShift::gen_osc (int nbr_spl)
 
 
 
-// Second-order Butterworth high-pass at max (20, -f), bilinear transform
-// with the approximated prewarp.
+// Second-order Butterworth high-pass at max (20, -f)
 void  FreqShift::update_hpf ()
 {
    const float    fc  = std::max (20.f, -_freq);
-   const float    x   = fc * _inv_fs;
-   const float    k   = fstb::Approx::cot_pi (x, fstb::ToolsSimd::rcp_approx (x));
-   const float    k2  = k * k;
-   const float    sq2 = 1.41421356f;
-   const float    inv = fstb::ToolsSimd::rcp_approx2 (k2 + sq2 * k + 1);
-   const float    b [3] = { k2 * inv, -2 * k2 * inv, k2 * inv };
-   const float    a [3] = { 1, 2 * (1 - k2) * inv, (k2 - sq2 * k + 1) * inv };
+   double         b [3];
+   double         a [3];
+   dsp::iir::BilinDbl::butterworth_2p (b, a, fc, _sample_freq, true);
    for (auto &chn : _aligned->_chn_arr)
    {
       chn._hpf.set_z_eq (b, a);

@@ -4,7 +4,7 @@
 #include "fstb/AllocAlign.h"
 #include "fstb/SingleObj.h"
 #include "fstb/Vf32.h"
-#include "mfx/dsp/iir/Biquad.h"
+#include "mfx/dsp/iir/BiquadDbl.h"
 
 #include <array>
 #include <vector>
@@ -51,7 +51,8 @@ private:
    class Channel
    {
    public:
-      dsp::iir::Biquad
+      // Double precision: its corner goes down to 20 Hz.
+      dsp::iir::BiquadDbl
                   _hpf;
       Phase90     _phase90;   // B: first output, A: second output
    };
@@ -75,7 +76,6 @@ private:
    double         _sample_freq = 44100;
    fstb::SingleObj <Aligned>
                   _aligned;
-   float          _inv_fs      = float (1.0 / 44100);
    float          _freq        = 0;
    float          _step_angle  = 0;   // Radians per sample
    BufAlign       _buf_cos;

@@ -1,10 +1,10 @@
 #include "effects/cpx/Compex.h"
 
 #include "fstb/Approx.h"
-#include "fstb/ToolsSimd.h"
 #include "fstb/Vf32.h"
 #include "fstb/def.h"
 #include "fstb/fnc.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 #include "mfx/dsp/mix/Align.h"
 
 #include <algorithm>
@@ -25,7 +25,7 @@ namespace
 constexpr float   _det_floor = 1e-30f;
 
 // Damping of each smoother section
-constexpr float   _smoother_damp = 1.85f;
+constexpr double  _smoother_damp = 1.85;
 
 } // namespace
 
@@ -164,7 +164,7 @@ void  Compex::do_process_block (piapi::ProcInfo &proc)
       }
 
       _env_fol->process_block (buf_ptr, buf_ptr, len);
-      _smoother->process_block_serial_immediate (buf_ptr, buf_ptr, len);
+      dsp::iir::BiquadDbl::process_block_serial (_smoother, buf_ptr, len);
       compute_gain (buf_ptr, len);
 
       if (_nbr_chn_out <= _nbr_chn_in)
@@ -199,24 +199,16 @@ void  Compex::update_param (bool force_flag)
       _env_fol->set_rls_coef (compute_env_coef (t_rls, fs));
 
       // The smoother follows the faster of both times.
-      const float    fc = std::clamp (1 / std::min (t_atk, t_rls), 1.f, 2000.f);
-      const float    f  = fc / fs;
-      const float    k  = fstb::Approx::cot_pi (f, fstb::ToolsSimd::rcp_approx (f));
-      const float    kk = k * k;
-      const float    d  = kk + _smoother_damp * k + 1;
-      const float    b0 = 1 / d;
-      const float    b1 = 2 / d;
-      const float    a1 = 2 * (1 - kk) / d;
-      const float    a2 = (kk - _smoother_damp * k + 1) / d;
-      const fstb::Vf32  b [3] =
+      const double   fc = std::clamp (1 / std::min (t_atk, t_rls), 1.f, 2000.f);
+      static const double  b_s [3] = { 1, 0, 0 };
+      static const double  a_s [3] = { 1, _smoother_damp, 1 };
+      double         b [3];
+      double         a [3];
+      dsp::iir::BilinDbl::map_2p (b, a, b_s, a_s, dsp::iir::BilinDbl::prewarp (fc, _sample_freq));
+      for (auto &biq : _smoother)
       {
-         { b0, b0, b0, b0 }, { b1, b1, b1, b1 }, { b0, b0, b0, b0 }
-      };
-      const fstb::Vf32  a [3] =
-      {
-         { 1, 1, 1, 1 }, { a1, a1, a1, a1 }, { a2, a2, a2, a2 }
-      };
-      _smoother->set_z_eq (b, a);
+         biq.set_z_eq (b, a);
+      }
    }
 
    if (_param_change_flag_lvl.get_state () || force_flag)
@@ -248,7 +240,10 @@ void  Compex::update_param (bool force_flag)
 void  Compex::clear_buffers ()
 {
    _env_fol->clear_buffers ();
-   _smoother->clear_buffers ();
+   for (auto &biq : _smoother)
+   {
+      biq.clear_buffers ();
+   }
 }
 
 

@@ -2,16 +2,16 @@
 
 #include "effects/cpx/CompexDesc.h"
 #include "fstb/AllocAlign.h"
-#include "fstb/DataAlign.h"
 #include "fstb/SingleObj.h"
 #include "fstb/util/NotificationFlagCascadeSingle.h"
 #include "mfx/dsp/dyn/EnvFollowerARHelper.h"
-#include "mfx/dsp/iir/Biquad4Simd.h"
+#include "mfx/dsp/iir/BiquadDbl.h"
 #include "mfx/pi/ParamProcSimple.h"
 #include "mfx/pi/ParamStateSet.h"
 #include "mfx/piapi/HostInterface.h"
 #include "mfx/piapi/PluginInterface.h"
 
+#include <array>
 #include <vector>
 
 namespace mfx
@@ -48,7 +48,6 @@ protected:
 
 private:
    typedef std::vector <float, fstb::AllocAlign <float, 16> > BufAlign;
-   typedef dsp::iir::Biquad4Simd <fstb::DataAlign <true>, fstb::DataAlign <true> > Smoother;
 
    static constexpr int _sub_blk = 64;
 
@@ -77,7 +76,9 @@ private:
 
    fstb::SingleObj <dsp::dyn::EnvFollowerARHelper>
                   _env_fol;
-   fstb::SingleObj <Smoother>
+   // Four low-pass sections in series, in double precision: their corner
+   // goes down to 1 Hz.
+   std::array <dsp::iir::BiquadDbl, 4>
                   _smoother;
 
    float          _thresh   = -2;      // log2 units

@@ -1,9 +1,9 @@
 #include "effects/dclip/DiodeClipper.h"
 
 #include "effects/common/EnumIndex.h"
-#include "fstb/Approx.h"
 #include "fstb/def.h"
 #include "fstb/fnc.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 #include "mfx/dsp/iir/Coefs4x.h"
 #include "mfx/dsp/mix/Align.h"
 
@@ -106,10 +106,9 @@ int   DiodeClipper::do_reset (double sample_freq, int /*max_buf_len*/, int &late
    _state_set.clear_buffers ();
 
    // First-order bilinear high-pass
-   const float    v = _dc_cutoff * _inv_fs;
-   const float    k = fstb::Approx::cot_pi (v, 1 / v);
-   const float    b [2] = { k / (1 + k), -k / (1 + k) };
-   const float    a [2] = { 1, (1 - k) / (1 + k) };
+   double         b [2];
+   double         a [2];
+   dsp::iir::BilinDbl::butterworth_1p (b, a, _dc_cutoff, sample_freq, true);
    for (auto &chn : _chn_arr)
    {
       chn._dc_block.set_z_eq (b, a);

@@ -1,8 +1,7 @@
 #include "effects/dist1/DistoSimple.h"
 
-#include "fstb/Approx.h"
-#include "fstb/ToolsSimd.h"
 #include "fstb/Vf32.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 #include "mfx/dsp/iir/Coefs4x.h"
 #include "mfx/dsp/mix/Align.h"
 
@@ -26,12 +25,6 @@ constexpr double  _tbw_42 = 0.225513;
 constexpr double  _tbw_21 = 0.0159287;
 
 constexpr float   _env_lpf_freq = 500;   // Hz
-
-// Bilinear prewarp of a frequency given in cycles per sample
-float prewarp (float f)
-{
-   return fstb::Approx::cot_pi (f, fstb::ToolsSimd::rcp_approx (f));
-}
 
 } // namespace
 
@@ -111,19 +104,15 @@ int   DistoSimple::do_reset (double sample_freq, int max_buf_len, int &latency)
    assert (max_buf_len > 0);
 
    _sample_freq = float (sample_freq);
-   _inv_fs      = float (1 / sample_freq);
    _state_set.set_sample_freq (sample_freq);
    _state_set.clear_buffers ();
 
    set_hpf_in_freq ();
 
    // Butterworth low-pass of the rectified signal
-   const float    k   = prewarp (_env_lpf_freq * _inv_fs);
-   const float    kk  = k * k;
-   const float    sq2 = 1.4142135f;
-   const float    d   = kk + sq2 * k + 1;
-   const float    b_env [3] = { 1 / d, 2 / d, 1 / d };
-   const float    a_env [3] = { 1, 2 * (1 - kk) / d, (kk - sq2 * k + 1) / d };
+   double         b_env [3];
+   double         a_env [3];
+   dsp::iir::BilinDbl::butterworth_2p (b_env, a_env, _env_lpf_freq, sample_freq, false);
 
    const dsp::iir::Coefs4x coefs (_tbw_42, _tbw_21);
    for (auto &chn : _chn_arr)
@@ -254,9 +243,9 @@ void  DistoSimple::do_process_block (piapi::ProcInfo &proc)
 
 void  DistoSimple::set_hpf_in_freq ()
 {
-   const float    k     = prewarp (_hpf_in_freq * _inv_fs);
-   const float    b [2] = { k / (k + 1), -k / (k + 1) };
-   const float    a [2] = { 1, (1 - k) / (1 + k) };
+   double         b [2];
+   double         a [2];
+   dsp::iir::BilinDbl::butterworth_1p (b, a, _hpf_in_freq, _sample_freq, true);
    for (auto &chn : _chn_arr)
    {
       chn._hpf_in.set_z_eq (b, a);

@@ -4,7 +4,7 @@
 #include "fstb/AllocAlign.h"
 #include "fstb/SingleObj.h"
 #include "fstb/util/NotificationFlag.h"
-#include "mfx/dsp/iir/Biquad.h"
+#include "mfx/dsp/iir/BiquadDbl.h"
 #include "mfx/dsp/iir/Downsampler4xSimd.h"
 #include "mfx/dsp/iir/OnePole.h"
 #include "mfx/dsp/iir/Upsampler4xSimd.h"
@@ -61,7 +61,7 @@ private:
    public:
       dsp::iir::OnePole
                      _hpf_in;
-      dsp::iir::Biquad
+      dsp::iir::BiquadDbl
                      _lpf_env;
       fstb::SingleObj <UpSpl>
                      _us;
@@ -86,7 +86,6 @@ private:
                   _param_change_flag;
 
    float          _sample_freq = 44100;
-   float          _inv_fs      = 1.f / 44100;
    float          _gain        = 0.1f;
    float          _hpf_in_freq = 1;      // Hz
    float          _bias2       = 0;      // Twice the bias

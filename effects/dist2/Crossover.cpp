@@ -1,6 +1,6 @@
 #include "effects/dist2/Crossover.h"
 
-#include "fstb/Approx.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 
 #include <cassert>
 
@@ -15,8 +15,8 @@ namespace
 {
 
 // Damping of the two second-order branches: the first one takes both
-constexpr float   _damp_b = 0.5f;
-constexpr float   _damp_a = 1.0f + _damp_b;
+constexpr double  _damp_b = 0.5;
+constexpr double  _damp_a = 1.0 + _damp_b;
 
 } // namespace
 
@@ -27,7 +27,6 @@ void  Crossover::set_sample_freq (float sample_freq)
    assert (sample_freq > 0);
 
    _sample_freq = sample_freq;
-   _inv_fs      = 1 / sample_freq;
    _dirty_flag  = true;
 }
 
@@ -64,19 +63,19 @@ void  Crossover::process_block (float lo [], float hi [], const float src [], in
       update_coefs ();
    }
 
-   const float    c  = _ap1_c;
-   float          x1 = _ap1_mem_x;
-   float          y1 = _ap1_mem_y;
+   const double   c  = _ap1_c;
+   double         x1 = _ap1_mem_x;
+   double         y1 = _ap1_mem_y;
    for (int pos = 0; pos < nbr_spl; ++pos)
    {
-      const float    u = src [pos] * 0.5f;
-      const float    a = _ap_a.process_sample (u);
-      const float    f = c * (u - y1) + x1;
+      const double   u = src [pos] * 0.5;
+      const double   a = _ap_a.process_sample (u);
+      const double   f = c * (u - y1) + x1;
       x1 = u;
       y1 = f;
-      const float    b = _ap_b.process_sample (f);
-      lo [pos] = a + b;
-      hi [pos] = a - b;
+      const double   b = _ap_b.process_sample (f);
+      lo [pos] = float (a + b);
+      hi [pos] = float (a - b);
    }
    _ap1_mem_x = x1;
    _ap1_mem_y = y1;
@@ -86,8 +85,7 @@ void  Crossover::process_block (float lo [], float hi [], const float src [], in
 
 void  Crossover::update_coefs ()
 {
-   const float    v = _cutoff * _inv_fs;
-   const float    k = fstb::Approx::cot_pi (v, 1 / v);
+   const double   k = dsp::iir::BilinDbl::prewarp (_cutoff, _sample_freq);
    _ap1_c = (1 - k) / (1 + k);
    _ap_a.set_damping (k, _damp_a);
    _ap_b.set_damping (k, _damp_b);
@@ -96,10 +94,10 @@ void  Crossover::update_coefs ()
 
 
 
-void  Crossover::AllPass2::set_damping (float k, float damp)
+void  Crossover::AllPass2::set_damping (double k, double damp)
 {
-   const float    k2  = k * k;
-   const float    den = k2 + 1 + damp * k;
+   const double   k2  = k * k;
+   const double   den = k2 + 1 + damp * k;
    _a0 = (k2 + 1 - damp * k) / den;
    _a1 = 2 * (1 - k2) / den;
 }
@@ -117,9 +115,9 @@ void  Crossover::AllPass2::clear_buffers ()
 
 
 // Index 0 holds the previous sample, 1 the one before.
-float Crossover::AllPass2::process_sample (float x)
+double   Crossover::AllPass2::process_sample (double x)
 {
-   const float    y = _a0 * (x - _mem_y [1]) + _a1 * (_mem_x [0] - _mem_y [0]) + _mem_x [1];
+   const double   y = _a0 * (x - _mem_y [1]) + _a1 * (_mem_x [0] - _mem_y [0]) + _mem_x [1];
    _mem_x [1] = _mem_x [0];
    _mem_x [0] = x;
    _mem_y [1] = _mem_y [0];

@@ -23,33 +23,34 @@ public:
    void           process_block (float lo [], float hi [], const float src [], int nbr_spl);
 
 private:
-   // y = a0 (x - y[-2]) + a1 (x[-1] - y[-1]) + x[-2]
+   // y = a0 (x - y[-2]) + a1 (x[-1] - y[-1]) + x[-2]. In double precision
+   // like the rest: at a low cutoff and a high rate the poles lie too close
+   // to 1 for single precision.
    class AllPass2
    {
    public:
-      void           set_damping (float k, float damp);
+      void           set_damping (double k, double damp);
       void           clear_buffers ();
-      inline float   process_sample (float x);
+      inline double  process_sample (double x);
 
-      float          _a0     = 0;
-      float          _a1     = 0;
-      float          _mem_x [2] = { 0, 0 };
-      float          _mem_y [2] = { 0, 0 };
+      double         _a0     = 0;
+      double         _a1     = 0;
+      double         _mem_x [2] = { 0, 0 };
+      double         _mem_y [2] = { 0, 0 };
    };
 
    void           update_coefs ();
 
    float          _sample_freq = 44100;
-   float          _inv_fs      = 1.f / 44100;
    float          _cutoff      = 1000;   // Hz
    // Coefficients to recompute from the rate and the cutoff
    bool           _dirty_flag  = true;
 
    AllPass2       _ap_a;
    // y = c (x - y[-1]) + x[-1]
-   float          _ap1_c       = 0;
-   float          _ap1_mem_x   = 0;
-   float          _ap1_mem_y   = 0;
+   double         _ap1_c       = 0;
+   double         _ap1_mem_x   = 0;
+   double         _ap1_mem_y   = 0;
    AllPass2       _ap_b;
 
 }; // class Crossover

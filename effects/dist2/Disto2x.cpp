@@ -2,6 +2,7 @@
 
 #include "fstb/Approx.h"
 #include "fstb/Vf32.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 #include "mfx/dsp/mix/Align.h"
 
 #include <algorithm>
@@ -112,7 +113,6 @@ int   Disto2x::do_reset (double sample_freq, int max_buf_len, int &latency)
    assert (max_buf_len > 0);
 
    _sample_freq = float (sample_freq);
-   _inv_fs      = float (1 / sample_freq);
    _state_set.set_sample_freq (sample_freq);
    _state_set.clear_buffers ();
 
@@ -131,10 +131,9 @@ int   Disto2x::do_reset (double sample_freq, int max_buf_len, int &latency)
    }
 
    // First-order bilinear high-pass
-   const float    v = _hpf_out_freq * _inv_fs;
-   const float    k = fstb::Approx::cot_pi (v, 1 / v);
-   const float    b [2] = { k / (1 + k), -k / (1 + k) };
-   const float    a [2] = { 1, (1 - k) / (1 + k) };
+   double         b [2];
+   double         a [2];
+   dsp::iir::BilinDbl::butterworth_1p (b, a, _hpf_out_freq, sample_freq, true);
    for (auto &chn : proc._chn_arr)
    {
       chn._hpf_out.set_z_eq (b, a);
@@ -339,9 +338,9 @@ void  Disto2x::update_param_glob ()
    }
 
    _pre_lpf_freq = float (get_nat_tgt (D::Param_PRE_LPF));
-   float          b [3];
-   float          a [3];
-   DistoStage::design_butterworth (b, a, _pre_lpf_freq, _inv_fs, false);
+   double         b [3];
+   double         a [3];
+   dsp::iir::BilinDbl::butterworth_2p (b, a, _pre_lpf_freq, _sample_freq, false);
    for (auto &chn : proc._chn_arr)
    {
       chn._pre_lpf.set_z_eq (b, a);

@@ -9,7 +9,7 @@
 #include "fstb/util/NotificationFlag.h"
 #include "fstb/util/NotificationFlagCascadeSingle.h"
 #include "mfx/dsp/dyn/EnvFollowerARHelper.h"
-#include "mfx/dsp/iir/Biquad.h"
+#include "mfx/dsp/iir/BiquadDbl.h"
 #include "mfx/dsp/iir/OnePole.h"
 #include "mfx/pi/ParamProcSimple.h"
 #include "mfx/pi/ParamStateSet.h"
@@ -45,7 +45,7 @@ public:
       public:
          typedef std::vector <float, fstb::AllocAlign <float, 16> > BufAlign;
 
-         dsp::iir::Biquad
+         dsp::iir::BiquadDbl
                         _pre_lpf;
          BufAlign       _buf_l;     // Low band
          BufAlign       _buf_h;     // High band, then the processed signal
@@ -108,7 +108,6 @@ private:
                   _param_change_flag_glob;
 
    float          _sample_freq = 44100;
-   float          _inv_fs      = 1.f / 44100;
 
    fstb::SingleObj <Proc>
                   _proc;

@@ -2,8 +2,8 @@
 
 #include "effects/cdsp/ShaperBag.h"
 #include "effects/common/EnumIndex.h"
-#include "fstb/Approx.h"
 #include "fstb/def.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 #include "mfx/dsp/iir/Coefs4x.h"
 #include "mfx/dsp/mix/Align.h"
 
@@ -86,7 +86,6 @@ void  DistoStage::reset (double sample_freq, int max_buf_len, double &latency)
    assert (max_buf_len > 0);
 
    _sample_freq = float (sample_freq);
-   _inv_fs      = float (1 / sample_freq);
    const size_t   len = (size_t (max_buf_len) + 3) & ~size_t (3);
    _buf.resize (len);
    _buf_env.resize (len);
@@ -237,40 +236,15 @@ void  DistoStage::process_block (float * const dst_arr [], const float * const s
 
 
 
-void  DistoStage::design_butterworth (float b [3], float a [3], float freq, float inv_fs, bool hpf_flag)
-{
-   const float    v   = freq * inv_fs;
-   const float    k   = fstb::Approx::cot_pi (v, 1 / v);
-   const float    k2  = k * k;
-   const float    sq2 = 1.4142135f;
-   const float    a0  = 1 + sq2 * k + k2;
-   if (hpf_flag)
-   {
-      b [0] = k2 / a0;
-      b [1] = -2 * k2 / a0;
-      b [2] = k2 / a0;
-   }
-   else
-   {
-      b [0] = 1 / a0;
-      b [1] = 2 / a0;
-      b [2] = 1 / a0;
-   }
-   a [0] = 1;
-   a [1] = 2 * (1 - k2) / a0;
-   a [2] = (1 - sq2 * k + k2) / a0;
-}
-
-
-
-void  DistoStage::update_filter (dsp::iir::Biquad Channel::*biq_ptr, float freq, bool hpf_flag)
+// Second-order Butterworth
+void  DistoStage::update_filter (dsp::iir::BiquadDbl Channel::*biq_ptr, float freq, bool hpf_flag)
 {
    // Designed at the first reset, when the rate is known
    if (_sample_freq > 0)
    {
-      float          b [3];
-      float          a [3];
-      design_butterworth (b, a, freq, _inv_fs, hpf_flag);
+      double         b [3];
+      double         a [3];
+      dsp::iir::BilinDbl::butterworth_2p (b, a, freq, _sample_freq, hpf_flag);
       for (auto &chn : _chn_arr)
       {
          (chn.*biq_ptr).set_z_eq (b, a);

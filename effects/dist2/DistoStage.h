@@ -2,7 +2,7 @@
 
 #include "effects/dist3/Shaper.h"
 #include "fstb/AllocAlign.h"
-#include "mfx/dsp/iir/Biquad.h"
+#include "mfx/dsp/iir/BiquadDbl.h"
 #include "mfx/dsp/iir/Downsampler4xSimd.h"
 #include "mfx/dsp/iir/Upsampler4xSimd.h"
 
@@ -61,10 +61,6 @@ public:
       Type_NBR_ELT
    };
 
-   // Second-order Butterworth section by the bilinear transform on the fast
-   // cotangent. b: b0 .. b2, a: 1, a1, a2
-   static void    design_butterworth (float b [3], float a [3], float freq, float inv_fs, bool hpf_flag);
-
                   DistoStage ();
                   DistoStage (const DistoStage &other)     = delete;
                   DistoStage (DistoStage &&other)          = delete;
@@ -108,11 +104,12 @@ private:
    class Channel
    {
    public:
-      dsp::iir::Biquad
+      // Double precision: the high-pass reaches down to a few hertz.
+      dsp::iir::BiquadDbl
                      _hpf;
-      dsp::iir::Biquad
+      dsp::iir::BiquadDbl
                      _lpf;
-      dsp::iir::Biquad
+      dsp::iir::BiquadDbl
                      _env_lpf;
       UpSpl          _us;
       DwSpl          _ds;
@@ -121,14 +118,13 @@ private:
       float          _slew_prev = 0;
    };
 
-   void           update_filter (dsp::iir::Biquad Channel::*biq_ptr, float freq, bool hpf_flag);
+   void           update_filter (dsp::iir::BiquadDbl Channel::*biq_ptr, float freq, bool hpf_flag);
    void           shape (Channel &chn, float data [], int nbr_spl);
    void           process_slew_rate (Channel &chn, float data [], int nbr_spl);
 
    std::array <Channel, _max_nbr_chn>
                   _chn_arr;
    float          _sample_freq  = 0;
-   float          _inv_fs       = 0;
    float          _hpf_freq     = 30;     // Hz
    float          _lpf_freq     = 5000;   // Hz
    float          _env_lpf_freq = 500;    // Hz

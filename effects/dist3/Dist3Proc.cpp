@@ -1,8 +1,7 @@
 #include "effects/dist3/Dist3Proc.h"
 
-#include "fstb/Approx.h"
-#include "fstb/ToolsSimd.h"
 #include "mfx/dsp/dly/RingBufVectorizer.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 #include "mfx/dsp/iir/Coefs4x.h"
 #include "mfx/dsp/mix/Align.h"
 
@@ -23,48 +22,6 @@ namespace
 constexpr float   _hpf5_freq   = 5;      // Hz
 // At 4x this cuts at 40 Hz.
 constexpr float   _dc_hpf_freq = 10;     // Hz at the host rate
-constexpr float   _sq2         = 1.4142135f;
-
-// cot (pi f / fs) on the fast reciprocal estimate
-float compute_k (float freq, float sample_freq)
-{
-   const float    x = freq / sample_freq;
-   return fstb::Approx::cot_pi (x, fstb::ToolsSimd::rcp_approx (x));
-}
-
-// Second-order Butterworth section
-void  design_butterworth (float b [3], float a [3], float freq, float sample_freq, bool hpf_flag)
-{
-   const float    k   = compute_k (freq, sample_freq);
-   const float    k2  = k * k;
-   const float    inv = fstb::ToolsSimd::rcp_approx2 (k2 + _sq2 * k + 1);
-   if (hpf_flag)
-   {
-      b [0] = k2 * inv;
-      b [1] = -2 * k2 * inv;
-      b [2] = k2 * inv;
-   }
-   else
-   {
-      b [0] = inv;
-      b [1] = 2 * inv;
-      b [2] = inv;
-   }
-   a [0] = 1;
-   a [1] = 2 * (1 - k2) * inv;
-   a [2] = (k2 - _sq2 * k + 1) * inv;
-}
-
-// Two first-order sections as one biquad
-void  combine (float b [3], float a [3], const float b1 [2], const float a1 [2], const float b2 [2], const float a2 [2])
-{
-   b [0] = b1 [0] * b2 [0];
-   b [1] = b1 [0] * b2 [1] + b1 [1] * b2 [0];
-   b [2] = b1 [1] * b2 [1];
-   a [0] = 1;
-   a [1] = a1 [1] + a2 [1];
-   a [2] = a1 [1] * a2 [1];
-}
 
 // Soft half-wave rectifier: 0 below -1/16, identity above 1/16, a parabola
 // between with matching slopes
@@ -378,12 +335,10 @@ void  Dist3Proc::process_sub_block (float * const dst_arr [], const float * cons
 
 
 
-// Butterworth by the bilinear transform on the fast cotangent
+// Butterworth by the bilinear transform
 void  Dist3Proc::DcHpf::set_freq (double freq, double sample_freq)
 {
-   const double   x   = freq / sample_freq;
-   const double   x2  = x * x;
-   const double   k   = ((-0.861285448 * x2 - 1.04719758) * x2 + 0.318309873) / x;
+   const double   k   = dsp::iir::BilinDbl::prewarp (freq, sample_freq);
    const double   k2  = k * k;
    const double   sq2 = std::sqrt (2.0);
    const double   a0  = k2 + sq2 * k + 1;
@@ -520,7 +475,7 @@ void  Dist3Proc::Ramp::snap ()
 // frequencies
 void  Dist3Proc::update_flt_in ()
 {
-   const float    g = 1 / std::max (1.f, _gain._cur);
+   const double   g = 1 / std::max (1.0, double (_gain._cur));
    set_with_hpf5 (&Channel::_flt_in, _hpf_freq, 1, g);
 }
 
@@ -539,14 +494,14 @@ void  Dist3Proc::update_flt_out ()
 
 // A first-order section (design_first_order) with the 5 Hz high-pass, as
 // one biquad of every channel
-void  Dist3Proc::set_with_hpf5 (dsp::iir::Biquad Channel::*biq_ptr, float freq, float beta_1, float beta_0)
+void  Dist3Proc::set_with_hpf5 (dsp::iir::BiquadDbl Channel::*biq_ptr, double freq, double beta_1, double beta_0)
 {
-   float          b1 [2];
-   float          a1 [2];
+   double         b1 [2];
+   double         a1 [2];
    design_first_order (b1, a1, freq, beta_1, beta_0);
-   float          b [3];
-   float          a [3];
-   combine (b, a, b1, a1, _hpf5_b, _hpf5_a);
+   double         b [3];
+   double         a [3];
+   dsp::iir::BilinDbl::combine (b, a, b1, a1, _hpf5_b, _hpf5_a);
    for (auto &chn : _chn_arr)
    {
       (chn.*biq_ptr).set_z_eq (b, a);
@@ -559,9 +514,9 @@ void  Dist3Proc::update_bias_lpf ()
 {
    if (_sample_freq > 0)
    {
-      float          b [3];
-      float          a [3];
-      design_butterworth (b, a, _bias_lpf_freq, _sample_freq, false);
+      double         b [3];
+      double         a [3];
+      dsp::iir::BilinDbl::butterworth_2p (b, a, _bias_lpf_freq, _sample_freq, false);
       for (auto &chn : _chn_arr)
       {
          chn._bias_lpf.set_z_eq (b, a);
@@ -583,14 +538,11 @@ void  Dist3Proc::update_dc_hpf ()
 
 // First-order section of H (s) = (beta_1 s + beta_0) / (s + 1) at the host
 // rate. b: b0, b1; a: 1, a1
-void  Dist3Proc::design_first_order (float b [2], float a [2], float freq, float beta_1, float beta_0) const
+void  Dist3Proc::design_first_order (double b [2], double a [2], double freq, double beta_1, double beta_0) const
 {
-   const float    k   = compute_k (freq, _sample_freq);
-   const float    inv = fstb::ToolsSimd::rcp_approx2 (k + 1);
-   b [0] = (beta_1 * k + beta_0) * inv;
-   b [1] = (beta_0 - beta_1 * k) * inv;
-   a [0] = 1;
-   a [1] = (1 - k) * inv;
+   const double   b_s [2] = { beta_0, beta_1 };
+   const double   a_s [2] = { 1, 1 };
+   dsp::iir::BilinDbl::map_1p (b, a, b_s, a_s, dsp::iir::BilinDbl::prewarp (freq, _sample_freq));
 }
 
 

@@ -3,7 +3,7 @@
 #include "effects/dist3/Psu.h"
 #include "effects/dist3/Shaper.h"
 #include "fstb/AllocAlign.h"
-#include "mfx/dsp/iir/Biquad.h"
+#include "mfx/dsp/iir/BiquadDbl.h"
 #include "mfx/dsp/iir/Downsampler4xSimd.h"
 #include "mfx/dsp/iir/Upsampler4xSimd.h"
 
@@ -98,7 +98,7 @@ private:
 
    // Second-order high-pass in double precision: at four times the rate
    // its poles lie too close to 1 for single-precision coefficients, which
-   // put one on the unit circle at 192 kHz.
+   // put one on the unit circle at 192 kHz. Two run side by side.
    class DcHpf
    {
    public:
@@ -118,9 +118,10 @@ private:
    class Channel
    {
    public:
-      dsp::iir::Biquad
+      // Double precision: their corners reach down to 1 to 5 Hz.
+      dsp::iir::BiquadDbl
                      _flt_in;
-      dsp::iir::Biquad
+      dsp::iir::BiquadDbl
                      _bias_lpf;
       SlewLim        _slew_in;
       DcHpf          _dc_hpf;    // At 4x
@@ -131,7 +132,7 @@ private:
       DwSpl          _ds;
       Psu            _psu;
       SlewLim        _slew_out;
-      dsp::iir::Biquad
+      dsp::iir::BiquadDbl
                      _flt_out;
       // Output before its filter, read back _fdbk_dly samples later
       BufAlign       _ring = BufAlign (64);
@@ -158,8 +159,8 @@ private:
    void           update_flt_out ();
    void           update_bias_lpf ();
    void           update_dc_hpf ();
-   void           set_with_hpf5 (dsp::iir::Biquad Channel::*biq_ptr, float freq, float beta_1, float beta_0);
-   void           design_first_order (float b [2], float a [2], float freq, float beta_1, float beta_0) const;
+   void           set_with_hpf5 (dsp::iir::BiquadDbl Channel::*biq_ptr, double freq, double beta_1, double beta_0);
+   void           design_first_order (double b [2], double a [2], double freq, double beta_1, double beta_0) const;
    float          compute_bias_mod (float gain, float bias_dyn) const;
    void           process_envelope (Channel &chn, float dst [], int nbr_spl);
    void           process_bias (float data [], int nbr_spl);
@@ -185,8 +186,8 @@ private:
    bool           _psu_ovrl_flag    = false;
    bool           _flt_in_dirty_flag = true;
    // 5 Hz high-pass, first order, part of the input and output filters
-   float          _hpf5_b [2] = { 1, 0 };
-   float          _hpf5_a [2] = { 1, 0 };
+   double         _hpf5_b [2] = { 1, 0 };
+   double         _hpf5_a [2] = { 1, 0 };
    BufAlign       _buf_sig;       // Host rate
    BufAlign       _buf_bias;
    // 4x, one per channel

@@ -1,8 +1,7 @@
 #include "effects/dly1/DelayChn.h"
 
-#include "fstb/Approx.h"
-#include "fstb/ToolsSimd.h"
 #include "fstb/def.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 
 #include <algorithm>
 #include <cassert>
@@ -59,8 +58,8 @@ void  DelayChn::set_band (float f_lo, float f_hi)
 {
    _f_lo = f_lo;
    _f_hi = f_hi;
-   float          b [3];
-   float          a [3];
+   double         b [3];
+   double         a [3];
    design_band (b, a, _f_lo, _f_hi, _sample_freq);
    _filter.set_z_eq (b, a);
 }
@@ -122,35 +121,21 @@ int   DelayChn::get_ring_len () const
 
 
 
-void  DelayChn::design_band (float b [3], float a [3], double f_lo, double f_hi, double sample_freq)
+void  DelayChn::design_band (double b [3], double a [3], double f_lo, double f_hi, double sample_freq)
 {
    assert (f_lo > 0);
    assert (f_hi > f_lo);
    assert (sample_freq > 0);
 
    const double   f0   = std::sqrt (f_lo * f_hi);
-   const double   w0   = std::tan (fstb::PI * f0 / sample_freq);
-   const double   a_lo = std::tan (fstb::PI * f_lo / sample_freq) / w0;
-   const double   b_hi = std::tan (fstb::PI * f_hi / sample_freq) / w0;
+   const double   k    = dsp::iir::BilinDbl::prewarp (f0, sample_freq);
+   const double   a_lo = k * std::tan (fstb::PI * f_lo / sample_freq);
+   const double   b_hi = k * std::tan (fstb::PI * f_hi / sample_freq);
 
    // s-plane prototype normalised to f0: (s / a) / (1 + (1/a + 1/b) s + s^2 / (a b))
-   const float    num1 = float (1 / a_lo);
-   const float    den1 = float (1 / a_lo + 1 / b_hi);
-   const float    den2 = float (1 / (a_lo * b_hi));
-
-   const float    x  = float (f0 / sample_freq);
-   const float    k  = fstb::Approx::cot_pi (x, fstb::ToolsSimd::rcp_approx (x));
-   const float    k2 = k * k;
-   const float    d  = 1 + den1 * k + den2 * k2;
-   const float    d_inv = fstb::ToolsSimd::rcp_approx2 (d);
-
-   const float    g = num1 * k * d_inv;
-   b [0] = g;
-   b [1] = 0;
-   b [2] = -g;
-   a [0] = 1;
-   a [1] = 2 * (1 - den2 * k2) * d_inv;
-   a [2] = (1 - den1 * k + den2 * k2) * d_inv;
+   const double   b_s [3] = { 0, 1 / a_lo, 0 };
+   const double   a_s [3] = { 1, 1 / a_lo + 1 / b_hi, 1 / (a_lo * b_hi) };
+   dsp::iir::BilinDbl::map_2p (b, a, b_s, a_s, k);
 }
 
 

@@ -2,7 +2,7 @@
 
 #include "mfx/dsp/dly/DelayLine.h"
 #include "mfx/dsp/dly/DelayLineReader.h"
-#include "mfx/dsp/iir/Biquad.h"
+#include "mfx/dsp/iir/BiquadDbl.h"
 
 namespace mfx
 {
@@ -52,7 +52,7 @@ public:
 
    // Second-order band-pass between f_lo and f_hi: a first-order high-pass
    // and low-pass around their geometric centre, by the bilinear transform
-   static void    design_band (float b [3], float a [3], double f_lo, double f_hi, double sample_freq);
+   static void    design_band (double b [3], double a [3], double f_lo, double f_hi, double sample_freq);
 
 private:
    void           update_max_proc_len ();
@@ -62,7 +62,8 @@ private:
                   _line;
    dsp::dly::DelayLineReader
                   _reader;
-   dsp::iir::Biquad
+   // Double precision: the band may lie between 5 and 20 Hz.
+   dsp::iir::BiquadDbl
                   _filter;
    double         _f_lo = 5;            // Hz
    double         _f_hi = 20000;        // Hz

@@ -1,7 +1,6 @@
 #include "effects/dtone1/DistTone.h"
 
-#include "fstb/Approx.h"
-#include "fstb/ToolsSimd.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 
 #include <algorithm>
 #include <cassert>
@@ -61,23 +60,13 @@ DistTone::Analog  DistTone::compute_analog (float tone, float mid)
 
 
 
-void  DistTone::compute_z_eq (float b [3], float a [3], const Analog &an, float freq_rel)
+void  DistTone::compute_z_eq (double b [3], double a [3], const Analog &an, double freq_rel)
 {
-   assert (freq_rel > 0 && freq_rel < 0.5f);
+   assert (freq_rel > 0 && freq_rel < 0.5);
 
-   // k = 1 / tan (pi * f)
-   const float    k  = fstb::Approx::cot_pi (freq_rel, fstb::ToolsSimd::rcp_approx (freq_rel));
-   const float    kk = k * k;
-
-   const float    d  = an._a [0] + an._a [1] * k + an._a [2] * kk;
-   const float    e  = fstb::ToolsSimd::rcp_approx2 (d);
-
-   b [0] = (an._b [0] + an._b [1] * k + an._b [2] * kk) * e;
-   b [1] = 2 * (an._b [0] - an._b [2] * kk) * e;
-   b [2] = (an._b [0] - an._b [1] * k + an._b [2] * kk) * e;
-   a [0] = 1;
-   a [1] = 2 * (an._a [0] - an._a [2] * kk) * e;
-   a [2] = (an._a [0] - an._a [1] * k + an._a [2] * kk) * e;
+   const double   b_s [3] = { an._b [0], an._b [1], an._b [2] };
+   const double   a_s [3] = { an._a [0], an._a [1], an._a [2] };
+   dsp::iir::BilinDbl::map_2p (b, a, b_s, a_s, dsp::iir::BilinDbl::prewarp (freq_rel, 1));
 }
 
 
@@ -106,7 +95,6 @@ int   DistTone::do_reset (double sample_freq, int max_buf_len, int &latency)
    _sample_freq = float (sample_freq);
    _state_set.set_sample_freq (sample_freq);
    _state_set.clear_buffers ();
-   _inv_fs      = 1.f / _sample_freq;
 
    update_filter ();
 
@@ -167,9 +155,9 @@ void  DistTone::do_process_block (piapi::ProcInfo &proc)
 
 void  DistTone::update_filter ()
 {
-   float          b [3];
-   float          a [3];
-   compute_z_eq (b, a, _analog, _freq * _inv_fs);
+   double         b [3];
+   double         a [3];
+   compute_z_eq (b, a, _analog, double (_freq) / _sample_freq);
    for (auto &biq : _biq_arr)
    {
       biq.set_z_eq (b, a);

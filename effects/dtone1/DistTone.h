@@ -2,7 +2,7 @@
 
 #include "effects/dtone1/DistToneDesc.h"
 #include "fstb/util/NotificationFlag.h"
-#include "mfx/dsp/iir/Biquad.h"
+#include "mfx/dsp/iir/BiquadDbl.h"
 #include "mfx/pi/ParamProcSimple.h"
 #include "mfx/pi/ParamStateSet.h"
 #include "mfx/piapi/HostInterface.h"
@@ -46,7 +46,7 @@ public:
    static Analog  compute_analog (float tone, float mid);
    // Bilinear transform prewarped at the mid frequency, given in cycles
    // per sample
-   static void    compute_z_eq (float b [3], float a [3], const Analog &an, float freq_rel);
+   static void    compute_z_eq (double b [3], double a [3], const Analog &an, double freq_rel);
 
 protected:
    // piapi::PluginInterface
@@ -71,8 +71,8 @@ private:
                   _param_change_flag_shape;
    fstb::util::NotificationFlag
                   _param_change_flag_freq;
-   float          _inv_fs = 1.f / 44100;
-   std::array <dsp::iir::Biquad, _max_nbr_chn>
+   // Double precision: the mid frequency reaches low corners at high rates.
+   std::array <dsp::iir::BiquadDbl, _max_nbr_chn>
                   _biq_arr;
    float          _tone = 0.5f;
    float          _mid  = 0.5f;

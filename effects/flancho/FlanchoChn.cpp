@@ -1,7 +1,6 @@
 #include "effects/flancho/FlanchoChn.h"
 
 #include "fstb/Approx.h"
-#include "fstb/ToolsSimd.h"
 #include "fstb/def.h"
 #include "mfx/dsp/mix/Fpu.h"
 #include "mfx/dsp/rspl/InterpolatorInterface.h"
@@ -108,10 +107,9 @@ void  FlanchoChn::set_sample_freq (double sample_freq, bool approx_flag, dsp::rs
    if (approx_flag)
    {
       const float    x = float (80 / sample_freq);
-      const float    k = fstb::Approx::cot_pi (x, fstb::ToolsSimd::rcp_approx (x));
-      const float    m = fstb::ToolsSimd::rcp_approx2 (1 + k);
-      b [0] = k * m;
-      a [1] = (1 - k) * m;
+      const float    k = fstb::Approx::cot_pi (x, 1 / x);
+      b [0] = k / (1 + k);
+      a [1] = (1 - k) / (1 + k);
    }
    else
    {

@@ -1,10 +1,9 @@
 #include "effects/fv/Freeverb.h"
 
-#include "fstb/Approx.h"
-#include "fstb/ToolsSimd.h"
 #include "fstb/def.h"
 #include "fstb/fnc.h"
 #include "mfx/dsp/StereoLevel.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 #include "mfx/dsp/mix/Align.h"
 
 #include <algorithm>
@@ -73,23 +72,13 @@ Freeverb::Freeverb (piapi::HostInterface &host)
 
 // H (s) = r s / (s^2 + (1 + r) s + r), s normalised to the low corner,
 // through the bilinear transform prewarped at the low corner
-void  Freeverb::compute_cut_filter (float b [3], float a [3], float f_lo, float f_hi, double sample_freq)
+void  Freeverb::compute_cut_filter (double b [3], double a [3], float f_lo, float f_hi, double sample_freq)
 {
-   const double   pi_fs = fstb::PI / sample_freq;
-   const float    r     = float (
-      std::tan (double (f_hi) * pi_fs) / std::tan (double (f_lo) * pi_fs)
-   );
-   const float    x     = f_lo / float (sample_freq);
-   const float    k     = fstb::Approx::cot_pi (x, fstb::ToolsSimd::rcp_approx (x));
-   const float    k2    = k * k;
-   const float    i     = fstb::ToolsSimd::rcp_approx2 (k2 + (1 + r) * k + r);
-   const float    rki   = r * k * i;
-   b [0] = rki;
-   b [1] = 0;
-   b [2] = -rki;
-   a [0] = 1;
-   a [1] = 2 * (r - k2) * i;
-   a [2] = (k2 - (1 + r) * k + r) * i;
+   const double   k = dsp::iir::BilinDbl::prewarp (f_lo, sample_freq);
+   const double   r = k * std::tan (double (f_hi) * fstb::PI / sample_freq);
+   const double   b_s [3] = { 0, r, 0 };
+   const double   a_s [3] = { r, 1 + r, 1 };
+   dsp::iir::BilinDbl::map_2p (b, a, b_s, a_s, k);
 }
 
 
@@ -264,8 +253,8 @@ void  Freeverb::update_filter ()
 {
    const float    f_lo = float (_state_set.get_val_end_nat (FreeverbDesc::Param_LOW_CUT));
    const float    f_hi = float (_state_set.get_val_end_nat (FreeverbDesc::Param_HIGH_CUT));
-   float          b [3];
-   float          a [3];
+   double         b [3];
+   double         a [3];
    compute_cut_filter (b, a, f_lo, f_hi, _sample_freq);
    for (auto &biq : _cut_arr)
    {

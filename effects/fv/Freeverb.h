@@ -4,7 +4,7 @@
 #include "fstb/AllocAlign.h"
 #include "fstb/util/NotificationFlag.h"
 #include "fstb/util/NotificationFlagCascadeSingle.h"
-#include "mfx/dsp/iir/Biquad.h"
+#include "mfx/dsp/iir/BiquadDbl.h"
 #include "mfx/dsp/spat/fv/FreeverbCore.h"
 #include "mfx/pi/ParamProcSimple.h"
 #include "mfx/pi/ParamStateSet.h"
@@ -39,7 +39,7 @@ public:
 
    // First-order high-pass at f_lo in series with a first-order low-pass
    // at f_hi, in one biquad. b: b0 to b2, a: 1, a1, a2
-   static void    compute_cut_filter (float b [3], float a [3], float f_lo, float f_hi, double sample_freq);
+   static void    compute_cut_filter (double b [3], double a [3], float f_lo, float f_hi, double sample_freq);
    // Whether the cut filter runs at all for these corners
    static bool    is_cut_filter_needed (float f_lo, float f_hi);
 
@@ -83,7 +83,8 @@ private:
                   _buf_in_arr;
    std::array <BufAlign, _nbr_chn>
                   _buf_rev_arr;
-   std::array <dsp::iir::Biquad, _nbr_chn>
+   // Double precision: the low corner goes down to a few hertz.
+   std::array <dsp::iir::BiquadDbl, _nbr_chn>
                   _cut_arr;
    float          _gain_in        = 1;
    float          _gain_dry       = 1;

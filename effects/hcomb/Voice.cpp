@@ -1,8 +1,8 @@
 #include "effects/hcomb/Voice.h"
 
 #include "fstb/Approx.h"
-#include "fstb/ToolsSimd.h"
 #include "fstb/fnc.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 #include "mfx/dsp/mix/Generic.h"
 
 #include <algorithm>
@@ -182,24 +182,22 @@ Voice::FilterCoefs   Voice::compute_filter (float freq, float reso, float damp, 
    // Keeps the peak's loop gain near 1 however sharp the peak
    const float    b     = std::min (1.f, std::sqrt (q * std::sqrt (2 / (1 + d * d))));
 
-   const float    x  = freq * inv_fs;
-   const float    k  = fstb::Approx::cot_pi (x, fstb::ToolsSimd::rcp_approx (x));
-   const float    k2 = k * k;
+   const double   k  = dsp::iir::BilinDbl::prewarp (double (freq) * double (inv_fs), 1);
+   const double   k2 = k * k;
 
    FilterCoefs    c;
-   const float    a0_inv = fstb::ToolsSimd::rcp_approx2 (1 + q * k + k2);
-   c._bq_b [0] = b * (1 + k + k2) * a0_inv;
-   c._bq_b [1] = 2 * b * (1 - k2) * a0_inv;
-   c._bq_b [2] = b * (1 - k + k2) * a0_inv;
+   const double   a0 = 1 + q * k + k2;
+   c._bq_b [0] = b * (1 + k + k2) / a0;
+   c._bq_b [1] = 2 * b * (1 - k2) / a0;
+   c._bq_b [2] = b * (1 - k + k2) / a0;
    c._bq_a [0] = 1;
-   c._bq_a [1] = 2 * (1 - k2) * a0_inv;
-   c._bq_a [2] = (1 - q * k + k2) * a0_inv;
+   c._bq_a [1] = 2 * (1 - k2) / a0;
+   c._bq_a [2] = (1 - q * k + k2) / a0;
 
-   const float    k1_inv = fstb::ToolsSimd::rcp_approx2 (1 + k);
-   c._op_b [0] = (1 + d * k) * k1_inv;
-   c._op_b [1] = (1 - d * k) * k1_inv;
+   c._op_b [0] = float ((1 + d * k) / (1 + k));
+   c._op_b [1] = float ((1 - d * k) / (1 + k));
    c._op_a [0] = 1;
-   c._op_a [1] = (1 - k) * k1_inv;
+   c._op_a [1] = float ((1 - k) / (1 + k));
 
    return c;
 }

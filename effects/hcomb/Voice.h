@@ -4,7 +4,7 @@
 #include "mfx/dsp/FilterBypass.h"
 #include "mfx/dsp/FilterCascade.h"
 #include "mfx/dsp/dyn/LimiterRms.h"
-#include "mfx/dsp/iir/Biquad.h"
+#include "mfx/dsp/iir/BiquadDbl.h"
 #include "mfx/dsp/iir/FilterComb.h"
 #include "mfx/dsp/iir/OnePole.h"
 #include "mfx/dsp/rspl/InterpFirMakerLagrange4.h"
@@ -29,19 +29,19 @@ public:
    typedef dsp::iir::FilterComb <
       dsp::rspl::InterpFirMakerLagrange4 <float>,
       dsp::FilterCascade <
-         dsp::iir::Biquad, dsp::iir::OnePole, dsp::dyn::LimiterRms, dsp::FilterBypass
+         dsp::iir::BiquadDbl, dsp::iir::OnePole, dsp::dyn::LimiterRms, dsp::FilterBypass
       >,
       dsp::FilterBypass,
       fstb::AllocAlign <float, 16>
    > Comb;
 
-   // Feedback filters: the peak biquad (b0..b2, 1, a1, a2) and the shelf
-   // (b0, b1, 1, a1)
+   // Feedback filters: the peak biquad (b0..b2, 1, a1, a2), in double
+   // precision as its peak goes down to 20 Hz, and the shelf (b0, b1, 1, a1)
    class FilterCoefs
    {
    public:
-      float          _bq_b [3] = { 1, 0, 0 };
-      float          _bq_a [3] = { 1, 0, 0 };
+      double         _bq_b [3] = { 1, 0, 0 };
+      double         _bq_a [3] = { 1, 0, 0 };
       float          _op_b [2] = { 1, 0 };
       float          _op_a [2] = { 1, 0 };
    };

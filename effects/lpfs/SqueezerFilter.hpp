@@ -1,3 +1,4 @@
+#include "fstb/def.h"
 #include "fstb/fnc.h"
 
 #include <algorithm>
@@ -30,10 +31,11 @@ void  SqueezerFilter <FOLD>::set_freq_reso (float freq, float reso)
    _res = reso;
    const float    x     = freq / _fs;
    _k = 11 * reso / (((8 * x + 5) * x + 6) * x + 2);
-   const float    g     = std::tan (3.1415927f * x);
-   const float    g_inv = 1 / g;
-   _gam = 1 / (g_inv + 1);
-   _p   = _gam * (1 - g_inv);
+   // In double precision: at a low cutoff and a high rate g is tiny.
+   const double   g     = std::tan (fstb::PI * double (freq) / double (_fs));
+   const double   gam   = g / (1 + g);
+   _gam = float (gam);
+   _p   = float (gam * (1 - 1 / g));
    const float    d     = x - 0.25f;
    _comp_tgt = (d * 24 * d + 0.5f) * reso + (1 - reso);
    update_thr ();

@@ -1,9 +1,8 @@
 #include "effects/moog1/MoogLpf.h"
 
 #include "effects/common/EnumIndex.h"
-#include "fstb/Approx.h"
-#include "fstb/ToolsSimd.h"
 #include "fstb/fnc.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 #include "mfx/dsp/iir/Coefs4x.h"
 #include "mfx/dsp/mix/Align.h"
 
@@ -122,7 +121,6 @@ int   MoogLpf::do_reset (double sample_freq, int /*max_buf_len*/, int &latency)
    assert (sample_freq > 0);
 
    _sample_freq = float (sample_freq);
-   _inv_4fs     = 1 / (4 * _sample_freq);
    _state_set.set_sample_freq (sample_freq);
    _state_set.clear_buffers ();
 
@@ -332,9 +330,9 @@ void  MoogLpf::process_spl_by_spl (const std::array <W *, NC> &flt_arr, int nbr_
       for (int chn_idx = 0; chn_idx < NC; ++chn_idx)
       {
          Channel &      chn = _chn_arr [size_t (chn_idx)];
-         float          fm  = chn._fm_lpf [0].process_sample (chn._fm_mem * amt);
+         double         fm  = chn._fm_lpf [0].process_sample (chn._fm_mem * amt);
          fm = chn._fm_lpf [1].process_sample (fm);
-         float          pm  = fstb::limit_nb (fm, -1.f, 1.f);
+         float          pm  = fstb::limit_nb (float (fm), -1.f, 1.f);
          if (sc_flag)
          {
             pm += sc_arr [chn_idx] [pos];
@@ -436,8 +434,6 @@ void  MoogLpf::update_filter ()
 // The self-FM low-pass is two second-order Butterworth sections in series.
 void  MoogLpf::update_fm ()
 {
-   constexpr float   sqrt2 = 1.4142135f;
-
    _sc_flag = (get_nat_end (MoogLpfDesc::Param_SC_FM) >= 0.5f);
    _sc_amt.set_target (8 * get_nat_end (MoogLpfDesc::Param_SC_FM_AMP));
 
@@ -451,12 +447,11 @@ void  MoogLpf::update_fm ()
    }
    _self_amt.set_target (8 * get_nat_end (MoogLpfDesc::Param_SELF_FM_AMP));
 
-   const float    x      = get_nat_end (MoogLpfDesc::Param_SELF_FM_FREQ) * _inv_4fs;
-   const float    k      = fstb::Approx::cot_pi (x, fstb::ToolsSimd::rcp_approx (x));
-   const float    k2     = k * k;
-   const float    a0_inv = fstb::ToolsSimd::rcp_approx2 (k2 + sqrt2 * k + 1);
-   const float    b [3]  = { a0_inv, 2 * a0_inv, a0_inv };
-   const float    a [3]  = { 1, 2 * (1 - k2) * a0_inv, (k2 - sqrt2 * k + 1) * a0_inv };
+   double         b [3];
+   double         a [3];
+   dsp::iir::BilinDbl::butterworth_2p (
+      b, a, get_nat_end (MoogLpfDesc::Param_SELF_FM_FREQ), 4 * double (_sample_freq), false
+   );
    for (auto &chn : _chn_arr)
    {
       for (auto &biq : chn._fm_lpf)
@@ -504,14 +499,12 @@ float MoogLpf::get_nat_end (int index) const
 
 
 
-// First-order high-pass by the bilinear transform, with the prewarp
-// polynomial in place of the cotangent
+// First-order high-pass by the bilinear transform
 void  MoogLpf::design_dc_blocker ()
 {
-   const float    x = _dc_freq * _inv_4fs;
-   const float    k = fstb::Approx::cot_pi (x, fstb::ToolsSimd::rcp_approx (x));
-   const float    b [2] = { k / (1 + k), -k / (1 + k) };
-   const float    a [2] = { 1, (1 - k) / (1 + k) };
+   double         b [2];
+   double         a [2];
+   dsp::iir::BilinDbl::butterworth_1p (b, a, _dc_freq, 4 * double (_sample_freq), true);
    for (auto &chn : _chn_arr)
    {
       chn._dc_blk.set_z_eq (b, a);

@@ -10,7 +10,7 @@
 #include "effects/moog1/WsSqLin.h"
 #include "fstb/util/NotificationFlag.h"
 #include "fstb/util/NotificationFlagCascadeSingle.h"
-#include "mfx/dsp/iir/Biquad.h"
+#include "mfx/dsp/iir/BiquadDbl.h"
 #include "mfx/dsp/iir/Downsampler4xSimd.h"
 #include "mfx/dsp/iir/OnePole.h"
 #include "mfx/dsp/iir/Upsampler4xSimd.h"
@@ -113,7 +113,9 @@ private:
                   _flt_ptr;
       dsp::iir::OnePole
                   _dc_blk;    // 5 Hz high-pass
-      std::array <dsp::iir::Biquad, 2>
+      // Double precision: at four times the rate its corner may lie within
+      // 1e-4 of the rate.
+      std::array <dsp::iir::BiquadDbl, 2>
                   _fm_lpf;
       float       _fm_mem    = 0;     // Last output at four times the rate
    };
@@ -157,7 +159,6 @@ private:
                   _param_change_flag_fm;
 
    float          _sample_freq  = 0;
-   float          _inv_4fs      = 0;
    std::array <Channel, _nbr_chn>
                   _chn_arr;
    int            _mode         = MoogLpfDesc::Mode_LP4;

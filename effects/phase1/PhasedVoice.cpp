@@ -1,10 +1,9 @@
 #include "effects/phase1/PhasedVoice.h"
 
-#include "fstb/Approx.h"
-#include "fstb/ToolsSimd.h"
 #include "fstb/def.h"
 #include "fstb/fnc.h"
 #include "hiir/PolyphaseIir2Designer.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 
 #include <cassert>
 #include <cmath>
@@ -483,14 +482,13 @@ void  PhasedVoice::run_loop_pair_depth (PhasedVoice &voice_a, float dst_a0 [], f
 
 void  PhasedVoice::update_bpf ()
 {
-   const float    f   = _bpf_freq * _inv_fs;
-   const float    k   = 1 / _bpf_q;
-   const float    t   = fstb::Approx::cot_pi (f, fstb::ToolsSimd::rcp_approx (f));
-   const float    kt  = k * t;
-   const float    t2  = t * t;
-   const float    inv = fstb::ToolsSimd::rcp_approx2 (1 + kt + t2);
-   const float    b [3] = { kt * inv, 0, -kt * inv };
-   const float    a [3] = { 1, 2 * (1 - t2) * inv, (1 - kt + t2) * inv };
+   const double   k   = 1 / double (_bpf_q);
+   const double   t   = dsp::iir::BilinDbl::prewarp (double (_bpf_freq) * double (_inv_fs), 1);
+   const double   kt  = k * t;
+   const double   t2  = t * t;
+   const double   a0  = 1 + kt + t2;
+   const float    b [3] = { float (kt / a0), 0, float (-kt / a0) };
+   const float    a [3] = { 1, float (2 * (1 - t2) / a0), float ((1 - kt + t2) / a0) };
    for (auto &bpf : _bpf_arr)
    {
       bpf.set_z_eq (b, a);

@@ -1,8 +1,8 @@
 #include "effects/phase2/Phaser2.h"
 
 #include "fstb/Approx.h"
-#include "fstb/ToolsSimd.h"
 #include "fstb/fnc.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 #include "mfx/dsp/mix/Align.h"
 
 #include <algorithm>
@@ -94,9 +94,9 @@ Phaser2::Phaser2 (piapi::HostInterface &host)
 
 float Phaser2::compute_coef (float w)
 {
-   const float    k = fstb::Approx::cot_pi (w, fstb::ToolsSimd::rcp_approx (w));
+   const double   k = dsp::iir::BilinDbl::prewarp (w, 1);
 
-   return (1 - k) * fstb::ToolsSimd::rcp_approx2 (1 + k);
+   return float ((1 - k) / (1 + k));
 }
 
 

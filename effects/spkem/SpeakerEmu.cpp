@@ -1,8 +1,7 @@
 #include "effects/spkem/SpeakerEmu.h"
 
 #include "effects/common/EnumIndex.h"
-#include "fstb/Approx.h"
-#include "fstb/ToolsSimd.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 
 #include <algorithm>
 #include <cassert>
@@ -118,18 +117,18 @@ SpeakerEmu::StageProto   SpeakerEmu::make_shelf (float gain, float div, float f)
 
 
 
-void  SpeakerEmu::conv_s_to_z (float b [3], float a [3], const StageProto &proto, float inv_fs)
+void  SpeakerEmu::conv_s_to_z (float b [3], float a [3], const StageProto &proto, double sample_freq)
 {
-   const float    x   = proto._f * inv_fs;
-   const float    k   = fstb::Approx::cot_pi (x, fstb::ToolsSimd::rcp_approx (x));
-   const float    k2  = k * k;
-   const float    inv = fstb::ToolsSimd::rcp_approx2 (proto._a0 + proto._a1 * k + proto._a2 * k2);
-   b [0] = (proto._b0 + proto._b1 * k + proto._b2 * k2) * inv;
-   b [1] = 2 * (proto._b0 - proto._b2 * k2) * inv;
-   b [2] = (proto._b0 - proto._b1 * k + proto._b2 * k2) * inv;
-   a [0] = 1;
-   a [1] = 2 * (proto._a0 - proto._a2 * k2) * inv;
-   a [2] = (proto._a0 - proto._a1 * k + proto._a2 * k2) * inv;
+   const double   b_s [3] = { proto._b0, proto._b1, proto._b2 };
+   const double   a_s [3] = { proto._a0, proto._a1, proto._a2 };
+   double         bd [3];
+   double         ad [3];
+   dsp::iir::BilinDbl::map_2p (bd, ad, b_s, a_s, dsp::iir::BilinDbl::prewarp (proto._f, sample_freq));
+   for (int k = 0; k < 3; ++k)
+   {
+      b [k] = float (bd [k]);
+      a [k] = float (ad [k]);
+   }
 }
 
 
@@ -165,7 +164,6 @@ int   SpeakerEmu::do_reset (double sample_freq, int max_buf_len, int &latency)
 
    latency      = 0;
    _sample_freq = float (sample_freq);
-   _inv_fs      = 1 / _sample_freq;
    _state_set.set_sample_freq (sample_freq);
    _state_set.clear_buffers ();
    _nbr_chn_cfg = 0;
@@ -199,7 +197,9 @@ void  SpeakerEmu::do_process_block (piapi::ProcInfo &proc)
    ));
    if (nbr_chn != _nbr_chn_cfg)
    {
+      const int      type_old = _type_cfg;
       _nbr_chn_cfg = nbr_chn;
+      _type_cfg    = _type;
       const int      nbr_stages = _nbr_stages_arr [size_t (_type)];
       if (   _biq_pack.get_nbr_stages () != nbr_stages
           || _biq_pack.get_nbr_chn () != nbr_chn)
@@ -207,6 +207,10 @@ void  SpeakerEmu::do_process_block (piapi::ProcInfo &proc)
          _biq_pack.set_config (nbr_stages, nbr_chn);
       }
       update_filter ();
+      if (type_old != _type)
+      {
+         clear_changed_stages (type_old);
+      }
    }
 
    _param_proc.handle_msg (proc);
@@ -292,10 +296,40 @@ void  SpeakerEmu::update_filter ()
    {
       float          b [3];
       float          a [3];
-      conv_s_to_z (b, a, stages [size_t (s)], _inv_fs);
+      conv_s_to_z (b, a, stages [size_t (s)], _sample_freq);
       for (int chn = 0; chn < _nbr_chn_cfg; ++chn)
       {
          _biq_pack.set_biquad (s, chn, b, a, false);
+      }
+   }
+}
+
+
+
+// A stage whose section changes with the type starts from silence: its
+// histories, scaled for the old section, could drive the new one far past
+// full scale. Stages that stay the same keep theirs, as does the comb.
+void  SpeakerEmu::clear_changed_stages (int type_old)
+{
+   const StageList & stages_old = _stage_table [size_t (type_old)];
+   const StageList & stages_new = _stage_table [size_t (_type)];
+   const int         nbr_old    = _nbr_stages_arr [size_t (type_old)];
+   const int         nbr_new    = _nbr_stages_arr [size_t (_type)];
+   for (int s = 0; s < nbr_new; ++s)
+   {
+      const StageProto &   p_old = stages_old [size_t (s)];
+      const StageProto &   p_new = stages_new [size_t (s)];
+      const bool     same_flag =
+            s < nbr_old
+         && p_old._b0 == p_new._b0 && p_old._b1 == p_new._b1 && p_old._b2 == p_new._b2
+         && p_old._a0 == p_new._a0 && p_old._a1 == p_new._a1 && p_old._a2 == p_new._a2
+         && p_old._f  == p_new._f;
+      if (! same_flag)
+      {
+         for (int chn = 0; chn < _nbr_chn_cfg; ++chn)
+         {
+            _biq_pack.clear_buffers_one (s, chn);
+         }
       }
    }
 }

@@ -73,12 +73,13 @@ private:
    // damping sqrt (gain) / div
    static StageProto
                   make_shelf (float gain, float div, float f);
-   // Bilinear transform with the prewarp polynomial in place of cot (pi x)
+   // Bilinear transform, designed in double precision
    // b: b0 to b2, a: 1, a1, a2
-   static void    conv_s_to_z (float b [3], float a [3], const StageProto &proto, float inv_fs);
+   static void    conv_s_to_z (float b [3], float a [3], const StageProto &proto, double sample_freq);
 
    void           update_param (bool force_flag);
    void           update_filter ();
+   void           clear_changed_stages (int type_old);
    void           clear_buffers ();
    void           process_comb (piapi::ProcInfo &proc, int nbr_chn);
    void           route_channels (piapi::ProcInfo &proc, int nbr_chn);
@@ -93,7 +94,6 @@ private:
                   _param_proc;
 
    float          _sample_freq = 0;
-   float          _inv_fs      = 0;
    // Channels the filters are set up for, 0: not yet
    int            _nbr_chn_cfg = 0;
    // Bit c set: channel c is processed
@@ -109,6 +109,8 @@ private:
    int            _comb_delay  = 0;   // Samples
    int            _comb_pos_w  = 0;
    int            _type        = SpeakerEmuDesc::Type_0;
+   // Type the pack is set up for
+   int            _type_cfg    = SpeakerEmuDesc::Type_0;
    float          _mid_freq    = 0;
    float          _mid_lvl     = 1;
    float          _treble_freq = 0;

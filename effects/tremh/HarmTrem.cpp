@@ -1,8 +1,8 @@
 #include "effects/tremh/HarmTrem.h"
 
-#include "fstb/Approx.h"
 #include "fstb/ToolsSimd.h"
 #include "fstb/fnc.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 #include "mfx/dsp/mix/Align.h"
 
 #include <algorithm>
@@ -132,13 +132,11 @@ HarmTrem::BandGains  HarmTrem::compute_band_gains (float p, float n, float tone,
 // Bilinear transform of 1 / (s + 1), prewarped at the cutoff
 void  HarmTrem::compute_split_filter (float b [2], float a [2], float cutoff, float inv_fs)
 {
-   const float    x = cutoff * inv_fs;
-   const float    k = fstb::Approx::cot_pi (x, fstb::ToolsSimd::rcp_approx (x));
-   const float    i = fstb::ToolsSimd::rcp_approx2 (1 + k);
-   b [0] = i;
-   b [1] = i;
+   const double   k = dsp::iir::BilinDbl::prewarp (double (cutoff) * double (inv_fs), 1);
+   b [0] = float (1 / (1 + k));
+   b [1] = b [0];
    a [0] = 1;
-   a [1] = (1 - k) * i;
+   a [1] = float ((1 - k) / (1 + k));
 }
 
 

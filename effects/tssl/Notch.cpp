@@ -1,10 +1,9 @@
 #include "effects/tssl/Notch.h"
 
-#include "fstb/Approx.h"
-#include "fstb/ToolsSimd.h"
 #include "fstb/Vf32.h"
 #include "fstb/fnc.h"
 #include "mfx/dsp/dyn/EnvFollowerARHelper.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 
 #include <algorithm>
 #include <cassert>
@@ -150,16 +149,16 @@ void  Notch::process_block (float dst [], const float src [], int nbr_spl)
 
 void  Notch::update_coefs ()
 {
-   const float    x  = _freq * _inv_fs;
-   const float    x2 = x * x;
-   const float    k  = fstb::Approx::cot_pi (x, fstb::ToolsSimd::rcp_approx (x));
-   const float    a  = 1 / ((1 - 1.875f * x2) * _q);
-   const float    ak = a * k;
-   const float    k2 = k * k;
-   const float    a0_inv = fstb::ToolsSimd::rcp_approx2 (ak + k2 + 1);
-   const float    b [3] = { ak * a0_inv, 0, -ak * a0_inv };
-   const float    aa [3] = { 1, 2 * (1 - k2) * a0_inv, (k2 + 1 - ak) * a0_inv };
-   _biquad.set_z_eq (b, aa);
+   const double   x  = double (_freq) / _sample_freq;
+   const double   a  = 1 / ((1 - 1.875 * x * x) * _q);
+   const double   b_s [3] = { 0, a, 0 };
+   const double   a_s [3] = { 1, a, 1 };
+   double         b [3];
+   double         aa [3];
+   dsp::iir::BilinDbl::map_2p (b, aa, b_s, a_s, dsp::iir::BilinDbl::prewarp (x, 1));
+   const float    bf [3] = { float (b [0]), float (b [1]), float (b [2]) };
+   const float    af [3] = { 1, float (aa [1]), float (aa [2]) };
+   _biquad.set_z_eq (bf, af);
 
    // Time constants from the lower band edge: narrow or low bands are
    // followed more slowly.

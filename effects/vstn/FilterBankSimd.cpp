@@ -1,8 +1,8 @@
 #include "effects/vstn/FilterBankSimd.h"
 
-#include "fstb/Approx.h"
 #include "fstb/fnc.h"
 #include "mfx/dsp/dyn/EnvFollowerARHelper.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 
 #include <emmintrin.h>
 
@@ -311,23 +311,22 @@ float &  FilterBankSimd::use_fade_amount ()
 
 void  FilterBankSimd::compute_xover_coefs ()
 {
-   const float    d_a = _damp_a;
-   const float    d_b = _damp_a + _damp_b;
+   const double   d_a = _damp_a;
+   const double   d_b = double (_damp_a) + double (_damp_b);
    for (int k = 0; k < _nbr_xover; ++k)
    {
-      const float    f  = 125.f * float (1 << k);
-      const float    x  = f * _inv_fs;
-      const float    g  = fstb::Approx::cot_pi (x, 1 / x);
-      const float    g2 = g * g;
+      const double   f  = 125.0 * double (1 << k);
+      const double   g  = dsp::iir::BilinDbl::prewarp (f, _sample_freq);
+      const double   g2 = g * g;
 
       XoverCoef &    xo = _xover [k];
-      const float    a0b = g2 + d_b * g + 1;
-      xo._p1b = 2 * (1 - g2) / a0b;
-      xo._p2b = (g2 - d_b * g + 1) / a0b;
-      const float    a0a = g2 + d_a * g + 1;
-      xo._p1a = 2 * (1 - g2) / a0a;
-      xo._p2a = (g2 - d_a * g + 1) / a0a;
-      xo._c   = (1 - g) / (1 + g);
+      const double   a0b = g2 + d_b * g + 1;
+      xo._p1b = float (2 * (1 - g2) / a0b);
+      xo._p2b = float ((g2 - d_b * g + 1) / a0b);
+      const double   a0a = g2 + d_a * g + 1;
+      xo._p1a = float (2 * (1 - g2) / a0a);
+      xo._p2a = float ((g2 - d_a * g + 1) / a0a);
+      xo._c   = float ((1 - g) / (1 + g));
    }
 
    set_tree_coefs ();

@@ -1,7 +1,7 @@
 #include "effects/wah1/Wah.h"
 
-#include "fstb/Approx.h"
-#include "fstb/ToolsSimd.h"
+#include "mfx/dsp/iir/BilinDbl.h"
+
 
 #include <algorithm>
 #include <cassert>
@@ -75,16 +75,15 @@ Wah::Proto  Wah::compute_proto (float freq, float q)
 void  Wah::compute_z_eq (float b [3], float a [3], float freq, float q, float inv_fs)
 {
    const Proto    p  = compute_proto (freq, q);
-   const float    f  = freq * inv_fs;
-   const float    t  = fstb::Approx::cot_pi (f, fstb::ToolsSimd::rcp_approx (f));
-   const float    t2 = t * t;
-   const float    a0_inv = fstb::ToolsSimd::rcp_approx2 (1 + p._a1 * t + t2);
-   b [0] = (p._b1 * t + p._b2 * t2) * a0_inv;
-   b [1] = -2 * p._b2 * t2 * a0_inv;
-   b [2] = (p._b2 * t2 - p._b1 * t) * a0_inv;
+   const double   t  = dsp::iir::BilinDbl::prewarp (double (freq) * double (inv_fs), 1);
+   const double   t2 = t * t;
+   const double   a0 = 1 + p._a1 * t + t2;
+   b [0] = float ((p._b1 * t + p._b2 * t2) / a0);
+   b [1] = float (-2 * p._b2 * t2 / a0);
+   b [2] = float ((p._b2 * t2 - p._b1 * t) / a0);
    a [0] = 1;
-   a [1] = 2 * (1 - t2) * a0_inv;
-   a [2] = (1 - p._a1 * t + t2) * a0_inv;
+   a [1] = float (2 * (1 - t2) / a0);
+   a [2] = float ((1 - p._a1 * t + t2) / a0);
 }
 
 

@@ -1,8 +1,7 @@
 #include "effects/wah2/Wah2.h"
 
-#include "fstb/Approx.h"
-#include "fstb/ToolsSimd.h"
 #include "fstb/def.h"
+#include "mfx/dsp/iir/BilinDbl.h"
 #include "mfx/dsp/mix/Align.h"
 
 #include <cassert>
@@ -226,21 +225,19 @@ void  Wah2::update_type ()
    const Derived  d = compute_derived (_spec_arr [size_t (type)]);
 
    // Input high-pass: G s / (1 + s), prewarped at its corner
-   const float    x  = d._f_hp * _inv_fs;
-   const float    t  = fstb::Approx::cot_pi (x, fstb::ToolsSimd::rcp_approx (x));
-   const float    i  = fstb::ToolsSimd::rcp_approx2 (1 + t);
-   const float    gt = d._gain * t * i;
+   const double   t  = dsp::iir::BilinDbl::prewarp (double (d._f_hp) * double (_inv_fs), 1);
+   const float    gt = float (d._gain * t / (1 + t));
    for (auto &chn : _chn_arr)
    {
       chn._hp_b0 =  gt;
       chn._hp_b1 = -gt;
-      chn._hp_a1 = (1 - t) * i;
+      chn._hp_a1 = float ((1 - t) / (1 + t));
    }
 
    // Resonator at f0, not prewarped
-   const float    w     = 2 * float (fstb::PI) * d._f0 * _inv_fs;
-   const float    c     = std::cos (w);
-   const float    alpha = std::sin (w) / (2 * d._q);
+   const double   w     = 2 * fstb::PI * double (d._f0) * double (_inv_fs);
+   const float    c     = float (std::cos (w));
+   const float    alpha = float (std::sin (w) / (2 * double (d._q)));
    const float    bp    = d._q * alpha * d._k_bp;
    _b0 = d._mix * (1 + alpha) + bp;
    _b1 = -2 * d._mix * c;

@@ -1,6 +1,7 @@
 #include "gui/presets/TAVO_SG_SELECTOR.h"
 
 #include "gui/presets/Preset_GUI_Commands.h"
+#include "gui/widgets/Parent_Command.h"
 
 #include <algorithm>
 
@@ -80,12 +81,6 @@ TAVO_SG_SELECTOR::~TAVO_SG_SELECTOR ()
    name_label->removeListener (this);
 }
 
-void TAVO_SG_SELECTOR::post_to_parent (int id)
-{
-   if (juce::Component *parent = getParentComponent ())
-      parent->postCommandMessage (id);
-}
-
 void TAVO_SG_SELECTOR::add_selection (const juce::String &first, const juce::String &second)
 {
    selections.add (first + second);
@@ -122,7 +117,7 @@ void TAVO_SG_SELECTOR::User_entered_Text (const juce::String &text)
    repaint ();
    if (entered_name.length () >= 1)
    {
-      post_to_parent (GUI_CMD_PRESET_NAME_ENTERED);
+      post_command_to_parent (*this, GUI_CMD_PRESET_NAME_ENTERED);
       return;
    }
    platform.dialogs.message_box (juce::translate ("Preset Name too Short"),
@@ -166,7 +161,7 @@ void TAVO_SG_SELECTOR::mouseEnter (const juce::MouseEvent &)
 {
    mouse_over = true;
    if (help_index >= 0)
-      post_to_parent (GUI_CMD_PREFERENCE_ENTERED + help_index);
+      post_command_to_parent (*this, GUI_CMD_PREFERENCE_ENTERED + help_index);
    else
       repaint ();
 }
@@ -175,7 +170,7 @@ void TAVO_SG_SELECTOR::mouseExit (const juce::MouseEvent &)
 {
    mouse_over = false;
    if (help_index >= 0)
-      post_to_parent (GUI_CMD_PREFERENCE_LEFT);
+      post_command_to_parent (*this, GUI_CMD_PREFERENCE_LEFT);
    repaint ();
 }
 
@@ -185,7 +180,7 @@ void TAVO_SG_SELECTOR::mouseDown (const juce::MouseEvent &)
    {
       state_on = ! state_on;
       repaint ();
-      post_to_parent (command_id);
+      post_command_to_parent (*this, command_id);
    }
 }
 

@@ -98,7 +98,6 @@ public:
 private:
    void paint_switch (juce::Graphics &g, int w, int h);
    void paint_browser (juce::Graphics &g, int w, int h);
-   void post_to_parent (int id);
 
    Editor_Platform platform;
 

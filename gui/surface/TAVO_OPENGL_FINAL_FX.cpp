@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 TAVO_OPENGL_FINAL_FX::TAVO_OPENGL_FINAL_FX (const Editor_Platform &platform_)
 :  platform (platform_)
@@ -64,8 +65,71 @@ void TAVO_OPENGL_FINAL_FX::shutdown ()
 
 void TAVO_OPENGL_FINAL_FX::render ()
 {
+   using namespace juce::gl;
+   const juce::Rectangle <int> monitor = monitor_area;
+   const Surface_Frame_Planner::Start start = frame_planner.begin (monitor.getPosition (), fade_veil);
+   glClearColor (0.f, 0.f, 0.f, 0.f);
+   glClear (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+   if (start == Surface_Frame_Planner::Start::black)
+   {
+      glClearColor (0.f, 0.f, 0.f, 1.f);
+      glClear (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      return;
+   }
+
+   const float scale = float (openGLContext.getRenderingScale ());
+   // The framework's current context stands in for the platform's queries.
+   const bool own = juce::OpenGLContext::getCurrentContext () == &openGLContext;
+   if (! Surface_Frame_Planner::preconditions_hold (scale, shaders.all_set (), own))
+      return;
+
+   // The framework has set the viewport to the surface's size in physical
+   // pixels; reading it spares the render thread the component's bounds.
+   GLint viewport [4] = {};
+   glGetIntegerv (GL_VIEWPORT, viewport);
+
    hand_over.begin_render ();
+   if (FFX_ALL_ELEMENTS != nullptr)
+      render_phase (scale, { viewport [0], viewport [1], viewport [2], viewport [3] });
    hand_over.end_render ();
+}
+
+void TAVO_OPENGL_FINAL_FX::render_phase (float scale, juce::Rectangle <int> viewport)
+{
+   using namespace juce::gl;
+   std::unique_ptr <juce::LowLevelGraphicsContext> graphics =
+      juce::createOpenGLGraphicsContext (openGLContext, viewport.getWidth (), viewport.getHeight ());
+   if (graphics == nullptr)
+      return;
+   if (! frame_planner.plan (take_snapshot (scale, graphics->getClipBounds ()), frame_plan))
+      return;
+   glClearColor (0.f, 0.f, 0.f, 0.f);
+   glClear (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+   glEnable (GL_BLEND);
+   Surface_Frame_Execute (frame_plan, *graphics, shaders);
+}
+
+Surface_Frame_Snapshot TAVO_OPENGL_FINAL_FX::take_snapshot (float scale, juce::Rectangle <int> clip)
+{
+   Surface_Frame_Snapshot s;
+   s.elements = FFX_ALL_ELEMENTS;
+   s.curves = FFX_CURVES;
+   s.clip = clip;
+   s.scale = scale;
+   s.aspect = aspect;
+   s.show_waveform = show_waveform;
+   s.show_animation = show_animation;
+   s.audio_alive = audio_alive;
+   s.drag_index = drag_index;
+   s.drag_glow = drag_glow;
+   s.drag_glow_slow = drag_glow_slow;
+   s.fine_pulse = fine_pulse;
+   for (int b = 0; b < NBR_BANDS; ++b)
+      for (int v = 0; v < 3; ++v)
+         s.WTSAL_values [b] [v] = WTSAL_values [b] [v];
+   s.knob_records = knob_orb_records;
+   s.button_records = button_glow_records;
+   return s;
 }
 
 bool TAVO_OPENGL_FINAL_FX::fade (Relaxed_Atomic <float> &level, bool rising, float rate, float dt)

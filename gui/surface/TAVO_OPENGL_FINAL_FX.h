@@ -3,6 +3,7 @@
 #include "core/FFX_Element.h"
 #include "core/POST_COMMAND.h"
 #include "gui/platform/Editor_Platform.h"
+#include "gui/surface/Surface_Frame_Plan.h"
 #include "gui/surface/Surface_Hand_Over.h"
 #include "gui/surface/Surface_Shader_Programs.h"
 
@@ -74,6 +75,10 @@ public:
 
    // The fragment programs; render thread only.
    Surface_Shader_Programs shaders;
+   // The frame's plan builder with the renderer's own state, and the plan
+   // it fills; render thread only but for its animation clock.
+   Surface_Frame_Planner frame_planner;
+   Surface_Frame_Plan frame_plan;
 
    // Mirrored preferences.
    Relaxed_Atomic <bool> show_waveform { true };
@@ -144,6 +149,10 @@ private:
    // Steps the level towards 1 while rising, else towards 0, by rate per
    // second; tells whether it moved.
    static bool fade (Relaxed_Atomic <float> &level, bool rising, float rate, float dt);
+   // The part of a frame inside the render phase, on a target of the
+   // surface's size in physical pixels.
+   void render_phase (float scale, juce::Rectangle <int> viewport);
+   Surface_Frame_Snapshot take_snapshot (float scale, juce::Rectangle <int> clip);
    void Timer_Drag_Glow (float dt);
    void Timer_Elements (float dt);
 

@@ -299,8 +299,7 @@ TEST (Engine_FX_Chain_Feed, LabelForAnIdentityWithoutCopyIsDropped)
    Root_Ptr root = make_root ();
    master_control (*root, 0, 0, SG_MODE_FLW);
    root->MASTER_SG_CHAIN_Rebuild ();
-   // The text passes to the call; the leak checker sees it freed.
-   root->FX_SG_MASTER_KNOB_send_Label_Value_to_GUI (0, 0, 0, 9, false, new char [128] {}, false);
+   root->FX_SG_MASTER_KNOB_send_Label_Value_to_GUI (0, 0, 0, 9, false, "50.0 %", false);
    EXPECT_TRUE (root->POST_list.empty ());
 }
 

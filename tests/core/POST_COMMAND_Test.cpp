@@ -180,7 +180,7 @@ TEST (COMMAND_POST, DiscardFreesPayloadByCodeTextAndExtra)
       {
          r->extra = new FFX_SG_STATE ();
       }
-      delete r;
+      COMMAND_POST_release (r);
    }
 }
 

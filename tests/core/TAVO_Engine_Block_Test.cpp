@@ -855,3 +855,53 @@ TEST (TAVO_Engine_Block, ResynchronisingLeavesTheShippedGateRunning)
          ASSERT_EQ (out [1].getSample (ch, i), out [0].getSample (ch, i)) << ch << " " << i;
    }
 }
+
+TEST (TAVO_Engine_Block, HostBypassKeepsTheLatencyAndFades)
+{
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   constexpr int LATENCY = 912;   // floor (48000 × 0.019), look-ahead on by default
+   ASSERT_EQ (p.latency, LATENCY);
+   // Every threshold at the top: the gate shuts the tone out, so that a
+   // switch without a fade would jump by the tone's size.
+   for (int b = 0; b < NBR_BANDS; ++b)
+      p.set_param (2 * b, 1.f);
+
+   constexpr int BLOCK = 256;
+   constexpr int SECOND = 48000 / BLOCK * BLOCK;
+   const int n = 3 * SECOND;
+   const std::vector <float> tone = velq_test::make_sine (n, 440.0, 48000.0, 0.5);
+   juce::AudioBuffer <float> signal (2, n);
+   for (int ch = 0; ch < 2; ++ch)
+      signal.copyFrom (ch, 0, tone.data (), n);
+
+   juce::MidiBuffer midi;
+   for (int pos = 0; pos < n; pos += BLOCK)
+   {
+      // Bypassed by the host during the middle second.
+      p.host_bypass = (pos >= SECOND && pos < 2 * SECOND);
+      juce::AudioBuffer <float> view (signal.getArrayOfWritePointers (), 2, pos, BLOCK);
+      p.run (view, midi);
+      Processor_Stand_In::clock_ms += 5;
+   }
+
+   const float *out = signal.getReadPointer (0);
+   // A 440 Hz tone of 0.5 moves by at most 0.029 per sample; a cut would
+   // jump by up to 0.5.
+   float largest_step = 0.f;
+   for (int i = 1; i < n; ++i)
+      largest_step = std::max (largest_step, std::fabs (out [i] - out [i - 1]));
+   EXPECT_LT (largest_step, 0.05f);
+
+   // Once the fade has run, the bypassed output is the input exactly as late
+   // as the latency the host was told.
+   float deviation = 0.f;
+   for (int i = SECOND + SECOND / 2; i < 2 * SECOND; ++i)
+      deviation = std::max (deviation, std::fabs (out [i] - tone [size_t (i - LATENCY)]));
+   EXPECT_LT (deviation, 1e-5f);
+   EXPECT_LT (std::fabs (out [SECOND / 2]), 0.01f);
+   EXPECT_LT (std::fabs (out [2 * SECOND + SECOND / 2]), 0.01f);
+   // The host's value of the switch stays its own.
+   EXPECT_EQ (p.param (17).getValue (), 0.f);
+}

@@ -195,7 +195,7 @@ TEST (TAVO_Engine_State, DamagedChunksChangeNothing)
    for (size_t n = 1; n + 1 < real.getSize (); ++n)
       chunks.emplace_back (real_bytes, real_bytes + n);
    std::mt19937 random (19);
-   for (int i = 0; i < 200; ++i)
+   for (int i = 0; i < 1000; ++i)
    {
       std::vector <unsigned char> bytes (random () % 600);
       for (unsigned char &b : bytes)
@@ -224,7 +224,8 @@ TEST (TAVO_Engine_State, DamagedChunksChangeNothing)
       ASSERT_EQ (p->Exchange_Owner (), TAVO_Engine_Exchange::EXCHANGE_IDLE);
    }
    EXPECT_TRUE (p->suspend_calls.empty ());
-   EXPECT_EQ (log.lines.size (), int (chunks.size ()));
+   // A thousand damaged chunks and more: one line for the instance.
+   ASSERT_EQ (log.lines.size (), 1);
    EXPECT_TRUE (log.lines [0].contains ("no PRESET"));
 
    // A PRESET that names no slot refreshes and moves nothing.

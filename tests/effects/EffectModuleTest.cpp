@@ -62,8 +62,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -115,6 +117,12 @@ struct Wah2Traits
    {
       h.set_param_nat (Desc::Param_POS, 0.3);
       h.set_param_nat (Desc::Param_TYPE, Desc::Type_QUILLET);
+   }
+
+   // The pedal position places the resonance.
+   static std::vector <int> corner_params ()
+   {
+      return { Desc::Param_POS };
    }
 };
 
@@ -222,6 +230,13 @@ struct MoogTraits
       h.set_param_nat (Desc::Param_SELF_FM, 1);
       h.set_param_nat (Desc::Param_SELF_FM_AMP, 3);
       h.set_param_nat (Desc::Param_SELF_FM_FREQ, 2000);
+   }
+
+   // The side-chain and strong self-modulation make the level wander.
+   static void hold_steady (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_SC_FM, 0);
+      h.set_param_nat (Desc::Param_SELF_FM_AMP, 1);
    }
 };
 
@@ -347,6 +362,12 @@ struct TremoloTraits
       h.set_param_nat (Desc::Param_GSAT, 0.5);
       h.set_param_nat (Desc::Param_BIAS, 0.2);
    }
+
+   // A slow tremolo moves the level by design.
+   static void hold_steady (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_AMOUNT, 0);
+   }
 };
 
 struct HarmTremTraits
@@ -371,6 +392,12 @@ struct HarmTremTraits
       h.set_param_nat (Desc::Param_TONE, 0.2);
       h.set_param_nat (Desc::Param_STEREO, 0);
       set_lfo_block_active (h, Desc::Param_LFO_BASE);
+   }
+
+   // A slow tremolo moves the level by design.
+   static void hold_steady (ModuleHarness &h)
+   {
+      h.set_param_nat (Desc::Param_AMOUNT, 0);
    }
 
    static void align (ModuleHarness &h)
@@ -407,6 +434,16 @@ struct Phaser2Traits
    static void align (ModuleHarness &h)
    {
       align_lfo_block (h, Desc::Param_LFO_BASE);
+   }
+
+   // The slowest sweep moves the notches across the tones by design: it
+   // runs over a range of one frequency.
+   static void adjust_extremes (ModuleHarness &h, int index, bool max_flag)
+   {
+      if (index == Desc::Param_SPEED && ! max_flag)
+      {
+         h.set_param_nat (Desc::Param_FREQ_MAX, 200);
+      }
    }
 };
 
@@ -473,6 +510,12 @@ struct ColorMeTraits
          h.set_param_nat (Desc::get_vow_param (slot, Desc::VowParam_TYPE), 7 - 2 * slot);
          h.set_param_nat (Desc::get_vow_param (slot, Desc::VowParam_SET), slot % 3);
       }
+   }
+
+   // The transposition moves every formant.
+   static std::vector <int> corner_params ()
+   {
+      return { Desc::Param_TRANSP };
    }
 };
 
@@ -579,6 +622,22 @@ struct DelayTraits
       h.set_param_nat (Desc::Param_FILTER_R, 0.4);
       h.set_param_nat (Desc::Param_PING_PONG, 0.3);
    }
+
+   // The band filters set corners without being in hertz.
+   static std::vector <int> corner_params ()
+   {
+      return { Desc::Param_FILTER_L, Desc::Param_FILTER_R };
+   }
+
+   // An echo 4 s late cannot keep the level steady over 5 s: the longest
+   // times are heard without their echoes.
+   static void adjust_extremes (ModuleHarness &h, int index, bool max_flag)
+   {
+      if (max_flag && (index == Desc::Param_TIME_L || index == Desc::Param_TIME_R))
+      {
+         h.set_param_nat (Desc::Param_LVL_DLY, 0);
+      }
+   }
 };
 
 struct FlanchoTraits
@@ -608,6 +667,15 @@ struct FlanchoTraits
    static void align (ModuleHarness &h)
    {
       h.set_param_nat (Desc::Param_PHASE_SET, 0.5);
+   }
+
+   // The slowest sweep moves the level by design.
+   static void adjust_extremes (ModuleHarness &h, int index, bool max_flag)
+   {
+      if (index == Desc::Param_SPEED && ! max_flag)
+      {
+         h.set_param_nat (Desc::Param_DEPTH, 0);
+      }
    }
 };
 
@@ -818,6 +886,74 @@ bool  is_finite (const float *ptr, int len)
       }
    }
    return true;
+}
+
+// Frequencies, times and corners: the parameters in Hz, s, ms or us
+std::vector <int> list_freq_time_params (const mfx::piapi::PluginDescInterface &desc)
+{
+   std::vector <int> idx_list;
+   const int      nbr_param = desc.get_nbr_param (mfx::piapi::ParamCateg_GLOBAL);
+   for (int index = 0; index < nbr_param; ++index)
+   {
+      const std::string unit =
+         desc.get_param_info (mfx::piapi::ParamCateg_GLOBAL, index).get_unit (0);
+      if (unit == "Hz" || unit == "s" || unit == "ms" || unit == "us")
+      {
+         idx_list.push_back (index);
+      }
+   }
+   return idx_list;
+}
+
+// Settings on top of set_active that keep the level of a steady input
+// steady (no modulation), none unless the traits give them
+template <class TR, class = void>
+struct HoldSteady
+{
+   static void set (ModuleHarness &) {}
+};
+template <class TR>
+struct HoldSteady <TR, std::void_t <decltype (&TR::hold_steady)> >
+{
+   static void set (ModuleHarness &h) { TR::hold_steady (h); }
+};
+
+// Corners that are not in a unit of frequency or time, none unless the
+// traits give them
+template <class TR, class = void>
+struct CornerParams
+{
+   static std::vector <int> get () { return {}; }
+};
+template <class TR>
+struct CornerParams <TR, std::void_t <decltype (&TR::corner_params)> >
+{
+   static std::vector <int> get () { return TR::corner_params (); }
+};
+
+// Settings after an extreme, for times that cannot hold a steady level;
+// none unless the traits give them
+template <class TR, class = void>
+struct AdjustExtremes
+{
+   static void set (ModuleHarness &, int, bool) {}
+};
+template <class TR>
+struct AdjustExtremes <TR, std::void_t <decltype (&TR::adjust_extremes)> >
+{
+   static void set (ModuleHarness &h, int index, bool max_flag) { TR::adjust_extremes (h, index, max_flag); }
+};
+
+// Three tones repeating every 25 ms, from the bass to the treble
+std::vector <float> make_three_tones (int len, double fs)
+{
+   std::vector <float> sig (size_t (len), 0.f);
+   for (double f : { 40.0, 400.0, 4000.0 })
+   {
+      const auto     tone = velq_test::make_sine (len, f, fs, 0.2);
+      std::transform (sig.begin (), sig.end (), tone.begin (), sig.begin (), std::plus <float> ());
+   }
+   return sig;
 }
 
 template <class TR>
@@ -1062,4 +1198,52 @@ TYPED_TEST (EffectModule, EventsNamingNoParameterAreIgnored)
    }
    const auto     out_other = other._h.run_mono (in);
    EXPECT_EQ (out_other, out_plain);
+}
+
+
+
+// A low corner at a high rate puts the poles next to z = 1: a filter
+// designed or run without enough precision falls silent, drifts or blows
+// up under a held setting. Each frequency, time and corner parameter is
+// held at its minimum, then at its maximum, for 5 s of a steady input at
+// every rate: the output stays finite, does not fall silent, and its level
+// over the last 3 s holds within 1 dB.
+TYPED_TEST (EffectModule, ExtremeFrequenciesAndTimesHoldAtEveryRate)
+{
+   typedef ModuleHarness H;
+   typename TypeParam::Desc   desc;
+   auto           idx_list = list_freq_time_params (desc);
+   const auto     corner_list = CornerParams <TypeParam>::get ();
+   idx_list.insert (idx_list.end (), corner_list.begin (), corner_list.end ());
+   if (idx_list.empty ())
+   {
+      GTEST_SKIP () << "no frequency or time parameter";
+   }
+   for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
+   {
+      SCOPED_TRACE (fs);
+      const int      win = int (fs / 2);
+      const auto     in  = make_three_tones (win * 10, fs);
+      for (int index : idx_list)
+      {
+         const auto &   info = desc.get_param_info (mfx::piapi::ParamCateg_GLOBAL, index);
+         SCOPED_TRACE (info.get_name (0));
+         for (bool max_flag : { false, true })
+         {
+            SCOPED_TRACE (max_flag ? "max" : "min");
+            Rig <TypeParam>   rig (fs);
+            rig._h.reset (fs, H::_max_blk_long);
+            TypeParam::set_active (rig._h);
+            HoldSteady <TypeParam>::set (rig._h);
+            rig._h.set_param_nat (index, max_flag ? info.get_nat_max () : info.get_nat_min ());
+            AdjustExtremes <TypeParam>::set (rig._h, index, max_flag);
+            const auto     out = rig._h.run_mono (in, H::_max_blk_long);
+            ASSERT_TRUE (is_finite (out.data (), int (out.size ())));
+            // The half-second windows of the last 3 s
+            const auto     lvl = velq_test::window_levels (out.data () + 4 * win, win, 6);
+            EXPECT_GT (lvl.lo, 1e-4);
+            EXPECT_LE (lvl.spread_db (), 1.0);
+         }
+      }
+   }
 }

@@ -98,7 +98,7 @@ void  ModuleHarness::process_block (const float * const src_arr [], int nbr_in, 
    for (int chn = 0; chn < nbr_out; ++chn)
    {
       std::fill (
-         _out_buf [size_t (chn)].begin (), _out_buf [size_t (chn)].end (),
+         _out_buf [size_t (chn)].begin (), _out_buf [size_t (chn)].begin () + nbr_spl,
          std::numeric_limits <float>::quiet_NaN ()
       );
       out_ptr_arr [chn] = _out_buf [size_t (chn)].data ();

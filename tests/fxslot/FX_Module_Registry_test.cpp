@@ -18,16 +18,15 @@ TEST (FX_Module_Registry, every_registered_module_describes_the_parameter_count_
    for (int type = 60; type <= 87; ++type)
    {
       SCOPED_TRACE (type);
+      // Every type of the catalogue has its module: none passes audio
+      // through for want of one.
       const FX_Module_Builders b = FX_get_Module_Builders (type);
-      EXPECT_EQ (b.module == nullptr, b.desc == nullptr);
-      EXPECT_EQ (FX_get_Engine_Factory (type) != nullptr, b.module != nullptr);
-      if (b.desc != nullptr)
-      {
-         std::unique_ptr <mfx::piapi::PluginDescInterface> desc (b.desc ());
-         EXPECT_EQ (desc->get_nbr_param (mfx::piapi::ParamCateg_GLOBAL), module_params [type - 60]);
-      }
+      ASSERT_NE (b.module, nullptr);
+      ASSERT_NE (b.desc, nullptr);
+      EXPECT_NE (FX_get_Engine_Factory (type), nullptr);
+      std::unique_ptr <mfx::piapi::PluginDescInterface> desc (b.desc ());
+      EXPECT_EQ (desc->get_nbr_param (mfx::piapi::ParamCateg_GLOBAL), module_params [type - 60]);
    }
-   EXPECT_NE (FX_get_Module_Builders (77).module, nullptr);
 }
 
 TEST (FX_Module_Registry, only_types_60_to_87_have_builders)

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -223,6 +224,42 @@ TEST (Look_Ahead_Mix, the_fade_holds_while_bypassed)
    EXPECT_FALSE (mix.needs_engine ());
    mix.end_slice (l, r, 64);
    EXPECT_NEAR (mix.get_fade (), 0.055f, 1e-6);
+}
+
+// Dry/Wet mixes from within 0 .. 1, NaN as 0: beyond, the mix scaled the
+// signal, lost it or made it infinite.
+TEST (Look_Ahead_Mix, dry_wet_out_of_range_mixes_as_its_nearest_end)
+{
+   const float inf = std::numeric_limits <float>::infinity ();
+   const float odd [] = { 1.5f, 3.0f, inf, 1e30f, -0.5f, -inf, std::nanf (""), 0.3f };
+   const float near [] = { 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.3f };
+   std::vector <Slice_Settings> run_odd;
+   std::vector <Slice_Settings> run_near;
+   for (int i = 0; i < 40; ++i)
+   {
+      // Per sample, then constant values above 1
+      Slice_Settings a { 64, true, 1, std::vector <float> (65) };
+      Slice_Settings b = a;
+      for (int k = 0; k < 65; ++k)
+      {
+         a.dry_wet [k] = odd [(i + k) % 8];
+         b.dry_wet [k] = near [(i + k) % 8];
+      }
+      if (i >= 20)
+      {
+         a.stride = 0;
+         b.stride = 0;
+         a.dry_wet [0] = odd [i % 4];
+         b.dry_wet [0] = near [i % 4];
+      }
+      run_odd.push_back (a);
+      run_near.push_back (b);
+   }
+   const std::vector <float> input = velq_test::make_noise (total_length (run_odd), 3u);
+   for (int delay : { 0, 100 })
+   {
+      EXPECT_EQ (mixed_output (run_odd, input, delay), mixed_output (run_near, input, delay)) << delay;
+   }
 }
 
 TEST (Look_Ahead_Mix, mixing_allocates_nothing)

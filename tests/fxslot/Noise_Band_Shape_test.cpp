@@ -1,15 +1,16 @@
 #include "fxslot/Noise_Band_Shape.h"
 
-#include "modulation/TAVO_SHAPE_Store.h"
+#include "modulation/TAVO_SHAPE_Store_Buffer.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 TEST (Noise_Band_Shape, a_silent_window_gives_two_straight_segments_at_half_height)
 {
    const float window [64] = {};
-   std::unique_ptr <TAVO_SHAPE_Store> shape (Noise_Band_Shape::build_Waveform (window));
+   TAVO_SHAPE_Store_Buffer buffer (Noise_Band_Shape::WINDOW - 1);
+   Noise_Band_Shape::build_Waveform (window, buffer);
+   const TAVO_SHAPE_Store *shape = &buffer.shape;
    ASSERT_EQ (shape->segments.size (), 2u);
    const TAVO_SHAPE_SEGMENT_Store &a = *shape->segments [0];
    const TAVO_SHAPE_SEGMENT_Store &b = *shape->segments [1];
@@ -36,7 +37,9 @@ TEST (Noise_Band_Shape, a_ramp_curves_its_first_segment_through_the_middle_of_th
    {
       window [i] = -0.2f + 0.4f * static_cast <float> (i) / 63.0f;
    }
-   std::unique_ptr <TAVO_SHAPE_Store> shape (Noise_Band_Shape::build_Waveform (window));
+   TAVO_SHAPE_Store_Buffer buffer (Noise_Band_Shape::WINDOW - 1);
+   Noise_Band_Shape::build_Waveform (window, buffer);
+   const TAVO_SHAPE_Store *shape = &buffer.shape;
    ASSERT_EQ (shape->segments.size (), 2u);
    const TAVO_SHAPE_SEGMENT_Store &first = *shape->segments [0];
    EXPECT_EQ (first.CX, 0.5f);
@@ -57,7 +60,9 @@ TEST (Noise_Band_Shape, a_peak_keeps_its_point_and_heights_are_limited)
    {
       window [i] = (i <= 16) ? i * 0.01f : 0.16f - (i - 16) * 0.005f;
    }
-   std::unique_ptr <TAVO_SHAPE_Store> shape (Noise_Band_Shape::build_Waveform (window));
+   TAVO_SHAPE_Store_Buffer buffer (Noise_Band_Shape::WINDOW - 1);
+   Noise_Band_Shape::build_Waveform (window, buffer);
+   const TAVO_SHAPE_Store *shape = &buffer.shape;
    ASSERT_EQ (shape->segments.size (), 3u);
    EXPECT_FLOAT_EQ (shape->segments [0]->X2, 16 * 0.015873017f);
    EXPECT_FLOAT_EQ (shape->segments [0]->Y2, 0.82f);
@@ -67,7 +72,8 @@ TEST (Noise_Band_Shape, a_peak_keeps_its_point_and_heights_are_limited)
    {
       window [i] = (i % 2) ? 5.0f : -5.0f;
    }
-   shape.reset (Noise_Band_Shape::build_Waveform (window));
+   // Built again into the same buffer.
+   Noise_Band_Shape::build_Waveform (window, buffer);
    for (const TAVO_SHAPE_SEGMENT_Store *s : shape->segments)
    {
       for (float v : { s->Y1, s->Y2, s->CY })
@@ -82,7 +88,9 @@ TEST (Noise_Band_Shape, a_peak_keeps_its_point_and_heights_are_limited)
 
 TEST (Noise_Band_Shape, the_flat_shape_is_one_segment_at_half_height)
 {
-   std::unique_ptr <TAVO_SHAPE_Store> shape (Noise_Band_Shape::build_Flat ());
+   TAVO_SHAPE_Store_Buffer buffer (1);
+   Noise_Band_Shape::build_Flat (buffer);
+   const TAVO_SHAPE_Store *shape = &buffer.shape;
    ASSERT_EQ (shape->segments.size (), 1u);
    const TAVO_SHAPE_SEGMENT_Store &s = *shape->segments [0];
    EXPECT_EQ (s.X1, 0.0f);

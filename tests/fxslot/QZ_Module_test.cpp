@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <functional>
+#include <limits>
 #include <vector>
 
 using velq_test::Fake_Module;
@@ -311,6 +312,33 @@ TEST (QZ_Module, out_of_range_parameter_values_reach_the_module_inside_0_1)
    // A NaN that stays NaN is the same value as before: not sent again.
    slice_passes (m, 2u);
    EXPECT_EQ (m.fake ().nbr_events, 0);
+}
+
+// Dry/Wet mixes from within 0 .. 1, NaN as 0, as in the classic types:
+// beyond, the mix scaled the signal, lost it or made it infinite.
+TEST (QZ_Module, dry_wet_out_of_range_mixes_as_its_nearest_end)
+{
+   const float inf = std::numeric_limits <float>::infinity ();
+   const struct { float dw; float same_as; } cases [] = {
+      { 1.5f, 1.0f }, { 3.0f, 1.0f }, { inf, 1.0f }, { 1e30f, 1.0f },
+      { -0.5f, 0.0f }, { -inf, 0.0f }, { std::nanf (""), 0.0f },
+   };
+   for (const auto &c : cases)
+   {
+      SCOPED_TRACE (c.dw);
+      Stereo out [2];
+      for (int i = 0; i < 2; ++i)
+      {
+         Module_Slot m (62);
+         switch_on (m, 62);
+         settle (m);
+         m.set_dry_wet (i == 0 ? c.dw : c.same_as);
+         out [i] = noise (1, 9u);
+         process_slice (m, out [i], 0);
+      }
+      EXPECT_EQ (out [0].left, out [1].left);
+      EXPECT_EQ (out [0].right, out [1].right);
+   }
 }
 
 TEST (QZ_Module, types_without_a_module_pass_bit_exact_and_make_no_texts)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using velq_test::Fake_Module;
@@ -110,6 +111,30 @@ TEST (QZ_MoogLpf, env_mode_scales_by_the_squared_cutoff_without_the_module)
       ASSERT_EQ (out.right [k], 0.25f * in.right [k]);
    }
    EXPECT_EQ (m.fake ().calls, 0);
+}
+
+// The cutoff is squared from within 0 .. 1, NaN as 0: a raw value would
+// give any gain or none that is finite.
+TEST (QZ_MoogLpf, env_mode_keeps_the_cutoff_within_0_1)
+{
+   const float inf = std::numeric_limits <float>::infinity ();
+   const struct { float cutoff; float gain; } cases [] = {
+      { std::nanf (""), 0.0f }, { inf, 1.0f }, { -inf, 0.0f }, { 1e30f, 1.0f }, { 5.0f, 1.0f }, { -2.0f, 0.0f },
+   };
+   for (const auto &c : cases)
+   {
+      SCOPED_TRACE (c.cutoff);
+      Module_Slot m (TYPE);
+      m.chain ().set (P_CUTOFF, c.cutoff);
+      start (m, 1.0f);
+      const Slice in = noise (7u);
+      const Slice out = run (m, 7u);
+      for (int k = 0; k < N; ++k)
+      {
+         ASSERT_EQ (out.left [k], c.gain * in.left [k]);
+         ASSERT_EQ (out.right [k], c.gain * in.right [k]);
+      }
+   }
 }
 
 TEST (QZ_MoogLpf, modes_0_to_9_run_the_module_at_a_tenth_of_the_level)

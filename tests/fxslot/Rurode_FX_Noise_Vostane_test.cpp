@@ -439,8 +439,6 @@ TEST (Rurode_FX_Noise_Vostane, slices_allocate_nothing)
 {
    Noise_Slot s (837);
    auto request = std::make_unique <WTS_Structure> (SLOT_FX, 2, -1, 1);
-   // A shape that nobody takes: completed windows are dropped, not built.
-   request->shape = new TAVO_SHAPE_Store ();
    s.chain->requests = { request.get () };
    std::vector <float> l = velq_test::make_noise (64 * 50, 1u);
    std::vector <float> r = l;
@@ -484,11 +482,10 @@ TEST (Rurode_FX_Noise_Vostane, a_completed_window_hands_over_one_shape_with_the_
       s.run_silence (64);
       EXPECT_EQ (request->shape, first);
 
-      // Once taken, the next completed window brings a new shape.
-      delete request->shape;
+      // Once taken, the next completed window brings the next curve.
       request->shape = nullptr;
       s.run_silence (64);
-      EXPECT_NE (request->shape, nullptr);
+      EXPECT_EQ (request->shape, &request->display.shape);
       s.chain->requests.clear ();
    }
 }

@@ -274,6 +274,31 @@ TEST (TAVO_SHAPE_Drag, SelectedGroupMovesBetweenTheBreakPointsAroundIt)
    EXPECT_TRUE (well_formed (*open));
 }
 
+// A grabbed end point that is selected takes the selection along, with the
+// same group set-up as a grabbed start point.
+TEST (TAVO_SHAPE_Drag, SelectedEndPointTakesTheSelectionAlong)
+{
+   auto shape = comb ();
+   shape->segments [5]->sel_start = true;
+   shape->segments [5]->sel_end = true;
+   start_end_drag (*shape);
+   shape->Drag_Start_Selection (-1, W, H);
+   EXPECT_TRUE (shape->segments [5]->drag_start);
+   EXPECT_TRUE (shape->segments [5]->drag_end);
+   EXPECT_FLOAT_EQ (shape->segments [5]->limit_start [0], 0.5f);
+   EXPECT_FLOAT_EQ (shape->segments [5]->limit_start [1], 1.f);
+   EXPECT_FALSE (shape->segments [4]->drag_start);
+
+   shape->Drag (px (0.1f), py (0.1f), 0, 0, true, 0.f, 0.f, 0.f, 0.f);
+   EXPECT_NEAR (shape->segments [5]->X1, 0.7f, 1e-6f);
+   EXPECT_NEAR (shape->segments [5]->Y1, 0.8f, 1e-6f);
+   EXPECT_NEAR (shape->segments [5]->X2, 1.f, 1e-6f);
+   EXPECT_NEAR (shape->segments [5]->Y2, 0.5f, 1e-6f);
+   expect_joined (*shape);
+   mouse_up (*shape);
+   EXPECT_TRUE (well_formed (*shape));
+}
+
 TEST (TAVO_SHAPE_Drag, ResultDependsOnlyOnTheTotalOffset)
 {
    // Whether the mouse gets there in one move or in many, the points end in

@@ -198,10 +198,23 @@ TEST (TAVO_SHAPE_Short, DrawingCopies)
    EXPECT_FLOAT_EQ (drawing.segments [0]->handle_x, 0.1f);
    EXPECT_FLOAT_EQ (drawing.segments [0]->handle_y, 0.5f);
    EXPECT_EQ (drawing.segments [1]->display_end, 1.f);
+   EXPECT_FALSE (drawing.segments [0]->is_last);
+   EXPECT_TRUE (drawing.segments [1]->is_last);
+   editable.segments [1]->highlight_start = 0.25f;
+   editable.segments [1]->highlight_handle = 0.5f;
+   editable.segments [1]->highlight_end = 0.75f;
+   drawing.update (&editable);
+   EXPECT_EQ (drawing.segments [1]->highlight_start, 0.25f);
+   EXPECT_EQ (drawing.segments [1]->highlight_handle, 0.5f);
+   EXPECT_EQ (drawing.segments [1]->highlight_end, 0.75f);
 
    const TAVO_SHAPE_Short copy (&drawing);
    ASSERT_EQ (copy.segments.size (), 2u);
    EXPECT_NE (copy.segments [0], drawing.segments [0]);
    EXPECT_FLOAT_EQ (copy.segments [0]->handle_y, 0.5f);
    EXPECT_TRUE (copy.LI);
+
+   TAVO_SHAPE empty;
+   drawing.update (&empty);
+   EXPECT_TRUE (drawing.segments.empty ());
 }

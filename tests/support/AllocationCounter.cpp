@@ -7,6 +7,7 @@ namespace
 {
 
 thread_local size_t t_alloc_count = 0;
+thread_local size_t t_free_count = 0;
 thread_local bool t_counting = false;
 
 void *counted_alloc (size_t size, size_t align)
@@ -28,6 +29,13 @@ void *counted_alloc (size_t size, size_t align)
    return p;
 }
 
+void counted_free (void *p) noexcept
+{
+   if (t_counting && p != nullptr)
+      ++t_free_count;
+   std::free (p);
+}
+
 } // namespace
 
 void *operator new (size_t size) { return counted_alloc (size, 0); }
@@ -42,20 +50,21 @@ void *operator new[] (size_t size, const std::nothrow_t &) noexcept
 {
    try { return counted_alloc (size, 0); } catch (...) { return nullptr; }
 }
-void operator delete (void *p) noexcept { std::free (p); }
-void operator delete[] (void *p) noexcept { std::free (p); }
-void operator delete (void *p, size_t) noexcept { std::free (p); }
-void operator delete[] (void *p, size_t) noexcept { std::free (p); }
-void operator delete (void *p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void *p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void *p, size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void *p, size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void *p) noexcept { counted_free (p); }
+void operator delete[] (void *p) noexcept { counted_free (p); }
+void operator delete (void *p, size_t) noexcept { counted_free (p); }
+void operator delete[] (void *p, size_t) noexcept { counted_free (p); }
+void operator delete (void *p, std::align_val_t) noexcept { counted_free (p); }
+void operator delete[] (void *p, std::align_val_t) noexcept { counted_free (p); }
+void operator delete (void *p, size_t, std::align_val_t) noexcept { counted_free (p); }
+void operator delete[] (void *p, size_t, std::align_val_t) noexcept { counted_free (p); }
 
 namespace velq_test
 {
 
 AllocationCounter::AllocationCounter ()
 :  _start (t_alloc_count)
+,  _start_frees (t_free_count)
 ,  _was_counting (t_counting)
 {
    t_counting = true;
@@ -69,6 +78,11 @@ AllocationCounter::~AllocationCounter ()
 size_t AllocationCounter::count () const
 {
    return t_alloc_count - _start;
+}
+
+size_t AllocationCounter::frees () const
+{
+   return t_free_count - _start_frees;
 }
 
 } // namespace velq_test

@@ -5,9 +5,9 @@
 namespace velq_test
 {
 
-// Counts heap allocations made by the current thread while an instance is
-// alive, through a replaced global operator new. Audio-thread code is run
-// inside one and expected to leave the count at zero.
+// Counts heap allocations and frees made by the current thread while an
+// instance is alive, through replaced global operators new and delete.
+// Audio-thread code is run inside one and expected to leave both at zero.
 class AllocationCounter
 {
 public:
@@ -17,9 +17,11 @@ public:
    AllocationCounter &operator = (const AllocationCounter &) = delete;
 
    size_t count () const;
+   size_t frees () const;
 
 private:
    size_t _start;
+   size_t _start_frees;
    bool _was_counting;
 };
 

@@ -48,6 +48,23 @@ double rms (const float *data, int length)
    return std::sqrt (sum / double (length));
 }
 
+Level_Range window_levels (const float *data, int win, int nbr_win)
+{
+   Level_Range r { 1e300, 0.0 };
+   for (int w = 0; w < nbr_win; ++w)
+   {
+      const double lvl = rms (data + size_t (w) * size_t (win), win);
+      r.lo = std::min (r.lo, lvl);
+      r.hi = std::max (r.hi, lvl);
+   }
+   return r;
+}
+
+double Level_Range::spread_db () const
+{
+   return to_db (hi / std::max (lo, 1e-30));
+}
+
 double rms (const std::vector<float> &data)
 {
    return rms (data.data (), int (data.size ()));

@@ -18,6 +18,15 @@ double rms (const float *data, int length);
 double rms (const std::vector<float> &data);
 double to_db (double linear);
 double peak (const std::vector<float> &data);
+// Lowest and highest RMS level of nbr_win consecutive windows of win
+// samples from data: how steady a level holds.
+struct Level_Range
+{
+   double lo;
+   double hi;
+   double spread_db () const;   // hi over lo in dB; huge when lo is 0
+};
+Level_Range window_levels (const float *data, int win, int nbr_win);
 // Magnitude of one frequency (Goertzel), scaled so that a full-scale sine reads 1.
 double goertzel (const float *data, int length, double freq_hz, double sample_rate);
 double goertzel (const std::vector<float> &data, double freq_hz, double sample_rate);

@@ -8,7 +8,8 @@ namespace dsp
 {
 
 // Filters run one after the other, sample by sample, in the order of the
-// template arguments. Each needs process_sample (float) and clear_buffers.
+// template arguments. Each needs process_sample (float, or double for one
+// that runs in double) and clear_buffers.
 template <class... F>
 class FilterCascade
 {
@@ -25,7 +26,7 @@ public:
 
    inline float process_sample (float x)
    {
-      std::apply ([&x] (auto &... flt) { ((x = flt.process_sample (x)), ...); }, _filter_list);
+      std::apply ([&x] (auto &... flt) { ((x = float (flt.process_sample (x))), ...); }, _filter_list);
       return x;
    }
 

@@ -211,3 +211,26 @@ TEST (Compex, long_blocks_run_as_sub_blocks)
    EXPECT_EQ (std::vector <float> (out1.begin (), out1.end ()), out_ref [1]);
    EXPECT_NE (out_ref [0], sig0);
 }
+
+
+
+// The smoother's corner lies a few hertz above zero: its poles must not
+// move with the rate. A full-scale 1 kHz sine, ratio 1/4, attack 80 ms,
+// release 1 s is reduced by the same amount at every rate.
+TEST (Compex, gain_reduction_holds_at_every_rate)
+{
+   std::vector <double> red_arr;
+   for (double fs : { 44100.0, 96000.0, 192000.0 })
+   {
+      const auto     in = velq_test::make_sine (int (fs * 2), 1000, fs, 1.0);
+      Rig            rig (fs);
+      rig._h.set_param_nat (CompexDesc::Param_RATIO_H, 0.25);
+      rig._h.set_param_nat (CompexDesc::Param_ATTACK, 0.08);
+      rig._h.set_param_nat (CompexDesc::Param_RELEASE, 1);
+      const auto     out = rig._h.run_mono (in);
+      red_arr.push_back (-velq_test::tone_gain_db (in, out, 1000, fs, int (fs)));
+   }
+   EXPECT_GT (red_arr [0], 3);
+   EXPECT_NEAR (red_arr [1], red_arr [0], 0.5);
+   EXPECT_NEAR (red_arr [2], red_arr [0], 0.5);
+}

@@ -163,7 +163,7 @@ TEST (Dist3, small_signals_keep_drive_times_compensation)
 
 // The DC-removal high-pass is a second-order Butterworth at 40 Hz whatever
 // the rate; the 5 Hz high-passes of the input and output filters take
-// about 0.1 dB more.
+// about 0.13 dB more.
 TEST (Dist3, dc_removal_cuts_at_40_hz_at_every_rate)
 {
    for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
@@ -177,7 +177,28 @@ TEST (Dist3, dc_removal_cuts_at_40_hz_at_every_rate)
       };
       const double   g_lo = velq_test::tone_gain_db (lo, run_with (fs, s, lo), 40, fs, int (fs / 2));
       const double   g_hi = velq_test::tone_gain_db (hi, run_with (fs, s, hi), 1000, fs, int (fs / 2));
-      EXPECT_NEAR (g_lo - g_hi, -3.1, 0.15);
+      EXPECT_NEAR (g_lo - g_hi, -3.14, 0.05);
+   }
+}
+
+
+
+// The bias low-pass at 1 Hz with full dynamic bias: its poles lie next to
+// z = 1 at every rate, and the output must neither fall silent nor drift.
+TEST (Dist3, slowest_bias_filter_holds_the_level)
+{
+   for (double fs : { 44100.0, 192000.0 })
+   {
+      SCOPED_TRACE (fs);
+      const int      win = int (fs / 2);
+      const auto     in  = velq_test::make_sine (win * 16, 220, fs, 0.25);
+      const auto     out = run_with (fs, {
+         { Dist3Desc::Param_BIAS_LPF, 1 }, { Dist3Desc::Param_BIAS_D, 1 }
+      }, in);
+      // Half-second windows from 1 s on
+      const auto     lvl = velq_test::window_levels (out.data () + 2 * win, win, 14);
+      EXPECT_GT (lvl.lo, 1e-3);
+      EXPECT_LE (lvl.spread_db (), 1.0);
    }
 }
 

@@ -68,13 +68,13 @@ void  run_part (ModuleHarness &h, const ModuleHarness::Signals &src, int pos, in
 }
 
 // Magnitude of a transfer function at f, from its z coefficients
-double   magnitude (const float b [3], const float a [3], double f, double fs)
+double   magnitude (const double b [3], const double a [3], double f, double fs)
 {
    const std::complex <double>   z1 = std::polar (1.0, -2 * M_PI * f / fs);
    const std::complex <double>   z2 = z1 * z1;
    return std::abs (
-        (double (b [0]) + double (b [1]) * z1 + double (b [2]) * z2)
-      / (1.0 + double (a [1]) * z1 + double (a [2]) * z2)
+        (b [0] + b [1] * z1 + b [2] * z2)
+      / (1.0 + a [1] * z1 + a [2] * z2)
    );
 }
 
@@ -173,16 +173,16 @@ TEST (Delay, BandPassResponse)
    {
       { 5    , 21168, 44100 , 0.01 },
       { 20   , 800  , 48000 , 0.01 },
-      // Both poles within 3e-3 of 1: the single-precision coefficients
-      // hold them to a few percent.
-      { 5    , 20   , 44100 , 0.05 },
+      // Both poles within 3e-3 of 1, or 7e-4 at 192 kHz
+      { 5    , 20   , 44100 , 0.01 },
+      { 5    , 20   , 192000, 0.01 },
       { 20480, 92160, 192000, 0.01 },
    };
    for (const auto &c : case_arr)
    {
       SCOPED_TRACE (c.f_hi);
-      float          b [3];
-      float          a [3];
+      double         b [3];
+      double         a [3];
       DelayChn::design_band (b, a, c.f_lo, c.f_hi, c.fs);
       const double   w_lo = std::tan (M_PI * c.f_lo / c.fs);
       const double   w_hi = std::tan (M_PI * c.f_hi / c.fs);

@@ -270,8 +270,8 @@ TEST (FvFreeverb, CutFilterResponse)
    {
       SCOPED_TRACE (c.fs);
       SCOPED_TRACE (c.f_lo);
-      float          b [3];
-      float          a [3];
+      double         b [3];
+      double         a [3];
       Freeverb::compute_cut_filter (b, a, c.f_lo, c.f_hi, c.fs);
       const double   t_lo = std::tan (fstb::PI * c.f_lo / c.fs);
       const double   r    = std::tan (fstb::PI * c.f_hi / c.fs) / t_lo;
@@ -281,8 +281,8 @@ TEST (FvFreeverb, CutFilterResponse)
          const double   h_proto = r * t / std::abs (std::complex <double> (r - t * t, (1 + r) * t));
          const std::complex <double>   z1 = std::polar (1.0, -2 * fstb::PI * f / c.fs);
          const double   h_z = std::abs (
-              (double (b [0]) + double (b [1]) * z1 + double (b [2]) * z1 * z1)
-            / (1.0 + double (a [1]) * z1 + double (a [2]) * z1 * z1)
+              (b [0] + b [1] * z1 + b [2] * z1 * z1)
+            / (1.0 + a [1] * z1 + a [2] * z1 * z1)
          );
          EXPECT_NEAR (velq_test::to_db (h_z), velq_test::to_db (h_proto), 0.05) << f;
       }

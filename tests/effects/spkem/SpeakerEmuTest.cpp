@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -234,5 +236,43 @@ TEST (SpkemSpeakerEmu, EnumeratedValuesOutOfRangeAreClamped)
       const auto     out_odd   = odd._h.run ({ in0, in1 }, 2);
       const auto     out_valid = valid._h.run ({ in0, in1 }, 2);
       EXPECT_EQ (out_odd, out_valid);
+   }
+}
+
+
+
+// A type change clears the stages whose section changes: their histories
+// would otherwise drive the new sections far past full scale. The type
+// jumps at random every block for 10 s of full-scale noise.
+TEST (SpkemSpeakerEmu, TypeAutomationStaysBounded)
+{
+   for (double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
+   {
+      SCOPED_TRACE (fs);
+      Rig            rig (fs);
+      std::mt19937   gen (5);
+      std::uniform_int_distribution <int> type_dist (0, SpeakerEmuDesc::Type_NBR_ELT - 1);
+      const auto     in0 = velq_test::make_noise (int (fs), 81u, 1.f);
+      const auto     in1 = velq_test::make_noise (int (fs), 82u, 1.f);
+      double         peak = 0;
+      bool           finite_flag = true;
+      for (int pos = 0; pos < int (fs) * 10; pos += 64)
+      {
+         const int      ofs = pos % (int (fs) - 64);
+         rig._h.set_param_nat (SpeakerEmuDesc::Param_TYPE, type_dist (gen));
+         const float *  src_arr [2] = { in0.data () + ofs, in1.data () + ofs };
+         rig._h.process_block (src_arr, 2, 2, 64);
+         for (int chn = 0; chn < 2; ++chn)
+         {
+            for (int i = 0; i < 64; ++i)
+            {
+               const float    x = rig._h.get_out (chn) [i];
+               finite_flag &= std::isfinite (x);
+               peak = std::max (peak, double (std::fabs (x)));
+            }
+         }
+      }
+      EXPECT_TRUE (finite_flag);
+      EXPECT_LT (peak, 8);
    }
 }

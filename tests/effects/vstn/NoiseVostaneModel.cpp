@@ -11,7 +11,6 @@ NoiseVostaneModel::NoiseVostaneModel (float sample_freq, bool lookahead_flag)
 :  _fs (sample_freq)
 ,  _la_len (lookahead_flag ? int (19.0 * double (sample_freq) * 0.001) : 0)
 {
-   const float    inv_fs = 1.0f / sample_freq;
    for (int b = 0; b < _nbr_bands; ++b)
    {
       const float    f_lo = (b == 0) ? 30.f : 125.f * float (1 << (b - 1));
@@ -20,25 +19,24 @@ NoiseVostaneModel::NoiseVostaneModel (float sample_freq, bool lookahead_flag)
       _coef_rls [b] = std::min (1.f, 1.f / (std::max (0.05f,  t) * sample_freq + 0.501f));
    }
 
-   // Bilinear all-pass sections on the prewarped frequency
+   // Bilinear all-pass sections on the prewarped frequency, designed in
+   // double precision
    std::array <float, 7> p1b;
    std::array <float, 7> p2b;
    for (auto &chn : _chn)
    {
       for (int k = 0; k < 7; ++k)
       {
-         const float    x  = 125.f * float (1 << k) * inv_fs;
-         const float    x2 = x * x;
-         const float    g  = ((-0.86128545f * x2 - 1.0471976f) * x2 + 0.31830987f) * (1 / x);
-         const float    g2 = g * g;
-         const float    a0b = g2 + 1.5f * g + 1;
-         const float    a0a = g2 + 0.5f * g + 1;
+         const double   g  = 1 / std::tan (M_PI * 125.0 * double (1 << k) / double (sample_freq));
+         const double   g2 = g * g;
+         const double   a0b = g2 + 1.5 * g + 1;
+         const double   a0a = g2 + 0.5 * g + 1;
          Xover &        xo  = chn._xo [k];
-         xo._sb._p1 = 2 * (1 - g2) / a0b;
-         xo._sb._p2 = (g2 - 1.5f * g + 1) / a0b;
-         xo._sa._p1 = 2 * (1 - g2) / a0a;
-         xo._sa._p2 = (g2 - 0.5f * g + 1) / a0a;
-         xo._a1._c  = (1 - g) / (1 + g);
+         xo._sb._p1 = float (2 * (1 - g2) / a0b);
+         xo._sb._p2 = float ((g2 - 1.5 * g + 1) / a0b);
+         xo._sa._p1 = float (2 * (1 - g2) / a0a);
+         xo._sa._p2 = float ((g2 - 0.5 * g + 1) / a0a);
+         xo._a1._c  = float ((1 - g) / (1 + g));
          p1b [k] = xo._sb._p1;
          p2b [k] = xo._sb._p2;
       }

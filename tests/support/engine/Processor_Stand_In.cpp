@@ -50,7 +50,7 @@ void Processor_Stand_In::TAVO_processBlock_SUB (juce::AudioPlayHead::CurrentPosi
 
 void Processor_Stand_In::run (juce::AudioBuffer <float> &buffer, juce::MidiBuffer &midi)
 {
-   TAVO_processBlock (buffer, midi, 2);
+   TAVO_processBlock (buffer, midi, 2, host_bypass);
 }
 
 void Processor_Stand_In::run (juce::AudioBuffer <float> &buffer)

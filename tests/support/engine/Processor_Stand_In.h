@@ -52,6 +52,8 @@ public:
    juce::AudioPlayHead *play_head = nullptr;
    std::atomic <bool> editor { false };
    std::atomic <bool> suspended { false };
+   // Blocks run as the host's bypass runs them.
+   bool host_bypass = false;
 
    // The slices run, with the control word inside each, while recording.
    struct Slice

@@ -50,6 +50,8 @@ public:
    void set_biquad (int stage, int chn, const float b [3], const float a [3], bool ramp_flag);
    void get_biquad (int stage, int chn, float b [3], float a [3]) const;
    void clear_buffers ();
+   // Empty histories for one stage of one channel
+   void clear_buffers_one (int stage, int chn);
 
    // Filters each configured channel from src_arr [c] to dst_arr [c]; a
    // destination may be its own source.

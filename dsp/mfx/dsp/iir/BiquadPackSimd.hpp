@@ -149,6 +149,16 @@ void BiquadPackSimd<VD, VS>::clear_buffers ()
 }
 
 template <class VD, class VS>
+void BiquadPackSimd<VD, VS>::clear_buffers_one (int stage, int chn)
+{
+   static const float mem [4] = { 0, 0, 0, 0 };
+   int unit_idx;
+   int lane;
+   find_unit (stage, chn, unit_idx, lane);
+   _unit_arr [unit_idx].set_state_one (lane, mem);
+}
+
+template <class VD, class VS>
 void BiquadPackSimd<VD, VS>::process_block (float * const dst_arr [], const float * const src_arr [], int nbr_spl)
 {
    assert (nbr_spl >= 0);

@@ -18,6 +18,15 @@ void OnePole::set_z_eq (const float b [2], const float a [2])
    }
 }
 
+void OnePole::set_z_eq (const double b [2], const double a [2])
+{
+   for (int k = 0; k < 2; ++ k)
+   {
+      _z_eq_b [k] = float (b [k]);
+      _z_eq_a [k] = float (a [k]);
+   }
+}
+
 void OnePole::get_z_eq (float b [2], float a [2]) const
 {
    for (int k = 0; k < 2; ++ k)

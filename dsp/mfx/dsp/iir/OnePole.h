@@ -14,6 +14,9 @@ class OnePole
 {
 public:
    void set_z_eq (const float b [2], const float a [2]);
+   // A design in double precision, rounded once: a single pole keeps its
+   // corner in single precision down to a few hertz.
+   void set_z_eq (const double b [2], const double a [2]);
    void get_z_eq (float b [2], float a [2]) const;
    void neutralise ();
    void clear_buffers ();

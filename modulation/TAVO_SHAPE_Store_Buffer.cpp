@@ -1,0 +1,56 @@
+#include "modulation/TAVO_SHAPE_Store_Buffer.h"
+
+#include <algorithm>
+
+TAVO_SHAPE_Store_Buffer::TAVO_SHAPE_Store_Buffer (size_t capacity)
+:  _capacity (capacity)
+{
+   shape.clear_segments ();
+   shape.segments.reserve (capacity);
+   _spare.reserve (capacity);
+   for (size_t i = 0; i < capacity; ++i)
+      _spare.push_back (new TAVO_SHAPE_SEGMENT_Store {});
+}
+
+TAVO_SHAPE_Store_Buffer::~TAVO_SHAPE_Store_Buffer ()
+{
+   // The shape deletes the segments it holds.
+   for (TAVO_SHAPE_SEGMENT_Store *seg : _spare)
+      delete seg;
+}
+
+void TAVO_SHAPE_Store_Buffer::clear ()
+{
+   while (! shape.segments.empty ())
+   {
+      _spare.push_back (shape.segments.back ());
+      shape.segments.pop_back ();
+   }
+}
+
+bool TAVO_SHAPE_Store_Buffer::add_segment (float X1, float Y1, float CX, float CY, float X2, float Y2)
+{
+   if (_spare.empty ())
+      return false;
+   TAVO_SHAPE_SEGMENT_Store *seg = _spare.back ();
+   _spare.pop_back ();
+   *seg = TAVO_SHAPE_SEGMENT_Store { X1, Y1, CX, CY, X2, Y2 };
+   shape.segments.push_back (seg);
+   return true;
+}
+
+bool TAVO_SHAPE_Store_Buffer::copy_from (const TAVO_SHAPE_Store &source)
+{
+   if (&source == &shape)
+      return true;
+   clear ();
+   if (source.segments.size () > _capacity)
+      return false;
+   for (const TAVO_SHAPE_SEGMENT_Store *seg : source.segments)
+      add_segment (seg->X1, seg->Y1, seg->CX, seg->CY, seg->X2, seg->Y2);
+   shape.LI = source.LI;
+   shape.ST = source.ST;
+   shape.SP = source.SP;
+   std::copy (source.values, source.values + 3, shape.values);
+   return true;
+}

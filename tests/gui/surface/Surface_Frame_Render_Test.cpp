@@ -1,0 +1,280 @@
+#include "gui/surface/Surface_Frame_Plan.h"
+#include "gui/surface/Surface_Shader_Programs.h"
+#include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
+
+#include "support/gui/Fake_Platform.h"
+#include "support/gui/Message_Pump.h"
+#include "support/gui/Shader_Probe.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using velq_test::Probe_Image;
+using velq_test::Probe_Pixel;
+using velq_test::Shader_Probe;
+
+constexpr float TOLERANCE = 0.015f;
+
+void set_colour (FFX_Element &e, int i, float r, float g, float b, float a)
+{
+   e.FFX_COLOR [i] [0] = r;
+   e.FFX_COLOR [i] [1] = g;
+   e.FFX_COLOR [i] [2] = b;
+   e.FFX_COLOR [i] [3] = a;
+}
+
+void expect_rgb (const Probe_Image &image, int x, int y, float r, float g, float b)
+{
+   ASSERT_LT (x, image.width);
+   ASSERT_LT (y, image.height);
+   const Probe_Pixel p = image.at (x, y);
+   EXPECT_NEAR (p.r, r, TOLERANCE) << "red at " << x << ", " << y;
+   EXPECT_NEAR (p.g, g, TOLERANCE) << "green at " << x << ", " << y;
+   EXPECT_NEAR (p.b, b, TOLERANCE) << "blue at " << x << ", " << y;
+}
+
+struct Element_List
+{
+   ~Element_List ()
+   {
+      for (FFX_Element *e : elements)
+         delete e;
+   }
+
+   FFX_Element &add (int type)
+   {
+      elements.push_back (new FFX_Element ());
+      elements.back ()->FFX_TYPE = type;
+      return *elements.back ();
+   }
+
+   std::vector <FFX_Element *> elements;
+};
+
+// The surface's programs on the probe's context, and frames planned and
+// executed into its framebuffer.
+class Frame_Render : public ::testing::Test
+{
+protected:
+   static void SetUpTestSuite ()
+   {
+      probe = std::make_unique <Shader_Probe> ();
+      programs = std::make_unique <Surface_Shader_Programs> ();
+      probe->run ([] (juce::OpenGLContext &) { programs->initialise (); });
+   }
+
+   static void TearDownTestSuite ()
+   {
+      probe->run ([] (juce::OpenGLContext &) { programs->shutdown (); });
+      programs.reset ();
+      probe.reset ();
+   }
+
+   Probe_Image render (const std::vector <FFX_Element *> &elements, int w, int h)
+   {
+      Surface_Frame_Snapshot s;
+      s.elements = &elements;
+      s.curves = curves;
+      s.clip = { 0, 0, w, h };
+      s.aspect = float (w) / float (h);
+      s.knob_records = knobs;
+      s.button_records = buttons;
+      Surface_Frame_Plan plan;
+      EXPECT_TRUE (planner.plan (s, plan));
+      return probe->paint (w, h, juce::Colours::transparentBlack, [&] (juce::LowLevelGraphicsContext &graphics) {
+         Surface_Frame_Execute (plan, graphics, *programs);
+      });
+   }
+
+   static std::unique_ptr <Shader_Probe> probe;
+   static std::unique_ptr <Surface_Shader_Programs> programs;
+
+   TAVO_SHAPE_Short *curves [64] = {};
+   FFX_Knob_Record *knobs [64] = {};
+   FFX_Button_Record *buttons [64] = {};
+   Surface_Frame_Planner planner;
+};
+
+std::unique_ptr <Shader_Probe> Frame_Render::probe;
+std::unique_ptr <Surface_Shader_Programs> Frame_Render::programs;
+
+std::set <std::string> names (const Shader_Uniforms &uniforms)
+{
+   std::set <std::string> out;
+   for (const Shader_Uniform &u : uniforms)
+      out.insert (u.name);
+   return out;
+}
+
+} // namespace
+
+// Every uniform a program reads is set by its callback, and every name a
+// callback sets is one its program reads: a misspelt name would leave a
+// value stale without a sound.
+TEST_F (Frame_Render, CallbacksSetWhatTheirProgramsRead)
+{
+   FFX_Element e;
+   FFX_Knob_Record knob;
+   FFX_Button_Record button;
+   const Surface_Frame_Values f { 64.f, 64.f, 1.f, 1.f, 0.f };
+   const Plate_Values p (e);
+   const juce::Rectangle <int> r (1, 2, 30, 40);
+   using S = Surface_Program;
+   struct Case
+   {
+      const char *layer;
+      S program;
+      Shader_Uniforms uniforms;
+   };
+   const Case cases [] = {
+      { "background", S::Noise_Background, Surface_Uniforms::Background (e, f) },
+      { "star", S::Star, Surface_Uniforms::Star (e, f, 0) },
+      { "screw plate", S::Fill, Surface_Uniforms::Screw_Plate_Body (e) },
+      { "left cap", S::Disc, Surface_Uniforms::Screw_Plate_Left_Cap (e, f, r) },
+      { "corner screw", S::Screw, Surface_Uniforms::Corner_Screw (e, f, 0.5f, 0.5f, 0.1f, 0.f) },
+      { "first plate frame", S::Outline_Plate, Surface_Uniforms::Plate_Frame (p, f, false) },
+      { "border screw", S::Screw, Surface_Uniforms::Border_Screw (p, f, 1.f, 1.f, 0.f) },
+      { "slot across", S::Rounded_Box, Surface_Uniforms::Slot (p, r.toFloat (), false) },
+      { "shape with gradient", S::Superform_Gradient, Surface_Uniforms::Shape_Gradient (e, f) },
+      { "shape", S::Superform, Surface_Uniforms::Shape (e, f) },
+      { "front noise", S::Noise, Surface_Uniforms::Front_Noise (e, f) },
+      { "curve frame", S::Rounded_Box, Surface_Uniforms::Curve_Frame (e, f) },
+      { "curve grid", S::Grid, Surface_Uniforms::Curve_Grid (e, r, 1.f) },
+      { "input line", S::Line_Vertical, Surface_Uniforms::Curve_Input_Line (e, f, 0.5f) },
+      { "output line", S::Line_Horizontal, Surface_Uniforms::Curve_Output_Line (e, f, 0.5f) },
+      { "segment with play head", S::Curve_Segment_Playhead, Surface_Uniforms::Curve_Segment_Playhead (e, f, {}, {}, {}, 0.f, 1.f) },
+      { "segment", S::Curve_Segment, Surface_Uniforms::Curve_Segment (e, f, {}, {}, {}, 0.f, 1.f) },
+      { "vignette", S::Vignette, Surface_Uniforms::Curve_Vignette (e, f, r) },
+      { "scan lines", S::Scanlines, Surface_Uniforms::Curve_Scanlines (e, f) },
+      { "knob ticks", S::Knob_Ticks, Surface_Uniforms::Knob_Ticks (e, f, 0.5f, 0.5f, 1.f, 4.f) },
+      { "knob shadow", S::Knob_Shadow, Surface_Uniforms::Knob_Shadow (e, f, 0.5f, 0.5f, 1.f) },
+      { "knob body", S::Knob_Body, Surface_Uniforms::Knob_Body (e, f, 0.5f, 0.5f, 1.f, 0.f) },
+      { "knob cap", S::Knob_Cap, Surface_Uniforms::Knob_Cap (e, f, 0.5f, 0.5f, 1.f, 0.f) },
+      { "knob orb", S::Knob_Orb, Surface_Uniforms::Knob_Orb (knob, f, 0.f, 0.f) },
+      { "knob pointer", S::Knob_Line, Surface_Uniforms::Knob_Line (knob, f) },
+      { "button body", S::Button, Surface_Uniforms::Button_Body (e, f, 1.f, 0.f) },
+      { "button glow", S::Button_Glow, Surface_Uniforms::Button_Glow (button, f) },
+      { "sparkle", S::Sparkle, Surface_Uniforms::Sparkle (f, 0.5f, 0.5f, 0.f, 10.f) },
+   };
+   for (const Case &c : cases)
+   {
+      const juce::StringArray active = probe->active_uniforms (*programs->get (c.program));
+      std::set <std::string> read;
+      for (const juce::String &name : active)
+         read.insert (name.toStdString ());
+      EXPECT_EQ (names (c.uniforms), read) << c.layer;
+   }
+}
+
+// Background, plate and front layer: a flat background, an opaque plate
+// inside its outline, and half of the front colour over both.
+TEST_F (Frame_Render, SceneColoursAtProbePoints)
+{
+   constexpr int w = 320;
+   constexpr int h = 80;
+   Element_List list;
+   FFX_Element &back = list.add (FFX_TYPE_BACKGROUND);
+   set_colour (back, 0, 40.f, 80.f, 160.f, 255.f);
+   back.FFX_PARAM [0] = 1.f;
+
+   FFX_Element &plate = list.add (FFX_TYPE_PLATE_1);
+   float *P = plate.FFX_PARAM;
+   P [0] = 0.25f;
+   P [1] = 0.25f;
+   P [2] = 0.5f;
+   P [3] = 0.5f;
+   P [5] = 1.f;
+   set_colour (plate, 0, 255.f, 255.f, 255.f, 255.f);
+   set_colour (plate, 1, 200.f, 0.f, 0.f, 255.f);
+
+   Probe_Image image = render (list.elements, w, h);
+   ASSERT_EQ (image.width, w);
+   expect_rgb (image, 4, 4, 40.f / 255.f, 80.f / 255.f, 160.f / 255.f);
+   expect_rgb (image, w - 5, h - 5, 40.f / 255.f, 80.f / 255.f, 160.f / 255.f);
+   expect_rgb (image, w / 2, h / 2, 200.f / 255.f, 0.f, 0.f);
+   // The outline runs along the plate's edge, in its own colour.
+   float brightest = 0.f;
+   for (int y = h / 4 - 3; y <= h / 4 + 3; ++y)
+      brightest = std::max (brightest, image.at (w / 2, y).g);
+   EXPECT_GT (brightest, 0.8f);
+
+   FFX_Element &front = list.add (FFX_TYPE_FRONT);
+   set_colour (front, 0, 0.f, 255.f, 0.f, 0.f);
+   front.FFX_PARAM [0] = 1.f;
+   front.FFX_PARAM [2] = 0.5f;
+   front.FFX_PARAM [3] = 1.f;
+   image = render (list.elements, w, h);
+   expect_rgb (image, 4, 4, 20.f / 255.f, 0.5f + 40.f / 255.f, 80.f / 255.f);
+   expect_rgb (image, w / 2, h / 2, 100.f / 255.f, 0.5f, 0.f);
+
+   // A plate whose frame lies outside the target still shows its own
+   // colour inside, not the previous plate's.
+   FFX_Element &second = list.add (FFX_TYPE_PLATE_1);
+   float *Q = second.FFX_PARAM;
+   Q [0] = -0.5f;
+   Q [1] = -0.5f;
+   Q [2] = 2.f;
+   Q [3] = 2.f;
+   Q [5] = 0.5f;
+   set_colour (second, 1, 0.f, 0.f, 255.f, 255.f);
+   image = render (list.elements, w, h);
+   expect_rgb (image, w / 2, h / 2, 0.f, 0.f, 1.f);
+}
+
+// The surface draws on its own context: frames advance the animation
+// clock while the veil is down and stop under it, and the message
+// thread's updates of the list never meet a frame.
+TEST (Surface_Render, DrawsOnItsContextBetweenUpdates)
+{
+   velq_test::Fake_Platform fake;
+   auto surface = std::make_unique <TAVO_OPENGL_FINAL_FX> (fake.platform ());
+   surface->setSize (655, 100);
+   surface->addToDesktop (0);
+   surface->setVisible (true);
+   auto make_list = [] (float alpha) {
+      auto *list = new std::vector <FFX_Element *> ();
+      for (int type : { int (FFX_TYPE_BACKGROUND), int (FFX_TYPE_PLATE_1), int (FFX_TYPE_FRONT) })
+      {
+         auto *e = new FFX_Element ();
+         e->FFX_TYPE = type;
+         e->FFX_PARAM [0] = alpha;
+         e->FFX_PARAM [2] = 0.5f;
+         e->FFX_PARAM [3] = 0.5f;
+         e->FFX_PARAM [5] = 0.5f;
+         list->push_back (e);
+      }
+      return list;
+   };
+   surface->hand_over.begin_update ();
+   surface->clear_and_delete_FFX_ALL_ELEMENTS ();
+   surface->FFX_ALL_ELEMENTS = make_list (0.5f);
+   surface->hand_over.end_update ();
+   surface->fade_veil = 0.f;
+
+   ASSERT_TRUE (velq_test::pump_messages_until ([&] { return surface->frame_planner.anim_time > 0.3f; }, 20000));
+
+   for (int round = 0; round < 50; ++round)
+   {
+      surface->hand_over.begin_update ();
+      surface->clear_and_delete_FFX_ALL_ELEMENTS ();
+      surface->FFX_ALL_ELEMENTS = make_list (0.01f * float (round));
+      surface->hand_over.end_update ();
+      velq_test::pump_messages (2);
+   }
+
+   surface->fade_veil = 1.f;
+   velq_test::pump_messages (100);
+   const float held = surface->frame_planner.anim_time;
+   velq_test::pump_messages (100);
+   EXPECT_EQ (float (surface->frame_planner.anim_time), held);
+   EXPECT_FALSE (surface->hand_over.is_rendering () && surface->hand_over.is_updating ());
+   surface.reset ();
+   velq_test::pump_messages (20);
+}

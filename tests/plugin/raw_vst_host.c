@@ -1,0 +1,290 @@
+/* A raw VST 2.4 host in C. It loads the plug-in by path and talks to it in
+ * the interface's own numbers, written out here rather than taken from the
+ * headers the plug-in is built against, so that a wrong number on either
+ * side shows. It checks the latency notice after a change of the "Latency"
+ * preference, bypass through the standard opcode, pin properties and MIDI
+ * channel counts. Exit status 0 when every check passes. */
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <math.h>
+#include <stdatomic.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+
+enum
+{
+   EFFECT_MAGIC = 0x56737450,
+
+   HOST_AUTOMATE = 0,
+   HOST_VERSION = 1,
+   HOST_IO_CHANGED = 13,
+   HOST_UPDATE_DISPLAY = 42,
+
+   EFF_OPEN = 0,
+   EFF_CLOSE = 1,
+   EFF_SET_SAMPLE_RATE = 10,
+   EFF_SET_BLOCK_SIZE = 11,
+   EFF_MAINS_CHANGED = 12,
+   EFF_GET_INPUT_PROPERTIES = 33,
+   EFF_GET_OUTPUT_PROPERTIES = 34,
+   EFF_SET_BYPASS = 44,
+   EFF_CAN_DO = 51,
+   EFF_GET_NUM_MIDI_INPUT_CHANNELS = 78,
+   EFF_GET_NUM_MIDI_OUTPUT_CHANNELS = 79,
+
+   PIN_IS_ACTIVE = 1,
+   PIN_IS_STEREO = 2,
+   PIN_USE_SPEAKER = 4
+};
+
+struct AEffect;
+typedef intptr_t (*Host_Callback) (struct AEffect *, int32_t, int32_t, intptr_t, void *, float);
+typedef intptr_t (*Dispatcher) (struct AEffect *, int32_t, int32_t, intptr_t, void *, float);
+typedef void (*Process) (struct AEffect *, float **, float **, int32_t);
+
+/* The interface's effect record, as far as a host reads it. */
+struct AEffect
+{
+   int32_t magic;
+   Dispatcher dispatcher;
+   Process process_deprecated;
+   void (*set_parameter) (struct AEffect *, int32_t, float);
+   float (*get_parameter) (struct AEffect *, int32_t);
+   int32_t num_programs;
+   int32_t num_params;
+   int32_t num_inputs;
+   int32_t num_outputs;
+   int32_t flags;
+   intptr_t reserved1;
+   intptr_t reserved2;
+   int32_t initial_delay;
+   int32_t real_qualities;
+   int32_t off_qualities;
+   float io_ratio;
+   void *object;
+   void *user;
+   int32_t unique_id;
+   int32_t version;
+   Process process_replacing;
+};
+
+struct Pin_Properties
+{
+   char label [64];
+   int32_t flags;
+   int32_t arrangement_type;
+   char short_label [8];
+   char future [48];
+};
+
+enum { RATE = 48000, BLOCK = 256, LOOK_AHEAD = 912 };
+
+static atomic_int io_changed_count;
+static atomic_int unknown_opcode;
+static int failures;
+
+static intptr_t host_callback (struct AEffect *effect, int32_t opcode, int32_t index, intptr_t value, void *ptr,
+                               float opt)
+{
+   (void) effect;
+   (void) index;
+   (void) value;
+   (void) ptr;
+   (void) opt;
+   /* Every opcode of the interface lies below 50; a placeholder lies far above. */
+   if (opcode < 0 || opcode >= 50)
+      atomic_store (&unknown_opcode, opcode);
+   switch (opcode)
+   {
+   case HOST_VERSION:
+      return 2400;
+   case HOST_IO_CHANGED:
+      atomic_fetch_add (&io_changed_count, 1);
+      return 1;
+   default:
+      return 0;
+   }
+}
+
+static void check (int ok, const char *what)
+{
+   if (! ok)
+   {
+      fprintf (stderr, "FAIL: %s\n", what);
+      ++ failures;
+   }
+   else
+      printf ("ok: %s\n", what);
+}
+
+static void sleep_ms (int ms)
+{
+   struct timespec t = { ms / 1000, (long) (ms % 1000) * 1000000L };
+   nanosleep (&t, NULL);
+}
+
+static void make_folders (char *path)
+{
+   for (char *p = path + 1; *p != '\0'; ++p)
+   {
+      if (*p == '/')
+      {
+         *p = '\0';
+         mkdir (path, 0755);
+         *p = '/';
+      }
+   }
+   mkdir (path, 0755);
+}
+
+static int write_latency_preference (const char *text)
+{
+   const char *base = getenv ("XDG_CONFIG_HOME");
+   if (base == NULL)
+      return 0;
+   char folder [4096];
+   snprintf (folder, sizeof (folder), "%s/Application Support/VELQ/VELQ Variz Vostane/Preferences", base);
+   make_folders (folder);
+   char file [4200];
+   snprintf (file, sizeof (file), "%s/Latency.txt", folder);
+   FILE *f = fopen (file, "wb");
+   if (f == NULL)
+      return 0;
+   fputs (text, f);
+   return fclose (f) == 0;
+}
+
+static intptr_t dispatch (struct AEffect *e, int32_t opcode, int32_t index, intptr_t value, void *ptr, float opt)
+{
+   return e->dispatcher (e, opcode, index, value, ptr, opt);
+}
+
+static void resume (struct AEffect *e)
+{
+   dispatch (e, EFF_SET_SAMPLE_RATE, 0, 0, NULL, (float) RATE);
+   dispatch (e, EFF_SET_BLOCK_SIZE, 0, BLOCK, NULL, 0.f);
+   dispatch (e, EFF_MAINS_CHANGED, 0, 1, NULL, 0.f);
+}
+
+/* Runs blocks of silence, with one impulse of 1 at sample `at` of the input
+ * when at >= 0, and returns the position of the output's largest sample
+ * (channel 1) and its size. */
+static void run (struct AEffect *e, int blocks, int at, int *peak_at, float *peak)
+{
+   static float in_l [BLOCK], in_r [BLOCK], out_l [BLOCK], out_r [BLOCK];
+   float *ins [2] = { in_l, in_r };
+   float *outs [2] = { out_l, out_r };
+   *peak_at = -1;
+   *peak = 0.f;
+   for (int b = 0; b < blocks; ++b)
+   {
+      memset (in_l, 0, sizeof (in_l));
+      memset (in_r, 0, sizeof (in_r));
+      if (at >= b * BLOCK && at < (b + 1) * BLOCK)
+      {
+         in_l [at - b * BLOCK] = 1.f;
+         in_r [at - b * BLOCK] = 1.f;
+      }
+      e->process_replacing (e, ins, outs, BLOCK);
+      for (int i = 0; i < BLOCK; ++i)
+      {
+         if (fabsf (out_l [i]) > *peak)
+         {
+            *peak = fabsf (out_l [i]);
+            *peak_at = b * BLOCK + i;
+         }
+      }
+   }
+}
+
+int main (int argc, char **argv)
+{
+   if (argc != 2)
+   {
+      fprintf (stderr, "usage: %s <plug-in>\n", argv [0]);
+      return 2;
+   }
+   if (! write_latency_preference ("OFF"))
+   {
+      fprintf (stderr, "cannot write the preference (is XDG_CONFIG_HOME set?)\n");
+      return 2;
+   }
+   void *library = dlopen (argv [1], RTLD_NOW | RTLD_LOCAL);
+   if (library == NULL)
+   {
+      fprintf (stderr, "cannot load %s: %s\n", argv [1], dlerror ());
+      return 2;
+   }
+   typedef struct AEffect *(*Entry) (Host_Callback);
+   Entry entry = (Entry) dlsym (library, "VSTPluginMain");
+   if (entry == NULL)
+   {
+      fprintf (stderr, "no VSTPluginMain\n");
+      return 2;
+   }
+   struct AEffect *e = entry (host_callback);
+   if (e == NULL || e->magic != EFFECT_MAGIC)
+   {
+      fprintf (stderr, "no effect\n");
+      return 2;
+   }
+   dispatch (e, EFF_OPEN, 0, 0, NULL, 0.f);
+   resume (e);
+   check (e->initial_delay == 0, "no latency with the \"Latency\" preference off");
+
+   /* The preference is read when the host resumes the plug-in. */
+   dispatch (e, EFF_MAINS_CHANGED, 0, 0, NULL, 0.f);
+   write_latency_preference ("ON");
+   const int before = atomic_load (&io_changed_count);
+   resume (e);
+   for (int i = 0; i < 3000 && atomic_load (&io_changed_count) == before; ++i)
+      sleep_ms (1);
+   check (atomic_load (&io_changed_count) > before, "the latency change is announced as opcode 13");
+   check (e->initial_delay == LOOK_AHEAD, "initialDelay is 912 samples at 48 kHz");
+
+   int peak_at = 0;
+   float peak = 0.f;
+   run (e, 40, 0, &peak_at, &peak);
+   check (peak_at == LOOK_AHEAD, "processing delays an impulse by initialDelay");
+
+   check (dispatch (e, EFF_CAN_DO, 0, 0, (void *) "bypass", 0.f) == 1, "canDo \"bypass\" answers 1");
+   dispatch (e, EFF_SET_BYPASS, 0, 1, NULL, 0.f);
+   /* The bypass fades in; then an impulse goes through. */
+   run (e, 200, -1, &peak_at, &peak);
+   run (e, 40, 0, &peak_at, &peak);
+   check (peak_at == LOOK_AHEAD && peak > 0.99f && peak < 1.01f,
+          "bypass through opcode 44 delays an impulse by exactly initialDelay");
+   if (peak_at != LOOK_AHEAD)
+      fprintf (stderr, "  the impulse left at %d with %g\n", peak_at, (double) peak);
+   dispatch (e, EFF_SET_BYPASS, 0, 0, NULL, 0.f);
+   run (e, 200, -1, &peak_at, &peak);
+
+   for (int direction = 0; direction < 2; ++direction)
+   {
+      const int32_t opcode = direction == 0 ? EFF_GET_INPUT_PROPERTIES : EFF_GET_OUTPUT_PROPERTIES;
+      struct Pin_Properties left, right;
+      memset (&left, 0, sizeof (left));
+      memset (&right, 0, sizeof (right));
+      const intptr_t got_left = dispatch (e, opcode, 0, 0, &left, 0.f);
+      const intptr_t got_right = dispatch (e, opcode, 1, 0, &right, 0.f);
+      /* The first pin of a stereo pair carries the stereo flag. */
+      check (got_left == 1 && left.flags == (PIN_IS_ACTIVE | PIN_IS_STEREO | PIN_USE_SPEAKER),
+             direction == 0 ? "input pin 1: flags 7" : "output pin 1: flags 7");
+      check (got_right == 1 && right.flags == (PIN_IS_ACTIVE | PIN_USE_SPEAKER),
+             direction == 0 ? "input pin 2: active, speaker" : "output pin 2: active, speaker");
+   }
+   check (dispatch (e, EFF_GET_NUM_MIDI_INPUT_CHANNELS, 0, 0, NULL, 0.f) == 16, "16 MIDI input channels");
+   check (dispatch (e, EFF_GET_NUM_MIDI_OUTPUT_CHANNELS, 0, 0, NULL, 0.f) == 16, "16 MIDI output channels");
+
+   dispatch (e, EFF_MAINS_CHANGED, 0, 0, NULL, 0.f);
+   dispatch (e, EFF_CLOSE, 0, 0, NULL, 0.f);
+   check (atomic_load (&unknown_opcode) == 0, "no message to the host under a number outside the interface");
+   if (atomic_load (&unknown_opcode) != 0)
+      fprintf (stderr, "  opcode %d\n", atomic_load (&unknown_opcode));
+   return failures == 0 ? 0 : 1;
+}
