@@ -380,7 +380,7 @@ private:
    bool fill_repeat_tiles (bool left);
    void drag_block_op (int dx);
    void take_from (const TAVO_SHAPE *source, float from, float to);
-   void add_tile_flash (float a, float b);
+   void add_tile_flash (float a, float b, float origin);
    void drag_start_marker (int dx);
    void drag_block_point (float X, float Y, int dx, int dy);
    void snap_edges (float &moving, float &fixed) const;

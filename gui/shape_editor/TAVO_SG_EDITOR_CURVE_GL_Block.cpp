@@ -372,7 +372,7 @@ void TAVO_SG_EDITOR_CURVE_GL::drag_block_op (int dx)
          const float newL = std::clamp (snap_unless_shift (*block_grid, shift_x + L0), 0.f, L0);
          if (newL != op_last)
          {
-            add_tile_flash (op_last, newL);
+            add_tile_flash (op_last, newL, L0);
             op_last = newL;
          }
          set_curve_from (whole);
@@ -386,7 +386,7 @@ void TAVO_SG_EDITOR_CURVE_GL::drag_block_op (int dx)
          const float newR = std::clamp (snap_unless_shift (*block_grid, shift_x + R0), R0, 1.f);
          if (newR != op_last)
          {
-            add_tile_flash (op_last, newR);
+            add_tile_flash (op_last, newR, R0);
             op_last = newR;
          }
          set_curve_from (whole);
@@ -432,11 +432,15 @@ void TAVO_SG_EDITOR_CURVE_GL::take_from (const TAVO_SHAPE *source, float from, f
       insert_piece (edited_shape, part.get (), from, to, bezier);
 }
 
-// One ring entry: the stretch that the drag added (or took back).
-void TAVO_SG_EDITOR_CURVE_GL::add_tile_flash (float a, float b)
+// One ring entry: the tiles (of the block's width, counted from origin) that
+// the step from a to b added or took back.
+void TAVO_SG_EDITOR_CURVE_GL::add_tile_flash (float a, float b, float origin)
 {
-   tile_range [tile_pos] [0] = std::min (a, b);
-   tile_range [tile_pos] [1] = std::max (a, b);
+   const float w = op_r - op_l;
+   const float lo = origin + std::floor ((std::min (a, b) - origin) / w + 0.0001f) * w;
+   const float hi = origin + std::ceil ((std::max (a, b) - origin) / w - 0.0001f) * w;
+   tile_range [tile_pos] [0] = std::clamp (lo, 0.f, 1.f);
+   tile_range [tile_pos] [1] = std::clamp (hi, 0.f, 1.f);
    tile_flash [tile_pos] = 1.f;
    tile_pos = (tile_pos + 1) % NBR_TILES;
 }

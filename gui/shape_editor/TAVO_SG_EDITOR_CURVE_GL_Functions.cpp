@@ -463,7 +463,7 @@ void TAVO_SG_EDITOR_CURVE_GL::Randomize (TAVO_SHAPE *shape, int kind, bool)
       if (n_seg > 0)
       {
          const int k = rnd [1].nextInt (n_seg) - n_seg / 2;
-         if (k != 0)
+         if (k < 0)
             shape->Repare_in_case_lot_of_point_mess (false);
          for (int c = 0; c < ((k < 0) ? 2 - k : (k > 0) ? k + 2 : 0); ++c)
          {

@@ -193,7 +193,9 @@ TEST_F (Block_Editor, RepeatRingWrapsAndNarrowBlocksStartNothing)
       view.mouseDrag (at (p0 + juce::Point <float> (float (k), 0.f)));
    EXPECT_EQ (view.tile_pos, 1);
    EXPECT_EQ (view.tile_flash [0].load (), 1.f);
-   EXPECT_LT (view.tile_range [0] [0].load (), view.tile_range [0] [1].load ());
+   // The first step uncovered the first tile to the right.
+   EXPECT_NEAR (view.tile_range [0] [0].load (), 0.5f, 1e-6f);
+   EXPECT_NEAR (view.tile_range [0] [1].load (), 0.75f, 1e-6f);
    release_n (0.6f, 0.05f);
 
    // Edges a few hundred-thousandths apart would make tens of thousands of tiles.
