@@ -49,9 +49,10 @@ TAVO_SG_EDITOR_CURVE_GL::TAVO_SG_EDITOR_CURVE_GL (const Editor_Platform &platfor
    capture_shape = new TAVO_SHAPE (edited_shape);
    draw_copy->update (edited_shape);
 
+   seeds = seed_source;
    for (int k = 0; k < NBR_RND; ++k)
    {
-      rnd_base [k] = seed_source.nextInt (999999);
+      rnd_base [k] = seeds.nextInt (999999);
       rnd [k].setSeed (rnd_base [k]);
    }
 

@@ -110,6 +110,18 @@ public:
    void Reselect ();
    void Generate_Move_All_Select_Grid (bool with_offset);
    void Generate_Move_All_Block_Grid ();
+   // The nearest list value, the first of equals; 0.5 for an empty list.
+   static float snap_to_list (const std::vector <float> &list, float v);
+
+   // The function buttons' transforms (op 1..14) and the randomisers.
+   void Global_Functions (TAVO_SHAPE *shape, int op);
+   void Global_Functions_ONLY_01 (TAVO_SHAPE *shape, int op);
+   // kind 0 re-order, 1 random curve, 2 random sequence, 3 randomize.
+   void Randomize (TAVO_SHAPE *shape, int kind, bool flag = false);
+   // SMOOTH's chop grid for a repeat count.
+   static int smooth_grid (int repeats);
+   // The randomisers' steps: from the tempo division under tempo sync, else grid.
+   static int tempo_steps (float sync, float rate, int grid);
 
    // Component.
    void mouseMove (const juce::MouseEvent &e) override;
@@ -309,6 +321,8 @@ public:
    // Randomisers.
    juce::Random rnd [NBR_RND];
    int64_t rnd_base [NBR_RND] = {};
+   // Where RANDOMIZE re-seeds the four generators from.
+   juce::Random seeds;
 
    // Pencil strokes and pointer moves.
    bool pencil_stroke = false;
@@ -352,6 +366,38 @@ private:
    void pencil_step (float x, float y, bool single);
    void drag_points (float X, int dx, int dy, int snap_x, int snap_y);
    void drag_selection (float X, float Y, float press_X, float press_Y);
+
+   // The block editor.
+   bool shift_held () const;
+   float snap_unless_shift (const std::vector <float> &list, float v) const;
+   void set_curve_from (const TAVO_SHAPE *source);
+   void free_op_shapes ();
+   bool op_shapes_ready () const;
+   int compute_block_zone (float nx, float ny) const;
+   void block_hover (float nx, float ny, bool on_point);
+   void block_press ();
+   void prepare_block_op (int zone);
+   bool fill_repeat_tiles (bool left);
+   void drag_block_op (int dx);
+   void take_from (const TAVO_SHAPE *source, float from, float to);
+   void add_tile_flash (float a, float b, float origin);
+   void drag_start_marker (int dx);
+   void drag_block_point (float X, float Y, int dx, int dy);
+   void snap_edges (float &moving, float &fixed) const;
+   void drag_block_edge (float X, int dx);
+   void drag_block_selection (float X, float press_X);
+   void block_release (bool unmoved);
+   void clear_block_with_flash ();
+   bool block_double_click_start (float X, float Y);
+   void block_double_click ();
+
+   // The shape functions.
+   void smooth_whole (TAVO_SHAPE *shape);
+   void flip_horizontal (TAVO_SHAPE *shape);
+   void flip_vertical (TAVO_SHAPE *shape);
+   void mirror (TAVO_SHAPE *shape);
+   void randomize_reorder (TAVO_SHAPE *shape);
+   void flash_all (TAVO_SHAPE *shape);
 
    // The tick's steps.
    void tick_colors ();

@@ -230,6 +230,8 @@ void TAVO_SG_EDITOR_CURVE_GL::mouseMove (const juce::MouseEvent &e)
       }
       set_hint (6);
    }
+   if (block_mode)
+      block_hover (nx, ny, hover_point && (kind == HIT_POINT || kind == HIT_END));
 }
 
 // Press.
@@ -390,6 +392,8 @@ void TAVO_SG_EDITOR_CURVE_GL::GL_mouseDown (float X, float Y)
       selecting = true;
       Generate_Move_All_Select_Grid (false);
    }
+   else
+      block_press ();
 }
 
 // Drag.
@@ -425,22 +429,28 @@ void TAVO_SG_EDITOR_CURVE_GL::GL_mouseDrag (float X, float Y, int dx, int dy, fl
    else if (ansnap && sticky != 0)
       snap_y = 96;
 
+   if (block_mode && block_op != OP_NONE)
+      drag_block_op (dx);
+
    if (pencil_stroke)
       drag_pencil (X, Y);
    else if (start_drag)
-   {
-      // The START marker belongs to the block editor.
-   }
+      drag_start_marker (dx);
    else if (any_drag_mark ())
    {
-      drag_points (X, dx, dy, snap_x, snap_y);
+      if (block_mode && point_indices [PI_DRAG_CONTROL] < 0)
+         drag_block_point (X, Y, dx, dy);
+      else
+         drag_points (X, dx, dy, snap_x, snap_y);
       seg_fades_running = true;
       if (dx > 3)
          inserted_index = -1;
    }
    else if (edge_l_drag || edge_r_drag || selecting)
    {
-      if (selecting)
+      if (edge_l_drag || edge_r_drag)
+         drag_block_edge (X, dx);
+      else
          drag_selection (X, Y, press_X, press_Y);
       selection_done = true;
       seg_fade_dirty = 1.f;
@@ -515,8 +525,6 @@ void TAVO_SG_EDITOR_CURVE_GL::pencil_step (float x, float y, bool single)
 void TAVO_SG_EDITOR_CURVE_GL::drag_points (float X, int dx, int dy, int snap_x, int snap_y)
 {
    const bool control = point_indices [PI_DRAG_CONTROL] >= 0;
-   if (block_mode && ! control)
-      return;
 
    set_hint (2);
    // A quick shake releases the stickiness, or brings it back.
@@ -561,7 +569,10 @@ void TAVO_SG_EDITOR_CURVE_GL::drag_points (float X, int dx, int dy, int snap_x, 
 void TAVO_SG_EDITOR_CURVE_GL::drag_selection (float X, float Y, float press_X, float press_Y)
 {
    if (block_mode)
+   {
+      drag_block_selection (X, press_X);
       return;
+   }
    set_cursor (juce::MouseCursor::CrosshairCursor);
    if (std::fabs (X - press_X) <= 7.f)
       return;
@@ -643,6 +654,8 @@ void TAVO_SG_EDITOR_CURVE_GL::mouseUp (const juce::MouseEvent &e)
    point_drag = false;
    if (! block_mode && ! pencil_stroke && unmoved && hit_test (nx, ny, area_width (), area_height ()) != HIT_CONTROL)
       clear_selection (edited_shape);
+   if (block_mode && ! pencil_stroke)
+      block_release (unmoved);
 
    sel_rect_shown = false;
    if (pencil_stroke)
@@ -670,9 +683,12 @@ void TAVO_SG_EDITOR_CURVE_GL::mouseDoubleClick (const juce::MouseEvent &e)
    engine_update = 2;
    if (pencil_stroke)
       return;
+   if (block_mode && block_double_click_start (p.x, p.y))
+      return;
 
    auto &segs = edited_shape->segments;
    const int kind = hit_test (p.x / scale_x, p.y / scale_y, area_width (), area_height ());
+   bool removed = false;
    if (kind == HIT_NONE)
    {
       if (! just_erased && tool_mode == TOOL_POINTS)
@@ -686,7 +702,8 @@ void TAVO_SG_EDITOR_CURVE_GL::mouseDoubleClick (const juce::MouseEvent &e)
    {
       const int i = hit_index;
       edited_shape->link_unlink (i, false);
-      if (segs [i]->sel_start && i >= 1)
+      removed = segs [i]->sel_start && i >= 1;
+      if (removed)
       {
          edited_shape->remove_point_X1 (i);
          // Every other selected point goes once; the first point stays.
@@ -712,4 +729,6 @@ void TAVO_SG_EDITOR_CURVE_GL::mouseDoubleClick (const juce::MouseEvent &e)
    }
    else if (kind == HIT_END)
       edited_shape->link_unlink (hit_index, false);
+   if (block_mode && (kind == HIT_NONE || (kind == HIT_POINT && ! removed) || kind == HIT_END))
+      block_double_click ();
 }
