@@ -3,11 +3,14 @@
 #include "core/FFX_Element.h"
 #include "core/POST_COMMAND.h"
 #include "gui/platform/Editor_Platform.h"
+#include "gui/shape_editor/Curve_View_Frame_Plan.h"
+#include "gui/shape_editor/Curve_View_Shader_Sources.h"
 #include "gui/surface/Surface_Hand_Over.h"
 
 #include <juce_opengl/juce_opengl.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class fast_Bezier;
@@ -124,6 +127,7 @@ public:
    void initialise () override;
    void shutdown () override;
    void render () override;
+   void paint (juce::Graphics &g) override;
    void timerCallback () override;
 
    // Gestures in drawing-area pixels (X, Y from the area's top-left corner).
@@ -168,11 +172,11 @@ public:
    float snap_fade = 0.f;
    float intro_fade = 0.f;
    int shape_index = 0;
-   int sg_mode = 1;
+   // Read by the render thread before its phase starts.
+   Relaxed_Atomic <int> sg_mode { 1 };
    bool ends_linked = false;
    uint32_t colors [NBR_COLORS] = {};
    bool color_fallback = false;
-   int glow_count = 16;
    float ffx18 = 0.f;
    float ffx19 = 0.f;
 
@@ -195,9 +199,10 @@ public:
    float repeat_flash = 0.f;
 
    bool just_erased = false;
-   // Render's own.
-   int monitor_hash = 0;
-   int skip_frames = -1;
+   // Render's own: the programs, from initialise () to shutdown (), and the
+   // plan builder, which keeps monitor_hash, skip_frames and glow_count.
+   std::unique_ptr <juce::OpenGLGraphicsContextCustomShader> shaders [NBR_CURVE_VIEW_PROGRAMS];
+   Curve_View_Planner frame_planner;
 
    // Curves, all owned. The render thread never reads these.
    TAVO_SHAPE *edited_shape = nullptr;
@@ -360,6 +365,13 @@ private:
    void tick_segment_flashes (float dt);
    void tick_segment_highlights (float dt);
    void tick_value_label (float dt);
+
+   // The frame's snapshot of the view, inside the render phase.
+   void take_snapshot (Curve_View_Snapshot &s, juce::Rectangle <int> clip, float scale);
+   void paint_texts (juce::Graphics &g, int width, int height);
+
+   Curve_View_Snapshot frame_snapshot;
+   std::vector <Curve_View_Pass> frame_passes;
 
    Editor_Platform platform;
 
