@@ -542,3 +542,10 @@ void Curve_View_Planner::plan_points ()
                 { "time", time } });
    }
 }
+
+void Curve_View_Execute (std::vector <Curve_View_Pass> &passes, juce::LowLevelGraphicsContext &graphics,
+                         const Curve_View_Programs &programs)
+{
+   for (Curve_View_Pass &pass : passes)
+      Shader_Fill::fill (graphics, *programs [int (pass.program)], pass.area, std::move (pass.uniforms));
+}

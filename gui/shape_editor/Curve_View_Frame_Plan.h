@@ -7,6 +7,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TAVO_SHAPE_Short;
@@ -166,3 +167,10 @@ private:
    float _mx = 0.f;
    float _my = 0.f;
 };
+
+using Curve_View_Programs = std::unique_ptr <juce::OpenGLGraphicsContextCustomShader> [NBR_CURVE_VIEW_PROGRAMS];
+
+// The executor: fills the passes in order on the graphics context with the
+// view's programs (all of them present); the passes' uniforms are moved out.
+void Curve_View_Execute (std::vector <Curve_View_Pass> &passes, juce::LowLevelGraphicsContext &graphics,
+                         const Curve_View_Programs &programs);

@@ -201,7 +201,7 @@ public:
    bool just_erased = false;
    // Render's own: the programs, from initialise () to shutdown (), and the
    // plan builder, which keeps monitor_hash, skip_frames and glow_count.
-   std::unique_ptr <juce::OpenGLGraphicsContextCustomShader> shaders [NBR_CURVE_VIEW_PROGRAMS];
+   Curve_View_Programs shaders;
    Curve_View_Planner frame_planner;
 
    // Curves, all owned. The render thread never reads these.

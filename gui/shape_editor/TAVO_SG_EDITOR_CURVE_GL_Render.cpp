@@ -150,8 +150,7 @@ void TAVO_SG_EDITOR_CURVE_GL::render ()
          take_snapshot (frame_snapshot, graphics->getClipBounds (), scale);
          frame_planner.plan (frame_snapshot, frame_passes);
          play_x = frame_planner.play_x;
-         for (Curve_View_Pass &pass : frame_passes)
-            Shader_Fill::fill (*graphics, *shaders [int (pass.program)], pass.area, std::move (pass.uniforms));
+         Curve_View_Execute (frame_passes, *graphics, shaders);
          graphics.reset ();
       }
       glBindBuffer (GL_ARRAY_BUFFER, 0);
