@@ -1,13 +1,17 @@
 #include "gui/shape_editor/Curve_View_Frame_Plan.h"
 #include "gui/shape_editor/Curve_View_Shader_Sources.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
 
 #include "modulation/ShapeTestHelpers.h"
 #include "modulation/TAVO_SHAPE.h"
 #include "modulation/TAVO_SHAPE_Short.h"
+#include "support/gui/Fake_Platform.h"
+#include "support/gui/Message_Pump.h"
 #include "support/gui/Shader_Probe.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -239,4 +243,44 @@ TEST_F (Curve_Render, FrameTimeWithManySegmentsAndFlashes)
       });
    }
    std::cout << "curve view frame, 1000 x 600, 64 segments, 40 flashes: " << total_ms / frames << " ms\n";
+}
+
+TEST (Curve_View_Context, ProgramsFollowTheContextAndFramesRun)
+{
+   velq_test::Fake_Platform fake;
+   auto view = std::make_unique <TAVO_SG_EDITOR_CURVE_GL> (fake.platform (), juce::Random (3));
+   view->bezier = &shape_test::table ();
+   view->setSize (500, 300);
+   view->addToDesktop (0);
+   view->setVisible (true);
+
+   // Whether the render thread ran a job after the context came up, and the
+   // programs then.
+   auto all_set_on_render_thread = [&view] {
+      auto answer = std::make_shared <std::atomic <int>> (-1);
+      TAVO_SG_EDITOR_CURVE_GL *v = view.get ();
+      view->openGLContext.executeOnGLThread ([answer, v] (juce::OpenGLContext &) {
+         bool all = true;
+         for (const auto &p : v->shaders)
+            all = all && p != nullptr;
+         answer->store (all ? 1 : 0);
+      }, false);
+      velq_test::pump_messages_until ([answer] { return answer->load () >= 0; }, 10000);
+      return answer->load () == 1;
+   };
+
+   EXPECT_TRUE (all_set_on_render_thread ());
+   // Drawn frames: the play position reaches play_x.
+   view->cover = 0.5f;
+   view->play_pos = 1.f;
+   velq_test::pump_messages_until ([&view] { return float (view->play_x) > 0.5f; }, 5000);
+   EXPECT_GT (float (view->play_x), 0.5f);
+
+   view->openGLContext.detach ();
+   for (const auto &p : view->shaders)
+      EXPECT_EQ (p, nullptr);
+   view->openGLContext.attachTo (*view);
+   EXPECT_TRUE (all_set_on_render_thread ());
+   view.reset ();
+   velq_test::pump_messages (20);
 }
