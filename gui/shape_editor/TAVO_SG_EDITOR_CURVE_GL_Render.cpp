@@ -9,6 +9,16 @@
 namespace
 {
 
+using V = TAVO_SG_EDITOR_CURVE_GL;
+using S = Curve_View_Snapshot;
+// The snapshot copies the zone fades and tiles by index.
+static_assert (S::NBR_ZONES == V::NBR_ZONE_MARKS && S::NBR_TILES == V::NBR_TILES);
+static_assert (S::LEFT_EDGE == V::ZM_LEFT_EDGE && S::RIGHT_EDGE == V::ZM_RIGHT_EDGE
+               && S::MOVE_OR_COPY == V::ZM_MOVE_OR_COPY && S::MOVE == V::ZM_MOVE && S::COPY == V::ZM_COPY
+               && S::EXPAND_LEFT == V::ZM_EXPAND_LEFT && S::EXPAND_RIGHT == V::ZM_EXPAND_RIGHT
+               && S::REPEAT_LEFT == V::ZM_REPEAT_LEFT && S::REPEAT_RIGHT == V::ZM_REPEAT_RIGHT
+               && S::OP_RUNNING == V::ZM_OP_RUNNING);
+
 // Alpha bytes of the overlay: 255 a, halves to the even neighbour.
 juce::Colour with_alpha (juce::Colour c, float a)
 {
