@@ -163,7 +163,7 @@ public:
    int hover_slot = -1;
    int hover_slot_last = -1;
    float hover_slot_fade = 0.f;
-   int tool_mode = TOOL_POINTS;
+   Relaxed_Atomic <int> tool_mode { TOOL_POINTS };
 
    // Copied from the SG every tick.
    int grid_x = 16;
@@ -251,7 +251,7 @@ public:
    int axis_lock = 0;
    Relaxed_Atomic <float> block_l { 0.f };
    Relaxed_Atomic <float> block_r { 0.f };
-   bool start_drag = false;
+   Relaxed_Atomic <bool> start_drag { false };
    float start_at_press = 0.f;
    int block_zone = 0;
    Relaxed_Atomic <float> block_flash { 0.f };
@@ -276,7 +276,7 @@ public:
    float zone_fades [NBR_ZONE_MARKS] = {};
 
    // Point drags: stickiness and shake detection.
-   int sticky = 0;
+   Relaxed_Atomic <int> sticky { 0 };
    uint32_t shake_ms = 0;
    uint32_t shake_toggle_ms = 0;
    float shake_x = 0.f;
@@ -291,7 +291,7 @@ public:
    float block_fade_2 = 0.f;
    bool edge_l_drag = false;
    bool edge_r_drag = false;
-   float sel_rect [4] = { 0.f, 0.f, 0.f, 0.f };
+   Relaxed_Atomic <float> sel_rect [4] = { 0.f, 0.f, 0.f, 0.f };
    bool sel_rect_shown = false;
    float sel_rect_fade = 0.f;
    float selection_fade = 0.f;
@@ -303,7 +303,7 @@ public:
    int point_indices [NBR_POINT_INDICES] = { -1, -1, -1, -1, -1, -1 };
    bool point_lit = false;
    float point_lit_fade = 0.f;
-   bool ansnap = false;
+   Relaxed_Atomic <bool> ansnap { false };
 
    // Value label of the hovered or dragged point.
    bool value_label_shown = false;
