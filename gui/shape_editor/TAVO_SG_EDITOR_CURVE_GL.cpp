@@ -62,7 +62,7 @@ TAVO_SG_EDITOR_CURVE_GL::TAVO_SG_EDITOR_CURVE_GL (const Editor_Platform &platfor
    monitor_area = monitor;
    const int mx = monitor.getX ();
    const int my = monitor.getY ();
-   monitor_hash = my * my + (mx + my) * (mx + my);
+   frame_planner.monitor_hash = my * my + (mx + my) * (mx + my);
 
    setOpaque (true);
    startTimer (TIMER_MS);
@@ -264,16 +264,3 @@ void TAVO_SG_EDITOR_CURVE_GL::mouseWheelMove (const juce::MouseEvent &e, const j
    }
 }
 
-void TAVO_SG_EDITOR_CURVE_GL::initialise ()
-{
-}
-
-void TAVO_SG_EDITOR_CURVE_GL::shutdown ()
-{
-}
-
-void TAVO_SG_EDITOR_CURVE_GL::render ()
-{
-   hand_over.begin_render ();
-   hand_over.end_render ();
-}

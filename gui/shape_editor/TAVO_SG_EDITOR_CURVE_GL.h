@@ -3,11 +3,14 @@
 #include "core/FFX_Element.h"
 #include "core/POST_COMMAND.h"
 #include "gui/platform/Editor_Platform.h"
+#include "gui/shape_editor/Curve_View_Frame_Plan.h"
+#include "gui/shape_editor/Curve_View_Shader_Sources.h"
 #include "gui/surface/Surface_Hand_Over.h"
 
 #include <juce_opengl/juce_opengl.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class fast_Bezier;
@@ -136,6 +139,7 @@ public:
    void initialise () override;
    void shutdown () override;
    void render () override;
+   void paint (juce::Graphics &g) override;
    void timerCallback () override;
 
    // Gestures in drawing-area pixels (X, Y from the area's top-left corner).
@@ -171,7 +175,7 @@ public:
    int hover_slot = -1;
    int hover_slot_last = -1;
    float hover_slot_fade = 0.f;
-   int tool_mode = TOOL_POINTS;
+   Relaxed_Atomic <int> tool_mode { TOOL_POINTS };
 
    // Copied from the SG every tick.
    int grid_x = 16;
@@ -180,11 +184,11 @@ public:
    float snap_fade = 0.f;
    float intro_fade = 0.f;
    int shape_index = 0;
-   int sg_mode = 1;
+   // Read by the render thread before its phase starts.
+   Relaxed_Atomic <int> sg_mode { 1 };
    bool ends_linked = false;
    uint32_t colors [NBR_COLORS] = {};
    bool color_fallback = false;
-   int glow_count = 16;
    float ffx18 = 0.f;
    float ffx19 = 0.f;
 
@@ -207,9 +211,10 @@ public:
    float repeat_flash = 0.f;
 
    bool just_erased = false;
-   // Render's own.
-   int monitor_hash = 0;
-   int skip_frames = -1;
+   // Render's own: the programs, from initialise () to shutdown (), and the
+   // plan builder, which keeps monitor_hash, skip_frames and glow_count.
+   Curve_View_Programs shaders;
+   Curve_View_Planner frame_planner;
 
    // Curves, all owned. The render thread never reads these.
    TAVO_SHAPE *edited_shape = nullptr;
@@ -258,7 +263,7 @@ public:
    int axis_lock = 0;
    Relaxed_Atomic <float> block_l { 0.f };
    Relaxed_Atomic <float> block_r { 0.f };
-   bool start_drag = false;
+   Relaxed_Atomic <bool> start_drag { false };
    float start_at_press = 0.f;
    int block_zone = 0;
    Relaxed_Atomic <float> block_flash { 0.f };
@@ -283,7 +288,7 @@ public:
    float zone_fades [NBR_ZONE_MARKS] = {};
 
    // Point drags: stickiness and shake detection.
-   int sticky = 0;
+   Relaxed_Atomic <int> sticky { 0 };
    uint32_t shake_ms = 0;
    uint32_t shake_toggle_ms = 0;
    float shake_x = 0.f;
@@ -298,7 +303,7 @@ public:
    float block_fade_2 = 0.f;
    bool edge_l_drag = false;
    bool edge_r_drag = false;
-   float sel_rect [4] = { 0.f, 0.f, 0.f, 0.f };
+   Relaxed_Atomic <float> sel_rect [4] = { 0.f, 0.f, 0.f, 0.f };
    bool sel_rect_shown = false;
    float sel_rect_fade = 0.f;
    float selection_fade = 0.f;
@@ -310,7 +315,7 @@ public:
    int point_indices [NBR_POINT_INDICES] = { -1, -1, -1, -1, -1, -1 };
    bool point_lit = false;
    float point_lit_fade = 0.f;
-   bool ansnap = false;
+   Relaxed_Atomic <bool> ansnap { false };
 
    // Value label of the hovered or dragged point.
    bool value_label_shown = false;
@@ -406,6 +411,13 @@ private:
    void tick_segment_flashes (float dt);
    void tick_segment_highlights (float dt);
    void tick_value_label (float dt);
+
+   // The frame's snapshot of the view, inside the render phase.
+   void take_snapshot (Curve_View_Snapshot &s, juce::Rectangle <int> clip, float scale);
+   void paint_texts (juce::Graphics &g, int width, int height);
+
+   Curve_View_Snapshot frame_snapshot;
+   std::vector <Curve_View_Pass> frame_passes;
 
    Editor_Platform platform;
 

@@ -1,0 +1,286 @@
+#include "gui/shape_editor/Curve_View_Frame_Plan.h"
+#include "gui/shape_editor/Curve_View_Shader_Sources.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
+
+#include "modulation/ShapeTestHelpers.h"
+#include "modulation/TAVO_SHAPE.h"
+#include "modulation/TAVO_SHAPE_Short.h"
+#include "support/gui/Fake_Platform.h"
+#include "support/gui/Message_Pump.h"
+#include "support/gui/Shader_Probe.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+
+using P = Curve_View_Program;
+
+// The uniforms of each program, in creation order.
+const char *const uniform_table [NBR_CURVE_VIEW_PROGRAMS] = {
+   "iResolution ustart backcolor gridcolor gridXY hreduce",
+   "iResolution color centerUV lengthUV justvertical thick",
+   "iResolution arrow_color pos c_dist notchSize skew reduce aa angle",
+   "iResolution P1 PC P2 time01 pencilsizetime tailsize colorUnder LineColor linealpha gradient1 gradient2 "
+   "gradientmult gradientadd cage",
+   "iResolution P1 PC P2 time01 pencilsizetime tailsize colorUnder LineColor linealpha gradient1 gradient2 "
+   "gradientmult gradientadd cage",
+   "iResolution location size rectAlpha radius color",
+   "iResolution rectAlpha gradientcolor",
+   "fillcolor",
+   "iResolution location sel alpha",
+   "iResolution location selalpha time sel",
+   "iResolution location sel alpha",
+   "iResolution location color rad linealpha linewidth",
+   "iResolution location color linealpha linewidth",
+   "iResolution location glow alpha is_negative_blue",
+};
+
+class Curve_Render : public ::testing::Test
+{
+protected:
+   void SetUp () override
+   {
+      ASSERT_TRUE (probe.run ([this] (juce::OpenGLContext &) {
+         for (int i = 0; i < NBR_CURVE_VIEW_PROGRAMS; ++i)
+            programs [i] = std::make_unique <juce::OpenGLGraphicsContextCustomShader> (
+               curve_view_shader_source (Curve_View_Program (i)));
+      }));
+   }
+
+   void TearDown () override
+   {
+      probe.run ([this] (juce::OpenGLContext &) {
+         for (auto &p : programs)
+            p.reset ();
+      });
+   }
+
+   // The GL errors that setting each pass's uniforms raises (a name of the
+   // wrong type or size). The framework's own quad set-up raises
+   // GL_INVALID_VALUE for the colour attribute that these programs do not
+   // read, so the check is made around the uniforms only.
+   unsigned int uniform_errors (const std::vector <Curve_View_Pass> &passes, juce::LowLevelGraphicsContext &g)
+   {
+      unsigned int first = 0;
+      for (const Curve_View_Pass &pass : passes)
+      {
+         juce::OpenGLShaderProgram *linked = programs [int (pass.program)]->getProgram (g);
+         if (linked == nullptr)
+            return ~0u;
+         linked->use ();
+         while (juce::gl::glGetError () != juce::gl::GL_NO_ERROR)
+         {
+         }
+         Shader_Fill::apply (*linked, pass.uniforms);
+         const unsigned int e = juce::gl::glGetError ();
+         if (first == 0)
+            first = e;
+      }
+      return first;
+   }
+
+   // Plans the snapshot and draws it over a transparent target; errors gets
+   // the first error of the uniforms.
+   velq_test::Probe_Image frame (Curve_View_Snapshot &s, unsigned int *errors = nullptr)
+   {
+      std::vector <Curve_View_Pass> passes;
+      planner.plan (s, passes);
+      return probe.paint (s.clip.getWidth (), s.clip.getHeight (), juce::Colours::transparentBlack,
+                          [&] (juce::LowLevelGraphicsContext &g) {
+                             if (errors != nullptr)
+                                *errors = uniform_errors (passes, g);
+                             Curve_View_Execute (passes, g, programs);
+                             g.getClipBounds ();
+                          });
+   }
+
+   velq_test::Shader_Probe probe;
+   Curve_View_Programs programs;
+   Curve_View_Planner planner;
+};
+
+// A 1000 x 600 target, dark background, light grid, the view's layout.
+Curve_View_Snapshot snapshot ()
+{
+   Curve_View_Snapshot s;
+   s.clip = { 0, 0, 1000, 600 };
+   s.zoom_x = 0.946f;
+   s.zoom_y = 0.91f;
+   s.scale_x = 946.f;
+   s.scale_y = 546.f;
+   s.colors [0] = 0xff101820u;   // background
+   s.colors [1] = 0xff303840u;   // grid
+   s.colors [2] = 0xff506070u;
+   s.colors [3] = 0xff2060c0u;   // under the curve
+   s.colors [4] = 0xffc06020u;
+   s.colors [5] = 0xffe0e0e0u;   // line
+   s.colors [6] = 0xff20c040u;
+   s.colors [7] = 0x80404040u;
+   s.ffx18 = 0.9f;
+   s.ffx19 = 0.2f;
+   s.intro_fade = 1.f;
+   return s;
+}
+
+// A real curve: a rise, a bend and a fall, through the shape's own copy.
+void add_shape (Curve_View_Snapshot &s, int width)
+{
+   std::unique_ptr <TAVO_SHAPE> shape =
+      shape_test::make_polyline ({ { 0.f, 0.1f }, { 0.3f, 0.9f }, { 0.6f, 0.5f }, { 1.f, 0.1f } });
+   shape->segments [1]->CX = 0.8f;
+   shape->segments [1]->CY = 0.2f;
+   TAVO_SHAPE_Short copy;
+   copy.update (shape.get ());
+   for (TAVO_SHAPE_SEGMENT_Short *seg : copy.segments)
+      seg->has_handle = true;
+   Curve_View_Planner::copy_segments (copy, width, s.segments);
+}
+
+} // namespace
+
+TEST_F (Curve_Render, EveryProgramCompilesAndReadsOnlyItsUniforms)
+{
+   for (int i = 0; i < NBR_CURVE_VIEW_PROGRAMS; ++i)
+   {
+      SCOPED_TRACE (i);
+      const juce::Result linked = probe.compile (*programs [i]);
+      EXPECT_TRUE (linked.wasOk ()) << linked.getErrorMessage ();
+      const juce::Result legacy = probe.compile_legacy (*programs [i]);
+      EXPECT_TRUE (legacy.wasOk ()) << legacy.getErrorMessage ();
+      const juce::StringArray table = juce::StringArray::fromTokens (uniform_table [i], " ", "");
+      const juce::StringArray active = probe.active_uniforms (*programs [i]);
+      EXPECT_FALSE (active.isEmpty ());
+      for (const juce::String &name : active)
+         EXPECT_TRUE (table.contains (name)) << name;
+   }
+}
+
+TEST_F (Curve_Render, GridLinesAtFiveHundredPixelsAreHalfBackground)
+{
+   Curve_View_Snapshot s = snapshot ();
+   s.sg_mode = 5;
+   s.zoom_y = 500.f / 600.f;
+   s.colors [0] = 0xff000000u;
+   s.colors [1] = 0xffccccccu;
+   s.grid_x = 4;
+   s.grid_y = 4;
+   const velq_test::Probe_Image image = frame (s);
+   ASSERT_EQ (image.width, 1000);
+   // G = (27, 50, 946, 500); the brightest column near the first inner
+   // vertical line (cell 236.25) is half grid, half background.
+   float brightest = 0.f;
+   for (int x = 27 + 230; x < 27 + 242; ++x)
+      brightest = std::max (brightest, image.at (x, 200).r);
+   EXPECT_NEAR (brightest, 0.4f, 0.01f);
+   EXPECT_NEAR (image.at (27 + 100, 200).r, 0.f, 0.01f);
+   EXPECT_NEAR (image.at (27 + 100, 200).a, 1.f, 0.01f);
+   // Outside G nothing is drawn.
+   EXPECT_NEAR (image.at (5, 5).a, 0.f, 0.01f);
+}
+
+TEST_F (Curve_Render, ARealShapeDrawsFillLineAndPointsWithoutErrors)
+{
+   Curve_View_Snapshot s = snapshot ();
+   add_shape (s, 1000);
+   s.segments [0].display_start = 1.f;
+   s.ST = -0.25f;
+   unsigned int error = 1;
+   const velq_test::Probe_Image image = frame (s, &error);
+   ASSERT_EQ (image.width, 1000);
+   EXPECT_EQ (error, 0u);
+   // Column of curve x 0.15 (halfway up the rise, value 0.5): the fill below, the
+   // background above.
+   const float sx = s.zoom_x - 1.f / s.scale_x;
+   const float ox = (1.f - sx) / 2.f + 1.f / s.scale_x;
+   const float sy = s.zoom_y - 0.5f / s.scale_y;
+   const float oy = (1.f - sy) / 2.f - 0.5f / s.scale_y;
+   const int x = int ((0.15f * sx + ox) * 1000.f);
+   const int line_y = int ((1.f - (0.5f * sy + oy)) * 600.f);
+   const velq_test::Probe_Pixel above = image.at (x, line_y - 60);
+   const velq_test::Probe_Pixel below = image.at (x, line_y + 60);
+   EXPECT_GT (below.b, below.r + 0.1f);
+   EXPECT_LT (above.b, 0.3f);
+   float line = 0.f;
+   for (int y = line_y - 4; y <= line_y + 4; ++y)
+      line = std::max (line, image.at (x, y).g);
+   EXPECT_GT (line, 0.7f);
+}
+
+TEST_F (Curve_Render, FrameTimeWithManySegmentsAndFlashes)
+{
+   Curve_View_Snapshot s = snapshot ();
+   std::unique_ptr <TAVO_SHAPE> shape (new TAVO_SHAPE ());
+   for (int i = 0; i < 64; ++i)
+   {
+      const auto at = [] (int k) { return 0.5f + 0.4f * std::sin (float (k) * 0.7f); };
+      shape->segments.push_back (
+         new TAVO_SHAPE_SEGMENT (float (i) / 64.f, at (i), 0.5f, 0.5f, float (i + 1) / 64.f, at (i + 1)));
+   }
+   TAVO_SHAPE_Short copy;
+   copy.update (shape.get ());
+   for (size_t i = 0; i < copy.segments.size (); ++i)
+      copy.segments [i]->display_start = (i < 40) ? 0.8f : 0.f;
+   std::vector <Curve_View_Pass> passes;
+   double total_ms = 0.;
+   const int frames = 5;
+   for (int k = 0; k < frames; ++k)
+   {
+      Curve_View_Planner::copy_segments (copy, 1000, s.segments);
+      planner.plan (s, passes);
+      probe.paint (1000, 600, juce::Colours::transparentBlack, [&] (juce::LowLevelGraphicsContext &g) {
+         juce::gl::glFinish ();
+         const auto start = std::chrono::steady_clock::now ();
+         Curve_View_Execute (passes, g, programs);
+         g.getClipBounds ();
+         juce::gl::glFinish ();
+         total_ms += std::chrono::duration <double, std::milli> (std::chrono::steady_clock::now () - start).count ();
+      });
+   }
+   std::cout << "curve view frame, 1000 x 600, 64 segments, 40 flashes: " << total_ms / frames << " ms\n";
+}
+
+TEST (Curve_View_Context, ProgramsFollowTheContextAndFramesRun)
+{
+   velq_test::Fake_Platform fake;
+   auto view = std::make_unique <TAVO_SG_EDITOR_CURVE_GL> (fake.platform (), juce::Random (3));
+   view->bezier = &shape_test::table ();
+   view->setSize (500, 300);
+   view->addToDesktop (0);
+   view->setVisible (true);
+
+   // Whether the render thread ran a job after the context came up, and the
+   // programs then.
+   auto all_set_on_render_thread = [&view] {
+      auto answer = std::make_shared <std::atomic <int>> (-1);
+      TAVO_SG_EDITOR_CURVE_GL *v = view.get ();
+      view->openGLContext.executeOnGLThread ([answer, v] (juce::OpenGLContext &) {
+         bool all = true;
+         for (const auto &p : v->shaders)
+            all = all && p != nullptr;
+         answer->store (all ? 1 : 0);
+      }, false);
+      velq_test::pump_messages_until ([answer] { return answer->load () >= 0; }, 10000);
+      return answer->load () == 1;
+   };
+
+   EXPECT_TRUE (all_set_on_render_thread ());
+   // Drawn frames: the play position reaches play_x.
+   view->cover = 0.5f;
+   view->play_pos = 1.f;
+   velq_test::pump_messages_until ([&view] { return float (view->play_x) > 0.5f; }, 5000);
+   EXPECT_GT (float (view->play_x), 0.5f);
+
+   view->openGLContext.detach ();
+   for (const auto &p : view->shaders)
+      EXPECT_EQ (p, nullptr);
+   view->openGLContext.attachTo (*view);
+   EXPECT_TRUE (all_set_on_render_thread ());
+   view.reset ();
+   velq_test::pump_messages (20);
+}
