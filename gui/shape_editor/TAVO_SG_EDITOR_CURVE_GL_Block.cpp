@@ -612,8 +612,8 @@ void TAVO_SG_EDITOR_CURVE_GL::block_release (bool unmoved)
    }
    if (! unmoved)
    {
-      const float a = std::clamp (std::min (sel_rect [0], sel_rect [2]), 0.f, 1.f);
-      const float b = std::clamp (std::max (sel_rect [0], sel_rect [2]), 0.f, 1.f);
+      const float a = std::clamp (std::min (sel_rect [0].load (), sel_rect [2].load ()), 0.f, 1.f);
+      const float b = std::clamp (std::max (sel_rect [0].load (), sel_rect [2].load ()), 0.f, 1.f);
       block_l = a;
       block_r = b;
       block_mode = true;
@@ -689,8 +689,8 @@ void TAVO_SG_EDITOR_CURVE_GL::Reselect ()
          seg->clear_Selection ();
       return;
    }
-   const float left = block_mode ? L : sel_rect [0];
-   const float right = block_mode ? R : sel_rect [2];
+   const float left = block_mode ? L : sel_rect [0].load ();
+   const float right = block_mode ? R : sel_rect [2].load ();
    float width = right - left;
    if (right == 1.f)
       width += 0.0001f;
