@@ -18,10 +18,15 @@ TAVO_OPENGL_FINAL_FX::~TAVO_OPENGL_FINAL_FX ()
    // The render thread must stop before anything it reads goes.
    shutdownOpenGL ();
    clear_and_delete_FFX_ALL_ELEMENTS ();
-   for (TAVO_SHAPE_Short *&curve : FFX_CURVES)
+   for (int i = 0; i < MAX_ELEMENTS; ++i)
    {
-      delete curve;
-      curve = nullptr;
+      delete FFX_CURVES [i];
+      FFX_CURVES [i] = nullptr;
+   }
+   for (int i = 0; i < MAX_ELEMENTS; ++i)
+   {
+      delete knob_orb_records [i];
+      delete button_glow_records [i];
    }
    delete morph_shape;
 }

@@ -14,6 +14,18 @@ class TAVO_SHAPE_Short;
 class TAVO_SHAPE_Store;
 struct TAVO_HOST_PARAM;
 
+// The renderer's records of a knob's deferred layers and of a button's glow,
+// made on an element's first frame and overwritten every frame.
+struct FFX_Knob_Record
+{
+   float value [41] = {};
+};
+
+struct FFX_Button_Record
+{
+   float value [18] = {};
+};
+
 // The editor's main surface: the band of the design's controls, drawn with
 // OpenGL on the framework's render thread and edited with the pointer on
 // the message thread. It holds the element list, the curve copies that the
@@ -28,7 +40,8 @@ public:
    static constexpr int TIMER_MS = 10;
 
    explicit TAVO_OPENGL_FINAL_FX (const Editor_Platform &platform);
-   // Detaches the OpenGL context first, then frees the elements and curve copies.
+   // Detaches the OpenGL context first, then frees the elements, the curve
+   // copies and the renderer's records.
    ~TAVO_OPENGL_FINAL_FX () override;
 
    // Deletes every element with its curve, then the list; null afterwards.
@@ -47,6 +60,8 @@ public:
    // The drawable copy of element i's curve; null where it has none.
    TAVO_SHAPE_Short *FFX_CURVES [MAX_ELEMENTS] = {};
    Relaxed_Atomic <float> WTSAL_values [NBR_BANDS] [3];
+   FFX_Knob_Record *knob_orb_records [MAX_ELEMENTS] = {};
+   FFX_Button_Record *button_glow_records [MAX_ELEMENTS] = {};
    // The processor's host parameters, in host order; not owned.
    std::vector <TAVO_HOST_PARAM *> *HOST_PARAMS = nullptr;
 

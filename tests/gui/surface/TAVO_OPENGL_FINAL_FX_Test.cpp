@@ -231,6 +231,9 @@ TEST (Surface, ClearAndDeleteFreesEveryElementOnce)
    surface.FFX_ALL_ELEMENTS->push_back (nullptr);
    auto *curve = new TAVO_SHAPE_Short ();
    surface.FFX_CURVES [3] = curve;
+   // Freed with the surface.
+   surface.knob_orb_records [2] = new FFX_Knob_Record ();
+   surface.button_glow_records [5] = new FFX_Button_Record ();
 
    // The sanitizers tell a leak or a second free.
    surface.clear_and_delete_FFX_ALL_ELEMENTS ();
@@ -248,6 +251,12 @@ TEST (Surface, StartsWithItsDefaults)
    ASSERT_NE (surface.FFX_ALL_ELEMENTS, nullptr);
    EXPECT_TRUE (surface.FFX_ALL_ELEMENTS->empty ());
    EXPECT_EQ (surface.HOST_PARAMS, nullptr);
+   for (int i = 0; i < TAVO_OPENGL_FINAL_FX::MAX_ELEMENTS; ++i)
+   {
+      EXPECT_EQ (surface.FFX_CURVES [i], nullptr);
+      EXPECT_EQ (surface.knob_orb_records [i], nullptr);
+      EXPECT_EQ (surface.button_glow_records [i], nullptr);
+   }
    EXPECT_EQ (float (surface.fade_veil), 1.f);
    EXPECT_TRUE (surface.show_waveform);
    EXPECT_TRUE (surface.show_animation);

@@ -16,12 +16,7 @@ void Fake_Dialogs::ok_cancel (const juce::String &title, const juce::String &tex
 {
    calls.push_back ({ Kind::ok_cancel, title, text, {}, {} });
    _open.push_back ([this, done] {
-      int answer = 0;
-      if (! answers.empty ())
-      {
-         answer = answers.front ();
-         answers.pop_front ();
-      }
+      const int answer = next_answer ();
       if (done)
          done (answer != 0);
    });
@@ -37,12 +32,7 @@ void Fake_Dialogs::popup_menu (const juce::PopupMenu &menu, std::function <void 
    }
    calls.push_back (call);
    _open.push_back ([this, done] {
-      int answer = 0;
-      if (! answers.empty ())
-      {
-         answer = answers.front ();
-         answers.pop_front ();
-      }
+      const int answer = next_answer ();
       if (done)
          done (answer);
    });
@@ -62,6 +52,15 @@ void Fake_Dialogs::choose_files (const juce::String &title, const juce::File &, 
       if (done)
          done (chosen);
    });
+}
+
+int Fake_Dialogs::next_answer ()
+{
+   if (answers.empty ())
+      return 0;
+   const int answer = answers.front ();
+   answers.pop_front ();
+   return answer;
 }
 
 int Fake_Dialogs::answer_all ()

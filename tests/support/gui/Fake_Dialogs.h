@@ -50,6 +50,9 @@ public:
    std::deque <juce::Array <juce::File>> files;
 
 private:
+   // The next scripted answer; 0 (Cancel, no item) when the script is out.
+   int next_answer ();
+
    std::deque <std::function <void ()>> _open;
 };
 

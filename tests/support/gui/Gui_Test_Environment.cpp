@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 #include <memory>
 
 // Last: its macros clash with other headers.
@@ -27,6 +30,16 @@ int log_x_error (Display *, XErrorEvent *event)
    return 0;
 }
 
+// The display's OpenGL driver keeps records until the process ends; once
+// the driver is unloaded at exit they would read as leaks. Whatever driver
+// the tests loaded stays loaded.
+int keep_driver_loaded (dl_phdr_info *info, size_t, void *)
+{
+   if (info->dlpi_name != nullptr && std::strstr (info->dlpi_name, "_dri.so") != nullptr)
+      dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+   return 0;
+}
+
 // The thread that runs the tests is the message thread: it creates the
 // framework's GUI side before the first test and ends it after the last.
 class Gui_Environment : public ::testing::Environment
@@ -43,6 +56,7 @@ public:
    void TearDown () override
    {
       velq_test::pump_messages (50);
+      dl_iterate_phdr (&keep_driver_loaded, nullptr);
       _juce.reset ();
    }
 
