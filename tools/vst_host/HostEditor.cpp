@@ -7,6 +7,7 @@
 #include <map>
 #include <thread>
 
+#include <pthread.h>
 #include <unistd.h>
 
 // Last: its macros clash with other headers.
@@ -76,6 +77,8 @@ void print_thread_use (const std::map<int, Thread_Time> &before, const std::map<
    {
       const auto earlier = before.find (id);
       const long long used = t.ticks - (earlier != before.end () ? earlier->second.ticks : 0);
+      if (used <= 0 && id != message_thread_id)
+         continue;
       const double percent = 100.0 * double (used) / ticks_per_second / seconds;
       std::cout << "thread_cpu: " << (id == message_thread_id ? "message thread" : t.name) << " "
                 << juce::String (percent, 1) << "%\n";
@@ -104,7 +107,8 @@ bool save_screenshot (const juce::String &path, juce::Rectangle<int> area)
    juce::ChildProcess import;
    const juce::String crop = juce::String (area.getWidth ()) + "x" + juce::String (area.getHeight ()) + "+"
                            + juce::String (area.getX ()) + "+" + juce::String (area.getY ());
-   if (! import.start (juce::StringArray { "import", "-window", "root", "-crop", crop, file.getFullPathName () }))
+   if (! import.start (juce::StringArray { "import", "-window", "root", "-crop", crop, "+repage",
+                                            file.getFullPathName () }))
       return false;
    // The plug-in keeps drawing meanwhile.
    while (import.isRunning ())
@@ -129,6 +133,7 @@ int host_run_editor (juce::AudioPluginInstance &plugin, const juce::AudioBuffer<
    std::atomic<long long> blocks { 0 };
 
    std::thread audio ([&] {
+      pthread_setname_np (pthread_self (), "host audio");
       juce::AudioBuffer<float> block (num_channels, opt.block_size);
       juce::MidiBuffer midi;
       int pos = 0;
