@@ -3,10 +3,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <thread>
 
+#include <dlfcn.h>
+#include <link.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -25,6 +28,15 @@ namespace
 int log_x_error (Display *, XErrorEvent *event)
 {
    std::fprintf (stderr, "X error %d ignored\n", int (event->error_code));
+   return 0;
+}
+
+// The plug-in's OpenGL driver keeps records until the process ends; were it
+// unloaded with the plug-in, they would read as leaks. It stays loaded.
+int keep_driver_loaded (dl_phdr_info *info, size_t, void *)
+{
+   if (info->dlpi_name != nullptr && std::strstr (info->dlpi_name, "_dri.so") != nullptr)
+      dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
    return 0;
 }
 
@@ -200,6 +212,7 @@ int host_run_editor (juce::AudioPluginInstance &plugin, const juce::AudioBuffer<
    }
    stop.store (true);
    audio.join ();
+   dl_iterate_phdr (&keep_driver_loaded, nullptr);
    std::cout << "editor_openings: " << opt.editor_cycles << "\n"
              << "audio_blocks: " << blocks.load () << "\n";
    return result;
