@@ -233,6 +233,7 @@ void TavoAudioProcessorEditor::Open_Engine_Part ()
 
 TavoAudioProcessorEditor::Kept_State TavoAudioProcessorEditor::Copy_Kept_State ()
 {
+   static_assert (sizeof (Kept_State::design_name) == Engine_FX_Chain::TEXT_SIZE, "the design name's size");
    TAVO_Engine_Block &engine = processor->engine ();
    Kept_State kept;
    engine.Exchange_Claim (TAVO_Engine_Exchange::EXCHANGE_EDITOR);

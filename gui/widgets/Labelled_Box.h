@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
+
 // A panel that is not drawn yet shows as a framed box with its name.
 inline void paint_labelled_box (juce::Graphics &g, juce::Rectangle <int> area, const juce::String &name)
 {
