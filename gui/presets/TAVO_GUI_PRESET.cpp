@@ -14,7 +14,7 @@
 TAVO_GUI_PRESET::TAVO_GUI_PRESET (const Editor_Platform &platform_)
 :  platform (platform_)
 {
-   browser = new TAVO_SG_SELECTOR (CMD_BROWSER, BROWSER_MODE);
+   browser = new TAVO_SG_SELECTOR (platform, CMD_BROWSER, BROWSER_MODE);
    addAndMakeVisible (browser);
    browser->setBounds (8, 4, 296, 40);
    input_meter = new TAVO_VUMETER (platform, 0);
@@ -23,10 +23,10 @@ TAVO_GUI_PRESET::TAVO_GUI_PRESET (const Editor_Platform &platform_)
    output_meter = new TAVO_VUMETER (platform, 1);
    addAndMakeVisible (output_meter);
    output_meter->setBounds (328, 24, 111, 17);
-   settings_toggle = new TAVO_PREFERENCE_SHOW ();
+   settings_toggle = new TAVO_PREFERENCE_SHOW (platform);
    addAndMakeVisible (settings_toggle);
    settings_toggle->setBounds (752, 0, 38, 41);
-   settings = new TAVO_SETTINGS ();
+   settings = new TAVO_SETTINGS (platform);
    addAndMakeVisible (settings);
    settings->setBounds (584, 0, 112, 40);
    help_toggle = new TAVO_HELP_SHOW ();
@@ -35,7 +35,7 @@ TAVO_GUI_PRESET::TAVO_GUI_PRESET (const Editor_Platform &platform_)
    help = new TAVO_HELP (platform);
    addAndMakeVisible (help);
    help->setBounds (448, 0, 121, 40);
-   save_button = new TAVO_FX_LOAD ();
+   save_button = new TAVO_FX_LOAD (platform);
    addAndMakeVisible (save_button);
    save_button->setBounds (798, 4, 40, 40);
 
@@ -110,7 +110,17 @@ void TAVO_GUI_PRESET::set_meter_selection (int selection)
 
 void TAVO_GUI_PRESET::refresh_preset_list (char *name)
 {
-   browser->preset_name = juce::String::fromUTF8 (name, int (strnlen (name, PRESET_NAME_SIZE)));
+   // Until the preset list is read from disk, the list holds the named
+   // preset alone; an empty name leaves nothing chosen ("INIT").
+   const juce::String preset = juce::String::fromUTF8 (name, int (strnlen (name, PRESET_NAME_SIZE)));
+   browser->selections.clear ();
+   browser->current_selection = -1;
+   if (preset.isNotEmpty ())
+   {
+      browser->add_selection (preset, {});
+      browser->current_selection = 0;
+      browser->name_entered = false;
+   }
    browser->repaint ();
 }
 

@@ -14,9 +14,7 @@ class TAVO_SG_SELECTOR;
 class TAVO_VUMETER;
 
 // The preset bar above the main surface: preset browser, level meters,
-// settings page and toggle, help toggle and help strip, save button. The
-// browser, settings and save button are labelled boxes until they land;
-// the meters and the help widgets are the real ones.
+// settings page and toggle, help toggle and help strip, save button.
 class TAVO_GUI_PRESET : public juce::Component, public POST_COMMAND
 {
 public:
@@ -33,7 +31,8 @@ public:
    void resized () override;
    void handleCommandMessage (int id) override;
 
-   // Re-reads the preset list and selects the named preset.
+   // Re-reads the preset list and selects the named preset; until the list
+   // is read from disk, the browser holds that preset alone.
    void refresh_preset_list (char *name);
    // Installs the preset pack at path; until installing lands, the bar only
    // keeps the paths it was given.

@@ -5,10 +5,11 @@
 #include "gui/shape_editor/TAVO_SG_EDITOR_PROPS.h"
 #include "gui/widgets/Parent_Command.h"
 
-TAVO_SG_EDITOR_COMMON::TAVO_SG_EDITOR_COMMON (SG *sg, int, int, int, int, fast_Bezier *)
+TAVO_SG_EDITOR_COMMON::TAVO_SG_EDITOR_COMMON (const Editor_Platform &platform, SG *sg, int, int, int, int, fast_Bezier *)
 :  sg_current (sg)
 {
-   curve_view = new TAVO_SG_EDITOR_CURVE_GL (sg, nullptr);
+   curve_view = new TAVO_SG_EDITOR_CURVE_GL (platform);
+   curve_view->update_SG_Current (sg);
    addAndMakeVisible (curve_view);
    tool_panel = new TAVO_SG_EDITOR_PROPS (sg, nullptr);
    addAndMakeVisible (tool_panel);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/POST_COMMAND.h"
+#include "gui/platform/Editor_Platform.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,15 +12,17 @@ class TAVO_SG_EDITOR_PROPS;
 class fast_Bezier;
 
 // The shape editor: curve view, tool panel and shape browser over the
-// whole editor. Until the editor lands its panels are labelled boxes; it
-// closes with its close button or Escape and reports 5000 to its parent.
+// whole editor. Until the editor lands its tool panel and shape browser are
+// labelled boxes; it closes with its close button or Escape and reports
+// 5000 to its parent.
 class TAVO_SG_EDITOR_COMMON : public juce::Component, public POST_COMMAND
 {
 public:
    static constexpr int CMD_CLOSED = 5000;
 
-   // Only the generator is read.
-   TAVO_SG_EDITOR_COMMON (SG *sg, int, int, int, int, fast_Bezier *);
+   // Of the rest only the generator is read; the curve view draws on the
+   // platform's seams.
+   TAVO_SG_EDITOR_COMMON (const Editor_Platform &platform, SG *sg, int, int, int, int, fast_Bezier *);
    ~TAVO_SG_EDITOR_COMMON () override;
 
    void paint (juce::Graphics &g) override;

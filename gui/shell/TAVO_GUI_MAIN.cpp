@@ -19,7 +19,7 @@ TAVO_GUI_MAIN::TAVO_GUI_MAIN (const Editor_Platform &platform_)
    surface_ratio = START_RATIO;
    tick_count = 3;
 
-   shape_editor = new TAVO_SG_EDITOR_COMMON (sg_current, 0, 0, 0, 0, nullptr);
+   shape_editor = new TAVO_SG_EDITOR_COMMON (platform, sg_current, 0, 0, 0, 0, nullptr);
    addChildComponent (shape_editor);
    shape_editor->setEnabled (false);
    shape_editor->setBounds (0, 0, 0, 0);
@@ -110,7 +110,7 @@ void TAVO_GUI_MAIN::timerCallback ()
       final_fx->repaint ();
       if (TAVO_SG_EDITOR_CURVE_GL *view = shape_editor->curve_view)
       {
-         view->veil_level = v;
+         view->cover = v;
          view->repaint ();
       }
       if (TAVO_SG_EDITOR_PROPS *panel = shape_editor->tool_panel)

@@ -182,13 +182,13 @@ void TavoAudioProcessorEditor::Apply_Preferences ()
    TAVO_GUI_PRESET *bar = gui_main->preset_bar;
    TAVO_SG_EDITOR_COMMON *shapes = gui_main->shape_editor;
    TAVO_OPENGL_FINAL_FX *surface = gui_main->final_fx;
-   for (int i = 0; i < TAVO_SETTINGS::NBR_PREFERENCES; ++i)
+   for (int i = 0; i < VELQ_PREFERENCE_COUNT; ++i)
    {
       const bool on = engine.get_VELQ_Preference (i);
-      if (bar != nullptr && bar->settings != nullptr)
+      if (bar != nullptr && bar->settings != nullptr && bar->settings->switches [i] != nullptr)
       {
-         bar->settings->switch_on [i] = on;
-         bar->settings->repaint ();
+         bar->settings->switches [i]->state_on = on;
+         bar->settings->switches [i]->repaint ();
       }
       switch (i)
       {
@@ -198,7 +198,7 @@ void TavoAudioProcessorEditor::Apply_Preferences ()
          break;
       case PREF_CLICKS:
          if (shapes != nullptr && shapes->curve_view != nullptr)
-            shapes->curve_view->show_clicks = on;
+            shapes->curve_view->click_overlay = on;
          break;
       case PREF_ANIMATION:  if (surface != nullptr) surface->show_animation = on; break;
       case PREF_FLUX:       if (surface != nullptr) surface->show_flux = on; break;

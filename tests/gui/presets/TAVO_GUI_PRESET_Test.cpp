@@ -1,5 +1,7 @@
 #include "gui/presets/TAVO_GUI_PRESET.h"
 
+#include "gui/presets/TAVO_PREFERENCE_SHOW.h"
+#include "gui/presets/TAVO_SETTINGS.h"
 #include "gui/presets/TAVO_SG_SELECTOR.h"
 #include "gui/widgets/TAVO_HELP.h"
 #include "gui/widgets/TAVO_VUMETER.h"
@@ -38,6 +40,8 @@ TEST_F (Bar_Fixture, BuildsItsChildrenInPlace)
    EXPECT_EQ (bar.help->getBounds (), Rect (448, 0, 121, 40));
    EXPECT_FALSE (bar.help->text_only);
    EXPECT_EQ (bar.help_toggle->getBounds (), Rect (704, 0, 40, 48));
+   EXPECT_EQ (bar.settings_toggle->getBounds (), Rect (752, 0, 38, 41));
+   EXPECT_EQ (bar.settings->getBounds (), Rect (584, 0, 112, 40));
    EXPECT_EQ (bar.browser->command_id, 5108);
    EXPECT_EQ (bar.browser->mode, 3);
    EXPECT_FLOAT_EQ (bar.veil_level, 1.f);
@@ -80,4 +84,21 @@ TEST_F (Bar_Fixture, RelaysTheRootsCommandsAndKeepsItsOwn)
       bar.handleCommandMessage (id);
    velq_test::Recording_Parent::deliver ();
    EXPECT_EQ (parent.ids, (std::vector <int> { 5074, 5082, 5098, 5099, 5100, 5110, 5111, 5112, 5122 }));
+}
+
+TEST_F (Bar_Fixture, TheBrowserShowsTheRefreshedPreset)
+{
+   char name [] = "Pads/Warm Pad";
+   bar.browser->name_entered = true;
+   bar.refresh_preset_list (name);
+   EXPECT_EQ (bar.browser->selections, juce::StringArray ("Pads/Warm Pad"));
+   EXPECT_EQ (bar.browser->current_selection, 0);
+   EXPECT_EQ (bar.browser->get_Current_Selected_char (), "Pads/Warm Pad");
+   EXPECT_FALSE (bar.browser->name_entered);
+
+   // No name: nothing chosen, the browser shows "INIT".
+   char empty [] = "";
+   bar.refresh_preset_list (empty);
+   EXPECT_TRUE (bar.browser->selections.isEmpty ());
+   EXPECT_EQ (bar.browser->current_selection, -1);
 }

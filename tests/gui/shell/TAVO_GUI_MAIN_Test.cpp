@@ -167,7 +167,7 @@ TEST_F (Root_Fixture, TheOpeningVeilHoldsThreeSecondsAndFadesByATimedFall)
    EXPECT_NEAR (root->fade_level, 1.3f, 2e-3f);
    EXPECT_FLOAT_EQ (surface_veil (), 1.f);
    EXPECT_FLOAT_EQ (root->preset_bar->veil_level, 1.f);
-   EXPECT_FLOAT_EQ (root->shape_editor->curve_view->veil_level, 1.f);
+   EXPECT_FLOAT_EQ (root->shape_editor->curve_view->cover.load (), 1.f);
    // Gone 10/3 s after the start.
    for (int i = 580; i < 665; ++i)
       tick (5);
@@ -178,7 +178,7 @@ TEST_F (Root_Fixture, TheOpeningVeilHoldsThreeSecondsAndFadesByATimedFall)
    EXPECT_FLOAT_EQ (root->fade_level, 0.f);
    EXPECT_FLOAT_EQ (surface_veil (), 0.f);
    EXPECT_FLOAT_EQ (root->preset_bar->veil_level, 0.f);
-   EXPECT_FLOAT_EQ (root->shape_editor->curve_view->veil_level, 0.f);
+   EXPECT_FLOAT_EQ (root->shape_editor->curve_view->cover.load (), 0.f);
    EXPECT_FLOAT_EQ (root->shape_editor->tool_panel->veil_level, 0.f);
 }
 

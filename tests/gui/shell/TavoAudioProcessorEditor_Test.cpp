@@ -161,13 +161,12 @@ TEST_F (Editor_Fixture, PreferencesReachTheSwitchesAndTheSurface)
    preferences_file ("Allow_ESC_Key.txt").replaceWithText ("OFF");
    preferences_file ("show_clicksforOBS.txt").replaceWithText ("ON");
    auto editor = open_editor ();
-   const bool expected [TAVO_SETTINGS::NBR_PREFERENCES] = { false, true, true, true, false, false, true, true, true,
-                                                            true,  false };
+   const bool expected [VELQ_PREFERENCE_COUNT] = { false, true, true, true, false, false, true, true, true, true, false };
    TAVO_GUI_MAIN &root = *editor->gui_main;
-   for (int i = 0; i < TAVO_SETTINGS::NBR_PREFERENCES; ++i)
-      EXPECT_EQ (root.preset_bar->settings->switch_on [i], expected [i]) << i;
+   for (int i = 0; i < VELQ_PREFERENCE_COUNT; ++i)
+      EXPECT_EQ (root.preset_bar->settings->switches [i]->state_on, expected [i]) << i;
    EXPECT_FALSE (root.shape_editor->tool_panel->escape_closes);
-   EXPECT_TRUE (root.shape_editor->curve_view->show_clicks);
+   EXPECT_TRUE (root.shape_editor->curve_view->click_overlay);
    EXPECT_FALSE (root.final_fx->show_animation);
    EXPECT_TRUE (root.final_fx->show_flux);
    EXPECT_TRUE (root.final_fx->use_mouse_wheel);
@@ -195,9 +194,10 @@ TEST_F (Editor_Fixture, TheFirstTickRestoresWhatTheEngineKept)
    EXPECT_EQ (engine ().root_node->load_mode, 1);
 
    editor->timerCallback ();
-   EXPECT_EQ (bar.browser->preset_name, "Quiet Room");
+   EXPECT_EQ (bar.browser->selections, juce::StringArray ("Quiet Room"));
+   EXPECT_EQ (bar.browser->current_selection, 0);
+   EXPECT_EQ (bar.browser->get_Current_Selected_char (), "Quiet Room");
    EXPECT_TRUE (bar.browser->modified);
-   EXPECT_EQ (bar.browser->shown_name (), "* Quiet Room *");
    EXPECT_TRUE (bar.help_shown);
    EXPECT_FLOAT_EQ (bar.help_level, 1.f);
    EXPECT_TRUE (bar.help_toggle->help_on);
@@ -224,7 +224,7 @@ TEST_F (Editor_Fixture, AHostStateWithHeightAndNameShowsThatNameModified)
    auto editor = open_editor ();
    editor->timerCallback ();
    TAVO_SG_SELECTOR &browser = *editor->gui_main->preset_bar->browser;
-   EXPECT_EQ (browser.preset_name, "Kept Name");
+   EXPECT_EQ (browser.get_Current_Selected_char (), "Kept Name");
    EXPECT_TRUE (browser.modified);
    EXPECT_EQ (editor->last_height, 420);
    EXPECT_EQ (engine ().editor_height, 420);
