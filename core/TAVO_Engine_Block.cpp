@@ -255,9 +255,9 @@ void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
    {
       if (record == nullptr || record->get_parameter () == nullptr)
          continue;
-      // The switch that the host's bypass holds is compared after the
-      // override, since its raw value stays while the bypass comes and goes.
-      const bool forced = record->editor_gesture.load () || resync || record == bypass_param;
+      // Only a change is applied: applying an unchanged value would undo a
+      // write to the generator that did not come through the host.
+      const bool forced = record->editor_gesture.load () || resync;
       float v = 0.f;
       if (! record->is_choice)
       {
@@ -274,7 +274,8 @@ void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
          v = (i == k - 1) ? 1.f : (i == 0) ? 0.f : float (i) * (1.f / float (k - 1));
       }
       // The host's bypass holds the switch on without touching the host's
-      // own value of it.
+      // own value of it; the switch is a choice, so its coming and going is
+      // seen here, after the override.
       if (host_bypass && record == bypass_param)
          v = 1.f;
       if (v == record->last_value && ! forced)

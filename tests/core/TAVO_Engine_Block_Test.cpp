@@ -905,3 +905,36 @@ TEST (TAVO_Engine_Block, HostBypassKeepsTheLatencyAndFades)
    // The host's value of the switch stays its own.
    EXPECT_EQ (p.param (17).getValue (), 0.f);
 }
+
+TEST (TAVO_Engine_Block, HostBypassMovesTheSwitchOnlyWhenItComesOrGoes)
+{
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   ASSERT_NE (p.bypass_param, nullptr);
+   const SG_DATA &copy = *p.root_node->MASTER_SG_CHAIN.at (size_t (p.bypass_param->master_index))->data;
+   SG_DATA &d = *p.root_node->find_SG (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG)->data;
+   juce::AudioBuffer <float> b (2, 256);
+   b.clear ();
+   p.run (b);
+   EXPECT_EQ (d.SG_GUI_POS_CURRENT_IN, 0.f);
+
+   p.host_bypass = true;
+   p.run (b);
+   EXPECT_EQ (d.SG_GUI_POS_CURRENT_IN, 1.f);
+   p.host_bypass = false;
+   p.run (b);
+   EXPECT_EQ (d.SG_GUI_POS_CURRENT_IN, 0.f);
+
+   // While neither the host's value nor its bypass moves, a write to the
+   // switch's generator that did not come through the host stays.
+   d.SG_GUI_POS_CURRENT_IN = 1.f;
+   p.run (b);
+   p.run (b);
+   EXPECT_EQ (d.SG_GUI_POS_CURRENT_IN, 1.f);
+   p.host_bypass = true;
+   p.run (b);
+   p.host_bypass = false;
+   p.run (b);
+   EXPECT_EQ (d.SG_GUI_POS_CURRENT_IN, 0.f);
+}
