@@ -1,5 +1,7 @@
 #include "core/PluginProcessor.h"
 
+#include "gui/shell/TavoAudioProcessorEditor.h"
+
 TavoAudioProcessor::TavoAudioProcessor ()
 :  juce::AudioProcessor (BusesProperties ()
       .withInput ("Input", juce::AudioChannelSet::stereo (), true)
@@ -78,12 +80,12 @@ juce::AudioPlayHead *TavoAudioProcessor::Block_Play_Head ()
 
 juce::AudioProcessorEditor *TavoAudioProcessor::createEditor ()
 {
-   return nullptr;
+   return TavoAudioProcessorEditor::create (*this, *this);
 }
 
 bool TavoAudioProcessor::hasEditor () const
 {
-   return false;
+   return true;
 }
 
 const juce::String TavoAudioProcessor::getName () const

@@ -365,7 +365,15 @@ void TAVO_Engine_Commands::Editor_Create_Engine_Part ()
    {
       if (SG *g = edited_generator ())
       {
+         g->Update_Morph ();
          post_editor_generator (g);
+         // The engine resends every generator's values to the new editor.
+         for (SG *other : root.SG_CHAIN)
+         {
+            other->data->SG_VALUE_WRITTEN = true;
+            other->data->SG_SHAPE_CHANGED = true;
+            other->data->SG_EDITOR_COPY_REQUEST = false;
+         }
          GUI_Update_editor_set_shape_from_int (g, current_shape (*g));
          if (g->data->SG_PENCIL_MODE == 4)
          {

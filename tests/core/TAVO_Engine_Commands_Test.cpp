@@ -488,9 +488,22 @@ TEST (TAVO_Engine_Commands, EditorCreationSendsTheOpenShapeEditor)
    root.load_mode = 2;
    p.run (CMD_ENGINE_OPEN_EDITOR_BLOCKS, 0, 0, 0, 0);
    p.drop_posts ();
+   for (SG *g : root.SG_CHAIN)
+   {
+      g->data->SG_VALUE_WRITTEN = false;
+      g->data->SG_SHAPE_CHANGED = false;
+      g->data->SG_EDITOR_COPY_REQUEST = true;
+   }
 
    p.Editor_Create_Engine_Part ();
 
+   // Every generator's values go to the new editor again; no second 523 is asked for.
+   for (const SG *g : root.SG_CHAIN)
+   {
+      EXPECT_TRUE (g->data->SG_VALUE_WRITTEN);
+      EXPECT_TRUE (g->data->SG_SHAPE_CHANGED);
+      EXPECT_FALSE (g->data->SG_EDITOR_COPY_REQUEST);
+   }
    EXPECT_EQ (p.editor_height, 720);
    EXPECT_EQ (root.load_mode, -1);
    EXPECT_EQ (p.own_codes (), (Codes { CMD_GUI_EDITOR_GENERATOR, CMD_GUI_MORPH_POSITION, CMD_GUI_PENCIL_MODE_4 }));

@@ -38,7 +38,7 @@ expect version "0x10009" info.txt
 expect category "effect" info.txt
 expect synth "no" info.txt
 expect chunks "yes" info.txt
-expect editor "no" info.txt
+expect editor "yes" info.txt
 expect midi_in "yes" info.txt
 expect midi_out "yes" info.txt
 expect time_info "yes" info.txt

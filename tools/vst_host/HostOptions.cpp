@@ -24,7 +24,11 @@ juce::String HostOptions::usage ()
           "  --state-roundtrip      restore the state into a second instance and compare\n"
           "  --save-state FILE      write the plug-in's state chunk to FILE\n"
           "  --load-state FILE      hand FILE to the plug-in as its state chunk before processing\n"
-          "  --cycles N             first load, run and unload the plug-in N times\n";
+          "  --cycles N             first load, run and unload the plug-in N times\n"
+          "  --editor S             open the editor for S seconds while audio runs in real time\n"
+          "                         (needs a display; under xvfb-run on a headless machine)\n"
+          "  --editor-cycles N      open and close the editor N times (default 1)\n"
+          "  --screenshot FILE.png  save the editor's window at the end of the last opening\n";
 }
 
 juce::String HostOptions::parse (const juce::StringArray &args)
@@ -55,6 +59,9 @@ juce::String HostOptions::parse (const juce::StringArray &args)
       else if (a == "--save-state")     save_state = next ();
       else if (a == "--load-state")     load_state = next ();
       else if (a == "--cycles")         cycles = next ().getIntValue ();
+      else if (a == "--editor")         editor_seconds = next ().getDoubleValue ();
+      else if (a == "--editor-cycles")  editor_cycles = next ().getIntValue ();
+      else if (a == "--screenshot")     screenshot = next ();
       else if (a == "--measure-from")   measure_from = next ().getDoubleValue ();
       else if (a == "--timesig")
       {
@@ -104,5 +111,11 @@ juce::String HostOptions::parse (const juce::StringArray &args)
       return "MIDI note must lie between 0 and 127";
    if (cycles < 0 || cycles > 100000)
       return "cycles must lie between 0 and 100000";
+   if (! (editor_seconds >= 0.0 && editor_seconds <= 3600.0))
+      return "editor time must lie between 0 and 3600 seconds";
+   if (editor_cycles < 1 || editor_cycles > 10000)
+      return "editor cycles must lie between 1 and 10000";
+   if (screenshot.isNotEmpty () && editor_seconds <= 0.0)
+      return "a screenshot needs --editor";
    return {};
 }

@@ -30,6 +30,9 @@ struct HostOptions
    juce::String load_state;
    int          cycles           = 0;       // load and unload the plug-in this often first
    double       measure_from     = 0.0;     // seconds of audio before the levels are measured
+   double       editor_seconds   = 0.0;     // > 0: show the editor this long per opening, audio running
+   int          editor_cycles    = 1;       // openings of the editor
+   juce::String screenshot;                 // PNG of the editor's window at the end of the last opening
    std::map<int, float> params;
 
    // A parameter change when the host's audio reaches a time.

@@ -2,6 +2,7 @@
 // what a host sees of it, processes audio in host blocks with a transport and
 // MIDI, writes the result, and round-trips the state chunk.
 
+#include "HostEditor.h"
 #include "HostLevels.h"
 #include "HostOptions.h"
 #include "HostPlayHead.h"
@@ -332,6 +333,12 @@ int run (const HostOptions &opt)
 
    HostPlayHead play_head (sample_rate, opt.tempo, opt.time_sig_num, opt.time_sig_den, opt.start_ppq, opt.playing);
    plugin->setPlayHead (&play_head);
+   if (opt.editor_seconds > 0.0)
+   {
+      const int code = host_run_editor (*plugin, input, sample_rate, play_head, opt);
+      plugin->releaseResources ();
+      return code;
+   }
 
    const int num_channels = std::max ({ 2, plugin->getTotalNumInputChannels (), plugin->getTotalNumOutputChannels () });
    const int total = input.getNumSamples ();
@@ -475,6 +482,7 @@ int main (int argc, char *argv[])
       return 0;
    }
 
+   host_prepare_display ();
    // This thread is the message thread: plug-in instances are created here.
    juce::ScopedJuceInitialiser_GUI juce_init;
    return run (opt);

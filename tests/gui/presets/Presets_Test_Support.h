@@ -45,13 +45,10 @@ public:
    juce::String stand_in = juce::Font::findAllTypefaceNames () [0];
 };
 
-// The fakes with those fonts. Afterwards the framework's own default
-// typeface is back, for the tests that follow.
+// The fakes with those fonts.
 class Presets_Platform
 {
 public:
-   ~Presets_Platform () { juce::LookAndFeel::getDefaultLookAndFeel ().setDefaultSansSerifTypefaceName ({}); }
-
    Editor_Platform platform () { return { fake.dialogs, fake.clock, fake.display, fake.keys, fonts }; }
 
    Fake_Platform fake;

@@ -66,6 +66,23 @@ private:
 
 ::testing::Environment *const gui_environment = ::testing::AddGlobalTestEnvironment (new Gui_Environment);
 
+// Every selector makes its typeface the whole editor's default; each test
+// starts again from the framework's own default.
+class Default_Typeface_Reset : public ::testing::EmptyTestEventListener
+{
+public:
+   void OnTestEnd (const ::testing::TestInfo &) override
+   {
+      juce::LookAndFeel::getDefaultLookAndFeel ().setDefaultSansSerifTypefaceName ({});
+   }
+};
+
+const bool typeface_reset_added = []
+{
+   ::testing::UnitTest::GetInstance ()->listeners ().Append (new Default_Typeface_Reset);
+   return true;
+} ();
+
 } // namespace
 
 namespace velq_test

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/POST_COMMAND.h"
+#include "gui/platform/Editor_Platform.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class TAVO_FX_LOAD;
+class TAVO_HELP;
+class TAVO_HELP_SHOW;
+class TAVO_PREFERENCE_SHOW;
+class TAVO_SETTINGS;
+class TAVO_SG_SELECTOR;
+class TAVO_VUMETER;
+
+// The preset bar above the main surface: preset browser, level meters,
+// settings page and toggle, help toggle and help strip, save button.
+class TAVO_GUI_PRESET : public juce::Component, public POST_COMMAND
+{
+public:
+   static constexpr int CMD_BROWSER = 5108;
+   static constexpr int BROWSER_MODE = 3;
+   static constexpr int DESIGN_NAME_SIZE = 128;
+   static constexpr int PRESET_NAME_SIZE = 512;
+
+   explicit TAVO_GUI_PRESET (const Editor_Platform &platform);
+   ~TAVO_GUI_PRESET () override;
+
+   void paint (juce::Graphics &g) override;
+   void paintOverChildren (juce::Graphics &g) override;
+   void resized () override;
+   void handleCommandMessage (int id) override;
+
+   // Re-reads the preset list and selects the named preset; until the list
+   // is read from disk, the browser holds that preset alone.
+   void refresh_preset_list (char *name);
+   // Installs the preset pack at path; until installing lands, the bar only
+   // keeps the paths it was given.
+   void import_PRESET_Pack (juce::String path);
+   // 0 none, 1 input, 2 output; the meters show it.
+   void set_meter_selection (int selection);
+
+   float veil_level = 1.f;
+   char design_name [DESIGN_NAME_SIZE] = {};
+   bool help_shown = false;
+   float help_level = 0.f;
+   bool settings_shown = false;
+   float settings_level = 0.f;
+   int meter_selection = 0;
+   bool audio_running = true;
+   juce::StringArray imported_packs;
+
+   TAVO_SG_SELECTOR *browser = nullptr;
+   TAVO_VUMETER *input_meter = nullptr;
+   TAVO_VUMETER *output_meter = nullptr;
+   TAVO_PREFERENCE_SHOW *settings_toggle = nullptr;
+   TAVO_SETTINGS *settings = nullptr;
+   TAVO_HELP_SHOW *help_toggle = nullptr;
+   TAVO_HELP *help = nullptr;
+   TAVO_FX_LOAD *save_button = nullptr;
+
+private:
+   Editor_Platform platform;
+
+   JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TAVO_GUI_PRESET)
+};

@@ -1,0 +1,326 @@
+#include "gui/shell/TavoAudioProcessorEditor.h"
+
+#include "core/COMMAND_POST.h"
+#include "core/Engine_FX_Chain.h"
+#include "core/files/VELQ_PATHS.h"
+#include "gui/presets/TAVO_GUI_PRESET.h"
+#include "gui/presets/TAVO_SETTINGS.h"
+#include "gui/presets/TAVO_SG_SELECTOR.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_COMMON.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_PROPS.h"
+#include "gui/shell/TAVO_GUI_MAIN.h"
+#include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
+#include "gui/widgets/TAVO_HELP.h"
+#include "modulation/fast_Bezier.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+// The first size's factors, as single-precision values.
+constexpr float FIRST_SIZE_SCALE = 0.9f;
+constexpr float FIRST_SIZE_GOLDEN = 1.618f;
+// The bar above the surface, as a share of 2000 pixels of width.
+constexpr double BAR_PER_2000 = 68.0;
+
+enum
+{
+   PREF_ESCAPE = 0,
+   PREF_CLICKS = 3,
+   PREF_ANIMATION = 5,
+   PREF_FLUX = 6,
+   PREF_WHEEL = 7,
+   PREF_WAVEFORM = 9,
+   PREF_MOUSE_HIDE = 10
+};
+
+float usable_ratio (float r)
+{
+   return (std::isfinite (r) && r > 0.f) ? r : TavoAudioProcessorEditor::DEFAULT_RATIO;
+}
+
+} // namespace
+
+TavoAudioProcessorEditor *TavoAudioProcessorEditor::create (juce::AudioProcessor &processor, TAVO_Engine_Block &engine)
+{
+   auto own_platform = std::make_unique <System_Platform> ();
+   auto own_side = std::make_unique <Processor_Engine_Side> (processor, engine);
+   auto *editor = new TavoAudioProcessorEditor (*own_side, own_platform->platform ());
+   editor->_own_platform = std::move (own_platform);
+   editor->_own_side = std::move (own_side);
+   return editor;
+}
+
+double TavoAudioProcessorEditor::window_proportion (double r)
+{
+   return 2000.0 / (2000.0 / r + BAR_PER_2000);
+}
+
+int TavoAudioProcessorEditor::read_saved_height (const juce::File &file)
+{
+   if (! file.existsAsFile ())
+      return 0;
+   juce::FileInputStream in (file);
+   if (! in.openedOk ())
+      return 0;
+   // Only the start matters; a huge file is not read whole.
+   char text [32] = {};
+   in.read (text, int (sizeof (text)) - 1);
+   const char *p = text;
+   while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+      ++p;
+   bool negative = false;
+   if (*p == '+' || *p == '-')
+      negative = (*p++ == '-');
+   long value = 0;
+   while (*p >= '0' && *p <= '9' && value <= MAX_SAVED_HEIGHT)
+      value = value * 10 + (*p++ - '0');
+   if (negative)
+      value = -value;
+   return (value >= MIN_SAVED_HEIGHT && value <= MAX_SAVED_HEIGHT) ? int (value) : 0;
+}
+
+TavoAudioProcessorEditor::TavoAudioProcessorEditor (Engine_Side &side, const Editor_Platform &platform_)
+:  juce::AudioProcessorEditor (side.processor ()),
+   processor (&side),
+   platform (platform_)
+{
+   setOpaque (false);
+   TAVO_Engine_Block &engine = side.engine ();
+
+   int h_min = 0;
+   for (const juce::Rectangle <int> &area : platform.display.user_areas ())
+      if (area.getWidth () > 0 && area.getHeight () > 0)
+         h_min = (h_min == 0) ? area.getHeight () : std::min (h_min, area.getHeight ());
+   if (h_min == 0)
+      h_min = FALLBACK_DISPLAY_HEIGHT;
+
+   gui_main = new TAVO_GUI_MAIN (platform);
+   addAndMakeVisible (gui_main);
+
+   // The design's ratio; the block never changes it.
+   const float r = usable_ratio (engine.root_node != nullptr ? engine.root_node->VELQ_Lock_WH_Proportion
+                                                             : DEFAULT_RATIO);
+   gui_main->set_surface_ratio (r);
+
+   const double first = double (FIRST_SIZE_SCALE) * double (FIRST_SIZE_GOLDEN) * double (h_min);
+   setSize (int (first), int (first / double (r)));
+
+   aspect_constrainer = new juce::ComponentBoundsConstrainer ();
+   aspect_constrainer->setMinimumSize (400, 400);
+   aspect_constrainer->setMinimumOnscreenAmounts (1, 1, 1, 1);
+   setConstrainer (aspect_constrainer);
+   setResizable (true, true);
+   gui_main->setBounds (0, 0, getWidth (), int (float (getWidth ()) / r));
+   const double a = window_proportion (double (r));
+   aspect_constrainer->setFixedAspectRatio (a);
+   aspect_constrainer->setMinimumSize (int (200.0 * a), MIN_HEIGHT);
+
+   juce::String folder;
+   _get_path_VELQ_CURRENT_PLUGIN_Preferences (folder);
+   const int saved = read_saved_height (juce::File (folder + HEIGHT_FILE));
+   if (saved != 0)
+      setSize (int (a * double (saved)), saved);
+   else
+      setSize (getWidth (), int (double (getWidth ()) / a));
+
+   audio_alive = true;
+   send_list = new std::vector <COMMAND_POST *> ();
+   incoming_list = new std::vector <COMMAND_POST *> ();
+   carry_list = new std::vector <COMMAND_POST *> ();
+   last_tick_ms = platform.clock.millisecond_counter ();
+   relayout_countdown = -1;
+   const juce::Point <int> at = getScreenPosition ();
+   position_hash = uint32_t (at.x) * uint32_t (at.y) + uint32_t (at.x) + uint32_t (at.y);
+
+   // The table is filled once and never written; only its cache is the block's.
+   bezier_copy = (engine.bezier != nullptr) ? new fast_Bezier (*engine.bezier) : new fast_Bezier ();
+   gui_main->set_bezier (bezier_copy);
+
+   Apply_Preferences ();
+   startTimer (TIMER_MS);
+}
+
+TavoAudioProcessorEditor::~TavoAudioProcessorEditor ()
+{
+   stopTimer ();
+   TAVO_Engine_Block &engine = processor->engine ();
+   {
+      const juce::ScopedLock exchange (exchange_lock);
+      // The exchange claim keeps the block off the queues; the records stay
+      // in the hand-over list until the block finds no editor.
+      engine.Exchange_Claim (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
+      engine.COMMAND_get_ENGINE_POST_to_GUI (&engine.handover_list);
+      engine.Exchange_Release (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
+      Collect_Component_Records ();
+      COMMAND_POST_delete_list (*incoming_list);
+      COMMAND_POST_delete_list (*send_list);
+      COMMAND_POST_delete_list (*carry_list);
+      delete incoming_list;
+      delete send_list;
+      delete carry_list;
+   }
+   setConstrainer (nullptr);
+   delete aspect_constrainer;
+   delete gui_main;
+   delete bezier_copy;
+}
+
+void TavoAudioProcessorEditor::resized ()
+{
+   if (gui_main != nullptr)
+      gui_main->setBounds (0, 0, getWidth (), getHeight ());
+}
+
+void TavoAudioProcessorEditor::Apply_Preferences ()
+{
+   TAVO_Engine_Block &engine = processor->engine ();
+   TAVO_GUI_PRESET *bar = gui_main->preset_bar;
+   TAVO_SG_EDITOR_COMMON *shapes = gui_main->shape_editor;
+   TAVO_OPENGL_FINAL_FX *surface = gui_main->final_fx;
+   for (int i = 0; i < VELQ_PREFERENCE_COUNT; ++i)
+   {
+      const bool on = engine.get_VELQ_Preference (i);
+      if (bar != nullptr && bar->settings != nullptr && bar->settings->switches [i] != nullptr)
+      {
+         bar->settings->switches [i]->state_on = on;
+         bar->settings->switches [i]->repaint ();
+      }
+      switch (i)
+      {
+      case PREF_ESCAPE:
+         if (shapes != nullptr && shapes->tool_panel != nullptr)
+            shapes->tool_panel->escape_closes = on;
+         break;
+      case PREF_CLICKS:
+         if (shapes != nullptr && shapes->curve_view != nullptr)
+            shapes->curve_view->click_overlay = on;
+         break;
+      case PREF_ANIMATION:  if (surface != nullptr) surface->show_animation = on; break;
+      case PREF_FLUX:       if (surface != nullptr) surface->show_flux = on; break;
+      case PREF_WHEEL:      if (surface != nullptr) surface->use_mouse_wheel = on; break;
+      case PREF_WAVEFORM:   if (surface != nullptr) surface->show_waveform = on; break;
+      case PREF_MOUSE_HIDE: if (surface != nullptr) surface->mouse_hide = on; break;
+      default:              break;
+      }
+   }
+}
+
+void TavoAudioProcessorEditor::timerCallback ()
+{
+   const juce::ScopedLock exchange (exchange_lock);
+   if (! engine_part_done)
+   {
+      engine_part_done = true;
+      Open_Engine_Part ();
+   }
+   last_tick_ms = platform.clock.millisecond_counter ();
+   Exchange_Records ();
+}
+
+void TavoAudioProcessorEditor::Open_Engine_Part ()
+{
+   TAVO_Engine_Block &engine = processor->engine ();
+   // Claims and releases the exchange itself.
+   engine.Editor_Create_Engine_Part ();
+   Kept_State kept = Copy_Kept_State ();
+   Apply_Kept_State (kept);
+}
+
+TavoAudioProcessorEditor::Kept_State TavoAudioProcessorEditor::Copy_Kept_State ()
+{
+   static_assert (sizeof (Kept_State::design_name) == Engine_FX_Chain::TEXT_SIZE, "the design name's size");
+   TAVO_Engine_Block &engine = processor->engine ();
+   Kept_State kept;
+   engine.Exchange_Claim (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
+   if (const Engine_FX_Chain *root = engine.root_node)
+   {
+      kept.has_root = true;
+      kept.preset_name = root->preset_name;
+      kept.modified = root->preset_modified;
+      if (root->editor_restore)
+      {
+         kept.preset_name = root->editor_restore_label;
+         kept.modified = true;
+      }
+      std::memcpy (kept.design_name, root->TEMP_DEV_NAME_FOR_PRESET, sizeof (kept.design_name));
+      kept.design_name [sizeof (kept.design_name) - 1] = 0;
+      kept.help_shown = root->help_overlay;
+      kept.settings_shown = root->settings_page;
+      kept.meter_selection = root->meter_display;
+   }
+   kept.editor_height = engine.editor_height;
+   engine.Exchange_Release (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
+   return kept;
+}
+
+void TavoAudioProcessorEditor::Apply_Kept_State (Kept_State &kept)
+{
+   if (! kept.has_root)
+      return;
+   if (TAVO_GUI_PRESET *bar = gui_main->preset_bar)
+   {
+      std::memcpy (bar->design_name, kept.design_name, sizeof (bar->design_name));
+      if (TAVO_SG_SELECTOR *browser = bar->browser)
+      {
+         // At most 512 bytes of the name.
+         juce::MemoryBlock name (TAVO_GUI_PRESET::PRESET_NAME_SIZE + 1, true);
+         kept.preset_name.copyToUTF8 (static_cast <char *> (name.getData ()), TAVO_GUI_PRESET::PRESET_NAME_SIZE);
+         bar->refresh_preset_list (static_cast <char *> (name.getData ()));
+         if (browser->modified != kept.modified)
+         {
+            browser->modified = kept.modified;
+            browser->repaint ();
+         }
+      }
+      bar->help_shown = kept.help_shown;
+      bar->help_level = kept.help_shown ? 1.f : 0.f;
+      if (bar->help_toggle != nullptr)
+      {
+         bar->help_toggle->help_on = kept.help_shown;
+         bar->help_toggle->repaint ();
+      }
+      bar->settings_shown = kept.settings_shown;
+      bar->settings_level = kept.settings_shown ? 1.f : 0.f;
+      bar->set_meter_selection ((kept.meter_selection == 1 || kept.meter_selection == 2) ? kept.meter_selection : 0);
+   }
+   last_height = kept.editor_height;
+}
+
+void TavoAudioProcessorEditor::Collect_Component_Records ()
+{
+   for (POST_COMMAND *source : { static_cast <POST_COMMAND *> (this), static_cast <POST_COMMAND *> (gui_main) })
+   {
+      send_list->insert (send_list->end (), source->POST_list.begin (), source->POST_list.end ());
+      source->POST_list.clear ();
+   }
+}
+
+void TavoAudioProcessorEditor::Exchange_Records ()
+{
+   TAVO_Engine_Block &engine = processor->engine ();
+   audio_alive = engine.COMMAND_Exchange_with_GUI (*incoming_list, *send_list, engine.block_clock);
+   TAVO_Engine_Exchange::COMMAND_Prune_GUI_Incoming (*incoming_list);
+   Collect_Component_Records ();
+}
+
+bool TavoAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray &)
+{
+   return false;
+}
+
+void TavoAudioProcessorEditor::filesDropped (const juce::StringArray &, int, int)
+{
+}
+
+void TavoAudioProcessorEditor::fileDragEnter (const juce::StringArray &, int, int)
+{
+}
+
+void TavoAudioProcessorEditor::fileDragExit (const juce::StringArray &)
+{
+}

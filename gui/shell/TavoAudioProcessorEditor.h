@@ -1,0 +1,105 @@
+#pragma once
+
+#include "core/POST_COMMAND.h"
+#include "gui/platform/Editor_Platform.h"
+#include "gui/platform/Engine_Side.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TAVO_GUI_MAIN;
+class fast_Bezier;
+struct COMMAND_POST;
+
+// The plug-in's editor window: size rules and first size, the root
+// component inside it, and the GUI end of the record exchange with the
+// engine. The constructor builds only the GUI; the engine's part of the
+// opening and the copy of the state the engine kept while no editor
+// existed happen at the first tick of the 1 ms timer, outside the
+// framework's editor creation.
+class TavoAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                 public juce::Timer,
+                                 public juce::FileDragAndDropTarget,
+                                 public POST_COMMAND
+{
+public:
+   static constexpr int TIMER_MS = 1;
+   // The height file's valid range.
+   static constexpr int MIN_SAVED_HEIGHT = 30;
+   static constexpr int MAX_SAVED_HEIGHT = 1000;
+   static constexpr int MIN_HEIGHT = 200;
+   // Without any display, the editor sizes itself for one this high.
+   static constexpr int FALLBACK_DISPLAY_HEIGHT = 900;
+   static constexpr float DEFAULT_RATIO = 6.5f;
+   static constexpr const char *HEIGHT_FILE = "last_resized_H.txt";
+
+   // The editor of the plug-in's processor, with the system's seams.
+   static TavoAudioProcessorEditor *create (juce::AudioProcessor &processor, TAVO_Engine_Block &engine);
+
+   TavoAudioProcessorEditor (Engine_Side &side, const Editor_Platform &platform);
+   ~TavoAudioProcessorEditor () override;
+
+   void resized () override;
+   void timerCallback () override;
+   bool isInterestedInFileDrag (const juce::StringArray &files) override;
+   void filesDropped (const juce::StringArray &files, int x, int y) override;
+   void fileDragEnter (const juce::StringArray &files, int x, int y) override;
+   void fileDragExit (const juce::StringArray &files) override;
+
+   // The window's proportion for a surface ratio r: the surface band plus
+   // the bar above it, 68/2000 of the width high.
+   static double window_proportion (double r);
+   // The height the file holds (leading digits, as atoi reads them), or 0
+   // when it is missing, a folder or out of range.
+   static int read_saved_height (const juce::File &file);
+
+   Engine_Side *processor;
+   TAVO_GUI_MAIN *gui_main = nullptr;
+   std::vector <COMMAND_POST *> *send_list = nullptr;
+   std::vector <COMMAND_POST *> *incoming_list = nullptr;
+   std::vector <COMMAND_POST *> *carry_list = nullptr;
+   fast_Bezier *bezier_copy = nullptr;
+   juce::ComponentBoundsConstrainer *aspect_constrainer = nullptr;
+   int32_t last_height = 0;
+   uint32_t last_tick_ms = 0;
+   int32_t relayout_countdown = -1;
+   uint32_t position_hash = 0;
+   bool audio_alive = true;
+   juce::CriticalSection exchange_lock;
+   // The engine's part of the opening has run.
+   bool engine_part_done = false;
+
+private:
+   // The GUI state the root node kept while no editor existed.
+   struct Kept_State
+   {
+      bool has_root = false;
+      juce::String preset_name;
+      bool modified = false;
+      char design_name [128] = {};
+      bool help_shown = false;
+      bool settings_shown = false;
+      int meter_selection = 0;
+      int editor_height = 0;
+   };
+
+   // First tick: the engine's part, then the kept state under the claim,
+   // applied to the components after it.
+   void Open_Engine_Part ();
+   Kept_State Copy_Kept_State ();
+   void Apply_Kept_State (Kept_State &kept);
+   void Apply_Preferences ();
+   // Hands the components' records to the engine and takes the engine's.
+   void Exchange_Records ();
+   void Collect_Component_Records ();
+
+   Editor_Platform platform;
+   // The plug-in's own seams, when the editor made them.
+   std::unique_ptr <System_Platform> _own_platform;
+   std::unique_ptr <Engine_Side> _own_side;
+
+   JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavoAudioProcessorEditor)
+};

@@ -1,0 +1,298 @@
+#include "gui/shell/TavoAudioProcessorEditor.h"
+
+#include "core/COMMAND_POST.h"
+#include "core/Engine_FX_Chain.h"
+#include "core/files/VELQ_PATHS.h"
+#include "gui/presets/TAVO_GUI_PRESET.h"
+#include "gui/presets/TAVO_SETTINGS.h"
+#include "gui/presets/TAVO_SG_SELECTOR.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_COMMON.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_PROPS.h"
+#include "gui/shell/TAVO_GUI_MAIN.h"
+#include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
+#include "gui/widgets/TAVO_HELP.h"
+#include "gui/widgets/TAVO_VUMETER.h"
+#include "support/TempUserFolder.h"
+#include "support/gui/Fake_Platform.h"
+#include "support/gui/Stand_In_Engine_Side.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <limits>
+#include <memory>
+#include <thread>
+
+namespace
+{
+
+struct Editor_Fixture : public ::testing::Test
+{
+   Editor_Fixture ()
+   {
+      side = std::make_unique <velq_test::Stand_In_Engine_Side> ();
+      side->processor_shell.prepareToPlay (48000.0, 64);
+   }
+
+   velq_test::Processor_Stand_In &engine () { return side->processor_shell.engine; }
+
+   juce::File preferences_file (const juce::String &name)
+   {
+      juce::String folder;
+      _get_path_VELQ_CURRENT_PLUGIN_Preferences (folder);
+      return juce::File (folder + name);
+   }
+
+   // The editor as the framework makes it: the engine sees an editor from then on.
+   std::unique_ptr <TavoAudioProcessorEditor> open_editor ()
+   {
+      auto editor = std::make_unique <TavoAudioProcessorEditor> (*side, fakes.platform ());
+      editor->stopTimer ();
+      engine ().editor = true;
+      return editor;
+   }
+
+   void close_editor (std::unique_ptr <TavoAudioProcessorEditor> &editor)
+   {
+      editor.reset ();
+      engine ().editor = false;
+   }
+
+   // One host block.
+   void block ()
+   {
+      velq_test::Processor_Stand_In::clock_ms += 2;
+      juce::AudioBuffer <float> buffer (2, 64);
+      buffer.clear ();
+      juce::MidiBuffer midi;
+      const juce::ScopedLock lock (side->callback_lock ());
+      side->processor ().processBlock (buffer, midi);
+   }
+
+   // Records as the editor's components post them, run by the engine.
+   void engine_runs (POST_COMMAND &posts)
+   {
+      const bool had_editor = engine ().editor;
+      engine ().editor = true;
+      engine ().inbound_list.insert (engine ().inbound_list.end (), posts.POST_list.begin (), posts.POST_list.end ());
+      posts.POST_list.clear ();
+      block ();
+      engine ().editor = had_editor;
+   }
+
+   velq_test::TempUserFolder user_folder;
+   velq_test::Fake_Platform fakes;
+   std::unique_ptr <velq_test::Stand_In_Engine_Side> side;
+};
+
+} // namespace
+
+TEST_F (Editor_Fixture, FirstSizeFromTheDisplaysAndTheSavedHeight)
+{
+   struct Case
+   {
+      const char *saved;   // null: no file
+      bool folder;
+      int w, h;
+   };
+   const Case cases [] = {
+      { nullptr, false, 1310, 246 }, { "1000", false, 5323, 1000 }, { "30", false, 159, 30 },
+      { "640\n", false, 3407, 640 }, { "1001", false, 1310, 246 }, { "29", false, 1310, 246 },
+      { "abc", false, 1310, 246 },   { "-500", false, 1310, 246 }, { "99999999999999999999", false, 1310, 246 },
+      { nullptr, true, 1310, 246 },
+   };
+   engine ().root_node->VELQ_Lock_WH_Proportion = 6.5f;
+   fakes.display.areas.clear ();
+   using Area = juce::Rectangle <int>;
+   fakes.display.areas.add (Area (0, 0, 2560, 1440), Area (2560, 0, 1600, 900), Area (0, 0, 0, 500));
+   const juce::File height_file = preferences_file ("last_resized_H.txt");
+   for (const Case &c : cases)
+   {
+      height_file.deleteRecursively ();
+      if (c.folder)
+         height_file.createDirectory ();
+      else if (c.saved != nullptr)
+         height_file.replaceWithText (c.saved);
+      auto editor = open_editor ();
+      EXPECT_EQ (editor->getWidth (), c.w) << (c.saved ? c.saved : "none");
+      EXPECT_EQ (editor->getHeight (), c.h) << (c.saved ? c.saved : "none");
+      close_editor (editor);
+   }
+   height_file.deleteRecursively ();
+}
+
+TEST_F (Editor_Fixture, SizeRulesFollowTheSurfaceRatio)
+{
+   engine ().root_node->VELQ_Lock_WH_Proportion = 6.5f;
+   auto editor = open_editor ();
+   juce::ComponentBoundsConstrainer *rules = editor->getConstrainer ();
+   ASSERT_EQ (rules, editor->aspect_constrainer);
+   EXPECT_NEAR (rules->getFixedAspectRatio (), 5.3235, 5e-5);
+   EXPECT_EQ (rules->getMinimumWidth (), 1064);
+   EXPECT_EQ (rules->getMinimumHeight (), 200);
+   EXPECT_TRUE (editor->isResizable ());
+   EXPECT_EQ (editor->gui_main->getBounds (), editor->getLocalBounds ());
+   EXPECT_FLOAT_EQ (editor->gui_main->surface_ratio, 6.5f);
+   EXPECT_FALSE (editor->isOpaque ());
+   close_editor (editor);
+}
+
+TEST_F (Editor_Fixture, WithoutDisplaysOrWithABadRatioTheEditorStaysOnScreenSized)
+{
+   fakes.display.areas.clear ();
+   for (const float ratio : { 6.5f, 0.f, -1.f, std::numeric_limits <float>::quiet_NaN () })
+   {
+      engine ().root_node->VELQ_Lock_WH_Proportion = ratio;
+      auto editor = open_editor ();
+      EXPECT_EQ (editor->getWidth (), 1310) << ratio;
+      EXPECT_EQ (editor->getHeight (), 246) << ratio;
+      EXPECT_FLOAT_EQ (editor->gui_main->surface_ratio, 6.5f);
+      close_editor (editor);
+   }
+}
+
+TEST_F (Editor_Fixture, PreferencesReachTheSwitchesAndTheSurface)
+{
+   // "ON" switches on, any other text off, no file the default.
+   preferences_file ("MouseWheel.txt").replaceWithText ("ON");
+   preferences_file ("show_Animation.txt").replaceWithText ("on");
+   preferences_file ("Allow_ESC_Key.txt").replaceWithText ("OFF");
+   preferences_file ("show_clicksforOBS.txt").replaceWithText ("ON");
+   auto editor = open_editor ();
+   const bool expected [VELQ_PREFERENCE_COUNT] = { false, true, true, true, false, false, true, true, true, true, false };
+   TAVO_GUI_MAIN &root = *editor->gui_main;
+   for (int i = 0; i < VELQ_PREFERENCE_COUNT; ++i)
+      EXPECT_EQ (root.preset_bar->settings->switches [i]->state_on, expected [i]) << i;
+   EXPECT_FALSE (root.shape_editor->tool_panel->escape_closes);
+   EXPECT_TRUE (root.shape_editor->curve_view->click_overlay);
+   EXPECT_FALSE (root.final_fx->show_animation);
+   EXPECT_TRUE (root.final_fx->show_flux);
+   EXPECT_TRUE (root.final_fx->use_mouse_wheel);
+   EXPECT_TRUE (root.final_fx->show_waveform);
+   EXPECT_FALSE (root.final_fx->mouse_hide);
+   close_editor (editor);
+}
+
+TEST_F (Editor_Fixture, TheFirstTickRestoresWhatTheEngineKept)
+{
+   POST_COMMAND gui;
+   gui.___POST (true, CMD_ENGINE_SET_PRESET_NAME, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, 0, 0, 0, nullptr,
+                COMMAND_new_Text ("Quiet Room", 512));
+   gui.___POST (true, CMD_ENGINE_HELP_STATE, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, 1, 0, 0, nullptr, nullptr);
+   gui.___POST (true, CMD_ENGINE_SETTINGS_STATE, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, 1, 0, 0, nullptr, nullptr);
+   gui.___POST (true, CMD_ENGINE_METER_DISPLAY, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, 2, 0, 0, nullptr, nullptr);
+   gui.___POST (true, CMD_ENGINE_PRESET_MODIFIED, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, 1, 0, 0, nullptr, nullptr);
+   gui.___POST (true, CMD_ENGINE_LOAD_MODE, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, 1, 0, 0, nullptr, nullptr);
+   engine_runs (gui);
+
+   auto editor = open_editor ();
+   TAVO_GUI_PRESET &bar = *editor->gui_main->preset_bar;
+   // The constructor leaves the engine alone.
+   EXPECT_FALSE (bar.browser->modified);
+   EXPECT_EQ (engine ().root_node->load_mode, 1);
+
+   editor->timerCallback ();
+   EXPECT_EQ (bar.browser->selections, juce::StringArray ("Quiet Room"));
+   EXPECT_EQ (bar.browser->current_selection, 0);
+   EXPECT_EQ (bar.browser->get_Current_Selected_char (), "Quiet Room");
+   EXPECT_TRUE (bar.browser->modified);
+   EXPECT_TRUE (bar.help_shown);
+   EXPECT_FLOAT_EQ (bar.help_level, 1.f);
+   EXPECT_TRUE (bar.help_toggle->help_on);
+   EXPECT_TRUE (bar.settings_shown);
+   EXPECT_FLOAT_EQ (bar.settings_level, 1.f);
+   EXPECT_EQ (bar.meter_selection, 2);
+   EXPECT_FALSE (bar.input_meter->selected);
+   EXPECT_TRUE (bar.output_meter->selected);
+   EXPECT_EQ (engine ().root_node->load_mode, -1);
+   EXPECT_EQ (editor->last_height, 0);
+   EXPECT_EQ (engine ().Exchange_Owner (), TAVO_Engine_Exchange::EXCHANGE_IDLE);
+   close_editor (editor);
+}
+
+TEST_F (Editor_Fixture, AHostStateWithHeightAndNameShowsThatNameModified)
+{
+   engine ().editor_height = 420;
+   engine ().root_node->preset_name = "Kept Name";
+   juce::MemoryBlock chunk;
+   engine ().State_Save (chunk);
+
+   side = std::make_unique <velq_test::Stand_In_Engine_Side> ();
+   side->processor ().setStateInformation (chunk.getData (), int (chunk.getSize ()));
+   auto editor = open_editor ();
+   editor->timerCallback ();
+   TAVO_SG_SELECTOR &browser = *editor->gui_main->preset_bar->browser;
+   EXPECT_EQ (browser.get_Current_Selected_char (), "Kept Name");
+   EXPECT_TRUE (browser.modified);
+   EXPECT_EQ (editor->last_height, 420);
+   EXPECT_EQ (engine ().editor_height, 420);
+   close_editor (editor);
+}
+
+TEST_F (Editor_Fixture, TheRootsRecordsReachTheEngine)
+{
+   auto editor = open_editor ();
+   editor->timerCallback ();
+   editor->gui_main->handleCommandMessage (TAVO_GUI_MAIN::CMD_CONTROL_CHANGED);
+   editor->gui_main->handleCommandMessage (TAVO_GUI_MAIN::CMD_LOAD_MODE_THRESHOLDS);
+   editor->timerCallback ();
+   editor->timerCallback ();
+   block ();
+   EXPECT_TRUE (engine ().root_node->preset_modified);
+   EXPECT_EQ (engine ().root_node->load_mode, 1);
+   // Handled records are gone at the next exchange.
+   editor->timerCallback ();
+   EXPECT_TRUE (engine ().inbound_list.empty ());
+   close_editor (editor);
+}
+
+TEST_F (Editor_Fixture, ClosingLeavesTheEnginesRecordsForTheBlockToFree)
+{
+   auto editor = open_editor ();
+   editor->timerCallback ();
+   engine ().root_node->resend_MASTER_VELQ_LOCK_WH_INFO ();
+   editor->gui_main->handleCommandMessage (TAVO_GUI_MAIN::CMD_SHAPE_EDITOR_CLOSED);
+   ASSERT_FALSE (engine ().root_node->POST_list.empty ());
+   editor.reset ();
+   EXPECT_TRUE (engine ().root_node->POST_list.empty ());
+   EXPECT_FALSE (engine ().handover_list.empty ());
+   EXPECT_EQ (engine ().Exchange_Owner (), TAVO_Engine_Exchange::EXCHANGE_IDLE);
+   engine ().editor = false;
+   block ();
+   EXPECT_TRUE (engine ().handover_list.empty ());
+}
+
+// The editor opens and closes while blocks run on another thread, as a host
+// does it; the first tick's engine part and state copy race the blocks.
+TEST_F (Editor_Fixture, OpensAndClosesTwentyTimesDuringAudio)
+{
+   std::atomic <bool> stop { false };
+   std::atomic <int> blocks { 0 };
+   std::thread audio ([&] {
+      while (! stop.load ())
+      {
+         block ();
+         ++blocks;
+         std::this_thread::sleep_for (std::chrono::microseconds (200));
+      }
+   });
+   for (int i = 0; i < 20; ++i)
+   {
+      auto editor = std::make_unique <TavoAudioProcessorEditor> (*side, fakes.platform ());
+      editor->stopTimer ();
+      engine ().editor = true;
+      for (int t = 0; t < 5; ++t)
+      {
+         editor->timerCallback ();
+         std::this_thread::sleep_for (std::chrono::milliseconds (1));
+      }
+      editor.reset ();
+      engine ().editor = false;
+   }
+   stop.store (true);
+   audio.join ();
+   EXPECT_GT (blocks.load (), 20);
+   EXPECT_EQ (engine ().Exchange_Owner (), TAVO_Engine_Exchange::EXCHANGE_IDLE);
+}

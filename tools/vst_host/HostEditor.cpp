@@ -1,0 +1,219 @@
+#include "HostEditor.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <thread>
+
+#include <dlfcn.h>
+#include <link.h>
+#include <pthread.h>
+#include <unistd.h>
+
+// Last: its macros clash with other headers.
+#include <X11/Xlib.h>
+
+namespace juce
+{
+// The framework's own step of its message loop, which it keeps out of its headers.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+
+int log_x_error (Display *, XErrorEvent *event)
+{
+   std::fprintf (stderr, "X error %d ignored\n", int (event->error_code));
+   return 0;
+}
+
+// The plug-in's OpenGL driver keeps records until the process ends; were it
+// unloaded with the plug-in, they would read as leaks. It stays loaded.
+int keep_driver_loaded (dl_phdr_info *info, size_t, void *)
+{
+   if (info->dlpi_name != nullptr && std::strstr (info->dlpi_name, "_dri.so") != nullptr)
+      dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+   return 0;
+}
+
+void pump_messages_for (double seconds)
+{
+   const auto end = std::chrono::steady_clock::now () + std::chrono::duration<double> (seconds);
+   while (std::chrono::steady_clock::now () < end)
+      if (! juce::dispatchNextMessageOnSystemQueue (true))
+         std::this_thread::sleep_for (std::chrono::milliseconds (1));
+}
+
+// Processor time of every thread of this process, by thread id: name and
+// clock ticks.
+struct Thread_Time
+{
+   juce::String name;
+   long long ticks = 0;
+};
+
+std::map<int, Thread_Time> thread_times ()
+{
+   std::map<int, Thread_Time> times;
+   for (const auto &entry : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*",
+                                                            juce::File::findDirectories))
+   {
+      const juce::File task = entry.getFile ();
+      const juce::String stat = task.getChildFile ("stat").loadFileAsString ();
+      // The name sits in parentheses and may hold spaces.
+      const int open = stat.indexOfChar ('(');
+      const int close = stat.lastIndexOfChar (')');
+      if (open < 0 || close < open)
+         continue;
+      const auto fields = juce::StringArray::fromTokens (stat.substring (close + 2), " ", "");
+      // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
+      if (fields.size () < 13)
+         continue;
+      Thread_Time t;
+      t.name = stat.substring (open + 1, close);
+      t.ticks = fields [11].getLargeIntValue () + fields [12].getLargeIntValue ();
+      times [task.getFileName ().getIntValue ()] = t;
+   }
+   return times;
+}
+
+void print_thread_use (const std::map<int, Thread_Time> &before, const std::map<int, Thread_Time> &after,
+                       double seconds, int message_thread_id)
+{
+   const double ticks_per_second = double (sysconf (_SC_CLK_TCK));
+   for (const auto &[id, t] : after)
+   {
+      const auto earlier = before.find (id);
+      const long long used = t.ticks - (earlier != before.end () ? earlier->second.ticks : 0);
+      if (used <= 0 && id != message_thread_id)
+         continue;
+      const double percent = 100.0 * double (used) / ticks_per_second / seconds;
+      std::cout << "thread_cpu: " << (id == message_thread_id ? "message thread" : t.name) << " "
+                << juce::String (percent, 1) << "%\n";
+   }
+}
+
+// The window the editor shows in.
+class Host_Window : public juce::DocumentWindow
+{
+public:
+   explicit Host_Window (juce::Component &editor)
+   :  juce::DocumentWindow ("velq_host", juce::Colours::black, 0)
+   {
+      setUsingNativeTitleBar (false);
+      setTitleBarHeight (0);
+      setContentNonOwned (&editor, true);
+      setTopLeftPosition (0, 0);
+      setVisible (true);
+   }
+};
+
+bool save_screenshot (const juce::String &path, juce::Rectangle<int> area)
+{
+   const juce::File file = juce::File::getCurrentWorkingDirectory ().getChildFile (path);
+   file.deleteFile ();
+   juce::ChildProcess import;
+   const juce::String crop = juce::String (area.getWidth ()) + "x" + juce::String (area.getHeight ()) + "+"
+                           + juce::String (area.getX ()) + "+" + juce::String (area.getY ());
+   if (! import.start (juce::StringArray { "import", "-window", "root", "-crop", crop, "+repage",
+                                            file.getFullPathName () }))
+      return false;
+   // The plug-in keeps drawing meanwhile.
+   while (import.isRunning ())
+      pump_messages_for (0.01);
+   return import.getExitCode () == 0 && file.existsAsFile ();
+}
+
+} // namespace
+
+void host_prepare_display ()
+{
+   XInitThreads ();
+   XSetErrorHandler (&log_x_error);
+}
+
+int host_run_editor (juce::AudioPluginInstance &plugin, const juce::AudioBuffer<float> &input, double sample_rate,
+                     HostPlayHead &play_head, const HostOptions &opt)
+{
+   const int num_channels = std::max ({ 2, plugin.getTotalNumInputChannels (), plugin.getTotalNumOutputChannels () });
+   const int total = input.getNumSamples ();
+   std::atomic<bool> stop { false };
+   std::atomic<long long> blocks { 0 };
+
+   std::thread audio ([&] {
+      pthread_setname_np (pthread_self (), "host audio");
+      juce::AudioBuffer<float> block (num_channels, opt.block_size);
+      juce::MidiBuffer midi;
+      int pos = 0;
+      long long done = 0;
+      const auto start = std::chrono::steady_clock::now ();
+      while (! stop.load ())
+      {
+         block.clear ();
+         for (int i = 0; i < opt.block_size; ++i)
+         {
+            for (int ch = 0; ch < 2; ++ch)
+               block.setSample (ch, i, input.getSample (ch, pos));
+            pos = (pos + 1) % total;
+         }
+         midi.clear ();
+         plugin.processBlock (block, midi);
+         play_head.advance (opt.block_size);
+         done += opt.block_size;
+         ++blocks;
+         std::this_thread::sleep_until (start + std::chrono::duration<double> (double (done) / sample_rate));
+      }
+   });
+
+   int result = 0;
+   const int message_thread_id = int (gettid ());
+   for (int cycle = 0; cycle < opt.editor_cycles && result == 0; ++cycle)
+   {
+      std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded ());
+      if (editor == nullptr)
+      {
+         std::cerr << "error: the plug-in gives no editor\n";
+         result = 1;
+         break;
+      }
+      auto window = std::make_unique<Host_Window> (*editor);
+      const bool last = (cycle + 1 == opt.editor_cycles);
+      if (! last)
+         pump_messages_for (opt.editor_seconds);
+      else
+      {
+         // The editor's opening fade takes a few seconds; its idle use is
+         // measured over the second half of the opening.
+         pump_messages_for (opt.editor_seconds * 0.5);
+         const auto before = thread_times ();
+         const auto t0 = std::chrono::steady_clock::now ();
+         pump_messages_for (opt.editor_seconds * 0.5);
+         const double measured = std::chrono::duration<double> (std::chrono::steady_clock::now () - t0).count ();
+         print_thread_use (before, thread_times (), measured, message_thread_id);
+         std::cout << "editor_size: " << editor->getWidth () << " x " << editor->getHeight () << "\n";
+         if (opt.screenshot.isNotEmpty ())
+         {
+            if (! save_screenshot (opt.screenshot, window->getScreenBounds ()))
+            {
+               std::cerr << "error: cannot save the screenshot (is ImageMagick's import installed?)\n";
+               result = 1;
+            }
+            else
+               std::cout << "screenshot: " << opt.screenshot << "\n";
+         }
+      }
+      window.reset ();
+      editor.reset ();
+      pump_messages_for (0.02);
+   }
+   stop.store (true);
+   audio.join ();
+   dl_iterate_phdr (&keep_driver_loaded, nullptr);
+   std::cout << "editor_openings: " << opt.editor_cycles << "\n"
+             << "audio_blocks: " << blocks.load () << "\n";
+   return result;
+}
