@@ -381,6 +381,32 @@ void TAVO_SG_EDITOR_PROPS::flash_slot (int index)
       thumbnails [index]->start_Flash ();
 }
 
+void TAVO_SG_EDITOR_PROPS::clear_morph_row ()
+{
+   delete_thumbnails ();
+   thumbnail_list = new TAVO_ARRAY (platform);
+   addAndMakeVisible (thumbnail_list);
+   resized ();
+}
+
+void TAVO_SG_EDITOR_PROPS::morph_slot_from_engine (int index, int a, int b, int c, int d, const TAVO_SHAPE_Store *shape)
+{
+   if (index < 0 || index >= NBR_THUMBNAILS)
+      return;
+   TAVO_SHAPE_PREVIEW_CONTAINER *&slot = thumbnails [index];
+   if (slot == nullptr)
+   {
+      slot = new TAVO_SHAPE_PREVIEW_CONTAINER (platform, SG_current, a, b, c, d, index, bezier);
+      thumbnail_list->COMP_ADD (slot, index);
+   }
+   if (index >= row_count () || shape == nullptr)
+      return;
+   slot->Update_Shape_from_engine (shape);
+   apply_rate_field (*slot);
+   slot->resized ();
+   slot->repaint ();
+}
+
 void TAVO_SG_EDITOR_PROPS::handleCommandMessage (int id)
 {
    if ((id >= 5030 && id <= 5040) || (id >= 5044 && id <= 5049))

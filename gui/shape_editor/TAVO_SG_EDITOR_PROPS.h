@@ -16,6 +16,7 @@ class TAVO_KNOB_SHOW;
 class TAVO_SG_EDITOR_BUTTON;
 class TAVO_SG_EDITOR_CLOSE;
 class TAVO_SHAPE_PREVIEW_CONTAINER;
+class TAVO_SHAPE_Store;
 class fast_Bezier;
 
 // The right-hand column of the shape editor: tool buttons, grids, morph
@@ -66,6 +67,15 @@ public:
    void reset_SG_SHAPE_SELECT ();
    void restore_from_clicked ();
 
+   // The editor window's work on the morph slots for engine records 502
+   // (flash slot i), 503 (every slot deleted, the row left empty) and 504
+   // (slot i made when missing with the record's identity, then shown with
+   // a copy of shape, which the caller keeps). Indices outside the slots
+   // do nothing.
+   void flash_slot (int index);
+   void clear_morph_row ();
+   void morph_slot_from_engine (int index, int a, int b, int c, int d, const TAVO_SHAPE_Store *shape);
+
    // Shows a help text with its identifier by the help box's rule; also
    // used by the dispatcher for the curve view's hints and for the engine's
    // Morph readout.
@@ -114,7 +124,6 @@ private:
    void set_state (int kind, int state);
    void grid_step (bool x, bool coarser);
    void tool_help ();
-   void flash_slot (int index);
    int row_count () const;
    void delete_thumbnails ();
    // Rate fields follow the block-mode flag, except one being edited.

@@ -389,6 +389,33 @@ TEST_F (Tool_Panel, morph_mode_knob_and_flashes)
    EXPECT_FLOAT_EQ (morph.knob->data->value, 1.f);
 }
 
+TEST_F (Tool_Panel, engine_rebuilds_the_morph_row_slot_by_slot)
+{
+   set_shapes (3);
+   panel->clear_morph_row ();
+   EXPECT_TRUE (panel->thumbnail_list->entries.empty ());
+   for (TAVO_SHAPE_PREVIEW_CONTAINER *t : panel->thumbnails)
+      EXPECT_EQ (t, nullptr);
+
+   panel->block_mode = true;
+   TAVO_SHAPE_Store shape;
+   shape.SP = 40.f;
+   for (int i : { 0, 1, 10, -1 })
+      panel->morph_slot_from_engine (i, 0, 2, 5, 7, &shape);
+   ASSERT_EQ (panel->thumbnail_list->entries.size (), 2u);
+   ASSERT_NE (panel->thumbnails [1], nullptr);
+   EXPECT_EQ (panel->thumbnail_list->entries [1]->comp, panel->thumbnails [1]);
+   EXPECT_EQ (panel->thumbnails [1]->index, 1);
+   EXPECT_EQ (panel->thumbnails [1]->ID_SG, 7);
+   EXPECT_FLOAT_EQ (panel->thumbnails [1]->speed, 40.f);
+   EXPECT_TRUE (panel->thumbnails [1]->showRateField);
+
+   panel->flash_slot (1);
+   panel->flash_slot (4);
+   EXPECT_EQ (panel->thumbnails [1]->flash, 1.f);
+   EXPECT_EQ (panel->thumbnails [0]->flash, 0.f);
+}
+
 TEST_F (Tool_Panel, morph_knob_shown_only_below_env_and_other_knobs_never)
 {
    const struct
