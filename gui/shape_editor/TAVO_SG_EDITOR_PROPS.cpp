@@ -580,30 +580,22 @@ void TAVO_SG_EDITOR_PROPS::timerCallback ()
       post_to_parent (shift_held ? 5011 : 5012);
    }
 
-   if (mods.isAltDown () && ! alt_held)
-   {
-      alt_held = true;
-      light_tool (B::STEP_PENCIL);
-      post_to_parent (tool_command (B::STEP_PENCIL));
-   }
-   else if (! mods.isAltDown () && alt_held)
-   {
-      alt_held = false;
-      if (clicked_tool == B::STEP_PENCIL)
-         clicked_tool = B::POINT_EDITOR;
-      restore_from_clicked ();
-   }
+   held_pencil (mods.isAltDown (), alt_held, B::STEP_PENCIL);
+   held_pencil (mods.isCommandDown (), command_held, B::LINE_PENCIL);
+}
 
-   if (mods.isCommandDown () && ! command_held)
+void TAVO_SG_EDITOR_PROPS::held_pencil (bool down, bool &held, int tool)
+{
+   if (down && ! held)
    {
-      command_held = true;
-      light_tool (B::LINE_PENCIL);
-      post_to_parent (tool_command (B::LINE_PENCIL));
+      held = true;
+      light_tool (tool);
+      post_to_parent (tool_command (tool));
    }
-   else if (! mods.isCommandDown () && command_held)
+   else if (! down && held)
    {
-      command_held = false;
-      if (clicked_tool == B::LINE_PENCIL)
+      held = false;
+      if (clicked_tool == tool)
          clicked_tool = B::POINT_EDITOR;
       restore_from_clicked ();
    }

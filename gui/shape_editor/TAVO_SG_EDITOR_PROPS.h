@@ -123,6 +123,9 @@ private:
    void light_tool (int tool);
    void set_state (int kind, int state);
    void grid_step (bool x, bool coarser);
+   // A modifier lights its pencil while held; its release lights the
+   // clicked tool again, POINT EDITOR in place of that pencil.
+   void held_pencil (bool down, bool &held, int tool);
    void tool_help ();
    int row_count () const;
    void delete_thumbnails ();
