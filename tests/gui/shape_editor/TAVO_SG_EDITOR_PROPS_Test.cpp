@@ -163,6 +163,9 @@ TEST_F (Tool_Panel, link_on_copies_x_into_y_and_link_off_changes_one)
    EXPECT_EQ (sg.data->SG_GRID_XY_LINK, 1);
    EXPECT_EQ (sg.data->SG_GRID_Y, 24);
    EXPECT_EQ (parent.take_ids (), (Ids { 5021, 5021, 5021 }));
+
+   // Left queued: the panel frees it (the sanitizer build checks).
+   panel->handleCommandMessage (5018);
 }
 
 TEST_F (Tool_Panel, held_keys_light_pencils_without_records_and_release_restores)
