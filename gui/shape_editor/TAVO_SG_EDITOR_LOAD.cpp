@@ -158,13 +158,7 @@ TAVO_SG_EDITOR_LOAD::TAVO_SG_EDITOR_LOAD (const Editor_Platform &platform_, SG *
 ,  platform (platform_)
 {
    if (sg != nullptr)
-   {
-      ID_RK = sg->data->ID_RK;
-      ID_LV = sg->data->ID_LV;
-      ID_FX = sg->data->ID_FX;
-      ID_SG = sg->data->ID_SG;
-      sgMode = sg->data->SG_MODE;
-   }
+      take_identity (*sg);
    addChildComponent (previousPage);
    addChildComponent (nextPage);
    addAndMakeVisible (closeButton);
@@ -349,12 +343,9 @@ void TAVO_SG_EDITOR_LOAD::update_tops ()
 
 void TAVO_SG_EDITOR_LOAD::delete_row ()
 {
-   if (morphRow != nullptr)
-   {
-      morphRow->entries.clear ();
-      delete morphRow;
-      morphRow = nullptr;
-   }
+   // The row frees its entries, never their components: the slots are ours.
+   delete morphRow;
+   morphRow = nullptr;
    for (TAVO_SHAPE_PREVIEW_CONTAINER *&slot : morphSlots)
    {
       delete slot;
@@ -367,11 +358,7 @@ void TAVO_SG_EDITOR_LOAD::update_SG_Current (SG *s)
    if (s == nullptr)
       return;
    sg = s;
-   ID_RK = s->data->ID_RK;
-   ID_LV = s->data->ID_LV;
-   ID_FX = s->data->ID_FX;
-   ID_SG = s->data->ID_SG;
-   sgMode = s->data->SG_MODE;
+   take_identity (*s);
 
    delete_row ();
    morphRow = new TAVO_ARRAY (platform);
@@ -400,6 +387,15 @@ void TAVO_SG_EDITOR_LOAD::update_SG_Current (SG *s)
       }
    }
    resized ();
+}
+
+void TAVO_SG_EDITOR_LOAD::take_identity (const SG &s)
+{
+   ID_RK = s.data->ID_RK;
+   ID_LV = s.data->ID_LV;
+   ID_FX = s.data->ID_FX;
+   ID_SG = s.data->ID_SG;
+   sgMode = s.data->SG_MODE;
 }
 
 int TAVO_SG_EDITOR_LOAD::item_count () const

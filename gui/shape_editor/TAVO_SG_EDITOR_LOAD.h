@@ -109,6 +109,7 @@ private:
    void build_sets ();
    void update_tops ();
    void delete_row ();
+   void take_identity (const SG &s);
    void start_drag (TAVO_SHAPE_PREVIEW_CONTAINER *thumbnail);
    void post (int code, int i1, void *payload);
    int item_count () const;
