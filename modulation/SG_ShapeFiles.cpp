@@ -7,6 +7,7 @@
 
 #include "core/files/AtomicFileWrite.h"
 #include "core/files/BinaryXml.h"
+#include "core/files/BoundedFileRead.h"
 #include "core/files/VELQ_PATHS.h"
 
 #include <algorithm>
@@ -161,12 +162,9 @@ TAVO_SHAPE_Store *SG::Load_Current_Shape_from_Path (const juce::String &path)
 {
    if (path.isEmpty () || ! juce::File::isAbsolutePath (path))
       return nullptr;
-   const juce::File file (path);
-   if (! file.existsAsFile () || file.getSize () > MAX_SHAPE_FILE_SIZE)
-      return nullptr;
-
+   // A link to a device or a FIFO would never end or never start.
    juce::MemoryBlock bytes;
-   if (! file.loadFileAsData (bytes) || bytes.getSize () > size_t (MAX_SHAPE_FILE_SIZE))
+   if (! _read_regular_file_bounded (juce::File (path), MAX_SHAPE_FILE_SIZE, bytes))
       return nullptr;
    const std::unique_ptr <juce::XmlElement> doc = _getXmlFromBinary (bytes.getData (), int (bytes.getSize ()));
    if (doc == nullptr || ! doc->getTagName ().equalsIgnoreCase ("OneShape"))

@@ -13,7 +13,7 @@ TAVO_SG_EDITOR_COMMON::TAVO_SG_EDITOR_COMMON (const Editor_Platform &platform, S
    addAndMakeVisible (curve_view);
    tool_panel = new TAVO_SG_EDITOR_PROPS (platform, sg, nullptr);
    addAndMakeVisible (tool_panel);
-   shape_browser = new TAVO_SG_EDITOR_LOAD (sg);
+   shape_browser = new TAVO_SG_EDITOR_LOAD (platform, sg, nullptr);
    addChildComponent (shape_browser);
    addAndMakeVisible (_close_button);
    _close_button.onClick = [this] { close (); };
@@ -31,6 +31,7 @@ void TAVO_SG_EDITOR_COMMON::set_bezier (fast_Bezier *table)
 {
    curve_view->bezier = table;
    tool_panel->bezier = table;
+   shape_browser->bezier = table;
 }
 
 void TAVO_SG_EDITOR_COMMON::paint (juce::Graphics &g)

@@ -15,6 +15,8 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using shape_test::Seg;
 using shape_test::expect_seg;
@@ -446,4 +448,28 @@ TEST (SG_ShapeFile, NestingIsLimitedByDepthNotByElementCount)
       else
          EXPECT_EQ (loaded, nullptr);
    }
+}
+
+// Only regular files are read: a link to an endless device or a FIFO
+// without a writer would hang the editor's loading.
+TEST (SG_ShapeFile, OnlyRegularFilesAreRead)
+{
+   velq_test::TempUserFolder user;
+   juce::String folder;
+   _get_path_VELQ_SHAPES_LFO (folder);
+   const juce::String device = folder + "x_0.xml";
+   ASSERT_EQ (::symlink ("/dev/zero", device.toRawUTF8 ()), 0);
+   EXPECT_EQ (load (device), nullptr);
+
+   const juce::String fifo = folder + "f_0.xml";
+   ASSERT_EQ (::mkfifo (fifo.toRawUTF8 (), 0600), 0);
+   EXPECT_EQ (load (fifo), nullptr);
+
+   write_binary (folder + "real.xml",
+                 "<OneShape><Shape nos=\"1\"><S0 a=\"0\" b=\"0\" c=\"0.5\" d=\"0.5\" e=\"1\" f=\"1\"/></Shape></OneShape>");
+   const juce::String link = folder + "link_0.xml";
+   ASSERT_EQ (::symlink ((folder + "real.xml").toRawUTF8 (), link.toRawUTF8 ()), 0);
+   const auto through_link = load (link);
+   ASSERT_NE (through_link, nullptr);
+   EXPECT_EQ (through_link->segments.size (), 1u);
 }
