@@ -8,13 +8,11 @@
 #include <map>
 #include <thread>
 
-#include <dlfcn.h>
-#include <link.h>
 #include <pthread.h>
 #include <unistd.h>
 
-// Last: its macros clash with other headers.
-#include <X11/Xlib.h>
+// Last: X11's macros clash with other headers.
+#include "gui/platform/X_Display_Session.h"
 
 namespace juce
 {
@@ -24,21 +22,6 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-
-int log_x_error (Display *, XErrorEvent *event)
-{
-   std::fprintf (stderr, "X error %d ignored\n", int (event->error_code));
-   return 0;
-}
-
-// The plug-in's OpenGL driver keeps records until the process ends; were it
-// unloaded with the plug-in, they would read as leaks. It stays loaded.
-int keep_driver_loaded (dl_phdr_info *info, size_t, void *)
-{
-   if (info->dlpi_name != nullptr && std::strstr (info->dlpi_name, "_dri.so") != nullptr)
-      dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-   return 0;
-}
 
 void pump_messages_for (double seconds)
 {
@@ -132,8 +115,7 @@ bool save_screenshot (const juce::String &path, juce::Rectangle<int> area)
 
 void host_prepare_display ()
 {
-   XInitThreads ();
-   XSetErrorHandler (&log_x_error);
+   x_display_session::begin ();
 }
 
 int host_run_editor (juce::AudioPluginInstance &plugin, const juce::AudioBuffer<float> &input, double sample_rate,
@@ -212,7 +194,7 @@ int host_run_editor (juce::AudioPluginInstance &plugin, const juce::AudioBuffer<
    }
    stop.store (true);
    audio.join ();
-   dl_iterate_phdr (&keep_driver_loaded, nullptr);
+   x_display_session::keep_gl_driver_loaded ();
    std::cout << "editor_openings: " << opt.editor_cycles << "\n"
              << "audio_blocks: " << blocks.load () << "\n";
    return result;

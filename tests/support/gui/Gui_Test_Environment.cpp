@@ -6,12 +6,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
-#include <link.h>
 #include <memory>
 
-// Last: its macros clash with other headers.
-#include <X11/Xlib.h>
+// Last: X11's macros clash with other headers.
+#include "gui/platform/X_Display_Session.h"
 
 namespace juce
 {
@@ -22,24 +20,6 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 namespace
 {
 
-// A bare display reports harmless errors (a missing atom); Xlib's own
-// handler would end the program on the first one.
-int log_x_error (Display *, XErrorEvent *event)
-{
-   std::fprintf (stderr, "X error %d ignored\n", int (event->error_code));
-   return 0;
-}
-
-// The display's OpenGL driver keeps records until the process ends; once
-// the driver is unloaded at exit they would read as leaks. Whatever driver
-// the tests loaded stays loaded.
-int keep_driver_loaded (dl_phdr_info *info, size_t, void *)
-{
-   if (info->dlpi_name != nullptr && std::strstr (info->dlpi_name, "_dri.so") != nullptr)
-      dlopen (info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-   return 0;
-}
-
 // The thread that runs the tests is the message thread: it creates the
 // framework's GUI side before the first test and ends it after the last.
 class Gui_Environment : public ::testing::Environment
@@ -47,16 +27,14 @@ class Gui_Environment : public ::testing::Environment
 public:
    void SetUp () override
    {
-      // The OpenGL render thread talks to the display too.
-      XInitThreads ();
-      XSetErrorHandler (&log_x_error);
+      x_display_session::begin ();
       _juce = std::make_unique <juce::ScopedJuceInitialiser_GUI> ();
    }
 
    void TearDown () override
    {
       velq_test::pump_messages (50);
-      dl_iterate_phdr (&keep_driver_loaded, nullptr);
+      x_display_session::keep_gl_driver_loaded ();
       _juce.reset ();
    }
 
