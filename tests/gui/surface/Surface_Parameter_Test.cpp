@@ -56,7 +56,7 @@ protected:
       return *element;
    }
 
-   juce::AudioParameterFloat param { "p", "P", 0.f, 1.f, 0.f };
+   juce::AudioParameterFloat param { "p", "P", juce::NormalisableRange <float> (0.f, 1.f), 0.f };
    juce::AudioParameterChoice choice { "c", "C", { "a", "b", "c" }, 0 };
    TAVO_HOST_PARAM record;
    TAVO_HOST_PARAM choice_record;
