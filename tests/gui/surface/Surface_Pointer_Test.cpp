@@ -317,6 +317,15 @@ TEST_F (Surface_Pointer, MorphMenuOnlyWithAnInstalledUpdate)
    EXPECT_EQ (surface->morph_shape, nullptr);
    EXPECT_FALSE (surface->swallow_next_click);
 
+   // The click that closes the menu reaches no control; no choice frees the shape.
+   morph_click ();
+   const int begins = counters [0]->begins;
+   press (150.f, 50.f);
+   EXPECT_EQ (counters [0]->begins, begins);
+   fake.dialogs.answer_all ();
+   EXPECT_EQ (surface->morph_shape, nullptr);
+   EXPECT_EQ (surface->POST_list.size (), 1u);
+
    // Start again: cancelled, then confirmed.
    fake.dialogs.answers = { 2, 0 };
    morph_click ();
