@@ -38,14 +38,6 @@ bool is_base64_text (const char *text, size_t size)
    return true;
 }
 
-// Nothing is extracted, but an entry that names a folder, a parent or a
-// link is no preset document. Without separators, only ".." itself names
-// the parent: a preset may well be called "Wow..Nice".
-bool is_plain_entry (const juce::ZipFile::ZipEntry &entry)
-{
-   const juce::String &name = entry.filename;
-   return ! entry.isSymbolicLink && ! name.containsChar ('/') && ! name.containsChar ('\\') && name != "..";
-}
 
 // The single entry's bytes, or the failure code.
 int read_archive (const juce::MemoryBlock &zip, juce::MemoryBlock &entry_bytes)
@@ -55,7 +47,7 @@ int read_archive (const juce::MemoryBlock &zip, juce::MemoryBlock &entry_bytes)
    if (archive.getNumEntries () != 1)
       return CMD_GUI_PRESET_ARCHIVE;
    const juce::ZipFile::ZipEntry *entry = archive.getEntry (0);
-   if (entry == nullptr || ! is_plain_entry (*entry)
+   if (entry == nullptr || ! VELQ_is_plain_zip_entry (*entry)
        || entry->uncompressedSize < 0 || entry->uncompressedSize > VELQ_PRESET_MAX_ENTRY)
       return CMD_GUI_PRESET_ARCHIVE;
 
@@ -171,4 +163,13 @@ int _read_VELQ_Preset_File (const juce::String &path, const juce::String &header
    if (entry.getSize () > 0)
       document = _getXmlFromBinary (entry.getData (), int (entry.getSize ()));
    return 0;
+}
+
+bool VELQ_is_plain_zip_entry (const juce::ZipFile::ZipEntry &entry)
+{
+   // Without separators, only "." and ".." themselves name folders: a file
+   // may well be called "Wow..Nice".
+   const juce::String &name = entry.filename;
+   return ! entry.isSymbolicLink && name.isNotEmpty () && ! name.containsChar ('/') && ! name.containsChar ('\\')
+      && name != ".." && name != ".";
 }

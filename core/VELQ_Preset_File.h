@@ -33,3 +33,8 @@ bool _write_VELQ_Preset_File (const juce::XmlElement &preset, const juce::String
 //  519  the entry cannot be inflated
 int _read_VELQ_Preset_File (const juce::String &path, const juce::String &header,
                             std::unique_ptr <juce::XmlElement> &document);
+
+// Whether a zip entry is a plain file of the archive's own folder: no link,
+// no folder part, not the folder itself nor its parent. Nothing else may be
+// extracted or read as a document.
+bool VELQ_is_plain_zip_entry (const juce::ZipFile::ZipEntry &entry);

@@ -308,19 +308,3 @@ void TavoAudioProcessorEditor::Exchange_Records ()
    Collect_Component_Records ();
 }
 
-bool TavoAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray &)
-{
-   return false;
-}
-
-void TavoAudioProcessorEditor::filesDropped (const juce::StringArray &, int, int)
-{
-}
-
-void TavoAudioProcessorEditor::fileDragEnter (const juce::StringArray &, int, int)
-{
-}
-
-void TavoAudioProcessorEditor::fileDragExit (const juce::StringArray &)
-{
-}

@@ -49,6 +49,11 @@ public:
    void fileDragEnter (const juce::StringArray &files, int x, int y) override;
    void fileDragExit (const juce::StringArray &files) override;
 
+   // The pack name of a dropped preset pack, or the empty text.
+   static juce::String is_VELQ_Preset_Pack (const juce::StringArray &files);
+   // The number (101 to 199) of a dropped update pack, or -1.
+   static int is_VELQ_Update (const juce::StringArray &files);
+
    // The window's proportion for a surface ratio r: the surface band plus
    // the bar above it, 68/2000 of the width high.
    static double window_proportion (double r);

@@ -156,6 +156,9 @@ void TAVO_OPENGL_FINAL_FX::timerCallback ()
       cursor_restore_pending = false;
    }
 
+   if (morph_menu_pending)
+      run_morph_menu ();
+
    if (audio_notice_level > 0.3f)
    {
       audio_notice_level = std::clamp (audio_notice_level - 0.45f * dt, 0.3f, 1.f);

@@ -53,6 +53,45 @@ public:
    void resized () override;
    void timerCallback () override;
 
+   // Sets the host parameter element index drives, by change mode: 0 set,
+   // 1 begin a gesture and set, 2 end the gesture, 3 one complete change.
+   // True when the control's name begins with "+" or "*" (repaint at once).
+   bool Set_Parameter_from_GUI (int index, int mode, float value);
+   // Stores the engine's value text of a control; a release (or no text)
+   // ends the short-lived label of a "+" control.
+   void set_FFX_Label_Value (int index, const char *text, bool release);
+   // The parts of a button grid, extra row first, then the rows from the
+   // bottom up; the caller owns them (delete_Button_Sub_Element). Null when
+   // there are none.
+   static std::vector <FFX_Element *> *get_Button_Sub_Element (const FFX_Element *element, int columns, int rows, int extra, float inset_x, float inset_y);
+   static void delete_Button_Sub_Element (std::vector <FFX_Element *> *parts);
+   struct Grid_Counts
+   {
+      int columns = 1;
+      int rows = 1;
+      int extra = 0;
+   };
+   static Grid_Counts get_Button_Grid_Counts (const FFX_Element &element);
+   // A value snapped to the steps a step parameter (FFX_PARAM [48]) gives.
+   static float snap_to_steps (float step_param, float v);
+   // The element at index, or null.
+   FFX_Element *element_at (int index) const;
+
+   void mouseMove (const juce::MouseEvent &event) override;
+   void mouseDown (const juce::MouseEvent &event) override;
+   void mouseDrag (const juce::MouseEvent &event) override;
+   void mouseUp (const juce::MouseEvent &event) override;
+   void mouseDoubleClick (const juce::MouseEvent &event) override;
+   void mouseWheelMove (const juce::MouseEvent &event, const juce::MouseWheelDetails &wheel) override;
+   // The surface consumes every key.
+   bool keyPressed (const juce::KeyPress &key) override;
+   bool keyStateChanged (bool is_key_down) override;
+   void modifierKeysChanged (const juce::ModifierKeys &mods) override;
+
+   // The morph menu's insertion index among count shapes at a morph
+   // position.
+   static int morph_insert_index (int count, float position);
+
    void initialise () override;
    void shutdown () override;
    void render () override;
@@ -154,6 +193,20 @@ private:
    void render_phase (float scale, juce::Rectangle <int> viewport);
    Surface_Frame_Snapshot take_snapshot (float scale, juce::Rectangle <int> clip);
    void Timer_Drag_Glow (float dt);
+   bool hit_rectangle (const FFX_Element &e, juce::Point <int> p) const;
+   bool hit_disc (const FFX_Element &e, juce::Point <int> p) const;
+   static bool is_latching (const FFX_Element &e);
+   // A press on button index; false when it hit nothing of it.
+   bool press_button (int index, FFX_Element &e, juce::Point <int> p, const juce::ModifierKeys &mods);
+   void press_knob (int index, FFX_Element &e, const juce::MouseEvent &event);
+   void release_knob (const juce::MouseEvent &event);
+   // The last morph curve view other than dragged with a curve copy; -1.
+   int find_morph_target (int dragged) const;
+   void arm_morph_menu (int target, float position);
+   void run_morph_menu ();
+   void morph_menu_chosen (int choice);
+   void post_morph (int code, int insert_index);
+   void discard_morph ();
    void Timer_Elements (float dt);
 
    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TAVO_OPENGL_FINAL_FX)

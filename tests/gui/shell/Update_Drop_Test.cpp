@@ -1,0 +1,184 @@
+#include "gui/shell/TavoAudioProcessorEditor.h"
+
+#include "core/Design_Document.h"
+#include "core/files/VELQ_PATHS.h"
+#include "gui/shell/TAVO_GUI_MAIN.h"
+#include "gui/shell/VELQ_Update_Install.h"
+#include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
+#include "gui/surface/VELQ_Update_Query.h"
+#include "support/TempUserFolder.h"
+#include "support/gui/Fake_Platform.h"
+#include "support/gui/Stand_In_Engine_Side.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <unistd.h>
+
+namespace
+{
+
+const juce::String PRODUCT = "VELQ Variz Vostane";
+
+class Update_Drop : public ::testing::Test
+{
+protected:
+   Update_Drop ()
+   {
+      side = std::make_unique <velq_test::Stand_In_Engine_Side> ();
+      editor = std::make_unique <TavoAudioProcessorEditor> (*side, fakes.platform ());
+      editor->stopTimer ();
+      juce::String path;
+      _get_path_VELQ_CURRENT_PLUGIN_Updates (path);
+      updates = juce::File (path);
+      drops = juce::File (user.path ()).getChildFile ("drops");
+      drops.createDirectory ();
+   }
+
+   // A file of the drop folder with the given text.
+   juce::File make_file (const juce::String &name, const juce::String &text = "x")
+   {
+      const juce::File file = drops.getChildFile (name);
+      file.replaceWithText (text);
+      return file;
+   }
+
+   struct Entry
+   {
+      juce::String stored;
+      juce::String text;
+      juce::File file = {};   // added as a file when given (links)
+   };
+
+   juce::File make_zip (const juce::String &name, const std::vector <Entry> &entries)
+   {
+      juce::ZipFile::Builder builder;
+      for (const Entry &e : entries)
+      {
+         if (e.file != juce::File ())
+            builder.addFile (e.file, 9, e.stored);
+         else
+            builder.addEntry (new juce::MemoryInputStream (e.text.toRawUTF8 (), e.text.getNumBytesAsUTF8 (), true), 9, e.stored,
+                              juce::Time::getCurrentTime ());
+      }
+      const juce::File zip = drops.getChildFile (name);
+      zip.deleteFile ();
+      juce::FileOutputStream out (zip);
+      builder.writeToStream (out, nullptr);
+      return zip;
+   }
+
+   juce::StringArray drop_of (const juce::File &file) { return juce::StringArray (file.getFullPathName ()); }
+
+   velq_test::TempUserFolder user;
+   std::unique_ptr <velq_test::Stand_In_Engine_Side> side;
+   velq_test::Fake_Platform fakes;
+   std::unique_ptr <TavoAudioProcessorEditor> editor;
+   juce::File updates;
+   juce::File drops;
+};
+
+} // namespace
+
+TEST_F (Update_Drop, NamesThatQualify)
+{
+   using E = TavoAudioProcessorEditor;
+   struct Case { const char *name; int number; };
+   const Case updates_cases [] = {
+      { "_UPDATE_101.zip", 101 }, { "_UPDATE_199.zip", 199 }, { "_UPDATE_150beta.zip", 150 },
+      { "_UPDATE_100.zip", -1 }, { "_UPDATE_200.zip", -1 }, { "_UPDATE_abc.zip", -1 },
+      { "_UPDATE_4294967397.zip", -1 }, { "_UPDATE_105.ZIP", -1 },
+   };
+   for (const Case &c : updates_cases)
+      EXPECT_EQ (E::is_VELQ_Update (drop_of (make_file (PRODUCT + c.name))), c.number) << c.name;
+   EXPECT_EQ (E::is_VELQ_Update (drop_of (make_file ("velq variz vostane_UPDATE_105.zip"))), -1);
+
+   EXPECT_EQ (E::is_VELQ_Preset_Pack (drop_of (make_file (PRODUCT + "_PACK_AB.zip"))), "AB");
+   EXPECT_FALSE (editor->isInterestedInFileDrag (drop_of (make_file (PRODUCT + "_PACK_A.zip"))));
+   EXPECT_TRUE (editor->isInterestedInFileDrag (drop_of (make_file (PRODUCT + "_PACK_AB.zip"))));
+   EXPECT_TRUE (editor->isInterestedInFileDrag (drop_of (make_file (PRODUCT + "_UPDATE_105.zip"))));
+   juce::StringArray two = drop_of (make_file (PRODUCT + "_PACK_AB.zip"));
+   two.add (make_file (PRODUCT + "_PACK_CD.zip").getFullPathName ());
+   EXPECT_FALSE (editor->isInterestedInFileDrag (two));
+   // A folder or a missing file is no drop.
+   drops.getChildFile (PRODUCT + "_UPDATE_120.zip").createDirectory ();
+   EXPECT_EQ (E::is_VELQ_Update (drop_of (drops.getChildFile (PRODUCT + "_UPDATE_120.zip"))), -1);
+   EXPECT_EQ (E::is_VELQ_Update (drop_of (drops.getChildFile (PRODUCT + "_UPDATE_130.zip"))), -1);
+}
+
+TEST_F (Update_Drop, DragNoticesOnTheSurface)
+{
+   TAVO_OPENGL_FINAL_FX &surface = *editor->gui_main->final_fx;
+   const juce::StringArray update = drop_of (make_file (PRODUCT + "_UPDATE_105.zip"));
+   editor->fileDragEnter (update, 0, 0);
+   EXPECT_EQ (surface.update_number, 105);
+   EXPECT_FALSE (surface.files_dragged_over);
+   editor->fileDragExit (update);
+   const juce::StringArray pack = drop_of (make_file (PRODUCT + "_PACK_Studio.zip"));
+   editor->fileDragEnter (pack, 0, 0);
+   EXPECT_EQ (surface.update_number, -1);
+   EXPECT_TRUE (surface.files_dragged_over);
+   EXPECT_EQ (surface.dragged_pack_name, "Studio");
+   editor->fileDragExit (pack);
+   EXPECT_FALSE (surface.files_dragged_over);
+   EXPECT_EQ (surface.dragged_pack_name, "");
+}
+
+TEST_F (Update_Drop, InstallsAndShowsTheReadMe)
+{
+   const juce::String design = _get_Design_Document_Built_In ();
+   EXPECT_FALSE (_get_VELQ_Is_an_Update ());
+
+   const juce::File plain = make_zip (PRODUCT + "_UPDATE_105.zip", { { PRODUCT + "_UPDATE_105.txt", design + "\n" } });
+   editor->filesDropped (drop_of (plain), 0, 0);
+   ASSERT_EQ (fakes.dialogs.calls.size (), 1u);
+   EXPECT_EQ (fakes.dialogs.calls [0].title, "New update Successfully installed");
+   EXPECT_EQ (fakes.dialogs.calls [0].text, "");
+   EXPECT_TRUE (updates.getChildFile (PRODUCT + "_UPDATE_105.txt").existsAsFile ());
+   EXPECT_TRUE (_get_VELQ_Is_an_Update ());
+
+   const juce::File with_readme = make_zip (PRODUCT + "_UPDATE_106.zip",
+      { { PRODUCT + "_UPDATE_106.txt", design }, { PRODUCT + "_UPDATE_106_ReadMe.txt", "Better knobs." } });
+   editor->filesDropped (drop_of (with_readme), 0, 0);
+   ASSERT_EQ (fakes.dialogs.calls.size (), 2u);
+   EXPECT_EQ (fakes.dialogs.calls [1].text, "Better knobs.\n\nPlease save and reload your project to apply changes.\n\n");
+   EXPECT_FALSE (updates.getChildFile (PRODUCT + "_UPDATE_106_ReadMe.txt").exists ());
+   EXPECT_TRUE (updates.getChildFile (PRODUCT + "_UPDATE_106.txt").existsAsFile ());
+   // Only the two documents are left, no staging folder.
+   EXPECT_EQ (updates.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 2);
+   EXPECT_EQ (updates.getNumberOfChildFiles (juce::File::findDirectories, "*"), 0);
+}
+
+TEST_F (Update_Drop, RefusedArchivesChangeNothing)
+{
+   const juce::String design = _get_Design_Document_Built_In ();
+   const juce::String doc = PRODUCT + "_UPDATE_107.txt";
+   const juce::File target = make_file ("target.txt", "outside");
+   ::symlink (target.getFullPathName ().toRawUTF8 (), drops.getChildFile ("link").getFullPathName ().toRawUTF8 ());
+   updates.getChildFile ("kept.txt").replaceWithText ("kept");
+
+   struct Case { const char *what; std::vector <Entry> entries; };
+   const std::vector <Case> cases = {
+      { "parent", { { doc, design }, { "../x.txt", "x" } } },
+      { "absolute", { { doc, design }, { "/tmp/velq_abs.txt", "x" } } },
+      { "folder", { { doc, design }, { "sub/x.txt", "x" } } },
+      { "link", { { doc, design }, { "x.txt", "", drops.getChildFile ("link") } } },
+      { "unknown number", { { PRODUCT + "_UPDATE_250.txt", design } } },
+      { "no design", { { doc, "not a design" } } },
+      { "no document", { { "notes.txt", "x" } } },
+      { "long read-me", { { doc, design }, { PRODUCT + "_UPDATE_107_ReadMe.txt", juce::String::repeatedString ("r", 70000) } } },
+   };
+   for (const Case &c : cases)
+   {
+      fakes.dialogs.calls.clear ();
+      editor->filesDropped (drop_of (make_zip (PRODUCT + "_UPDATE_107.zip", c.entries)), 0, 0);
+      ASSERT_EQ (fakes.dialogs.calls.size (), 1u) << c.what;
+      EXPECT_EQ (fakes.dialogs.calls [0].title, "Couldn't Install update") << c.what;
+      EXPECT_EQ (fakes.dialogs.calls [0].text,
+                 "Update couldn't be Installed (could not write file), Please check your permissions.");
+      EXPECT_EQ (updates.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << c.what;
+      EXPECT_EQ (target.loadFileAsString (), "outside") << c.what;
+   }
+   EXPECT_FALSE (juce::File ("/tmp/velq_abs.txt").exists ());
+   EXPECT_FALSE (drops.getParentDirectory ().getChildFile ("x.txt").exists ());
+}
