@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -136,7 +137,9 @@ int extract_pack (const juce::File &archive, const juce::File &presets, const ju
       for (const Staged &e : entries)
       {
          const juce::File target = pack_folder.getChildFile (e.relative);
-         ok = ok && target.getParentDirectory ().createDirectory () && e.staged.moveFileTo (target);
+         // A rename replaces a same-named preset in one step.
+         ok = ok && target.getParentDirectory ().createDirectory ()
+                 && std::rename (e.staged.getFullPathName ().toRawUTF8 (), target.getFullPathName ().toRawUTF8 ()) == 0;
       }
    }
    staging.deleteRecursively (false);

@@ -85,6 +85,12 @@ TEST_F (Import_Fixture, InstallsAPackAndTellsTheUser)
    ASSERT_TRUE (presets.getChildFile ("Solo.txt").replaceWithData (preset_bytes ("Solo").getData (), preset_bytes ("Solo").getSize ()));
    fakes.dialogs.answer_all ();
    EXPECT_EQ (bar.browser->selections.size (), 13);
+
+   // Installed again, the pack replaces its own files.
+   bar.import_PRESET_Pack (drop ("VELQ Variz Vostane_PACK_Drums.zip",
+                                 velq_test::make_zip ({ { "Kick 1.txt", preset_bytes ("Kick 1(A01)") } })).getFullPathName ());
+   EXPECT_EQ (calls ().back ().text, "1 presets added to VELQ Variz Vostane.");
+   EXPECT_EQ (presets.getChildFile ("Drums/Kick 1.txt").loadFileAsString (), "VELQ Variz Vostane_PRESET:QUJD:ENDKick 1(A01)");
 }
 
 TEST_F (Import_Fixture, AnythingButAPackNameIsRefused)
