@@ -3,6 +3,7 @@
 #include "core/COMMAND_POST.h"
 #include "core/files/AtomicFileWrite.h"
 #include "core/files/BinaryXml.h"
+#include "core/files/BoundedFileRead.h"
 
 #include <algorithm>
 #include <cstring>
@@ -113,15 +114,12 @@ int _read_VELQ_Preset_File (const juce::String &path, const juce::String &header
    if (path.isEmpty () || ! juce::File::isAbsolutePath (path))
       return CMD_GUI_PRESET_MISSING;
    const juce::File file (path);
-   if (! file.existsAsFile ())
-      return CMD_GUI_PRESET_MISSING;
-   if (file.getSize () > VELQ_PRESET_MAX_TEXT)
-      return CMD_GUI_PRESET_ARCHIVE;
-
-   // An unreadable file reads as no text.
+   // A device or a pipe is no preset; an unreadable file reads as no text.
    juce::MemoryBlock bytes;
-   file.loadFileAsData (bytes);
-   if (juce::int64 (bytes.getSize ()) > VELQ_PRESET_MAX_TEXT)
+   const Bounded_Read read = _read_file_bounded (file, VELQ_PRESET_MAX_TEXT, bytes);
+   if (read == Bounded_Read::missing || read == Bounded_Read::not_regular)
+      return CMD_GUI_PRESET_MISSING;
+   if (read == Bounded_Read::too_large)
       return CMD_GUI_PRESET_ARCHIVE;
    const char *text = static_cast <const char *> (bytes.getData ());
    size_t size = bytes.getSize ();

@@ -164,7 +164,7 @@ TAVO_SHAPE_Store *SG::Load_Current_Shape_from_Path (const juce::String &path)
       return nullptr;
    // A link to a device or a FIFO would never end or never start.
    juce::MemoryBlock bytes;
-   if (! _read_regular_file_bounded (juce::File (path), MAX_SHAPE_FILE_SIZE, bytes))
+   if (_read_file_bounded (juce::File (path), MAX_SHAPE_FILE_SIZE, bytes) != Bounded_Read::ok)
       return nullptr;
    const std::unique_ptr <juce::XmlElement> doc = _getXmlFromBinary (bytes.getData (), int (bytes.getSize ()));
    if (doc == nullptr || ! doc->getTagName ().equalsIgnoreCase ("OneShape"))

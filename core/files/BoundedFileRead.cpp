@@ -4,45 +4,84 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
-bool _read_regular_file_bounded (const juce::File &file, juce::int64 max_size, juce::MemoryBlock &dest)
+namespace
 {
-   dest.reset ();
-   if (max_size < 0)
-      return false;
-   // Non-blocking, so that opening a FIFO never waits for a writer; the
-   // type is checked on the descriptor itself, not on the name.
-   const int fd = ::open (file.getFullPathName ().toRawUTF8 (), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-   if (fd < 0)
-      return false;
-   struct stat st {};
-   bool ok = ::fstat (fd, &st) == 0 && S_ISREG (st.st_mode) && juce::int64 (st.st_size) <= max_size;
-   if (ok)
+
+// Closes the descriptor when the read ends, however it ends.
+struct Descriptor
+{
+   explicit Descriptor (int fd_) : fd (fd_) {}
+   ~Descriptor () { if (fd >= 0) ::close (fd); }
+   Descriptor (const Descriptor &) = delete;
+   Descriptor &operator = (const Descriptor &) = delete;
+   int fd;
+};
+
+} // namespace
+
+Bounded_Read _read_file_bounded (const juce::File &file, juce::int64 max_size, juce::MemoryBlock &out)
+{
+   out.reset ();
+   struct stat info {};
+   if (::stat (file.getFullPathName ().toRawUTF8 (), &info) != 0)
+      return (errno == ENOENT || errno == ENOTDIR) ? Bounded_Read::missing : Bounded_Read::unreadable;
+   if (S_ISDIR (info.st_mode))
+      return Bounded_Read::missing;
+   if (! S_ISREG (info.st_mode))
+      return Bounded_Read::not_regular;
+   if (info.st_size > max_size)
+      return Bounded_Read::too_large;
+
+   // Non-blocking, so that a pipe swapped in after the test cannot stall
+   // the open; the descriptor is checked again below.
+   Descriptor d (::open (file.getFullPathName ().toRawUTF8 (), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+   if (d.fd < 0)
+      return Bounded_Read::unreadable;
+   if (::fstat (d.fd, &info) != 0)
+      return Bounded_Read::unreadable;
+   if (! S_ISREG (info.st_mode))
+      return Bounded_Read::not_regular;
+
+   char chunk [65536];
+   for (;;)
    {
-      // The file may grow while it is read: one byte beyond the limit tells.
-      juce::MemoryBlock bytes (size_t (max_size) + 1);
-      size_t got = 0;
-      while (got < bytes.getSize ())
+      const ssize_t n = ::read (d.fd, chunk, sizeof (chunk));
+      if (n < 0)
       {
-         const ssize_t n = ::read (fd, static_cast <char *> (bytes.getData ()) + got, bytes.getSize () - got);
-         if (n < 0 && errno == EINTR)
+         if (errno == EINTR)
             continue;
-         if (n <= 0)
-         {
-            ok = (n == 0);
-            break;
-         }
-         got += size_t (n);
+         out.reset ();
+         return Bounded_Read::unreadable;
       }
-      if (ok && got <= size_t (max_size))
+      if (n == 0)
+         return Bounded_Read::ok;
+      if (juce::int64 (out.getSize ()) + n > max_size)
       {
-         bytes.setSize (got);
-         dest.swapWith (bytes);
+         out.reset ();
+         return Bounded_Read::too_large;
       }
-      else
-         ok = false;
+      out.append (chunk, size_t (n));
    }
-   ::close (fd);
-   return ok;
+}
+
+Bounded_Read _read_stream_bounded (juce::InputStream &in, juce::int64 max_size, juce::MemoryBlock &out)
+{
+   out.reset ();
+   char chunk [65536];
+   for (;;)
+   {
+      const juce::int64 room = max_size + 1 - juce::int64 (out.getSize ());
+      const int n = in.read (chunk, int (std::min <juce::int64> (room, juce::int64 (sizeof (chunk)))));
+      if (n <= 0)
+         return Bounded_Read::ok;
+      out.append (chunk, size_t (n));
+      if (juce::int64 (out.getSize ()) > max_size)
+      {
+         out.reset ();
+         return Bounded_Read::too_large;
+      }
+   }
 }

@@ -2,7 +2,23 @@
 
 #include <juce_core/juce_core.h>
 
-// Reads a whole regular file (a link only when it leads to one) of at most
-// max_size bytes into dest. A device, a FIFO, a folder, a missing file or a
-// larger one gives false without blocking and dest is left empty.
-bool _read_regular_file_bounded (const juce::File &file, juce::int64 max_size, juce::MemoryBlock &dest);
+// Reads that stop at a size limit, for files and archive entries that come
+// from outside: a planted device, pipe or endless stream must not make the
+// editor or the engine read forever.
+
+enum class Bounded_Read
+{
+   ok,
+   missing,       // no such file, or a folder
+   not_regular,   // a device, a pipe, a socket (or a link to one)
+   too_large,     // more than the limit
+   unreadable
+};
+
+// The whole content of a regular file (a link is followed to a regular file
+// only) of at most max_size bytes.
+Bounded_Read _read_file_bounded (const juce::File &file, juce::int64 max_size, juce::MemoryBlock &out);
+
+// Everything the stream gives, up to max_size bytes; too_large as soon as
+// it gives one byte more.
+Bounded_Read _read_stream_bounded (juce::InputStream &in, juce::int64 max_size, juce::MemoryBlock &out);

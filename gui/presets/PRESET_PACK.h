@@ -7,6 +7,10 @@
 // its records.
 struct PRESET_PACK
 {
+   // Offers a preset to the record: true when it takes it or already holds
+   // it (case ignored), false when the record is another pack's.
+   bool blind_add_preset (const juce::String &pack_name, const juce::String &pack_path, const juce::String &preset_name);
+
    // Set once the record holds a name.
    bool used = false;
    // The folder's name.

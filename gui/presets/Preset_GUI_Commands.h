@@ -10,6 +10,7 @@ enum
    GUI_CMD_PRESET_NEXT         = 5094,
    GUI_CMD_NAME_RETURN         = 5095,   // Return in the name editor
    GUI_CMD_PRESET_RANDOM       = 5097,   // the die
+   GUI_CMD_PRESET_DIE          = 5109,   // browser to bar: pick a random preset
    GUI_CMD_PREFERENCE_LEFT     = 5111,   // the pointer left a switch
    GUI_CMD_PREFERENCE_ENTERED  = 5112,   // + help index: the pointer entered a switch
    GUI_CMD_PREFERENCE_LAST     = 5122,   // 5112 + the last preference index

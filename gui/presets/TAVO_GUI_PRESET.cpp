@@ -107,24 +107,3 @@ void TAVO_GUI_PRESET::set_meter_selection (int selection)
    resized ();
    repaint ();
 }
-
-void TAVO_GUI_PRESET::refresh_preset_list (char *name)
-{
-   // Until the preset list is read from disk, the list holds the named
-   // preset alone; an empty name leaves nothing chosen ("INIT").
-   const juce::String preset = juce::String::fromUTF8 (name, int (strnlen (name, PRESET_NAME_SIZE)));
-   browser->selections.clear ();
-   browser->current_selection = -1;
-   if (preset.isNotEmpty ())
-   {
-      browser->add_selection (preset, {});
-      browser->current_selection = 0;
-      browser->name_entered = false;
-   }
-   browser->repaint ();
-}
-
-void TAVO_GUI_PRESET::import_PRESET_Pack (juce::String path)
-{
-   imported_packs.add (path);
-}

@@ -31,12 +31,17 @@ public:
    void resized () override;
    void handleCommandMessage (int id) override;
 
-   // Re-reads the preset list and selects the named preset; until the list
-   // is read from disk, the browser holds that preset alone.
+   // Re-reads the preset list from the presets folder and extends the
+   // packs. A name (folder part + file name without extension) selects
+   // that preset; otherwise, or when it is not listed, the current preset
+   // is found again by its file (none when it has gone).
    void refresh_preset_list (char *name);
-   // Installs the preset pack at path; until installing lands, the bar only
-   // keeps the paths it was given.
+   // Installs the preset pack archive at path and tells the user.
    void import_PRESET_Pack (juce::String path);
+   // The star: flips the current preset's favourite tag in its item and in
+   // its file. Without a current item nothing happens; when the file
+   // cannot be rewritten, file, item and star stay.
+   void toggle_favourite ();
    // 0 none, 1 input, 2 output; the meters show it.
    void set_meter_selection (int selection);
 
@@ -48,7 +53,9 @@ public:
    float settings_level = 0.f;
    int meter_selection = 0;
    bool audio_running = true;
-   juce::StringArray imported_packs;
+   bool favourite = false;
+   // The file of each browser item, beside the browser's selections.
+   juce::StringArray preset_paths;
 
    TAVO_SG_SELECTOR *browser = nullptr;
    TAVO_VUMETER *input_meter = nullptr;

@@ -152,6 +152,13 @@ void TAVO_SG_SELECTOR::handleCommandMessage (int id)
       name_entered = true;
       User_entered_Text (name_label->return_text);
       break;
+   case GUI_CMD_PRESET_PREVIOUS:
+   case GUI_CMD_PRESET_NEXT:
+      step_preset (id == GUI_CMD_PRESET_NEXT);
+      break;
+   case GUI_CMD_PRESET_RANDOM:
+      post_command_to_parent (*this, GUI_CMD_PRESET_DIE);
+      break;
    default:
       break;
    }
@@ -181,6 +188,14 @@ void TAVO_SG_SELECTOR::mouseDown (const juce::MouseEvent &)
       state_on = ! state_on;
       repaint ();
       post_command_to_parent (*this, command_id);
+   }
+   else if (mode == MODE_BROWSER && ! selections.isEmpty ())
+   {
+      juce::Component::SafePointer <TAVO_SG_SELECTOR> self (this);
+      platform.dialogs.popup_menu (build_preset_menu ().to_popup_menu (), [self] (int id) {
+         if (self != nullptr)
+            self->preset_menu_chosen (id);
+      });
    }
 }
 

@@ -3,6 +3,7 @@
 #include "core/POST_COMMAND.h"
 #include "gui/platform/Editor_Platform.h"
 #include "gui/presets/PRESET_PACK.h"
+#include "gui/presets/Preset_Browser_Menu.h"
 #include "gui/presets/TAVO_SG_SELECTOR_ARROW.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -75,6 +76,21 @@ public:
    // tells the user and posts nothing.
    void User_entered_Text (const juce::String &text);
 
+   // Whether the folder (0..9) admits the preset item; name becomes the
+   // item without its tag and folder part. The bool is not read.
+   static bool check_if_tagged (juce::String &name, int folder, bool);
+   // The distance between folders and packs in selection codes and menu
+   // ids: 1000, or the next power of ten when a list or pack reaches it.
+   int code_stride () const;
+   // Sorts the packs by name and builds the browser's menu.
+   Preset_Browser_Menu build_preset_menu ();
+   // What a choice in the menu does (ids as the menu gives them; 0 or less:
+   // dismissed).
+   void preset_menu_chosen (int id);
+   // The item of the pack's i-th name: that pack's folder and that name,
+   // case ignored; -1 when none.
+   int find_pack_item (int pack, int i) const;
+
    int help_index = -1;
    juce::String entered_name;
    juce::String folder_title;
@@ -98,6 +114,8 @@ public:
 private:
    void paint_switch (juce::Graphics &g, int w, int h);
    void paint_browser (juce::Graphics &g, int w, int h);
+   void step_preset (bool next);
+   void post_choice ();
 
    Editor_Platform platform;
 

@@ -9,6 +9,7 @@
 #include "modulation/TAVO_SHAPE_Store.h"
 #include "support/FolderSnapshot.h"
 #include "support/TempUserFolder.h"
+#include "support/ZipBuilders.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -24,6 +25,10 @@
 using velq_test::add_generator;
 using velq_test::make_root;
 using velq_test::Root_Ptr;
+using velq_test::central_record;
+using velq_test::Entry;
+using velq_test::make_zip;
+using velq_test::put32;
 
 namespace
 {
@@ -98,46 +103,11 @@ std::string preset_text (const juce::MemoryBlock &zip, const std::string &name =
    return HEADER.toStdString () + ":" + juce::Base64::toBase64 (zip.getData (), zip.getSize ()).toStdString () + ":END" + name;
 }
 
-struct Entry
-{
-   juce::String name;
-   juce::MemoryBlock bytes;
-};
-
-juce::MemoryBlock make_zip (const std::vector <Entry> &entries)
-{
-   juce::ZipFile::Builder builder;
-   for (const Entry &e : entries)
-      builder.addEntry (new juce::MemoryInputStream (e.bytes, false), 9, e.name, juce::Time (2024, 0, 1, 0, 0));
-   juce::MemoryBlock zip;
-   juce::MemoryOutputStream out (zip, false);
-   builder.writeToStream (out, nullptr);
-   return zip;
-}
-
 juce::MemoryBlock wrapped (const juce::XmlElement &doc)
 {
    juce::MemoryBlock bytes;
    _copyXmlToBinary (doc, bytes);
    return bytes;
-}
-
-// The central directory record of the archive's only entry.
-unsigned char *central_record (juce::MemoryBlock &zip)
-{
-   auto *b = static_cast <unsigned char *> (zip.getData ());
-   for (size_t i = zip.getSize () - 4; i-- > 0;)
-   {
-      if (b [i] == 'P' && b [i + 1] == 'K' && b [i + 2] == 1 && b [i + 3] == 2)
-         return b + i;
-   }
-   return nullptr;
-}
-
-void put32 (unsigned char *p, juce::uint32 v)
-{
-   for (int i = 0; i < 4; ++i)
-      p [i] = juce::uint8 (v >> (8 * i));
 }
 
 void write_text (const juce::File &f, const std::string &text)

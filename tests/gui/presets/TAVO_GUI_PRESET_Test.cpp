@@ -85,20 +85,3 @@ TEST_F (Bar_Fixture, RelaysTheRootsCommandsAndKeepsItsOwn)
    velq_test::Recording_Parent::deliver ();
    EXPECT_EQ (parent.ids, (std::vector <int> { 5074, 5082, 5098, 5099, 5100, 5110, 5111, 5112, 5122 }));
 }
-
-TEST_F (Bar_Fixture, TheBrowserShowsTheRefreshedPreset)
-{
-   char name [] = "Pads/Warm Pad";
-   bar.browser->name_entered = true;
-   bar.refresh_preset_list (name);
-   EXPECT_EQ (bar.browser->selections, juce::StringArray ("Pads/Warm Pad"));
-   EXPECT_EQ (bar.browser->current_selection, 0);
-   EXPECT_EQ (bar.browser->get_Current_Selected_char (), "Pads/Warm Pad");
-   EXPECT_FALSE (bar.browser->name_entered);
-
-   // No name: nothing chosen, the browser shows "INIT".
-   char empty [] = "";
-   bar.refresh_preset_list (empty);
-   EXPECT_TRUE (bar.browser->selections.isEmpty ());
-   EXPECT_EQ (bar.browser->current_selection, -1);
-}

@@ -328,15 +328,22 @@ TEST_F (Root_Fixture, LoadPacksInstallsOnlyProperlyNamedPacks)
    ASSERT_EQ (fakes.dialogs.calls.size (), 1u);
    EXPECT_EQ (fakes.dialogs.calls [0].kind, velq_test::Fake_Dialogs::Kind::choose_files);
    EXPECT_EQ (fakes.dialogs.calls [0].title, "Load Packs");
-   EXPECT_TRUE (root->preset_bar->imported_packs.isEmpty ());
 
+   // Only the properly named file reaches the bar, which finds no archive in it.
+   const auto boxes = [&] {
+      juce::StringArray titles;
+      for (const auto &call : fakes.dialogs.calls)
+         if (call.kind == velq_test::Fake_Dialogs::Kind::message_box)
+            titles.add (call.title);
+      return titles;
+   };
    fakes.dialogs.answer_all ();
-   EXPECT_EQ (root->preset_bar->imported_packs, juce::StringArray (good.getFullPathName ()));
+   EXPECT_EQ (boxes (), juce::StringArray ("Something when wrong when extracting."));
 
    // A cancelled chooser installs nothing.
    root->handleCommandMessage (5074);
    fakes.dialogs.answer_all ();
-   EXPECT_EQ (root->preset_bar->imported_packs.size (), 1);
+   EXPECT_EQ (boxes ().size (), 1);
 }
 
 TEST_F (Root_Fixture, AChooserAnsweredAfterTheRootIsGoneDoesNothing)

@@ -82,6 +82,14 @@ struct Editor_Fixture : public ::testing::Test
       engine ().editor = had_editor;
    }
 
+   // A preset file in the presets folder, for the list to find.
+   static void write_preset (const juce::String &name)
+   {
+      juce::String path;
+      _get_path_VELQ_CURRENT_PLUGIN_Presets (path);
+      ASSERT_TRUE (juce::File (path).getChildFile (name + ".txt").replaceWithText ("VELQ Variz Vostane_PRESET:QUJD:END" + name));
+   }
+
    velq_test::TempUserFolder user_folder;
    velq_test::Fake_Platform fakes;
    std::unique_ptr <velq_test::Stand_In_Engine_Side> side;
@@ -186,6 +194,7 @@ TEST_F (Editor_Fixture, TheFirstTickRestoresWhatTheEngineKept)
    gui.___POST (true, CMD_ENGINE_PRESET_MODIFIED, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, 1, 0, 0, nullptr, nullptr);
    gui.___POST (true, CMD_ENGINE_LOAD_MODE, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, 1, 0, 0, nullptr, nullptr);
    engine_runs (gui);
+   write_preset ("Quiet Room");
 
    auto editor = open_editor ();
    TAVO_GUI_PRESET &bar = *editor->gui_main->preset_bar;
@@ -194,8 +203,7 @@ TEST_F (Editor_Fixture, TheFirstTickRestoresWhatTheEngineKept)
    EXPECT_EQ (engine ().root_node->load_mode, 1);
 
    editor->timerCallback ();
-   EXPECT_EQ (bar.browser->selections, juce::StringArray ("Quiet Room"));
-   EXPECT_EQ (bar.browser->current_selection, 0);
+   EXPECT_TRUE (bar.browser->selections.contains ("Quiet Room"));
    EXPECT_EQ (bar.browser->get_Current_Selected_char (), "Quiet Room");
    EXPECT_TRUE (bar.browser->modified);
    EXPECT_TRUE (bar.help_shown);
@@ -216,6 +224,7 @@ TEST_F (Editor_Fixture, AHostStateWithHeightAndNameShowsThatNameModified)
 {
    engine ().editor_height = 420;
    engine ().root_node->preset_name = "Kept Name";
+   write_preset ("Kept Name");
    juce::MemoryBlock chunk;
    engine ().State_Save (chunk);
 

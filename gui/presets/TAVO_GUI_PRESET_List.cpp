@@ -1,0 +1,187 @@
+// The preset bar's list of presets and packs, and the favourite star.
+#include "gui/presets/TAVO_GUI_PRESET.h"
+
+#include "core/VELQ_Preset_File.h"
+#include "core/files/AtomicFileWrite.h"
+#include "core/files/BoundedFileRead.h"
+#include "core/files/VELQ_PATHS.h"
+#include "gui/presets/Preset_Order.h"
+#include "gui/presets/TAVO_SG_SELECTOR.h"
+
+#include <cstring>
+
+namespace
+{
+
+const char PRESET_MARK [] = "_PRESET";
+const char END_MARK [] = ":END";
+
+// The preset files directly in the folder and one folder below it; deeper
+// files and hidden ones are not presets of the list.
+void scan_presets (const juce::File &root, juce::Array <juce::File> &files)
+{
+   const int hidden = juce::File::ignoreHiddenFiles;
+   files.addArray (root.findChildFiles (juce::File::findFiles | hidden, false, "*.txt"));
+   for (const juce::File &folder : root.findChildFiles (juce::File::findDirectories | hidden, false))
+      files.addArray (folder.findChildFiles (juce::File::findFiles | hidden, false, "*.txt"));
+}
+
+// The text of a preset file whose text begins with the prefix; empty for
+// anything else (a device, a pipe, too large, unreadable, no header).
+bool read_preset_text (const juce::File &file, const juce::String &prefix, juce::String &text)
+{
+   juce::MemoryBlock bytes;
+   if (_read_file_bounded (file, VELQ_PRESET_MAX_TEXT, bytes) != Bounded_Read::ok)
+      return false;
+   const size_t n = std::strlen (prefix.toRawUTF8 ());
+   if (bytes.getSize () < n || std::memcmp (bytes.getData (), prefix.toRawUTF8 (), n) != 0)
+      return false;
+   text = juce::String::fromUTF8 (static_cast <const char *> (bytes.getData ()), int (bytes.getSize ()));
+   return true;
+}
+
+juce::String tag_text (const juce::String &text)
+{
+   if (text.containsChar ('(') && text.containsChar (')'))
+      return text.fromLastOccurrenceOf ("(", true, false);
+   return {};
+}
+
+} // namespace
+
+void TAVO_GUI_PRESET::refresh_preset_list (char *name)
+{
+   const juce::String previous_path = juce::isPositiveAndBelow (browser->current_selection, preset_paths.size ())
+                                         ? preset_paths [browser->current_selection] : juce::String ();
+   const juce::String wanted = (name == nullptr) ? juce::String ()
+      : juce::String::fromUTF8 (name, int (strnlen (name, PRESET_NAME_SIZE)));
+
+   browser->selections.clear ();
+   browser->selections.minimiseStorageOverheads ();
+   preset_paths.clear ();
+
+   juce::String presets_path;
+   _get_path_VELQ_CURRENT_PLUGIN_Presets (presets_path);
+   const juce::File root (presets_path);
+   juce::Array <juce::File> files;
+   scan_presets (root, files);
+
+   juce::String init_path;
+   juce::StringArray paths;
+   for (const juce::File &file : files)
+   {
+      if (file.getFileNameWithoutExtension ().equalsIgnoreCase ("INIT"))
+         init_path = file.getFullPathName ();
+      else
+         paths.add (file.getFullPathName ());
+   }
+   sort_in_preset_order (paths);
+   if (init_path.isNotEmpty ())
+      paths.insert (0, init_path);
+
+   const juce::String prefix = juce::String::fromUTF8 (design_name, int (strnlen (design_name, DESIGN_NAME_SIZE)))
+                             + PRESET_MARK;
+   const juce::String root_path = root.getFullPathName () + "/";
+   int selected = -1;
+   for (const juce::String &path : paths)
+   {
+      const juce::File file (path);
+      juce::String text;
+      if (! read_preset_text (file, prefix, text))
+         continue;
+
+      const juce::String file_name = file.getFileNameWithoutExtension ();
+      const juce::String rel = path.substring (root_path.length ());
+      juce::String folder_part;
+      if (rel.containsChar ('/'))
+      {
+         const juce::String folder = rel.upToFirstOccurrenceOf ("/", false, false);
+         const juce::String folder_path = root_path + folder + "/";
+         bool taken = false;
+         for (const auto &pack : browser->preset_packs)
+            if ((taken = pack->blind_add_preset (folder, folder_path, file_name)))
+               break;
+         if (! taken)
+         {
+            auto pack = std::make_unique <PRESET_PACK> ();
+            if (pack->blind_add_preset (folder, folder_path, file_name))
+               browser->preset_packs.push_back (std::move (pack));
+         }
+         folder_part = folder + "/";
+      }
+      browser->add_selection (folder_part + file_name, tag_text (text));
+      preset_paths.add (path);
+      // "Lead" names the file directly in the folder, "Pads/Warm" the one in
+      // the pack "Pads".
+      if (wanted.isNotEmpty () && folder_part + file_name == wanted)
+         selected = preset_paths.size () - 1;
+   }
+
+   if (selected >= 0)
+   {
+      browser->current_selection = selected;
+      browser->name_entered = false;
+   }
+   else
+      browser->current_selection = previous_path.isEmpty () ? -1 : preset_paths.indexOf (previous_path);
+   browser->repaint ();
+}
+
+void TAVO_GUI_PRESET::toggle_favourite ()
+{
+   const int index = browser->current_selection;
+   if (! juce::isPositiveAndBelow (index, browser->selections.size ()) || index >= preset_paths.size ())
+      return;
+   const bool v = ! favourite;
+   const juce::String item = browser->selections [index];
+   const juce::String base = item.containsChar ('(') ? item.upToLastOccurrenceOf ("(", false, true) : item;
+
+   juce::String new_item;
+   if (item.containsChar ('(') && item.containsChar (')'))
+   {
+      const juce::String inner = item.fromLastOccurrenceOf ("(", false, true).upToLastOccurrenceOf (")", false, true);
+      if (inner.length () != 3)
+      {
+         favourite = v;
+         repaint ();
+         return;
+      }
+      new_item = base + "(" + inner.substring (0, 2) + (v ? "1" : "0") + ")";
+   }
+   else
+      new_item = base + (v ? "(A01)" : "(A00)");
+
+   // Only a headed text with its end mark is rewritten, split as the
+   // preset reader splits it: the tag goes into the stored name alone.
+   const juce::File file (preset_paths [index]);
+   juce::MemoryBlock bytes;
+   if (_read_file_bounded (file, VELQ_PRESET_MAX_TEXT, bytes) != Bounded_Read::ok)
+      return;
+   const char *text = static_cast <const char *> (bytes.getData ());
+   const size_t size = bytes.getSize ();
+   const juce::String prefix = juce::String::fromUTF8 (design_name, int (strnlen (design_name, DESIGN_NAME_SIZE)))
+                             + PRESET_MARK;
+   const char *first = static_cast <const char *> (std::memchr (text, ':', size));
+   if (first == nullptr || size_t (first - text) != std::strlen (prefix.toRawUTF8 ())
+       || std::memcmp (text, prefix.toRawUTF8 (), size_t (first - text)) != 0)
+      return;
+   const char *second = static_cast <const char *> (std::memchr (first + 1, ':', size_t (text + size - first - 1)));
+   const size_t mark = std::strlen (END_MARK);
+   if (second == nullptr || size_t (text + size - second) < mark || std::memcmp (second, END_MARK, mark) != 0)
+      return;
+
+   const size_t kept = size_t (second - text) + mark;
+   const juce::String old_name = item.containsChar ('/') ? item.fromLastOccurrenceOf ("/", false, false) : item;
+   const juce::String new_name = new_item.containsChar ('/') ? new_item.fromLastOccurrenceOf ("/", false, false)
+                                                             : new_item;
+   const juce::String stored = juce::String::fromUTF8 (text + kept, int (size - kept)).replace (old_name, new_name, true);
+   juce::MemoryBlock rewritten (text, kept);
+   rewritten.append (stored.toRawUTF8 (), stored.getNumBytesAsUTF8 ());
+   if (! _write_file_atomically (file, rewritten.getData (), rewritten.getSize ()))
+      return;
+
+   browser->selections.set (index, new_item);
+   favourite = v;
+   browser->repaint ();
+   repaint ();
+}

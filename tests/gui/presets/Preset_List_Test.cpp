@@ -1,0 +1,190 @@
+#include "gui/presets/TAVO_GUI_PRESET.h"
+
+#include "core/files/VELQ_PATHS.h"
+
+#include "gui/presets/Preset_Order.h"
+#include "gui/presets/TAVO_SG_SELECTOR.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempUserFolder.h"
+#include "support/gui/Fake_Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace
+{
+
+const juce::String HEADER = "VELQ Variz Vostane_PRESET:";
+const juce::String BODY = "UEsDBBQAAAAIAwarmWARMbase64+/=";
+
+struct List_Fixture : public ::testing::Test
+{
+   List_Fixture ()
+   {
+      std::strcpy (bar.design_name, "VELQ Variz Vostane");
+      juce::String path;
+      _get_path_VELQ_CURRENT_PLUGIN_Presets (path);
+      presets = juce::File (path);
+   }
+
+   void preset (const juce::String &relative, const juce::String &stored)
+   {
+      const juce::File f = presets.getChildFile (relative);
+      ASSERT_TRUE (f.getParentDirectory ().createDirectory ());
+      ASSERT_TRUE (f.replaceWithText (HEADER + BODY + ":END" + stored));
+   }
+
+   void refresh (const char *name = nullptr)
+   {
+      juce::HeapBlock <char> copy;
+      if (name != nullptr)
+      {
+         copy.calloc (std::strlen (name) + 1);
+         std::strcpy (copy, name);
+      }
+      bar.refresh_preset_list (copy);
+   }
+
+   const juce::StringArray &items () const { return bar.browser->selections; }
+
+   velq_test::TempUserFolder user;
+   velq_test::Fake_Platform fakes;
+   TAVO_GUI_PRESET bar { fakes.platform () };
+   juce::File presets;
+};
+
+} // namespace
+
+
+TEST (Preset_Order, SortsByNameNumbersAsText)
+{
+   juce::StringArray names { "/p/Bass 2.txt", "/p/bass 10.txt", "/p/Bass.txt", "/p/Alpha-0.txt" };
+   sort_in_preset_order (names);
+   EXPECT_EQ (names, juce::StringArray ({ "/p/Alpha-0.txt", "/p/Bass.txt", "/p/bass 10.txt", "/p/Bass 2.txt" }));
+   EXPECT_EQ (preset_order_key ("Bass"), "Bass 0");
+   EXPECT_EQ (preset_order_key ("x/Bass 00.TXT"), "Bass 00 0");
+   EXPECT_EQ (preset_order_key ("Bass 99999999999999999999"), "Bass 99999999999999999999");
+}
+
+TEST_F (List_Fixture, ListsHeadedPresetsInitFirstWithTheirTags)
+{
+   preset ("Bass.txt", "Bass");
+   preset ("bass 10.txt", "bass 10");
+   preset ("Bass 2.txt", "Bass 2");
+   preset ("INIT.txt", "INIT");
+   preset ("Lead.txt", "Lead(C11)");
+   ASSERT_TRUE (presets.getChildFile ("ReadMe.txt").replaceWithText ("Read me (please)"));
+   ASSERT_TRUE (presets.getChildFile ("Deep/Er/Hidden.txt").create ());
+   preset ("Deep/Er/Deeper.txt", "Deeper");
+   preset (".Hidden.txt", "Hidden");
+   refresh ();
+   EXPECT_EQ (items (), juce::StringArray ({ "INIT", "Bass", "bass 10", "Bass 2", "Lead(C11)" }));
+   EXPECT_EQ (bar.preset_paths [4], presets.getChildFile ("Lead.txt").getFullPathName ());
+   EXPECT_TRUE (bar.browser->preset_packs.empty ());
+}
+
+TEST_F (List_Fixture, PresetsInFoldersFormPacks)
+{
+   preset ("Pads/Warm.txt", "Warm(A01)");
+   preset ("Pads/Soft.txt", "Soft");
+   preset ("Warm.txt", "Warm");
+   refresh ();
+   refresh ();
+   // "Warm" twice: equal keys, either order.
+   juce::StringArray sorted = items ();
+   sorted.sort (false);
+   EXPECT_EQ (sorted, juce::StringArray ({ "Pads/Soft", "Pads/Warm(A01)", "Warm" }));
+   EXPECT_EQ (items () [0], "Pads/Soft");
+   ASSERT_EQ (bar.browser->preset_packs.size (), 1u);
+   const PRESET_PACK &pack = *bar.browser->preset_packs [0];
+   EXPECT_EQ (pack.name, "Pads");
+   EXPECT_EQ (pack.path, presets.getFullPathName () + "/Pads/");
+   EXPECT_EQ (pack.presets, juce::StringArray ({ "Soft", "Warm" }));
+
+   // A name selects its folder's file only: "Warm" is the top one.
+   refresh ("Warm");
+   EXPECT_EQ (bar.preset_paths [bar.browser->current_selection], presets.getChildFile ("Warm.txt").getFullPathName ());
+   refresh ("Pads/Warm");
+   EXPECT_EQ (items () [bar.browser->current_selection], "Pads/Warm(A01)");
+   // Without a name the same file stays current, also when the list moves.
+   preset ("Aaa.txt", "Aaa");
+   refresh ();
+   EXPECT_EQ (items () [bar.browser->current_selection], "Pads/Warm(A01)");
+   ASSERT_TRUE (presets.getChildFile ("Pads/Warm.txt").deleteFile ());
+   refresh ();
+   EXPECT_EQ (bar.browser->current_selection, -1);
+}
+
+TEST_F (List_Fixture, DevicesAndPipesAreNotListed)
+{
+   preset ("Bass.txt", "Bass");
+   ASSERT_EQ (::symlink ("/dev/zero", presets.getChildFile ("Zero.txt").getFullPathName ().toRawUTF8 ()), 0);
+   ASSERT_EQ (::mkfifo (presets.getChildFile ("Pipe.txt").getFullPathName ().toRawUTF8 (), 0600), 0);
+   ASSERT_EQ (::symlink (presets.getFullPathName ().toRawUTF8 (),
+                         presets.getChildFile ("Loop").getFullPathName ().toRawUTF8 ()), 0);
+   refresh ();
+   EXPECT_EQ (items (), juce::StringArray ({ "Bass", "Loop/Bass" }));
+}
+
+TEST_F (List_Fixture, TheStarTagsItemAndStoredName)
+{
+   const juce::String body = "UEsDBBQAAAAIAWarmwarmWARM+/=";
+   ASSERT_TRUE (presets.getChildFile ("Warm.txt").replaceWithText (HEADER + body + ":END" + "Warm"));
+   preset ("Lead.txt", "Lead(C11)");
+   preset ("Live (take 2).txt", "Live (take 2)(x)");
+   refresh ("Warm");
+   ASSERT_EQ (items () [bar.browser->current_selection], "Warm");
+
+   bar.toggle_favourite ();
+   EXPECT_TRUE (bar.favourite);
+   EXPECT_EQ (items () [bar.browser->current_selection], "Warm(A01)");
+   EXPECT_EQ (presets.getChildFile ("Warm.txt").loadFileAsString (), HEADER + body + ":END" + "Warm(A01)");
+   bar.toggle_favourite ();
+   EXPECT_EQ (presets.getChildFile ("Warm.txt").loadFileAsString (), HEADER + body + ":END" + "Warm(A00)");
+
+   refresh ("Lead");
+   bar.favourite = true;
+   bar.toggle_favourite ();
+   EXPECT_EQ (items () [bar.browser->current_selection], "Lead(C10)");
+   EXPECT_EQ (presets.getChildFile ("Lead.txt").loadFileAsString (), HEADER + BODY + ":END" + "Lead(C10)");
+
+   refresh ("Live (take 2)");
+   const juce::String before = presets.getChildFile ("Live (take 2).txt").loadFileAsString ();
+   const juce::String item = items () [bar.browser->current_selection];
+   bar.toggle_favourite ();
+   EXPECT_EQ (items () [bar.browser->current_selection], item);
+   EXPECT_EQ (presets.getChildFile ("Live (take 2).txt").loadFileAsString (), before);
+}
+
+TEST_F (List_Fixture, AFailedStarChangesNothing)
+{
+   preset ("Warm.txt", "Warm");
+   refresh ("Warm");
+   const juce::File file = presets.getChildFile ("Warm.txt");
+   const juce::String text = file.loadFileAsString ();
+   {
+      const velq_test::FileSizeLimit limit (8);
+      bar.toggle_favourite ();
+   }
+   EXPECT_FALSE (bar.favourite);
+   EXPECT_EQ (items () [0], "Warm");
+   EXPECT_EQ (file.loadFileAsString (), text);
+
+   // No end mark: not rewritten.
+   ASSERT_TRUE (file.replaceWithText (HEADER + BODY + "Warm"));
+   bar.toggle_favourite ();
+   EXPECT_EQ (items () [0], "Warm");
+   EXPECT_EQ (file.loadFileAsString (), HEADER + BODY + "Warm");
+
+   // Gone, or no current item.
+   ASSERT_TRUE (file.deleteFile ());
+   bar.toggle_favourite ();
+   EXPECT_FALSE (file.exists ());
+   bar.browser->current_selection = 5;
+   bar.toggle_favourite ();
+   EXPECT_FALSE (bar.favourite);
+}
