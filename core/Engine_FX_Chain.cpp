@@ -363,9 +363,10 @@ void Engine_FX_Chain::process_Stereo (juce::AudioPlayHead::CurrentPositionInfo *
                                       int *slice_scratch, bool *follow_transport, juce::MidiBuffer &midi,
                                       int start_sample, int sample_count, std::vector <WTS_Structure *> *requests, int latency_)
 {
-   // A slice right after the previous one of the same host block, with no
-   // generator written in between, finds the chains as that one left them.
-   slice_follows = start_sample > 0 && start_sample == next_slice_start && ! written_between_slices;
+   // A slice right after the previous one, of the same host block or (as
+   // the block found) of the previous one, with no generator written in
+   // between, finds the chains as that one left them.
+   slice_follows = (start_sample > 0 ? start_sample == next_slice_start : block_follows) && ! written_between_slices;
    written_between_slices = false;
    next_slice_start = start_sample + sample_count;
    SG_Process_execute_node (position, left, right, slice_scratch, sample_count, requests);
@@ -378,6 +379,7 @@ void Engine_FX_Chain::process_Stereo (juce::AudioPlayHead::CurrentPositionInfo *
    {
       if (child != nullptr)
       {
+         child->block_follows = block_follows;
          child->process_Stereo (position, left, right, side_left, side_right, dry_left, dry_right, slice_scratch,
                                 follow_transport, midi, start_sample, sample_count, requests, latency_);
       }

@@ -242,9 +242,13 @@ public:
    int meter_display = 0;
    int editor_value = 0;
    bool modulation_reset = false;
-   // Set by the audio block when it writes to generators between two slices
-   // of a host block; the next slice then looks at every resting chain again.
+   // Set by whatever writes to generators between two slices (the audio
+   // block's analysis, a host value, a loaded preset); the next slice then
+   // looks at every resting chain again.
    bool written_between_slices = false;
+   // Set by the audio block before its first slice: nothing was written to
+   // the chains since the previous block's last slice.
+   bool block_follows = false;
    bool morph_gesture = false;
    bool editor_active = false;
    int editor_ID_RK = -1;

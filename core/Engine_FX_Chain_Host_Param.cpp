@@ -232,6 +232,7 @@ void Engine_FX_Chain::HOST_PARAM_create_vector ()
 
 void Engine_FX_Chain::HOST_PARAM_update_all_values_after_preset_Load ()
 {
+   written_between_slices = true;
    Clear_Buffer_After_Load_Preset ();
    if (HOST_PARAM == nullptr)
    {
@@ -275,6 +276,7 @@ void Engine_FX_Chain::HOST_PARAM_update_all_values_after_preset_Load ()
 
 void Engine_FX_Chain::HOST_PARAM_apply_value (TAVO_HOST_PARAM &record, float value)
 {
+   written_between_slices = true;
    record.last_value = value;
    const int k = record.master_index;
    if (k < 0 || size_t (k) >= MASTER_SG_CHAIN.size () || MASTER_SG_CHAIN [size_t (k)] == nullptr)

@@ -69,6 +69,7 @@ void Engine_FX_Chain::fill_XML_TAVO_PRESET (juce::XmlElement *parent, int editor
 
 void Engine_FX_Chain::Load_XML_TAVO_PRESET (const juce::XmlElement *preset_data, bool apply_load_mode)
 {
+   written_between_slices = true;
    if (preset_data == nullptr)
    {
       return;

@@ -125,6 +125,8 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
    for (int ch = std::max (input_channels, 0); ch < buffer.getNumChannels (); ++ch)
       buffer.clear (ch, 0, n);
 
+   const bool as_left = chains_as_left;
+   chains_as_left = false;
    const bool gap = Exchange_Block_Gap (block_clock ());
    if (Exchange_Is_Suspended ())
    {
@@ -132,16 +134,20 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
       return;
    }
    Exchange_Block_Begin ();
+   const uint32_t claims = outside_claims.load (std::memory_order_relaxed);
+   const bool untouched = as_left && claims == claims_seen;
+   claims_seen = claims;
    HOST_PARAM_Poll (gap, host_bypass);
-   COMMAND_Process_Messages ();
+   const bool commanded = COMMAND_Process_Messages ();
 
    Block_Read_Position ();
-   Block_Resynchronise (gap);
+   const bool steady = Block_Resynchronise (gap);
    previous_position = current_position;
    resync_pending.store (false);
    if (! follow_transport)
       current_position.isPlaying = true;
 
+   bool fed = shape_editor_open;
    if (shape_editor_open)
    {
       root_node->SG_EDITOR_SGC_Global_Update_to_GUI (edited_ID_RK, edited_ID_LV, edited_ID_SG);
@@ -153,9 +159,11 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
       {
          Editor_Timed_Feed ();
          last_feed_time = now;
+         fed = true;
       }
    }
 
+   const bool quiet = untouched && ! commanded && steady && ! fed && midi.isEmpty ();
    MIDI_Note_Input (midi);
    if (! MIDI_thru_switch.load ())
       midi.clear ();
@@ -166,6 +174,7 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
       zero_non_finite (buffer.getWritePointer (1), n);
       if (! follow_transport)
          last_sample_position = current_position.timeInSamples;
+      root_node->block_follows = quiet;
       if (n <= SLICE)
       {
          TAVO_processBlock_SUB (&current_position, buffer, midi, 0, n);
@@ -184,6 +193,7 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
          for (int i = 0; i < n; ++i)
             x [i] = std::isnan (x [i]) ? 0.f : std::clamp (x [i], -1.f, 1.f);
       }
+      chains_as_left = true;
    }
    Exchange_Block_End ();
 }
@@ -232,7 +242,7 @@ void TAVO_Engine_Block::Block_Read_Position ()
    p.isPlaying = true;
 }
 
-void TAVO_Engine_Block::Block_Resynchronise (bool gap)
+bool TAVO_Engine_Block::Block_Resynchronise (bool gap)
 {
    bool clear = root_node->resync_request;
    root_node->resync_request = false;
@@ -244,6 +254,8 @@ void TAVO_Engine_Block::Block_Resynchronise (bool gap)
                     && prev.timeInSeconds <= cur.timeInSeconds;
    const bool jump = onward ? (cur.isPlaying && ! prev.isPlaying) : true;
    root_node->update_Sync (jump || clear, clear);
+   return ! jump && ! clear && cur.isPlaying == prev.isPlaying && cur.timeSigNumerator == prev.timeSigNumerator
+       && cur.timeSigDenominator == prev.timeSigDenominator;
 }
 
 void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
@@ -414,6 +426,7 @@ void TAVO_Engine_Block::TAVO_processBlock_SUB (juce::AudioPlayHead::CurrentPosit
       std::fill (left, left + count, 0.f);
       std::fill (right, right + count, 0.f);
       root.Reset_DSP_State ();
+      root.written_between_slices = true;
       non_finite_seen.store (true);
    }
 

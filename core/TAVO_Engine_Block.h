@@ -51,7 +51,9 @@ protected:
 
 private:
    void Block_Read_Position ();
-   void Block_Resynchronise (bool gap);
+   // Returns whether the transport went on as before: no jump, no clear,
+   // the same tempo, time signature and play state.
+   bool Block_Resynchronise (bool gap);
    void HOST_PARAM_Poll (bool resync, bool host_bypass);
    void Editor_Timed_Feed ();
    void Editor_Feed_Generator (SG &g);
@@ -59,4 +61,11 @@ private:
    void Display_Data_Post (WTS_Structure &request);
    void Analysis_Write (WTS_Structure &request);
    void Meter_Post (int code, double &meter_time, const float *left, const float *right, long count, int which);
+
+   // The previous block ran every slice of the slot tree, and the outside
+   // claims counted up to then: a block that finds both unchanged, and
+   // writes nothing before its first slice, finds the modulation chains as
+   // that slice left them.
+   bool chains_as_left = false;
+   uint32_t claims_seen = 0;
 };

@@ -26,9 +26,10 @@ int TAVO_Engine_Commands::current_shape (const SG &g)
    return SG_get_Shape_Index (g.data->SGC_GUI_CURRENT_IN [SGC_MORPH], int (g.SG_LFO_SHAPE.size ()));
 }
 
-void TAVO_Engine_Commands::COMMAND_Process_Messages ()
+bool TAVO_Engine_Commands::COMMAND_Process_Messages ()
 {
    // Handlers only append to other lists, never to this one.
+   bool ran = false;
    const size_t n = inbound_list.size ();
    for (size_t i = 0; i < n; ++i)
    {
@@ -38,11 +39,13 @@ void TAVO_Engine_Commands::COMMAND_Process_Messages ()
          continue;
       }
       COMMAND_Run (*r);
+      ran = true;
       // What the handler did not keep goes now, not with the record.
       r->free_payload ();
       r->free_text ();
       r->pending = false;
    }
+   return ran;
 }
 
 SG *TAVO_Engine_Commands::COMMAND_Target (const COMMAND_POST &r) const

@@ -20,7 +20,8 @@ public:
    // order, and marks it handled; records of other codes stay pending. The
    // records stay in the list for the next exchange. Called by the block
    // with the exchange claimed.
-   void COMMAND_Process_Messages ();
+   // Returns whether any record was run.
+   bool COMMAND_Process_Messages ();
 
    // The engine's part of opening the editor: the restored editor height,
    // load mode -1, the open shape editor's generator (523), shape (532) and

@@ -39,7 +39,15 @@ TAVO_Engine_Exchange::~TAVO_Engine_Exchange ()
 bool TAVO_Engine_Exchange::Exchange_Try_Claim (int owner)
 {
    int expected = EXCHANGE_IDLE;
-   return _state.compare_exchange_strong (expected, owner, std::memory_order_acquire, std::memory_order_relaxed);
+   if (! _state.compare_exchange_strong (expected, owner, std::memory_order_acquire, std::memory_order_relaxed))
+   {
+      return false;
+   }
+   if (owner != EXCHANGE_AUDIO)
+   {
+      outside_claims.fetch_add (1, std::memory_order_relaxed);
+   }
+   return true;
 }
 
 void TAVO_Engine_Exchange::Exchange_Claim (int owner)

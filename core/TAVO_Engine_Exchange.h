@@ -88,6 +88,9 @@ public:
    std::atomic <bool> audio_idle_flag { false };
    // The millisecond counter when the last audio block began.
    std::atomic <uint32_t> last_block_time { 0 };
+   // Counts every claim by another owner than the audio block: whatever
+   // writes to the engine from outside a block claims the state first.
+   std::atomic <uint32_t> outside_claims { 0 };
 
 protected:
    // Asked under the framework's active-editor lock.

@@ -62,7 +62,7 @@ void  LookAheadLine::clear_buffers ()
 
 
 
-void  LookAheadLine::process_block (float buf_ptr [], int nbr_spl)
+void  LookAheadLine::process_run (float buf_ptr [], int nbr_spl)
 {
    assert (_len > 0);
    assert (buf_ptr != nullptr || nbr_spl == 0);

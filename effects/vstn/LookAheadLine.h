@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace mfx
@@ -21,10 +23,22 @@ public:
    // Silent again, from its start; keeps the length.
    void           clear_buffers ();
 
-   // In place; needs a length above 0.
-   void           process_block (float buf_ptr [], int nbr_spl);
+   // In place; needs a length above 0. A host block of one sample costs
+   // no call.
+   void           process_block (float buf_ptr [], int nbr_spl)
+   {
+      if (nbr_spl == 1)
+      {
+         std::swap (buf_ptr [0], _ring [std::size_t (_pos)]);
+         _pos = (_pos + 1 < _len) ? _pos + 1 : 0;
+         return;
+      }
+      process_run (buf_ptr, nbr_spl);
+   }
 
 private:
+   void           process_run (float buf_ptr [], int nbr_spl);
+
    std::vector <float>
                   _ring;
    int            _len = 0;

@@ -4,6 +4,8 @@
 #include "support/TempUserFolder.h"
 #include "support/TestSignals.h"
 
+#include "core/COMMAND_POST.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
@@ -59,12 +61,40 @@ void automate (Processor_Stand_In &p, double t, int &last_step)
       p.set_param (PARAM_NOISE_GATE, gate);
 }
 
+// Every 0.3 s, in turn: the host restores the state saved at 0.2 s, or the
+// editor asks the engine to read the host's values again (a host value
+// moved since, unseen by the poll until that block).
+void write_from_outside (Processor_Stand_In &p, double t, int &last_step, juce::MemoryBlock &state)
+{
+   const int step = int (t / 0.3);
+   if (step == last_step)
+      return;
+   last_step = step;
+   if (state.isEmpty ())
+   {
+      if (t >= 0.2)
+         p.State_Save (state);
+      return;
+   }
+   if (step % 2 == 0)
+   {
+      p.State_Restore (state.getData (), int (state.getSize ()));
+      return;
+   }
+   p.param (0).setValue (float (0.2 + 0.05 * (step % 5)));
+   auto *r = new COMMAND_POST;
+   r->sender = true;
+   r->code = CMD_ENGINE_READ_HOST_PARAMS;
+   p.inbound_list.push_back (r);
+   p.editor.store (true);
+}
+
 } // namespace
 
 std::string Stream_Case::name () const
 {
    return std::string (noise ? "noise" : "signal") + "_" + std::to_string (int (rate)) + "_b" + std::to_string (block)
-        + (automation ? "_auto" : "_fixed") + (playing ? "_playing" : "_stopped");
+        + (automation ? "_auto" : "_fixed") + (playing ? "_playing" : "_stopped") + (outside ? "_outside" : "");
 }
 
 std::vector <float> run_stream (const Stream_Case &c)
@@ -84,6 +114,8 @@ std::vector <float> run_stream (const Stream_Case &c)
    double ppq = 0.0;
    double ms = 0.0;
    int last_step = -1;
+   int last_outside = -1;
+   juce::MemoryBlock state;
    static const double tempi [4] = { 120.0, 93.5, 140.0, 77.0 };
    for (int pos = 0; pos < n; pos += c.block)
    {
@@ -97,10 +129,14 @@ std::vector <float> run_stream (const Stream_Case &c)
       head.info.setPpqPosition (ppq);
       if (c.automation)
          automate (p, t, last_step);
+      if (c.outside)
+         write_from_outside (p, t, last_outside, state);
 
       juce::AudioBuffer <float> view (signal.getArrayOfWritePointers (), 2, pos, len);
       midi.clear ();
       p.run (view, midi);
+      // An editor lives only for the block that runs its command.
+      p.editor.store (false);
 
       if (c.playing)
          ppq += double (len) / c.rate * bpm / 60.0;

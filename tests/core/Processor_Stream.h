@@ -18,6 +18,9 @@ struct Stream_Case
    int block = 64;
    bool automation = false;
    bool playing = false;
+   // Writes from outside the blocks: host states restored and editor
+   // commands that reread the host's values.
+   bool outside = false;
    double seconds = 10.0;
 
    std::string name () const;
