@@ -28,10 +28,13 @@ void Juce_Dialogs::ok_cancel (const juce::String &title, const juce::String &tex
       }));
 }
 
-void Juce_Dialogs::popup_menu (const juce::PopupMenu &menu, std::function <void (int)> done)
+void Juce_Dialogs::popup_menu (const juce::PopupMenu &menu, std::function <void (int)> done, juce::Component *target)
 {
    juce::PopupMenu shown (menu);
-   shown.showMenuAsync (juce::PopupMenu::Options (), [done = std::move (done)] (int result) {
+   juce::PopupMenu::Options options;
+   if (target != nullptr)
+      options = options.withTargetComponent (target).withMinimumWidth (target->getWidth ());
+   shown.showMenuAsync (options, [done = std::move (done)] (int result) {
       if (done)
          done (result);
    });

@@ -18,8 +18,10 @@ public:
    virtual void message_box (const juce::String &title, const juce::String &text, std::function <void ()> done) = 0;
    // OK and Cancel; done gets true for OK.
    virtual void ok_cancel (const juce::String &title, const juce::String &text, std::function <void (bool)> done) = 0;
-   // The menu at the pointer; done gets the chosen item's id, 0 when dismissed.
-   virtual void popup_menu (const juce::PopupMenu &menu, std::function <void (int)> done) = 0;
+   // The menu at the pointer, or attached to target and at least as wide;
+   // done gets the chosen item's id, 0 when dismissed.
+   virtual void popup_menu (const juce::PopupMenu &menu, std::function <void (int)> done,
+                            juce::Component *target = nullptr) = 0;
    // Opens one or more files; done gets them, none when cancelled.
    virtual void choose_files (const juce::String &title, const juce::File &folder, const juce::String &patterns,
                               std::function <void (const juce::Array <juce::File> &)> done) = 0;
@@ -34,7 +36,8 @@ public:
 
    void message_box (const juce::String &title, const juce::String &text, std::function <void ()> done) override;
    void ok_cancel (const juce::String &title, const juce::String &text, std::function <void (bool)> done) override;
-   void popup_menu (const juce::PopupMenu &menu, std::function <void (int)> done) override;
+   void popup_menu (const juce::PopupMenu &menu, std::function <void (int)> done,
+                    juce::Component *target = nullptr) override;
    void choose_files (const juce::String &title, const juce::File &folder, const juce::String &patterns,
                       std::function <void (const juce::Array <juce::File> &)> done) override;
 

@@ -195,7 +195,7 @@ void TAVO_SG_SELECTOR::mouseDown (const juce::MouseEvent &)
       platform.dialogs.popup_menu (build_preset_menu ().to_popup_menu (), [self] (int id) {
          if (self != nullptr)
             self->preset_menu_chosen (id);
-      });
+      }, this);
    }
 }
 

@@ -90,6 +90,8 @@ TEST_F (Browser_Fixture, TheMenuListsAllPresetsAndSortedPacks)
                                          &selector, &selector, juce::Time (), {}, juce::Time (), 1, false));
    ASSERT_EQ (fakes.dialogs.calls.size (), 1u);
    EXPECT_TRUE (fakes.dialogs.calls [0].items.contains ("All Presets (12)"));
+   // Attached to the selector, at least as wide as it.
+   EXPECT_EQ (fakes.dialogs.calls [0].target, &selector);
    fakes.dialogs.answer_all ();
    EXPECT_EQ (selector.selection_code, 4);
    EXPECT_EQ (selector.current_selection, 4);

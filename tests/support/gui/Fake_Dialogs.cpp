@@ -22,9 +22,10 @@ void Fake_Dialogs::ok_cancel (const juce::String &title, const juce::String &tex
    });
 }
 
-void Fake_Dialogs::popup_menu (const juce::PopupMenu &menu, std::function <void (int)> done)
+void Fake_Dialogs::popup_menu (const juce::PopupMenu &menu, std::function <void (int)> done, juce::Component *target)
 {
    Call call { Kind::popup_menu, {}, {}, {}, {} };
+   call.target = target;
    for (juce::PopupMenu::MenuItemIterator it (menu); it.next ();)
    {
       call.items.add (it.getItem ().text);

@@ -30,11 +30,14 @@ public:
       // Pop-up menus: the items' texts and ids, in order.
       juce::StringArray items;
       juce::Array <int> ids;
+      // Pop-up menus: the component the menu is attached to, if any.
+      juce::Component *target = nullptr;
    };
 
    void message_box (const juce::String &title, const juce::String &text, std::function <void ()> done) override;
    void ok_cancel (const juce::String &title, const juce::String &text, std::function <void (bool)> done) override;
-   void popup_menu (const juce::PopupMenu &menu, std::function <void (int)> done) override;
+   void popup_menu (const juce::PopupMenu &menu, std::function <void (int)> done,
+                    juce::Component *target = nullptr) override;
    void choose_files (const juce::String &title, const juce::File &folder, const juce::String &patterns,
                       std::function <void (const juce::Array <juce::File> &)> done) override;
 
