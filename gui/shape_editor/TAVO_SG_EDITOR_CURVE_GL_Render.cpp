@@ -13,11 +13,16 @@ using V = TAVO_SG_EDITOR_CURVE_GL;
 using S = Curve_View_Snapshot;
 // The snapshot copies the zone fades and tiles by index.
 static_assert (S::NBR_ZONES == V::NBR_ZONE_MARKS && S::NBR_TILES == V::NBR_TILES);
-static_assert (S::LEFT_EDGE == V::ZM_LEFT_EDGE && S::RIGHT_EDGE == V::ZM_RIGHT_EDGE
-               && S::MOVE_OR_COPY == V::ZM_MOVE_OR_COPY && S::MOVE == V::ZM_MOVE && S::COPY == V::ZM_COPY
-               && S::EXPAND_LEFT == V::ZM_EXPAND_LEFT && S::EXPAND_RIGHT == V::ZM_EXPAND_RIGHT
-               && S::REPEAT_LEFT == V::ZM_REPEAT_LEFT && S::REPEAT_RIGHT == V::ZM_REPEAT_RIGHT
-               && S::OP_RUNNING == V::ZM_OP_RUNNING);
+static_assert (int (S::LEFT_EDGE) == int (V::ZM_LEFT_EDGE)
+               && int (S::RIGHT_EDGE) == int (V::ZM_RIGHT_EDGE)
+               && int (S::MOVE_OR_COPY) == int (V::ZM_MOVE_OR_COPY)
+               && int (S::MOVE) == int (V::ZM_MOVE)
+               && int (S::COPY) == int (V::ZM_COPY)
+               && int (S::EXPAND_LEFT) == int (V::ZM_EXPAND_LEFT)
+               && int (S::EXPAND_RIGHT) == int (V::ZM_EXPAND_RIGHT)
+               && int (S::REPEAT_LEFT) == int (V::ZM_REPEAT_LEFT)
+               && int (S::REPEAT_RIGHT) == int (V::ZM_REPEAT_RIGHT)
+               && int (S::OP_RUNNING) == int (V::ZM_OP_RUNNING));
 
 // Alpha bytes of the overlay: 255 a, halves to the even neighbour.
 juce::Colour with_alpha (juce::Colour c, float a)

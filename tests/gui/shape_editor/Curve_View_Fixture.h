@@ -24,13 +24,13 @@ namespace
 
 using shape_test::make_polyline;
 
-int count_of (const std::vector <int> &ids, int id)
+inline int count_of (const std::vector <int> &ids, int id)
 {
    return int (std::count (ids.begin (), ids.end (), id));
 }
 
 // A whole number of steps of 1/n, as far as single precision goes.
-bool on_steps (float v, int n)
+inline bool on_steps (float v, int n)
 {
    return std::fabs (v * float (n) - std::round (v * float (n))) < 1e-3f;
 }
@@ -110,7 +110,7 @@ protected:
 };
 
 // A generator whose shapes are flat lines at the given values.
-std::unique_ptr <SG> generator_of (std::initializer_list <float> levels)
+inline std::unique_ptr <SG> generator_of (std::initializer_list <float> levels)
 {
    auto sg = std::make_unique <SG> ();
    sg->clear_SG_LFO_SHAPE ();

@@ -200,7 +200,9 @@ TEST_F (Shape_Functions, RandomizersRepeatWithTheSeedsAndRestoreTheGrid)
       EXPECT_NE (samples (*pair [0]->edited_shape), first);
       EXPECT_EQ (pair [0]->grid_x, 16);
       if (kind == 1)
+      {
          EXPECT_EQ (pair [0]->repeat_count, -1);
+      }
    }
 
    // A curve without segments stays as it is.
