@@ -11,6 +11,7 @@
 #include <vector>
 
 class TAVO_SHAPE_Short;
+class Surface_Hand_Over;
 class Surface_Shader_Programs;
 struct FFX_Knob_Record;
 struct FFX_Button_Record;
@@ -53,6 +54,9 @@ struct Surface_Frame_Snapshot
    // created on first use.
    FFX_Knob_Record **knob_records = nullptr;
    FFX_Button_Record **button_records = nullptr;
+   // The phase of the surface: a curve view abandons the frame when an
+   // update has started.
+   const Surface_Hand_Over *hand_over = nullptr;
 };
 
 // The plan builder of the surface's frames: pure, no OpenGL. It keeps the
@@ -135,6 +139,16 @@ private:
    // Knob and lit-button records filled in this frame.
    int _knobs = 0;
    int _lit_buttons = 0;
+   // Orb noise and sparkle times: the render thread's own generator.
+   juce::Random _random;
+
+   // One button or grid cell, drawn with the proportion given in place of
+   // aspect and the value v.
+   void plan_button_cell (const FFX_Element &e, float aspect, float v);
+   bool updating () const;
+   // Fills outer outside inner, as up to four strips.
+   void add_ring (Surface_Program program, juce::Rectangle <int> outer, juce::Rectangle <int> inner,
+                  const Shader_Uniforms &uniforms);
 };
 
 // The executor: fills the plan's passes in order on the graphics context

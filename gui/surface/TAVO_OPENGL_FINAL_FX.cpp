@@ -112,6 +112,7 @@ void TAVO_OPENGL_FINAL_FX::render_phase (float scale, juce::Rectangle <int> view
 Surface_Frame_Snapshot TAVO_OPENGL_FINAL_FX::take_snapshot (float scale, juce::Rectangle <int> clip)
 {
    Surface_Frame_Snapshot s;
+   s.hand_over = &hand_over;
    s.elements = FFX_ALL_ELEMENTS;
    s.curves = FFX_CURVES;
    s.clip = clip;
