@@ -1,9 +1,11 @@
 #include "gui/surface/Surface_Frame_Plan.h"
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
+#include "modulation/TAVO_SHAPE_Short.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <set>
@@ -722,4 +724,302 @@ TEST (Surface_Uniforms, EachCallbackSetsItsUniforms)
       // No name twice.
       EXPECT_EQ (names (c.uniforms).size (), c.uniforms.size ()) << c.layer;
    }
+}
+
+namespace
+{
+
+// A knob filling a 0.1 x 0.5 rectangle of the surface.
+FFX_Element &knob (FFX_Element &e, float value)
+{
+   e.FFX_X = 0.2f;
+   e.FFX_Y = 0.25f;
+   e.FFX_W = 0.1f;
+   e.FFX_H = 0.5f;
+   e.FFX_POS_CURRENT_IN = value;
+   e.FFX_POS_FOLLOW_OUT = value;
+   return e;
+}
+
+FFX_Element &button (FFX_Element &e, float value)
+{
+   e.FFX_X = 0.5f;
+   e.FFX_Y = 0.2f;
+   e.FFX_W = 0.2f;
+   e.FFX_H = 0.6f;
+   e.FFX_POS_CURRENT_IN = value;
+   return e;
+}
+
+FFX_Element &curve_view (FFX_Element &e, int type)
+{
+   e.FFX_TYPE = type;
+   e.FFX_X = 0.1f;
+   e.FFX_Y = 0.1f;
+   e.FFX_W = 0.5f;
+   e.FFX_H = 0.8f;
+   set_colour (e, 4, 200.f, 100.f, 50.f, 255.f);
+   return e;
+}
+
+TAVO_SHAPE_SEGMENT_Short *segment (float x1, float y1, float x2, float y2)
+{
+   auto *s = new TAVO_SHAPE_SEGMENT_Short;
+   s->X1 = x1;
+   s->Y1 = y1;
+   s->CX = 0.5f;
+   s->CY = 0.5f;
+   s->X2 = x2;
+   s->Y2 = y2;
+   return s;
+}
+
+float centre_x (const Surface_Pass &p)
+{
+   return float (p.area.getX ()) + float (p.area.getWidth ()) / 2.f;
+}
+
+} // namespace
+
+TEST_F (Frame, SteppedKnobSnapsItsValueAndAngle)
+{
+   FFX_Element &e = knob (add (FFX_TYPE_KNOB), 0.3f);
+   e.FFX_PARAM [48] = 0.05f;   // 5 steps
+   ASSERT_TRUE (run ());
+   ASSERT_NE (knobs [0], nullptr);
+   EXPECT_NEAR (knobs [0]->value [11], 0.75f * PI - 1.5f * PI * 0.25f, TOLERANCE);
+   EXPECT_NEAR (knobs [0]->value [13], 0.25f, TOLERANCE);
+   EXPECT_NEAR (value (passes_of (Surface_Program::Knob_Body).at (0)->uniforms, "av"), 0.75f * PI - 1.5f * PI * 0.25f,
+                TOLERANCE);
+
+   e.FFX_PARAM [48] = 0.02f;   // two steps: not stepped
+   ASSERT_TRUE (run ());
+   EXPECT_NEAR (knobs [0]->value [11], 0.75f * PI - 1.5f * PI * 0.3f, TOLERANCE);
+   EXPECT_NEAR (knobs [0]->value [13], 0.3f, TOLERANCE);
+}
+
+TEST_F (Frame, BandKnobShowsTheBandAndNeverWritesItsRadius)
+{
+   FFX_Element &e = knob (add (FFX_TYPE_KNOB), 0.3f);
+   std::snprintf (e.FFX_NAME, sizeof (e.FFX_NAME), "Gain:WTSAL3:");
+   e.FFX_PARAM [17] = 0.8f;
+   Surface_Frame_Snapshot s = snapshot ();
+   s.WTSAL_values [3] [0] = 0.5f;
+   s.WTSAL_values [3] [2] = 0.7f;
+   for (int frame = 0; frame < 20; ++frame)
+      ASSERT_TRUE (planner.plan (s, plan));
+   EXPECT_NEAR (knobs [0]->value [13], 0.7f, TOLERANCE);
+   // Radius term 0.8 + 0.5 held at 1; no steps, so no single light.
+   EXPECT_NEAR (knobs [0]->value [15], 1.f * 0.1f + 0.01f, TOLERANCE);
+   EXPECT_EQ (e.FFX_PARAM [17], 0.8f);
+}
+
+TEST_F (Frame, AnimationOffKeepsOnlyThePointerLines)
+{
+   for (int k = 0; k < 2; ++k)
+      knob (add (FFX_TYPE_KNOB), 0.5f).FFX_PARAM [10] = 1.f;
+   Surface_Frame_Snapshot s = snapshot ();
+   ASSERT_TRUE (planner.plan (s, plan));
+   EXPECT_EQ (passes_of (Surface_Program::Knob_Shadow).size (), 2u);
+   EXPECT_EQ (passes_of (Surface_Program::Knob_Orb).size (), 2u);
+   EXPECT_EQ (passes_of (Surface_Program::Knob_Line).size (), 2u);
+
+   s.show_animation = false;
+   ASSERT_TRUE (planner.plan (s, plan));
+   EXPECT_TRUE (passes_of (Surface_Program::Knob_Shadow).empty ());
+   EXPECT_TRUE (passes_of (Surface_Program::Knob_Orb).empty ());
+   EXPECT_EQ (passes_of (Surface_Program::Knob_Line).size (), 2u);
+   // The orbs and lines come after every element.
+   const std::vector <Surface_Program> order = programs ();
+   EXPECT_EQ (order.back (), Surface_Program::Knob_Line);
+}
+
+TEST_F (Frame, PointerLineBoxHoldsThePointer)
+{
+   FFX_Element &e = knob (add (FFX_TYPE_KNOB), 0.f);
+   e.FFX_PARAM [12] = 0.f;
+   e.FFX_PARAM [13] = 1.f;
+   ASSERT_TRUE (run ());
+   const Surface_Pass &body = *passes_of (Surface_Program::Knob_Body).at (0);
+   const Surface_Pass &line = *passes_of (Surface_Program::Knob_Line).at (0);
+   // At value 0 the pointer runs from the centre to the lower left.
+   EXPECT_LT (line.area.getX (), body.area.getCentreX () - 11);
+   EXPECT_GT (line.area.getBottom (), body.area.getCentreY () + 11);
+   EXPECT_LE (line.area.getRight (), body.area.getCentreX () + 12);
+   EXPECT_GE (line.area.getY (), body.area.getCentreY () - 12);
+}
+
+TEST_F (Frame, TickAndParticleCounts)
+{
+   struct Case
+   {
+      float steps, ticks, expected;
+   };
+   const Case cases [] = { { 0.05f, 1.f, 4.f }, { 0.f, 0.5f, 50.f }, { 0.f, 7.f, 100.f }, { 0.05f, 0.5f, 50.f } };
+   FFX_Element &e = knob (add (FFX_TYPE_KNOB), 0.5f);
+   set_colour (e, 9, 255.f, 255.f, 255.f, 255.f);
+   for (const Case &c : cases)
+   {
+      e.FFX_PARAM [48] = c.steps;
+      e.FFX_PARAM [32] = c.ticks;
+      ASSERT_TRUE (run ());
+      const auto ticks = passes_of (Surface_Program::Knob_Ticks);
+      ASSERT_EQ (ticks.size (), 1u);
+      EXPECT_EQ (value (ticks [0]->uniforms, "ndiv"), c.expected) << c.steps << " " << c.ticks;
+   }
+   e.FFX_PARAM [32] = 0.f;
+   e.FFX_PARAM [16] = 5.f;
+   ASSERT_TRUE (run ());
+   EXPECT_TRUE (passes_of (Surface_Program::Knob_Ticks).empty ());
+   EXPECT_EQ (knobs [0]->value [14], 152.f);
+}
+
+TEST_F (Frame, ButtonBodyAndGlowFollowTheValue)
+{
+   struct Case
+   {
+      float v;
+      size_t bodies, glows;
+   };
+   const Case cases [] = { { 0.5f, 1, 1 }, { 0.f, 1, 0 }, { 1.f, 0, 1 } };
+   FFX_Element &e = button (add (FFX_TYPE_BUTTON), 0.f);
+   for (const Case &c : cases)
+   {
+      e.FFX_POS_CURRENT_IN = c.v;
+      ASSERT_TRUE (run ());
+      const auto bodies = passes_of (Surface_Program::Button);
+      const auto glows = passes_of (Surface_Program::Button_Glow);
+      ASSERT_EQ (bodies.size (), c.bodies) << c.v;
+      ASSERT_EQ (glows.size (), c.glows) << c.v;
+      if (c.bodies == 1)
+      {
+         EXPECT_NEAR (value (bodies [0]->uniforms, "mainalpha"), 1.f - c.v, TOLERANCE);
+      }
+      if (c.glows == 1)
+      {
+         EXPECT_NEAR (value (glows [0]->uniforms, "mainalpha"), c.v, TOLERANCE);
+      }
+   }
+   // The glows come after every element.
+   knob (add (FFX_TYPE_KNOB), 0.f);
+   e.FFX_POS_CURRENT_IN = 1.f;
+   ASSERT_TRUE (run ());
+   EXPECT_EQ (programs ().back (), Surface_Program::Button_Glow);
+}
+
+TEST_F (Frame, GridLightsOnlyTheSelectedCell)
+{
+   FFX_Element &e = button (add (FFX_TYPE_BUTTON), 1.f / 3.f);
+   e.FFX_PARAM [16] = 0.12f;   // two columns
+   e.FFX_PARAM [17] = 0.12f;   // two rows
+   ASSERT_TRUE (run ());
+   EXPECT_EQ (passes_of (Surface_Program::Button).size (), 3u);
+   const auto glows = passes_of (Surface_Program::Button_Glow);
+   ASSERT_EQ (glows.size (), 1u);
+
+   std::vector <FFX_Element *> *cells = TAVO_OPENGL_FINAL_FX::get_Button_Sub_Element (&e, 2, 2, 0, 0.f, 0.f);
+   ASSERT_NE (cells, nullptr);
+   const FFX_Element &lit = *(*cells) [1];
+   EXPECT_NEAR (buttons [0]->value [1], lit.FFX_Y + lit.FFX_H / 2.f, TOLERANCE);
+   EXPECT_NEAR (buttons [0]->value [0], (lit.FFX_X + lit.FFX_W / 2.f) * lit.FFX_RATIO, TOLERANCE);
+   TAVO_OPENGL_FINAL_FX::delete_Button_Sub_Element (cells);
+}
+
+TEST_F (Frame, CurveSegmentsSkipTinyStepsAndEmptySlots)
+{
+   curve_view (add (FFX_TYPE_CURVE), FFX_TYPE_CURVE).FFX_PARAM [6] = 1.f;
+   ASSERT_TRUE (run ());   // no curve in the slot
+   EXPECT_EQ (passes_of (Surface_Program::Grid).size (), 1u);
+   EXPECT_TRUE (passes_of (Surface_Program::Curve_Segment_Playhead).empty ());
+   EXPECT_TRUE (passes_of (Surface_Program::Line_Vertical).empty ());
+
+   auto *curve = new TAVO_SHAPE_Short;
+   curves [0] = curve;
+   // Within one pixel column and less than 1.5 pixels of height.
+   curve->segments.push_back (segment (0.5f, 0.5f, 0.5001f, 0.5f + 1.f / (0.8f * H)));
+   ASSERT_TRUE (run ());
+   EXPECT_TRUE (passes_of (Surface_Program::Curve_Segment_Playhead).empty ());
+
+   curve->segments.push_back (segment (0.5f, 0.5f, 0.9f, 0.2f));
+   ASSERT_TRUE (run ());
+   EXPECT_EQ (passes_of (Surface_Program::Curve_Segment_Playhead).size (), 1u);
+   delete curve;
+   curves [0] = nullptr;
+}
+
+TEST_F (Frame, CurveStartAndInputLines)
+{
+   FFX_Element &e = curve_view (add (FFX_TYPE_CURVE), FFX_TYPE_CURVE);
+   TAVO_SHAPE_Short curve;
+   curves [0] = &curve;
+   const float left = 0.1f * W;
+   const float width = 0.5f * W;
+
+   curve.ST = -0.25f;
+   e.FFX_POS_CURRENT_IN = 0.5f;
+   ASSERT_TRUE (run ());
+   auto lines = passes_of (Surface_Program::Line_Vertical);
+   ASSERT_EQ (lines.size (), 2u);   // input line, start line
+   EXPECT_NEAR (centre_x (*lines [1]), left + 0.75f * width, 1.f);
+
+   curve.ST = 0.f;
+   e.FFX_POS_CURRENT_IN = 1.f;
+   ASSERT_TRUE (run ());
+   lines = passes_of (Surface_Program::Line_Vertical);
+   ASSERT_EQ (lines.size (), 1u);
+   EXPECT_NEAR (centre_x (*lines [0]), left + width, 1.f);
+   curves [0] = nullptr;
+}
+
+TEST_F (Frame, MorphViewAtRestHasNoGlowLevelOrSparkles)
+{
+   FFX_Element &e = curve_view (add (FFX_TYPE_CURVE_MORPH), FFX_TYPE_CURVE_MORPH);
+   e.FFX_PARAM [12] = 1.f;
+   e.FFX_PARAM [14] = 0.2f;
+   e.FFX_POS_FOLLOW_OUT = 0.5f;
+   e.FFX_POS_CURRENT_IN = 0.3f;
+   e.FFX_RUN_D = -5;   // any index is taken into the ring
+   for (int k = 0; k < 8; ++k)
+   {
+      e.FFX_RUN_A [k] = 0.1f * float (k);
+      e.FFX_RUN_B [k] = 0.5f;
+      e.FFX_RUN_C [k] = k % 2 == 0 ? 0.5f : 0.f;
+   }
+   TAVO_SHAPE_Short curve;
+   // Starts 0.1 behind the play position: glow 0.8 x (1 - 4 x 0.1002).
+   curve.segments.push_back (segment (0.2f, 0.1f, 0.3f, 0.9f));
+   curves [0] = &curve;
+
+   e.FFX_HOST_PLAYING = true;
+   ASSERT_TRUE (run ());
+   EXPECT_EQ (passes_of (Surface_Program::Sparkle).size (), 4u);
+   EXPECT_EQ (passes_of (Surface_Program::Rounded_Box).size (), 1u);
+   auto segments = passes_of (Surface_Program::Curve_Segment);
+   ASSERT_EQ (segments.size (), 1u);
+   EXPECT_NEAR (value (segments [0]->uniforms, "psize"), 0.25f + 0.8f * (1.f - 4.f * 0.1002f), 1e-4f);
+
+   e.FFX_HOST_PLAYING = false;
+   ASSERT_TRUE (run ());
+   EXPECT_TRUE (passes_of (Surface_Program::Sparkle).empty ());
+   EXPECT_TRUE (passes_of (Surface_Program::Rounded_Box).empty ());
+   segments = passes_of (Surface_Program::Curve_Segment);
+   ASSERT_EQ (segments.size (), 1u);
+   EXPECT_NEAR (value (segments [0]->uniforms, "psize"), 0.25f, TOLERANCE);
+   curves [0] = nullptr;
+}
+
+TEST_F (Frame, CurveViewAbandonsTheFrameDuringAnUpdate)
+{
+   curve_view (add (FFX_TYPE_CURVE), FFX_TYPE_CURVE);
+   knob (add (FFX_TYPE_KNOB), 0.5f);
+   Surface_Hand_Over hand_over;
+   Surface_Frame_Snapshot s = snapshot ();
+   s.hand_over = &hand_over;
+   hand_over.begin_update ();
+   ASSERT_TRUE (planner.plan (s, plan));
+   EXPECT_TRUE (passes_of (Surface_Program::Knob_Body).empty ());
+   EXPECT_TRUE (passes_of (Surface_Program::Knob_Line).empty ());
+   hand_over.end_update ();
+   ASSERT_TRUE (planner.plan (s, plan));
+   EXPECT_EQ (passes_of (Surface_Program::Knob_Line).size (), 1u);
 }
