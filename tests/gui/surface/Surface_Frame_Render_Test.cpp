@@ -1,6 +1,7 @@
 #include "gui/surface/Surface_Frame_Plan.h"
 #include "gui/surface/Surface_Shader_Programs.h"
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
+#include "modulation/TAVO_SHAPE_Short.h"
 
 #include "support/gui/Fake_Platform.h"
 #include "support/gui/Message_Pump.h"
@@ -63,6 +64,15 @@ struct Element_List
 class Frame_Render : public ::testing::Test
 {
 protected:
+   ~Frame_Render () override
+   {
+      for (int i = 0; i < 64; ++i)
+      {
+         delete knobs [i];
+         delete buttons [i];
+      }
+   }
+
    static void SetUpTestSuite ()
    {
       probe = std::make_unique <Shader_Probe> ();
@@ -277,4 +287,118 @@ TEST (Surface_Render, DrawsOnItsContextBetweenUpdates)
    EXPECT_FALSE (surface->hand_over.is_rendering () && surface->hand_over.is_updating ());
    surface.reset ();
    velq_test::pump_messages (20);
+}
+
+// A frame with every kind of control draws without a GL error, and the
+// knob and the lit button show on the target.
+TEST_F (Frame_Render, EveryControlDrawsWithoutErrors)
+{
+   constexpr int w = 640;
+   constexpr int h = 100;
+   Element_List list;
+   FFX_Element &knob = list.add (FFX_TYPE_KNOB);
+   knob.FFX_X = 0.05f;
+   knob.FFX_Y = 0.1f;
+   knob.FFX_W = 0.1f;
+   knob.FFX_H = 0.8f;
+   knob.FFX_POS_CURRENT_IN = 0.4f;
+   for (int k : { 0, 10, 32, 38, 48 })
+      knob.FFX_PARAM [k] = 0.5f;
+   for (int i = 0; i < 13; ++i)
+      set_colour (knob, i, 200.f, 150.f, 100.f, 255.f);
+
+   FFX_Element &lit = list.add (FFX_TYPE_BUTTON);
+   lit.FFX_X = 0.2f;
+   lit.FFX_Y = 0.2f;
+   lit.FFX_W = 0.1f;
+   lit.FFX_H = 0.6f;
+   lit.FFX_POS_CURRENT_IN = 1.f;
+   set_colour (lit, 1, 255.f, 255.f, 255.f, 255.f);
+   set_colour (lit, 5, 255.f, 200.f, 0.f, 255.f);
+   FFX_Element &grid = list.add (FFX_TYPE_BUTTON);
+   grid.FFX_X = 0.35f;
+   grid.FFX_Y = 0.1f;
+   grid.FFX_W = 0.15f;
+   grid.FFX_H = 0.8f;
+   grid.FFX_PARAM [16] = 0.3f;
+   grid.FFX_PARAM [17] = 0.2f;
+   grid.FFX_POS_CURRENT_IN = 0.5f;
+   set_colour (grid, 0, 100.f, 100.f, 100.f, 255.f);
+
+   TAVO_SHAPE_Short shape;
+   auto *s = new TAVO_SHAPE_SEGMENT_Short;
+   s->X2 = 1.f;
+   s->Y2 = 1.f;
+   s->CX = 0.5f;
+   s->CY = 0.5f;
+   shape.segments.push_back (s);
+   shape.ST = 0.25f;
+   for (int type : { int (FFX_TYPE_CURVE), int (FFX_TYPE_CURVE_MORPH) })
+   {
+      FFX_Element &view = list.add (type);
+      view.FFX_X = type == FFX_TYPE_CURVE ? 0.55f : 0.78f;
+      view.FFX_Y = 0.1f;
+      view.FFX_W = 0.2f;
+      view.FFX_H = 0.8f;
+      view.FFX_HOST_PLAYING = true;
+      view.FFX_POS_FOLLOW_OUT = 0.5f;
+      for (int k : { 0, 6, 12, 14, 20, 25, 27, 34 })
+         view.FFX_PARAM [k] = 0.5f;
+      for (int i = 0; i < 13; ++i)
+         set_colour (view, i, 90.f, 180.f, 60.f, 255.f);
+      view.FFX_RUN_C [0] = 1.5f;
+      curves [list.elements.size () - 1] = &shape;
+   }
+
+   Surface_Frame_Snapshot snapshot;
+   snapshot.elements = &list.elements;
+   snapshot.curves = curves;
+   snapshot.clip = { 0, 0, w, h };
+   snapshot.aspect = float (w) / float (h);
+   snapshot.knob_records = knobs;
+   snapshot.button_records = buttons;
+   Surface_Frame_Plan plan;
+   ASSERT_TRUE (planner.plan (snapshot, plan));
+   std::set <Surface_Program> kinds;
+   for (const Surface_Pass &pass : plan.passes)
+      kinds.insert (pass.program);
+   for (Surface_Program program : { Surface_Program::Knob_Ticks, Surface_Program::Knob_Shadow, Surface_Program::Knob_Body,
+                                    Surface_Program::Knob_Cap, Surface_Program::Knob_Orb, Surface_Program::Knob_Line,
+                                    Surface_Program::Button, Surface_Program::Button_Glow, Surface_Program::Grid,
+                                    Surface_Program::Curve_Segment, Surface_Program::Curve_Segment_Playhead,
+                                    Surface_Program::Line_Vertical, Surface_Program::Line_Horizontal,
+                                    Surface_Program::Rounded_Box, Surface_Program::Vignette,
+                                    Surface_Program::Scanlines, Surface_Program::Sparkle })
+      EXPECT_EQ (kinds.count (program), 1u) << int (program);
+
+   // Every pass's values reach its linked program without a GL error.
+   unsigned int first_error = 1;
+   probe->paint (w, h, juce::Colours::transparentBlack, [&] (juce::LowLevelGraphicsContext &g) {
+      first_error = 0;
+      for (const Surface_Pass &pass : plan.passes)
+      {
+         juce::OpenGLShaderProgram *linked = programs->get (pass.program)->getProgram (g);
+         if (linked == nullptr)
+         {
+            first_error = ~0u;
+            return;
+         }
+         linked->use ();
+         while (juce::gl::glGetError () != juce::gl::GL_NO_ERROR)
+         {
+         }
+         Shader_Fill::apply (*linked, pass.uniforms);
+         const unsigned int e = juce::gl::glGetError ();
+         if (first_error == 0)
+            first_error = e;
+      }
+   });
+   EXPECT_EQ (first_error, 0u);
+
+   const Probe_Image image = render (list.elements, w, h);
+   ASSERT_EQ (image.width, w);
+   EXPECT_GT (image.at (int (0.1f * w), h / 2).a, 0.5f);
+   EXPECT_GT (image.at (int (0.25f * w), h / 2).a, 0.1f);
+   for (TAVO_SHAPE_Short *&c : curves)
+      c = nullptr;
 }
