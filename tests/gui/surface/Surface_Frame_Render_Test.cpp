@@ -87,7 +87,7 @@ protected:
       probe.reset ();
    }
 
-   Probe_Image render (const std::vector <FFX_Element *> &elements, int w, int h)
+   Surface_Frame_Snapshot snapshot (const std::vector <FFX_Element *> &elements, int w, int h)
    {
       Surface_Frame_Snapshot s;
       s.elements = &elements;
@@ -96,8 +96,13 @@ protected:
       s.aspect = float (w) / float (h);
       s.knob_records = knobs;
       s.button_records = buttons;
+      return s;
+   }
+
+   Probe_Image render (const std::vector <FFX_Element *> &elements, int w, int h)
+   {
       Surface_Frame_Plan plan;
-      EXPECT_TRUE (planner.plan (s, plan));
+      EXPECT_TRUE (planner.plan (snapshot (elements, w, h), plan));
       return probe->paint (w, h, juce::Colours::transparentBlack, [&] (juce::LowLevelGraphicsContext &graphics) {
          Surface_Frame_Execute (plan, graphics, *programs);
       });
@@ -350,15 +355,8 @@ TEST_F (Frame_Render, EveryControlDrawsWithoutErrors)
       curves [list.elements.size () - 1] = &shape;
    }
 
-   Surface_Frame_Snapshot snapshot;
-   snapshot.elements = &list.elements;
-   snapshot.curves = curves;
-   snapshot.clip = { 0, 0, w, h };
-   snapshot.aspect = float (w) / float (h);
-   snapshot.knob_records = knobs;
-   snapshot.button_records = buttons;
    Surface_Frame_Plan plan;
-   ASSERT_TRUE (planner.plan (snapshot, plan));
+   ASSERT_TRUE (planner.plan (snapshot (list.elements, w, h), plan));
    std::set <Surface_Program> kinds;
    for (const Surface_Pass &pass : plan.passes)
       kinds.insert (pass.program);
