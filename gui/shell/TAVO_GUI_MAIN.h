@@ -6,8 +6,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <vector>
 
 class SG;
+struct COMMAND_POST;
 class TAVO_GUI_PRESET;
 class TAVO_OPENGL_FINAL_FX;
 class TAVO_SG_EDITOR_COMMON;
@@ -68,6 +70,9 @@ public:
    void set_surface_ratio (float ratio);
    // Lends the editor's curve table to the panels that draw curves.
    void set_bezier (fast_Bezier *table);
+   // Applies the engine's records (505 .. 542) in list order; a record
+   // without handler stays pending.
+   void COMMAND_execute_GUI_POST (std::vector <COMMAND_POST *> *records);
 
    SG *sg_current = nullptr;
    float surface_ratio = START_RATIO;
@@ -80,6 +85,9 @@ public:
    fast_Bezier *bezier = nullptr;   // the editor's; not owned
 
 private:
+   // The surface's update phase, with the monitor area refreshed.
+   void begin_surface_update ();
+   void take_surface_elements (COMMAND_POST &record);
    // The surface's height for the root's width.
    int surface_height () const;
    void show_hover_help ();

@@ -8,10 +8,12 @@
 #include "gui/presets/TAVO_SG_SELECTOR.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_COMMON.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_LOAD.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_PROPS.h"
 #include "gui/shell/TAVO_GUI_MAIN.h"
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
 #include "gui/widgets/TAVO_HELP.h"
+#include "gui/widgets/TAVO_VUMETER.h"
 #include "modulation/fast_Bezier.h"
 
 #include <algorithm>
@@ -156,7 +158,7 @@ TavoAudioProcessorEditor::~TavoAudioProcessorEditor ()
       engine.Exchange_Claim (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
       engine.COMMAND_get_ENGINE_POST_to_GUI (&engine.handover_list);
       engine.Exchange_Release (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
-      Collect_Component_Records ();
+      COMMAND_send_and_get_All_POST ();
       COMMAND_POST_delete_list (*incoming_list);
       COMMAND_POST_delete_list (*send_list);
       COMMAND_POST_delete_list (*carry_list);
@@ -220,6 +222,7 @@ void TavoAudioProcessorEditor::timerCallback ()
    }
    last_tick_ms = platform.clock.millisecond_counter ();
    Exchange_Records ();
+   Show_Audio_State ();
 }
 
 void TavoAudioProcessorEditor::Open_Engine_Part ()
@@ -291,12 +294,39 @@ void TavoAudioProcessorEditor::Apply_Kept_State (Kept_State &kept)
    last_height = kept.editor_height;
 }
 
-void TavoAudioProcessorEditor::Collect_Component_Records ()
+void TavoAudioProcessorEditor::Collect_Records (POST_COMMAND *source)
 {
-   for (POST_COMMAND *source : { static_cast <POST_COMMAND *> (this), static_cast <POST_COMMAND *> (gui_main) })
+   if (source == nullptr)
+      return;
+   for (COMMAND_POST *record : source->POST_list)
    {
-      send_list->insert (send_list->end (), source->POST_list.begin (), source->POST_list.end ());
-      source->POST_list.clear ();
+      if (record->code >= CMD_GUI_FIRST && record->code <= CMD_ENGINE_LAST)
+         send_list->push_back (record);
+      else
+         COMMAND_POST_release (record);
+   }
+   source->POST_list.clear ();
+}
+
+void TavoAudioProcessorEditor::COMMAND_send_and_get_All_POST ()
+{
+   Collect_Records (this);
+   if (gui_main == nullptr)
+      return;
+   gui_main->COMMAND_execute_GUI_POST (incoming_list);
+   // Records the handlers posted reach the engine at the next tick.
+   Collect_Records (gui_main);
+   if (TAVO_SG_EDITOR_COMMON *shapes = gui_main->shape_editor)
+   {
+      Collect_Records (shapes);
+      Collect_Records (shapes->tool_panel);
+      Collect_Records (shapes->shape_browser);
+   }
+   Collect_Records (gui_main->final_fx);
+   if (TAVO_GUI_PRESET *bar = gui_main->preset_bar)
+   {
+      Collect_Records (bar);
+      Collect_Records (bar->settings);
    }
 }
 
@@ -305,6 +335,32 @@ void TavoAudioProcessorEditor::Exchange_Records ()
    TAVO_Engine_Block &engine = processor->engine ();
    audio_alive = engine.COMMAND_Exchange_with_GUI (*incoming_list, *send_list, engine.block_clock);
    TAVO_Engine_Exchange::COMMAND_Prune_GUI_Incoming (*incoming_list);
-   Collect_Component_Records ();
+   COMMAND_send_and_get_All_POST ();
 }
 
+void TavoAudioProcessorEditor::Show_Audio_State ()
+{
+   if (gui_main == nullptr)
+      return;
+   if (TAVO_GUI_PRESET *bar = gui_main->preset_bar)
+   {
+      if (! audio_alive)
+         for (TAVO_VUMETER *meter : { bar->input_meter, bar->output_meter })
+            if (meter != nullptr)
+            {
+               meter->level_l = 0.f;
+               meter->level_r = 0.f;
+            }
+      if (bar->audio_running != audio_alive)
+      {
+         bar->audio_running = audio_alive;
+         bar->repaint ();
+      }
+   }
+   if (TAVO_OPENGL_FINAL_FX *surface = gui_main->final_fx)
+      if (surface->audio_alive != audio_alive)
+      {
+         surface->audio_alive = audio_alive;
+         surface->repaint ();
+      }
+}

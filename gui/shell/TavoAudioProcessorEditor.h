@@ -44,6 +44,9 @@ public:
 
    void resized () override;
    void timerCallback () override;
+   // One dispatch step: the editor's own records, the root's handling of
+   // the engine's, then every component's replies, in a fixed order.
+   void COMMAND_send_and_get_All_POST ();
    bool isInterestedInFileDrag (const juce::StringArray &files) override;
    void filesDropped (const juce::StringArray &files, int x, int y) override;
    void fileDragEnter (const juce::StringArray &files, int x, int y) override;
@@ -99,7 +102,10 @@ private:
    void Apply_Preferences ();
    // Hands the components' records to the engine and takes the engine's.
    void Exchange_Records ();
-   void Collect_Component_Records ();
+   // Moves a component's outgoing records to the send list.
+   void Collect_Records (POST_COMMAND *source);
+   // The window's audio state to the bar, its meters and the surface.
+   void Show_Audio_State ();
 
    Editor_Platform platform;
    // The plug-in's own seams, when the editor made them.
