@@ -73,6 +73,12 @@ public:
    // Applies the engine's records (505 .. 542) in list order; a record
    // without handler stays pending.
    void COMMAND_execute_GUI_POST (std::vector <COMMAND_POST *> *records);
+   // Mirrors preference index into the panel that shows it.
+   void apply_preference (int index, bool on);
+   // The boxes the last dispatch queued, shown in order now that no walk
+   // over the records runs; discard_boxes drops them unshown.
+   void show_pending_boxes ();
+   void discard_boxes () { pending_boxes.clear (); }
 
    SG *sg_current = nullptr;
    float surface_ratio = START_RATIO;
@@ -88,6 +94,8 @@ private:
    // The surface's update phase, with the monitor area refreshed.
    void begin_surface_update ();
    void take_surface_elements (COMMAND_POST &record);
+   // The engine closed its side of the shape editor.
+   void close_shape_editor ();
    // The surface's height for the root's width.
    int surface_height () const;
    void show_hover_help ();
@@ -96,6 +104,12 @@ private:
    void point_preference_help (int id);
 
    Editor_Platform platform;
+   struct Box
+   {
+      juce::String title;
+      juce::String text;
+   };
+   std::vector <Box> pending_boxes;
 
    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TAVO_GUI_MAIN)
 };

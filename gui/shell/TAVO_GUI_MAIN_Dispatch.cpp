@@ -2,7 +2,12 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/FFX_Element.h"
+#include "core/TAVO_Engine_Lifecycle.h"
+#include "core/VELQ_PREFERENCES.h"
 #include "gui/presets/TAVO_GUI_PRESET.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_COMMON.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_PROPS.h"
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
 #include "gui/widgets/TAVO_VUMETER.h"
 #include "modulation/TAVO_SHAPE_Short.h"
@@ -27,6 +32,36 @@ void set_meter (TAVO_VUMETER *meter, const COMMAND_POST &record, bool no_audio)
    meter->level_r = clamp_level (record.f2);
    meter->no_audio = no_audio;
 }
+}
+
+void TAVO_GUI_MAIN::apply_preference (int index, bool on)
+{
+   TAVO_OPENGL_FINAL_FX *surface = final_fx;
+   switch (index)
+   {
+   case VELQ_PREFERENCE_Allow_ESC_Key:
+      if (shape_editor != nullptr && shape_editor->tool_panel != nullptr)
+         shape_editor->tool_panel->escape_closes = on;
+      break;
+   case VELQ_PREFERENCE_show_clicksforOBS:
+      if (shape_editor != nullptr && shape_editor->curve_view != nullptr)
+         shape_editor->curve_view->click_overlay = on;
+      break;
+   case VELQ_PREFERENCE_show_Animation: if (surface != nullptr) surface->show_animation = on; break;
+   case VELQ_PREFERENCE_show_Flux:      if (surface != nullptr) surface->show_flux = on; break;
+   case VELQ_PREFERENCE_MouseWheel:     if (surface != nullptr) surface->use_mouse_wheel = on; break;
+   case VELQ_PREFERENCE_Waveform:       if (surface != nullptr) surface->show_waveform = on; break;
+   case VELQ_PREFERENCE_MouseHide:      if (surface != nullptr) surface->mouse_hide = on; break;
+   default:                             break;
+   }
+}
+
+void TAVO_GUI_MAIN::show_pending_boxes ()
+{
+   std::vector <Box> boxes;
+   boxes.swap (pending_boxes);
+   for (const Box &box : boxes)
+      platform.dialogs.message_box (box.title, box.text, [] {});
 }
 
 void TAVO_GUI_MAIN::begin_surface_update ()
@@ -59,6 +94,23 @@ void TAVO_GUI_MAIN::take_surface_elements (COMMAND_POST &record)
    }
    final_fx->hand_over.end_update ();
    final_fx->repaint ();
+}
+
+void TAVO_GUI_MAIN::close_shape_editor ()
+{
+   if (shape_editor != nullptr && shape_editor->isVisible ())
+   {
+      shape_editor->setVisible (false);
+      resized ();
+   }
+   if (final_fx == nullptr)
+      return;
+   if (final_fx->FFX_ALL_ELEMENTS != nullptr)
+      for (FFX_Element *element : *final_fx->FFX_ALL_ELEMENTS)
+         if (element != nullptr)
+            element->FFX_LABEL_FLASH = 0.f;
+   final_fx->repaint ();
+   resized ();
 }
 
 void TAVO_GUI_MAIN::COMMAND_execute_GUI_POST (std::vector <COMMAND_POST *> *records)
@@ -107,6 +159,30 @@ void TAVO_GUI_MAIN::COMMAND_execute_GUI_POST (std::vector <COMMAND_POST *> *reco
          }
          record->free_text ();
          repaint ();
+         break;
+      case CMD_GUI_PRESET_HEADER:
+      case CMD_GUI_PRESET_NO_END:
+      case CMD_GUI_PRESET_BASE64:
+      case CMD_GUI_PRESET_ARCHIVE:
+      case CMD_GUI_PRESET_ERROR_5:
+         pending_boxes.push_back ({ "Failed to Load...", "Could not load Preset...(error " + juce::String (record->code - CMD_GUI_PRESET_HEADER + 1) + ")" });
+         break;
+      case CMD_GUI_PRESET_PERMISSION:
+         pending_boxes.push_back ({ "Failed to Load...", "There was an error loading this file, it could be a permission problem, please check your permissions.(error 6)" });
+         break;
+      case CMD_GUI_EDITOR_CLOSED:
+         close_shape_editor ();
+         break;
+      case CMD_GUI_PREFERENCE:
+         if (record->i1 == VELQ_PREFERENCE_Latency)
+         {
+            if (shape_editor != nullptr)
+               pending_boxes.push_back ({ juce::String (TAVO_Engine_Lifecycle::PRODUCT_NAME) + " need restart.",
+                                          "Changing " + juce::String (TAVO_Engine_Lifecycle::PRODUCT_NAME) + " latency compensation requires a restart.\n\n"
+                                          "Please save your project and reload it to activate changes." });
+         }
+         else
+            apply_preference (record->i1, record->i2 == 1);
          break;
       default:
          continue;   // no handler: the record stays pending

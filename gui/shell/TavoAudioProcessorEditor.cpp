@@ -29,17 +29,6 @@ constexpr float FIRST_SIZE_GOLDEN = 1.618f;
 // The bar above the surface, as a share of 2000 pixels of width.
 constexpr double BAR_PER_2000 = 68.0;
 
-enum
-{
-   PREF_ESCAPE = 0,
-   PREF_CLICKS = 3,
-   PREF_ANIMATION = 5,
-   PREF_FLUX = 6,
-   PREF_WHEEL = 7,
-   PREF_WAVEFORM = 9,
-   PREF_MOUSE_HIDE = 10
-};
-
 float usable_ratio (float r)
 {
    return (std::isfinite (r) && r > 0.f) ? r : TavoAudioProcessorEditor::DEFAULT_RATIO;
@@ -159,6 +148,8 @@ TavoAudioProcessorEditor::~TavoAudioProcessorEditor ()
       engine.COMMAND_get_ENGINE_POST_to_GUI (&engine.handover_list);
       engine.Exchange_Release (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
       COMMAND_send_and_get_All_POST ();
+      if (gui_main != nullptr)
+         gui_main->discard_boxes ();
       COMMAND_POST_delete_list (*incoming_list);
       COMMAND_POST_delete_list (*send_list);
       COMMAND_POST_delete_list (*carry_list);
@@ -182,8 +173,6 @@ void TavoAudioProcessorEditor::Apply_Preferences ()
 {
    TAVO_Engine_Block &engine = processor->engine ();
    TAVO_GUI_PRESET *bar = gui_main->preset_bar;
-   TAVO_SG_EDITOR_COMMON *shapes = gui_main->shape_editor;
-   TAVO_OPENGL_FINAL_FX *surface = gui_main->final_fx;
    for (int i = 0; i < VELQ_PREFERENCE_COUNT; ++i)
    {
       const bool on = engine.get_VELQ_Preference (i);
@@ -192,37 +181,26 @@ void TavoAudioProcessorEditor::Apply_Preferences ()
          bar->settings->switches [i]->state_on = on;
          bar->settings->switches [i]->repaint ();
       }
-      switch (i)
-      {
-      case PREF_ESCAPE:
-         if (shapes != nullptr && shapes->tool_panel != nullptr)
-            shapes->tool_panel->escape_closes = on;
-         break;
-      case PREF_CLICKS:
-         if (shapes != nullptr && shapes->curve_view != nullptr)
-            shapes->curve_view->click_overlay = on;
-         break;
-      case PREF_ANIMATION:  if (surface != nullptr) surface->show_animation = on; break;
-      case PREF_FLUX:       if (surface != nullptr) surface->show_flux = on; break;
-      case PREF_WHEEL:      if (surface != nullptr) surface->use_mouse_wheel = on; break;
-      case PREF_WAVEFORM:   if (surface != nullptr) surface->show_waveform = on; break;
-      case PREF_MOUSE_HIDE: if (surface != nullptr) surface->mouse_hide = on; break;
-      default:              break;
-      }
+      gui_main->apply_preference (i, on);
    }
 }
 
 void TavoAudioProcessorEditor::timerCallback ()
 {
-   const juce::ScopedLock exchange (exchange_lock);
-   if (! engine_part_done)
    {
-      engine_part_done = true;
-      Open_Engine_Part ();
+      const juce::ScopedLock exchange (exchange_lock);
+      if (! engine_part_done)
+      {
+         engine_part_done = true;
+         Open_Engine_Part ();
+      }
+      last_tick_ms = platform.clock.millisecond_counter ();
+      Exchange_Records ();
    }
-   last_tick_ms = platform.clock.millisecond_counter ();
-   Exchange_Records ();
    Show_Audio_State ();
+   // After the walk over the records: a box may run a nested message loop.
+   if (gui_main != nullptr)
+      gui_main->show_pending_boxes ();
 }
 
 void TavoAudioProcessorEditor::Open_Engine_Part ()
