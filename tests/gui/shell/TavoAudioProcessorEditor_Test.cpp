@@ -2,6 +2,7 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/Engine_FX_Chain.h"
+#include "core/VELQ_PREFERENCES.h"
 #include "core/files/VELQ_PATHS.h"
 #include "gui/presets/TAVO_GUI_PRESET.h"
 #include "gui/presets/TAVO_SETTINGS.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <limits>
@@ -254,6 +256,43 @@ TEST_F (Editor_Fixture, TheRootsRecordsReachTheEngine)
    // Handled records are gone at the next exchange.
    editor->timerCallback ();
    EXPECT_TRUE (engine ().inbound_list.empty ());
+   close_editor (editor);
+}
+
+TEST_F (Editor_Fixture, EveryPanelsRecordsReachTheEngineInOrder)
+{
+   auto editor = open_editor ();
+   editor->timerCallback ();
+   block ();
+   editor->timerCallback ();
+   TAVO_GUI_PRESET &bar = *editor->gui_main->preset_bar;
+   COMMAND_POST *from_settings = bar.settings->___POST (true, CMD_ENGINE_SET_PREFERENCE, false, -1, -1, -1, -1,
+                                                        0.f, 0.f, 0.f, VELQ_PREFERENCE_show_Flux, 1, 0, nullptr, nullptr);
+   COMMAND_POST *from_root = editor->gui_main->___POST (true, 1022, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, 500, 0, 0,
+                                                        nullptr, nullptr);
+   editor->timerCallback ();
+   EXPECT_TRUE (bar.settings->POST_list.empty ());
+   editor->timerCallback ();
+   const auto &inbound = engine ().inbound_list;
+   const auto at = [&] (const COMMAND_POST *r) { return std::find (inbound.begin (), inbound.end (), r) - inbound.begin (); };
+   ASSERT_LT (size_t (at (from_settings)), inbound.size ());
+   ASSERT_LT (size_t (at (from_root)), inbound.size ());
+   EXPECT_LT (at (from_root), at (from_settings));
+   close_editor (editor);
+}
+
+TEST_F (Editor_Fixture, TheSurfaceShowsTheEnginesControls)
+{
+   auto editor = open_editor ();
+   for (int i = 0; i < 4; ++i)
+   {
+      editor->timerCallback ();
+      block ();
+   }
+   editor->timerCallback ();
+   const TAVO_OPENGL_FINAL_FX &surface = *editor->gui_main->final_fx;
+   ASSERT_NE (surface.FFX_ALL_ELEMENTS, nullptr);
+   EXPECT_FALSE (surface.FFX_ALL_ELEMENTS->empty ());
    close_editor (editor);
 }
 
