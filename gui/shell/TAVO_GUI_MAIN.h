@@ -9,6 +9,8 @@
 #include <vector>
 
 class SG;
+struct FFX_Element;
+class TAVO_SHAPE_Store;
 struct COMMAND_POST;
 class TAVO_GUI_PRESET;
 class TAVO_OPENGL_FINAL_FX;
@@ -94,6 +96,11 @@ private:
    // The surface's update phase, with the monitor area refreshed.
    void begin_surface_update ();
    void take_surface_elements (COMMAND_POST &record);
+   // 510 and 511 under the update phase; a curve copy's new speed reaches
+   // the element's curve when a copy existed before.
+   void take_control_state (COMMAND_POST &record);
+   void take_band_display (COMMAND_POST &record);
+   bool replace_curve_copy (int index, FFX_Element &element, const TAVO_SHAPE_Store &shape);
    // The engine closed its side of the shape editor.
    void close_shape_editor ();
    // The surface's height for the root's width.

@@ -2,6 +2,8 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/FFX_Element.h"
+#include "core/FFX_SG_STATE.h"
+#include "core/TAVO_HOST_PARAM.h"
 #include "core/TAVO_Engine_Lifecycle.h"
 #include "core/VELQ_PREFERENCES.h"
 #include "gui/presets/TAVO_GUI_PRESET.h"
@@ -96,6 +98,89 @@ void TAVO_GUI_MAIN::take_surface_elements (COMMAND_POST &record)
    final_fx->repaint ();
 }
 
+bool TAVO_GUI_MAIN::replace_curve_copy (int index, FFX_Element &element, const TAVO_SHAPE_Store &shape)
+{
+   TAVO_SHAPE_Short *&slot = final_fx->FFX_CURVES [index];
+   const bool had_copy = slot != nullptr;
+   const float old_sp = had_copy ? slot->SP : 0.f;
+   delete slot;
+   slot = new TAVO_SHAPE_Short ();
+   shape.copy_to_short (slot);
+   if (! had_copy || slot->SP == old_sp)
+      return false;
+   element.FFX_CURVE->SP = std::clamp (slot->SP, 0.f, 1000.f);
+   return true;
+}
+
+void TAVO_GUI_MAIN::take_control_state (COMMAND_POST &record)
+{
+   begin_surface_update ();
+   FFX_Element *element = final_fx->element_at (record.i1);
+   if (element != nullptr)
+   {
+      const auto *shape = static_cast <const TAVO_SHAPE_Store *> (record.payload);
+      if (shape != nullptr && element->FFX_CURVE != nullptr && replace_curve_copy (record.i1, *element, *shape))
+         final_fx->repaint ();
+      const std::vector <TAVO_HOST_PARAM *> *params = final_fx->HOST_PARAMS;
+      const int p = element->FFX_HOST_PARAM;
+      const TAVO_HOST_PARAM *param = (params != nullptr && p >= 0 && size_t (p) < params->size ()) ? (*params) [size_t (p)] : nullptr;
+      if (record.i1 != final_fx->drag_index)
+      {
+         element->FFX_POS_CURRENT_IN = record.f1;
+         element->FFX_POS_CURRENT_OUT = record.f2;
+         element->FFX_POS_FOLLOW_OUT = record.f3;
+      }
+      else if (param != nullptr && param->is_choice)
+      {
+         element->FFX_POS_CURRENT_IN = record.f1;
+         element->FFX_POS_CURRENT_OUT = record.f2;
+         element->FFX_POS_FOLLOW_OUT = record.f3;
+      }
+      // The user's drag keeps the value; a follower still shows the engine's.
+      else if (param != nullptr && juce::String (element->FFX_NAME).contains (":HASFOL:"))
+      {
+         element->FFX_POS_CURRENT_OUT = record.f2;
+         element->FFX_POS_FOLLOW_OUT = record.f3;
+      }
+      element->FFX_GRID_X = record.i2;
+      element->FFX_GRID_Y = record.i3;
+      element->FFX_SHAPE_COUNT = record.shape_count;
+      if (const FFX_SG_STATE *run = record.extra)
+      {
+         std::copy (std::begin (run->FFX_RUN_A), std::end (run->FFX_RUN_A), element->FFX_RUN_A);
+         std::copy (std::begin (run->FFX_RUN_B), std::end (run->FFX_RUN_B), element->FFX_RUN_B);
+         std::copy (std::begin (run->FFX_RUN_C), std::end (run->FFX_RUN_C), element->FFX_RUN_C);
+         element->FFX_RUN_D = run->FFX_RUN_D;
+         element->FFX_ANIMATED = run->FFX_ANIMATED;
+         element->FFX_HOST_PLAYING = run->FFX_HOST_PLAYING;
+      }
+   }
+   record.free_payload ();
+   final_fx->hand_over.end_update ();
+   record.free_extra ();
+}
+
+void TAVO_GUI_MAIN::take_band_display (COMMAND_POST &record)
+{
+   begin_surface_update ();
+   FFX_Element *element = final_fx->element_at (record.i1);
+   const auto *shape = static_cast <const TAVO_SHAPE_Store *> (record.payload);
+   if (element != nullptr && shape != nullptr && element->FFX_CURVE != nullptr)
+   {
+      replace_curve_copy (record.i1, *element, *shape);
+      const juce::String name (element->FFX_NAME);
+      for (int b = 0; b < TAVO_OPENGL_FINAL_FX::NBR_BANDS; ++b)
+         if (name.containsIgnoreCase (":BAND" + juce::String (b)))
+         {
+            for (int k = 0; k < 3; ++k)
+               final_fx->WTSAL_values [b] [k] = shape->values [k];
+            break;
+         }
+   }
+   record.free_payload ();
+   final_fx->hand_over.end_update ();
+}
+
 void TAVO_GUI_MAIN::close_shape_editor ()
 {
    if (shape_editor != nullptr && shape_editor->isVisible ())
@@ -145,6 +230,25 @@ void TAVO_GUI_MAIN::COMMAND_execute_GUI_POST (std::vector <COMMAND_POST *> *reco
       case CMD_GUI_SCENE:
          if (final_fx != nullptr && record->payload != nullptr)
             take_surface_elements (*record);
+         break;
+      case CMD_GUI_MASTER_VALUE:
+         if (final_fx != nullptr)
+            take_control_state (*record);
+         record->free_payload ();
+         record->free_text ();
+         record->free_extra ();
+         if (shape_editor != nullptr && shape_editor->isVisible ())
+         {
+            shape_editor->setVisible (false);
+            resized ();
+         }
+         break;
+      case CMD_GUI_DISPLAY_DATA:
+         if (final_fx != nullptr)
+            take_band_display (*record);
+         record->free_payload ();
+         record->free_text ();
+         record->free_extra ();
          break;
       case CMD_GUI_VALUE_LABEL:
          if (final_fx != nullptr)

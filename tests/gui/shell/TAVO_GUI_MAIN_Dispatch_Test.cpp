@@ -2,6 +2,10 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/FFX_Element.h"
+#include "core/FFX_SG_STATE.h"
+#include "core/TAVO_HOST_PARAM.h"
+#include "modulation/TAVO_SHAPE_Short.h"
+#include "modulation/TAVO_SHAPE_Store.h"
 #include "core/POST_COMMAND.h"
 #include "gui/presets/TAVO_GUI_PRESET.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_COMMON.h"
@@ -176,6 +180,95 @@ TEST_F (Dispatch_Fixture, EngineClosingTheShapeEditorHidesItAndClearsEveryFlash)
    EXPECT_TRUE (root->final_fx->isVisible ());
    for (FFX_Element *e : *root->final_fx->FFX_ALL_ELEMENTS)
       EXPECT_FLOAT_EQ (e->FFX_LABEL_FLASH, 0.f);
+}
+
+TEST_F (Dispatch_Fixture, DraggedFloatControlKeepsItsPositionsButTakesGridCountAndRuntime)
+{
+   TAVO_HOST_PARAM param;
+   std::vector <TAVO_HOST_PARAM *> params { &param };
+   root->final_fx->HOST_PARAMS = &params;
+   post (CMD_GUI_SCENE, 0.f, 0.f, 0, 0, element_list (2, "Drive"));
+   dispatch ();
+   for (FFX_Element *e : *root->final_fx->FFX_ALL_ELEMENTS)
+   {
+      e->FFX_HOST_PARAM = 0;
+      e->FFX_POS_CURRENT_IN = 0.2f;
+      e->FFX_POS_CURRENT_OUT = 0.2f;
+      e->FFX_POS_FOLLOW_OUT = 0.2f;
+   }
+   root->final_fx->drag_index = 0;
+   for (int i : { 0, 1 })
+   {
+      COMMAND_POST &r = post (510, 0.7f, 0.8f, i, 4);
+      r.f3 = 0.9f;
+      r.i3 = 5;
+      r.shape_count = 3;
+      r.state_extra ().FFX_RUN_D = 11;
+   }
+   root->shape_editor->setVisible (true);
+   dispatch ();
+   const FFX_Element &dragged = *(*root->final_fx->FFX_ALL_ELEMENTS) [0];
+   const FFX_Element &other = *(*root->final_fx->FFX_ALL_ELEMENTS) [1];
+   EXPECT_FLOAT_EQ (dragged.FFX_POS_CURRENT_IN, 0.2f);
+   EXPECT_FLOAT_EQ (dragged.FFX_POS_CURRENT_OUT, 0.2f);
+   EXPECT_FLOAT_EQ (dragged.FFX_POS_FOLLOW_OUT, 0.2f);
+   for (const FFX_Element *e : { &dragged, &other })
+   {
+      EXPECT_EQ (e->FFX_GRID_X, 4);
+      EXPECT_EQ (e->FFX_GRID_Y, 5);
+      EXPECT_EQ (e->FFX_SHAPE_COUNT, 3);
+      EXPECT_EQ (e->FFX_RUN_D, 11);
+   }
+   EXPECT_FLOAT_EQ (other.FFX_POS_CURRENT_IN, 0.7f);
+   EXPECT_FLOAT_EQ (other.FFX_POS_CURRENT_OUT, 0.8f);
+   EXPECT_FLOAT_EQ (other.FFX_POS_FOLLOW_OUT, 0.9f);
+   EXPECT_FALSE (root->shape_editor->isVisible ());
+   for (const COMMAND_POST *r : records)
+   {
+      EXPECT_EQ (r->extra, nullptr);
+      EXPECT_FALSE (r->pending);
+   }
+   root->final_fx->HOST_PARAMS = nullptr;
+}
+
+TEST_F (Dispatch_Fixture, BandDisplayFillsItsBandOnlyForAMarkedName)
+{
+   auto *list = element_list (2, "Band:band3");
+   std::strncpy ((*list) [1]->FFX_NAME, "Plain", FFX_Element::TEXT_SIZE - 1);
+   for (FFX_Element *e : *list)
+   {
+      e->FFX_TYPE = FFX_TYPE_CURVE;
+      e->FFX_CURVE = new TAVO_SHAPE_Store ();
+   }
+   post (CMD_GUI_SCENE, 0.f, 0.f, 0, 0, list);
+   dispatch ();
+   for (int i : { 0, 1 })
+   {
+      auto *shape = new TAVO_SHAPE_Store ();
+      shape->SP = 2.f;
+      shape->values [0] = 0.1f;
+      shape->values [1] = 0.2f;
+      shape->values [2] = 0.3f;
+      post (511, 0.f, 0.f, i, 0, shape);
+   }
+   post (511, 0.f, 0.f, 64, 0, new TAVO_SHAPE_Store ());
+   dispatch ();
+   EXPECT_FLOAT_EQ (root->final_fx->WTSAL_values [3] [0], 0.1f);
+   EXPECT_FLOAT_EQ (root->final_fx->WTSAL_values [3] [2], 0.3f);
+   for (int b : { 0, 1, 2, 4, 5, 6, 7 })
+      EXPECT_FLOAT_EQ (root->final_fx->WTSAL_values [b] [0], 0.f) << b;
+   for (int i : { 0, 1 })
+   {
+      ASSERT_NE (root->final_fx->FFX_CURVES [i], nullptr);
+      EXPECT_FLOAT_EQ (root->final_fx->FFX_CURVES [i]->SP, 2.f);
+      // The curve copy existed before, so the new speed reaches the curve.
+      EXPECT_FLOAT_EQ ((*root->final_fx->FFX_ALL_ELEMENTS) [size_t (i)]->FFX_CURVE->SP, 2.f);
+   }
+   for (const COMMAND_POST *r : records)
+   {
+      EXPECT_EQ (r->payload, nullptr);
+      EXPECT_FALSE (r->pending);
+   }
 }
 
 } // namespace
