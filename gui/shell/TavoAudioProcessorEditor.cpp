@@ -2,6 +2,7 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/Engine_FX_Chain.h"
+#include "core/files/AtomicFileWrite.h"
 #include "core/files/VELQ_PATHS.h"
 #include "gui/presets/TAVO_GUI_PRESET.h"
 #include "gui/presets/TAVO_SETTINGS.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -187,6 +189,7 @@ void TavoAudioProcessorEditor::Apply_Preferences ()
 
 void TavoAudioProcessorEditor::timerCallback ()
 {
+   const uint32_t now = platform.clock.millisecond_counter ();
    {
       const juce::ScopedLock exchange (exchange_lock);
       if (! engine_part_done)
@@ -194,13 +197,68 @@ void TavoAudioProcessorEditor::timerCallback ()
          engine_part_done = true;
          Open_Engine_Part ();
       }
-      last_tick_ms = platform.clock.millisecond_counter ();
       Exchange_Records ();
    }
-   Show_Audio_State ();
-   // After the walk over the records: a box may run a nested message loop.
    if (gui_main != nullptr)
+   {
+      Show_Audio_State ();
+      Report_Height ();
+      Follow_Monitor (now);
+      // After the walk over the records: a box may run a nested message loop.
       gui_main->show_pending_boxes ();
+   }
+   last_tick_ms = now;
+}
+
+void TavoAudioProcessorEditor::Report_Height ()
+{
+   const int height = getHeight ();
+   if (height == last_height)
+      return;
+   last_height = height;
+   gui_main->___POST (true, CMD_ENGINE_EDITOR_HEIGHT, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, height, 0, 0, nullptr, nullptr);
+   if (height < MIN_SAVED_HEIGHT || height > MAX_SAVED_HEIGHT)
+      return;
+   juce::String folder;
+   _get_path_VELQ_CURRENT_PLUGIN_Preferences (folder);
+   const juce::File file (folder + HEIGHT_FILE);
+   if (file.isDirectory ())
+      return;
+   // Just the digits; a failed write keeps the old file and is tried again
+   // at the next change.
+   const std::string digits = std::to_string (height);
+   _write_file_atomically (file, digits.data (), digits.size ());
+}
+
+void TavoAudioProcessorEditor::Follow_Monitor (uint32_t now)
+{
+   TAVO_OPENGL_FINAL_FX *surface = gui_main->final_fx;
+   const juce::Rectangle <int> monitor = platform.display.monitor_area (*this);
+   const uint32_t x = uint32_t (monitor.getX ());
+   const uint32_t y = uint32_t (monitor.getY ());
+   const uint32_t hash = y * y + (x + y) * (x + y);
+   if (hash != position_hash)
+   {
+      position_hash = hash;
+      relayout_countdown = RELAYOUT_PAUSE_MS;
+      set_relayout_pending (surface, true);
+   }
+   if (relayout_countdown < 0)
+      return;
+   relayout_countdown -= int32_t (now - last_tick_ms);
+   if (relayout_countdown < 0)
+   {
+      relayout_countdown = -1;
+      set_relayout_pending (surface, false);
+   }
+}
+
+void TavoAudioProcessorEditor::set_relayout_pending (TAVO_OPENGL_FINAL_FX *surface, bool pending)
+{
+   if (surface == nullptr || surface->relayout_pending == pending)
+      return;
+   surface->relayout_pending = pending;
+   surface->repaint ();
 }
 
 void TavoAudioProcessorEditor::Open_Engine_Part ()

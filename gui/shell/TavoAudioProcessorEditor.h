@@ -12,6 +12,7 @@
 
 class TAVO_GUI_MAIN;
 class fast_Bezier;
+class TAVO_OPENGL_FINAL_FX;
 struct COMMAND_POST;
 
 // The plug-in's editor window: size rules and first size, the root
@@ -35,6 +36,7 @@ public:
    static constexpr int FALLBACK_DISPLAY_HEIGHT = 900;
    static constexpr float DEFAULT_RATIO = 6.5f;
    static constexpr const char *HEIGHT_FILE = "last_resized_H.txt";
+   static constexpr int32_t RELAYOUT_PAUSE_MS = 200;
 
    // The editor of the plug-in's processor, with the system's seams.
    static TavoAudioProcessorEditor *create (juce::AudioProcessor &processor, TAVO_Engine_Block &engine);
@@ -106,6 +108,11 @@ private:
    void Collect_Records (POST_COMMAND *source);
    // The window's audio state to the bar, its meters and the surface.
    void Show_Audio_State ();
+   // A new window height to the engine, and to the height file when in range.
+   void Report_Height ();
+   // A move to another monitor pauses the surface's overlay a moment.
+   void Follow_Monitor (uint32_t now);
+   static void set_relayout_pending (TAVO_OPENGL_FINAL_FX *surface, bool pending);
 
    Editor_Platform platform;
    // The plug-in's own seams, when the editor made them.

@@ -217,7 +217,8 @@ TEST_F (Editor_Fixture, TheFirstTickRestoresWhatTheEngineKept)
    EXPECT_FALSE (bar.input_meter->selected);
    EXPECT_TRUE (bar.output_meter->selected);
    EXPECT_EQ (engine ().root_node->load_mode, -1);
-   EXPECT_EQ (editor->last_height, 0);
+   // The kept height (none) differs from the window's, which the same tick reports.
+   EXPECT_EQ (editor->last_height, editor->getHeight ());
    EXPECT_EQ (engine ().Exchange_Owner (), TAVO_Engine_Exchange::EXCHANGE_IDLE);
    close_editor (editor);
 }
@@ -237,8 +238,8 @@ TEST_F (Editor_Fixture, AHostStateWithHeightAndNameShowsThatNameModified)
    TAVO_SG_SELECTOR &browser = *editor->gui_main->preset_bar->browser;
    EXPECT_EQ (browser.get_Current_Selected_char (), "Kept Name");
    EXPECT_TRUE (browser.modified);
-   EXPECT_EQ (editor->last_height, 420);
    EXPECT_EQ (engine ().editor_height, 420);
+   EXPECT_EQ (editor->last_height, editor->getHeight ());
    close_editor (editor);
 }
 
@@ -293,6 +294,52 @@ TEST_F (Editor_Fixture, TheSurfaceShowsTheEnginesControls)
    const TAVO_OPENGL_FINAL_FX &surface = *editor->gui_main->final_fx;
    ASSERT_NE (surface.FFX_ALL_ELEMENTS, nullptr);
    EXPECT_FALSE (surface.FFX_ALL_ELEMENTS->empty ());
+   close_editor (editor);
+}
+
+TEST_F (Editor_Fixture, HeightsAreReportedAndOnlyThoseInRangeWritten)
+{
+   auto editor = open_editor ();
+   editor->timerCallback ();
+   const juce::File file = preferences_file (TavoAudioProcessorEditor::HEIGHT_FILE);
+   file.deleteFile ();
+   struct Case { int height; bool written; };
+   for (const Case c : { Case { 1200, false }, Case { 1000, true } })
+   {
+      editor->setSize (editor->getWidth (), c.height);
+      editor->timerCallback ();
+      // Posted after the dispatch step: on the root's queue until the next tick.
+      const auto &sent = editor->gui_main->POST_list;
+      const bool posted = std::any_of (sent.begin (), sent.end (), [&] (const COMMAND_POST *r)
+                                       { return r->code == CMD_ENGINE_EDITOR_HEIGHT && r->i1 == c.height; });
+      EXPECT_TRUE (posted) << c.height;
+      EXPECT_EQ (file.existsAsFile (), c.written) << c.height;
+   }
+   EXPECT_EQ (file.loadFileAsString (), "1000");
+   close_editor (editor);
+}
+
+TEST_F (Editor_Fixture, AMoveToAnotherMonitorPausesTheOverlayOnce)
+{
+   auto editor = open_editor ();
+   editor->timerCallback ();
+   editor->timerCallback ();
+   fakes.clock.advance (300);
+   editor->timerCallback ();
+   TAVO_OPENGL_FINAL_FX &surface = *editor->gui_main->final_fx;
+   ASSERT_FALSE (surface.relayout_pending);
+   fakes.display.monitor = juce::Rectangle <int> (1920, 0, 1920, 1080);
+   editor->timerCallback ();
+   EXPECT_TRUE (surface.relayout_pending);
+   EXPECT_EQ (editor->position_hash, 1920u * 1920u);
+   fakes.clock.advance (150);
+   editor->timerCallback ();
+   EXPECT_TRUE (surface.relayout_pending);
+   fakes.clock.advance (60);
+   editor->timerCallback ();
+   EXPECT_FALSE (surface.relayout_pending);
+   editor->timerCallback ();
+   EXPECT_EQ (editor->relayout_countdown, -1);
    close_editor (editor);
 }
 
