@@ -2,6 +2,8 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/Engine_FX_Chain.h"
+#include "core/FFX_Element.h"
+#include "core/TAVO_HOST_PARAM.h"
 #include "core/files/AtomicFileWrite.h"
 #include "core/files/VELQ_PATHS.h"
 #include "gui/presets/TAVO_GUI_PRESET.h"
@@ -189,6 +191,13 @@ void TavoAudioProcessorEditor::Apply_Preferences ()
 
 void TavoAudioProcessorEditor::timerCallback ()
 {
+   TAVO_OPENGL_FINAL_FX *surface = (gui_main != nullptr) ? gui_main->final_fx : nullptr;
+   std::vector <TAVO_HOST_PARAM *> *params = processor->engine ().host_params;
+   if (surface != nullptr && surface->HOST_PARAMS == nullptr && params != nullptr)
+   {
+      surface->HOST_PARAMS = params;
+      copy_host_values (*surface, *params);
+   }
    const uint32_t now = platform.clock.millisecond_counter ();
    {
       const juce::ScopedLock exchange (exchange_lock);
@@ -208,6 +217,46 @@ void TavoAudioProcessorEditor::timerCallback ()
       gui_main->show_pending_boxes ();
    }
    last_tick_ms = now;
+}
+
+void TavoAudioProcessorEditor::copy_host_values (TAVO_OPENGL_FINAL_FX &surface, const std::vector <TAVO_HOST_PARAM *> &params)
+{
+   const std::vector <FFX_Element *> *elements = surface.FFX_ALL_ELEMENTS;
+   if (elements == nullptr)
+      return;
+   for (const TAVO_HOST_PARAM *param : params)
+   {
+      if (param == nullptr || param->master_index < 0 || size_t (param->master_index) >= elements->size ())
+         continue;
+      FFX_Element *element = (*elements) [size_t (param->master_index)];
+      // A control in the middle of a change gesture keeps its value.
+      if (element == nullptr || param->editor_gesture.load ())
+         continue;
+      if (param->is_choice)
+      {
+         const int c = param->choice_count;
+         float v = 0.f;
+         if (c > 0 && param->param_choice != nullptr)
+         {
+            const float index = param->param_choice->convertFrom0to1 (static_cast <const juce::AudioProcessorParameter &> (*param->param_choice).getValue ());
+            // Halves go to the even neighbour.
+            const int k = std::min (int (std::nearbyint (index)), c - 1);
+            v = (k == c - 1) ? 1.f : (k == 0) ? 0.f : float (k) * (1.f / float (c - 1));
+         }
+         if (v != element->FFX_POS_CURRENT_IN)
+         {
+            element->FFX_POS_CURRENT_IN = v;
+            element->FFX_POS_CURRENT_OUT = v;
+            element->FFX_POS_FOLLOW_OUT = v;
+         }
+      }
+      else if (param->param_float != nullptr)
+      {
+         const float v = std::clamp (static_cast <const juce::AudioProcessorParameter &> (*param->param_float).getValue (), 0.f, 1.f);
+         if (v != element->FFX_POS_CURRENT_IN)
+            element->FFX_POS_CURRENT_IN = v;
+      }
+   }
 }
 
 void TavoAudioProcessorEditor::Report_Height ()

@@ -13,6 +13,7 @@
 class TAVO_GUI_MAIN;
 class fast_Bezier;
 class TAVO_OPENGL_FINAL_FX;
+struct TAVO_HOST_PARAM;
 struct COMMAND_POST;
 
 // The plug-in's editor window: size rules and first size, the root
@@ -62,6 +63,9 @@ public:
    // The window's proportion for a surface ratio r: the surface band plus
    // the bar above it, 68/2000 of the width high.
    static double window_proportion (double r);
+   // Copies the host parameters' values into their controls, once, when
+   // the surface first gets the list.
+   static void copy_host_values (TAVO_OPENGL_FINAL_FX &surface, const std::vector <TAVO_HOST_PARAM *> &params);
    // The height the file holds (leading digits, as atoi reads them), or 0
    // when it is missing, a folder or out of range.
    static int read_saved_height (const juce::File &file);

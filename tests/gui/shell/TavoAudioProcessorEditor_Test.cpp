@@ -2,6 +2,8 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/Engine_FX_Chain.h"
+#include "core/FFX_Element.h"
+#include "core/TAVO_HOST_PARAM.h"
 #include "core/VELQ_PREFERENCES.h"
 #include "core/files/VELQ_PATHS.h"
 #include "gui/presets/TAVO_GUI_PRESET.h"
@@ -390,4 +392,54 @@ TEST_F (Editor_Fixture, OpensAndClosesTwentyTimesDuringAudio)
    audio.join ();
    EXPECT_GT (blocks.load (), 20);
    EXPECT_EQ (engine ().Exchange_Owner (), TAVO_Engine_Exchange::EXCHANGE_IDLE);
+}
+
+TEST (Host_Value_Copy, ChoicesRoundToTheirStepsAndGesturesKeepTheControl)
+{
+   struct Case { int choices; int index; float expected; };
+   const Case cases [] = { { 3, 1, 0.5f }, { 3, 2, 1.f }, { 3, 0, 0.f }, { 1, 0, 1.f } };
+   std::vector <std::unique_ptr <juce::AudioParameterChoice>> owned;
+   std::vector <std::unique_ptr <TAVO_HOST_PARAM>> records;
+   std::vector <TAVO_HOST_PARAM *> params;
+   std::vector <FFX_Element *> elements;
+   for (const Case &c : cases)
+   {
+      juce::StringArray names;
+      for (int i = 0; i < c.choices; ++i)
+         names.add ("c" + juce::String (i));
+      owned.push_back (std::make_unique <juce::AudioParameterChoice> ("p" + juce::String (owned.size ()), "p", names, c.index));
+      auto r = std::make_unique <TAVO_HOST_PARAM> ();
+      r->is_choice = true;
+      r->param_choice = owned.back ().get ();
+      r->choice_count = c.choices;
+      r->master_index = int (elements.size ());
+      elements.push_back (new FFX_Element ());
+      elements.back ()->FFX_POS_CURRENT_IN = 0.25f;
+      params.push_back (r.get ());
+      records.push_back (std::move (r));
+   }
+   juce::AudioParameterFloat level ("f", "f", 0.f, 10.f, 7.f);
+   TAVO_HOST_PARAM float_record;
+   float_record.param_float = &level;
+   float_record.master_index = int (elements.size ());
+   float_record.editor_gesture = true;
+   elements.push_back (new FFX_Element ());
+   elements.back ()->FFX_POS_CURRENT_IN = 0.25f;
+   params.push_back (&float_record);
+
+   velq_test::Fake_Platform fakes;
+   TAVO_OPENGL_FINAL_FX surface (fakes.platform ());
+   surface.FFX_ALL_ELEMENTS->swap (elements);
+   TavoAudioProcessorEditor::copy_host_values (surface, params);
+   for (size_t i = 0; i < std::size (cases); ++i)
+   {
+      const FFX_Element &e = *(*surface.FFX_ALL_ELEMENTS) [i];
+      EXPECT_FLOAT_EQ (e.FFX_POS_CURRENT_IN, cases [i].expected) << i;
+      EXPECT_FLOAT_EQ (e.FFX_POS_CURRENT_OUT, cases [i].expected) << i;
+      EXPECT_FLOAT_EQ (e.FFX_POS_FOLLOW_OUT, cases [i].expected) << i;
+   }
+   EXPECT_FLOAT_EQ ((*surface.FFX_ALL_ELEMENTS) [std::size (cases)]->FFX_POS_CURRENT_IN, 0.25f);
+   float_record.editor_gesture = false;
+   TavoAudioProcessorEditor::copy_host_values (surface, params);
+   EXPECT_FLOAT_EQ ((*surface.FFX_ALL_ELEMENTS) [std::size (cases)]->FFX_POS_CURRENT_IN, 0.7f);
 }
