@@ -399,6 +399,7 @@ void TavoAudioProcessorEditor::COMMAND_send_and_get_All_POST ()
    if (gui_main == nullptr)
       return;
    gui_main->COMMAND_execute_GUI_POST (incoming_list);
+   Show_Thumbnails ();
    // Records the handlers posted reach the engine at the next tick.
    Collect_Records (gui_main);
    if (TAVO_SG_EDITOR_COMMON *shapes = gui_main->shape_editor)
@@ -412,6 +413,41 @@ void TavoAudioProcessorEditor::COMMAND_send_and_get_All_POST ()
    {
       Collect_Records (bar);
       Collect_Records (bar->settings);
+   }
+}
+
+void TavoAudioProcessorEditor::Show_Thumbnails ()
+{
+   TAVO_SG_EDITOR_COMMON *shapes = gui_main->shape_editor;
+   // The browser's slots take their records once it shows them; until then
+   // they wait with the others nobody handles.
+   if (shapes == nullptr || shapes->browser_shown || shapes->tool_panel == nullptr)
+      return;
+   TAVO_SG_EDITOR_PROPS &panel = *shapes->tool_panel;
+   for (COMMAND_POST *record : *incoming_list)
+   {
+      if (! record->pending)
+         continue;
+      const bool in_slots = record->i1 >= 0 && record->i1 < TAVO_SG_EDITOR_PROPS::NBR_THUMBNAILS;
+      switch (record->code)
+      {
+      case CMD_GUI_SHAPE_PREVIEW:
+         if (in_slots)
+            panel.morph_slot_from_engine (record->i1, record->a, record->b, record->c, record->d,
+                                          static_cast <const TAVO_SHAPE_Store *> (record->payload));
+         record->free_payload ();
+         break;
+      case CMD_GUI_CLEAR_SHAPE_PREVIEWS:
+         panel.clear_morph_row ();
+         break;
+      case CMD_GUI_SELECT_SHAPE_PREVIEW:
+         if (in_slots)
+            panel.flash_slot (record->i1);
+         break;
+      default:
+         continue;
+      }
+      record->pending = false;
    }
 }
 

@@ -112,6 +112,8 @@ private:
    void Collect_Records (POST_COMMAND *source);
    // The window's audio state to the bar, its meters and the surface.
    void Show_Audio_State ();
+   // The thumbnail records (502 .. 504) into the shape editor's slots.
+   void Show_Thumbnails ();
    // A new window height to the engine, and to the height file when in range.
    void Report_Height ();
    // A move to another monitor pauses the surface's overlay a moment.

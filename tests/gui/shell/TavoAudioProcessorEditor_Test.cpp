@@ -16,6 +16,7 @@
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
 #include "gui/widgets/TAVO_HELP.h"
 #include "gui/widgets/TAVO_VUMETER.h"
+#include "modulation/TAVO_SHAPE_Store.h"
 #include "support/TempUserFolder.h"
 #include "support/gui/Fake_Platform.h"
 #include "support/gui/Stand_In_Engine_Side.h"
@@ -342,6 +343,37 @@ TEST_F (Editor_Fixture, AMoveToAnotherMonitorPausesTheOverlayOnce)
    EXPECT_FALSE (surface.relayout_pending);
    editor->timerCallback ();
    EXPECT_EQ (editor->relayout_countdown, -1);
+   close_editor (editor);
+}
+
+TEST_F (Editor_Fixture, ThumbnailRecordsFillAndEmptyTheToolPanelsSlots)
+{
+   auto editor = open_editor ();
+   editor->timerCallback ();
+   TAVO_SG_EDITOR_PROPS &panel = *editor->gui_main->shape_editor->tool_panel;
+   POST_COMMAND engine_side;
+   for (int slot : { 0, -1, 10 })
+      engine_side.___POST (false, CMD_GUI_SHAPE_PREVIEW, false, 1, 2, 3, 4, 0.f, 0.f, 0.f, slot, 0, 0,
+                           new TAVO_SHAPE_Store (), nullptr);
+   engine_side.___POST (false, CMD_GUI_SELECT_SHAPE_PREVIEW, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 10, 0, 0, nullptr, nullptr);
+   auto &incoming = *editor->incoming_list;
+   incoming.insert (incoming.end (), engine_side.POST_list.begin (), engine_side.POST_list.end ());
+   engine_side.POST_list.clear ();
+   editor->COMMAND_send_and_get_All_POST ();
+   EXPECT_NE (panel.thumbnails [0], nullptr);
+   for (int i = 1; i < TAVO_SG_EDITOR_PROPS::NBR_THUMBNAILS; ++i)
+      EXPECT_EQ (panel.thumbnails [i], nullptr) << i;
+   for (const COMMAND_POST *r : incoming)
+   {
+      EXPECT_FALSE (r->pending);
+      EXPECT_EQ (r->payload, nullptr);
+   }
+   engine_side.___POST (false, CMD_GUI_CLEAR_SHAPE_PREVIEWS, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+   incoming.insert (incoming.end (), engine_side.POST_list.begin (), engine_side.POST_list.end ());
+   engine_side.POST_list.clear ();
+   editor->COMMAND_send_and_get_All_POST ();
+   EXPECT_FALSE (incoming.back ()->pending);
+   EXPECT_EQ (panel.thumbnails [0], nullptr);
    close_editor (editor);
 }
 
