@@ -101,6 +101,9 @@ private:
    void take_control_state (COMMAND_POST &record);
    void take_band_display (COMMAND_POST &record);
    bool replace_curve_copy (int index, FFX_Element &element, const TAVO_SHAPE_Store &shape);
+   // 523 (with the layout values) and 524: the root takes the generator
+   // and the shape editor shows it.
+   void open_shape_editor (COMMAND_POST &record, bool with_layout);
    // The engine closed its side of the shape editor.
    void close_shape_editor ();
    // The surface's height for the root's width.

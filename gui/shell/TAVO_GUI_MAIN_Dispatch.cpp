@@ -12,6 +12,8 @@
 #include "gui/shape_editor/TAVO_SG_EDITOR_PROPS.h"
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
 #include "gui/widgets/TAVO_VUMETER.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_LOAD.h"
+#include "modulation/SG.h"
 #include "modulation/TAVO_SHAPE_Short.h"
 #include "modulation/TAVO_SHAPE_Store.h"
 
@@ -181,6 +183,44 @@ void TAVO_GUI_MAIN::take_band_display (COMMAND_POST &record)
    final_fx->hand_over.end_update ();
 }
 
+void TAVO_GUI_MAIN::open_shape_editor (COMMAND_POST &record, bool with_layout)
+{
+   delete sg_current;
+   sg_current = static_cast <SG *> (record.take_payload ());
+   if (shape_editor == nullptr)
+      return;
+   TAVO_SG_EDITOR_COMMON &editor = *shape_editor;
+   editor.sg_current = sg_current;
+   editor.ID_RK = record.a;
+   editor.ID_LV = record.b;
+   editor.ID_FX = record.c;
+   editor.ID_SG = record.d;
+   if (editor.curve_view != nullptr)
+      editor.curve_view->update_SG_Current (sg_current);
+   if (editor.shape_browser != nullptr)
+      editor.shape_browser->update_SG_Current (sg_current);
+   if (editor.tool_panel != nullptr)
+      editor.tool_panel->update_SG_Current (sg_current);
+   if (with_layout)
+   {
+      editor.screen_division = record.f1;
+      editor.resized ();
+   }
+   if (! editor.isVisible ())
+   {
+      editor.setVisible (true);
+      editor.setEnabled (true);
+      if (with_layout)
+      {
+         editor.setWantsKeyboardFocus (true);
+         editor.setInterceptsMouseClicks (true, true);
+      }
+      resized ();
+   }
+   if (with_layout && editor.curve_view != nullptr)
+      editor.curve_view->Snapshot_for_Capture ();
+}
+
 void TAVO_GUI_MAIN::close_shape_editor ()
 {
    if (shape_editor != nullptr && shape_editor->isVisible ())
@@ -273,6 +313,16 @@ void TAVO_GUI_MAIN::COMMAND_execute_GUI_POST (std::vector <COMMAND_POST *> *reco
          break;
       case CMD_GUI_PRESET_PERMISSION:
          pending_boxes.push_back ({ "Failed to Load...", "There was an error loading this file, it could be a permission problem, please check your permissions.(error 6)" });
+         break;
+      case CMD_GUI_EDITOR_GENERATOR:
+      case CMD_GUI_GENERATOR_COPY:
+         if (record->payload != nullptr)
+            open_shape_editor (*record, record->code == CMD_GUI_EDITOR_GENERATOR);
+         break;
+      case CMD_GUI_CONTROL_LABEL:
+         if (shape_editor != nullptr && shape_editor->tool_panel != nullptr && record->text != nullptr)
+            shape_editor->tool_panel->show_help (TAVO_SG_EDITOR_PROPS::HELP_MORPH_READOUT, juce::String::fromUTF8 (record->text));
+         record->free_text ();
          break;
       case CMD_GUI_EDITOR_CLOSED:
          close_shape_editor ();

@@ -4,6 +4,7 @@
 #include "core/FFX_Element.h"
 #include "core/FFX_SG_STATE.h"
 #include "core/TAVO_HOST_PARAM.h"
+#include "modulation/SG.h"
 #include "modulation/TAVO_SHAPE_Short.h"
 #include "modulation/TAVO_SHAPE_Store.h"
 #include "core/POST_COMMAND.h"
@@ -269,6 +270,39 @@ TEST_F (Dispatch_Fixture, BandDisplayFillsItsBandOnlyForAMarkedName)
       EXPECT_EQ (r->payload, nullptr);
       EXPECT_FALSE (r->pending);
    }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F (Dispatch_Fixture, GeneratorRecordsOpenTheShapeEditorOnceAndReplaceItsGenerator)
+{
+   COMMAND_POST &first = post (523, 0.6f, 0.f, 0, 12, new SG ());
+   first.a = 0;
+   first.b = 1;
+   first.c = 2;
+   first.d = 3;
+   dispatch ();
+   EXPECT_FALSE (first.pending);
+   EXPECT_EQ (first.payload, nullptr);
+   EXPECT_TRUE (root->shape_editor->isVisible ());
+   EXPECT_FALSE (root->final_fx->isVisible ());
+   EXPECT_FALSE (root->preset_bar->isVisible ());
+   EXPECT_EQ (root->shape_editor->ID_SG, 3);
+   EXPECT_FLOAT_EQ (root->shape_editor->screen_division, 0.6f);
+   SG *const kept = root->sg_current;
+   COMMAND_POST &again = post (524, 0.f, 0.f, 0, 0, new SG ());
+   dispatch ();
+   EXPECT_FALSE (again.pending);
+   EXPECT_NE (root->sg_current, kept);
+   EXPECT_EQ (root->shape_editor->sg_current, root->sg_current);
+   EXPECT_TRUE (root->shape_editor->isVisible ());
+   post (541);
+   dispatch ();
+   EXPECT_FALSE (root->shape_editor->isVisible ());
+   EXPECT_TRUE (root->final_fx->isVisible ());
 }
 
 } // namespace
