@@ -14,6 +14,7 @@
 #include "gui/widgets/TAVO_VUMETER.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_LOAD.h"
 #include "modulation/SG.h"
+#include "modulation/TAVO_SHAPE.h"
 #include "modulation/TAVO_SHAPE_Short.h"
 #include "modulation/TAVO_SHAPE_Store.h"
 
@@ -23,6 +24,9 @@
 
 namespace
 {
+// The tool panel's command that selects its block-editing pencil.
+constexpr int TOOL_PANEL_BLOCK_PENCIL = 5009;
+
 float clamp_level (float v)
 {
    return std::isfinite (v) ? std::clamp (v, 0.f, 1.f) : 0.f;
@@ -318,6 +322,30 @@ void TAVO_GUI_MAIN::COMMAND_execute_GUI_POST (std::vector <COMMAND_POST *> *reco
       case CMD_GUI_GENERATOR_COPY:
          if (record->payload != nullptr)
             open_shape_editor (*record, record->code == CMD_GUI_EDITOR_GENERATOR);
+         break;
+      case CMD_GUI_EDITOR_SHAPE:
+         if (sg_current != nullptr)
+         {
+            const auto *shape = static_cast <const TAVO_SHAPE_Store *> (record->payload);
+            if (shape != nullptr && record->i1 >= 0 && size_t (record->i1) < sg_current->SG_LFO_SHAPE.size ()
+                && sg_current->SG_LFO_SHAPE [size_t (record->i1)] != nullptr)
+               sg_current->SG_LFO_SHAPE [size_t (record->i1)]->copy_from_store (shape);
+            record->free_payload ();
+         }
+         break;
+      case CMD_GUI_PENCIL_MODE_4:
+         if (sg_current != nullptr && shape_editor != nullptr && shape_editor->tool_panel != nullptr)
+            shape_editor->tool_panel->postCommandMessage (TOOL_PANEL_BLOCK_PENCIL);
+         break;
+      case CMD_GUI_SHAPE_SPEED:
+         if (sg_current != nullptr && record->i1 >= 0 && size_t (record->i1) < sg_current->SG_LFO_SHAPE.size ())
+         {
+            if (TAVO_SHAPE_Store *stored = sg_current->SG_LFO_SHAPE [size_t (record->i1)])
+               stored->SP = record->f1;
+            if (shape_editor != nullptr && shape_editor->shape_index == record->i1 && shape_editor->curve_view != nullptr
+                && shape_editor->curve_view->edited_shape != nullptr)
+               shape_editor->curve_view->edited_shape->SP = record->f1;
+         }
          break;
       case CMD_GUI_CONTROL_LABEL:
          if (shape_editor != nullptr && shape_editor->tool_panel != nullptr && record->text != nullptr)

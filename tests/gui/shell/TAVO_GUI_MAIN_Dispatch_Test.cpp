@@ -306,3 +306,29 @@ TEST_F (Dispatch_Fixture, GeneratorRecordsOpenTheShapeEditorOnceAndReplaceItsGen
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F (Dispatch_Fixture, ShapeAndSpeedRecordsReachTheEditedGeneratorAtValidIndexesOnly)
+{
+   SG *sg = root->sg_current;
+   sg->SG_LFO_SHAPE.push_back (new TAVO_SHAPE_Store ());
+   auto *content = new TAVO_SHAPE_Store ();
+   content->add_segment (0.f, 0.f, 0.5f, 0.5f, 1.f, 1.f);
+   content->ST = 0.25f;
+   post (527, 0.f, 0.f, 0, 0, content);
+   post (527, 0.f, 0.f, 5, 0, new TAVO_SHAPE_Store ());
+   post (537, 4.f, 0.f, 0);
+   post (537, 9.f, 0.f, -1);
+   dispatch ();
+   EXPECT_FLOAT_EQ (sg->SG_LFO_SHAPE [0]->ST, 0.25f);
+   EXPECT_FLOAT_EQ (sg->SG_LFO_SHAPE [0]->SP, 4.f);
+   for (const COMMAND_POST *r : records)
+   {
+      EXPECT_FALSE (r->pending);
+      EXPECT_EQ (r->payload, nullptr);
+   }
+}
+
+} // namespace
