@@ -6,8 +6,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <vector>
 
 class SG;
+struct FFX_Element;
+class TAVO_SHAPE_Store;
+struct COMMAND_POST;
 class TAVO_GUI_PRESET;
 class TAVO_OPENGL_FINAL_FX;
 class TAVO_SG_EDITOR_COMMON;
@@ -68,6 +72,15 @@ public:
    void set_surface_ratio (float ratio);
    // Lends the editor's curve table to the panels that draw curves.
    void set_bezier (fast_Bezier *table);
+   // Applies the engine's records (505 .. 542) in list order; a record
+   // without handler stays pending.
+   void COMMAND_execute_GUI_POST (std::vector <COMMAND_POST *> *records);
+   // Mirrors preference index into the panel that shows it.
+   void apply_preference (int index, bool on);
+   // The boxes the last dispatch queued, shown in order now that no walk
+   // over the records runs; discard_boxes drops them unshown.
+   void show_pending_boxes ();
+   void discard_boxes () { pending_boxes.clear (); }
 
    SG *sg_current = nullptr;
    float surface_ratio = START_RATIO;
@@ -80,6 +93,19 @@ public:
    fast_Bezier *bezier = nullptr;   // the editor's; not owned
 
 private:
+   // The surface's update phase, with the monitor area refreshed.
+   void begin_surface_update ();
+   void take_surface_elements (COMMAND_POST &record);
+   // 510 and 511 under the update phase; a curve copy's new speed reaches
+   // the element's curve when a copy existed before.
+   void take_control_state (COMMAND_POST &record);
+   void take_band_display (COMMAND_POST &record);
+   bool replace_curve_copy (int index, FFX_Element &element, const TAVO_SHAPE_Store &shape);
+   // 523 (with the layout values) and 524: the root takes the generator
+   // and the shape editor shows it.
+   void open_shape_editor (COMMAND_POST &record, bool with_layout);
+   // The engine closed its side of the shape editor.
+   void close_shape_editor ();
    // The surface's height for the root's width.
    int surface_height () const;
    void show_hover_help ();
@@ -88,6 +114,12 @@ private:
    void point_preference_help (int id);
 
    Editor_Platform platform;
+   struct Box
+   {
+      juce::String title;
+      juce::String text;
+   };
+   std::vector <Box> pending_boxes;
 
    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TAVO_GUI_MAIN)
 };

@@ -2,21 +2,27 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/Engine_FX_Chain.h"
+#include "core/FFX_Element.h"
+#include "core/TAVO_HOST_PARAM.h"
+#include "core/files/AtomicFileWrite.h"
 #include "core/files/VELQ_PATHS.h"
 #include "gui/presets/TAVO_GUI_PRESET.h"
 #include "gui/presets/TAVO_SETTINGS.h"
 #include "gui/presets/TAVO_SG_SELECTOR.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_COMMON.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_LOAD.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_PROPS.h"
 #include "gui/shell/TAVO_GUI_MAIN.h"
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
 #include "gui/widgets/TAVO_HELP.h"
+#include "gui/widgets/TAVO_VUMETER.h"
 #include "modulation/fast_Bezier.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -26,17 +32,6 @@ constexpr float FIRST_SIZE_SCALE = 0.9f;
 constexpr float FIRST_SIZE_GOLDEN = 1.618f;
 // The bar above the surface, as a share of 2000 pixels of width.
 constexpr double BAR_PER_2000 = 68.0;
-
-enum
-{
-   PREF_ESCAPE = 0,
-   PREF_CLICKS = 3,
-   PREF_ANIMATION = 5,
-   PREF_FLUX = 6,
-   PREF_WHEEL = 7,
-   PREF_WAVEFORM = 9,
-   PREF_MOUSE_HIDE = 10
-};
 
 float usable_ratio (float r)
 {
@@ -156,7 +151,9 @@ TavoAudioProcessorEditor::~TavoAudioProcessorEditor ()
       engine.Exchange_Claim (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
       engine.COMMAND_get_ENGINE_POST_to_GUI (&engine.handover_list);
       engine.Exchange_Release (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
-      Collect_Component_Records ();
+      COMMAND_send_and_get_All_POST ();
+      if (gui_main != nullptr)
+         gui_main->discard_boxes ();
       COMMAND_POST_delete_list (*incoming_list);
       COMMAND_POST_delete_list (*send_list);
       COMMAND_POST_delete_list (*carry_list);
@@ -180,8 +177,6 @@ void TavoAudioProcessorEditor::Apply_Preferences ()
 {
    TAVO_Engine_Block &engine = processor->engine ();
    TAVO_GUI_PRESET *bar = gui_main->preset_bar;
-   TAVO_SG_EDITOR_COMMON *shapes = gui_main->shape_editor;
-   TAVO_OPENGL_FINAL_FX *surface = gui_main->final_fx;
    for (int i = 0; i < VELQ_PREFERENCE_COUNT; ++i)
    {
       const bool on = engine.get_VELQ_Preference (i);
@@ -190,36 +185,129 @@ void TavoAudioProcessorEditor::Apply_Preferences ()
          bar->settings->switches [i]->state_on = on;
          bar->settings->switches [i]->repaint ();
       }
-      switch (i)
-      {
-      case PREF_ESCAPE:
-         if (shapes != nullptr && shapes->tool_panel != nullptr)
-            shapes->tool_panel->escape_closes = on;
-         break;
-      case PREF_CLICKS:
-         if (shapes != nullptr && shapes->curve_view != nullptr)
-            shapes->curve_view->click_overlay = on;
-         break;
-      case PREF_ANIMATION:  if (surface != nullptr) surface->show_animation = on; break;
-      case PREF_FLUX:       if (surface != nullptr) surface->show_flux = on; break;
-      case PREF_WHEEL:      if (surface != nullptr) surface->use_mouse_wheel = on; break;
-      case PREF_WAVEFORM:   if (surface != nullptr) surface->show_waveform = on; break;
-      case PREF_MOUSE_HIDE: if (surface != nullptr) surface->mouse_hide = on; break;
-      default:              break;
-      }
+      gui_main->apply_preference (i, on);
    }
 }
 
 void TavoAudioProcessorEditor::timerCallback ()
 {
-   const juce::ScopedLock exchange (exchange_lock);
-   if (! engine_part_done)
+   TAVO_OPENGL_FINAL_FX *surface = (gui_main != nullptr) ? gui_main->final_fx : nullptr;
+   std::vector <TAVO_HOST_PARAM *> *params = processor->engine ().host_params;
+   if (surface != nullptr && surface->HOST_PARAMS == nullptr && params != nullptr)
    {
-      engine_part_done = true;
-      Open_Engine_Part ();
+      surface->HOST_PARAMS = params;
+      copy_host_values (*surface, *params);
    }
-   last_tick_ms = platform.clock.millisecond_counter ();
-   Exchange_Records ();
+   const uint32_t now = platform.clock.millisecond_counter ();
+   {
+      const juce::ScopedLock exchange (exchange_lock);
+      if (! engine_part_done)
+      {
+         engine_part_done = true;
+         Open_Engine_Part ();
+      }
+      Exchange_Records ();
+   }
+   if (gui_main != nullptr)
+   {
+      Show_Audio_State ();
+      Report_Height ();
+      Follow_Monitor (now);
+      // After the walk over the records: a box may run a nested message loop.
+      gui_main->show_pending_boxes ();
+   }
+   last_tick_ms = now;
+}
+
+void TavoAudioProcessorEditor::copy_host_values (TAVO_OPENGL_FINAL_FX &surface, const std::vector <TAVO_HOST_PARAM *> &params)
+{
+   const std::vector <FFX_Element *> *elements = surface.FFX_ALL_ELEMENTS;
+   if (elements == nullptr)
+      return;
+   for (const TAVO_HOST_PARAM *param : params)
+   {
+      if (param == nullptr || param->master_index < 0 || size_t (param->master_index) >= elements->size ())
+         continue;
+      FFX_Element *element = (*elements) [size_t (param->master_index)];
+      // A control in the middle of a change gesture keeps its value.
+      if (element == nullptr || param->editor_gesture.load ())
+         continue;
+      if (param->is_choice)
+      {
+         const int c = param->choice_count;
+         float v = 0.f;
+         if (c > 0 && param->param_choice != nullptr)
+         {
+            const float index = param->param_choice->convertFrom0to1 (static_cast <const juce::AudioProcessorParameter &> (*param->param_choice).getValue ());
+            // Halves go to the even neighbour.
+            const int k = std::min (int (std::nearbyint (index)), c - 1);
+            v = (k == c - 1) ? 1.f : (k == 0) ? 0.f : float (k) * (1.f / float (c - 1));
+         }
+         if (v != element->FFX_POS_CURRENT_IN)
+         {
+            element->FFX_POS_CURRENT_IN = v;
+            element->FFX_POS_CURRENT_OUT = v;
+            element->FFX_POS_FOLLOW_OUT = v;
+         }
+      }
+      else if (param->param_float != nullptr)
+      {
+         const float v = std::clamp (static_cast <const juce::AudioProcessorParameter &> (*param->param_float).getValue (), 0.f, 1.f);
+         if (v != element->FFX_POS_CURRENT_IN)
+            element->FFX_POS_CURRENT_IN = v;
+      }
+   }
+}
+
+void TavoAudioProcessorEditor::Report_Height ()
+{
+   const int height = getHeight ();
+   if (height == last_height)
+      return;
+   last_height = height;
+   gui_main->___POST (true, CMD_ENGINE_EDITOR_HEIGHT, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, height, 0, 0, nullptr, nullptr);
+   if (height < MIN_SAVED_HEIGHT || height > MAX_SAVED_HEIGHT)
+      return;
+   juce::String folder;
+   _get_path_VELQ_CURRENT_PLUGIN_Preferences (folder);
+   const juce::File file (folder + HEIGHT_FILE);
+   if (file.isDirectory ())
+      return;
+   // Just the digits; a failed write keeps the old file and is tried again
+   // at the next change.
+   const std::string digits = std::to_string (height);
+   _write_file_atomically (file, digits.data (), digits.size ());
+}
+
+void TavoAudioProcessorEditor::Follow_Monitor (uint32_t now)
+{
+   TAVO_OPENGL_FINAL_FX *surface = gui_main->final_fx;
+   const juce::Rectangle <int> monitor = platform.display.monitor_area (*this);
+   const uint32_t x = uint32_t (monitor.getX ());
+   const uint32_t y = uint32_t (monitor.getY ());
+   const uint32_t hash = y * y + (x + y) * (x + y);
+   if (hash != position_hash)
+   {
+      position_hash = hash;
+      relayout_countdown = RELAYOUT_PAUSE_MS;
+      set_relayout_pending (surface, true);
+   }
+   if (relayout_countdown < 0)
+      return;
+   relayout_countdown -= int32_t (now - last_tick_ms);
+   if (relayout_countdown < 0)
+   {
+      relayout_countdown = -1;
+      set_relayout_pending (surface, false);
+   }
+}
+
+void TavoAudioProcessorEditor::set_relayout_pending (TAVO_OPENGL_FINAL_FX *surface, bool pending)
+{
+   if (surface == nullptr || surface->relayout_pending == pending)
+      return;
+   surface->relayout_pending = pending;
+   surface->repaint ();
 }
 
 void TavoAudioProcessorEditor::Open_Engine_Part ()
@@ -291,12 +379,75 @@ void TavoAudioProcessorEditor::Apply_Kept_State (Kept_State &kept)
    last_height = kept.editor_height;
 }
 
-void TavoAudioProcessorEditor::Collect_Component_Records ()
+void TavoAudioProcessorEditor::Collect_Records (POST_COMMAND *source)
 {
-   for (POST_COMMAND *source : { static_cast <POST_COMMAND *> (this), static_cast <POST_COMMAND *> (gui_main) })
+   if (source == nullptr)
+      return;
+   for (COMMAND_POST *record : source->POST_list)
    {
-      send_list->insert (send_list->end (), source->POST_list.begin (), source->POST_list.end ());
-      source->POST_list.clear ();
+      if (record->code >= CMD_GUI_FIRST && record->code <= CMD_ENGINE_LAST)
+         send_list->push_back (record);
+      else
+         COMMAND_POST_release (record);
+   }
+   source->POST_list.clear ();
+}
+
+void TavoAudioProcessorEditor::COMMAND_send_and_get_All_POST ()
+{
+   Collect_Records (this);
+   if (gui_main == nullptr)
+      return;
+   gui_main->COMMAND_execute_GUI_POST (incoming_list);
+   Show_Thumbnails ();
+   // Records the handlers posted reach the engine at the next tick.
+   Collect_Records (gui_main);
+   if (TAVO_SG_EDITOR_COMMON *shapes = gui_main->shape_editor)
+   {
+      Collect_Records (shapes);
+      Collect_Records (shapes->tool_panel);
+      Collect_Records (shapes->shape_browser);
+   }
+   Collect_Records (gui_main->final_fx);
+   if (TAVO_GUI_PRESET *bar = gui_main->preset_bar)
+   {
+      Collect_Records (bar);
+      Collect_Records (bar->settings);
+   }
+}
+
+void TavoAudioProcessorEditor::Show_Thumbnails ()
+{
+   TAVO_SG_EDITOR_COMMON *shapes = gui_main->shape_editor;
+   // The browser's slots take their records once it shows them; until then
+   // they wait with the others nobody handles.
+   if (shapes == nullptr || shapes->browser_shown || shapes->tool_panel == nullptr)
+      return;
+   TAVO_SG_EDITOR_PROPS &panel = *shapes->tool_panel;
+   for (COMMAND_POST *record : *incoming_list)
+   {
+      if (! record->pending)
+         continue;
+      const bool in_slots = record->i1 >= 0 && record->i1 < TAVO_SG_EDITOR_PROPS::NBR_THUMBNAILS;
+      switch (record->code)
+      {
+      case CMD_GUI_SHAPE_PREVIEW:
+         if (in_slots)
+            panel.morph_slot_from_engine (record->i1, record->a, record->b, record->c, record->d,
+                                          static_cast <const TAVO_SHAPE_Store *> (record->payload));
+         record->free_payload ();
+         break;
+      case CMD_GUI_CLEAR_SHAPE_PREVIEWS:
+         panel.clear_morph_row ();
+         break;
+      case CMD_GUI_SELECT_SHAPE_PREVIEW:
+         if (in_slots)
+            panel.flash_slot (record->i1);
+         break;
+      default:
+         continue;
+      }
+      record->pending = false;
    }
 }
 
@@ -305,6 +456,32 @@ void TavoAudioProcessorEditor::Exchange_Records ()
    TAVO_Engine_Block &engine = processor->engine ();
    audio_alive = engine.COMMAND_Exchange_with_GUI (*incoming_list, *send_list, engine.block_clock);
    TAVO_Engine_Exchange::COMMAND_Prune_GUI_Incoming (*incoming_list);
-   Collect_Component_Records ();
+   COMMAND_send_and_get_All_POST ();
 }
 
+void TavoAudioProcessorEditor::Show_Audio_State ()
+{
+   if (gui_main == nullptr)
+      return;
+   if (TAVO_GUI_PRESET *bar = gui_main->preset_bar)
+   {
+      if (! audio_alive)
+         for (TAVO_VUMETER *meter : { bar->input_meter, bar->output_meter })
+            if (meter != nullptr)
+            {
+               meter->level_l = 0.f;
+               meter->level_r = 0.f;
+            }
+      if (bar->audio_running != audio_alive)
+      {
+         bar->audio_running = audio_alive;
+         bar->repaint ();
+      }
+   }
+   if (TAVO_OPENGL_FINAL_FX *surface = gui_main->final_fx)
+      if (surface->audio_alive != audio_alive)
+      {
+         surface->audio_alive = audio_alive;
+         surface->repaint ();
+      }
+}

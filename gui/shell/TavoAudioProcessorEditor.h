@@ -12,6 +12,8 @@
 
 class TAVO_GUI_MAIN;
 class fast_Bezier;
+class TAVO_OPENGL_FINAL_FX;
+struct TAVO_HOST_PARAM;
 struct COMMAND_POST;
 
 // The plug-in's editor window: size rules and first size, the root
@@ -35,6 +37,7 @@ public:
    static constexpr int FALLBACK_DISPLAY_HEIGHT = 900;
    static constexpr float DEFAULT_RATIO = 6.5f;
    static constexpr const char *HEIGHT_FILE = "last_resized_H.txt";
+   static constexpr int32_t RELAYOUT_PAUSE_MS = 200;
 
    // The editor of the plug-in's processor, with the system's seams.
    static TavoAudioProcessorEditor *create (juce::AudioProcessor &processor, TAVO_Engine_Block &engine);
@@ -44,6 +47,9 @@ public:
 
    void resized () override;
    void timerCallback () override;
+   // One dispatch step: the editor's own records, the root's handling of
+   // the engine's, then every component's replies, in a fixed order.
+   void COMMAND_send_and_get_All_POST ();
    bool isInterestedInFileDrag (const juce::StringArray &files) override;
    void filesDropped (const juce::StringArray &files, int x, int y) override;
    void fileDragEnter (const juce::StringArray &files, int x, int y) override;
@@ -57,6 +63,9 @@ public:
    // The window's proportion for a surface ratio r: the surface band plus
    // the bar above it, 68/2000 of the width high.
    static double window_proportion (double r);
+   // Copies the host parameters' values into their controls, once, when
+   // the surface first gets the list.
+   static void copy_host_values (TAVO_OPENGL_FINAL_FX &surface, const std::vector <TAVO_HOST_PARAM *> &params);
    // The height the file holds (leading digits, as atoi reads them), or 0
    // when it is missing, a folder or out of range.
    static int read_saved_height (const juce::File &file);
@@ -99,7 +108,17 @@ private:
    void Apply_Preferences ();
    // Hands the components' records to the engine and takes the engine's.
    void Exchange_Records ();
-   void Collect_Component_Records ();
+   // Moves a component's outgoing records to the send list.
+   void Collect_Records (POST_COMMAND *source);
+   // The window's audio state to the bar, its meters and the surface.
+   void Show_Audio_State ();
+   // The thumbnail records (502 .. 504) into the shape editor's slots.
+   void Show_Thumbnails ();
+   // A new window height to the engine, and to the height file when in range.
+   void Report_Height ();
+   // A move to another monitor pauses the surface's overlay a moment.
+   void Follow_Monitor (uint32_t now);
+   static void set_relayout_pending (TAVO_OPENGL_FINAL_FX *surface, bool pending);
 
    Editor_Platform platform;
    // The plug-in's own seams, when the editor made them.

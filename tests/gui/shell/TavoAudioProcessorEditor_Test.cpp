@@ -2,6 +2,9 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/Engine_FX_Chain.h"
+#include "core/FFX_Element.h"
+#include "core/TAVO_HOST_PARAM.h"
+#include "core/VELQ_PREFERENCES.h"
 #include "core/files/VELQ_PATHS.h"
 #include "gui/presets/TAVO_GUI_PRESET.h"
 #include "gui/presets/TAVO_SETTINGS.h"
@@ -13,12 +16,14 @@
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
 #include "gui/widgets/TAVO_HELP.h"
 #include "gui/widgets/TAVO_VUMETER.h"
+#include "modulation/TAVO_SHAPE_Store.h"
 #include "support/TempUserFolder.h"
 #include "support/gui/Fake_Platform.h"
 #include "support/gui/Stand_In_Engine_Side.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <limits>
@@ -215,7 +220,8 @@ TEST_F (Editor_Fixture, TheFirstTickRestoresWhatTheEngineKept)
    EXPECT_FALSE (bar.input_meter->selected);
    EXPECT_TRUE (bar.output_meter->selected);
    EXPECT_EQ (engine ().root_node->load_mode, -1);
-   EXPECT_EQ (editor->last_height, 0);
+   // The kept height (none) differs from the window's, which the same tick reports.
+   EXPECT_EQ (editor->last_height, editor->getHeight ());
    EXPECT_EQ (engine ().Exchange_Owner (), TAVO_Engine_Exchange::EXCHANGE_IDLE);
    close_editor (editor);
 }
@@ -235,8 +241,8 @@ TEST_F (Editor_Fixture, AHostStateWithHeightAndNameShowsThatNameModified)
    TAVO_SG_SELECTOR &browser = *editor->gui_main->preset_bar->browser;
    EXPECT_EQ (browser.get_Current_Selected_char (), "Kept Name");
    EXPECT_TRUE (browser.modified);
-   EXPECT_EQ (editor->last_height, 420);
    EXPECT_EQ (engine ().editor_height, 420);
+   EXPECT_EQ (editor->last_height, editor->getHeight ());
    close_editor (editor);
 }
 
@@ -254,6 +260,120 @@ TEST_F (Editor_Fixture, TheRootsRecordsReachTheEngine)
    // Handled records are gone at the next exchange.
    editor->timerCallback ();
    EXPECT_TRUE (engine ().inbound_list.empty ());
+   close_editor (editor);
+}
+
+TEST_F (Editor_Fixture, EveryPanelsRecordsReachTheEngineInOrder)
+{
+   auto editor = open_editor ();
+   editor->timerCallback ();
+   block ();
+   editor->timerCallback ();
+   TAVO_GUI_PRESET &bar = *editor->gui_main->preset_bar;
+   COMMAND_POST *from_settings = bar.settings->___POST (true, CMD_ENGINE_SET_PREFERENCE, false, -1, -1, -1, -1,
+                                                        0.f, 0.f, 0.f, VELQ_PREFERENCE_show_Flux, 1, 0, nullptr, nullptr);
+   COMMAND_POST *from_root = editor->gui_main->___POST (true, 1022, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, 500, 0, 0,
+                                                        nullptr, nullptr);
+   editor->timerCallback ();
+   EXPECT_TRUE (bar.settings->POST_list.empty ());
+   editor->timerCallback ();
+   const auto &inbound = engine ().inbound_list;
+   const auto at = [&] (const COMMAND_POST *r) { return std::find (inbound.begin (), inbound.end (), r) - inbound.begin (); };
+   ASSERT_LT (size_t (at (from_settings)), inbound.size ());
+   ASSERT_LT (size_t (at (from_root)), inbound.size ());
+   EXPECT_LT (at (from_root), at (from_settings));
+   close_editor (editor);
+}
+
+TEST_F (Editor_Fixture, TheSurfaceShowsTheEnginesControls)
+{
+   auto editor = open_editor ();
+   for (int i = 0; i < 4; ++i)
+   {
+      editor->timerCallback ();
+      block ();
+   }
+   editor->timerCallback ();
+   const TAVO_OPENGL_FINAL_FX &surface = *editor->gui_main->final_fx;
+   ASSERT_NE (surface.FFX_ALL_ELEMENTS, nullptr);
+   EXPECT_FALSE (surface.FFX_ALL_ELEMENTS->empty ());
+   close_editor (editor);
+}
+
+TEST_F (Editor_Fixture, HeightsAreReportedAndOnlyThoseInRangeWritten)
+{
+   auto editor = open_editor ();
+   editor->timerCallback ();
+   const juce::File file = preferences_file (TavoAudioProcessorEditor::HEIGHT_FILE);
+   file.deleteFile ();
+   struct Case { int height; bool written; };
+   for (const Case c : { Case { 1200, false }, Case { 1000, true } })
+   {
+      editor->setSize (editor->getWidth (), c.height);
+      editor->timerCallback ();
+      // Posted after the dispatch step: on the root's queue until the next tick.
+      const auto &sent = editor->gui_main->POST_list;
+      const bool posted = std::any_of (sent.begin (), sent.end (), [&] (const COMMAND_POST *r)
+                                       { return r->code == CMD_ENGINE_EDITOR_HEIGHT && r->i1 == c.height; });
+      EXPECT_TRUE (posted) << c.height;
+      EXPECT_EQ (file.existsAsFile (), c.written) << c.height;
+   }
+   EXPECT_EQ (file.loadFileAsString (), "1000");
+   close_editor (editor);
+}
+
+TEST_F (Editor_Fixture, AMoveToAnotherMonitorPausesTheOverlayOnce)
+{
+   auto editor = open_editor ();
+   editor->timerCallback ();
+   editor->timerCallback ();
+   fakes.clock.advance (300);
+   editor->timerCallback ();
+   TAVO_OPENGL_FINAL_FX &surface = *editor->gui_main->final_fx;
+   ASSERT_FALSE (surface.relayout_pending);
+   fakes.display.monitor = juce::Rectangle <int> (1920, 0, 1920, 1080);
+   editor->timerCallback ();
+   EXPECT_TRUE (surface.relayout_pending);
+   EXPECT_EQ (editor->position_hash, 1920u * 1920u);
+   fakes.clock.advance (150);
+   editor->timerCallback ();
+   EXPECT_TRUE (surface.relayout_pending);
+   fakes.clock.advance (60);
+   editor->timerCallback ();
+   EXPECT_FALSE (surface.relayout_pending);
+   editor->timerCallback ();
+   EXPECT_EQ (editor->relayout_countdown, -1);
+   close_editor (editor);
+}
+
+TEST_F (Editor_Fixture, ThumbnailRecordsFillAndEmptyTheToolPanelsSlots)
+{
+   auto editor = open_editor ();
+   editor->timerCallback ();
+   TAVO_SG_EDITOR_PROPS &panel = *editor->gui_main->shape_editor->tool_panel;
+   POST_COMMAND engine_side;
+   for (int slot : { 0, -1, 10 })
+      engine_side.___POST (false, CMD_GUI_SHAPE_PREVIEW, false, 1, 2, 3, 4, 0.f, 0.f, 0.f, slot, 0, 0,
+                           new TAVO_SHAPE_Store (), nullptr);
+   engine_side.___POST (false, CMD_GUI_SELECT_SHAPE_PREVIEW, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 10, 0, 0, nullptr, nullptr);
+   auto &incoming = *editor->incoming_list;
+   incoming.insert (incoming.end (), engine_side.POST_list.begin (), engine_side.POST_list.end ());
+   engine_side.POST_list.clear ();
+   editor->COMMAND_send_and_get_All_POST ();
+   EXPECT_NE (panel.thumbnails [0], nullptr);
+   for (int i = 1; i < TAVO_SG_EDITOR_PROPS::NBR_THUMBNAILS; ++i)
+      EXPECT_EQ (panel.thumbnails [i], nullptr) << i;
+   for (const COMMAND_POST *r : incoming)
+   {
+      EXPECT_FALSE (r->pending);
+      EXPECT_EQ (r->payload, nullptr);
+   }
+   engine_side.___POST (false, CMD_GUI_CLEAR_SHAPE_PREVIEWS, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+   incoming.insert (incoming.end (), engine_side.POST_list.begin (), engine_side.POST_list.end ());
+   engine_side.POST_list.clear ();
+   editor->COMMAND_send_and_get_All_POST ();
+   EXPECT_FALSE (incoming.back ()->pending);
+   EXPECT_EQ (panel.thumbnails [0], nullptr);
    close_editor (editor);
 }
 
@@ -304,4 +424,54 @@ TEST_F (Editor_Fixture, OpensAndClosesTwentyTimesDuringAudio)
    audio.join ();
    EXPECT_GT (blocks.load (), 20);
    EXPECT_EQ (engine ().Exchange_Owner (), TAVO_Engine_Exchange::EXCHANGE_IDLE);
+}
+
+TEST (Host_Value_Copy, ChoicesRoundToTheirStepsAndGesturesKeepTheControl)
+{
+   struct Case { int choices; int index; float expected; };
+   const Case cases [] = { { 3, 1, 0.5f }, { 3, 2, 1.f }, { 3, 0, 0.f }, { 1, 0, 1.f } };
+   std::vector <std::unique_ptr <juce::AudioParameterChoice>> owned;
+   std::vector <std::unique_ptr <TAVO_HOST_PARAM>> records;
+   std::vector <TAVO_HOST_PARAM *> params;
+   std::vector <FFX_Element *> elements;
+   for (const Case &c : cases)
+   {
+      juce::StringArray names;
+      for (int i = 0; i < c.choices; ++i)
+         names.add ("c" + juce::String (i));
+      owned.push_back (std::make_unique <juce::AudioParameterChoice> ("p" + juce::String (owned.size ()), "p", names, c.index));
+      auto r = std::make_unique <TAVO_HOST_PARAM> ();
+      r->is_choice = true;
+      r->param_choice = owned.back ().get ();
+      r->choice_count = c.choices;
+      r->master_index = int (elements.size ());
+      elements.push_back (new FFX_Element ());
+      elements.back ()->FFX_POS_CURRENT_IN = 0.25f;
+      params.push_back (r.get ());
+      records.push_back (std::move (r));
+   }
+   juce::AudioParameterFloat level ("f", "f", 0.f, 10.f, 7.f);
+   TAVO_HOST_PARAM float_record;
+   float_record.param_float = &level;
+   float_record.master_index = int (elements.size ());
+   float_record.editor_gesture = true;
+   elements.push_back (new FFX_Element ());
+   elements.back ()->FFX_POS_CURRENT_IN = 0.25f;
+   params.push_back (&float_record);
+
+   velq_test::Fake_Platform fakes;
+   TAVO_OPENGL_FINAL_FX surface (fakes.platform ());
+   surface.FFX_ALL_ELEMENTS->swap (elements);
+   TavoAudioProcessorEditor::copy_host_values (surface, params);
+   for (size_t i = 0; i < std::size (cases); ++i)
+   {
+      const FFX_Element &e = *(*surface.FFX_ALL_ELEMENTS) [i];
+      EXPECT_FLOAT_EQ (e.FFX_POS_CURRENT_IN, cases [i].expected) << i;
+      EXPECT_FLOAT_EQ (e.FFX_POS_CURRENT_OUT, cases [i].expected) << i;
+      EXPECT_FLOAT_EQ (e.FFX_POS_FOLLOW_OUT, cases [i].expected) << i;
+   }
+   EXPECT_FLOAT_EQ ((*surface.FFX_ALL_ELEMENTS) [std::size (cases)]->FFX_POS_CURRENT_IN, 0.25f);
+   float_record.editor_gesture = false;
+   TavoAudioProcessorEditor::copy_host_values (surface, params);
+   EXPECT_FLOAT_EQ ((*surface.FFX_ALL_ELEMENTS) [std::size (cases)]->FFX_POS_CURRENT_IN, 0.7f);
 }
