@@ -9,6 +9,12 @@
 #include "gui/widgets/TAVO_HELP.h"
 #include "gui/widgets/TAVO_VUMETER.h"
 
+#include "core/COMMAND_POST.h"
+#include "core/files/VELQ_PATHS.h"
+#include "gui/presets/Preset_GUI_Commands.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 TAVO_GUI_PRESET::TAVO_GUI_PRESET (const Editor_Platform &platform_)
@@ -16,28 +22,20 @@ TAVO_GUI_PRESET::TAVO_GUI_PRESET (const Editor_Platform &platform_)
 {
    browser = new TAVO_SG_SELECTOR (platform, CMD_BROWSER, BROWSER_MODE);
    addAndMakeVisible (browser);
-   browser->setBounds (8, 4, 296, 40);
    input_meter = new TAVO_VUMETER (platform, 0);
    addAndMakeVisible (input_meter);
-   input_meter->setBounds (312, 0, 111, 17);
    output_meter = new TAVO_VUMETER (platform, 1);
    addAndMakeVisible (output_meter);
-   output_meter->setBounds (328, 24, 111, 17);
    settings_toggle = new TAVO_PREFERENCE_SHOW (platform);
    addAndMakeVisible (settings_toggle);
-   settings_toggle->setBounds (752, 0, 38, 41);
    settings = new TAVO_SETTINGS (platform);
    addAndMakeVisible (settings);
-   settings->setBounds (584, 0, 112, 40);
    help_toggle = new TAVO_HELP_SHOW ();
    addAndMakeVisible (help_toggle);
-   help_toggle->setBounds (704, 0, 40, 48);
    help = new TAVO_HELP (platform);
    addAndMakeVisible (help);
-   help->setBounds (448, 0, 121, 40);
    save_button = new TAVO_FX_LOAD (platform);
    addAndMakeVisible (save_button);
-   save_button->setBounds (798, 4, 40, 40);
 
    audio_running = true;
    veil_level = 1.f;
@@ -55,6 +53,7 @@ TAVO_GUI_PRESET::~TAVO_GUI_PRESET ()
    delete output_meter;
    delete input_meter;
    delete browser;
+   COMMAND_POST_delete_list (POST_list);
 }
 
 void TAVO_GUI_PRESET::paint (juce::Graphics &g)
@@ -70,6 +69,57 @@ void TAVO_GUI_PRESET::paintOverChildren (juce::Graphics &g)
 
 void TAVO_GUI_PRESET::resized ()
 {
+   const float W = float (getWidth ()), H = float (getHeight ());
+   if (W <= 0.f || H <= 0.f)
+      return;
+   const int Wr = juce::roundToInt (W), Hr = juce::roundToInt (H);
+   const int Wh = juce::roundToInt (0.5f * W), Hh = juce::roundToInt (0.5f * H);
+
+   browser->setBounds (juce::roundToInt (0.196f * W), juce::roundToInt (0.18f * H),
+                       juce::roundToInt (0.2f * W), juce::roundToInt (0.64f * H));
+   save_button->setBounds (juce::roundToInt (0.373f * W), 0, juce::roundToInt (0.05f * W), Hr);
+   settings_toggle->setBounds (Wr - Hr, 0, Hr, Hr);
+   help_toggle->setBounds (Wr - 2 * Hr, 0, Hr, Hr);
+   badge_bounds = { float (Wr - 3 * Hr), 0.f, float (Hr), float (Hr) };
+
+   // The meters give way while either panel is fully open.
+   const bool show = (settings_level != 1.f && help_level != 1.f);
+   const int x = Wh - Hr, width = Wh - 2 * Hr;
+   const auto place = [show] (TAVO_VUMETER *meter, juce::Rectangle <int> area, bool shown)
+   {
+      meter->setBounds (area);
+      meter->setVisible (shown && show);
+      meter->setEnabled (shown && show);
+   };
+   switch (meter_selection)
+   {
+   case 1:
+      place (input_meter, { x, 0, width, Hr }, true);
+      place (output_meter, { x, 0, width, Hr }, false);
+      break;
+   case 2:
+      place (output_meter, { x, 0, width, Hr }, true);
+      place (input_meter, { x, 0, width, Hh }, false);
+      break;
+   default:
+      place (input_meter, { x, 0, width, Hh }, true);
+      place (output_meter, { x, Hh, width, Hh }, true);
+      break;
+   }
+
+   // Both panels grow leftwards from R, next to the help toggle.
+   const float S = float (juce::roundToInt (0.566f * W) - 2 * Hr);
+   const float R = float (juce::roundToInt (0.434f * W)) + S;
+   const auto grow = [S, R, Hr] (juce::Component *panel, float progress)
+   {
+      const int w = int (std::sqrt (progress) * S);
+      panel->setBounds (int (R - float (w)), 0, std::max (w, 0), Hr);
+      panel->setVisible (w > 0);
+      if (w > 0)
+         panel->setAlwaysOnTop (true);
+   };
+   grow (help, help_level);
+   grow (settings, settings_level);
 }
 
 void TAVO_GUI_PRESET::handleCommandMessage (int id)
@@ -84,10 +134,17 @@ void TAVO_GUI_PRESET::handleCommandMessage (int id)
       break;
    case TAVO_VUMETER::CMD_SELECT_INPUT:
    case TAVO_VUMETER::CMD_SELECT_OUTPUT:
-      if (input_meter->selected || output_meter->selected)
-         set_meter_selection (0);
-      else
-         set_meter_selection (id == TAVO_VUMETER::CMD_SELECT_INPUT ? 1 : 2);
+   {
+      const int mode = (meter_selection != 0) ? 0 : (id == TAVO_VUMETER::CMD_SELECT_INPUT ? 1 : 2);
+      post_engine (1017, mode, nullptr);
+      set_meter_selection (mode);
+      break;
+   }
+   case CMD_BROWSER:
+      load_selected_preset ();
+      break;
+   case GUI_CMD_PRESET_DIE:
+      ___POST (true, 1019, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
       break;
    default:
       // The settings page's and the browser's reports go to the root.
@@ -95,6 +152,41 @@ void TAVO_GUI_PRESET::handleCommandMessage (int id)
          post_command_to_parent (*this, id);
       break;
    }
+}
+
+void TAVO_GUI_PRESET::post_engine (int code, int i1, const char *text)
+{
+   // Texts go whole: a path cut short would name another file.
+   char *copy = (text == nullptr) ? nullptr : COMMAND_new_Text (text, std::strlen (text) + 1);
+   ___POST (true, code, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, i1, 0, 0, nullptr, copy);
+}
+
+void TAVO_GUI_PRESET::load_selected_preset ()
+{
+   // The item's own file, as the preset list found it.
+   const int index = browser->current_selection;
+   if (! juce::isPositiveAndBelow (index, browser->selections.size ()) || index >= preset_paths.size ())
+      return;
+   const juce::File file (preset_paths [index]);
+   juce::String presets_path;
+   _get_path_VELQ_CURRENT_PLUGIN_Presets (presets_path);
+   const juce::String name = file.getRelativePathFrom (juce::File (presets_path))
+                                 .replaceCharacter ('\\', '/').upToLastOccurrenceOf (".txt", false, true);
+   if (name.isEmpty ())
+      return;
+
+   badge_reset_pending = (badge_count > 0);
+   post_engine (1010, 0, file.getFullPathName ().toRawUTF8 ());
+   post_engine (1014, 0, name.toRawUTF8 ());
+   juce::String item = browser->selections [index];
+   favourite = TAVO_SG_SELECTOR::check_if_tagged (item, 2, false);
+   repaint ();
+   if (browser->modified)
+   {
+      browser->modified = false;
+      browser->repaint ();
+   }
+   post_engine (1018, 0, nullptr);
 }
 
 void TAVO_GUI_PRESET::set_meter_selection (int selection)

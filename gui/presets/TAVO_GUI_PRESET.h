@@ -54,6 +54,11 @@ public:
    int meter_selection = 0;
    bool audio_running = true;
    bool favourite = false;
+   // The lock badge: its square, its state 0 to 2, and whether the next
+   // click resets it after a load.
+   juce::Rectangle <float> badge_bounds;
+   int badge_count = 0;
+   bool badge_reset_pending = false;
    // The file of each browser item, beside the browser's selections.
    juce::StringArray preset_paths;
 
@@ -67,6 +72,9 @@ public:
    TAVO_FX_LOAD *save_button = nullptr;
 
 private:
+   void post_engine (int code, int i1, const char *text);
+   void load_selected_preset ();
+
    Editor_Platform platform;
 
    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TAVO_GUI_PRESET)

@@ -3,8 +3,10 @@
 #include "gui/presets/TAVO_PREFERENCE_SHOW.h"
 #include "gui/presets/TAVO_SETTINGS.h"
 #include "gui/presets/TAVO_SG_SELECTOR.h"
+#include "gui/widgets/TAVO_FX_LOAD.h"
 #include "gui/widgets/TAVO_HELP.h"
 #include "gui/widgets/TAVO_VUMETER.h"
+#include "core/COMMAND_POST.h"
 #include "support/gui/Fake_Platform.h"
 #include "support/gui/Recording_Parent.h"
 
@@ -29,40 +31,76 @@ struct Bar_Fixture : public ::testing::Test
 
 } // namespace
 
-TEST_F (Bar_Fixture, BuildsItsChildrenInPlace)
+TEST_F (Bar_Fixture, LaysOutItsChildrenAcross800By50)
 {
    using Rect = juce::Rectangle <int>;
    EXPECT_EQ (bar.getBounds (), Rect (0, 0, 800, 50));
-   EXPECT_EQ (bar.input_meter->getBounds (), Rect (312, 0, 111, 17));
-   EXPECT_EQ (bar.output_meter->getBounds (), Rect (328, 24, 111, 17));
+   EXPECT_EQ (bar.browser->getBounds (), Rect (157, 9, 160, 32));
+   EXPECT_EQ (bar.save_button->getBounds (), Rect (298, 0, 40, 50));
+   EXPECT_EQ (bar.badge_bounds, juce::Rectangle <float> (650.f, 0.f, 50.f, 50.f));
+   EXPECT_EQ (bar.help_toggle->getBounds (), Rect (700, 0, 50, 50));
+   EXPECT_EQ (bar.settings_toggle->getBounds (), Rect (750, 0, 50, 50));
+   EXPECT_EQ (bar.input_meter->getBounds (), Rect (350, 0, 300, 25));
+   EXPECT_EQ (bar.output_meter->getBounds (), Rect (350, 25, 300, 25));
    EXPECT_EQ (bar.input_meter->meter_kind, 0);
    EXPECT_EQ (bar.output_meter->meter_kind, 1);
-   EXPECT_EQ (bar.help->getBounds (), Rect (448, 0, 121, 40));
-   EXPECT_FALSE (bar.help->text_only);
-   EXPECT_EQ (bar.help_toggle->getBounds (), Rect (704, 0, 40, 48));
-   EXPECT_EQ (bar.settings_toggle->getBounds (), Rect (752, 0, 38, 41));
-   EXPECT_EQ (bar.settings->getBounds (), Rect (584, 0, 112, 40));
    EXPECT_EQ (bar.browser->command_id, 5108);
    EXPECT_EQ (bar.browser->mode, 3);
    EXPECT_FLOAT_EQ (bar.veil_level, 1.f);
    EXPECT_TRUE (bar.isOpaque ());
    EXPECT_EQ (bar.getNumChildComponents (), 8);
+
+   // Panels grow leftwards from R = 700 up to S = 353 wide.
+   bar.help_level = 1.f;
+   bar.settings_level = 0.25f;
+   bar.resized ();
+   EXPECT_EQ (bar.help->getBounds (), Rect (347, 0, 353, 50));
+   EXPECT_TRUE (bar.help->isVisible ());
+   EXPECT_EQ (bar.settings->getBounds (), Rect (524, 0, 176, 50));
+   EXPECT_FALSE (bar.input_meter->isVisible ());
+   bar.help_level = 0.f;
+   bar.resized ();
+   EXPECT_EQ (bar.help->getWidth (), 0);
+   EXPECT_FALSE (bar.help->isVisible ());
+   EXPECT_TRUE (bar.input_meter->isVisible ());
 }
 
-TEST_F (Bar_Fixture, AMeterClickSelectsItOrClearsTheSelection)
+TEST_F (Bar_Fixture, AMeterClickShowsItAloneOrBothAgain)
 {
-   struct Step
+   using Rect = juce::Rectangle <int>;
+   bar.handleCommandMessage (5189);
+   EXPECT_TRUE (bar.output_meter->selected);
+   EXPECT_FALSE (bar.input_meter->selected);
+   EXPECT_EQ (bar.output_meter->getBounds (), Rect (350, 0, 300, 50));
+   EXPECT_TRUE (bar.output_meter->isVisible ());
+   EXPECT_FALSE (bar.input_meter->isVisible ());
+   bar.handleCommandMessage (5189);
+   EXPECT_FALSE (bar.output_meter->selected);
+   EXPECT_EQ (bar.input_meter->getBounds (), Rect (350, 0, 300, 25));
+   EXPECT_EQ (bar.output_meter->getBounds (), Rect (350, 25, 300, 25));
+   EXPECT_TRUE (bar.input_meter->isVisible ());
+   bar.handleCommandMessage (5188);
+   EXPECT_TRUE (bar.input_meter->selected);
+
+   ASSERT_EQ (bar.POST_list.size (), 3u);
+   const int modes [] = { 2, 0, 1 };
+   for (size_t k = 0; k < 3; ++k)
    {
-      int id;
-      bool input, output;
-   };
-   const Step steps [] = { { 5188, true, false }, { 5189, false, false }, { 5189, false, true }, { 5188, false, false } };
-   for (const Step &s : steps)
-   {
-      bar.handleCommandMessage (s.id);
-      EXPECT_EQ (bar.input_meter->selected, s.input) << s.id;
-      EXPECT_EQ (bar.output_meter->selected, s.output) << s.id;
+      EXPECT_EQ (bar.POST_list [k]->code, 1017);
+      EXPECT_EQ (bar.POST_list [k]->i1, modes [k]);
+      EXPECT_TRUE (bar.POST_list [k]->sender);
    }
+}
+
+TEST_F (Bar_Fixture, TheDieAsksTheEngineForARandomPreset)
+{
+   bar.handleCommandMessage (5109);
+   ASSERT_EQ (bar.POST_list.size (), 1u);
+   const COMMAND_POST &r = *bar.POST_list [0];
+   EXPECT_EQ (r.code, 1019);
+   EXPECT_EQ (r.i1, 0);
+   EXPECT_EQ (r.a, -1);
+   EXPECT_EQ (r.d, -1);
 }
 
 TEST_F (Bar_Fixture, HelpToggleSwitchesTheHelpStrip)
