@@ -143,6 +143,12 @@ void TAVO_GUI_PRESET::handleCommandMessage (int id)
    case CMD_BROWSER:
       load_selected_preset ();
       break;
+   case GUI_CMD_SAVE_BUTTON:
+      browser->Set_Edit_Name_For_Save ();
+      break;
+   case GUI_CMD_PRESET_NAME_ENTERED:
+      save_entered_preset ();
+      break;
    case GUI_CMD_PRESET_DIE:
       ___POST (true, 1019, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
       break;
@@ -187,6 +193,43 @@ void TAVO_GUI_PRESET::load_selected_preset ()
       browser->repaint ();
    }
    post_engine (1018, 0, nullptr);
+}
+
+void TAVO_GUI_PRESET::save_entered_preset ()
+{
+   const juce::String &entered = browser->entered_name;
+   const juce::String name = entered.containsChar ('/') ? entered.fromLastOccurrenceOf ("/", false, false) : entered;
+   juce::String presets_path;
+   _get_path_VELQ_CURRENT_PLUGIN_Presets (presets_path);
+   const juce::String path = presets_path + name + ".txt";
+   const juce::File file (path);
+   if (! file.existsAsFile ())
+   {
+      post_save (path, name);
+      return;
+   }
+   // The old file stays until the engine has written the new one in its
+   // place, so a failed write loses nothing.
+   juce::Component::SafePointer <TAVO_GUI_PRESET> self (this);
+   platform.dialogs.ok_cancel ("Replace Preset ?",
+                               file.getFileNameWithoutExtension ()
+                                  + " already exists.\n\nDo you want to overwrite this preset ?",
+                               [self, path, name] (bool ok)
+                               {
+                                  if (ok && self != nullptr)
+                                     self->post_save (path, name);
+                               });
+}
+
+void TAVO_GUI_PRESET::post_save (const juce::String &path, const juce::String &name)
+{
+   post_engine (1011, 1, path.toRawUTF8 ());
+   post_engine (1014, 0, name.toRawUTF8 ());
+   browser->modified = false;
+   browser->repaint ();
+   post_engine (1018, 0, nullptr);
+   favourite = false;
+   repaint ();
 }
 
 void TAVO_GUI_PRESET::set_meter_selection (int selection)

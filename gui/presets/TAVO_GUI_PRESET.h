@@ -74,6 +74,8 @@ public:
 private:
    void post_engine (int code, int i1, const char *text);
    void load_selected_preset ();
+   void save_entered_preset ();
+   void post_save (const juce::String &path, const juce::String &name);
 
    Editor_Platform platform;
 
