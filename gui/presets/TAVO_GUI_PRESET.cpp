@@ -39,7 +39,9 @@ TAVO_GUI_PRESET::TAVO_GUI_PRESET (const Editor_Platform &platform_)
 
    audio_running = true;
    veil_level = 1.f;
+   last_tick_ms = platform.clock.millisecond_counter ();
    setOpaque (true);
+   startTimer (10);
    setSize (800, 50);
 }
 
@@ -127,10 +129,40 @@ void TAVO_GUI_PRESET::handleCommandMessage (int id)
    switch (id)
    {
    case TAVO_HELP_SHOW::CMD_HELP_ON:
+      help_shown = true;
+      settings_shown = false;
       help->Set_Help_Enabled (true);
+      post_engine (1015, 1, nullptr);
+      post_engine (1016, 0, nullptr);
       break;
    case TAVO_HELP_SHOW::CMD_HELP_OFF:
+      help_shown = false;
+      settings_shown = settings_toggle->open;
+      if (settings_shown)
+      {
+         settings->Restart_Opening ();
+         post_engine (1016, 1, nullptr);
+      }
       help->Set_Help_Enabled (false);
+      post_engine (1015, 0, nullptr);
+      break;
+   case GUI_CMD_SETTINGS_OPEN:
+      help_shown = false;
+      settings_shown = true;
+      settings->Restart_Opening ();
+      post_engine (1015, 0, nullptr);
+      post_engine (1016, 1, nullptr);
+      break;
+   case GUI_CMD_SETTINGS_CLOSE:
+      help_shown = help_toggle->help_on;
+      if (help_shown)
+      {
+         help->Set_Help_Enabled (true);
+         post_engine (1015, 1, nullptr);
+      }
+      settings_shown = false;
+      settings->Restart_Opening ();
+      post_engine (1016, 0, nullptr);
       break;
    case TAVO_VUMETER::CMD_SELECT_INPUT:
    case TAVO_VUMETER::CMD_SELECT_OUTPUT:
@@ -230,6 +262,55 @@ void TAVO_GUI_PRESET::post_save (const juce::String &path, const juce::String &n
    post_engine (1018, 0, nullptr);
    favourite = false;
    repaint ();
+}
+
+void TAVO_GUI_PRESET::mouseDown (const juce::MouseEvent &e)
+{
+   const juce::Point <float> at = e.position;
+   if (badge_bounds.contains (at))
+   {
+      ++badge_count;
+      repaint ();
+      if (badge_count > 2 || badge_reset_pending)
+      {
+         badge_count = 0;
+         badge_reset_pending = false;
+         post_command_to_parent (*this, 5098);
+      }
+      else
+         post_command_to_parent (*this, badge_count == 1 ? 5099 : 5100);
+      resized ();
+   }
+}
+
+void TAVO_GUI_PRESET::timerCallback ()
+{
+   const uint32_t now = platform.clock.millisecond_counter ();
+   const float dt = float (now - last_tick_ms) / 1000.f;
+   last_tick_ms = now;
+   // Each value at its target is left alone: nothing moving, nothing laid
+   // out or repainted.
+   const auto approach = [dt] (float &value, bool up)
+   {
+      const float before = value;
+      value = juce::jlimit (0.f, 1.f, value + (up ? 4.9f : -4.9f) * dt);
+      return value != before;
+   };
+   if (approach (help_level, help_shown))
+      resized ();
+   if (approach (settings_level, settings_shown))
+      resized ();
+   if (approach (badge_red, badge_count >= 1))
+   {
+      resized ();
+      repaint ();
+      return;
+   }
+   if (approach (badge_glow, badge_hovered))
+   {
+      resized ();
+      repaint ();
+   }
 }
 
 void TAVO_GUI_PRESET::set_meter_selection (int selection)

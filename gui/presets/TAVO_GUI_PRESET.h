@@ -15,7 +15,7 @@ class TAVO_VUMETER;
 
 // The preset bar above the main surface: preset browser, level meters,
 // settings page and toggle, help toggle and help strip, save button.
-class TAVO_GUI_PRESET : public juce::Component, public POST_COMMAND
+class TAVO_GUI_PRESET : public juce::Component, public POST_COMMAND, public juce::Timer
 {
 public:
    static constexpr int CMD_BROWSER = 5108;
@@ -30,6 +30,8 @@ public:
    void paintOverChildren (juce::Graphics &g) override;
    void resized () override;
    void handleCommandMessage (int id) override;
+   void mouseDown (const juce::MouseEvent &e) override;
+   void timerCallback () override;
 
    // Re-reads the preset list from the presets folder and extends the
    // packs. A name (folder part + file name without extension) selects
@@ -59,6 +61,10 @@ public:
    juce::Rectangle <float> badge_bounds;
    int badge_count = 0;
    bool badge_reset_pending = false;
+   bool badge_hovered = false;
+   float badge_red = 0.f;
+   float badge_glow = 0.f;
+   uint32_t last_tick_ms = 0;
    // The file of each browser item, beside the browser's selections.
    juce::StringArray preset_paths;
 

@@ -123,3 +123,55 @@ TEST_F (Bar_Fixture, RelaysTheRootsCommandsAndKeepsItsOwn)
    velq_test::Recording_Parent::deliver ();
    EXPECT_EQ (parent.ids, (std::vector <int> { 5074, 5082, 5098, 5099, 5100, 5110, 5111, 5112, 5122 }));
 }
+
+TEST_F (Bar_Fixture, TheBadgeStepsTheLockAndALoadArmsItsReset)
+{
+   const auto click = [this]
+   {
+      const juce::Point <float> at (675.f, 25.f);
+      const juce::Time now = juce::Time::getCurrentTime ();
+      bar.mouseDown (juce::MouseEvent (juce::Desktop::getInstance ().getMainMouseSource (), at, {},
+                                       juce::MouseInputSource::defaultPressure, 0.f, 0.f, 0.f, 0.f, &bar, &bar, now,
+                                       at, now, 1, false));
+   };
+   click ();
+   EXPECT_EQ (bar.badge_count, 1);
+   click ();
+   EXPECT_EQ (bar.badge_count, 2);
+   click ();
+   EXPECT_EQ (bar.badge_count, 0);
+   click ();
+   bar.badge_reset_pending = true;
+   click ();
+   EXPECT_EQ (bar.badge_count, 0);
+   EXPECT_EQ (parent.take_ids (), std::vector <int> ({ 5099, 5100, 5098, 5099, 5098 }));
+}
+
+TEST_F (Bar_Fixture, HelpOnClosesTheSettingsPageAndThePanelsFollow)
+{
+   fakes.clock.ms = 1000;
+   bar.handleCommandMessage (5081);
+   for (int k = 0; k < 30; ++k)
+   {
+      fakes.clock.ms += 10;
+      bar.timerCallback ();
+   }
+   EXPECT_FLOAT_EQ (bar.settings_level, 1.f);
+   COMMAND_POST_delete_list (bar.POST_list);
+   bar.handleCommandMessage (5079);
+   EXPECT_FALSE (bar.settings_shown);
+   ASSERT_EQ (bar.POST_list.size (), 2u);
+   EXPECT_EQ (bar.POST_list [0]->code, 1015);
+   EXPECT_EQ (bar.POST_list [0]->i1, 1);
+   EXPECT_EQ (bar.POST_list [1]->code, 1016);
+   EXPECT_EQ (bar.POST_list [1]->i1, 0);
+   for (int k = 0; k < 21; ++k)
+   {
+      fakes.clock.ms += 10;
+      bar.timerCallback ();
+   }
+   EXPECT_FLOAT_EQ (bar.settings_level, 0.f);
+   EXPECT_FLOAT_EQ (bar.help_level, 1.f);
+   EXPECT_EQ (bar.help->getBounds (), juce::Rectangle <int> (347, 0, 353, 50));
+   EXPECT_EQ (bar.settings->getWidth (), 0);
+}
