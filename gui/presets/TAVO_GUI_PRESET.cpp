@@ -40,6 +40,13 @@ TAVO_GUI_PRESET::TAVO_GUI_PRESET (const Editor_Platform &platform_)
    audio_running = true;
    veil_level = 1.f;
    last_tick_ms = platform.clock.millisecond_counter ();
+   // A five-pointed star of outer radius 10 around the origin, point up.
+   const float star [] = { 0.f, 4.23f, 5.878f, 8.090f, 4.023f, 1.307f, 9.511f, -3.090f, 2.486f, -3.422f,
+                           0.f, -10.f, -2.486f, -3.422f, -9.511f, -3.090f, -4.023f, 1.307f, -5.878f, 8.090f };
+   star_path.startNewSubPath (star [0], star [1]);
+   for (int k = 2; k < 20; k += 2)
+      star_path.lineTo (star [k], star [k + 1]);
+   star_path.closeSubPath ();
    setOpaque (true);
    startTimer (10);
    setSize (800, 50);
@@ -60,7 +67,131 @@ TAVO_GUI_PRESET::~TAVO_GUI_PRESET ()
 
 void TAVO_GUI_PRESET::paint (juce::Graphics &g)
 {
-   g.fillAll (juce::Colour (0xff101214));
+   const float W = float (getWidth ()), H = float (getHeight ());
+   if (W <= 0.f || H <= 0.f)
+      return;
+   const int Hr = juce::roundToInt (H), Hh = juce::roundToInt (0.5f * H);
+   g.fillAll (juce::Colour (0xff0a0c0e));
+
+   update_folder_title ();
+   g.setColour (juce::Colours::darkgrey);
+   g.setFont (platform.fonts.font ("Arial", 0.34f * H, "Regular"));
+   g.drawFittedText (browser->folder_title, juce::roundToInt (0.105f * W), 0, juce::roundToInt (0.07f * W), Hr,
+                     juce::Justification::centredRight, 2);
+
+   {
+      juce::Graphics::ScopedSaveState kept (g);
+      g.addTransform (juce::AffineTransform::scale (H / 55.f).translated (0.186f * W, 0.5f * H));
+      const juce::PathStrokeType stroke (0.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+      if (favourite)
+      {
+         g.setColour (juce::Colours::yellow.interpolatedWith (juce::Colours::orange, 0.5f));
+         g.fillPath (star_path);
+         if (star_hovered)
+         {
+            g.setColour (juce::Colours::darkgrey);
+            g.strokePath (star_path, stroke);
+         }
+      }
+      else
+      {
+         g.setColour (star_hovered ? juce::Colours::grey : juce::Colours::darkgrey);
+         g.strokePath (star_path, stroke);
+      }
+   }
+
+   paint_badge (g, H);
+
+   const int L = juce::roundToInt (0.405f * W) - Hr;
+   g.setFont (platform.fonts.font ("Arial", 0.204f * H, "Regular"));
+   if (meter_selection == 0)
+   {
+      g.setColour (juce::Colours::white.withAlpha (juce::uint8 (0x40)));
+      g.drawText ("Input", L, 0, juce::roundToInt (0.09f * W), Hh, juce::Justification::centredRight, true);
+      g.drawText ("Output", L, Hh, juce::roundToInt (0.09f * W), Hh, juce::Justification::centredRight, true);
+   }
+   else
+   {
+      g.setColour (juce::Colours::white.withAlpha (juce::uint8 (0x80)));
+      g.drawText (meter_selection == 1 ? "Input" : "Output", L, 0, juce::roundToInt (0.085f * W), Hr,
+                  juce::Justification::centredRight, true);
+   }
+}
+
+void TAVO_GUI_PRESET::paint_badge (juce::Graphics &g, float H)
+{
+   const float x = badge_bounds.getX (), y = badge_bounds.getY ();
+   const float w = badge_bounds.getWidth (), h = badge_bounds.getHeight ();
+   g.setColour (juce::Colours::black);
+   g.fillRect (int (x), 0, int (w), int (H));
+   g.setColour (juce::Colours::darkgrey);
+   g.drawLine (x, 0.f, x, H, 0.8f);
+   g.drawLine (x + w - 1.f, 0.f, x + w - 1.f, H, 0.8f);
+   g.drawLine (x, H, x + w - 1.f, H, 0.8f);
+
+   const float m = 0.27f * H;
+   const float iw = std::max (0.f, w - 2.f * m), ih = std::max (0.f, h - 2.f * m);
+   const float r = std::max (0.f, 0.74f * ih);
+   const juce::Colour base = juce::Colours::darkgrey.interpolatedWith (juce::Colours::red, badge_red);
+   const auto lift = [this] (juce::uint8 c) { return juce::uint8 (int (255.f - (255.f - float (c)) / (1.f + badge_glow))); };
+   g.setColour (juce::Colour (lift (base.getRed ()), lift (base.getGreen ()), lift (base.getBlue ()), base.getAlpha ()));
+   g.fillRoundedRectangle (x + m, y + m + 0.286f * ih, iw, r, 0.13f * m);
+   const float d = 0.74f * r;
+   g.drawEllipse (x + m + 0.5f * iw - 0.5f * d, y + m + 0.286f * ih - 0.5f * d, d, d, 0.19f * m);
+
+   if (badge_count == 2)
+   {
+      g.setColour (juce::Colours::white.withAlpha (juce::uint8 (0xc9)));
+      g.setFont (platform.fonts.font ("Arial", 0.35f * H, "Regular"));
+      g.drawFittedText ("2", juce::roundToInt (x + 0.2f * h), juce::roundToInt (y + 0.2f * h),
+                        juce::roundToInt (std::max (0.f, w - 0.4f * h)), juce::roundToInt (std::max (0.f, h - 0.4f * h)),
+                        juce::Justification::topLeft, 2);
+   }
+}
+
+void TAVO_GUI_PRESET::update_folder_title ()
+{
+   if (! browser->choice_made)
+      return;
+   browser->choice_made = false;
+   static const char *const folders [] = { "All Presets", "User", "Favorites", "Low Pass", "Band Pass",
+                                           "High Pass", "Notch", "Peak", "Env." };
+   const int code = browser->selection_code;
+   if (code < 1000)
+      browser->folder_title = folders [0];
+   else if (code >= 10000)
+   {
+      const size_t pack = size_t (code / 1000 - 10);
+      if (pack < browser->preset_packs.size () && browser->preset_packs [pack] != nullptr)
+         browser->folder_title = browser->preset_packs [pack]->name;
+   }
+   else if (code / 1000 <= 8)
+      browser->folder_title = folders [code / 1000];
+}
+
+void TAVO_GUI_PRESET::mouseMove (const juce::MouseEvent &e)
+{
+   const float W = float (getWidth ()), H = float (getHeight ());
+   const float px = e.position.x, py = e.position.y;
+   badge_hovered = badge_bounds.contains (e.position);
+   const int left = juce::roundToInt (0.176f * W);
+   const bool over_star = py >= 0.f && px >= float (left) && px < float (left + juce::roundToInt (0.02f * W))
+                          && py < float (juce::roundToInt (H));
+   if (over_star != star_hovered)
+   {
+      star_hovered = over_star;
+      repaint ();
+   }
+}
+
+void TAVO_GUI_PRESET::mouseExit (const juce::MouseEvent &)
+{
+   badge_hovered = false;
+   if (star_hovered)
+   {
+      star_hovered = false;
+      repaint ();
+   }
 }
 
 void TAVO_GUI_PRESET::paintOverChildren (juce::Graphics &g)
@@ -280,7 +411,10 @@ void TAVO_GUI_PRESET::mouseDown (const juce::MouseEvent &e)
       else
          post_command_to_parent (*this, badge_count == 1 ? 5099 : 5100);
       resized ();
+      return;
    }
+   if (star_hovered)
+      toggle_favourite ();
 }
 
 void TAVO_GUI_PRESET::timerCallback ()

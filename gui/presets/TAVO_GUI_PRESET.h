@@ -30,6 +30,8 @@ public:
    void paintOverChildren (juce::Graphics &g) override;
    void resized () override;
    void handleCommandMessage (int id) override;
+   void mouseMove (const juce::MouseEvent &e) override;
+   void mouseExit (const juce::MouseEvent &e) override;
    void mouseDown (const juce::MouseEvent &e) override;
    void timerCallback () override;
 
@@ -65,6 +67,8 @@ public:
    float badge_red = 0.f;
    float badge_glow = 0.f;
    uint32_t last_tick_ms = 0;
+   juce::Path star_path;
+   bool star_hovered = false;
    // The file of each browser item, beside the browser's selections.
    juce::StringArray preset_paths;
 
@@ -81,6 +85,9 @@ private:
    void post_engine (int code, int i1, const char *text);
    void load_selected_preset ();
    void save_entered_preset ();
+   void paint_badge (juce::Graphics &g, float H);
+   // Sets the browser's folder title after a choice in its menu.
+   void update_folder_title ();
    void post_save (const juce::String &path, const juce::String &name);
 
    Editor_Platform platform;

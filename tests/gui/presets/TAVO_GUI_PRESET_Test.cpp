@@ -175,3 +175,32 @@ TEST_F (Bar_Fixture, HelpOnClosesTheSettingsPageAndThePanelsFollow)
    EXPECT_EQ (bar.help->getBounds (), juce::Rectangle <int> (347, 0, 353, 50));
    EXPECT_EQ (bar.settings->getWidth (), 0);
 }
+
+TEST_F (Bar_Fixture, AMenuChoiceSetsTheFolderTitleAndTheCoverDarkens)
+{
+   struct Case
+   {
+      int code;
+      const char *title;
+   };
+   const Case cases [] = { { -1, "All Presets" }, { 999, "All Presets" }, { 1000, "User" }, { 2004, "Favorites" },
+                           { 8000, "Env." }, { 9000, "Env." }, { 10000, "Env." } };
+   juce::Image image (juce::Image::ARGB, 800, 50, true);
+   for (const Case &c : cases)
+   {
+      bar.browser->selection_code = c.code;
+      bar.browser->choice_made = true;
+      juce::Graphics g (image);
+      bar.paint (g);
+      EXPECT_FALSE (bar.browser->choice_made);
+      EXPECT_EQ (bar.browser->folder_title, c.title) << c.code;
+   }
+
+   bar.veil_level = 0.5f;
+   juce::Image covered (juce::Image::ARGB, 800, 50, true);
+   {
+      juce::Graphics g (covered);
+      bar.paintOverChildren (g);
+   }
+   EXPECT_EQ (covered.getPixelAt (400, 25).getAlpha (), 128);
+}
