@@ -1,6 +1,7 @@
 #include "gui/presets/TAVO_GUI_PRESET.h"
 
 #include "gui/presets/TAVO_PREFERENCE_SHOW.h"
+#include "gui/surface/VELQ_Update_Query.h"
 #include "gui/presets/TAVO_SETTINGS.h"
 #include "gui/presets/TAVO_SG_SELECTOR.h"
 #include "gui/widgets/Labelled_Box.h"
@@ -40,6 +41,11 @@ TAVO_GUI_PRESET::TAVO_GUI_PRESET (const Editor_Platform &platform_)
    audio_running = true;
    veil_level = 1.f;
    last_tick_ms = platform.clock.millisecond_counter ();
+   // Now and then, and never once an update is installed, the logo
+   // flickers a little while after the editor opens.
+   const juce::Time built = platform.clock.local_time ();
+   if ((built.getMinutes () + built.getSeconds ()) % 7 == 1 && ! _get_VELQ_Is_an_Update ())
+      logo_flicker_delay = 1.f;
    // A five-pointed star of outer radius 10 around the origin, point up.
    const float star [] = { 0.f, 4.23f, 5.878f, 8.090f, 4.023f, 1.307f, 9.511f, -3.090f, 2.486f, -3.422f,
                            0.f, -10.f, -2.486f, -3.422f, -9.511f, -3.090f, -4.023f, 1.307f, -5.878f, 8.090f };
@@ -169,10 +175,22 @@ void TAVO_GUI_PRESET::update_folder_title ()
       browser->folder_title = folders [code / 1000];
 }
 
+bool TAVO_GUI_PRESET::in_logo (juce::Point <float> at) const
+{
+   return at.x >= 0.f && at.y >= 0.f && at.x < float (juce::roundToInt (0.1f * float (getWidth ())))
+          && at.y < float (juce::roundToInt (0.8f * float (getHeight ())));
+}
+
 void TAVO_GUI_PRESET::mouseMove (const juce::MouseEvent &e)
 {
    const float W = float (getWidth ()), H = float (getHeight ());
    const float px = e.position.x, py = e.position.y;
+   const bool over_logo = in_logo (e.position);
+   if (over_logo != logo_hovered)
+   {
+      logo_hovered = over_logo;
+      repaint ();
+   }
    badge_hovered = badge_bounds.contains (e.position);
    const int left = juce::roundToInt (0.176f * W);
    const bool over_star = py >= 0.f && px >= float (left) && px < float (left + juce::roundToInt (0.02f * W))
@@ -187,9 +205,10 @@ void TAVO_GUI_PRESET::mouseMove (const juce::MouseEvent &e)
 void TAVO_GUI_PRESET::mouseExit (const juce::MouseEvent &)
 {
    badge_hovered = false;
-   if (star_hovered)
+   if (star_hovered || logo_hovered)
    {
       star_hovered = false;
+      logo_hovered = false;
       repaint ();
    }
 }
@@ -413,6 +432,8 @@ void TAVO_GUI_PRESET::mouseDown (const juce::MouseEvent &e)
       resized ();
       return;
    }
+   if (in_logo (e.position))
+      post_command_to_parent (*this, 5077);
    if (star_hovered)
       toggle_favourite ();
 }
@@ -422,6 +443,33 @@ void TAVO_GUI_PRESET::timerCallback ()
    const uint32_t now = platform.clock.millisecond_counter ();
    const float dt = float (now - last_tick_ms) / 1000.f;
    last_tick_ms = now;
+   if (logo_flicker_delay > 0.f)
+   {
+      logo_flicker_delay -= 0.35f * dt;
+      if (logo_flicker_delay < 0.f)
+      {
+         logo_flickering = true;
+         logo_flicker_time = 1.f;
+         logo_flicker_delay = 0.f;
+      }
+   }
+   if (logo_flickering && logo_flicker_time > 0.f)
+   {
+      logo_flicker_time -= dt;
+      if (logo_flicker_time < 0.f)
+      {
+         logo_flicker_time = 0.f;
+         logo_flicker_level = 0.f;
+         logo_flickering = false;
+      }
+      else
+      {
+         const bool was = logo_flicker_phase;
+         logo_flicker_phase = ! logo_flicker_phase;
+         logo_flicker_level = was ? logo_flicker_time : 0.f;
+      }
+      repaint ();
+   }
    // Each value at its target is left alone: nothing moving, nothing laid
    // out or repainted.
    const auto approach = [dt] (float &value, bool up)

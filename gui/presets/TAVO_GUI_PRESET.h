@@ -69,6 +69,14 @@ public:
    uint32_t last_tick_ms = 0;
    juce::Path star_path;
    bool star_hovered = false;
+   bool logo_hovered = false;
+   // The logo flicker: the countdown before it (1 when armed), whether it
+   // runs, what is left of it, its phase and its extra brightness.
+   float logo_flicker_delay = 0.f;
+   bool logo_flickering = false;
+   float logo_flicker_time = 0.f;
+   bool logo_flicker_phase = false;
+   float logo_flicker_level = 0.f;
    // The file of each browser item, beside the browser's selections.
    juce::StringArray preset_paths;
 
@@ -88,6 +96,7 @@ private:
    void paint_badge (juce::Graphics &g, float H);
    // Sets the browser's folder title after a choice in its menu.
    void update_folder_title ();
+   bool in_logo (juce::Point <float> at) const;
    void post_save (const juce::String &path, const juce::String &name);
 
    Editor_Platform platform;

@@ -7,6 +7,7 @@
 #include "gui/widgets/TAVO_HELP.h"
 #include "gui/widgets/TAVO_VUMETER.h"
 #include "core/COMMAND_POST.h"
+#include "support/TempUserFolder.h"
 #include "support/gui/Fake_Platform.h"
 #include "support/gui/Recording_Parent.h"
 
@@ -203,4 +204,33 @@ TEST_F (Bar_Fixture, AMenuChoiceSetsTheFolderTitleAndTheCoverDarkens)
       bar.paintOverChildren (g);
    }
    EXPECT_EQ (covered.getPixelAt (400, 25).getAlpha (), 128);
+}
+
+TEST (Preset_Bar_Logo, FlickersOnlyWhenBuiltAtTheRightSecondWithoutUpdate)
+{
+   const velq_test::TempUserFolder user;
+   velq_test::Fake_Platform fakes;
+   const auto run = [&fakes] (int second)
+   {
+      fakes.clock.now = juce::Time (2024, 0, 1, 14, 3, second, 0, true);
+      fakes.clock.ms = 0;
+      TAVO_GUI_PRESET bar (fakes.platform ());
+      int first = -1, last = -1;
+      for (int t = 10; t <= 5000; t += 10)
+      {
+         fakes.clock.ms = uint32_t (t);
+         bar.timerCallback ();
+         if (bar.logo_flicker_time > 0.f)
+         {
+            if (first < 0)
+               first = t;
+            last = t;
+         }
+      }
+      return std::make_pair (first, last);
+   };
+   const auto armed = run (5);
+   EXPECT_NEAR (armed.first, 2860, 30);
+   EXPECT_NEAR (armed.second - armed.first, 1000, 30);
+   EXPECT_EQ (run (6).first, -1);
 }
