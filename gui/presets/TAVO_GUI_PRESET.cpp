@@ -336,7 +336,7 @@ void TAVO_GUI_PRESET::handleCommandMessage (int id)
       break;
    default:
       // The settings page's and the browser's reports go to the root.
-      if (id == 5074 || id == 5082 || (id >= 5098 && id <= 5100) || (id >= 5110 && id <= 5122))
+      if (id == 5074 || id == 5082 || (id >= 5098 && id <= 5101) || (id >= 5110 && id <= 5122))
          post_command_to_parent (*this, id);
       break;
    }
