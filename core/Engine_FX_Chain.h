@@ -187,7 +187,8 @@ public:
    // null) + "_PRESET". A failure posts its code (514 to 522) and changes
    // nothing; otherwise the positions the load mode allows go back to their
    // defaults, the preset is applied and the host parameters refreshed.
-   void Load_VELQ_Preset (const char *path, const char *header_name);
+   // False when the file could not be read (the error record is posted).
+   bool Load_VELQ_Preset (const char *path, const char *header_name);
    // Writes a PRESET document as the preset file at path under the node's
    // header; false, with any old file kept, when it cannot be written.
    bool Save_VELQ_Preset (const juce::XmlElement &preset, const juce::String &path) const;

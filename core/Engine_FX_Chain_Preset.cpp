@@ -120,7 +120,7 @@ void Engine_FX_Chain::Load_XML_TAVO_PRESET (const juce::XmlElement *preset_data,
    }
 }
 
-void Engine_FX_Chain::Load_VELQ_Preset (const char *path, const char *header_name)
+bool Engine_FX_Chain::Load_VELQ_Preset (const char *path, const char *header_name)
 {
    const juce::String header = juce::String::fromUTF8 ((header_name != nullptr) ? header_name : TEMP_DEV_NAME_FOR_PRESET)
                              + "_PRESET";
@@ -129,7 +129,7 @@ void Engine_FX_Chain::Load_VELQ_Preset (const char *path, const char *header_nam
    if (code != 0)
    {
       ___POST (false, code, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
-      return;
+      return false;
    }
 
    if (document != nullptr && document->getTagName ().equalsIgnoreCase ("PRESET"))
@@ -163,6 +163,7 @@ void Engine_FX_Chain::Load_VELQ_Preset (const char *path, const char *header_nam
       Load_XML_TAVO_PRESET (document->getFirstChildElement (), true);
    }
    HOST_PARAM_update_all_values_after_preset_Load ();
+   return true;
 }
 
 bool Engine_FX_Chain::Save_VELQ_Preset (const juce::XmlElement &preset, const juce::String &path) const

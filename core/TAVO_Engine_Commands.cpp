@@ -30,6 +30,7 @@ bool TAVO_Engine_Commands::COMMAND_Process_Messages ()
 {
    // Handlers only append to other lists, never to this one.
    bool ran = false;
+   preset_file_failed = false;
    const size_t n = inbound_list.size ();
    for (size_t i = 0; i < n; ++i)
    {
@@ -242,15 +243,13 @@ void TAVO_Engine_Commands::COMMAND_Close_Editor ()
 
 void TAVO_Engine_Commands::COMMAND_Load_Preset (COMMAND_POST &r)
 {
-   if (r.text == nullptr)
-   {
-      return;
-   }
-   root_node->Load_VELQ_Preset (r.text, static_cast <const char *> (r.payload));
+   preset_file_failed = (r.text == nullptr)
+                     || ! root_node->Load_VELQ_Preset (r.text, static_cast <const char *> (r.payload));
 }
 
 void TAVO_Engine_Commands::COMMAND_Save_Preset (COMMAND_POST &r)
 {
+   preset_file_failed = true;
    if (r.text == nullptr)
    {
       return;
@@ -279,6 +278,7 @@ void TAVO_Engine_Commands::COMMAND_Save_Preset (COMMAND_POST &r)
    }
 
    const bool saved = root_node->Save_VELQ_Preset (preset, path);
+   preset_file_failed = ! saved;
    // The editor selects the name it gets; a preset that was not written has
    // none to select.
    char *name = nullptr;
@@ -334,6 +334,12 @@ void TAVO_Engine_Commands::COMMAND_Randomise ()
 void TAVO_Engine_Commands::COMMAND_Remember (COMMAND_POST &r)
 {
    Engine_FX_Chain &root = *root_node;
+   // The name and the flag travel with a load or a save: after a failed
+   // one, the preset the engine holds is still the old one.
+   if (preset_file_failed && (r.code == CMD_ENGINE_SET_PRESET_NAME || r.code == CMD_ENGINE_PRESET_MODIFIED))
+   {
+      return;
+   }
    switch (r.code)
    {
    case CMD_ENGINE_SET_PRESET_NAME:

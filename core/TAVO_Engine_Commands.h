@@ -57,6 +57,9 @@ public:
    int edited_ID_SG = -1;
 
 private:
+   // A preset load or save in this exchange failed.
+   bool preset_file_failed = false;
+
    void COMMAND_Run (COMMAND_POST &r);
    // The root's generator with the record's identity; null when there is
    // none or no root.

@@ -14,5 +14,6 @@ enum
    GUI_CMD_PREFERENCE_LEFT     = 5111,   // the pointer left a switch
    GUI_CMD_PREFERENCE_ENTERED  = 5112,   // + help index: the pointer entered a switch
    GUI_CMD_PREFERENCE_LAST     = 5122,   // 5112 + the last preference index
+   GUI_CMD_SAVE_BUTTON         = 5181,   // the round save button
    GUI_CMD_PRESET_NAME_ENTERED = 5182    // a preset name to save under was accepted
 };

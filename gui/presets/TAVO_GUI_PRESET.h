@@ -15,7 +15,7 @@ class TAVO_VUMETER;
 
 // The preset bar above the main surface: preset browser, level meters,
 // settings page and toggle, help toggle and help strip, save button.
-class TAVO_GUI_PRESET : public juce::Component, public POST_COMMAND
+class TAVO_GUI_PRESET : public juce::Component, public POST_COMMAND, public juce::Timer
 {
 public:
    static constexpr int CMD_BROWSER = 5108;
@@ -30,6 +30,10 @@ public:
    void paintOverChildren (juce::Graphics &g) override;
    void resized () override;
    void handleCommandMessage (int id) override;
+   void mouseMove (const juce::MouseEvent &e) override;
+   void mouseExit (const juce::MouseEvent &e) override;
+   void mouseDown (const juce::MouseEvent &e) override;
+   void timerCallback () override;
 
    // Re-reads the preset list from the presets folder and extends the
    // packs. A name (folder part + file name without extension) selects
@@ -54,6 +58,25 @@ public:
    int meter_selection = 0;
    bool audio_running = true;
    bool favourite = false;
+   // The lock badge: its square, its state 0 to 2, and whether the next
+   // click resets it after a load.
+   juce::Rectangle <float> badge_bounds;
+   int badge_count = 0;
+   bool badge_reset_pending = false;
+   bool badge_hovered = false;
+   float badge_red = 0.f;
+   float badge_glow = 0.f;
+   uint32_t last_tick_ms = 0;
+   juce::Path star_path;
+   bool star_hovered = false;
+   bool logo_hovered = false;
+   // The logo flicker: the countdown before it (1 when armed), whether it
+   // runs, what is left of it, its phase and its extra brightness.
+   float logo_flicker_delay = 0.f;
+   bool logo_flickering = false;
+   float logo_flicker_time = 0.f;
+   bool logo_flicker_phase = false;
+   float logo_flicker_level = 0.f;
    // The file of each browser item, beside the browser's selections.
    juce::StringArray preset_paths;
 
@@ -67,6 +90,15 @@ public:
    TAVO_FX_LOAD *save_button = nullptr;
 
 private:
+   void post_engine (int code, int i1, const char *text);
+   void load_selected_preset ();
+   void save_entered_preset ();
+   void paint_badge (juce::Graphics &g, float H);
+   // Sets the browser's folder title after a choice in its menu.
+   void update_folder_title ();
+   bool in_logo (juce::Point <float> at) const;
+   void post_save (const juce::String &path, const juce::String &name);
+
    Editor_Platform platform;
 
    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TAVO_GUI_PRESET)

@@ -526,3 +526,22 @@ TEST (TAVO_Engine_Commands, EditorCreationWithTheBuiltInDesign)
 }
 
 } // namespace
+
+TEST (TAVO_Engine_Commands, AFailedLoadKeepsTheNameAndTheModifiedFlag)
+{
+   const velq_test::TempUserFolder user;
+   Small t;
+   Commands_Stand_In &p = *t.p;
+   Engine_FX_Chain &root = p.root ();
+   root.preset_name = "Old";
+   root.preset_modified = true;
+   p.inbound (CMD_ENGINE_LOAD_PRESET).text = text ("/nowhere/Missing.txt");
+   p.inbound (CMD_ENGINE_SET_PRESET_NAME).text = text ("Missing");
+   p.run (CMD_ENGINE_PRESET_MODIFIED, -1, -1, -1, -1, 0);
+   EXPECT_EQ (root.preset_name, "Old");
+   EXPECT_TRUE (root.preset_modified);
+
+   // Alone in its exchange, a name is taken.
+   p.run (CMD_ENGINE_SET_PRESET_NAME, -1, -1, -1, -1, 0, 0, 0.f, nullptr, text ("New"));
+   EXPECT_EQ (root.preset_name, "New");
+}

@@ -1,5 +1,6 @@
 #include "gui/presets/TAVO_GUI_PRESET.h"
 
+#include "core/COMMAND_POST.h"
 #include "core/files/VELQ_PATHS.h"
 
 #include "gui/presets/Preset_Order.h"
@@ -187,4 +188,74 @@ TEST_F (List_Fixture, AFailedStarChangesNothing)
    bar.browser->current_selection = 5;
    bar.toggle_favourite ();
    EXPECT_FALSE (bar.favourite);
+}
+
+TEST_F (List_Fixture, LoadingAnItemPostsItsFileNameAndTag)
+{
+   preset ("Pads/Warm.txt", "Warm(A01)");
+   preset ("Bass.txt", "Bass");
+   refresh ("Pads/Warm");
+   ASSERT_EQ (items () [bar.browser->current_selection], "Pads/Warm(A01)");
+   bar.browser->modified = true;
+   bar.handleCommandMessage (5108);
+   ASSERT_EQ (bar.POST_list.size (), 3u);
+   EXPECT_EQ (bar.POST_list [0]->code, 1010);
+   EXPECT_STREQ (bar.POST_list [0]->text, presets.getChildFile ("Pads/Warm.txt").getFullPathName ().toRawUTF8 ());
+   EXPECT_EQ (bar.POST_list [1]->code, 1014);
+   EXPECT_STREQ (bar.POST_list [1]->text, "Pads/Warm");
+   EXPECT_EQ (bar.POST_list [2]->code, 1018);
+   EXPECT_TRUE (bar.favourite);
+   EXPECT_FALSE (bar.browser->modified);
+
+   refresh ("Bass");
+   bar.handleCommandMessage (5108);
+   EXPECT_FALSE (bar.favourite);
+   EXPECT_EQ (bar.POST_list.size (), 6u);
+
+   bar.browser->current_selection = -1;
+   bar.handleCommandMessage (5108);
+   EXPECT_EQ (bar.POST_list.size (), 6u);
+}
+
+TEST_F (List_Fixture, SavingOverAPresetAsksAndKeepsTheOldFile)
+{
+   preset ("Lead.txt", "Lead");
+   const juce::String old_text = presets.getChildFile ("Lead.txt").loadFileAsString ();
+   bar.browser->entered_name = "Lead";
+   bar.browser->modified = true;
+   bar.favourite = true;
+
+   fakes.dialogs.answers = { 0 };
+   bar.handleCommandMessage (5182);
+   ASSERT_EQ (fakes.dialogs.calls.size (), 1u);
+   EXPECT_EQ (fakes.dialogs.calls [0].kind, velq_test::Fake_Dialogs::Kind::ok_cancel);
+   EXPECT_EQ (fakes.dialogs.calls [0].title, "Replace Preset ?");
+   EXPECT_EQ (fakes.dialogs.calls [0].text, "Lead already exists.\n\nDo you want to overwrite this preset ?");
+   fakes.dialogs.answer_all ();
+   EXPECT_TRUE (bar.POST_list.empty ());
+
+   fakes.dialogs.answers = { 1 };
+   bar.handleCommandMessage (5182);
+   EXPECT_TRUE (bar.POST_list.empty ());
+   fakes.dialogs.answer_all ();
+   ASSERT_EQ (bar.POST_list.size (), 3u);
+   EXPECT_EQ (bar.POST_list [0]->code, 1011);
+   EXPECT_EQ (bar.POST_list [0]->i1, 1);
+   EXPECT_STREQ (bar.POST_list [0]->text, presets.getChildFile ("Lead.txt").getFullPathName ().toRawUTF8 ());
+   EXPECT_EQ (bar.POST_list [1]->code, 1014);
+   EXPECT_STREQ (bar.POST_list [1]->text, "Lead");
+   EXPECT_EQ (bar.POST_list [2]->code, 1018);
+   EXPECT_FALSE (bar.browser->modified);
+   EXPECT_FALSE (bar.favourite);
+   EXPECT_EQ (presets.getChildFile ("Lead.txt").loadFileAsString (), old_text);
+}
+
+TEST_F (List_Fixture, SavingANewNameAsksNothing)
+{
+   bar.browser->entered_name = "Pads/Lead";
+   bar.handleCommandMessage (5182);
+   EXPECT_TRUE (fakes.dialogs.calls.empty ());
+   ASSERT_EQ (bar.POST_list.size (), 3u);
+   EXPECT_STREQ (bar.POST_list [0]->text, presets.getChildFile ("Lead.txt").getFullPathName ().toRawUTF8 ());
+   EXPECT_STREQ (bar.POST_list [1]->text, "Lead");
 }
