@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace
@@ -155,6 +157,10 @@ TEST_F (Shape_Editor_In_Editor, ADragInTheCurveViewReachesTheEngineAndTheMorphSl
       const TAVO_SHAPE_PREVIEW_CONTAINER *slot = panel.tool_panel->thumbnails [0];
       return slot != nullptr && std::fabs (value_at (*slot->shape, 0.25f) - dragged) < 1e-4f;
    }));
+   // What the slot draws: the peak is now the dragged point.
+   const TAVO_SHAPE_PREVIEW_CONTAINER &slot = *panel.tool_panel->thumbnails [0];
+   ASSERT_GT (slot.pixelCount, 1);
+   EXPECT_NEAR (*std::max_element (slot.pixels, slot.pixels + slot.pixelCount), dragged, 1e-3f);
    EXPECT_NEAR (value_at (*main.sg_current->SG_LFO_SHAPE [0], 0.25f), dragged, 1e-4f);
    // The other slot keeps its own curve.
    ASSERT_NE (panel.tool_panel->thumbnails [1], nullptr);
