@@ -7,6 +7,7 @@
 #include "core/files/VELQ_PATHS.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_LOAD.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_PROPS.h"
 #include "modulation/SG.h"
 #include "modulation/TAVO_SHAPE.h"
 #include "modulation/TAVO_SHAPE_Store.h"
@@ -124,6 +125,8 @@ protected:
       panel->SG_id [2] = g.data->ID_FX;
       panel->SG_id [3] = g.data->ID_SG;
       view ().update_SG_Current (&g);
+      panel->shape_browser->update_SG_Current (&g);
+      panel->tool_panel->update_SG_Current (&g);
       view ().Snapshot_for_Capture ();
    }
 
@@ -404,11 +407,11 @@ TEST_F (Shapes_Panel, ASecondSaveInTheSameSecondKeepsTheFirstSet)
    EXPECT_TRUE (folder.getChildFile (stem + " 3_0.xml").existsAsFile ());
    EXPECT_TRUE (folder.getChildFile (stem + " 3_1.xml").existsAsFile ());
 
-   // The browser lists every set.
-   TAVO_SG_EDITOR_LOAD &browser = *panel->shape_browser;
-   browser.update_SG_Current (sg.get ());
-   browser.Load_All_Shapes ();
-   EXPECT_EQ (browser.setCount, 3);
+   // Opened after the saves, the browser lists every set.
+   ASSERT_TRUE (panel->browser_dirty);
+   panel->handleCommandMessage (5040);
+   EXPECT_FALSE (panel->browser_dirty);
+   EXPECT_EQ (panel->shape_browser->setCount, 3);
 }
 
 TEST_F (Shapes_Panel, AColonInTheUserFolderStaysInThePath)
