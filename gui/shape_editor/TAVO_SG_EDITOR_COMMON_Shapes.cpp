@@ -27,8 +27,9 @@ juce::String clipboard_path ()
 }
 
 // The range an operation acts on: the block when one is set, else the
-// whole curve; lo <= hi.
-void operation_range (const TAVO_SG_EDITOR_CURVE_GL &view, float &lo, float &hi)
+// whole curve; lo <= hi. False when its ends are equal; otherwise the view
+// flashes it.
+bool take_range (TAVO_SG_EDITOR_CURVE_GL &view, float &lo, float &hi)
 {
    lo = 0.f;
    hi = 1.f;
@@ -41,13 +42,12 @@ void operation_range (const TAVO_SG_EDITOR_CURVE_GL &view, float &lo, float &hi)
       if (lo > hi)
          std::swap (lo, hi);
    }
-}
-
-void flash_range (TAVO_SG_EDITOR_CURVE_GL &view, float lo, float hi)
-{
+   if (lo == hi)
+      return false;
    view.block_flash = 1.f;
    view.flash_l = lo;
    view.flash_r = hi;
+   return true;
 }
 
 // Makes lo and hi break points, so that the range starts and ends at
@@ -77,10 +77,8 @@ void TAVO_SG_EDITOR_COMMON::shape_copy ()
    TAVO_SG_EDITOR_CURVE_GL &view = *curve_view;
    float lo = 0.f;
    float hi = 1.f;
-   operation_range (view, lo, hi);
-   if (lo == hi)
+   if (! take_range (view, lo, hi))
       return;
-   flash_range (view, lo, hi);
 
    bool ok = false;
    TAVO_SHAPE whole (view.edited_shape, 0.f, 1.f, &ok);
@@ -106,10 +104,8 @@ void TAVO_SG_EDITOR_COMMON::shape_paste ()
    TAVO_SG_EDITOR_CURVE_GL &view = *curve_view;
    float lo = 0.f;
    float hi = 1.f;
-   operation_range (view, lo, hi);
-   if (lo == hi)
+   if (! take_range (view, lo, hi))
       return;
-   flash_range (view, lo, hi);
 
    TAVO_SHAPE &edited = *view.edited_shape;
    chop_at_range (edited, lo, hi, bezier);

@@ -162,6 +162,15 @@ protected:
       holder.Save_Shape_to_Path (clipboard_file (), 0);
    }
 
+   // The clipboard file absent, or holding a flat line; its bytes.
+   static std::string reset_clipboard (bool with_file)
+   {
+      juce::File (clipboard_file ()).deleteFile ();
+      if (with_file)
+         write_clipboard (flat (0.7f));
+      return bytes_of (clipboard_file ());
+   }
+
    std::vector <const COMMAND_POST *> posted (int code) const
    {
       std::vector <const COMMAND_POST *> out;
@@ -231,10 +240,7 @@ TEST_F (Shapes_Panel, EqualBlockEndsMakeCopyAndPasteDoNothing)
    for (const bool had_file : { false, true })
    {
       SCOPED_TRACE (had_file);
-      juce::File (clipboard_file ()).deleteFile ();
-      if (had_file)
-         write_clipboard (flat (0.7f));
-      const std::string before = bytes_of (clipboard_file ());
+      const std::string before = reset_clipboard (had_file);
       edit (make_polyline ({ { 0.f, 0.2f }, { 0.5f, 0.8f }, { 1.f, 0.2f } }));
       set_block (true, 0.3f, 0.3f);
       view ().block_flash = 0.f;
@@ -439,10 +445,7 @@ TEST_F (Shapes_Panel, ChopAllSendsEveryShapeAndLeavesTheClipboard)
    for (const bool had_file : { false, true })
    {
       SCOPED_TRACE (had_file);
-      juce::File (clipboard_file ()).deleteFile ();
-      if (had_file)
-         write_clipboard (flat (0.7f));
-      const std::string before = bytes_of (clipboard_file ());
+      const std::string before = reset_clipboard (had_file);
       COMMAND_POST_delete_list (panel->POST_list);
 
       panel->chop_all_shapes ();
@@ -520,12 +523,7 @@ protected:
       auto &inbound = engine ().inbound_list;
       inbound.insert (inbound.end (), panel->POST_list.begin (), panel->POST_list.end ());
       panel->POST_list.clear ();
-      velq_test::Processor_Stand_In::clock_ms += 2;
-      juce::AudioBuffer <float> buffer (2, 64);
-      buffer.clear ();
-      juce::MidiBuffer midi;
-      const juce::ScopedLock lock (side.callback_lock ());
-      side.processor ().processBlock (buffer, midi);
+      side.block ();
    }
 
    std::vector <float> engine_levels () const

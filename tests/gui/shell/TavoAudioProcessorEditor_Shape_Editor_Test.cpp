@@ -51,17 +51,6 @@ struct Shape_Editor_In_Editor : public ::testing::Test
 
    velq_test::Processor_Stand_In &engine () { return side.processor_shell.engine; }
 
-   // One host block.
-   void block ()
-   {
-      velq_test::Processor_Stand_In::clock_ms += 2;
-      juce::AudioBuffer <float> buffer (2, 64);
-      buffer.clear ();
-      juce::MidiBuffer midi;
-      const juce::ScopedLock lock (side.callback_lock ());
-      side.processor ().processBlock (buffer, midi);
-   }
-
    // Window ticks and host blocks in turn until done gives true.
    bool run_until (const std::function <bool ()> &done)
    {
@@ -71,7 +60,7 @@ struct Shape_Editor_In_Editor : public ::testing::Test
          editor->timerCallback ();
          if (done ())
             return true;
-         block ();
+         side.block ();
       }
       return false;
    }

@@ -16,6 +16,18 @@ public:
    TAVO_Engine_Block &engine () override { return processor_shell.engine; }
    juce::AudioProcessor &processor () override { return processor_shell; }
 
+   // One silent host block of 64 samples under the callback lock, the
+   // stand-ins' clock 2 ms on.
+   void block ()
+   {
+      Processor_Stand_In::clock_ms += 2;
+      juce::AudioBuffer <float> buffer (2, 64);
+      buffer.clear ();
+      juce::MidiBuffer midi;
+      const juce::ScopedLock lock (callback_lock ());
+      processor_shell.processBlock (buffer, midi);
+   }
+
    Stand_In_Processor processor_shell;
 };
 
