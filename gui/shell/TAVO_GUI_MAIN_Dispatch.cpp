@@ -226,11 +226,12 @@ void TAVO_GUI_MAIN::open_shape_editor (COMMAND_POST &record, bool with_layout)
    if (shape_editor == nullptr)
       return;
    TAVO_SG_EDITOR_COMMON &editor = *shape_editor;
-   editor.sg_current = sg_current;
-   editor.ID_RK = record.a;
-   editor.ID_LV = record.b;
-   editor.ID_FX = record.c;
-   editor.ID_SG = record.d;
+   editor.SG_current = sg_current;
+   editor.SG_id [0] = record.a;
+   editor.SG_id [1] = record.b;
+   editor.SG_id [2] = record.c;
+   editor.SG_id [3] = record.d;
+   editor.shape_index = TAVO_SG_EDITOR_COMMON::shape_index_from_morph (sg_current);
    if (editor.curve_view != nullptr)
       editor.curve_view->update_SG_Current (sg_current);
    if (editor.shape_browser != nullptr)
@@ -241,7 +242,7 @@ void TAVO_GUI_MAIN::open_shape_editor (COMMAND_POST &record, bool with_layout)
    {
       if (editor.curve_view != nullptr)
          editor.curve_view->note_offset = record.i2;
-      editor.screen_division = record.f1;
+      editor.split_ratio = record.f1;
       editor.resized ();
    }
    if (! editor.isVisible ())
@@ -284,6 +285,7 @@ void TAVO_GUI_MAIN::take_morph_position (float position)
    sg_current->data->SGC_GUI_CURRENT_IN [SGC_MORPH] = position;
    if (shape_editor == nullptr)
       return;
+   shape_editor->shape_index = TAVO_SG_EDITOR_COMMON::shape_index_from_morph (sg_current);
    if (shape_editor->curve_view != nullptr)
       shape_editor->curve_view->reset_SG_SHAPE_SELECT ();
    if (TAVO_SG_EDITOR_LOAD *browser = shape_editor->shape_browser)

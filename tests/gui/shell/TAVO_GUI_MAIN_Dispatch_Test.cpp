@@ -296,14 +296,14 @@ TEST_F (Dispatch_Fixture, GeneratorRecordsOpenTheShapeEditorOnceAndReplaceItsGen
    EXPECT_TRUE (root->shape_editor->isVisible ());
    EXPECT_FALSE (root->final_fx->isVisible ());
    EXPECT_FALSE (root->preset_bar->isVisible ());
-   EXPECT_EQ (root->shape_editor->ID_SG, 3);
-   EXPECT_FLOAT_EQ (root->shape_editor->screen_division, 0.6f);
+   EXPECT_EQ (root->shape_editor->SG_id [3], 3);
+   EXPECT_FLOAT_EQ (root->shape_editor->split_ratio, 0.6f);
    SG *const kept = root->sg_current;
    COMMAND_POST &again = post (524, 0.f, 0.f, 0, 0, new SG ());
    dispatch ();
    EXPECT_FALSE (again.pending);
    EXPECT_NE (root->sg_current, kept);
-   EXPECT_EQ (root->shape_editor->sg_current, root->sg_current);
+   EXPECT_EQ (root->shape_editor->SG_current, root->sg_current);
    EXPECT_TRUE (root->shape_editor->isVisible ());
    post (541);
    dispatch ();
@@ -440,6 +440,7 @@ TEST_F (Dispatch_Fixture, AMorphPositionSelectsTheNearestShapeInTheCurveViewAndT
    dispatch ();
    EXPECT_FLOAT_EQ (sg.data->SGC_GUI_CURRENT_IN [SGC_MORPH], 2.f / 3.f);
    EXPECT_EQ (view.shape_index, 2);
+   EXPECT_EQ (root->shape_editor->shape_index, 2);
    EXPECT_FLOAT_EQ (view.edited_shape->segments [0]->Y1, 0.3f);
    EXPECT_FLOAT_EQ (root->shape_editor->tool_panel->knobs [TAVO_SG_EDITOR_PROPS::MORPH_KNOB]->inValue, 2.f / 3.f);
    EXPECT_FALSE (records.back ()->pending);

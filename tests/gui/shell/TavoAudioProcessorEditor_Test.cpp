@@ -472,6 +472,7 @@ TEST_F (Editor_Fixture, ANewEditorShowsTheOpenShapeEditorAtTheShapeNearestTheMor
    EXPECT_FALSE (main.final_fx->isVisible ());
    const TAVO_SG_EDITOR_CURVE_GL &view = *main.shape_editor->curve_view;
    EXPECT_EQ (view.shape_index, 2);
+   EXPECT_EQ (main.shape_editor->shape_index, 2);
    ASSERT_FALSE (view.edited_shape->segments.empty ());
    EXPECT_FLOAT_EQ (view.edited_shape->segments [0]->Y1, 0.3f);
    EXPECT_EQ (view.note_offset, 0);
