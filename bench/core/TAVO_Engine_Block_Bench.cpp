@@ -1,4 +1,4 @@
-#include "core/TAVO_Engine_Block.h"
+#include "../support/Bench_Processor.h"
 #include "support/TempUserFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -14,25 +14,6 @@ namespace
 
 constexpr double RATE = 48000.0;
 
-// The plug-in's engine without a host around it: no editor, no transport,
-// the host's parameter objects kept here.
-class Bench_Processor : public TAVO_Engine_Block
-{
-public:
-   Bench_Processor () { Engine_Construct (); }
-   ~Bench_Processor () override { closing_flag.store (true); }
-
-   std::vector <std::unique_ptr <juce::AudioProcessorParameter>> parameters;
-
-protected:
-   bool Exchange_Editor_Exists () override { return false; }
-   bool Exchange_Is_Suspended () const override { return false; }
-   void State_Suspend_Processing (bool) override {}
-   void Host_Add_Parameter (juce::AudioProcessorParameter *p) override { parameters.emplace_back (p); }
-   void Host_Set_Latency (int) override {}
-   juce::AudioPlayHead *Block_Play_Head () override { return nullptr; }
-};
-
 // The built-in design at 48 kHz with its defaults (look-ahead on) and every
 // band threshold at 30 %, on tone bursts over hiss, in host blocks of the
 // given size.
@@ -41,7 +22,7 @@ void processor_blocks (benchmark::State &state)
    const int block = int (state.range (0));
    // Defaults only: the user's own preferences stay out of the figures.
    const velq_test::TempUserFolder user;
-   Bench_Processor p;
+   velq_bench::Bench_Processor p;
    p.TAVO_prepareToPlay (RATE);
    for (int band = 0; band < 8; ++band)
       p.parameters [size_t (2 * band)]->setValueNotifyingHost (0.3f);

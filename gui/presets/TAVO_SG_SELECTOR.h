@@ -105,6 +105,8 @@ public:
    bool modified = false;
    bool state_on = false;
    bool name_entered = false;
+   // Whether the engine runs blocks; the editor keeps it current.
+   bool audio_running = true;
    // Mode 3 only.
    std::unique_ptr <TAVO_SG_SELECTOR_ARROW> arrow_random;
    std::vector <std::unique_ptr <PRESET_PACK>> preset_packs;

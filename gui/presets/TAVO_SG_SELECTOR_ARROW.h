@@ -30,6 +30,8 @@ public:
    int kind;
    bool mouse_over = false;
    bool pressed = false;
+   // Whether the engine runs blocks; the editor keeps it current.
+   bool audio_running = true;
    // Left- and right-pointing triangles in the button's own pixels.
    juce::Path path_previous;
    juce::Path path_next;

@@ -121,6 +121,8 @@ public:
    void Global_Functions_ONLY_01 (TAVO_SHAPE *shape, int op);
    // kind 0 re-order, 1 random curve, 2 random sequence, 3 randomize.
    void Randomize (TAVO_SHAPE *shape, int kind, bool flag = false);
+   // Lights both points of every segment; the timer fades them out.
+   void flash_all (TAVO_SHAPE *shape);
    // SMOOTH's chop grid for a repeat count.
    static int smooth_grid (int repeats);
    // The randomisers' steps: from the tempo division under tempo sync, else grid.
@@ -343,6 +345,8 @@ public:
 
    // Click overlay.
    bool click_overlay = false;
+   // The engine's note offset for the generator shown (record 523).
+   int note_offset = 0;
    float click_flash_l = 0.f;
    float click_flash_r = 0.f;
    bool click_double = false;
@@ -402,7 +406,6 @@ private:
    void flip_vertical (TAVO_SHAPE *shape);
    void mirror (TAVO_SHAPE *shape);
    void randomize_reorder (TAVO_SHAPE *shape);
-   void flash_all (TAVO_SHAPE *shape);
 
    // The tick's steps.
    void tick_colors ();

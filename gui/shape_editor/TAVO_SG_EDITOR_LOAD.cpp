@@ -389,6 +389,34 @@ void TAVO_SG_EDITOR_LOAD::update_SG_Current (SG *s)
    resized ();
 }
 
+void TAVO_SG_EDITOR_LOAD::flash_slot (int index)
+{
+   if (index >= 0 && index < MORPH_SLOTS && morphSlots [index] != nullptr)
+      morphSlots [index]->start_Flash ();
+}
+
+void TAVO_SG_EDITOR_LOAD::clear_morph_row ()
+{
+   delete_row ();
+   morphRow = new TAVO_ARRAY (platform);
+   addAndMakeVisible (morphRow);
+   resized ();
+}
+
+void TAVO_SG_EDITOR_LOAD::morph_slot_from_engine (int index, int a, int b, int c, int d, const TAVO_SHAPE_Store *shape)
+{
+   if (index < 0 || index >= MORPH_SLOTS || morphRow == nullptr)
+      return;
+   TAVO_SHAPE_PREVIEW_CONTAINER *&slot = morphSlots [index];
+   if (slot == nullptr)
+   {
+      slot = new TAVO_SHAPE_PREVIEW_CONTAINER (platform, sg, a, b, c, d, index, bezier);
+      morphRow->COMP_ADD (slot, index);
+   }
+   if (index < item_count () && shape != nullptr)
+      slot->Update_Shape_from_engine (shape);
+}
+
 void TAVO_SG_EDITOR_LOAD::take_identity (const SG &s)
 {
    ID_RK = s.data->ID_RK;

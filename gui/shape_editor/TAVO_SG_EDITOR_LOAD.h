@@ -13,6 +13,7 @@ class TAVO_ARRAY;
 class TAVO_SG_EDITOR_CLOSE;
 class TAVO_SG_SELECTOR_ARROW;
 class TAVO_SHAPE_PREVIEW_CONTAINER;
+class TAVO_SHAPE_Store;
 class fast_Bezier;
 
 // The shape editor's browser page: the twelve factory shapes and the
@@ -59,6 +60,14 @@ public:
    // A new morph column for s (not null), every thumbnail pointed at it.
    void update_SG_Current (SG *s);
    void resize_shapes (std::vector <TAVO_SHAPE_PREVIEW_CONTAINER *> &list, float top, bool paged);
+   // The editor window's work on the morph column while the browser shows
+   // it, as the tool panel's for its row: engine records 502 (flash slot
+   // i), 503 (every slot deleted, the column left empty) and 504 (slot i
+   // made when missing with the record's identity, then shown with a copy
+   // of shape, which the caller keeps). Indices outside the slots do nothing.
+   void flash_slot (int index);
+   void clear_morph_row ();
+   void morph_slot_from_engine (int index, int a, int b, int c, int d, const TAVO_SHAPE_Store *shape);
    // The function behind the sampled factory shapes (2, 3, 6 .. 9); 0.5
    // for the others.
    static float get_Factory_Shapes_Y (float x, int i);

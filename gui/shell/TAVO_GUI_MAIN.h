@@ -11,6 +11,7 @@
 class SG;
 struct FFX_Element;
 class TAVO_SHAPE_Store;
+struct SG_EDITOR_SGC_FOR_GUI_UPDATE;
 struct COMMAND_POST;
 class TAVO_GUI_PRESET;
 class TAVO_OPENGL_FINAL_FX;
@@ -106,6 +107,11 @@ private:
    void open_shape_editor (COMMAND_POST &record, bool with_layout);
    // The engine closed its side of the shape editor.
    void close_shape_editor ();
+   // 532: the edited generator's new morph position, and the panels that
+   // show which shape it selects.
+   void take_morph_position (float position);
+   // 539: the shape editor's live values into its knobs and curve view.
+   void take_live_values (const SG_EDITOR_SGC_FOR_GUI_UPDATE &values);
    // The surface's height for the root's width.
    int surface_height () const;
    void show_hover_help ();

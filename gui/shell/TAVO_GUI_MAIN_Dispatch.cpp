@@ -13,7 +13,11 @@
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
 #include "gui/widgets/TAVO_VUMETER.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_LOAD.h"
+#include "gui/shape_editor/TAVO_SHAPE_PREVIEW_CONTAINER.h"
+#include "gui/widgets/TAVO_ARRAY.h"
+#include "gui/widgets/TAVO_KNOB_SHOW.h"
 #include "modulation/SG.h"
+#include "modulation/SG_EDITOR_SGC_FOR_GUI_UPDATE.h"
 #include "modulation/TAVO_SHAPE.h"
 #include "modulation/TAVO_SHAPE_Short.h"
 #include "modulation/TAVO_SHAPE_Store.h"
@@ -30,6 +34,34 @@ constexpr int TOOL_PANEL_BLOCK_PENCIL = 5009;
 float clamp_level (float v)
 {
    return std::isfinite (v) ? std::clamp (v, 0.f, 1.f) : 0.f;
+}
+
+// A generator shown anew starts without a gesture of the old one: no drag,
+// hover or block edit in progress and nothing selected.
+void clear_pointer_state (TAVO_SG_EDITOR_CURVE_GL &view)
+{
+   view.pencil_col [0] = 0.f;
+   view.pencil_col [1] = 0.f;
+   view.pencil_y = 1.f;
+   view.mouse_xy [0] = 0.f;
+   view.mouse_xy [1] = 0.f;
+   view.hover_point = false;
+   view.hover_point_fade = 0.f;
+   view.hover_point_2 = false;
+   view.hover_point_2_fade = 0.f;
+   view.select_zone = false;
+   view.select_zone_fade = 0.f;
+   view.axis_lock = 0;
+   view.block_l = 0.f;
+   view.block_r = 0.f;
+   view.start_drag = false;
+   view.start_at_press = 0.f;
+   view.block_flash = 0.f;
+   view.flash_l = 0.f;
+   view.flash_r = 0.f;
+   if (view.edited_shape != nullptr)
+      for (TAVO_SHAPE_SEGMENT *seg : view.edited_shape->segments)
+         seg->clear_Selection ();
 }
 
 void set_meter (TAVO_VUMETER *meter, const COMMAND_POST &record, bool no_audio)
@@ -199,6 +231,7 @@ void TAVO_GUI_MAIN::open_shape_editor (COMMAND_POST &record, bool with_layout)
    editor.SG_id [1] = record.b;
    editor.SG_id [2] = record.c;
    editor.SG_id [3] = record.d;
+   editor.shape_index = TAVO_SG_EDITOR_COMMON::shape_index_from_morph (sg_current);
    if (editor.curve_view != nullptr)
       editor.curve_view->update_SG_Current (sg_current);
    if (editor.shape_browser != nullptr)
@@ -207,6 +240,8 @@ void TAVO_GUI_MAIN::open_shape_editor (COMMAND_POST &record, bool with_layout)
       editor.tool_panel->update_SG_Current (sg_current);
    if (with_layout)
    {
+      if (editor.curve_view != nullptr)
+         editor.curve_view->note_offset = record.i2;
       editor.split_ratio = record.f1;
       editor.resized ();
    }
@@ -222,7 +257,10 @@ void TAVO_GUI_MAIN::open_shape_editor (COMMAND_POST &record, bool with_layout)
       resized ();
    }
    if (with_layout && editor.curve_view != nullptr)
+   {
+      clear_pointer_state (*editor.curve_view);
       editor.curve_view->Snapshot_for_Capture ();
+   }
 }
 
 void TAVO_GUI_MAIN::close_shape_editor ()
@@ -240,6 +278,73 @@ void TAVO_GUI_MAIN::close_shape_editor ()
             element->FFX_LABEL_FLASH = 0.f;
    final_fx->repaint ();
    resized ();
+}
+
+void TAVO_GUI_MAIN::take_morph_position (float position)
+{
+   sg_current->data->SGC_GUI_CURRENT_IN [SGC_MORPH] = position;
+   if (shape_editor == nullptr)
+      return;
+   shape_editor->shape_index = TAVO_SG_EDITOR_COMMON::shape_index_from_morph (sg_current);
+   if (shape_editor->curve_view != nullptr)
+      shape_editor->curve_view->reset_SG_SHAPE_SELECT ();
+   if (TAVO_SG_EDITOR_LOAD *browser = shape_editor->shape_browser)
+   {
+      for (TAVO_SHAPE_PREVIEW_CONTAINER *slot : browser->morphSlots)
+         if (slot != nullptr)
+            slot->repaint ();
+      if (browser->morphRow != nullptr)
+      {
+         browser->morphRow->repaint ();
+         browser->morphRow->resized ();
+      }
+   }
+   if (shape_editor->tool_panel != nullptr)
+      shape_editor->tool_panel->reset_SG_SHAPE_SELECT ();
+}
+
+void TAVO_GUI_MAIN::take_live_values (const SG_EDITOR_SGC_FOR_GUI_UPDATE &values)
+{
+   if (shape_editor == nullptr)
+      return;
+   const float p1 = values.generator_values [0];
+   const float p2 = values.generator_values [1];
+   const float p3 = values.generator_values [2];
+   TAVO_SG_EDITOR_CURVE_GL *view = shape_editor->curve_view;
+   if (view != nullptr && view->SG_current != nullptr && view->SG_current->data != nullptr)
+   {
+      switch (view->SG_current->data->SG_MODE)
+      {
+      case SG_MODE_LFO:
+      case SG_MODE_SEQ:
+         view->play_pos = p1;
+         view->out_value = p3;
+         view->playing = values.playing;
+         break;
+      case SG_MODE_FLW:
+      {
+         // The follower's input as a place on the edited shape, which its
+         // start and speed may move.
+         float position = p1;
+         const TAVO_SHAPE *shape = view->edited_shape;
+         if (shape != nullptr && (shape->SP != 1.f || shape->ST != 0.f))
+         {
+            const float x = shape->ST + 2.f + shape->SP * p1;
+            position = std::clamp (x - std::floor (x), 0.f, 1.f);
+         }
+         view->follow_pos = position;
+         view->follow_in = p2;
+         view->out_value = p3;
+         break;
+      }
+      default:
+         break;
+      }
+   }
+   if (TAVO_SG_EDITOR_PROPS *panel = shape_editor->tool_panel)
+      for (int i = 0; i < TAVO_SG_EDITOR_PROPS::NBR_KNOBS; ++i)
+         if (panel->knobs [i] != nullptr)
+            panel->knobs [i]->Update_Values_from_engine (values.control_values [i], values.connected_values [i]);
 }
 
 void TAVO_GUI_MAIN::COMMAND_execute_GUI_POST (std::vector <COMMAND_POST *> *records)
@@ -333,6 +438,32 @@ void TAVO_GUI_MAIN::COMMAND_execute_GUI_POST (std::vector <COMMAND_POST *> *reco
             record->free_payload ();
          }
          break;
+      case CMD_GUI_MORPH_GESTURE:
+      case CMD_GUI_CONTROL_RELEASED:
+         if (sg_current != nullptr && shape_editor != nullptr && shape_editor->curve_view != nullptr)
+            shape_editor->curve_view->show_preview = false;
+         break;
+      case CMD_GUI_EDITOR_CURRENT_SHAPE:
+         if (sg_current != nullptr)
+         {
+            if (shape_editor != nullptr && shape_editor->curve_view != nullptr)
+            {
+               TAVO_SG_EDITOR_CURVE_GL &view = *shape_editor->curve_view;
+               const auto *mix = static_cast <const TAVO_SHAPE_Store *> (record->payload);
+               if (mix != nullptr)
+               {
+                  mix->update_to_SHAPE (view.preview_shape);
+                  view.preview_shape->Repare_in_case_lot_of_point_mess (false);
+               }
+               view.show_preview = (mix != nullptr);
+            }
+            record->free_payload ();
+         }
+         break;
+      case CMD_GUI_MORPH_POSITION:
+         if (sg_current != nullptr)
+            take_morph_position (record->f1);
+         break;
       case CMD_GUI_PENCIL_MODE_4:
          if (sg_current != nullptr && shape_editor != nullptr && shape_editor->tool_panel != nullptr)
             shape_editor->tool_panel->postCommandMessage (TOOL_PANEL_BLOCK_PENCIL);
@@ -346,6 +477,15 @@ void TAVO_GUI_MAIN::COMMAND_execute_GUI_POST (std::vector <COMMAND_POST *> *reco
                 && shape_editor->curve_view->edited_shape != nullptr)
                shape_editor->curve_view->edited_shape->SP = record->f1;
          }
+         break;
+      case CMD_GUI_REFRESH_MORPH_SLOTS:
+         if (shape_editor != nullptr && shape_editor->curve_view != nullptr && shape_editor->curve_view->edited_shape != nullptr)
+            shape_editor->curve_view->flash_all (shape_editor->curve_view->edited_shape);
+         break;
+      case CMD_GUI_EDITOR_CONTROLS:
+         if (const auto *values = static_cast <const SG_EDITOR_SGC_FOR_GUI_UPDATE *> (record->payload))
+            take_live_values (*values);
+         record->free_payload ();
          break;
       case CMD_GUI_CONTROL_LABEL:
          if (shape_editor != nullptr && shape_editor->tool_panel != nullptr && record->text != nullptr)

@@ -17,6 +17,7 @@
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
 #include "gui/widgets/TAVO_HELP.h"
 #include "gui/widgets/TAVO_VUMETER.h"
+#include "modulation/TAVO_SHAPE_Store.h"
 #include "modulation/fast_Bezier.h"
 
 #include <algorithm>
@@ -419,30 +420,43 @@ void TavoAudioProcessorEditor::COMMAND_send_and_get_All_POST ()
 void TavoAudioProcessorEditor::Show_Thumbnails ()
 {
    TAVO_SG_EDITOR_COMMON *shapes = gui_main->shape_editor;
-   // The browser's slots take their records once it shows them; until then
-   // they wait with the others nobody handles.
-   if (shapes == nullptr || shapes->browser_shown || shapes->tool_panel == nullptr)
+   if (shapes == nullptr)
       return;
-   TAVO_SG_EDITOR_PROPS &panel = *shapes->tool_panel;
+   // The slots live in the browser while it is shown, else in the tool
+   // panel; without that panel the records wait with the others nobody
+   // handles.
+   TAVO_SG_EDITOR_LOAD *browser = shapes->browser_shown ? shapes->shape_browser : nullptr;
+   TAVO_SG_EDITOR_PROPS *panel = shapes->browser_shown ? nullptr : shapes->tool_panel;
+   if (browser == nullptr && panel == nullptr)
+      return;
    for (COMMAND_POST *record : *incoming_list)
    {
       if (! record->pending)
          continue;
-      const bool in_slots = record->i1 >= 0 && record->i1 < TAVO_SG_EDITOR_PROPS::NBR_THUMBNAILS;
+      const int i = record->i1;
       switch (record->code)
       {
       case CMD_GUI_SHAPE_PREVIEW:
-         if (in_slots)
-            panel.morph_slot_from_engine (record->i1, record->a, record->b, record->c, record->d,
-                                          static_cast <const TAVO_SHAPE_Store *> (record->payload));
+      {
+         const auto *shape = static_cast <const TAVO_SHAPE_Store *> (record->payload);
+         if (browser != nullptr)
+            browser->morph_slot_from_engine (i, record->a, record->b, record->c, record->d, shape);
+         else
+            panel->morph_slot_from_engine (i, record->a, record->b, record->c, record->d, shape);
          record->free_payload ();
          break;
+      }
       case CMD_GUI_CLEAR_SHAPE_PREVIEWS:
-         panel.clear_morph_row ();
+         if (browser != nullptr)
+            browser->clear_morph_row ();
+         else
+            panel->clear_morph_row ();
          break;
       case CMD_GUI_SELECT_SHAPE_PREVIEW:
-         if (in_slots)
-            panel.flash_slot (record->i1);
+         if (browser != nullptr)
+            browser->flash_slot (i);
+         else
+            panel->flash_slot (i);
          break;
       default:
          continue;
@@ -476,6 +490,13 @@ void TavoAudioProcessorEditor::Show_Audio_State ()
       {
          bar->audio_running = audio_alive;
          bar->repaint ();
+      }
+      if (TAVO_SG_SELECTOR *browser = bar->browser)
+      {
+         browser->audio_running = audio_alive;
+         for (TAVO_SG_SELECTOR_ARROW *arrow : { browser->arrow_previous.get (), browser->arrow_next.get () })
+            if (arrow != nullptr)
+               arrow->audio_running = audio_alive;
       }
    }
    if (TAVO_OPENGL_FINAL_FX *surface = gui_main->final_fx)

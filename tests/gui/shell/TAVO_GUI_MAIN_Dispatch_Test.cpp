@@ -10,6 +10,12 @@
 #include "core/POST_COMMAND.h"
 #include "gui/presets/TAVO_GUI_PRESET.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_COMMON.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_PROPS.h"
+#include "gui/widgets/TAVO_KNOB_SHOW.h"
+#include "gui/widgets/TAVO_SG_KNOB.h"
+#include "modulation/SG_EDITOR_SGC_FOR_GUI_UPDATE.h"
+#include "modulation/TAVO_SHAPE.h"
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
 #include "gui/widgets/TAVO_VUMETER.h"
 #include "support/TempUserFolder.h"
@@ -324,6 +330,203 @@ TEST_F (Dispatch_Fixture, ShapeAndSpeedRecordsReachTheEditedGeneratorAtValidInde
    dispatch ();
    EXPECT_FLOAT_EQ (sg->SG_LFO_SHAPE [0]->ST, 0.25f);
    EXPECT_FLOAT_EQ (sg->SG_LFO_SHAPE [0]->SP, 4.f);
+   for (const COMMAND_POST *r : records)
+   {
+      EXPECT_FALSE (r->pending);
+      EXPECT_EQ (r->payload, nullptr);
+   }
+}
+
+} // namespace
+
+namespace
+{
+
+// A flat shape at level y, to tell shapes apart.
+TAVO_SHAPE_Store *flat_shape (float y)
+{
+   auto *shape = new TAVO_SHAPE_Store ();
+   shape->clear_segments ();
+   shape->add_segment (0.f, y, 0.5f, 0.5f, 1.f, y);
+   return shape;
+}
+
+TEST_F (Dispatch_Fixture, AGeneratorRecordClearsTheCurveViewsGestureAndTakesItsNoteOffset)
+{
+   TAVO_SG_EDITOR_CURVE_GL &view = *root->shape_editor->curve_view;
+   const auto dirty = [&]
+   {
+      view.hover_point = true;
+      view.hover_point_fade = 0.7f;
+      view.select_zone = true;
+      view.pencil_y = 0.3f;
+      view.pencil_col [0] = 0.4f;
+      view.axis_lock = 2;
+      view.block_l = 0.25f;
+      view.block_r = 0.75f;
+      view.start_drag = true;
+      view.block_flash = 1.f;
+   };
+   dirty ();
+   view.block_mode = true;
+   post (523, 0.75f, 0.f, 0, 7, new SG ());
+   dispatch ();
+   EXPECT_EQ (view.note_offset, 7);
+   EXPECT_FALSE (view.hover_point);
+   EXPECT_FLOAT_EQ (view.hover_point_fade, 0.f);
+   EXPECT_FALSE (view.select_zone);
+   EXPECT_FLOAT_EQ (view.pencil_y, 1.f);
+   EXPECT_FLOAT_EQ (view.pencil_col [0], 0.f);
+   EXPECT_EQ (view.axis_lock, 0);
+   EXPECT_FLOAT_EQ (view.block_l, 0.f);
+   EXPECT_FLOAT_EQ (view.block_r, 0.f);
+   EXPECT_FALSE (view.start_drag);
+   EXPECT_FLOAT_EQ (view.block_flash, 0.f);
+   EXPECT_TRUE (view.block_mode);
+   ASSERT_FALSE (view.edited_shape->segments.empty ());
+   for (const TAVO_SHAPE_SEGMENT *seg : view.edited_shape->segments)
+      EXPECT_FALSE (seg->sel_start || seg->sel_handle || seg->sel_end);
+   ASSERT_NE (view.capture_shape, nullptr);
+   EXPECT_EQ (view.capture_shape->segments.size (), view.edited_shape->segments.size ());
+
+   // Without layout values the gesture and the offset stay.
+   dirty ();
+   view.edited_shape->segments [0]->sel_start = true;
+   post (524, 0.f, 0.f, 0, 3, new SG ());
+   dispatch ();
+   EXPECT_EQ (view.note_offset, 7);
+   EXPECT_TRUE (view.hover_point);
+   EXPECT_FLOAT_EQ (view.pencil_y, 0.3f);
+}
+
+TEST_F (Dispatch_Fixture, EngineShapeRecordsShowAndHideTheMorphMix)
+{
+   TAVO_SG_EDITOR_CURVE_GL &view = *root->shape_editor->curve_view;
+   TAVO_SHAPE_Store *mix = flat_shape (0.25f);
+   mix->SP = 2.f;
+   post (529, 0.f, 0.f, 0, 0, mix);
+   dispatch ();
+   EXPECT_TRUE (view.show_preview);
+   ASSERT_EQ (view.preview_shape->segments.size (), 1u);
+   EXPECT_FLOAT_EQ (view.preview_shape->segments [0]->Y1, 0.25f);
+   EXPECT_FLOAT_EQ (view.preview_shape->SP, 2.f);
+
+   // Each record that ends it hides the mix; a mix record without shape too.
+   for (int code : { 528, 529, 530 })
+   {
+      view.show_preview = true;
+      post (code);
+      dispatch ();
+      EXPECT_FALSE (view.show_preview) << code;
+   }
+   for (const COMMAND_POST *r : records)
+   {
+      EXPECT_FALSE (r->pending);
+      EXPECT_EQ (r->payload, nullptr);
+   }
+}
+
+TEST_F (Dispatch_Fixture, AMorphPositionSelectsTheNearestShapeInTheCurveViewAndTheKnob)
+{
+   SG &sg = *root->sg_current;
+   sg.clear_SG_LFO_SHAPE ();
+   for (float y : { 0.1f, 0.2f, 0.3f, 0.4f })
+      sg.SG_LFO_SHAPE.push_back (flat_shape (y));
+   TAVO_SG_EDITOR_CURVE_GL &view = *root->shape_editor->curve_view;
+   view.update_SG_Current (&sg);
+   ASSERT_EQ (view.shape_index, 0);
+
+   post (532, 2.f / 3.f);
+   dispatch ();
+   EXPECT_FLOAT_EQ (sg.data->SGC_GUI_CURRENT_IN [SGC_MORPH], 2.f / 3.f);
+   EXPECT_EQ (view.shape_index, 2);
+   EXPECT_EQ (root->shape_editor->shape_index, 2);
+   EXPECT_FLOAT_EQ (view.edited_shape->segments [0]->Y1, 0.3f);
+   EXPECT_FLOAT_EQ (root->shape_editor->tool_panel->knobs [TAVO_SG_EDITOR_PROPS::MORPH_KNOB]->inValue, 2.f / 3.f);
+   EXPECT_FALSE (records.back ()->pending);
+}
+
+TEST_F (Dispatch_Fixture, AFlashLightsEveryPointOfTheEditedShape)
+{
+   TAVO_SG_EDITOR_CURVE_GL &view = *root->shape_editor->curve_view;
+   ASSERT_FALSE (view.edited_shape->segments.empty ());
+   view.seg_fades_running = false;
+   post (538);
+   dispatch ();
+   EXPECT_TRUE (view.seg_fades_running);
+   for (const TAVO_SHAPE_SEGMENT *seg : view.edited_shape->segments)
+   {
+      EXPECT_FLOAT_EQ (seg->display_start, 1.f);
+      EXPECT_FLOAT_EQ (seg->display_end, 1.f);
+   }
+   EXPECT_FALSE (records.back ()->pending);
+}
+
+TEST_F (Dispatch_Fixture, LiveValuesReachTheCurveViewByModeAndTheKnobsUnlessHeld)
+{
+   TAVO_SG_EDITOR_CURVE_GL &view = *root->shape_editor->curve_view;
+   TAVO_SG_EDITOR_PROPS &panel = *root->shape_editor->tool_panel;
+   SG_DATA &d = *root->sg_current->data;
+   const auto live = [&] (float p1, float p2, float p3, bool playing)
+   {
+      auto *values = new SG_EDITOR_SGC_FOR_GUI_UPDATE ();
+      values->generator_values [0] = p1;
+      values->generator_values [1] = p2;
+      values->generator_values [2] = p3;
+      values->playing = playing;
+      for (int i = 0; i < TAVO_SG_EDITOR_PROPS::NBR_KNOBS; ++i)
+      {
+         values->control_values [i] = 0.01f * float (i + 1);
+         values->connected_values [i] = 0.02f * float (i + 1);
+      }
+      post (539, 0.f, 0.f, 0, 0, values);
+      dispatch ();
+   };
+   struct Case
+   {
+      int mode;
+      float st, sp;
+      float play_pos, out_value, follow_pos, follow_in;
+      bool playing;
+   };
+   const Case cases [] = {
+      { SG_MODE_LFO, 0.f, 1.f, 0.5f, 0.9f, -1.f, -1.f, true },
+      { SG_MODE_SEQ, 0.f, 1.f, 0.5f, 0.9f, -1.f, -1.f, true },
+      // x = ST + 2 + SP * p1 = 0.25 + 2 + 2 * 0.5: its fraction 0.25.
+      { SG_MODE_FLW, 0.25f, 2.f, -1.f, 0.9f, 0.25f, 0.7f, false },
+      { SG_MODE_FLW, 0.f, 1.f, -1.f, 0.9f, 0.5f, 0.7f, false },
+      { SG_MODE_ENV, 0.f, 1.f, -1.f, -1.f, -1.f, -1.f, false },
+      { 4, 0.f, 1.f, -1.f, -1.f, -1.f, -1.f, false },
+   };
+   for (const Case &c : cases)
+   {
+      d.SG_MODE = c.mode;
+      view.edited_shape->ST = c.st;
+      view.edited_shape->SP = c.sp;
+      view.play_pos = -1.f;
+      view.out_value = -1.f;
+      view.follow_pos = -1.f;
+      view.follow_in = -1.f;
+      view.playing = false;
+      live (0.5f, 0.7f, 0.9f, true);
+      EXPECT_FLOAT_EQ (view.play_pos, c.play_pos) << c.mode;
+      EXPECT_FLOAT_EQ (view.out_value, c.out_value) << c.mode;
+      EXPECT_FLOAT_EQ (view.follow_pos, c.follow_pos) << c.mode;
+      EXPECT_FLOAT_EQ (view.follow_in, c.follow_in) << c.mode;
+      EXPECT_EQ (bool (view.playing), c.playing) << c.mode;
+   }
+   EXPECT_FLOAT_EQ (panel.knobs [4]->inValue, 0.05f);
+   EXPECT_FLOAT_EQ (panel.knobs [4]->outValue, 0.10f);
+   EXPECT_FLOAT_EQ (panel.knobs [17]->inValue, 0.18f);
+
+   // A held knob keeps the set value the user drags, and still shows the output.
+   panel.knobs [4]->knob->pressed = true;
+   panel.knobs [4]->inValue = 0.5f;
+   panel.knobs [4]->outValue = 0.f;
+   live (0.f, 0.f, 0.f, false);
+   EXPECT_FLOAT_EQ (panel.knobs [4]->inValue, 0.5f);
+   EXPECT_FLOAT_EQ (panel.knobs [4]->outValue, 0.10f);
+   panel.knobs [4]->knob->pressed = false;
    for (const COMMAND_POST *r : records)
    {
       EXPECT_FALSE (r->pending);

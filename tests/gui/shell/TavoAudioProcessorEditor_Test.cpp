@@ -11,11 +11,16 @@
 #include "gui/presets/TAVO_SG_SELECTOR.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_COMMON.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_LOAD.h"
+#include "gui/shape_editor/TAVO_SHAPE_PREVIEW_CONTAINER.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_PROPS.h"
 #include "gui/shell/TAVO_GUI_MAIN.h"
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
+#include "gui/widgets/TAVO_ARRAY.h"
 #include "gui/widgets/TAVO_HELP.h"
 #include "gui/widgets/TAVO_VUMETER.h"
+#include "modulation/SG.h"
+#include "modulation/TAVO_SHAPE.h"
 #include "modulation/TAVO_SHAPE_Store.h"
 #include "support/TempUserFolder.h"
 #include "support/gui/Fake_Platform.h"
@@ -374,6 +379,136 @@ TEST_F (Editor_Fixture, ThumbnailRecordsFillAndEmptyTheToolPanelsSlots)
    editor->COMMAND_send_and_get_All_POST ();
    EXPECT_FALSE (incoming.back ()->pending);
    EXPECT_EQ (panel.thumbnails [0], nullptr);
+   close_editor (editor);
+}
+
+TEST_F (Editor_Fixture, ThumbnailRecordsGoToTheBrowsersSlotsWhileItIsShown)
+{
+   auto editor = open_editor ();
+   editor->timerCallback ();
+   TAVO_SG_EDITOR_COMMON &shapes = *editor->gui_main->shape_editor;
+   TAVO_SG_EDITOR_LOAD &browser = *shapes.shape_browser;
+   TAVO_SHAPE_PREVIEW_CONTAINER *const panel_slot = shapes.tool_panel->thumbnails [0];
+   shapes.browser_shown = true;
+   auto &incoming = *editor->incoming_list;
+   POST_COMMAND engine_side;
+   const auto dispatch = [&]
+   {
+      incoming.insert (incoming.end (), engine_side.POST_list.begin (), engine_side.POST_list.end ());
+      engine_side.POST_list.clear ();
+      editor->COMMAND_send_and_get_All_POST ();
+   };
+   engine_side.___POST (false, CMD_GUI_CLEAR_SHAPE_PREVIEWS, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+   dispatch ();
+   for (TAVO_SHAPE_PREVIEW_CONTAINER *slot : browser.morphSlots)
+      EXPECT_EQ (slot, nullptr);
+   ASSERT_NE (browser.morphRow, nullptr);
+   EXPECT_TRUE (browser.morphRow->entries.empty ());
+
+   // An empty slot is made, added to the column and filled; slots outside
+   // 0 to 9 change nothing and their shapes are freed.
+   for (int slot : { 0, -1, 10 })
+   {
+      auto *shape = new TAVO_SHAPE_Store ();
+      shape->clear_segments ();
+      shape->add_segment (0.f, 0.4f, 0.5f, 0.5f, 1.f, 0.4f);
+      shape->SP = 3.f;
+      engine_side.___POST (false, CMD_GUI_SHAPE_PREVIEW, false, 1, 2, 3, 4, 0.f, 0.f, 0.f, slot, 0, 0, shape, nullptr);
+   }
+   for (int slot : { 0, 10 })
+      engine_side.___POST (false, CMD_GUI_SELECT_SHAPE_PREVIEW, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, slot, 0, 0, nullptr, nullptr);
+   dispatch ();
+   TAVO_SHAPE_PREVIEW_CONTAINER *made = browser.morphSlots [0];
+   ASSERT_NE (made, nullptr);
+   ASSERT_EQ (browser.morphRow->entries.size (), 1u);
+   EXPECT_EQ (browser.morphRow->entries [0]->comp, made);
+   ASSERT_EQ (made->shape->segments.size (), 1u);
+   EXPECT_FLOAT_EQ (made->shape->SP, 3.f);
+   EXPECT_FLOAT_EQ (made->flash, 1.f);
+   for (int i = 1; i < TAVO_SG_EDITOR_LOAD::MORPH_SLOTS; ++i)
+      EXPECT_EQ (browser.morphSlots [i], nullptr) << i;
+   EXPECT_EQ (shapes.tool_panel->thumbnails [0], panel_slot);
+   for (const COMMAND_POST *r : incoming)
+   {
+      EXPECT_FALSE (r->pending);
+      EXPECT_EQ (r->payload, nullptr);
+   }
+   close_editor (editor);
+}
+
+TEST_F (Editor_Fixture, ANewEditorShowsTheOpenShapeEditorAtTheShapeNearestTheMorph)
+{
+   Engine_FX_Chain &root = *engine ().root_node;
+   SG *target = nullptr;
+   for (SG *g : root.SG_CHAIN)
+      if (g->data->ID_FX == 0)
+      {
+         target = g;
+         break;
+      }
+   ASSERT_NE (target, nullptr);
+   target->clear_SG_LFO_SHAPE ();
+   for (float y : { 0.1f, 0.2f, 0.3f, 0.4f })
+   {
+      auto *shape = new TAVO_SHAPE_Store ();
+      shape->clear_segments ();
+      shape->add_segment (0.f, y, 0.5f, 0.5f, 1.f, y);
+      target->SG_LFO_SHAPE.push_back (shape);
+   }
+   target->data->SGC_GUI_CURRENT_IN [SGC_MORPH] = 0.5f;
+   engine ().shape_editor_open = true;
+   engine ().edited_ID_RK = target->data->ID_RK;
+   engine ().edited_ID_LV = target->data->ID_LV;
+   engine ().edited_ID_SG = target->data->ID_SG;
+
+   auto editor = open_editor ();
+   editor->timerCallback ();
+   TAVO_GUI_MAIN &main = *editor->gui_main;
+   ASSERT_NE (main.sg_current, nullptr);
+   EXPECT_EQ (main.sg_current->data->ID_RK, target->data->ID_RK);
+   EXPECT_EQ (main.sg_current->data->ID_LV, target->data->ID_LV);
+   EXPECT_EQ (main.sg_current->data->ID_SG, target->data->ID_SG);
+   EXPECT_TRUE (main.shape_editor->isVisible ());
+   EXPECT_FALSE (main.final_fx->isVisible ());
+   const TAVO_SG_EDITOR_CURVE_GL &view = *main.shape_editor->curve_view;
+   EXPECT_EQ (view.shape_index, 2);
+   EXPECT_EQ (main.shape_editor->shape_index, 2);
+   ASSERT_FALSE (view.edited_shape->segments.empty ());
+   EXPECT_FLOAT_EQ (view.edited_shape->segments [0]->Y1, 0.3f);
+   EXPECT_EQ (view.note_offset, 0);
+   EXPECT_FLOAT_EQ (main.sg_current->data->SGC_GUI_CURRENT_IN [SGC_MORPH], 2.f / 3.f);
+   close_editor (editor);
+}
+
+TEST_F (Editor_Fixture, AHostStoppedOverASecondSilencesTheBarAndTheNextBlockResynchronises)
+{
+   auto editor = open_editor ();
+   block ();
+   editor->timerCallback ();
+   TAVO_GUI_PRESET &bar = *editor->gui_main->preset_bar;
+   TAVO_OPENGL_FINAL_FX &surface = *editor->gui_main->final_fx;
+   ASSERT_TRUE (editor->audio_alive);
+   bar.input_meter->level_l = 0.5f;
+   bar.output_meter->level_r = 0.5f;
+   velq_test::Processor_Stand_In::clock_ms += 1500;
+   editor->timerCallback ();
+   EXPECT_FALSE (editor->audio_alive);
+   EXPECT_TRUE (engine ().audio_idle_flag.load ());
+   EXPECT_FLOAT_EQ (bar.input_meter->level_l, 0.f);
+   EXPECT_FLOAT_EQ (bar.output_meter->level_r, 0.f);
+   EXPECT_FALSE (bar.audio_running);
+   EXPECT_FALSE (bar.browser->audio_running);
+   EXPECT_FALSE (bar.browser->arrow_previous->audio_running);
+   EXPECT_FALSE (bar.browser->arrow_next->audio_running);
+   EXPECT_FALSE (surface.audio_alive);
+
+   block ();
+   EXPECT_FALSE (engine ().audio_idle_flag.load ());
+   editor->timerCallback ();
+   EXPECT_TRUE (editor->audio_alive);
+   EXPECT_TRUE (bar.audio_running);
+   EXPECT_TRUE (bar.browser->arrow_next->audio_running);
+   EXPECT_TRUE (surface.audio_alive);
    close_editor (editor);
 }
 
