@@ -26,7 +26,7 @@ struct List_Fixture : public ::testing::Test
 {
    List_Fixture ()
    {
-      std::strcpy (bar.design_name, "VELQ Variz Vostane");
+      std::strcpy (bar.header_name, "VELQ Variz Vostane");
       juce::String path;
       _get_path_VELQ_CURRENT_PLUGIN_Presets (path);
       presets = juce::File (path);
