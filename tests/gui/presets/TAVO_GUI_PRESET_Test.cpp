@@ -179,6 +179,33 @@ TEST (Preset_Bar_Badge, ShowsTheTwoAtCountTwoOnly)
    }
 }
 
+TEST_F (Bar_Fixture, PointerOverLogoStarAndBadgeAndALogoClick)
+{
+   struct Case
+   {
+      float x, y;
+      bool logo, star, badge;
+   };
+   // Logo x < 80 and y < 40; star 141 <= x < 157; badge (650, 0, 50, 50).
+   const Case cases [] = { { 0.f, 0.f, true, false, false }, { 79.f, 39.f, true, false, false },
+                           { 80.f, 10.f, false, false, false }, { 10.f, 40.f, false, false, false },
+                           { 141.f, 49.f, false, true, false }, { 157.f, 10.f, false, false, false },
+                           { 650.f, 0.f, false, false, true }, { 700.f, 25.f, false, false, false } };
+   for (const Case &c : cases)
+   {
+      bar.mouseMove (velq_test::mouse_event (bar, c.x, c.y));
+      EXPECT_EQ (bar.logo_hovered, c.logo) << c.x << ", " << c.y;
+      EXPECT_EQ (bar.star_hovered, c.star) << c.x << ", " << c.y;
+      EXPECT_EQ (bar.badge_hovered, c.badge) << c.x << ", " << c.y;
+   }
+   bar.mouseMove (velq_test::mouse_event (bar, 20.f, 20.f));
+   bar.mouseDown (velq_test::mouse_event (bar, 20.f, 20.f));
+   bar.mouseDown (velq_test::mouse_event (bar, 20.f, 45.f));
+   EXPECT_EQ (parent.take_ids (), std::vector <int> { 5077 });
+   bar.mouseExit (velq_test::mouse_event (bar, 20.f, 20.f));
+   EXPECT_FALSE (bar.logo_hovered);
+}
+
 TEST_F (Bar_Fixture, TheLogoIsDrawnWhiteAtItsOpacityInItsPlace)
 {
    struct Case
@@ -290,6 +317,18 @@ TEST_F (Bar_Fixture, HelpOnClosesTheSettingsPageAndThePanelsFollow)
    EXPECT_FLOAT_EQ (bar.help_progress, 1.f);
    EXPECT_EQ (bar.help_panel->getBounds (), juce::Rectangle <int> (347, 0, 353, 50));
    EXPECT_EQ (bar.settings_page->getWidth (), 0);
+
+   // Closing the settings page with the help toggle on brings the help back.
+   COMMAND_POST_delete_list (bar.POST_list);
+   bar.help_toggle->help_on = true;
+   bar.handleCommandMessage (5080);
+   EXPECT_TRUE (bar.help_open);
+   EXPECT_FALSE (bar.settings_open);
+   ASSERT_EQ (bar.POST_list.size (), 2u);
+   EXPECT_EQ (bar.POST_list [0]->code, 1015);
+   EXPECT_EQ (bar.POST_list [0]->i1, 1);
+   EXPECT_EQ (bar.POST_list [1]->code, 1016);
+   EXPECT_EQ (bar.POST_list [1]->i1, 0);
 }
 
 TEST_F (Bar_Fixture, AMenuChoiceSetsTheFolderTitleAndTheCoverDarkens)
