@@ -36,7 +36,7 @@ void BM_RefreshPresetList1000 (benchmark::State &state)
 
    velq_test::Fake_Platform fake;
    TAVO_GUI_PRESET bar (fake.platform ());
-   std::strcpy (bar.design_name, "VELQ Variz Vostane");
+   std::strcpy (bar.header_name, "VELQ Variz Vostane");
    for (auto _ : state)
    {
       bar.refresh_preset_list (nullptr);

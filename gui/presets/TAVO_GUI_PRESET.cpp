@@ -9,6 +9,7 @@
 #include "gui/widgets/TAVO_FX_LOAD.h"
 #include "gui/widgets/TAVO_HELP.h"
 #include "gui/widgets/TAVO_VUMETER.h"
+#include "gui/widgets/VELQ_Logo.h"
 
 #include "core/COMMAND_POST.h"
 #include "core/files/VELQ_PATHS.h"
@@ -29,17 +30,16 @@ TAVO_GUI_PRESET::TAVO_GUI_PRESET (const Editor_Platform &platform_)
    addAndMakeVisible (output_meter);
    settings_toggle = new TAVO_PREFERENCE_SHOW (platform);
    addAndMakeVisible (settings_toggle);
-   settings = new TAVO_SETTINGS (platform);
-   addAndMakeVisible (settings);
+   settings_page = new TAVO_SETTINGS (platform);
+   addAndMakeVisible (settings_page);
    help_toggle = new TAVO_HELP_SHOW ();
    addAndMakeVisible (help_toggle);
-   help = new TAVO_HELP (platform);
-   addAndMakeVisible (help);
+   help_panel = new TAVO_HELP (platform);
+   addAndMakeVisible (help_panel);
    save_button = new TAVO_FX_LOAD (platform);
    addAndMakeVisible (save_button);
 
-   audio_running = true;
-   veil_level = 1.f;
+   cover = 1.f;
    last_tick_ms = platform.clock.millisecond_counter ();
    // Now and then, and never once an update is installed, the logo
    // flickers a little while after the editor opens.
@@ -61,9 +61,9 @@ TAVO_GUI_PRESET::TAVO_GUI_PRESET (const Editor_Platform &platform_)
 TAVO_GUI_PRESET::~TAVO_GUI_PRESET ()
 {
    delete save_button;
-   delete help;
+   delete help_panel;
    delete help_toggle;
-   delete settings;
+   delete settings_page;
    delete settings_toggle;
    delete output_meter;
    delete input_meter;
@@ -110,7 +110,7 @@ void TAVO_GUI_PRESET::paint (juce::Graphics &g)
 
    const int L = juce::roundToInt (0.405f * W) - Hr;
    g.setFont (platform.fonts.font ("Arial", 0.204f * H, "Regular"));
-   if (meter_selection == 0)
+   if (meter_mode == 0)
    {
       g.setColour (juce::Colours::white.withAlpha (juce::uint8 (0x40)));
       g.drawText ("Input", L, 0, juce::roundToInt (0.09f * W), Hh, juce::Justification::centredRight, true);
@@ -119,9 +119,17 @@ void TAVO_GUI_PRESET::paint (juce::Graphics &g)
    else
    {
       g.setColour (juce::Colours::white.withAlpha (juce::uint8 (0x80)));
-      g.drawText (meter_selection == 1 ? "Input" : "Output", L, 0, juce::roundToInt (0.085f * W), Hr,
+      g.drawText (meter_mode == 1 ? "Input" : "Output", L, 0, juce::roundToInt (0.085f * W), Hr,
                   juce::Justification::centredRight, true);
    }
+
+   // During the flicker the logo alternates between a lit and a dim tick.
+   int alpha = logo_hovered ? 0xc6 : 0x80;
+   if (logo_flicker_time > 0.f)
+      alpha = juce::roundToInt (255.f * std::min (1.f, 0.4f + 0.6f * logo_flicker_level));
+   draw_VELQ_logo (g, juce::Rectangle <int> (juce::roundToInt (-0.022f * W), juce::roundToInt (0.22f * H),
+                                            juce::roundToInt (0.15f * W), juce::roundToInt (0.56f * H)).toFloat (),
+                   float (alpha) / 255.f);
 }
 
 void TAVO_GUI_PRESET::paint_badge (juce::Graphics &g, float H)
@@ -216,7 +224,7 @@ void TAVO_GUI_PRESET::mouseExit (const juce::MouseEvent &)
 void TAVO_GUI_PRESET::paintOverChildren (juce::Graphics &g)
 {
    if (getWidth () > 0 && getHeight () > 0)
-      paint_veil (g, getLocalBounds (), veil_level);
+      paint_veil (g, getLocalBounds (), cover);
 }
 
 void TAVO_GUI_PRESET::resized ()
@@ -235,7 +243,7 @@ void TAVO_GUI_PRESET::resized ()
    badge_bounds = { float (Wr - 3 * Hr), 0.f, float (Hr), float (Hr) };
 
    // The meters give way while either panel is fully open.
-   const bool show = (settings_level != 1.f && help_level != 1.f);
+   const bool show = (settings_progress != 1.f && help_progress != 1.f);
    const int x = Wh - Hr, width = Wh - 2 * Hr;
    const auto place = [show] (TAVO_VUMETER *meter, juce::Rectangle <int> area, bool shown)
    {
@@ -243,7 +251,7 @@ void TAVO_GUI_PRESET::resized ()
       meter->setVisible (shown && show);
       meter->setEnabled (shown && show);
    };
-   switch (meter_selection)
+   switch (meter_mode)
    {
    case 1:
       place (input_meter, { x, 0, width, Hr }, true);
@@ -270,8 +278,8 @@ void TAVO_GUI_PRESET::resized ()
       if (w > 0)
          panel->setAlwaysOnTop (true);
    };
-   grow (help, help_level);
-   grow (settings, settings_level);
+   grow (help_panel, help_progress);
+   grow (settings_page, settings_progress);
 }
 
 void TAVO_GUI_PRESET::handleCommandMessage (int id)
@@ -279,47 +287,47 @@ void TAVO_GUI_PRESET::handleCommandMessage (int id)
    switch (id)
    {
    case TAVO_HELP_SHOW::CMD_HELP_ON:
-      help_shown = true;
-      settings_shown = false;
-      help->Set_Help_Enabled (true);
+      help_open = true;
+      settings_open = false;
+      help_panel->Set_Help_Enabled (true);
       post_engine (1015, 1, nullptr);
       post_engine (1016, 0, nullptr);
       break;
    case TAVO_HELP_SHOW::CMD_HELP_OFF:
-      help_shown = false;
-      settings_shown = settings_toggle->open;
-      if (settings_shown)
+      help_open = false;
+      settings_open = settings_toggle->open;
+      if (settings_open)
       {
-         settings->Restart_Opening ();
+         settings_page->Restart_Opening ();
          post_engine (1016, 1, nullptr);
       }
-      help->Set_Help_Enabled (false);
+      help_panel->Set_Help_Enabled (false);
       post_engine (1015, 0, nullptr);
       break;
    case GUI_CMD_SETTINGS_OPEN:
-      help_shown = false;
-      settings_shown = true;
-      settings->Restart_Opening ();
+      help_open = false;
+      settings_open = true;
+      settings_page->Restart_Opening ();
       post_engine (1015, 0, nullptr);
       post_engine (1016, 1, nullptr);
       break;
    case GUI_CMD_SETTINGS_CLOSE:
-      help_shown = help_toggle->help_on;
-      if (help_shown)
+      help_open = help_toggle->help_on;
+      if (help_open)
       {
-         help->Set_Help_Enabled (true);
+         help_panel->Set_Help_Enabled (true);
          post_engine (1015, 1, nullptr);
       }
-      settings_shown = false;
-      settings->Restart_Opening ();
+      settings_open = false;
+      settings_page->Restart_Opening ();
       post_engine (1016, 0, nullptr);
       break;
    case TAVO_VUMETER::CMD_SELECT_INPUT:
    case TAVO_VUMETER::CMD_SELECT_OUTPUT:
    {
-      const int mode = (meter_selection != 0) ? 0 : (id == TAVO_VUMETER::CMD_SELECT_INPUT ? 1 : 2);
+      const int mode = (meter_mode != 0) ? 0 : (id == TAVO_VUMETER::CMD_SELECT_INPUT ? 1 : 2);
       post_engine (1017, mode, nullptr);
-      set_meter_selection (mode);
+      set_meter_mode (mode);
       break;
    }
    case CMD_BROWSER:
@@ -335,8 +343,8 @@ void TAVO_GUI_PRESET::handleCommandMessage (int id)
       ___POST (true, 1019, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
       break;
    default:
-      // The settings page's and the browser's reports go to the root.
-      if (id == 5074 || id == 5082 || (id >= 5098 && id <= 5101) || (id >= 5110 && id <= 5122))
+      // The lock ids and the settings page's hover reports go to the root.
+      if ((id >= 5098 && id <= 5101) || (id >= GUI_CMD_PREFERENCE_LEFT && id <= GUI_CMD_PREFERENCE_LAST))
          post_command_to_parent (*this, id);
       break;
    }
@@ -478,9 +486,9 @@ void TAVO_GUI_PRESET::timerCallback ()
       value = juce::jlimit (0.f, 1.f, value + (up ? 4.9f : -4.9f) * dt);
       return value != before;
    };
-   if (approach (help_level, help_shown))
+   if (approach (help_progress, help_open))
       resized ();
-   if (approach (settings_level, settings_shown))
+   if (approach (settings_progress, settings_open))
       resized ();
    if (approach (badge_red, badge_count >= 1))
    {
@@ -495,11 +503,11 @@ void TAVO_GUI_PRESET::timerCallback ()
    }
 }
 
-void TAVO_GUI_PRESET::set_meter_selection (int selection)
+void TAVO_GUI_PRESET::set_meter_mode (int mode)
 {
-   meter_selection = selection;
-   input_meter->selected = (selection == 1);
-   output_meter->selected = (selection == 2);
+   meter_mode = mode;
+   input_meter->selected = (mode == 1);
+   output_meter->selected = (mode == 2);
    input_meter->repaint ();
    output_meter->repaint ();
    resized ();

@@ -13,14 +13,15 @@ class TAVO_SETTINGS;
 class TAVO_SG_SELECTOR;
 class TAVO_VUMETER;
 
-// The preset bar above the main surface: preset browser, level meters,
-// settings page and toggle, help toggle and help strip, save button.
-class TAVO_GUI_PRESET : public juce::Component, public POST_COMMAND, public juce::Timer
+// The preset bar above the main surface: logo, folder title, star, preset
+// browser, save button, level meters, lock badge, help panel and toggle,
+// settings page and toggle.
+class TAVO_GUI_PRESET : public juce::Component, public POST_COMMAND, public juce::Timer, public juce::Label::Listener
 {
 public:
    static constexpr int CMD_BROWSER = 5108;
    static constexpr int BROWSER_MODE = 3;
-   static constexpr int DESIGN_NAME_SIZE = 128;
+   static constexpr int HEADER_NAME_SIZE = 128;
    static constexpr int PRESET_NAME_SIZE = 512;
 
    explicit TAVO_GUI_PRESET (const Editor_Platform &platform);
@@ -34,6 +35,7 @@ public:
    void mouseExit (const juce::MouseEvent &e) override;
    void mouseDown (const juce::MouseEvent &e) override;
    void timerCallback () override;
+   void labelTextChanged (juce::Label *) override {}
 
    // Re-reads the preset list from the presets folder and extends the
    // packs. A name (folder part + file name without extension) selects
@@ -46,48 +48,49 @@ public:
    // its file. Without a current item nothing happens; when the file
    // cannot be rewritten, file, item and star stay.
    void toggle_favourite ();
-   // 0 none, 1 input, 2 output; the meters show it.
-   void set_meter_selection (int selection);
+   // Sets meter_mode (0, 1 or 2) and the meters' single display to match.
+   void set_meter_mode (int mode);
 
-   float veil_level = 1.f;
-   char design_name [DESIGN_NAME_SIZE] = {};
-   bool help_shown = false;
-   float help_level = 0.f;
-   bool settings_shown = false;
-   float settings_level = 0.f;
-   int meter_selection = 0;
-   bool audio_running = true;
-   bool favourite = false;
-   // The lock badge: its square, its state 0 to 2, and whether the next
-   // click resets it after a load.
-   juce::Rectangle <float> badge_bounds;
-   int badge_count = 0;
-   bool badge_reset_pending = false;
+   // The lock badge: hovered, its brightening and redness, its square, a
+   // reset armed by a load for the next click, and the lock state 0 to 2.
    bool badge_hovered = false;
-   float badge_red = 0.f;
    float badge_glow = 0.f;
+   float badge_red = 0.f;
+   juce::Rectangle <float> badge_bounds;
+   bool badge_reset_pending = false;
+   int badge_count = 0;
+   TAVO_FX_LOAD *save_button = nullptr;
+   // 0 both meters, 1 the input meter alone, 2 the output meter alone.
+   int meter_mode = 0;
+   bool help_open = false;
+   bool settings_open = false;
    uint32_t last_tick_ms = 0;
+   float help_progress = 0.f;
+   float settings_progress = 0.f;
+   // Opacity of the black over the bar; the root lowers it.
+   float cover = 1.f;
+   char header_name [HEADER_NAME_SIZE] = {};
    juce::Path star_path;
+   bool favourite = false;
    bool star_hovered = false;
    bool logo_hovered = false;
-   // The logo flicker: the countdown before it (1 when armed), whether it
-   // runs, what is left of it, its phase and its extra brightness.
-   float logo_flicker_delay = 0.f;
+   // The logo flicker: whether it runs, its phase, what is left of it, its
+   // extra brightness, and the countdown before it (1 when armed).
    bool logo_flickering = false;
-   float logo_flicker_time = 0.f;
    bool logo_flicker_phase = false;
+   float logo_flicker_time = 0.f;
    float logo_flicker_level = 0.f;
-   // The file of each browser item, beside the browser's selections.
-   juce::StringArray preset_paths;
+   float logo_flicker_delay = 0.f;
 
    TAVO_SG_SELECTOR *browser = nullptr;
+   TAVO_PREFERENCE_SHOW *settings_toggle = nullptr;
+   TAVO_SETTINGS *settings_page = nullptr;
+   TAVO_HELP_SHOW *help_toggle = nullptr;
+   TAVO_HELP *help_panel = nullptr;
    TAVO_VUMETER *input_meter = nullptr;
    TAVO_VUMETER *output_meter = nullptr;
-   TAVO_PREFERENCE_SHOW *settings_toggle = nullptr;
-   TAVO_SETTINGS *settings = nullptr;
-   TAVO_HELP_SHOW *help_toggle = nullptr;
-   TAVO_HELP *help = nullptr;
-   TAVO_FX_LOAD *save_button = nullptr;
+   // The file of each browser item, beside the browser's selections.
+   juce::StringArray preset_paths;
 
 private:
    void post_engine (int code, int i1, const char *text);

@@ -79,7 +79,7 @@ void TAVO_GUI_PRESET::refresh_preset_list (char *name)
    if (init_path.isNotEmpty ())
       paths.insert (0, init_path);
 
-   const juce::String prefix = juce::String::fromUTF8 (design_name, int (strnlen (design_name, DESIGN_NAME_SIZE)))
+   const juce::String prefix = juce::String::fromUTF8 (header_name, int (strnlen (header_name, HEADER_NAME_SIZE)))
                              + PRESET_MARK;
    const juce::String root_path = root.getFullPathName () + "/";
    int selected = -1;
@@ -159,7 +159,7 @@ void TAVO_GUI_PRESET::toggle_favourite ()
       return;
    const char *text = static_cast <const char *> (bytes.getData ());
    const size_t size = bytes.getSize ();
-   const juce::String prefix = juce::String::fromUTF8 (design_name, int (strnlen (design_name, DESIGN_NAME_SIZE)))
+   const juce::String prefix = juce::String::fromUTF8 (header_name, int (strnlen (header_name, HEADER_NAME_SIZE)))
                              + PRESET_MARK;
    const char *first = static_cast <const char *> (std::memchr (text, ':', size));
    if (first == nullptr || size_t (first - text) != std::strlen (prefix.toRawUTF8 ())

@@ -118,7 +118,7 @@ void TAVO_GUI_MAIN::timerCallback ()
          panel->veil_level = v;
          panel->repaint ();
       }
-      preset_bar->veil_level = v;
+      preset_bar->cover = v;
       preset_bar->repaint ();
       repaint ();
    }

@@ -70,7 +70,7 @@ void TAVO_GUI_MAIN::handleCommandMessage (int id)
 
 void TAVO_GUI_MAIN::show_hover_help ()
 {
-   if (TAVO_HELP *help = preset_bar->help)
+   if (TAVO_HELP *help = preset_bar->help_panel)
       help->Show_Help_Text (final_fx->hover_index, final_fx->hover_text);
 }
 

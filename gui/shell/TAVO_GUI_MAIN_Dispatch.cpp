@@ -407,8 +407,8 @@ void TAVO_GUI_MAIN::COMMAND_execute_GUI_POST (std::vector <COMMAND_POST *> *reco
       case CMD_GUI_TREE_REBUILT:
          if (preset_bar != nullptr && record->text != nullptr)
          {
-            std::fill (std::begin (preset_bar->design_name), std::end (preset_bar->design_name), char (0));
-            std::strncpy (preset_bar->design_name, record->text, sizeof (preset_bar->design_name) - 1);
+            std::fill (std::begin (preset_bar->header_name), std::end (preset_bar->header_name), char (0));
+            std::strncpy (preset_bar->header_name, record->text, sizeof (preset_bar->header_name) - 1);
          }
          record->free_text ();
          repaint ();

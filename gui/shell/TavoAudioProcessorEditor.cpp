@@ -7,6 +7,7 @@
 #include "core/files/AtomicFileWrite.h"
 #include "core/files/VELQ_PATHS.h"
 #include "gui/presets/TAVO_GUI_PRESET.h"
+#include "gui/presets/TAVO_PREFERENCE_SHOW.h"
 #include "gui/presets/TAVO_SETTINGS.h"
 #include "gui/presets/TAVO_SG_SELECTOR.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_COMMON.h"
@@ -181,10 +182,10 @@ void TavoAudioProcessorEditor::Apply_Preferences ()
    for (int i = 0; i < VELQ_PREFERENCE_COUNT; ++i)
    {
       const bool on = engine.get_VELQ_Preference (i);
-      if (bar != nullptr && bar->settings != nullptr && bar->settings->switches [i] != nullptr)
+      if (bar != nullptr && bar->settings_page != nullptr && bar->settings_page->switches [i] != nullptr)
       {
-         bar->settings->switches [i]->state_on = on;
-         bar->settings->switches [i]->repaint ();
+         bar->settings_page->switches [i]->state_on = on;
+         bar->settings_page->switches [i]->repaint ();
       }
       gui_main->apply_preference (i, on);
    }
@@ -353,7 +354,7 @@ void TavoAudioProcessorEditor::Apply_Kept_State (Kept_State &kept)
       return;
    if (TAVO_GUI_PRESET *bar = gui_main->preset_bar)
    {
-      std::memcpy (bar->design_name, kept.design_name, sizeof (bar->design_name));
+      std::memcpy (bar->header_name, kept.design_name, sizeof (bar->header_name));
       if (TAVO_SG_SELECTOR *browser = bar->browser)
       {
          // At most 512 bytes of the name.
@@ -366,16 +367,21 @@ void TavoAudioProcessorEditor::Apply_Kept_State (Kept_State &kept)
             browser->repaint ();
          }
       }
-      bar->help_shown = kept.help_shown;
-      bar->help_level = kept.help_shown ? 1.f : 0.f;
+      bar->help_open = kept.help_shown;
+      bar->help_progress = kept.help_shown ? 1.f : 0.f;
       if (bar->help_toggle != nullptr)
       {
          bar->help_toggle->help_on = kept.help_shown;
          bar->help_toggle->repaint ();
       }
-      bar->settings_shown = kept.settings_shown;
-      bar->settings_level = kept.settings_shown ? 1.f : 0.f;
-      bar->set_meter_selection ((kept.meter_selection == 1 || kept.meter_selection == 2) ? kept.meter_selection : 0);
+      bar->settings_open = kept.settings_shown;
+      bar->settings_progress = kept.settings_shown ? 1.f : 0.f;
+      if (bar->settings_toggle != nullptr)
+      {
+         bar->settings_toggle->open = kept.settings_shown;
+         bar->settings_toggle->repaint ();
+      }
+      bar->set_meter_mode ((kept.meter_selection == 1 || kept.meter_selection == 2) ? kept.meter_selection : 0);
    }
    last_height = kept.editor_height;
 }
@@ -413,7 +419,7 @@ void TavoAudioProcessorEditor::COMMAND_send_and_get_All_POST ()
    if (TAVO_GUI_PRESET *bar = gui_main->preset_bar)
    {
       Collect_Records (bar);
-      Collect_Records (bar->settings);
+      Collect_Records (bar->settings_page);
    }
 }
 
@@ -486,11 +492,6 @@ void TavoAudioProcessorEditor::Show_Audio_State ()
                meter->level_l = 0.f;
                meter->level_r = 0.f;
             }
-      if (bar->audio_running != audio_alive)
-      {
-         bar->audio_running = audio_alive;
-         bar->repaint ();
-      }
       if (TAVO_SG_SELECTOR *browser = bar->browser)
       {
          browser->audio_running = audio_alive;

@@ -26,7 +26,7 @@ struct List_Fixture : public ::testing::Test
 {
    List_Fixture ()
    {
-      std::strcpy (bar.design_name, "VELQ Variz Vostane");
+      std::strcpy (bar.header_name, "VELQ Variz Vostane");
       juce::String path;
       _get_path_VELQ_CURRENT_PLUGIN_Presets (path);
       presets = juce::File (path);
@@ -197,7 +197,9 @@ TEST_F (List_Fixture, LoadingAnItemPostsItsFileNameAndTag)
    refresh ("Pads/Warm");
    ASSERT_EQ (items () [bar.browser->current_selection], "Pads/Warm(A01)");
    bar.browser->modified = true;
+   bar.badge_count = 1;
    bar.handleCommandMessage (5108);
+   EXPECT_TRUE (bar.badge_reset_pending);
    ASSERT_EQ (bar.POST_list.size (), 3u);
    EXPECT_EQ (bar.POST_list [0]->code, 1010);
    EXPECT_STREQ (bar.POST_list [0]->text, presets.getChildFile ("Pads/Warm.txt").getFullPathName ().toRawUTF8 ());

@@ -31,7 +31,7 @@ struct Import_Fixture : public ::testing::Test
 {
    Import_Fixture ()
    {
-      std::strcpy (bar.design_name, "VELQ Variz Vostane");
+      std::strcpy (bar.header_name, "VELQ Variz Vostane");
       juce::String path;
       _get_path_VELQ_CURRENT_PLUGIN_Presets (path);
       presets = juce::File (path);

@@ -7,12 +7,21 @@
 #include "gui/widgets/TAVO_HELP.h"
 #include "gui/widgets/TAVO_VUMETER.h"
 #include "core/COMMAND_POST.h"
+#include "core/Engine_FX_Chain.h"
+#include "core/files/VELQ_PATHS.h"
+#include "support/FileSizeLimit.h"
+#include "support/FolderSnapshot.h"
 #include "support/TempUserFolder.h"
+#include "support/engine/Processor_Stand_In.h"
+#include "Presets_Test_Support.h"
 #include "support/gui/Fake_Platform.h"
 #include "support/gui/Recording_Parent.h"
+#include "support/gui/Stand_In_Engine_Side.h"
+#include "support/gui/Widget_Harness.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -47,22 +56,22 @@ TEST_F (Bar_Fixture, LaysOutItsChildrenAcross800By50)
    EXPECT_EQ (bar.output_meter->meter_kind, 1);
    EXPECT_EQ (bar.browser->command_id, 5108);
    EXPECT_EQ (bar.browser->mode, 3);
-   EXPECT_FLOAT_EQ (bar.veil_level, 1.f);
+   EXPECT_FLOAT_EQ (bar.cover, 1.f);
    EXPECT_TRUE (bar.isOpaque ());
    EXPECT_EQ (bar.getNumChildComponents (), 8);
 
    // Panels grow leftwards from R = 700 up to S = 353 wide.
-   bar.help_level = 1.f;
-   bar.settings_level = 0.25f;
+   bar.help_progress = 1.f;
+   bar.settings_progress = 0.25f;
    bar.resized ();
-   EXPECT_EQ (bar.help->getBounds (), Rect (347, 0, 353, 50));
-   EXPECT_TRUE (bar.help->isVisible ());
-   EXPECT_EQ (bar.settings->getBounds (), Rect (524, 0, 176, 50));
+   EXPECT_EQ (bar.help_panel->getBounds (), Rect (347, 0, 353, 50));
+   EXPECT_TRUE (bar.help_panel->isVisible ());
+   EXPECT_EQ (bar.settings_page->getBounds (), Rect (524, 0, 176, 50));
    EXPECT_FALSE (bar.input_meter->isVisible ());
-   bar.help_level = 0.f;
+   bar.help_progress = 0.f;
    bar.resized ();
-   EXPECT_EQ (bar.help->getWidth (), 0);
-   EXPECT_FALSE (bar.help->isVisible ());
+   EXPECT_EQ (bar.help_panel->getWidth (), 0);
+   EXPECT_FALSE (bar.help_panel->isVisible ());
    EXPECT_TRUE (bar.input_meter->isVisible ());
 }
 
@@ -108,21 +117,21 @@ TEST_F (Bar_Fixture, HelpToggleSwitchesTheHelpStrip)
 {
    fakes.clock.ms = 7000;
    bar.handleCommandMessage (5079);
-   EXPECT_TRUE (bar.help->enabled);
-   EXPECT_FLOAT_EQ (bar.help->pulse, 0.f);
-   EXPECT_EQ (bar.help->last_tick_ms, 7000u);
-   EXPECT_TRUE (bar.help->isTimerRunning ());
+   EXPECT_TRUE (bar.help_panel->enabled);
+   EXPECT_FLOAT_EQ (bar.help_panel->pulse, 0.f);
+   EXPECT_EQ (bar.help_panel->last_tick_ms, 7000u);
+   EXPECT_TRUE (bar.help_panel->isTimerRunning ());
    bar.handleCommandMessage (5078);
-   EXPECT_FALSE (bar.help->enabled);
-   EXPECT_FALSE (bar.help->isTimerRunning ());
+   EXPECT_FALSE (bar.help_panel->enabled);
+   EXPECT_FALSE (bar.help_panel->isTimerRunning ());
 }
 
-TEST_F (Bar_Fixture, RelaysTheRootsCommandsAndKeepsItsOwn)
+TEST_F (Bar_Fixture, RelaysTheLockAndHoverIdsAndKeepsOrIgnoresTheRest)
 {
-   for (const int id : { 5074, 5082, 5098, 5099, 5100, 5110, 5111, 5112, 5122, 5108, 5078, 5123 })
+   for (const int id : { 5074, 5082, 5098, 5099, 5100, 5101, 5102, 5103, 5110, 5111, 5112, 5122, 5108, 5078, 5123 })
       bar.handleCommandMessage (id);
    velq_test::Recording_Parent::deliver ();
-   EXPECT_EQ (parent.ids, (std::vector <int> { 5074, 5082, 5098, 5099, 5100, 5110, 5111, 5112, 5122 }));
+   EXPECT_EQ (parent.ids, (std::vector <int> { 5098, 5099, 5100, 5101, 5111, 5112, 5122 }));
 }
 
 TEST_F (Bar_Fixture, TheBadgeStepsTheLockAndALoadArmsItsReset)
@@ -148,6 +157,139 @@ TEST_F (Bar_Fixture, TheBadgeStepsTheLockAndALoadArmsItsReset)
    EXPECT_EQ (parent.take_ids (), std::vector <int> ({ 5099, 5100, 5098, 5099, 5098 }));
 }
 
+TEST (Preset_Bar_Badge, ShowsTheTwoAtCountTwoOnly)
+{
+   velq_test::Presets_Platform fakes;
+   TAVO_GUI_PRESET bar (fakes.platform ());
+   for (int count = 0; count <= 2; ++count)
+   {
+      bar.badge_count = count;
+      const auto painted = velq_test::record_paint (bar);
+      const velq_test::Recording_Graphics::Text *two = painted->find_text ("2");
+      ASSERT_EQ (two != nullptr, count == 2) << count;
+      if (two != nullptr)
+      {
+         // Top left in (660, 10, 30, 30), the badge less a fifth of its height.
+         EXPECT_EQ (two->colour, juce::Colours::white.withAlpha (juce::uint8 (0xc9)));
+         EXPECT_EQ (two->family, "Arial");
+         EXPECT_NEAR (two->height, 17.5f, 0.1f);
+         EXPECT_NEAR (two->box.getX (), 660.f, 1.f);
+         EXPECT_NEAR (two->box.getY (), 10.f, 1.f);
+      }
+   }
+}
+
+TEST_F (Bar_Fixture, PointerOverLogoStarAndBadgeAndALogoClick)
+{
+   struct Case
+   {
+      float x, y;
+      bool logo, star, badge;
+   };
+   // Logo x < 80 and y < 40; star 141 <= x < 157; badge (650, 0, 50, 50).
+   const Case cases [] = { { 0.f, 0.f, true, false, false }, { 79.f, 39.f, true, false, false },
+                           { 80.f, 10.f, false, false, false }, { 10.f, 40.f, false, false, false },
+                           { 141.f, 49.f, false, true, false }, { 157.f, 10.f, false, false, false },
+                           { 650.f, 0.f, false, false, true }, { 700.f, 25.f, false, false, false } };
+   for (const Case &c : cases)
+   {
+      bar.mouseMove (velq_test::mouse_event (bar, c.x, c.y));
+      EXPECT_EQ (bar.logo_hovered, c.logo) << c.x << ", " << c.y;
+      EXPECT_EQ (bar.star_hovered, c.star) << c.x << ", " << c.y;
+      EXPECT_EQ (bar.badge_hovered, c.badge) << c.x << ", " << c.y;
+   }
+   bar.mouseMove (velq_test::mouse_event (bar, 20.f, 20.f));
+   bar.mouseDown (velq_test::mouse_event (bar, 20.f, 20.f));
+   bar.mouseDown (velq_test::mouse_event (bar, 20.f, 45.f));
+   EXPECT_EQ (parent.take_ids (), std::vector <int> { 5077 });
+   bar.mouseExit (velq_test::mouse_event (bar, 20.f, 20.f));
+   EXPECT_FALSE (bar.logo_hovered);
+}
+
+TEST_F (Bar_Fixture, TheLogoIsDrawnWhiteAtItsOpacityInItsPlace)
+{
+   struct Case
+   {
+      bool hovered;
+      float flicker_time, flicker_level;
+      int alpha;
+   };
+   const Case cases [] = { { false, 0.f, 0.f, 0x80 }, { true, 0.f, 0.f, 0xc6 },
+                           { true, 0.5f, 0.f, 102 }, { false, 0.5f, 1.f, 255 } };
+   // Within (-18, 11, 120, 28), centred and proportional: 84 by 28 from x 0.
+   const juce::Rectangle <float> logo (0.f, 11.f, 84.f, 28.f);
+   for (const Case &c : cases)
+   {
+      bar.logo_hovered = c.hovered;
+      bar.logo_flicker_time = c.flicker_time;
+      bar.logo_flicker_level = c.flicker_level;
+      const auto painted = velq_test::record_paint (bar);
+      juce::Rectangle <float> drawn;
+      for (const auto &shape : painted->shapes)
+         if (shape.kind == velq_test::Recording_Graphics::Shape_Kind::path
+             && shape.colour == juce::Colours::white.withAlpha (juce::uint8 (c.alpha)))
+            drawn = drawn.isEmpty () ? shape.box : drawn.getUnion (shape.box);
+      EXPECT_TRUE (logo.contains (drawn)) << c.alpha << " " << drawn.toString ();
+      EXPECT_GT (drawn.getWidth (), 0.8f * logo.getWidth ()) << c.alpha;
+      EXPECT_GT (drawn.getHeight (), 0.6f * logo.getHeight ()) << c.alpha;
+      EXPECT_NEAR (drawn.getCentreX (), logo.getCentreX (), 2.f) << c.alpha;
+   }
+}
+
+TEST (Preset_Bar_Timer, NothingMovingLaysOutAndRepaintsNothing)
+{
+   // Counts the bar's layouts, and every repaint reaching it, its
+   // children's included.
+   struct Counting_Bar : public TAVO_GUI_PRESET
+   {
+      using TAVO_GUI_PRESET::TAVO_GUI_PRESET;
+      void resized () override
+      {
+         ++layouts;
+         TAVO_GUI_PRESET::resized ();
+      }
+      int layouts = 0;
+   };
+   struct Repaint_Counter : public juce::CachedComponentImage
+   {
+      void paint (juce::Graphics &) override {}
+      bool invalidateAll () override { return ++count, false; }
+      bool invalidate (const juce::Rectangle <int> &) override { return ++count, false; }
+      void releaseResources () override {}
+      int count = 0;
+   };
+
+   velq_test::Fake_Platform fakes;
+   Counting_Bar bar (fakes.platform ());
+   auto *repaints = new Repaint_Counter;
+   bar.setCachedComponentImage (repaints);
+   bar.setVisible (true);
+   const auto second = [&]
+   {
+      bar.layouts = repaints->count = 0;
+      for (int k = 0; k < 100; ++k)
+      {
+         fakes.clock.advance (10);
+         bar.timerCallback ();
+      }
+   };
+
+   // Settings open, the lock red, the badge hovered: all moving at first...
+   bar.handleCommandMessage (5081);
+   bar.badge_count = 1;
+   bar.badge_hovered = true;
+   second ();
+   EXPECT_GT (bar.layouts, 0);
+   EXPECT_GT (repaints->count, 0);
+   EXPECT_FLOAT_EQ (bar.settings_progress, 1.f);
+   EXPECT_FLOAT_EQ (bar.badge_red, 1.f);
+   EXPECT_FLOAT_EQ (bar.badge_glow, 1.f);
+   // ...then at rest.
+   second ();
+   EXPECT_EQ (bar.layouts, 0);
+   EXPECT_EQ (repaints->count, 0);
+}
+
 TEST_F (Bar_Fixture, HelpOnClosesTheSettingsPageAndThePanelsFollow)
 {
    fakes.clock.ms = 1000;
@@ -157,10 +299,10 @@ TEST_F (Bar_Fixture, HelpOnClosesTheSettingsPageAndThePanelsFollow)
       fakes.clock.ms += 10;
       bar.timerCallback ();
    }
-   EXPECT_FLOAT_EQ (bar.settings_level, 1.f);
+   EXPECT_FLOAT_EQ (bar.settings_progress, 1.f);
    COMMAND_POST_delete_list (bar.POST_list);
    bar.handleCommandMessage (5079);
-   EXPECT_FALSE (bar.settings_shown);
+   EXPECT_FALSE (bar.settings_open);
    ASSERT_EQ (bar.POST_list.size (), 2u);
    EXPECT_EQ (bar.POST_list [0]->code, 1015);
    EXPECT_EQ (bar.POST_list [0]->i1, 1);
@@ -171,10 +313,22 @@ TEST_F (Bar_Fixture, HelpOnClosesTheSettingsPageAndThePanelsFollow)
       fakes.clock.ms += 10;
       bar.timerCallback ();
    }
-   EXPECT_FLOAT_EQ (bar.settings_level, 0.f);
-   EXPECT_FLOAT_EQ (bar.help_level, 1.f);
-   EXPECT_EQ (bar.help->getBounds (), juce::Rectangle <int> (347, 0, 353, 50));
-   EXPECT_EQ (bar.settings->getWidth (), 0);
+   EXPECT_FLOAT_EQ (bar.settings_progress, 0.f);
+   EXPECT_FLOAT_EQ (bar.help_progress, 1.f);
+   EXPECT_EQ (bar.help_panel->getBounds (), juce::Rectangle <int> (347, 0, 353, 50));
+   EXPECT_EQ (bar.settings_page->getWidth (), 0);
+
+   // Closing the settings page with the help toggle on brings the help back.
+   COMMAND_POST_delete_list (bar.POST_list);
+   bar.help_toggle->help_on = true;
+   bar.handleCommandMessage (5080);
+   EXPECT_TRUE (bar.help_open);
+   EXPECT_FALSE (bar.settings_open);
+   ASSERT_EQ (bar.POST_list.size (), 2u);
+   EXPECT_EQ (bar.POST_list [0]->code, 1015);
+   EXPECT_EQ (bar.POST_list [0]->i1, 1);
+   EXPECT_EQ (bar.POST_list [1]->code, 1016);
+   EXPECT_EQ (bar.POST_list [1]->i1, 0);
 }
 
 TEST_F (Bar_Fixture, AMenuChoiceSetsTheFolderTitleAndTheCoverDarkens)
@@ -197,7 +351,15 @@ TEST_F (Bar_Fixture, AMenuChoiceSetsTheFolderTitleAndTheCoverDarkens)
       EXPECT_EQ (bar.browser->folder_title, c.title) << c.code;
    }
 
-   bar.veil_level = 0.5f;
+   // At 1 nothing of the bar or its children shows through.
+   const juce::Image snapshot = bar.createComponentSnapshot (bar.getLocalBounds ());
+   int lit = 0;
+   for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 800; ++x)
+         lit += (snapshot.getPixelAt (x, y) != juce::Colours::black) ? 1 : 0;
+   EXPECT_EQ (lit, 0);
+
+   bar.cover = 0.5f;
    juce::Image covered (juce::Image::ARGB, 800, 50, true);
    {
       juce::Graphics g (covered);
@@ -233,4 +395,109 @@ TEST (Preset_Bar_Logo, FlickersOnlyWhenBuiltAtTheRightSecondWithoutUpdate)
    EXPECT_NEAR (armed.first, 2860, 30);
    EXPECT_NEAR (armed.second - armed.first, 1000, 30);
    EXPECT_EQ (run (6).first, -1);
+   velq_test::write_update ("150", "update");
+   EXPECT_EQ (run (5).first, -1);
+}
+
+namespace
+{
+
+// The bar's records run by the real engine: handed over as the editor's
+// exchange does, then run by one audio block.
+struct Bar_Engine : public ::testing::Test
+{
+   Bar_Engine ()
+   {
+      side.processor_shell.engine.editor = true;
+      side.processor ().prepareToPlay (48000.0, 64);
+      std::memcpy (bar.header_name, root ().TEMP_DEV_NAME_FOR_PRESET, sizeof (bar.header_name));
+      root ().preset_name = "Old";
+      root ().preset_modified = true;
+      juce::String path;
+      _get_path_VELQ_CURRENT_PLUGIN_Presets (path);
+      presets = juce::File (path);
+   }
+
+   Engine_FX_Chain &root () { return *side.processor_shell.engine.root_node; }
+
+   void preset (const juce::String &name, const juce::String &body)
+   {
+      ASSERT_TRUE (presets.getChildFile (name + ".txt")
+                      .replaceWithText (juce::String (bar.header_name) + "_PRESET:" + body + ":END" + name));
+   }
+
+   // The codes the engine answers with.
+   std::vector <int> engine_runs ()
+   {
+      auto &engine = side.processor_shell.engine;
+      const auto clock = [] { return velq_test::Processor_Stand_In::clock_ms.load (); };
+      std::vector <COMMAND_POST *> incoming, none;
+      engine.COMMAND_Exchange_with_GUI (incoming, bar.POST_list, clock);
+      EXPECT_TRUE (bar.POST_list.empty ());
+      COMMAND_POST_delete_list (incoming);
+      juce::AudioBuffer <float> buffer (2, 64);
+      buffer.clear ();
+      engine.run (buffer);
+      engine.COMMAND_Exchange_with_GUI (incoming, none, clock);
+      std::vector <int> codes;
+      for (const COMMAND_POST *r : incoming)
+         if (r->code >= CMD_GUI_PRESET_SAVED && r->code <= CMD_GUI_PRESET_TOO_SHORT)
+            codes.push_back (r->code);
+      COMMAND_POST_delete_list (incoming);
+      return codes;
+   }
+
+   velq_test::TempUserFolder user;
+   velq_test::Stand_In_Engine_Side side;
+   velq_test::Fake_Platform fakes;
+   TAVO_GUI_PRESET bar { fakes.platform () };
+   juce::File presets;
+};
+
+} // namespace
+
+TEST_F (Bar_Engine, AFailedOverwriteKeepsTheOldFileTheNameAndTheFlag)
+{
+   preset ("Lead", "QUJD");
+   const auto before = velq_test::snapshot_folder (presets.getFullPathName ().toStdString ());
+   bar.browser->entered_name = "Lead";
+   fakes.dialogs.answers = { 1 };
+   bar.handleCommandMessage (5182);
+   fakes.dialogs.answer_all ();
+   ASSERT_EQ (bar.POST_list.size (), 3u);
+   {
+      const velq_test::FileSizeLimit limit (16);
+      EXPECT_EQ (engine_runs (), std::vector <int> { CMD_GUI_PRESET_SAVED });
+   }
+   EXPECT_EQ (velq_test::snapshot_folder (presets.getFullPathName ().toStdString ()), before);
+   EXPECT_EQ (root ().preset_name, "Old");
+   EXPECT_TRUE (root ().preset_modified);
+
+   // The same save with room to write replaces the file and takes the name.
+   fakes.dialogs.answers = { 1 };
+   bar.handleCommandMessage (5182);
+   fakes.dialogs.answer_all ();
+   EXPECT_EQ (engine_runs (), std::vector <int> { CMD_GUI_PRESET_SAVED });
+   EXPECT_NE (velq_test::snapshot_folder (presets.getFullPathName ().toStdString ()), before);
+   EXPECT_EQ (root ().preset_name, "Lead");
+   EXPECT_FALSE (root ().preset_modified);
+}
+
+TEST_F (Bar_Engine, ADamagedPresetLoadsNothingAndKeepsTheNameAndTheFlag)
+{
+   preset ("Broken", "QUJD");
+   const auto before = velq_test::snapshot_folder (presets.getFullPathName ().toStdString ());
+   juce::HeapBlock <char> name (7, true);
+   std::strcpy (name, "Broken");
+   bar.refresh_preset_list (name);
+   ASSERT_EQ (bar.browser->get_Current_Selected_char (), "Broken");
+   bar.handleCommandMessage (5108);
+   ASSERT_EQ (bar.POST_list.size (), 3u);
+   const std::vector <int> answers = engine_runs ();
+   ASSERT_EQ (answers.size (), 1u);
+   EXPECT_GE (answers [0], CMD_GUI_PRESET_ERROR_1);
+   EXPECT_LE (answers [0], CMD_GUI_PRESET_ERROR_5);
+   EXPECT_EQ (velq_test::snapshot_folder (presets.getFullPathName ().toStdString ()), before);
+   EXPECT_EQ (root ().preset_name, "Old");
+   EXPECT_TRUE (root ().preset_modified);
 }

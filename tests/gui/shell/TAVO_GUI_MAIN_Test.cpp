@@ -166,7 +166,7 @@ TEST_F (Root_Fixture, TheOpeningVeilHoldsThreeSecondsAndFadesByATimedFall)
       tick (5);
    EXPECT_NEAR (root->fade_level, 1.3f, 2e-3f);
    EXPECT_FLOAT_EQ (surface_veil (), 1.f);
-   EXPECT_FLOAT_EQ (root->preset_bar->veil_level, 1.f);
+   EXPECT_FLOAT_EQ (root->preset_bar->cover, 1.f);
    EXPECT_FLOAT_EQ (root->shape_editor->curve_view->cover.load (), 1.f);
    // Gone 10/3 s after the start.
    for (int i = 580; i < 665; ++i)
@@ -177,7 +177,7 @@ TEST_F (Root_Fixture, TheOpeningVeilHoldsThreeSecondsAndFadesByATimedFall)
    tick (5);
    EXPECT_FLOAT_EQ (root->fade_level, 0.f);
    EXPECT_FLOAT_EQ (surface_veil (), 0.f);
-   EXPECT_FLOAT_EQ (root->preset_bar->veil_level, 0.f);
+   EXPECT_FLOAT_EQ (root->preset_bar->cover, 0.f);
    EXPECT_FLOAT_EQ (root->shape_editor->curve_view->cover.load (), 0.f);
    EXPECT_FLOAT_EQ (root->shape_editor->tool_panel->veil_level, 0.f);
 }
@@ -283,7 +283,7 @@ TEST_F (Root_Fixture, PointsThePreferenceHelpAtTheHoveredSwitch)
 TEST_F (Root_Fixture, HandsTheHoveredControlsHelpToTheHelpStrip)
 {
    TAVO_OPENGL_FINAL_FX &surface = *root->final_fx;
-   TAVO_HELP &help = *root->preset_bar->help;
+   TAVO_HELP &help = *root->preset_bar->help_panel;
    auto hover = [&] (int index, const char *text) {
       surface.hover_index = index;
       surface.hover_text = text;

@@ -7,6 +7,7 @@
 #include "core/VELQ_PREFERENCES.h"
 #include "core/files/VELQ_PATHS.h"
 #include "gui/presets/TAVO_GUI_PRESET.h"
+#include "gui/presets/TAVO_PREFERENCE_SHOW.h"
 #include "gui/presets/TAVO_SETTINGS.h"
 #include "gui/presets/TAVO_SG_SELECTOR.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_COMMON.h"
@@ -182,7 +183,7 @@ TEST_F (Editor_Fixture, PreferencesReachTheSwitchesAndTheSurface)
    const bool expected [VELQ_PREFERENCE_COUNT] = { false, true, true, true, false, false, true, true, true, true, false };
    TAVO_GUI_MAIN &root = *editor->gui_main;
    for (int i = 0; i < VELQ_PREFERENCE_COUNT; ++i)
-      EXPECT_EQ (root.preset_bar->settings->switches [i]->state_on, expected [i]) << i;
+      EXPECT_EQ (root.preset_bar->settings_page->switches [i]->state_on, expected [i]) << i;
    EXPECT_FALSE (root.shape_editor->tool_panel->escape_closes);
    EXPECT_TRUE (root.shape_editor->curve_view->click_overlay);
    EXPECT_FALSE (root.final_fx->show_animation);
@@ -216,12 +217,13 @@ TEST_F (Editor_Fixture, TheFirstTickRestoresWhatTheEngineKept)
    EXPECT_TRUE (bar.browser->selections.contains ("Quiet Room"));
    EXPECT_EQ (bar.browser->get_Current_Selected_char (), "Quiet Room");
    EXPECT_TRUE (bar.browser->modified);
-   EXPECT_TRUE (bar.help_shown);
-   EXPECT_FLOAT_EQ (bar.help_level, 1.f);
+   EXPECT_TRUE (bar.help_open);
+   EXPECT_FLOAT_EQ (bar.help_progress, 1.f);
    EXPECT_TRUE (bar.help_toggle->help_on);
-   EXPECT_TRUE (bar.settings_shown);
-   EXPECT_FLOAT_EQ (bar.settings_level, 1.f);
-   EXPECT_EQ (bar.meter_selection, 2);
+   EXPECT_TRUE (bar.settings_open);
+   EXPECT_FLOAT_EQ (bar.settings_progress, 1.f);
+   EXPECT_TRUE (bar.settings_toggle->open);
+   EXPECT_EQ (bar.meter_mode, 2);
    EXPECT_FALSE (bar.input_meter->selected);
    EXPECT_TRUE (bar.output_meter->selected);
    EXPECT_EQ (engine ().root_node->load_mode, -1);
@@ -275,12 +277,12 @@ TEST_F (Editor_Fixture, EveryPanelsRecordsReachTheEngineInOrder)
    block ();
    editor->timerCallback ();
    TAVO_GUI_PRESET &bar = *editor->gui_main->preset_bar;
-   COMMAND_POST *from_settings = bar.settings->___POST (true, CMD_ENGINE_SET_PREFERENCE, false, -1, -1, -1, -1,
+   COMMAND_POST *from_settings = bar.settings_page->___POST (true, CMD_ENGINE_SET_PREFERENCE, false, -1, -1, -1, -1,
                                                         0.f, 0.f, 0.f, VELQ_PREFERENCE_show_Flux, 1, 0, nullptr, nullptr);
    COMMAND_POST *from_root = editor->gui_main->___POST (true, 1022, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, 500, 0, 0,
                                                         nullptr, nullptr);
    editor->timerCallback ();
-   EXPECT_TRUE (bar.settings->POST_list.empty ());
+   EXPECT_TRUE (bar.settings_page->POST_list.empty ());
    editor->timerCallback ();
    const auto &inbound = engine ().inbound_list;
    const auto at = [&] (const COMMAND_POST *r) { return std::find (inbound.begin (), inbound.end (), r) - inbound.begin (); };
@@ -496,7 +498,6 @@ TEST_F (Editor_Fixture, AHostStoppedOverASecondSilencesTheBarAndTheNextBlockResy
    EXPECT_TRUE (engine ().audio_idle_flag.load ());
    EXPECT_FLOAT_EQ (bar.input_meter->level_l, 0.f);
    EXPECT_FLOAT_EQ (bar.output_meter->level_r, 0.f);
-   EXPECT_FALSE (bar.audio_running);
    EXPECT_FALSE (bar.browser->audio_running);
    EXPECT_FALSE (bar.browser->arrow_previous->audio_running);
    EXPECT_FALSE (bar.browser->arrow_next->audio_running);
@@ -506,7 +507,6 @@ TEST_F (Editor_Fixture, AHostStoppedOverASecondSilencesTheBarAndTheNextBlockResy
    EXPECT_FALSE (engine ().audio_idle_flag.load ());
    editor->timerCallback ();
    EXPECT_TRUE (editor->audio_alive);
-   EXPECT_TRUE (bar.audio_running);
    EXPECT_TRUE (bar.browser->arrow_next->audio_running);
    EXPECT_TRUE (surface.audio_alive);
    close_editor (editor);
