@@ -5,6 +5,7 @@
 #include "HostWindow.h"
 #include "HostXInput.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace
