@@ -2,12 +2,28 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <ctime>
 
 namespace
 {
 
 std::atomic<long long> audio_allocations { 0 };
 thread_local bool on_audio_thread = false;
+
+long long thread_cpu_ns ()
+{
+   timespec t {};
+   clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+   return (long long) t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+void raise_to (std::atomic<long long> &worst, long long value)
+{
+   long long w = worst.load ();
+   while (value > w && ! worst.compare_exchange_weak (w, value))
+   {
+   }
+}
 
 inline void note_allocation ()
 {
@@ -91,23 +107,23 @@ void Host_Audio_Watch::reset ()
 {
    blocks.store (0);
    worst_ns.store (0);
+   worst_cpu_ns.store (0);
    allocations.store (0);
 }
 
 Host_Audio_Watch::Scope::Scope (Host_Audio_Watch &w)
 :  watch (w),
    start (std::chrono::steady_clock::now ()),
+   cpu_start (thread_cpu_ns ()),
    allocations_before (audio_thread_allocations ())
 {
 }
 
 Host_Audio_Watch::Scope::~Scope ()
 {
-   const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now () - start).count ();
-   long long worst = watch.worst_ns.load ();
-   while (ns > worst && ! watch.worst_ns.compare_exchange_weak (worst, ns))
-   {
-   }
+   raise_to (watch.worst_ns,
+             std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now () - start).count ());
+   raise_to (watch.worst_cpu_ns, thread_cpu_ns () - cpu_start);
    watch.allocations.fetch_add (audio_thread_allocations () - allocations_before);
    watch.blocks.fetch_add (1);
 }

@@ -4,14 +4,16 @@
 #include <chrono>
 
 // What the host's audio thread costs between two points of a script: the
-// worst time of one processing call and the heap allocations made on that
-// thread. Allocations are counted by the host's own malloc family, which
+// worst time of one processing call, on the clock and in processor time of
+// that thread (which a busy machine's preemption leaves out), and the heap
+// allocations made on that thread. Allocations are counted by the host's own malloc family, which
 // forwards to the C library's; a sanitizer build keeps its own allocator
 // and counts none.
 struct Host_Audio_Watch
 {
    std::atomic<long long> blocks { 0 };
    std::atomic<long long> worst_ns { 0 };
+   std::atomic<long long> worst_cpu_ns { 0 };
    std::atomic<long long> allocations { 0 };
 
    // Whether this build can count allocations.
@@ -29,6 +31,7 @@ struct Host_Audio_Watch
       ~Scope ();
       Host_Audio_Watch &watch;
       std::chrono::steady_clock::time_point start;
+      long long cpu_start;
       long long allocations_before;
    };
 };

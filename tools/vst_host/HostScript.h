@@ -19,9 +19,10 @@
 //   load-state FILE              hand FILE to the plug-in as its state chunk
 //   close-editor / open-editor   close the editor's window, open it again
 //   mark NAME                    print "mark: NAME" in the report
-//   measure-begin / measure-end  worst audio block time and allocations on the
-//                                audio thread between the two, reported as
-//                                "measure: NAME ..." by measure-end NAME
+//   measure-begin NAME / measure-end NAME
+//                                the audio thread's worst block (clock and
+//                                processor time) and allocations between the
+//                                two, reported as "measure: NAME ..."
 struct Host_Script_Step
 {
    enum class Kind

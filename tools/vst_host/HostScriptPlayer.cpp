@@ -148,6 +148,7 @@ public:
       case K::measure_end:
          std::cout << "measure: " << step.text << " blocks=" << watch.blocks.load ()
                    << " worst_block_ms=" << juce::String (watch.worst_ns.load () / 1.0e6, 3)
+                   << " worst_block_cpu_ms=" << juce::String (watch.worst_cpu_ns.load () / 1.0e6, 3)
                    << " budget_ms=" << juce::String (budget_ms, 3) << " allocations="
                    << (Host_Audio_Watch::counts_allocations () ? juce::String (watch.allocations.load ()) : juce::String ("uncounted"))
                    << "\n";
