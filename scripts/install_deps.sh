@@ -6,7 +6,7 @@ packages=(
    juce-modules-source fst-dev
    libgtest-dev libgmock-dev libbenchmark-dev
    zlib1g-dev libpng-dev libjpeg-dev
-   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
+   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxtst-dev
    libfreetype-dev libfontconfig-dev libgl-dev libasound2-dev
    unicode-data locales
    xvfb xauth imagemagick libgl1-mesa-dri

@@ -1,4 +1,6 @@
 #include "HostEditor.h"
+#include "HostScriptPlayer.h"
+#include "HostWindow.h"
 
 #include <atomic>
 #include <chrono>
@@ -14,22 +16,8 @@
 // Last: X11's macros clash with other headers.
 #include "gui/platform/X_Display_Session.h"
 
-namespace juce
-{
-// The framework's own step of its message loop, which it keeps out of its headers.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-
-void pump_messages_for (double seconds)
-{
-   const auto end = std::chrono::steady_clock::now () + std::chrono::duration<double> (seconds);
-   while (std::chrono::steady_clock::now () < end)
-      if (! juce::dispatchNextMessageOnSystemQueue (true))
-         std::this_thread::sleep_for (std::chrono::milliseconds (1));
-}
 
 // Processor time of every thread of this process, by thread id: name and
 // clock ticks.
@@ -80,77 +68,10 @@ void print_thread_use (const std::map<int, Thread_Time> &before, const std::map<
    }
 }
 
-// The window the editor shows in.
-class Host_Window : public juce::DocumentWindow
+// Opens and closes the editor opt.editor_cycles times for opt.editor_seconds
+// each; the last opening is measured and shot.
+int show_editor_openings (juce::AudioPluginInstance &plugin, const HostOptions &opt)
 {
-public:
-   explicit Host_Window (juce::Component &editor)
-   :  juce::DocumentWindow ("velq_host", juce::Colours::black, 0)
-   {
-      setUsingNativeTitleBar (false);
-      setTitleBarHeight (0);
-      setContentNonOwned (&editor, true);
-      setTopLeftPosition (0, 0);
-      setVisible (true);
-   }
-};
-
-bool save_screenshot (const juce::String &path, juce::Rectangle<int> area)
-{
-   const juce::File file = juce::File::getCurrentWorkingDirectory ().getChildFile (path);
-   file.deleteFile ();
-   juce::ChildProcess import;
-   const juce::String crop = juce::String (area.getWidth ()) + "x" + juce::String (area.getHeight ()) + "+"
-                           + juce::String (area.getX ()) + "+" + juce::String (area.getY ());
-   if (! import.start (juce::StringArray { "import", "-window", "root", "-crop", crop, "+repage",
-                                            file.getFullPathName () }))
-      return false;
-   // The plug-in keeps drawing meanwhile.
-   while (import.isRunning ())
-      pump_messages_for (0.01);
-   return import.getExitCode () == 0 && file.existsAsFile ();
-}
-
-} // namespace
-
-void host_prepare_display ()
-{
-   x_display_session::begin ();
-}
-
-int host_run_editor (juce::AudioPluginInstance &plugin, const juce::AudioBuffer<float> &input, double sample_rate,
-                     HostPlayHead &play_head, const HostOptions &opt)
-{
-   const int num_channels = std::max ({ 2, plugin.getTotalNumInputChannels (), plugin.getTotalNumOutputChannels () });
-   const int total = input.getNumSamples ();
-   std::atomic<bool> stop { false };
-   std::atomic<long long> blocks { 0 };
-
-   std::thread audio ([&] {
-      pthread_setname_np (pthread_self (), "host audio");
-      juce::AudioBuffer<float> block (num_channels, opt.block_size);
-      juce::MidiBuffer midi;
-      int pos = 0;
-      long long done = 0;
-      const auto start = std::chrono::steady_clock::now ();
-      while (! stop.load ())
-      {
-         block.clear ();
-         for (int i = 0; i < opt.block_size; ++i)
-         {
-            for (int ch = 0; ch < 2; ++ch)
-               block.setSample (ch, i, input.getSample (ch, pos));
-            pos = (pos + 1) % total;
-         }
-         midi.clear ();
-         plugin.processBlock (block, midi);
-         play_head.advance (opt.block_size);
-         done += opt.block_size;
-         ++blocks;
-         std::this_thread::sleep_until (start + std::chrono::duration<double> (double (done) / sample_rate));
-      }
-   });
-
    int result = 0;
    const int message_thread_id = int (gettid ());
    for (int cycle = 0; cycle < opt.editor_cycles && result == 0; ++cycle)
@@ -188,14 +109,86 @@ int host_run_editor (juce::AudioPluginInstance &plugin, const juce::AudioBuffer<
                std::cout << "screenshot: " << opt.screenshot << "\n";
          }
       }
-      window.reset ();
+      // As a host does: the plug-in closes its view before the window it
+      // sits in goes.
+      window->clearContentComponent ();
       editor.reset ();
+      window.reset ();
       pump_messages_for (0.02);
    }
+   std::cout << "editor_openings: " << opt.editor_cycles << "\n";
+   return result;
+}
+
+} // namespace
+
+void host_prepare_display ()
+{
+   x_display_session::begin ();
+}
+
+int host_run_editor (juce::AudioPluginInstance &plugin, const juce::AudioBuffer<float> &input, double sample_rate,
+                     HostPlayHead &play_head, const HostOptions &opt)
+{
+   std::vector<Host_Script_Step> steps;
+   if (opt.script.isNotEmpty ())
+   {
+      const juce::File file = juce::File::getCurrentWorkingDirectory ().getChildFile (opt.script);
+      if (! file.existsAsFile ())
+      {
+         std::cerr << "error: cannot read the script " << opt.script << "\n";
+         return 1;
+      }
+      juce::String error;
+      steps = parse_host_script (file.loadFileAsString (), error);
+      if (error.isNotEmpty ())
+      {
+         std::cerr << "error: " << opt.script << ": " << error << "\n";
+         return 1;
+      }
+   }
+
+   const int num_channels = std::max ({ 2, plugin.getTotalNumInputChannels (), plugin.getTotalNumOutputChannels () });
+   const int total = input.getNumSamples ();
+   std::atomic<bool> stop { false };
+   std::atomic<long long> blocks { 0 };
+   Host_Audio_Watch watch;
+
+   std::thread audio ([&] {
+      pthread_setname_np (pthread_self (), "host audio");
+      juce::AudioBuffer<float> block (num_channels, opt.block_size);
+      juce::MidiBuffer midi;
+      midi.ensureSize (4096);
+      Host_Audio_Watch::enter_audio_thread ();
+      int pos = 0;
+      long long done = 0;
+      const auto start = std::chrono::steady_clock::now ();
+      while (! stop.load ())
+      {
+         block.clear ();
+         for (int i = 0; i < opt.block_size; ++i)
+         {
+            for (int ch = 0; ch < 2; ++ch)
+               block.setSample (ch, i, input.getSample (ch, pos));
+            pos = (pos + 1) % total;
+         }
+         midi.clear ();
+         {
+            const Host_Audio_Watch::Scope timed (watch);
+            plugin.processBlock (block, midi);
+         }
+         play_head.advance (opt.block_size);
+         done += opt.block_size;
+         ++blocks;
+         std::this_thread::sleep_until (start + std::chrono::duration<double> (double (done) / sample_rate));
+      }
+   });
+
+   const int result = steps.empty () ? show_editor_openings (plugin, opt)
+                                     : play_host_script (plugin, steps, watch, opt.block_size / sample_rate);
    stop.store (true);
    audio.join ();
    x_display_session::keep_gl_driver_loaded ();
-   std::cout << "editor_openings: " << opt.editor_cycles << "\n"
-             << "audio_blocks: " << blocks.load () << "\n";
+   std::cout << "audio_blocks: " << blocks.load () << "\n";
    return result;
 }

@@ -12,8 +12,9 @@
 void host_prepare_display ();
 
 // Runs the input in real time on an audio thread, looping it, while this
-// (the message) thread opens the plug-in's editor in a window and closes
-// it again, opt.editor_cycles times for opt.editor_seconds each; saves the
+// (the message) thread plays opt.script into the plug-in's editor or, with
+// no script, opens the editor in a window and closes it again,
+// opt.editor_cycles times for opt.editor_seconds each, then saves the
 // screenshot and prints the threads' processor use during the last
 // opening. Returns the program's exit code.
 int host_run_editor (juce::AudioPluginInstance &plugin, const juce::AudioBuffer<float> &input, double sample_rate,

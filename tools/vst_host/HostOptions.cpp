@@ -28,7 +28,9 @@ juce::String HostOptions::usage ()
           "  --editor S             open the editor for S seconds while audio runs in real time\n"
           "                         (needs a display; under xvfb-run on a headless machine)\n"
           "  --editor-cycles N      open and close the editor N times (default 1)\n"
-          "  --screenshot FILE.png  save the editor's window at the end of the last opening\n";
+          "  --screenshot FILE.png  save the editor's window at the end of the last opening\n"
+          "  --script FILE          open the editor and play the pointer and key actions in FILE\n"
+          "                         into its window while audio runs (needs a display)\n";
 }
 
 juce::String HostOptions::parse (const juce::StringArray &args)
@@ -62,6 +64,7 @@ juce::String HostOptions::parse (const juce::StringArray &args)
       else if (a == "--editor")         editor_seconds = next ().getDoubleValue ();
       else if (a == "--editor-cycles")  editor_cycles = next ().getIntValue ();
       else if (a == "--screenshot")     screenshot = next ();
+      else if (a == "--script")         script = next ();
       else if (a == "--measure-from")   measure_from = next ().getDoubleValue ();
       else if (a == "--timesig")
       {
@@ -117,5 +120,7 @@ juce::String HostOptions::parse (const juce::StringArray &args)
       return "editor cycles must lie between 1 and 10000";
    if (screenshot.isNotEmpty () && editor_seconds <= 0.0)
       return "a screenshot needs --editor";
+   if (script.isNotEmpty () && (editor_seconds > 0.0 || info_only))
+      return "--script opens the editor itself: no --editor or --info with it";
    return {};
 }

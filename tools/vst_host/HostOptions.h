@@ -33,6 +33,7 @@ struct HostOptions
    double       editor_seconds   = 0.0;     // > 0: show the editor this long per opening, audio running
    int          editor_cycles    = 1;       // openings of the editor
    juce::String screenshot;                 // PNG of the editor's window at the end of the last opening
+   juce::String script;                     // actions played into the editor's window, audio running
    std::map<int, float> params;
 
    // A parameter change when the host's audio reaches a time.

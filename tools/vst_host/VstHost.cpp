@@ -7,18 +7,13 @@
 #include "HostOptions.h"
 #include "HostPlayHead.h"
 #include "HostSignals.h"
+#include "HostVst2.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdio>
 #include <iostream>
-
-namespace vst2
-{
-#define FST2VST 1
-#include "pluginterfaces/vst2.x/aeffectx.h"
-}
 
 namespace
 {
@@ -63,20 +58,6 @@ juce::String effect_string (vst2::AEffect *fx, int opcode)
    char text [256] = {};
    fx->dispatcher (fx, opcode, 0, 0, text, 0.0f);
    return juce::String (juce::CharPointer_UTF8 (text));
-}
-
-vst2::AEffect *find_aeffect (juce::AudioPluginInstance &plugin)
-{
-   struct Visitor : juce::ExtensionsVisitor
-   {
-      void visitVSTClient (const VSTClient &client) override
-      {
-         fx = reinterpret_cast<vst2::AEffect *> (client.getAEffectPtr ());
-      }
-      vst2::AEffect *fx = nullptr;
-   } visitor;
-   plugin.getExtensions (visitor);
-   return visitor.fx;
 }
 
 void print_identity (juce::AudioPluginInstance &plugin)
@@ -150,29 +131,6 @@ juce::MemoryBlock get_state (juce::AudioPluginInstance &plugin)
    juce::MemoryBlock state;
    plugin.getStateInformation (state);
    return state;
-}
-
-// The plug-in's own state chunk, as a host stores it in a project; empty
-// when the plug-in keeps none.
-juce::MemoryBlock get_chunk (juce::AudioPluginInstance &plugin)
-{
-   auto *fx = find_aeffect (plugin);
-   void *data = nullptr;
-   const auto size = (fx != nullptr) ? fx->dispatcher (fx, vst2::effGetChunk, 0, 0, &data, 0.0f) : 0;
-   if (data == nullptr || size <= 0)
-      return {};
-   return juce::MemoryBlock (data, size_t (size));
-}
-
-// Hands the bytes to the plug-in as its state chunk, unchecked, as a host
-// does with what it stored.
-bool set_chunk (juce::AudioPluginInstance &plugin, juce::MemoryBlock &chunk)
-{
-   auto *fx = find_aeffect (plugin);
-   if (fx == nullptr)
-      return false;
-   fx->dispatcher (fx, vst2::effSetChunk, 0, intptr_t (chunk.getSize ()), chunk.getData (), 0.0f);
-   return true;
 }
 
 // The first parameter whose normalised value differs between the two, or -1.
@@ -333,7 +291,7 @@ int run (const HostOptions &opt)
 
    HostPlayHead play_head (sample_rate, opt.tempo, opt.time_sig_num, opt.time_sig_den, opt.start_ppq, opt.playing);
    plugin->setPlayHead (&play_head);
-   if (opt.editor_seconds > 0.0)
+   if (opt.editor_seconds > 0.0 || opt.script.isNotEmpty ())
    {
       const int code = host_run_editor (*plugin, input, sample_rate, play_head, opt);
       plugin->releaseResources ();

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The editor in the headless host, tried as a new user would: velq_host plays
+# editor_user.script into the editor's window (pointer and keys through the
+# display's test extension) with audio running, in a user folder of its own.
+# Checks what a host and the user see: the surface once the cover has
+# faded, a knob drag as one gesture of its host parameter, a preset saved
+# from the bar and chosen again in the browser. Run on a display of its own
+# (xvfb-run).
+set -euo pipefail
+host="$1"
+plugin="$2"
+script="$3"
+work="$4"
+rm -rf "$work"
+mkdir -p "$work/home"
+cd "$work"
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$work/xdg"
+export XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CACHE_HOME="$work/home/.cache"
+presets="$XDG_CONFIG_HOME/Application Support/VELQ/VELQ Variz Vostane/Presets"
+
+fail=0
+check () {
+   if ! eval "$2"; then
+      echo "FAIL: $1"
+      fail=1
+   fi
+}
+# The report's lines from one mark to the next.
+section () {
+   awk -v m="mark: $1" '$0 == m { on = 1; next } /^mark: / { on = 0 } on' run.txt
+}
+# Parameter 0 as the plug-in shows it after taking a saved host state.
+threshold_in () {
+   "$host" "$plugin" --info --load-state "$1" 2> /dev/null | sed -n 's/^param\[0\]: SUB Thr = //p'
+}
+
+status=0
+"$host" "$plugin" --script "$script" --seconds 1 > run.txt 2> run.err || status=$?
+check "the script ran to its end (exit $status)" '[ "$status" -eq 0 ] && grep -q "^script_steps: " run.txt'
+check "the editor opened at the size the script's coordinates assume" 'grep -qx "editor_size: 1456 x 375" run.txt'
+
+# The surface shows once the cover has faded.
+check "no opening screenshot" '[ -f 01_open.png ]'
+if [ -f 01_open.png ]; then
+   read -r mean peak < <(convert 01_open.png -crop 1456x326+0+49 +repage -format '%[fx:mean] %[fx:maxima]\n' info:)
+   check "the surface is black after the opening (mean $mean, peak $peak)" \
+      'awk -v m="$mean" -v p="$peak" "BEGIN { exit !(m > 0.02 && p > 0.2) }"'
+fi
+
+# A knob drag: one gesture of its host parameter, which the host state keeps.
+section knob > knob.txt
+check "the knob drag gave not exactly one begin and one end of gesture of parameter 0: $(grep -c param_gesture knob.txt) gesture lines" \
+   '[ "$(grep param_gesture knob.txt | tr "\n" ,)" = "param_gesture: 0 begin,param_gesture: 0 end," ]'
+raised=$(grep '^param_value: 0 ' knob.txt | tail -n 1 | cut -d' ' -f3 || true)
+check "the knob drag moved parameter 0 to ${raised:-nothing}" 'awk -v v="${raised:-0}" "BEGIN { exit !(v > 0.1) }"'
+check "changes outside the gesture" \
+   '[ -z "$(awk "/param_gesture: 0 end/ { after = 1; next } after && /^param_/" knob.txt)" ]'
+
+# A preset saved from the bar, chosen again after a change, brings the
+# parameter back.
+check "no Lead.txt in the user's preset folder" '[ -f "$presets/Lead.txt" ]'
+saved=$(threshold_in saved.bin)
+changed=$(threshold_in changed.bin)
+chosen=$(threshold_in chosen.bin)
+check "the saved state holds the dragged threshold ($saved)" '[ -n "$saved" ] && [ "$saved" != "0.00" ]'
+check "the change after saving did not reach the host state ($changed)" '[ "$changed" = "0.00" ]'
+check "choosing the preset again gave threshold $chosen, saved $saved" '[ -n "$chosen" ] && [ "$chosen" = "$saved" ]'
+section choose | grep -q "^param_value: 0 ${raised:-x}" \
+   || { echo "FAIL: the host was not told of parameter 0 returning to $raised"; fail=1; }
+
+# What the audio thread cost meanwhile: reported, not judged.
+grep '^measure: ' run.txt || true
+
+# A script line the host does not know is named, and nothing runs.
+printf 'wait 10\njump 1 2\n' > bad.script
+status=0
+"$host" "$plugin" --script bad.script > bad.txt 2> bad.err || status=$?
+check "a bad script line was not refused with its number" \
+   '[ "$status" -eq 1 ] && grep -q "script line 2: unknown action jump" bad.err && ! grep -q "^editor_size" bad.txt'
+
+if [ "$fail" -ne 0 ]; then
+   cat run.txt run.err
+   exit 1
+fi
+echo "editor user end-to-end checks passed"

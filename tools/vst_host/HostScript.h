@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+// A script of what a user does in the editor's window, one action a line;
+// '#' starts a comment. Coordinates are pixels from the editor's top left.
+//   wait MS                      let the editor run
+//   move X Y                     pointer to (X, Y)
+//   down [BUTTON] / up [BUTTON]  press / release a pointer button (1 left, 3 right)
+//   click X Y [BUTTON]           move, press and release
+//   drag X0 Y0 X1 Y1 STEPS       press at the start, move in STEPS even steps, release
+//   key NAME                     press and release a key by its X name, with
+//                                modifiers as in ctrl+c or shift+Tab
+//   type TEXT                    type the rest of the line
+//   screenshot FILE.png          the editor's window as it shows now
+//   save-state FILE              the plug-in's state chunk, as a host stores it
+//   load-state FILE              hand FILE to the plug-in as its state chunk
+//   close-editor / open-editor   close the editor's window, open it again
+//   mark NAME                    print "mark: NAME" in the report
+//   measure-begin NAME / measure-end NAME
+//                                the audio thread's worst block (clock and
+//                                processor time) and allocations between the
+//                                two, reported as "measure: NAME ..."
+struct Host_Script_Step
+{
+   enum class Kind
+   {
+      wait, move, down, up, click, drag, key, type, screenshot, save_state, load_state,
+      close_editor, open_editor, mark, measure_begin, measure_end
+   };
+
+   Kind kind = Kind::wait;
+   int line = 0;
+   std::vector<int> numbers;
+   juce::String text;
+};
+
+// Reads a script; an empty error text when every line was understood.
+std::vector<Host_Script_Step> parse_host_script (const juce::String &script, juce::String &error);

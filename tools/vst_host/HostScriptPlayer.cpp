@@ -1,0 +1,251 @@
+#include "HostScriptPlayer.h"
+
+#include "HostParameterReport.h"
+#include "HostVst2.h"
+#include "HostWindow.h"
+#include "HostXInput.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace
+{
+
+// Time for the plug-in to take an action in before the next one.
+constexpr double POINTER_SETTLE = 0.03;
+constexpr double BUTTON_SETTLE = 0.06;
+constexpr double DRAG_STEP = 0.02;
+constexpr double KEY_SETTLE = 0.05;
+
+class Script_Player
+{
+public:
+   Script_Player (juce::AudioPluginInstance &p, Host_Audio_Watch &w, double block_seconds)
+   :  plugin (p), watch (w), budget_ms (1000.0 * block_seconds), report (p)
+   {
+   }
+
+   ~Script_Player ()
+   {
+      close_editor ();
+   }
+
+   bool start (juce::String &error)
+   {
+      return input.open (error) && open_editor (error);
+   }
+
+   bool play (const Host_Script_Step &step, juce::String &error)
+   {
+      using K = Host_Script_Step::Kind;
+      const auto &n = step.numbers;
+      const bool needs_editor = step.kind == K::move || step.kind == K::down || step.kind == K::up
+                             || step.kind == K::click || step.kind == K::drag || step.kind == K::key
+                             || step.kind == K::type || step.kind == K::screenshot || step.kind == K::close_editor;
+      if (needs_editor && editor == nullptr)
+      {
+         error = "the editor is closed";
+         return false;
+      }
+      switch (step.kind)
+      {
+      case K::wait:
+         settle (n [0] / 1000.0);
+         break;
+      case K::move:
+         move (n [0], n [1]);
+         break;
+      case K::down:
+      case K::up:
+         input.button (n.empty () ? 1 : n [0], step.kind == K::down);
+         settle (BUTTON_SETTLE);
+         break;
+      case K::click:
+         move (n [0], n [1]);
+         input.button (n.size () > 2 ? n [2] : 1, true);
+         settle (BUTTON_SETTLE);
+         input.button (n.size () > 2 ? n [2] : 1, false);
+         settle (BUTTON_SETTLE);
+         break;
+      case K::drag:
+         move (n [0], n [1]);
+         input.button (1, true);
+         settle (BUTTON_SETTLE);
+         for (int i = 1; i <= n [4]; ++i)
+         {
+            const double t = double (i) / n [4];
+            input.move (origin ().x + juce::roundToInt (n [0] + t * (n [2] - n [0])),
+                        origin ().y + juce::roundToInt (n [1] + t * (n [3] - n [1])));
+            settle (DRAG_STEP);
+         }
+         input.button (1, false);
+         settle (BUTTON_SETTLE);
+         break;
+      case K::key:
+         if (! input.key (step.text))
+         {
+            error = "no key " + step.text;
+            return false;
+         }
+         settle (KEY_SETTLE);
+         break;
+      case K::type:
+         if (! input.type (step.text))
+         {
+            error = "cannot type " + step.text;
+            return false;
+         }
+         settle (KEY_SETTLE);
+         break;
+      case K::screenshot:
+         if (! save_screenshot (step.text, editor->getScreenBounds ()))
+         {
+            error = "cannot save the screenshot " + step.text + " (is ImageMagick's import installed?)";
+            return false;
+         }
+         std::cout << "screenshot: " << step.text << "\n";
+         break;
+      case K::save_state:
+      {
+         const auto chunk = get_chunk (plugin);
+         if (! file (step.text).replaceWithData (chunk.getData (), chunk.getSize ()))
+         {
+            error = "cannot write " + step.text;
+            return false;
+         }
+         std::cout << "state_saved: " << step.text << " " << chunk.getSize () << " bytes\n";
+         break;
+      }
+      case K::load_state:
+      {
+         juce::MemoryBlock chunk;
+         if (! file (step.text).loadFileAsData (chunk) || ! set_chunk (plugin, chunk))
+         {
+            error = "cannot load the state " + step.text;
+            return false;
+         }
+         std::cout << "state_loaded: " << step.text << "\n";
+         break;
+      }
+      case K::close_editor:
+         close_editor ();
+         break;
+      case K::open_editor:
+         if (editor != nullptr)
+         {
+            error = "the editor is open";
+            return false;
+         }
+         if (! open_editor (error))
+            return false;
+         break;
+      case K::mark:
+         std::cout << "mark: " << step.text << "\n";
+         break;
+      case K::measure_begin:
+         watch.reset ();
+         break;
+      case K::measure_end:
+         std::cout << "measure: " << step.text << " blocks=" << watch.blocks.load ()
+                   << " worst_block_ms=" << juce::String (watch.worst_ns.load () / 1.0e6, 3)
+                   << " worst_block_cpu_ms=" << juce::String (watch.worst_cpu_ns.load () / 1.0e6, 3)
+                   << " budget_ms=" << juce::String (budget_ms, 3) << " allocations="
+                   << (Host_Audio_Watch::counts_allocations () ? juce::String (watch.allocations.load ()) : juce::String ("uncounted"))
+                   << "\n";
+         break;
+      }
+      report.print (std::cout);
+      std::cout.flush ();
+      return true;
+   }
+
+private:
+   bool open_editor (juce::String &error)
+   {
+      editor.reset (plugin.createEditorIfNeeded ());
+      if (editor == nullptr)
+      {
+         error = "the plug-in gives no editor";
+         return false;
+      }
+      window = std::make_unique<Host_Window> (*editor);
+      settle (0.1);
+      std::cout << "editor_size: " << editor->getWidth () << " x " << editor->getHeight () << "\n";
+      return true;
+   }
+
+   void close_editor ()
+   {
+      // As a host does: the plug-in closes its view before the window it
+      // sits in goes.
+      if (window != nullptr)
+         window->clearContentComponent ();
+      editor.reset ();
+      window.reset ();
+      settle (0.1);
+   }
+
+   // Runs the message loop while the plug-in takes what came.
+   void settle (double seconds)
+   {
+      constexpr double WAKE_PERIOD = 0.02;
+      const auto end = juce::Time::getMillisecondCounterHiRes () + 1000.0 * seconds;
+      for (;;)
+      {
+         const double left = (end - juce::Time::getMillisecondCounterHiRes ()) / 1000.0;
+         if (left <= 0.0)
+            break;
+         pump_messages_for (std::min (left, WAKE_PERIOD));
+         if (editor != nullptr)
+            input.wake ();
+      }
+   }
+
+   juce::Point<int> origin () const
+   {
+      return editor->getScreenPosition ();
+   }
+
+   void move (int x, int y)
+   {
+      input.move (origin ().x + x, origin ().y + y);
+      settle (POINTER_SETTLE);
+   }
+
+   static juce::File file (const juce::String &path)
+   {
+      return juce::File::getCurrentWorkingDirectory ().getChildFile (path);
+   }
+
+   juce::AudioPluginInstance &plugin;
+   Host_Audio_Watch &watch;
+   double budget_ms;
+   Host_Parameter_Report report;
+   Host_X_Input input;
+   std::unique_ptr<juce::AudioProcessorEditor> editor;
+   std::unique_ptr<Host_Window> window;
+};
+
+} // namespace
+
+int play_host_script (juce::AudioPluginInstance &plugin, const std::vector<Host_Script_Step> &steps,
+                      Host_Audio_Watch &watch, double block_seconds)
+{
+   Script_Player player (plugin, watch, block_seconds);
+   juce::String error;
+   if (! player.start (error))
+   {
+      std::cerr << "error: " << error << "\n";
+      return 1;
+   }
+   for (const auto &step : steps)
+   {
+      if (! player.play (step, error))
+      {
+         std::cerr << "error: script line " << step.line << ": " << error << "\n";
+         return 1;
+      }
+   }
+   std::cout << "script_steps: " << steps.size () << "\n";
+   return 0;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "HostAudioWatch.h"
+#include "HostScript.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Opens the plug-in's editor and plays the script into its window while
+// audio runs, printing what each step shows (screenshots, states, the
+// parameter changes and gestures the plug-in reports, measures). The
+// block's length in seconds states the audio thread's budget. Returns the
+// program's exit code: 1 when a step cannot be done.
+int play_host_script (juce::AudioPluginInstance &plugin, const std::vector<Host_Script_Step> &steps,
+                      Host_Audio_Watch &watch, double block_seconds);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace vst2
+{
+#define FST2VST 1
+#include "pluginterfaces/vst2.x/aeffectx.h"
+}
+
+// The plug-in's VST 2.4 entry, or null when it is of another format.
+vst2::AEffect *find_aeffect (juce::AudioPluginInstance &plugin);
+
+// The plug-in's own state chunk, as a host stores it in a project; empty
+// when the plug-in keeps none.
+juce::MemoryBlock get_chunk (juce::AudioPluginInstance &plugin);
+
+// Hands the bytes to the plug-in as its state chunk, unchecked, as a host
+// does with what it stored. False when the plug-in has no VST 2.4 entry.
+bool set_chunk (juce::AudioPluginInstance &plugin, juce::MemoryBlock &chunk);

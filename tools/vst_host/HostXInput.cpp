@@ -1,0 +1,142 @@
+#include "HostXInput.h"
+
+#include <vector>
+
+// Last: X11's macros clash with other headers.
+#include <X11/Xlib.h>
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
+
+struct Host_X_Input::Display_Link
+{
+   Display *display = nullptr;
+   Atom wake = None;
+
+   void flush_and_wake ()
+   {
+      XEvent event {};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = PointerWindow;
+      event.xclient.message_type = wake;
+      event.xclient.format = 32;
+      XSendEvent (display, PointerWindow, False, NoEventMask, &event);
+      XFlush (display);
+   }
+};
+
+Host_X_Input::Host_X_Input ()
+:  link (std::make_unique<Display_Link> ())
+{
+}
+
+Host_X_Input::~Host_X_Input ()
+{
+   if (link->display != nullptr)
+      XCloseDisplay (link->display);
+}
+
+bool Host_X_Input::open (juce::String &error)
+{
+   link->display = XOpenDisplay (nullptr);
+   if (link->display == nullptr)
+   {
+      error = "cannot open the display";
+      return false;
+   }
+   int event_base = 0, error_base = 0, major = 0, minor = 0;
+   if (! XTestQueryExtension (link->display, &event_base, &error_base, &major, &minor))
+   {
+      error = "the display has no XTEST extension";
+      return false;
+   }
+   link->wake = XInternAtom (link->display, "VELQ_HOST_WAKE", False);
+   return true;
+}
+
+void Host_X_Input::wake ()
+{
+   link->flush_and_wake ();
+}
+
+void Host_X_Input::move (int x, int y)
+{
+   XTestFakeMotionEvent (link->display, -1, x, y, CurrentTime);
+   link->flush_and_wake ();
+}
+
+void Host_X_Input::button (int number, bool down)
+{
+   XTestFakeButtonEvent (link->display, unsigned (number), down ? True : False, CurrentTime);
+   link->flush_and_wake ();
+}
+
+namespace
+{
+
+KeySym modifier_keysym (const juce::String &name)
+{
+   const auto n = name.toLowerCase ();
+   if (n == "ctrl" || n == "control")
+      return XK_Control_L;
+   if (n == "shift")
+      return XK_Shift_L;
+   if (n == "alt")
+      return XK_Alt_L;
+   if (n == "super" || n == "meta")
+      return XK_Super_L;
+   return NoSymbol;
+}
+
+void press_keys (Display *display, const std::vector<KeyCode> &codes)
+{
+   for (const auto code : codes)
+      XTestFakeKeyEvent (display, code, True, CurrentTime);
+   for (auto it = codes.rbegin (); it != codes.rend (); ++it)
+      XTestFakeKeyEvent (display, *it, False, CurrentTime);
+}
+
+} // namespace
+
+bool Host_X_Input::key (const juce::String &combination)
+{
+   const auto parts = juce::StringArray::fromTokens (combination, "+", "");
+   if (parts.isEmpty ())
+      return false;
+   std::vector<KeyCode> codes;
+   for (int i = 0; i < parts.size (); ++i)
+   {
+      const bool last = (i + 1 == parts.size ());
+      const KeySym sym = last ? XStringToKeysym (parts [i].toRawUTF8 ()) : modifier_keysym (parts [i]);
+      const KeyCode code = (sym != NoSymbol) ? XKeysymToKeycode (link->display, sym) : 0;
+      if (code == 0)
+         return false;
+      codes.push_back (code);
+   }
+   press_keys (link->display, codes);
+   link->flush_and_wake ();
+   return true;
+}
+
+bool Host_X_Input::type (const juce::String &text)
+{
+   const KeyCode shift = XKeysymToKeycode (link->display, XK_Shift_L);
+   for (const auto c : text)
+   {
+      // Latin-1 characters are their own key symbols.
+      if (c < 0x20 || c > 0xFF)
+         return false;
+      const KeySym sym = KeySym (c);
+      const KeyCode code = XKeysymToKeycode (link->display, sym);
+      if (code == 0)
+         return false;
+      std::vector<KeyCode> codes;
+      // The keyboard map's second column is the shifted one.
+      if (XkbKeycodeToKeysym (link->display, code, 0, 0) != sym)
+         codes.push_back (shift);
+      codes.push_back (code);
+      press_keys (link->display, codes);
+   }
+   link->flush_and_wake ();
+   return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// Pointer and key actions sent to the display through its test extension,
+// as if a user made them: the server delivers them to whatever window is
+// under the pointer or has the keyboard focus.
+class Host_X_Input
+{
+public:
+   Host_X_Input ();
+   ~Host_X_Input ();
+
+   // False, with an error text, when the display or its test extension is
+   // missing.
+   bool open (juce::String &error);
+
+   // A program whose display connection is shared with a render thread can
+   // have our events read into its queue by that thread while its message
+   // loop sleeps on the connection: a person's pointer keeps moving and
+   // wakes it, ours stops. A client message that nobody understands, sent
+   // to the window under the pointer, wakes it; each action below sends
+   // one, and a player sends more while it waits, as the render thread may
+   // read that one too.
+   void wake ();
+
+   // Screen coordinates.
+   void move (int x, int y);
+   void button (int number, bool down);
+   // A key by its X name ("Return", "a", "Down"), with modifiers in front
+   // ("ctrl+c", "shift+Tab"). False when a name is unknown.
+   bool key (const juce::String &combination);
+   // Each character as the key (and shift) that types it. False when a
+   // character has no key on this keyboard.
+   bool type (const juce::String &text);
+
+private:
+   struct Display_Link;
+   std::unique_ptr<Display_Link> link;
+};
