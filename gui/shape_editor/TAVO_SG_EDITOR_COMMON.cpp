@@ -16,10 +16,10 @@ TAVO_SG_EDITOR_COMMON::TAVO_SG_EDITOR_COMMON (const Editor_Platform &platform_, 
    curve_view = new TAVO_SG_EDITOR_CURVE_GL (platform);
    curve_view->update_SG_Current (sg);
    addAndMakeVisible (curve_view);
-   tool_panel = new TAVO_SG_EDITOR_PROPS (platform, sg, nullptr);
-   addAndMakeVisible (tool_panel);
-   shape_browser = new TAVO_SG_EDITOR_LOAD (platform, sg, nullptr);
-   addAndMakeVisible (shape_browser);
+   props_panel = new TAVO_SG_EDITOR_PROPS (platform, sg, nullptr);
+   addAndMakeVisible (props_panel);
+   load_panel = new TAVO_SG_EDITOR_LOAD (platform, sg, nullptr);
+   addAndMakeVisible (load_panel);
    shape_index = shape_index_from_morph (sg);
    setSize (600, 400);
 }
@@ -28,10 +28,10 @@ TAVO_SG_EDITOR_COMMON::~TAVO_SG_EDITOR_COMMON ()
 {
    delete curve_view;
    curve_view = nullptr;
-   delete tool_panel;
-   tool_panel = nullptr;
-   delete shape_browser;
-   shape_browser = nullptr;
+   delete props_panel;
+   props_panel = nullptr;
+   delete load_panel;
+   load_panel = nullptr;
    // Records the window did not collect before it closed.
    COMMAND_POST_delete_list (POST_list);
 }
@@ -40,8 +40,8 @@ void TAVO_SG_EDITOR_COMMON::set_bezier (fast_Bezier *table)
 {
    bezier = table;
    curve_view->bezier = table;
-   tool_panel->bezier = table;
-   shape_browser->bezier = table;
+   props_panel->bezier = table;
+   load_panel->bezier = table;
 }
 
 int TAVO_SG_EDITOR_COMMON::shape_index_from_morph (const SG *sg)
@@ -64,17 +64,17 @@ void TAVO_SG_EDITOR_COMMON::resized ()
       curve_view->setBounds (0, 0, int (std::round (W * split_ratio)), h);
       curve_view->setVisible (! browser_shown);
    }
-   if (tool_panel != nullptr)
+   if (props_panel != nullptr)
    {
-      tool_panel->setBounds (int (std::round (W * split_ratio + 2.f)), 0,
+      props_panel->setBounds (int (std::round (W * split_ratio + 2.f)), 0,
                              int (std::round (W * (1.f - split_ratio) - 2.f)), int (std::round (H * 0.96f)));
-      tool_panel->setVisible (! browser_shown);
+      props_panel->setVisible (! browser_shown);
    }
-   if (shape_browser != nullptr)
+   if (load_panel != nullptr)
    {
-      shape_browser->setBounds (0, 0, w, h);
-      shape_browser->setVisible (browser_shown);
-      shape_browser->setEnabled (browser_shown);
+      load_panel->setBounds (0, 0, w, h);
+      load_panel->setVisible (browser_shown);
+      load_panel->setEnabled (browser_shown);
    }
 }
 

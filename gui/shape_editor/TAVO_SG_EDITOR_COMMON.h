@@ -66,8 +66,8 @@ public:
    // The browser reloads its shape files before it is next shown.
    bool browser_dirty = true;
    TAVO_SG_EDITOR_CURVE_GL *curve_view = nullptr;   // owned
-   TAVO_SG_EDITOR_PROPS *tool_panel = nullptr;      // owned
-   TAVO_SG_EDITOR_LOAD *shape_browser = nullptr;    // owned
+   TAVO_SG_EDITOR_PROPS *props_panel = nullptr;   // owned
+   TAVO_SG_EDITOR_LOAD *load_panel = nullptr;     // owned
 
 private:
    // Records for the engine with the SG's identity.

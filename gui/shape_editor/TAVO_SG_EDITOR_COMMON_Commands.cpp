@@ -136,20 +136,20 @@ void TAVO_SG_EDITOR_COMMON::handleCommandMessage (int id)
          post_command_to_parent (*this, CMD_CLOSED);
       break;
    case 5001:
-      if (tool_panel != nullptr)
+      if (props_panel != nullptr)
       {
-         const bool lit = tool_panel->buttons [B::POINT_EDITOR]->state != 0;
-         tool_panel->postCommandMessage (lit ? PANEL_BLOCK_EDITOR : PANEL_POINT_EDITOR);
+         const bool lit = props_panel->buttons [B::POINT_EDITOR]->state != 0;
+         props_panel->postCommandMessage (lit ? PANEL_BLOCK_EDITOR : PANEL_POINT_EDITOR);
       }
       break;
    case 5004: send_edited_shape (); break;
    case 5019:
-      if (tool_panel != nullptr)
-         tool_panel->postCommandMessage (PANEL_GRID_FINER);
+      if (props_panel != nullptr)
+         props_panel->postCommandMessage (PANEL_GRID_FINER);
       break;
    case 5020:
-      if (tool_panel != nullptr)
-         tool_panel->postCommandMessage (PANEL_GRID_COARSER);
+      if (props_panel != nullptr)
+         props_panel->postCommandMessage (PANEL_GRID_COARSER);
       break;
    case 5021:
       if (curve_view != nullptr)
@@ -173,16 +173,16 @@ void TAVO_SG_EDITOR_COMMON::handleCommandMessage (int id)
    case 5050: capture_from_edit (); break;
    case 5051: hover_changed (); break;
    case 5052:
-      if (shape_browser != nullptr)
-         shape_browser->Load_All_Shapes ();
+      if (load_panel != nullptr)
+         load_panel->Load_All_Shapes ();
       break;
    case 5053: save_morph_set (); break;
    case 5054: chop_all_shapes (); break;
    case CMD_BLOCK_LIT: block_mode_lit (); break;
    case 5088:
-      if (tool_panel != nullptr && curve_view != nullptr)
+      if (props_panel != nullptr && curve_view != nullptr)
       {
-         TAVO_SG_EDITOR_PROPS &panel = *tool_panel;
+         TAVO_SG_EDITOR_PROPS &panel = *props_panel;
          const bool changed = ! panel.width_readout_shown || panel.width_readout != curve_view->drag_cells;
          panel.width_readout_shown = true;
          panel.width_readout = curve_view->drag_cells;
@@ -191,9 +191,9 @@ void TAVO_SG_EDITOR_COMMON::handleCommandMessage (int id)
       }
       break;
    case 5089:
-      if (tool_panel != nullptr)
+      if (props_panel != nullptr)
       {
-         TAVO_SG_EDITOR_PROPS &panel = *tool_panel;
+         TAVO_SG_EDITOR_PROPS &panel = *props_panel;
          const bool changed = panel.width_readout_shown || panel.width_readout != 0.f;
          panel.width_readout_shown = false;
          panel.width_readout = 0.f;
@@ -272,7 +272,7 @@ void TAVO_SG_EDITOR_COMMON::tool_group (int id)
    else if (view.edited_shape != nullptr)
       view.Global_Functions (view.edited_shape, op);
 
-   if (tool_panel != nullptr)
+   if (props_panel != nullptr)
       apply_block_flag (view.tool_mode == View::TOOL_BLOCK);
 }
 
@@ -347,7 +347,7 @@ void TAVO_SG_EDITOR_COMMON::enter_block_mode ()
 
 void TAVO_SG_EDITOR_COMMON::apply_block_flag (bool on)
 {
-   TAVO_SG_EDITOR_PROPS &panel = *tool_panel;
+   TAVO_SG_EDITOR_PROPS &panel = *props_panel;
    if (panel.block_mode == on)
       return;
    panel.block_mode = on;
@@ -358,21 +358,21 @@ void TAVO_SG_EDITOR_COMMON::apply_block_flag (bool on)
 
 void TAVO_SG_EDITOR_COMMON::block_mode_lit ()
 {
-   if (tool_panel == nullptr)
+   if (props_panel == nullptr)
       return;
    for (int kind : { B::POINT_EDITOR, B::LINE_PENCIL, B::STEP_PENCIL })
-      set_lit (tool_panel->buttons [kind], 0);
-   set_lit (tool_panel->buttons [B::SELECT_BLOCK_EDITOR], 1);
-   if (! tool_panel->block_mode)
+      set_lit (props_panel->buttons [kind], 0);
+   set_lit (props_panel->buttons [B::SELECT_BLOCK_EDITOR], 1);
+   if (! props_panel->block_mode)
       apply_block_flag (true);
 }
 
 void TAVO_SG_EDITOR_COMMON::hover_changed ()
 {
-   if (curve_view == nullptr || tool_panel == nullptr)
+   if (curve_view == nullptr || props_panel == nullptr)
       return;
    View &view = *curve_view;
-   view.hover_slot = tool_panel->hovered_tool;
+   view.hover_slot = props_panel->hovered_tool;
    if (view.hover_slot != view.hover_slot_last)
    {
       view.repaint ();
@@ -383,9 +383,9 @@ void TAVO_SG_EDITOR_COMMON::hover_changed ()
 
 void TAVO_SG_EDITOR_COMMON::show_hint (int z)
 {
-   if (tool_panel == nullptr || z < 0 || z >= NBR_HINTS)
+   if (props_panel == nullptr || z < 0 || z >= NBR_HINTS)
       return;
-   tool_panel->show_help (z, TRANS (HINTS [z].first) + "\n" + TRANS (HINTS [z].second));
+   props_panel->show_help (z, TRANS (HINTS [z].first) + "\n" + TRANS (HINTS [z].second));
 }
 
 void TAVO_SG_EDITOR_COMMON::open_browser_page ()
@@ -393,32 +393,32 @@ void TAVO_SG_EDITOR_COMMON::open_browser_page ()
    if (browser_shown)
       return;
    browser_shown = true;
-   if (browser_dirty && shape_browser != nullptr)
+   if (browser_dirty && load_panel != nullptr)
    {
-      shape_browser->Load_All_Shapes ();
+      load_panel->Load_All_Shapes ();
       browser_dirty = false;
    }
-   if (tool_panel != nullptr)
+   if (props_panel != nullptr)
    {
-      tool_panel->browser_shown = true;
-      tool_panel->update_visible_elements ();
-      tool_panel->resized ();
+      props_panel->browser_shown = true;
+      props_panel->update_visible_elements ();
+      props_panel->resized ();
    }
    if (SG_current != nullptr && SG_current->data != nullptr)
       post_for_SG (REC_REFRESH, 0, nullptr);
-   if (tool_panel != nullptr)
-      tool_panel->setVisible (false);
+   if (props_panel != nullptr)
+      props_panel->setVisible (false);
    resized ();
    repaint ();
 }
 
 void TAVO_SG_EDITOR_COMMON::leave_browser_page (bool reopen)
 {
-   if (tool_panel != nullptr)
+   if (props_panel != nullptr)
    {
-      tool_panel->browser_shown = false;
-      tool_panel->update_visible_elements ();
-      tool_panel->resized ();
+      props_panel->browser_shown = false;
+      props_panel->update_visible_elements ();
+      props_panel->resized ();
    }
    // The engine answers with a fresh copy of the generator it has on record.
    if (reopen)

@@ -113,7 +113,7 @@ void TAVO_GUI_MAIN::timerCallback ()
          view->cover = v;
          view->repaint ();
       }
-      if (TAVO_SG_EDITOR_PROPS *panel = shape_editor->tool_panel)
+      if (TAVO_SG_EDITOR_PROPS *panel = shape_editor->props_panel)
       {
          panel->veil_level = v;
          panel->repaint ();

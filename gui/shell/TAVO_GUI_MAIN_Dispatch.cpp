@@ -80,8 +80,8 @@ void TAVO_GUI_MAIN::apply_preference (int index, bool on)
    switch (index)
    {
    case VELQ_PREFERENCE_Allow_ESC_Key:
-      if (shape_editor != nullptr && shape_editor->tool_panel != nullptr)
-         shape_editor->tool_panel->escape_closes = on;
+      if (shape_editor != nullptr && shape_editor->props_panel != nullptr)
+         shape_editor->props_panel->escape_closes = on;
       break;
    case VELQ_PREFERENCE_show_clicksforOBS:
       if (shape_editor != nullptr && shape_editor->curve_view != nullptr)
@@ -234,10 +234,10 @@ void TAVO_GUI_MAIN::open_shape_editor (COMMAND_POST &record, bool with_layout)
    editor.shape_index = TAVO_SG_EDITOR_COMMON::shape_index_from_morph (sg_current);
    if (editor.curve_view != nullptr)
       editor.curve_view->update_SG_Current (sg_current);
-   if (editor.shape_browser != nullptr)
-      editor.shape_browser->update_SG_Current (sg_current);
-   if (editor.tool_panel != nullptr)
-      editor.tool_panel->update_SG_Current (sg_current);
+   if (editor.load_panel != nullptr)
+      editor.load_panel->update_SG_Current (sg_current);
+   if (editor.props_panel != nullptr)
+      editor.props_panel->update_SG_Current (sg_current);
    if (with_layout)
    {
       if (editor.curve_view != nullptr)
@@ -288,7 +288,7 @@ void TAVO_GUI_MAIN::take_morph_position (float position)
    shape_editor->shape_index = TAVO_SG_EDITOR_COMMON::shape_index_from_morph (sg_current);
    if (shape_editor->curve_view != nullptr)
       shape_editor->curve_view->reset_SG_SHAPE_SELECT ();
-   if (TAVO_SG_EDITOR_LOAD *browser = shape_editor->shape_browser)
+   if (TAVO_SG_EDITOR_LOAD *browser = shape_editor->load_panel)
    {
       for (TAVO_SHAPE_PREVIEW_CONTAINER *slot : browser->morphSlots)
          if (slot != nullptr)
@@ -299,8 +299,8 @@ void TAVO_GUI_MAIN::take_morph_position (float position)
          browser->morphRow->resized ();
       }
    }
-   if (shape_editor->tool_panel != nullptr)
-      shape_editor->tool_panel->reset_SG_SHAPE_SELECT ();
+   if (shape_editor->props_panel != nullptr)
+      shape_editor->props_panel->reset_SG_SHAPE_SELECT ();
 }
 
 void TAVO_GUI_MAIN::take_live_values (const SG_EDITOR_SGC_FOR_GUI_UPDATE &values)
@@ -341,7 +341,7 @@ void TAVO_GUI_MAIN::take_live_values (const SG_EDITOR_SGC_FOR_GUI_UPDATE &values
          break;
       }
    }
-   if (TAVO_SG_EDITOR_PROPS *panel = shape_editor->tool_panel)
+   if (TAVO_SG_EDITOR_PROPS *panel = shape_editor->props_panel)
       for (int i = 0; i < TAVO_SG_EDITOR_PROPS::NBR_KNOBS; ++i)
          if (panel->knobs [i] != nullptr)
             panel->knobs [i]->Update_Values_from_engine (values.control_values [i], values.connected_values [i]);
@@ -465,8 +465,8 @@ void TAVO_GUI_MAIN::COMMAND_execute_GUI_POST (std::vector <COMMAND_POST *> *reco
             take_morph_position (record->f1);
          break;
       case CMD_GUI_PENCIL_MODE_4:
-         if (sg_current != nullptr && shape_editor != nullptr && shape_editor->tool_panel != nullptr)
-            shape_editor->tool_panel->postCommandMessage (TOOL_PANEL_BLOCK_PENCIL);
+         if (sg_current != nullptr && shape_editor != nullptr && shape_editor->props_panel != nullptr)
+            shape_editor->props_panel->postCommandMessage (TOOL_PANEL_BLOCK_PENCIL);
          break;
       case CMD_GUI_SHAPE_SPEED:
          if (sg_current != nullptr && record->i1 >= 0 && size_t (record->i1) < sg_current->SG_LFO_SHAPE.size ())
@@ -488,8 +488,8 @@ void TAVO_GUI_MAIN::COMMAND_execute_GUI_POST (std::vector <COMMAND_POST *> *reco
          record->free_payload ();
          break;
       case CMD_GUI_CONTROL_LABEL:
-         if (shape_editor != nullptr && shape_editor->tool_panel != nullptr && record->text != nullptr)
-            shape_editor->tool_panel->show_help (TAVO_SG_EDITOR_PROPS::HELP_MORPH_READOUT, juce::String::fromUTF8 (record->text));
+         if (shape_editor != nullptr && shape_editor->props_panel != nullptr && record->text != nullptr)
+            shape_editor->props_panel->show_help (TAVO_SG_EDITOR_PROPS::HELP_MORPH_READOUT, juce::String::fromUTF8 (record->text));
          record->free_text ();
          break;
       case CMD_GUI_EDITOR_CLOSED:

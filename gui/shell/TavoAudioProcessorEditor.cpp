@@ -412,8 +412,8 @@ void TavoAudioProcessorEditor::COMMAND_send_and_get_All_POST ()
    if (TAVO_SG_EDITOR_COMMON *shapes = gui_main->shape_editor)
    {
       Collect_Records (shapes);
-      Collect_Records (shapes->tool_panel);
-      Collect_Records (shapes->shape_browser);
+      Collect_Records (shapes->props_panel);
+      Collect_Records (shapes->load_panel);
    }
    Collect_Records (gui_main->final_fx);
    if (TAVO_GUI_PRESET *bar = gui_main->preset_bar)
@@ -431,8 +431,8 @@ void TavoAudioProcessorEditor::Show_Thumbnails ()
    // The slots live in the browser while it is shown, else in the tool
    // panel; without that panel the records wait with the others nobody
    // handles.
-   TAVO_SG_EDITOR_LOAD *browser = shapes->browser_shown ? shapes->shape_browser : nullptr;
-   TAVO_SG_EDITOR_PROPS *panel = shapes->browser_shown ? nullptr : shapes->tool_panel;
+   TAVO_SG_EDITOR_LOAD *browser = shapes->browser_shown ? shapes->load_panel : nullptr;
+   TAVO_SG_EDITOR_PROPS *panel = shapes->browser_shown ? nullptr : shapes->props_panel;
    if (browser == nullptr && panel == nullptr)
       return;
    for (COMMAND_POST *record : *incoming_list)

@@ -125,8 +125,8 @@ protected:
       panel->SG_id [2] = g.data->ID_FX;
       panel->SG_id [3] = g.data->ID_SG;
       view ().update_SG_Current (&g);
-      panel->shape_browser->update_SG_Current (&g);
-      panel->tool_panel->update_SG_Current (&g);
+      panel->load_panel->update_SG_Current (&g);
+      panel->props_panel->update_SG_Current (&g);
       view ().Snapshot_for_Capture ();
    }
 
@@ -417,7 +417,7 @@ TEST_F (Shapes_Panel, ASecondSaveInTheSameSecondKeepsTheFirstSet)
    ASSERT_TRUE (panel->browser_dirty);
    panel->handleCommandMessage (5040);
    EXPECT_FALSE (panel->browser_dirty);
-   EXPECT_EQ (panel->shape_browser->setCount, 3);
+   EXPECT_EQ (panel->load_panel->setCount, 3);
 }
 
 TEST_F (Shapes_Panel, AColonInTheUserFolderStaysInThePath)

@@ -67,7 +67,7 @@ protected:
       editor->setBounds (0, 0, 1000, 600);
       view ().stopTimer ();
       panel ().stopTimer ();
-      editor->shape_browser->stopTimer ();
+      editor->load_panel->stopTimer ();
       fake.clock.ms = 100000;
       view ().last_tick_ms = fake.clock.ms;
       root.take_ids ();
@@ -83,7 +83,7 @@ protected:
    }
 
    View &view () { return *editor->curve_view; }
-   TAVO_SG_EDITOR_PROPS &panel () { return *editor->tool_panel; }
+   TAVO_SG_EDITOR_PROPS &panel () { return *editor->props_panel; }
 
    // Handles id as the panel does when a child posts it, then whatever
    // that posts in turn.
@@ -133,8 +133,8 @@ TEST_F (Shape_Editor, BuildsItsChildrenInOrderWithTheirParts)
    TAVO_SG_EDITOR_COMMON &e = *fresh;
    ASSERT_EQ (e.getNumChildComponents (), 3);
    EXPECT_EQ (e.getChildComponent (0), e.curve_view);
-   EXPECT_EQ (e.getChildComponent (1), e.tool_panel);
-   EXPECT_EQ (e.getChildComponent (2), e.shape_browser);
+   EXPECT_EQ (e.getChildComponent (1), e.props_panel);
+   EXPECT_EQ (e.getChildComponent (2), e.load_panel);
    EXPECT_EQ (e.getBounds (), Rect (0, 0, 600, 400));
    EXPECT_FLOAT_EQ (e.split_ratio, 0.75f);
    EXPECT_FALSE (e.browser_shown);
@@ -146,21 +146,21 @@ TEST_F (Shape_Editor, BuildsItsChildrenInOrderWithTheirParts)
    EXPECT_EQ (e.bezier, nullptr);
 
    EXPECT_EQ (e.curve_view->getTimerInterval (), 3);
-   EXPECT_EQ (e.tool_panel->getTimerInterval (), 10);
-   EXPECT_EQ (e.shape_browser->getTimerInterval (), 10);
+   EXPECT_EQ (e.props_panel->getTimerInterval (), 10);
+   EXPECT_EQ (e.load_panel->getTimerInterval (), 10);
    for (int k = 0; k < TAVO_SG_EDITOR_PROPS::NBR_BUTTONS; ++k)
-      EXPECT_EQ (e.tool_panel->buttons [k]->kind, k);
+      EXPECT_EQ (e.props_panel->buttons [k]->kind, k);
    for (int i = 0; i < TAVO_SG_EDITOR_PROPS::NBR_KNOBS; ++i)
-      EXPECT_NE (e.tool_panel->knobs [i], nullptr);
-   EXPECT_TRUE (e.tool_panel->help->text_only);
-   EXPECT_NE (e.tool_panel->draw_data, nullptr);
-   EXPECT_NE (e.tool_panel->draw_data, e.curve_view->draw_data);
+      EXPECT_NE (e.props_panel->knobs [i], nullptr);
+   EXPECT_TRUE (e.props_panel->help->text_only);
+   EXPECT_NE (e.props_panel->draw_data, nullptr);
+   EXPECT_NE (e.props_panel->draw_data, e.curve_view->draw_data);
    for (int i = 0; i < 3; ++i)
-      EXPECT_NE (e.tool_panel->thumbnails [i], nullptr);
-   EXPECT_EQ (e.tool_panel->thumbnails [3], nullptr);
+      EXPECT_NE (e.props_panel->thumbnails [i], nullptr);
+   EXPECT_EQ (e.props_panel->thumbnails [3], nullptr);
 
    e.set_bezier (&shape_test::table ());
-   for (fast_Bezier *t : { e.bezier, e.curve_view->bezier, e.tool_panel->bezier, e.shape_browser->bezier })
+   for (fast_Bezier *t : { e.bezier, e.curve_view->bezier, e.props_panel->bezier, e.load_panel->bezier })
       EXPECT_EQ (t, &shape_test::table ());
 }
 
@@ -186,12 +186,12 @@ TEST_F (Shape_Editor, LaysOutTheEditingPageAndTheBrowserPage)
    EXPECT_EQ (view ().getBounds (), Rect (0, 0, 750, 600));
    EXPECT_EQ (panel ().getBounds (), Rect (752, 0, 248, 576));
    EXPECT_TRUE (view ().isVisible () && panel ().isVisible ());
-   EXPECT_FALSE (editor->shape_browser->isVisible ());
+   EXPECT_FALSE (editor->load_panel->isVisible ());
 
    editor->browser_shown = true;
    editor->resized ();
-   EXPECT_EQ (editor->shape_browser->getBounds (), Rect (0, 0, 1000, 600));
-   EXPECT_TRUE (editor->shape_browser->isVisible () && editor->shape_browser->isEnabled ());
+   EXPECT_EQ (editor->load_panel->getBounds (), Rect (0, 0, 1000, 600));
+   EXPECT_TRUE (editor->load_panel->isVisible () && editor->load_panel->isEnabled ());
    EXPECT_FALSE (view ().isVisible () || panel ().isVisible ());
 
    // The ratio is the engine's, whatever the panel's shape.
@@ -390,7 +390,7 @@ TEST_F (Shape_Editor, TheBrowserPageLoadsItsFilesOnlyWhenDirty)
       holder.Save_Shape_to_Path (folder + name, 0);
    };
    write_file ("First.xml");
-   TAVO_SG_EDITOR_LOAD &browser = *editor->shape_browser;
+   TAVO_SG_EDITOR_LOAD &browser = *editor->load_panel;
 
    command (5040);
    EXPECT_TRUE (editor->browser_shown);
@@ -592,7 +592,7 @@ TEST_F (Shape_Editor, ClosingWithRecordsQueuedLeaksNothing)
    command (5040);
    panel ().___POST (true, 1024, false, 1, 2, 0, 7, 0.f, 0.f, 0.f, 0, 0, 0,
                      new TAVO_SHAPE_Store (view ().edited_shape), nullptr);
-   editor->shape_browser->___POST (true, 1025, false, 1, 2, 0, 7, 0.f, 0.f, 0.f, 0, 0, 0,
+   editor->load_panel->___POST (true, 1025, false, 1, 2, 0, 7, 0.f, 0.f, 0.f, 0, 0, 0,
                                    new TAVO_SHAPE_Store (view ().edited_shape), nullptr);
    EXPECT_EQ (editor->POST_list.size (), 2u);
    editor.reset ();
@@ -628,7 +628,7 @@ TEST (Shape_Editor_Root, OpensAppliesEachSplitAndCloses)
    send (523, 0.6f, generator (2).release ());
    EXPECT_EQ (editor.SG_current, root.sg_current);
    EXPECT_EQ (editor.curve_view->getWidth (), 600);
-   EXPECT_EQ (editor.tool_panel->getX (), 602);
+   EXPECT_EQ (editor.props_panel->getX (), 602);
 
    send (541, 0.f, nullptr);
    EXPECT_FALSE (editor.isVisible ());

@@ -442,7 +442,7 @@ TEST_F (Dispatch_Fixture, AMorphPositionSelectsTheNearestShapeInTheCurveViewAndT
    EXPECT_EQ (view.shape_index, 2);
    EXPECT_EQ (root->shape_editor->shape_index, 2);
    EXPECT_FLOAT_EQ (view.edited_shape->segments [0]->Y1, 0.3f);
-   EXPECT_FLOAT_EQ (root->shape_editor->tool_panel->knobs [TAVO_SG_EDITOR_PROPS::MORPH_KNOB]->inValue, 2.f / 3.f);
+   EXPECT_FLOAT_EQ (root->shape_editor->props_panel->knobs [TAVO_SG_EDITOR_PROPS::MORPH_KNOB]->inValue, 2.f / 3.f);
    EXPECT_FALSE (records.back ()->pending);
 }
 
@@ -465,7 +465,7 @@ TEST_F (Dispatch_Fixture, AFlashLightsEveryPointOfTheEditedShape)
 TEST_F (Dispatch_Fixture, LiveValuesReachTheCurveViewByModeAndTheKnobsUnlessHeld)
 {
    TAVO_SG_EDITOR_CURVE_GL &view = *root->shape_editor->curve_view;
-   TAVO_SG_EDITOR_PROPS &panel = *root->shape_editor->tool_panel;
+   TAVO_SG_EDITOR_PROPS &panel = *root->shape_editor->props_panel;
    SG_DATA &d = *root->sg_current->data;
    const auto live = [&] (float p1, float p2, float p3, bool playing)
    {

@@ -179,7 +179,7 @@ TEST_F (Root_Fixture, TheOpeningVeilHoldsThreeSecondsAndFadesByATimedFall)
    EXPECT_FLOAT_EQ (surface_veil (), 0.f);
    EXPECT_FLOAT_EQ (root->preset_bar->cover, 0.f);
    EXPECT_FLOAT_EQ (root->shape_editor->curve_view->cover.load (), 0.f);
-   EXPECT_FLOAT_EQ (root->shape_editor->tool_panel->veil_level, 0.f);
+   EXPECT_FLOAT_EQ (root->shape_editor->props_panel->veil_level, 0.f);
 }
 
 TEST_F (Root_Fixture, AfterTheEnginesAnswerTheVeilIsGoneInAThirdOfASecond)

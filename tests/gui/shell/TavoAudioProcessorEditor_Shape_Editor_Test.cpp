@@ -112,7 +112,7 @@ TEST_F (Shape_Editor_In_Editor, ADragInTheCurveViewReachesTheEngineAndTheMorphSl
    EXPECT_EQ (panel.SG_id [3], d.ID_SG);
    ASSERT_EQ (panel.SG_current->SG_LFO_SHAPE.size (), 2u);
    // The morph slots fill from the engine's previews.
-   ASSERT_TRUE (run_until ([&] { return panel.tool_panel->thumbnails [0] != nullptr; }));
+   ASSERT_TRUE (run_until ([&] { return panel.props_panel->thumbnails [0] != nullptr; }));
 
    // The scripted drag: the peak at (0.25, 0.8) down to 0.5.
    TAVO_SG_EDITOR_CURVE_GL &view = *panel.curve_view;
@@ -143,17 +143,17 @@ TEST_F (Shape_Editor_In_Editor, ADragInTheCurveViewReachesTheEngineAndTheMorphSl
    ASSERT_TRUE (run_until ([&] { return std::fabs (value_at (*g.SG_LFO_SHAPE [0], 0.25f) - dragged) < 1e-4f; }));
    ASSERT_TRUE (run_until ([&]
    {
-      const TAVO_SHAPE_PREVIEW_CONTAINER *slot = panel.tool_panel->thumbnails [0];
+      const TAVO_SHAPE_PREVIEW_CONTAINER *slot = panel.props_panel->thumbnails [0];
       return slot != nullptr && std::fabs (value_at (*slot->shape, 0.25f) - dragged) < 1e-4f;
    }));
    // What the slot draws: the peak is now the dragged point.
-   const TAVO_SHAPE_PREVIEW_CONTAINER &slot = *panel.tool_panel->thumbnails [0];
+   const TAVO_SHAPE_PREVIEW_CONTAINER &slot = *panel.props_panel->thumbnails [0];
    ASSERT_GT (slot.pixelCount, 1);
    EXPECT_NEAR (*std::max_element (slot.pixels, slot.pixels + slot.pixelCount), dragged, 1e-3f);
    EXPECT_NEAR (value_at (*main.sg_current->SG_LFO_SHAPE [0], 0.25f), dragged, 1e-4f);
    // The other slot keeps its own curve.
-   ASSERT_NE (panel.tool_panel->thumbnails [1], nullptr);
-   EXPECT_NEAR (value_at (*panel.tool_panel->thumbnails [1]->shape, 0.25f), 0.5f, 1e-4f);
+   ASSERT_NE (panel.props_panel->thumbnails [1], nullptr);
+   EXPECT_NEAR (value_at (*panel.props_panel->thumbnails [1]->shape, 0.25f), 0.5f, 1e-4f);
 }
 
 } // namespace

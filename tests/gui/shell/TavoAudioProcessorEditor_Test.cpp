@@ -184,7 +184,7 @@ TEST_F (Editor_Fixture, PreferencesReachTheSwitchesAndTheSurface)
    TAVO_GUI_MAIN &root = *editor->gui_main;
    for (int i = 0; i < VELQ_PREFERENCE_COUNT; ++i)
       EXPECT_EQ (root.preset_bar->settings_page->switches [i]->state_on, expected [i]) << i;
-   EXPECT_FALSE (root.shape_editor->tool_panel->escape_closes);
+   EXPECT_FALSE (root.shape_editor->props_panel->escape_closes);
    EXPECT_TRUE (root.shape_editor->curve_view->click_overlay);
    EXPECT_FALSE (root.final_fx->show_animation);
    EXPECT_TRUE (root.final_fx->show_flux);
@@ -357,7 +357,7 @@ TEST_F (Editor_Fixture, ThumbnailRecordsFillAndEmptyTheToolPanelsSlots)
 {
    auto editor = open_editor ();
    editor->timerCallback ();
-   TAVO_SG_EDITOR_PROPS &panel = *editor->gui_main->shape_editor->tool_panel;
+   TAVO_SG_EDITOR_PROPS &panel = *editor->gui_main->shape_editor->props_panel;
    POST_COMMAND engine_side;
    for (int slot : { 0, -1, 10 })
       engine_side.___POST (false, CMD_GUI_SHAPE_PREVIEW, false, 1, 2, 3, 4, 0.f, 0.f, 0.f, slot, 0, 0,
@@ -389,8 +389,8 @@ TEST_F (Editor_Fixture, ThumbnailRecordsGoToTheBrowsersSlotsWhileItIsShown)
    auto editor = open_editor ();
    editor->timerCallback ();
    TAVO_SG_EDITOR_COMMON &shapes = *editor->gui_main->shape_editor;
-   TAVO_SG_EDITOR_LOAD &browser = *shapes.shape_browser;
-   TAVO_SHAPE_PREVIEW_CONTAINER *const panel_slot = shapes.tool_panel->thumbnails [0];
+   TAVO_SG_EDITOR_LOAD &browser = *shapes.load_panel;
+   TAVO_SHAPE_PREVIEW_CONTAINER *const panel_slot = shapes.props_panel->thumbnails [0];
    shapes.browser_shown = true;
    auto &incoming = *editor->incoming_list;
    POST_COMMAND engine_side;
@@ -429,7 +429,7 @@ TEST_F (Editor_Fixture, ThumbnailRecordsGoToTheBrowsersSlotsWhileItIsShown)
    EXPECT_FLOAT_EQ (made->flash, 1.f);
    for (int i = 1; i < TAVO_SG_EDITOR_LOAD::MORPH_SLOTS; ++i)
       EXPECT_EQ (browser.morphSlots [i], nullptr) << i;
-   EXPECT_EQ (shapes.tool_panel->thumbnails [0], panel_slot);
+   EXPECT_EQ (shapes.props_panel->thumbnails [0], panel_slot);
    for (const COMMAND_POST *r : incoming)
    {
       EXPECT_FALSE (r->pending);
