@@ -48,7 +48,7 @@ int TAVO_SG_EDITOR_COMMON::shape_index_from_morph (const SG *sg)
 {
    if (sg == nullptr || sg->data == nullptr)
       return 0;
-   return SG_get_Shape_Index (sg->data->SGC_GUI_CURRENT_IN [4], int (sg->SG_LFO_SHAPE.size ()));
+   return SG_get_Shape_Index (sg->data->SGC_GUI_CURRENT_IN [SGC_MORPH], int (sg->SG_LFO_SHAPE.size ()));
 }
 
 void TAVO_SG_EDITOR_COMMON::resized ()

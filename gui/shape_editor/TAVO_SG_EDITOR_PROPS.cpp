@@ -1,6 +1,7 @@
 #include "gui/shape_editor/TAVO_SG_EDITOR_PROPS.h"
 
 #include "core/COMMAND_POST.h"
+#include "core/SG_Shape_Index.h"
 #include "gui/shape_editor/TAVO_SHAPE_PREVIEW_CONTAINER.h"
 #include "gui/shape_editor/TAVO_SHAPE_PREVIEW_CONTAINER_RATE.h"
 #include "gui/widgets/Parent_Command.h"
@@ -268,14 +269,7 @@ int TAVO_SG_EDITOR_PROPS::current_shape_index () const
 {
    if (SG_current == nullptr || SG_current->data == nullptr)
       return 0;
-   const int n = int (SG_current->SG_LFO_SHAPE.size ());
-   const float p = SG_current->data->SGC_GUI_CURRENT_IN [SGC_MORPH];
-   if (n <= 1 || ! (p > 0.f))
-      return 0;
-   if (p >= 1.f)
-      return n - 1;
-   const int i = int (std::floor ((p + 0.5f / float (n - 1)) * float (n - 1)));
-   return std::clamp (i, 0, n - 1);
+   return SG_get_Shape_Index (SG_current->data->SGC_GUI_CURRENT_IN [SGC_MORPH], int (SG_current->SG_LFO_SHAPE.size ()));
 }
 
 int TAVO_SG_EDITOR_PROPS::grid_coarser (int c, bool shift)
