@@ -23,8 +23,9 @@ juce::Image draw_mark ()
       chevrons.lineTo (left + 0.4f, 0.8f);
       chevrons.lineTo (left + 0.8f, tops [k]);
    }
-   g.strokePath (chevrons, juce::PathStrokeType (stroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
-                 juce::AffineTransform::scale (h));
+   // The stroke's width counts after the transform.
+   chevrons.applyTransform (juce::AffineTransform::scale (h));
+   g.strokePath (chevrons, juce::PathStrokeType (stroke * h, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
    // A thin bar under the three.
    g.fillRoundedRectangle (0.1f * h, 0.91f * h, 2.7f * h, 0.045f * h, 0.02f * h);
    return image;
