@@ -24,3 +24,8 @@ void System_Keys_Pointer::set_cursor (juce::Component &component, juce::MouseCur
 {
    component.setMouseCursor (juce::MouseCursor (cursor));
 }
+
+void System_Keys_Pointer::set_image_cursor (juce::Component &component, const juce::Image &image, juce::Point <int> hot_spot)
+{
+   component.setMouseCursor (juce::MouseCursor (image, hot_spot.x, hot_spot.y));
+}

@@ -18,6 +18,8 @@ public:
    // Moves the system pointer, in screen coordinates.
    virtual void warp_pointer (juce::Point <int> screen_position) = 0;
    virtual void set_cursor (juce::Component &component, juce::MouseCursor::StandardCursorType cursor) = 0;
+   // A cursor drawn by the editor, with its hot spot in image pixels.
+   virtual void set_image_cursor (juce::Component &component, const juce::Image &image, juce::Point <int> hot_spot) = 0;
 };
 
 class System_Keys_Pointer : public Keys_Pointer
@@ -28,4 +30,5 @@ public:
    void set_unbounded_movement (juce::MouseInputSource source, bool on) override;
    void warp_pointer (juce::Point <int> screen_position) override;
    void set_cursor (juce::Component &component, juce::MouseCursor::StandardCursorType cursor) override;
+   void set_image_cursor (juce::Component &component, const juce::Image &image, juce::Point <int> hot_spot) override;
 };

@@ -88,6 +88,8 @@ public:
    // The grid ladder, one step; shift: steps of 1.
    static int grid_coarser (int c, bool shift);
    static int grid_finer (int c, bool shift);
+   // Rate fields follow the block-mode flag, except one being edited.
+   void apply_rate_field (TAVO_SHAPE_PREVIEW_CONTAINER &slot);
 
    int32_t SG_id [4] = { -1, -1, -1, -1 };
    SG *SG_current = nullptr;       // not owned
@@ -129,8 +131,6 @@ private:
    void tool_help ();
    int row_count () const;
    void delete_thumbnails ();
-   // Rate fields follow the block-mode flag, except one being edited.
-   void apply_rate_field (TAVO_SHAPE_PREVIEW_CONTAINER &slot);
 
    Editor_Platform platform;
 

@@ -194,11 +194,11 @@ void TAVO_GUI_MAIN::open_shape_editor (COMMAND_POST &record, bool with_layout)
    if (shape_editor == nullptr)
       return;
    TAVO_SG_EDITOR_COMMON &editor = *shape_editor;
-   editor.sg_current = sg_current;
-   editor.ID_RK = record.a;
-   editor.ID_LV = record.b;
-   editor.ID_FX = record.c;
-   editor.ID_SG = record.d;
+   editor.SG_current = sg_current;
+   editor.SG_id [0] = record.a;
+   editor.SG_id [1] = record.b;
+   editor.SG_id [2] = record.c;
+   editor.SG_id [3] = record.d;
    if (editor.curve_view != nullptr)
       editor.curve_view->update_SG_Current (sg_current);
    if (editor.shape_browser != nullptr)
@@ -207,7 +207,7 @@ void TAVO_GUI_MAIN::open_shape_editor (COMMAND_POST &record, bool with_layout)
       editor.tool_panel->update_SG_Current (sg_current);
    if (with_layout)
    {
-      editor.screen_division = record.f1;
+      editor.split_ratio = record.f1;
       editor.resized ();
    }
    if (! editor.isVisible ())

@@ -83,18 +83,27 @@ struct Style
    std::vector <std::pair <int, uint32_t>> colours;
 };
 
-// Colours 7 and 8 are the name and value texts of the overlay.
+// Knobs: a pointer line (12, 13: its ends, 14: its width; colour 4) and a
+// ring of ten ticks (32; colour 9). Colours 7 and 8 of knobs and buttons
+// are the overlay's name and value texts.
 const Style KNOB_STYLE {
-   { { 0, 0.5 }, { 1, 0.2 }, { 8, 0.3 }, { 10, 0.6 }, { 33, 0.5 }, { 34, 0.2 }, { 35, 0.3 }, { 52, 1.0 }, { 53, 0.341 } },
-   { { 1, 0xFF3A3F47 }, { 2, 0xFFB8BEC6 }, { 3, 0xFF24272C }, { 7, 0xC8B8BEC6 }, { 8, 0xFFD8DDE3 }, { 9, 0xFF8A9099 } }
+   { { 0, 0.5 }, { 1, 0.2 }, { 8, 0.3 }, { 10, 0.0 }, { 12, 0.3 }, { 13, 1.0 }, { 14, 0.4 }, { 32, 0.1 }, { 33, 0.5 },
+     { 34, 0.2 }, { 35, 0.3 }, { 52, 1.0 }, { 53, 0.341 } },
+   { { 1, 0xFF3A3F47 }, { 2, 0xFFB8BEC6 }, { 3, 0xFF24272C }, { 4, 0xFFE6EAF0 }, { 7, 0xC8B8BEC6 }, { 8, 0xFFD8DDE3 },
+     { 9, 0xFF8A9099 } }
 };
+// Buttons: a lit button glows in colours 1 and 5.
 const Style BUTTON_STYLE {
-   { { 6, 0.3 }, { 7, 0.5 }, { 14, 0.1 } },
-   { { 0, 0xFF2D3035 }, { 7, 0xC8B8BEC6 } }
+   { { 1, 0.5 }, { 6, 0.3 }, { 7, 0.5 }, { 14, 0.1 } },
+   { { 0, 0xFF2D3035 }, { 1, 0xFF9FD8FF }, { 5, 0xFF2A7FBF }, { 7, 0xC8B8BEC6 } }
 };
+// Band views: frame (0), grid (6; colours 1, 2), the curve's line and the
+// area under it (colours 4, 3), the cross lines (colour 6) and a level bar
+// at the right (12 to 15; colour 5).
 const Style DISPLAY_STYLE {
-   { { 0, 1.0 }, { 1, 0.05 }, { 23, 0.3 }, { 27, 0.2 } },
-   { { 0, 0xFF0D0D0D }, { 1, 0xFF1B1E22 }, { 2, 0xFF2D3035 } }
+   { { 0, 1.0 }, { 1, 0.05 }, { 6, 1.0 }, { 12, 0.6 }, { 14, 0.04 }, { 15, 0.8 }, { 23, 0.3 }, { 26, 0.3 }, { 27, 0.2 } },
+   { { 0, 0xFF3A3F47 }, { 1, 0xFF1B1E22 }, { 2, 0xFF2D3035 }, { 3, 0x402A7FBF }, { 4, 0xFF7FD4FF }, { 5, 0xFF4FC3F7 },
+     { 6, 0xFF5A6068 } }
 };
 const Style BACK_STYLE {
    { { 0, 0.3 }, { 1, 0.5 }, { 2, 0.5 }, { 3, 0.25 } },

@@ -290,14 +290,14 @@ TEST_F (Dispatch_Fixture, GeneratorRecordsOpenTheShapeEditorOnceAndReplaceItsGen
    EXPECT_TRUE (root->shape_editor->isVisible ());
    EXPECT_FALSE (root->final_fx->isVisible ());
    EXPECT_FALSE (root->preset_bar->isVisible ());
-   EXPECT_EQ (root->shape_editor->ID_SG, 3);
-   EXPECT_FLOAT_EQ (root->shape_editor->screen_division, 0.6f);
+   EXPECT_EQ (root->shape_editor->SG_id [3], 3);
+   EXPECT_FLOAT_EQ (root->shape_editor->split_ratio, 0.6f);
    SG *const kept = root->sg_current;
    COMMAND_POST &again = post (524, 0.f, 0.f, 0, 0, new SG ());
    dispatch ();
    EXPECT_FALSE (again.pending);
    EXPECT_NE (root->sg_current, kept);
-   EXPECT_EQ (root->shape_editor->sg_current, root->sg_current);
+   EXPECT_EQ (root->shape_editor->SG_current, root->sg_current);
    EXPECT_TRUE (root->shape_editor->isVisible ());
    post (541);
    dispatch ();

@@ -45,15 +45,25 @@ public:
    void set_unbounded_movement (juce::MouseInputSource, bool on) override { unbounded.push_back (on); }
    void warp_pointer (juce::Point <int> screen_position) override { warps.push_back (screen_position); }
    void set_cursor (juce::Component &component, juce::MouseCursor::StandardCursorType cursor) override;
+   void set_image_cursor (juce::Component &component, const juce::Image &image, juce::Point <int> hot_spot) override;
 
-   // The cursor last set on the component; NormalCursor when none was.
+   // The cursor last set on the component; NormalCursor when none was or
+   // when the last one was an image.
    juce::MouseCursor::StandardCursorType cursor_of (const juce::Component &component) const;
+   // The image cursor last set on the component, when it was the last.
+   struct Image_Cursor
+   {
+      juce::Image image;
+      juce::Point <int> hot_spot;
+   };
+   const Image_Cursor *image_cursor_of (const juce::Component &component) const;
 
    juce::ModifierKeys modifiers;
    juce::Array <int> keys_down;
    std::vector <bool> unbounded;
    std::vector <juce::Point <int>> warps;
    std::map <const juce::Component *, juce::MouseCursor::StandardCursorType> cursors;
+   std::map <const juce::Component *, Image_Cursor> image_cursors;
 };
 
 // Keeps the requested family, so that what a test records names what the
