@@ -146,6 +146,17 @@ void Engine_FX_Chain::OPENGL_Send_FFX_Data ()
    {
       return;
    }
+   // Labels still waiting name places in the list this one replaces. A new
+   // label for the same control would update such a record, which the
+   // editor takes before the new list, and the text would go with the old
+   // one: they are withdrawn, and the labels follow the list anew.
+   for (COMMAND_POST *r : POST_list)
+   {
+      if (r->pending && r->code == CMD_GUI_VALUE_LABEL)
+      {
+         r->pending = false;
+      }
+   }
    auto *elements = new std::vector <FFX_Element *> ();
    elements->reserve (MASTER_SG_CHAIN.size ());
    for (SG *copy : MASTER_SG_CHAIN)

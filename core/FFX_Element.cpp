@@ -1,5 +1,6 @@
 #include "core/FFX_Element.h"
 
+#include "fstb/txt/utf8/fnc.h"
 #include "modulation/TAVO_SHAPE_Store.h"
 
 #include <cstring>
@@ -15,10 +16,20 @@ FFX_Element::~FFX_Element ()
    delete FFX_CURVE;
 }
 
+juce::String FFX_Element::text_of (const char (&text) [TEXT_SIZE])
+{
+   char terminated [TEXT_SIZE + 1];
+   std::memcpy (terminated, text, TEXT_SIZE);
+   terminated [TEXT_SIZE] = '\0';
+   // The framework takes only valid UTF-8.
+   char whole [TEXT_SIZE + 1];
+   fstb::txt::utf8::strncpy_0 (whole, terminated, sizeof (whole));
+   return juce::String::fromUTF8 (whole);
+}
+
 juce::String FFX_Element::name () const
 {
-   // The engine writes a terminated name; the bound guards a record filled elsewhere.
-   return juce::String::fromUTF8 (FFX_NAME, int (::strnlen (FFX_NAME, sizeof (FFX_NAME))));
+   return text_of (FFX_NAME);
 }
 
 juce::String FFX_Element::get_help_text () const

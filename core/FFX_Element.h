@@ -122,6 +122,11 @@ struct FFX_Element
    bool FFX_HOST_PLAYING = false;
    TAVO_SHAPE_Store *FFX_CURVE = nullptr;
 
+   // A text field read within its bytes: a field that another writer filled
+   // may lack its terminating zero or end inside a character, which is
+   // dropped, as is anything from the first invalid byte on.
+   static juce::String text_of (const char (&text) [TEXT_SIZE]);
+
    // The markers of FFX_NAME.
    // The text after the last "::"; empty when the name has none.
    juce::String get_help_text () const;

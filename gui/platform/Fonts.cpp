@@ -1,5 +1,8 @@
 #include "gui/platform/Fonts.h"
 
+#include <algorithm>
+#include <cmath>
+
 #define VELQ_FONT_FAMILIES \
    "Arial", "Arial Black", "Comic Sans MS", "Courier New", "Georgia", "Impact", \
    "Lucida Console", "Lucida Sans Unicode", "Palatino Linotype", "Tahoma", "Times New Roman", "Trebuchet MS", \
@@ -14,6 +17,22 @@ const char *const TAVO_all_fonts [TAVO_ALL_FONTS_COUNT] = {
 #undef VELQ_FONT_FAMILIES
 
 const char *const TAVO_all_font_style [3] = { "Regular", "Italic", "Bold" };
+
+int TAVO_font_index (float value)
+{
+   if (value >= 1.f)
+      return TAVO_ALL_FONTS_COUNT - 1;
+   if (! (value > 0.f))
+      return 0;
+   const int i = int (std::floor ((value + 0.009433962f) * float (TAVO_ALL_FONTS_COUNT - 1)));
+   return std::clamp (i, 0, TAVO_ALL_FONTS_COUNT - 1);
+}
+
+juce::Font Fonts::table_font (float value, float height)
+{
+   const int i = TAVO_font_index (value);
+   return font (TAVO_all_fonts [i], height, TAVO_all_font_style [i / FONT_FAMILY_COUNT]);
+}
 
 juce::Font Fonts::font (const juce::String &requested, float height, const juce::String &style)
 {

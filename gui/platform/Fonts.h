@@ -14,6 +14,10 @@ constexpr int TAVO_ALL_FONTS_COUNT = 3 * FONT_FAMILY_COUNT;
 extern const char *const TAVO_all_fonts [TAVO_ALL_FONTS_COUNT];
 extern const char *const TAVO_all_font_style [3];
 
+// The table entry a design's font value (nominally 0 .. 1) selects; a value
+// that is not a number selects entry 0.
+int TAVO_font_index (float value);
+
 // Fonts by requested family name. A system may lack the family: the font
 // shown is an installed one that stands for it.
 class Fonts
@@ -27,6 +31,9 @@ public:
    // The requested family at that height, plain style flags, then given the
    // typeface style ("Regular", "Italic", "Bold").
    juce::Font font (const juce::String &requested, float height, const juce::String &style);
+
+   // The family and style of the table entry the font value selects.
+   juce::Font table_font (float value, float height);
 };
 
 // The requested family when it is installed, else a similar installed one

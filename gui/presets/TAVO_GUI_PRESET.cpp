@@ -127,9 +127,9 @@ void TAVO_GUI_PRESET::paint (juce::Graphics &g)
    int alpha = logo_hovered ? 0xc6 : 0x80;
    if (logo_flicker_time > 0.f)
       alpha = juce::roundToInt (255.f * std::min (1.f, 0.4f + 0.6f * logo_flicker_level));
-   draw_VELQ_logo (g, juce::Rectangle <int> (juce::roundToInt (-0.022f * W), juce::roundToInt (0.22f * H),
-                                            juce::roundToInt (0.15f * W), juce::roundToInt (0.56f * H)).toFloat (),
-                   float (alpha) / 255.f);
+   VELQ_Logo::fill (g, juce::Rectangle <int> (juce::roundToInt (-0.022f * W), juce::roundToInt (0.22f * H),
+                                             juce::roundToInt (0.15f * W), juce::roundToInt (0.56f * H)).toFloat (),
+                    float (alpha) / 255.f);
 }
 
 void TAVO_GUI_PRESET::paint_badge (juce::Graphics &g, float H)

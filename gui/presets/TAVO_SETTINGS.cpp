@@ -35,11 +35,31 @@ const Switch_Place SWITCH_PLACES [VELQ_PREFERENCE_COUNT] = {
    { "Mouse Hide",         0.405f, 0.3f,  0.17f, 0.4f, true }
 };
 
+// By preference index.
+const char *const HELP_TEXTS [VELQ_PREFERENCE_COUNT] = {
+   "Enable this option to use\nESCAPE Key to exit Editor.",
+   "Enable this option to have openGL animation faster",
+   "Enable this option to use MIDI Note\ninput from your host routing.",
+   "Enable this option to make appear circle when mouse click\nin editor for screen recording purposes (ie. OBS screen capture)",
+   "Enable this option to let MIDI go thru (usefull in some host)",
+   "Enable this option to enable/disable extra animation\n\n(On some PC with Intel Graphic Chipsets, extra animation can cause memory problem.)",
+   "Enable this option to enable/disable Influx Animation\n\n(On some PC with Intel Graphic Chipsets, extra animation can cause memory problem.)",
+   "Enables MouseWheel control for knobs.",
+   "Enable/Disable Latency compensation for Matrix Gate best detection. Changing will need a restart of the plugin.",
+   "Enable/Disable Waveform graphic update.",
+   "Hide Mouse Cursor while knob move.\n\n(CAUTION : can cause problems on some Windows 10 versions.)"
+};
+
 } // namespace
 
 bool TAVO_SETTINGS::is_shown (int index)
 {
    return _is_VELQ_Preference_index (index) && SWITCH_PLACES [index].shown;
+}
+
+juce::String TAVO_SETTINGS::help_text (int index)
+{
+   return _is_VELQ_Preference_index (index) ? juce::String (HELP_TEXTS [index]) : juce::String ();
 }
 
 TAVO_SETTINGS::TAVO_SETTINGS (const Editor_Platform &platform_)

@@ -37,6 +37,9 @@ public:
 
    // Whether preference i has a switch on the page.
    static bool is_shown (int index);
+   // What preference i does, shown on the main surface while its switch is
+   // hovered; empty for any other index.
+   static juce::String help_text (int index);
 
    // 0 .. 1.
    float opening = 0.f;

@@ -52,6 +52,11 @@ public:
 
    void resized () override;
    void timerCallback () override;
+   // The 2D overlay over the OpenGL frame: the controls' labels, captions,
+   // markers and badges, the front layer, then the surface-wide notice,
+   // veil, drop hints and preference help. Nothing without a size, while a
+   // relayout is pending or without elements.
+   void paint (juce::Graphics &g) override;
 
    // Sets the host parameter element index drives, by change mode: 0 set,
    // 1 begin a gesture and set, 2 end the gesture, 3 one complete change.

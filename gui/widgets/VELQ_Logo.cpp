@@ -6,6 +6,9 @@ namespace
 // The mark's own box; the letters sit centred in it.
 const juce::Rectangle <float> LOGO_BOX (0.f, 0.f, 300.f, 100.f);
 
+// 'VELQ'
+constexpr juce::int64 CACHE_KEY = 0x56454c51;
+
 juce::Path logo_outline ()
 {
    juce::Path strokes;
@@ -38,14 +41,36 @@ juce::Path logo_outline ()
    return outline;
 }
 
+juce::AffineTransform fit_into (juce::Rectangle <float> area)
+{
+   return juce::RectanglePlacement (juce::RectanglePlacement::centred).getTransformToFit (LOGO_BOX, area);
+}
+
 } // namespace
 
-void draw_VELQ_logo (juce::Graphics &g, juce::Rectangle <float> area, float alpha)
+void VELQ_Logo::fill (juce::Graphics &g, juce::Rectangle <float> area, float alpha)
 {
    if (area.isEmpty () || alpha <= 0.f)
       return;
-   const juce::AffineTransform fit = juce::RectanglePlacement (juce::RectanglePlacement::centred)
-                                        .getTransformToFit (LOGO_BOX, area);
    g.setColour (juce::Colours::white.withAlpha (juce::jmin (alpha, 1.f)));
-   g.fillPath (logo_outline (), fit);
+   g.fillPath (logo_outline (), fit_into (area));
+}
+
+juce::Image VELQ_Logo::image ()
+{
+   juce::Image image = juce::ImageCache::getFromHashCode (CACHE_KEY);
+   if (image.isNull ())
+   {
+      image = juce::Image (juce::Image::ARGB, WIDTH, HEIGHT, true);
+      juce::Graphics g (image);
+      g.setColour (juce::Colours::white);
+      g.fillPath (logo_outline (), fit_into ({ 0.f, 0.f, float (WIDTH), float (HEIGHT) }));
+      juce::ImageCache::addImageToCache (image, CACHE_KEY);
+   }
+   return image;
+}
+
+void VELQ_Logo::draw (juce::Graphics &g, juce::Rectangle <int> area, juce::RectanglePlacement placement)
+{
+   g.drawImageWithin (image (), area.getX (), area.getY (), area.getWidth (), area.getHeight (), placement, true);
 }

@@ -269,6 +269,30 @@ TEST (Engine_FX_Chain_Feed, ViewMode2SendsTheMarkedLabels)
    }
 }
 
+// A second list before the editor took the first: the label must reach the
+// editor after the list it belongs to, not be merged into the earlier one.
+TEST (Engine_FX_Chain_Feed, LabelsFollowTheNewestList)
+{
+   Root_Ptr root = make_root ();
+   master_control (*root, 0, 0, SG_MODE_FLW);
+   SG *marked = master_control (*root, 1, 0, SG_MODE_FLW);
+   std::strcpy (marked->data->SG_FINAL_LABEL, "*Gain");
+   root->MASTER_show_VELQ = 2;
+   root->resend_MASTER_VELQ_LOCK_WH_INFO ();
+   root->resend_MASTER_VELQ_LOCK_WH_INFO ();
+
+   std::vector <int> pending;
+   for (const COMMAND_POST *r : root->POST_list)
+   {
+      if (r->pending)
+      {
+         pending.push_back (r->code);
+      }
+   }
+   EXPECT_EQ (pending, (std::vector <int> { CMD_GUI_WINDOW_LOCK, CMD_GUI_SCENE, CMD_GUI_WINDOW_LOCK, CMD_GUI_SCENE,
+                                            CMD_GUI_VALUE_LABEL }));
+}
+
 TEST (Engine_FX_Chain_Feed, ValueLabelOfASynchronisedGeneratorUsesTheRateKind)
 {
    struct Case

@@ -205,3 +205,23 @@ TEST (FFX_Element, UnterminatedNameIsReadWithinItsField)
    EXPECT_EQ (e.get_short_name ().length (), FFX_Element::TEXT_SIZE);
    EXPECT_TRUE (e.get_help_text ().isEmpty ());
 }
+
+// Value texts cut at 127 bytes, or filled elsewhere with a stray byte: the
+// framework only ever gets whole, valid characters.
+TEST (FFX_Element, TextsLoseCutCharacters)
+{
+   FFX_Element e;
+   // 126 letters and the first byte of "é" (0xc3 0xa9): the cut character goes.
+   std::memset (e.FFX_LABEL_TEXT, 'b', sizeof (e.FFX_LABEL_TEXT));
+   e.FFX_LABEL_TEXT [126] = char (0xc3);
+   e.FFX_LABEL_TEXT [127] = '\0';
+   EXPECT_EQ (FFX_Element::text_of (e.FFX_LABEL_TEXT), juce::String::repeatedString ("b", 126));
+
+   // 127 letters and a lead byte with no room left.
+   e.FFX_LABEL_TEXT [126] = 'b';
+   e.FFX_LABEL_TEXT [127] = char (0xe2);
+   EXPECT_EQ (FFX_Element::text_of (e.FFX_LABEL_TEXT), juce::String::repeatedString ("b", 127));
+
+   std::strcpy (e.FFX_LABEL_HELD, "d\xc3\xa9j\xff-x");
+   EXPECT_EQ (FFX_Element::text_of (e.FFX_LABEL_HELD), juce::String::fromUTF8 ("d\xc3\xa9j"));
+}

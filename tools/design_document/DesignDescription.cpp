@@ -84,16 +84,18 @@ struct Style
 };
 
 // Knobs: a pointer line (12, 13: its ends, 14: its width; colour 4) and a
-// ring of ten ticks (32; colour 9).
+// ring of ten ticks (32; colour 9). Colours 7 and 8 of knobs and buttons
+// are the overlay's name and value texts.
 const Style KNOB_STYLE {
    { { 0, 0.5 }, { 1, 0.2 }, { 8, 0.3 }, { 10, 0.0 }, { 12, 0.3 }, { 13, 1.0 }, { 14, 0.4 }, { 32, 0.1 }, { 33, 0.5 },
      { 34, 0.2 }, { 35, 0.3 }, { 52, 1.0 }, { 53, 0.341 } },
-   { { 1, 0xFF3A3F47 }, { 2, 0xFFB8BEC6 }, { 3, 0xFF24272C }, { 4, 0xFFE6EAF0 }, { 9, 0xFF8A9099 } }
+   { { 1, 0xFF3A3F47 }, { 2, 0xFFB8BEC6 }, { 3, 0xFF24272C }, { 4, 0xFFE6EAF0 }, { 7, 0xC8B8BEC6 }, { 8, 0xFFD8DDE3 },
+     { 9, 0xFF8A9099 } }
 };
 // Buttons: a lit button glows in colours 1 and 5.
 const Style BUTTON_STYLE {
    { { 1, 0.5 }, { 6, 0.3 }, { 7, 0.5 }, { 14, 0.1 } },
-   { { 0, 0xFF2D3035 }, { 1, 0xFF9FD8FF }, { 5, 0xFF2A7FBF } }
+   { { 0, 0xFF2D3035 }, { 1, 0xFF9FD8FF }, { 5, 0xFF2A7FBF }, { 7, 0xC8B8BEC6 } }
 };
 // Band views: frame (0), grid (6; colours 1, 2), the curve's line and the
 // area under it (colours 4, 3), the cross lines (colour 6) and a level bar
@@ -144,6 +146,10 @@ struct Generator
    Rect knob = NO_RECT;      // MA to MD
    Rect master = NO_RECT;    // NA to ND
    bool label_box = false;   // NE to NL
+   // The overlay's name and value texts (NE to NG, NI to NK): centre
+   // offsets as the overlay reads them, and size value.
+   double name_x = 0.5, name_y = 0.5, name_size = 0.1;
+   double value_x = 0.5, value_y = 0.5, value_size = 0.1;
    double bar = 2.0;         // PG
    int grid = 16;            // PJ, PK
    int snap = 0;             // PL
@@ -195,9 +201,8 @@ Element to_element (const std::string &tag, const Generator &g)
       set_rect (e, master_keys, g.master);
    if (g.label_box)
    {
-      // Name under the control, value text above it.
-      e.set ("NE", fraction (0.5)).set ("NF", fraction (0.9)).set ("NG", fraction (0.12)).set ("NH", 0);
-      e.set ("NI", fraction (0.5)).set ("NJ", fraction (0.1)).set ("NK", fraction (0.1)).set ("NL", 0);
+      e.set ("NE", fraction (g.name_x)).set ("NF", fraction (g.name_y)).set ("NG", fraction (g.name_size)).set ("NH", 0);
+      e.set ("NI", fraction (g.value_x)).set ("NJ", fraction (g.value_y)).set ("NK", fraction (g.value_size)).set ("NL", 0);
    }
 
    e.set ("O", g.mode);
@@ -385,6 +390,9 @@ std::vector <Generator> structure_generators ()
 
    const double trigger_y = 0.80597;
    const double trigger_h = 0.11194;
+   // The triggers' names stand to their right.
+   for (int lv : { LV_NOISE_GATE, LV_CLEANING_GATE, LV_TRANSIENT_GATE })
+      s [lv].name_x = 0.53;
    make_host_control (s [LV_NOISE_GATE], "GATE", KIND_TRIGGER, 18, LOCK_SWITCH, Rect { 0.405, trigger_y, 0.025, trigger_h },
                       "NOISE GATE::Automatically sets thresholds just above minimum dynamics.");
    make_host_control (s [LV_CLEANING_GATE], "CLEAN", KIND_TRIGGER, 19, LOCK_SWITCH, Rect { 0.525, trigger_y, 0.025, trigger_h },
@@ -414,6 +422,11 @@ std::vector <Generator> structure_generators ()
                          Rect { 0.02 + 0.12 * b, 0.49254, 0.075, 0.29104 },
                          "*" + band + " Thr:WTSAL" + digit + "::" + help_gap + band + " Gate Threshold");
       threshold.unit = UNIT_LEVEL;
+      // Name at the top of the band's wave view, value at its bottom: the
+      // overlay moves a text by twice the offset from 0.5.
+      threshold.name_x = threshold.value_x = 0.51125;
+      threshold.name_y = 0.23097;
+      threshold.value_y = 0.40097;
 
       make_host_control (s [solo_level (b)], digit + " SOLO", KIND_SWITCH, 2 * b + 1, LOCK_SOLO,
                          Rect { 0.09 + 0.12 * b, 0.60448, 0.04, 0.08955 }, "SOLO::" + band + " Solo");

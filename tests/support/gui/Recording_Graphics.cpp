@@ -1,5 +1,6 @@
 #include "support/gui/Recording_Graphics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velq_test
@@ -138,7 +139,15 @@ void Recording_Graphics::drawLine (const juce::Line <float> &line)
 {
    const juce::Line <float> l (line.getStart ().transformedBy (_state.transform),
                                line.getEnd ().transformedBy (_state.transform));
-   record (Shape_Kind::line, juce::Rectangle <float> (l.getStart (), l.getEnd ()));
+   // A level or upright line has an empty box: it is cut to the clip by
+   // its edges, not by its area.
+   const juce::Rectangle <float> box (l.getStart (), l.getEnd ());
+   const float left = std::max (box.getX (), _state.clip.getX ());
+   const float right = std::min (box.getRight (), _state.clip.getRight ());
+   const float top = std::max (box.getY (), _state.clip.getY ());
+   const float bottom = std::min (box.getBottom (), _state.clip.getBottom ());
+   if (left <= right && top <= bottom)
+      shapes.push_back ({ Shape_Kind::line, colour (), { left, top, right - left, bottom - top }, {} });
 }
 
 juce::juce_wchar Recording_Graphics::character (int glyph)
