@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -138,10 +139,16 @@ void TAVO_Engine_Commands::GUI_Update_LFO_SHAPE (SG *sg, int index)
    }
    const TAVO_SHAPE_Store *shape = sg->SG_LFO_SHAPE [size_t (index)];
    const SG_DATA &d = *sg->data;
-   ___POST (false, CMD_GUI_SHAPE_PREVIEW, false, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, 0.f, 0.f, 0.f, index, 0, 0,
-            new TAVO_SHAPE_Store (shape), nullptr);
-   ___POST (false, CMD_GUI_EDITOR_SHAPE, false, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, 0.f, 0.f, 0.f, index, 0, 0,
-            new TAVO_SHAPE_Store (shape), nullptr);
+   // The copies go into the records' own room: a curve drag posts both
+   // every millisecond from the audio thread.
+   for (const int code : { CMD_GUI_SHAPE_PREVIEW, CMD_GUI_EDITOR_SHAPE })
+   {
+      if (COMMAND_POST *r = ___POST (false, code, false, d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, 0.f, 0.f, 0.f, index, 0,
+                                     0, nullptr, nullptr))
+      {
+         r->set_shape_copy (shape);
+      }
+   }
 }
 
 void TAVO_Engine_Commands::GUI_Update_reorder_shapes (SG *sg, const int *order, int count)

@@ -88,10 +88,19 @@ void TAVO_SHAPE_Store::copy_from_store (const TAVO_SHAPE_Store *source)
 {
    if (source == this)
       return;
-   clear_segments ();
-   segments.reserve (source->segments.size ());
-   for (const TAVO_SHAPE_SEGMENT_Store *seg : source->segments)
-      segments.push_back (new TAVO_SHAPE_SEGMENT_Store (*seg));
+   // The segments already here are reused: the engine overwrites a stored
+   // shape on the audio thread at every step of a curve drag.
+   const size_t n = source->segments.size ();
+   while (segments.size () > n)
+   {
+      delete segments.back ();
+      segments.pop_back ();
+   }
+   for (size_t k = 0; k < segments.size (); ++k)
+      *segments [k] = *source->segments [k];
+   segments.reserve (n);
+   for (size_t k = segments.size (); k < n; ++k)
+      segments.push_back (new TAVO_SHAPE_SEGMENT_Store (*source->segments [k]));
    LI = source->LI;
    ST = source->ST;
    SP = source->SP;

@@ -7,6 +7,7 @@
 #include "core/TAVO_HOST_PARAM.h"
 #include "core/VELQ_PREFERENCES.h"
 #include "modulation/SG.h"
+#include "modulation/TAVO_SHAPE_Store.h"
 #include "modulation/WTS_Structure.h"
 #include "support/AllocationCounter.h"
 #include "support/TempUserFolder.h"
@@ -428,6 +429,69 @@ TEST (TAVO_Engine_Block, TimedFeedAfter16Or100msOrTheShapeEditorEveryBlock)
       EXPECT_EQ (codes [CMD_GUI_MASTER_VALUE], 0) << k;
       EXPECT_EQ (codes [CMD_GUI_VALUE_LABEL], 0) << k;
    }
+}
+
+// A curve drag: with the shape editor open, each block handles one 1024
+// carrying the dragged curve, sends it back as 504 and 527, and allocates
+// nothing (it frees the record's payload, as a handler does).
+TEST (TAVO_Engine_Block, CurveDragBlocksAllocateNothing)
+{
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.editor.store (true);
+   p.TAVO_prepareToPlay (48000.0);
+   const SG &edited = *p.root_node->SG_CHAIN.front ();
+   const auto post = [&] (int code, TAVO_SHAPE_Store *payload)
+   {
+      auto *r = new COMMAND_POST;
+      r->sender = true;
+      r->code = code;
+      r->a = edited.data->ID_RK;
+      r->b = edited.data->ID_LV;
+      r->c = edited.data->ID_FX;
+      r->d = edited.data->ID_SG;
+      r->payload = payload;
+      p.inbound_list.push_back (r);
+   };
+   juce::AudioBuffer <float> b = stereo (512, 0.1f);
+   post (CMD_ENGINE_OPEN_EDITOR, nullptr);
+   p.run (b);
+   harvest (p);
+
+   constexpr int SEGMENTS = 16;
+   TAVO_SHAPE_Store curve;
+   size_t allocations = 0;
+   for (int k = 0; k < 20; ++k)
+   {
+      curve.clear_segments ();
+      for (int s = 0; s < SEGMENTS; ++s)
+         curve.add_segment (float (s) / SEGMENTS, 0.5f, 0.5f, 0.5f, float (s + 1) / SEGMENTS, 0.05f * float (k % 10));
+      COMMAND_POST_delete_list (p.inbound_list);
+      post (CMD_ENGINE_OVERWRITE_SHAPE_2, new TAVO_SHAPE_Store (&curve));
+      Processor_Stand_In::clock_ms += 11;
+      {
+         const velq_test::AllocationCounter counter;
+         p.run (b);
+         // The first drag steps may still grow what the engine keeps.
+         if (k >= 2)
+            allocations += counter.count ();
+      }
+      std::vector <COMMAND_POST *> out;
+      p.COMMAND_get_ENGINE_POST_to_GUI (&out);
+      int echoes = 0;
+      for (const COMMAND_POST *r : out)
+         if (r->code == CMD_GUI_SHAPE_PREVIEW || r->code == CMD_GUI_EDITOR_SHAPE)
+         {
+            ++echoes;
+            const auto *shape = static_cast <const TAVO_SHAPE_Store *> (r->payload);
+            ASSERT_NE (shape, nullptr);
+            ASSERT_EQ (shape->segments.size (), size_t (SEGMENTS));
+            EXPECT_EQ (shape->segments [SEGMENTS - 1]->Y2, 0.05f * float (k % 10)) << k;
+         }
+      EXPECT_EQ (echoes, 2) << k;
+      COMMAND_POST_delete_list (out);
+   }
+   EXPECT_EQ (allocations, 0u);
 }
 
 TEST (TAVO_Engine_Block, MidiNotesDriveTheNoteParameter)

@@ -171,6 +171,10 @@ TEST (TAVO_SHAPE_Store, ConversionsKeepTheSixValues)
    EXPECT_NE (copy.segments [0], store->segments [0]);
    expect_seg (seg_of (copy.segments [1]), seg_of (store->segments [1]), 0.f);
    EXPECT_EQ (copy.SP, 3.f);
+   // Copying a shorter shape over it leaves exactly that shape.
+   copy.copy_from_store (bad.get ());
+   ASSERT_EQ (copy.segments.size (), 1u);
+   expect_seg (seg_of (copy.segments [0]), seg_of (bad->segments [0]), 0.f);
 }
 
 TEST (TAVO_SHAPE_Short, DrawingCopies)
