@@ -19,7 +19,33 @@ constexpr int FULL_SIZE_CHARACTERS = 22;
 
 mylabel::mylabel () = default;
 
-mylabel::~mylabel () = default;
+mylabel::~mylabel ()
+{
+   juce::Desktop::getInstance ().removeGlobalMouseListener (&press_elsewhere);
+}
+
+void mylabel::begin_edit ()
+{
+   showEditor ();
+   if (! isBeingEdited ())
+      return;
+   exitModalState (0);
+   juce::Desktop::getInstance ().addGlobalMouseListener (&press_elsewhere);
+}
+
+void mylabel::editorAboutToBeHidden (juce::TextEditor *editor)
+{
+   juce::Desktop::getInstance ().removeGlobalMouseListener (&press_elsewhere);
+   juce::Label::editorAboutToBeHidden (editor);
+}
+
+void mylabel::Press_Elsewhere::mouseDown (const juce::MouseEvent &e)
+{
+   if (e.eventComponent == &label || label.isParentOf (e.eventComponent))
+      return;
+   if (juce::TextEditor *editor = label.getCurrentTextEditor ())
+      label.textEditorEscapeKeyPressed (*editor);
+}
 
 void mylabel::textEditorReturnKeyPressed (juce::TextEditor &editor)
 {
@@ -104,7 +130,7 @@ void TAVO_SG_SELECTOR::Set_Edit_Name_For_Save ()
    name_label->setAlwaysOnTop (true);
    name_label->setVisible (true);
    name_label->setText (name, juce::dontSendNotification);
-   name_label->showEditor ();
+   name_label->begin_edit ();
    repaint ();
 }
 

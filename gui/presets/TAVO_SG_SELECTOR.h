@@ -19,13 +19,31 @@ public:
    mylabel ();
    ~mylabel () override;
 
+   // Opens the text editor without the modal state a label takes for it:
+   // a host's VST wrapper that finds anything modal when it closes the
+   // editor keeps the editor and its window alive past the close, and
+   // deletes them later from the host's thread while the plug-in's
+   // message thread still paints them. A press anywhere else in the
+   // plug-in's windows discards the edit, as the modal state did.
+   void begin_edit ();
+
    // The editor's text at the last Return.
    juce::String return_text;
 
 protected:
    void textEditorReturnKeyPressed (juce::TextEditor &editor) override;
+   void editorAboutToBeHidden (juce::TextEditor *editor) override;
 
 private:
+   struct Press_Elsewhere : public juce::MouseListener
+   {
+      explicit Press_Elsewhere (mylabel &l) : label (l) {}
+      void mouseDown (const juce::MouseEvent &e) override;
+      mylabel &label;
+   };
+
+   Press_Elsewhere press_elsewhere { *this };
+
    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (mylabel)
 };
 

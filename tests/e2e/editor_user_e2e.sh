@@ -73,6 +73,17 @@ section choose | grep -q "^param_value: 0 ${raised:-x}" \
 # What the audio thread cost meanwhile: reported, not judged.
 grep '^measure: ' run.txt || true
 
+# The editor closed while a preset name is being typed, then the plug-in
+# unloaded: the editor goes with the close, and the unload does not crash.
+status=0
+"$host" "$plugin" --script "$(dirname "$script")/editor_close_naming.script" > naming.txt 2> naming.err || status=$?
+check "closing the editor while naming a preset, then unloading, ended with exit $status" \
+   '[ "$status" -eq 0 ] && grep -q "^script_steps: " naming.txt'
+# An editor kept past the close paints into the window the host destroyed
+# (bad window or drawable), every time; the crash comes only in some runs.
+check "the editor outlived its close and drew into the host's destroyed window" \
+   '! sed -n "/^Closing VST UI/,\$p" naming.err | grep -q "^X error [39] "'
+
 # A script line the host does not know is named, and nothing runs.
 printf 'wait 10\njump 1 2\n' > bad.script
 status=0
@@ -82,6 +93,7 @@ check "a bad script line was not refused with its number" \
 
 if [ "$fail" -ne 0 ]; then
    cat run.txt run.err
+   grep -v "^X error" naming.err || true
    exit 1
 fi
 echo "editor user end-to-end checks passed"

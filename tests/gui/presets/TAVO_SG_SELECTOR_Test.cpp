@@ -336,6 +336,16 @@ TEST_F (Name_Entry, TimerLeavesAnOpenEditorAlone)
    EXPECT_TRUE (selector->name_label->isBeingEdited ());
 }
 
+// A host's wrapper that finds a modal component when it closes the editor
+// keeps the editor alive past the close (and unloading then crashed).
+TEST_F (Name_Entry, TypingLeavesNothingModalForTheHostToClose)
+{
+   ASSERT_TRUE (selector->name_label->isBeingEdited ());
+   EXPECT_EQ (juce::Component::getCurrentlyModalComponent (), nullptr);
+   selector.reset ();
+   EXPECT_EQ (juce::Component::getCurrentlyModalComponent (), nullptr);
+}
+
 TEST (Selector_Look, EverySelectorSetsTheEditorsDefaults)
 {
    velq_test::Presets_Platform fakes;
