@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Every message box, OK/Cancel question, pop-up menu and file chooser of the
 // editor. Each call returns at once; the continuation runs later on the
@@ -42,6 +43,17 @@ public:
                       std::function <void (const juce::Array <juce::File> &)> done) override;
 
 private:
+   class Box;
+
+   // Shows a box of the framework's look without entering a modal state: a
+   // host's VST wrapper that finds anything modal when it closes the editor
+   // keeps the editor and its window alive past the close, and deletes them
+   // later from the host's thread while the plug-in's message thread still
+   // paints them. The boxes go with this object, their continuations unrun,
+   // as a Cancel would.
+   void show_box (std::unique_ptr <Box> box, std::function <void (int)> done);
+
+   std::vector <std::unique_ptr <Box>> _boxes;
    // The chooser lives until its answer; a new one replaces an open one.
    std::unique_ptr <juce::FileChooser> _chooser;
 };

@@ -73,16 +73,20 @@ section choose | grep -q "^param_value: 0 ${raised:-x}" \
 # What the audio thread cost meanwhile: reported, not judged.
 grep '^measure: ' run.txt || true
 
-# The editor closed while a preset name is being typed, then the plug-in
-# unloaded: the editor goes with the close, and the unload does not crash.
-status=0
-"$host" "$plugin" --script "$(dirname "$script")/editor_close_naming.script" > naming.txt 2> naming.err || status=$?
-check "closing the editor while naming a preset, then unloading, ended with exit $status" \
-   '[ "$status" -eq 0 ] && grep -q "^script_steps: " naming.txt'
-# An editor kept past the close paints into the window the host destroyed
-# (bad window or drawable), every time; the crash comes only in some runs.
-check "the editor outlived its close and drew into the host's destroyed window" \
-   '! sed -n "/^Closing VST UI/,\$p" naming.err | grep -q "^X error [39] "'
+# The editor closed while a preset name is being typed, or while a question
+# box is open, then the plug-in unloaded: the editor goes with the close, and
+# the unload does not crash.
+for closing in naming question; do
+   status=0
+   "$host" "$plugin" --script "$(dirname "$script")/editor_close_$closing.script" > "$closing.txt" 2> "$closing.err" \
+      || status=$?
+   check "closing the editor ($closing), then unloading, ended with exit $status" \
+      '[ "$status" -eq 0 ] && grep -q "^script_steps: " "$closing.txt"'
+   # An editor kept past the close paints into the window the host destroyed
+   # (bad window or drawable), nearly every run; the crash comes only in some.
+   check "the editor outlived its close ($closing) and drew into the host's destroyed window" \
+      '! sed -n "/^Closing VST UI/,\$p" "$closing.err" | grep -q "^X error [39] "'
+done
 
 # A script line the host does not know is named, and nothing runs.
 printf 'wait 10\njump 1 2\n' > bad.script
@@ -93,7 +97,7 @@ check "a bad script line was not refused with its number" \
 
 if [ "$fail" -ne 0 ]; then
    cat run.txt run.err
-   grep -v "^X error" naming.err || true
+   grep -v "^X error" naming.err question.err || true
    exit 1
 fi
 echo "editor user end-to-end checks passed"

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace
 {
 
@@ -21,6 +25,16 @@ bool wait_for_modal ()
    return velq_test::pump_messages_until ([] { return modal () != nullptr; }, TIMEOUT_MS);
 }
 
+// The box showing on the desktop, if any.
+juce::AlertWindow *shown_box ()
+{
+   auto &desktop = juce::Desktop::getInstance ();
+   for (int i = 0; i < desktop.getNumComponents (); ++i)
+      if (auto *box = dynamic_cast <juce::AlertWindow *> (desktop.getComponent (i)); box != nullptr && box->isVisible ())
+         return box;
+   return nullptr;
+}
+
 } // namespace
 
 TEST (Juce_Dialogs, MessageBoxRunsItsContinuationWhenDismissed)
@@ -29,36 +43,69 @@ TEST (Juce_Dialogs, MessageBoxRunsItsContinuationWhenDismissed)
    int done = 0;
    dialogs.message_box ("Failed to Load...", "Could not load Preset...(error 1)", [&done] { ++done; });
    EXPECT_EQ (done, 0);
-   ASSERT_TRUE (wait_for_modal ());
-   auto *box = dynamic_cast <juce::AlertWindow *> (modal ());
+   auto *box = shown_box ();
    ASSERT_NE (box, nullptr);
    EXPECT_EQ (box->getName (), "Failed to Load...");
+   velq_test::pump_messages (20);
    EXPECT_EQ (done, 0);
 
-   box->exitModalState (1);
+   EXPECT_TRUE (static_cast <juce::Component *> (box)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
    EXPECT_TRUE (velq_test::pump_messages_until ([&done] { return done > 0; }, TIMEOUT_MS));
    velq_test::pump_messages (20);
    EXPECT_EQ (done, 1);
-   EXPECT_EQ (modal (), nullptr);
+   EXPECT_EQ (shown_box (), nullptr);
 }
 
 TEST (Juce_Dialogs, OkCancelAnswersThroughItsContinuation)
 {
    Juce_Dialogs dialogs;
-   for (const int button : { 1, 0 })
+   // Each button; Return, Escape and the window's close as its peer hands
+   // them to the box.
+   const std::vector <std::pair <std::function <void (juce::Component &)>, bool>> cases {
+      { [] (juce::Component &box) { static_cast <juce::AlertWindow &> (box).triggerButtonClick ("OK"); }, true },
+      { [] (juce::Component &box) { static_cast <juce::AlertWindow &> (box).triggerButtonClick ("Cancel"); }, false },
+      { [] (juce::Component &box) { box.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); }, true },
+      { [] (juce::Component &box) { box.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, false },
+      { [] (juce::Component &box) { box.userTriedToCloseWindow (); }, false },
+   };
+   for (size_t i = 0; i < cases.size (); ++i)
    {
+      SCOPED_TRACE (i);
       int answers = 0;
-      bool ok = ! button;
+      bool ok = ! cases [i].second;
       dialogs.ok_cancel ("Delete All Current Shapes ?", "Start with this morph shape ?", [&] (bool b) {
          ok = b;
          ++answers;
       });
-      ASSERT_TRUE (wait_for_modal ());
-      modal ()->exitModalState (button);
+      auto *box = shown_box ();
+      ASSERT_NE (box, nullptr);
+      cases [i].first (*box);
       EXPECT_TRUE (velq_test::pump_messages_until ([&answers] { return answers > 0; }, TIMEOUT_MS));
+      velq_test::pump_messages (20);
       EXPECT_EQ (answers, 1);
-      EXPECT_EQ (ok, button == 1);
+      EXPECT_EQ (ok, cases [i].second);
+      EXPECT_EQ (shown_box (), nullptr);
    }
+}
+
+// A host's wrapper that finds a modal component when it closes the editor
+// keeps the editor alive past the close (and unloading then crashed). The
+// boxes go with the editor's dialogs, as a Cancel: nothing answers.
+TEST (Juce_Dialogs, OpenBoxesLeaveNothingModalAndGoWithTheDialogs)
+{
+   int answers = 0;
+   {
+      Juce_Dialogs dialogs;
+      dialogs.ok_cancel ("Replace Preset ?", "Lead already exists.", [&answers] (bool) { ++answers; });
+      dialogs.message_box ("Preset Name too Short", "Please enter at least 1 character", [&answers] { ++answers; });
+      velq_test::pump_messages (50);
+      EXPECT_NE (shown_box (), nullptr);
+      EXPECT_EQ (juce::Component::getCurrentlyModalComponent (), nullptr);
+      shown_box ()->triggerButtonClick ("OK");
+   }
+   EXPECT_EQ (shown_box (), nullptr);
+   velq_test::pump_messages (50);
+   EXPECT_EQ (answers, 0);
 }
 
 TEST (Juce_Dialogs, DismissedMenuAnswersZero)
