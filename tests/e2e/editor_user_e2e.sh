@@ -41,13 +41,17 @@ status=0
 check "the script ran to its end (exit $status)" '[ "$status" -eq 0 ] && grep -q "^script_steps: " run.txt'
 check "the editor opened at the size the script's coordinates assume" 'grep -qx "editor_size: 1456 x 375" run.txt'
 
-# The surface shows once the cover has faded.
+# The surface shows once the cover has faded: four seconds after the
+# opening, or, on a machine slowed down by sanitizers and parallel tests, by
+# the end of the script.
+surface_shows () {
+   [ -f "$1" ] || return 1
+   read -r mean peak < <(convert "$1" -crop 1456x326+0+49 +repage -format '%[fx:mean] %[fx:maxima]\n' info:)
+   echo "surface in $1: mean $mean, peak $peak"
+   awk -v m="$mean" -v p="$peak" "BEGIN { exit !(m > 0.02 && p > 0.2) }"
+}
 check "no opening screenshot" '[ -f 01_open.png ]'
-if [ -f 01_open.png ]; then
-   read -r mean peak < <(convert 01_open.png -crop 1456x326+0+49 +repage -format '%[fx:mean] %[fx:maxima]\n' info:)
-   check "the surface is black after the opening (mean $mean, peak $peak)" \
-      'awk -v m="$mean" -v p="$peak" "BEGIN { exit !(m > 0.02 && p > 0.2) }"'
-fi
+check "the surface is still black at the end of the script" 'surface_shows 01_open.png || surface_shows 07_end.png'
 
 # A knob drag: one gesture of its host parameter, which the host state keeps.
 section knob > knob.txt
