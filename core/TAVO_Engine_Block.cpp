@@ -127,7 +127,9 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
 
    const bool as_left = chains_as_left;
    chains_as_left = false;
-   const bool gap = Exchange_Block_Gap (block_clock ());
+   // One clock read per block: the counter is dear next to a short block.
+   const uint32_t now = block_clock ();
+   const bool gap = Exchange_Block_Gap (now);
    if (Exchange_Is_Suspended ())
    {
       resync_pending.store (true);
@@ -154,7 +156,6 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
    }
    else
    {
-      const uint32_t now = block_clock ();
       if (now - last_feed_time >= (fast_feed_switch.load () ? FEED_FAST_MS : FEED_SLOW_MS))
       {
          Editor_Timed_Feed ();

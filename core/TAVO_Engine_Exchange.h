@@ -91,9 +91,12 @@ public:
    // Counts every claim by another owner than the audio block: whatever
    // writes to the engine from outside a block claims the state first.
    std::atomic <uint32_t> outside_claims { 0 };
+   // Editors alive on this engine, counted by their creation and
+   // destruction, so that a block learns of one without a lock.
+   std::atomic <int> editors_open { 0 };
 
 protected:
-   // Asked under the framework's active-editor lock.
+   // Asked by the block; must take no lock.
    virtual bool Exchange_Editor_Exists () = 0;
    virtual bool Exchange_Is_Suspended () const = 0;
 
