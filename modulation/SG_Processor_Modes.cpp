@@ -8,6 +8,7 @@
 #include "modulation/SG_EDITOR_SGC_FOR_GUI_UPDATE.h"
 #include "modulation/SG_Proc_Operators.h"
 #include "modulation/SG_SYNC.h"
+#include "modulation/TAVO_SHAPE_Line.h"
 #include "modulation/TAVO_SHAPE_Store.h"
 #include "modulation/WTS_Structure.h"
 #include "modulation/fast_Bezier.h"
@@ -53,42 +54,6 @@ float frac01 (double v)
 {
    return float (v - std::floor (v));
 }
-
-// A shape that is one straight segment over the whole range, read at its
-// own position: the lookup then comes down to the line's own arithmetic,
-// which this does in the same order.
-struct Straight_Line
-{
-   bool on = false;
-   float Y1 = 0.f;
-   float Y2 = 0.f;
-
-   explicit Straight_Line (const TAVO_SHAPE_Store &shape)
-   {
-      if (shape.ST != 0.f || shape.SP != 1.f || shape.segments.size () != 1)
-      {
-         return;
-      }
-      const TAVO_SHAPE_SEGMENT_Store &s = *shape.segments [0];
-      on = s.X1 == 0.f && s.X2 == 1.f && std::fabs (s.CX - s.CY) < 0.0001f;
-      Y1 = s.Y1;
-      Y2 = s.Y2;
-   }
-
-   // x from 0 to 1.
-   float at (float x) const
-   {
-      if (x == 0.f)
-      {
-         return Y1;
-      }
-      if (x == 1.f)
-      {
-         return Y2;
-      }
-      return (1.f - x) * Y1 + x * Y2;
-   }
-};
 
 } // namespace
 
@@ -281,7 +246,7 @@ void SG_Processor::mode_FLW (const SliceArgs &a, bool edited)
       run_in     = value_in;
       run_out    = value_out;
       run_follow = value_follow;
-      const Straight_Line line (shape);
+      const TAVO_SHAPE_Line line (shape);
       for (int k = 0; k <= n; ++k)
       {
          run_in     = _SG_Clamp01 (source_value (k));
