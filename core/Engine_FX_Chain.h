@@ -251,6 +251,9 @@ public:
    // the chains since the previous block's last slice.
    bool block_follows = false;
    bool morph_gesture = false;
+   // Whether an editor exists, as the audio block last saw it and as an
+   // opening editor's engine part sets it.
+   bool editor_exists = true;
    bool editor_active = false;
    int editor_ID_RK = -1;
    int editor_ID_LV = -1;

@@ -80,7 +80,12 @@ bool TAVO_Engine_Exchange::Exchange_Block_Gap (uint32_t now)
 void TAVO_Engine_Exchange::Exchange_Block_Begin ()
 {
    Exchange_Claim (EXCHANGE_AUDIO);
-   if (! Exchange_Editor_Exists ())
+   const bool editor = Exchange_Editor_Exists ();
+   if (root_node != nullptr)
+   {
+      root_node->editor_exists = editor;
+   }
+   if (! editor)
    {
       Clear_All_POST ();
    }
