@@ -247,11 +247,27 @@ void SG_Processor::mode_FLW (const SliceArgs &a, bool edited)
       run_out    = value_out;
       run_follow = value_follow;
       const TAVO_SHAPE_Line line (shape);
+      // Without inertia the slew is a clamped step, worked out here with
+      // the steps held for the whole slice.
+      const bool plain = (inertia_coef == 1.f);
+      const float up = up_step;
+      const float down = down_step;
       for (int k = 0; k <= n; ++k)
       {
          run_in     = _SG_Clamp01 (source_value (k));
          run_out    = line.on ? line.at (run_in) : shape.get_value_at_X_Position (transform_x (shape, run_in), bezier);
-         run_follow = slew_step (run_follow, run_out);
+         if (! plain)
+         {
+            run_follow = slew_step (run_follow, run_out);
+         }
+         else if (run_out > run_follow)
+         {
+            run_follow = std::min (run_follow + up, run_out);
+         }
+         else if (run_out < run_follow)
+         {
+            run_follow = std::max (run_follow - down, run_out);
+         }
          out [k]    = run_follow;
          if (k == n - 1)
          {
