@@ -152,6 +152,7 @@ void Curve_View_Planner::plan (Curve_View_Snapshot &s, std::vector <Curve_View_P
 
    plan_lines ();
    plan_start_marker ();
+   plan_level_box ();
    plan_block ();
    plan_segments ();
    plan_frame ();
@@ -256,6 +257,32 @@ void Curve_View_Planner::plan_start_marker ()
    add (P::Start_Marker, { _c.getX () + x0, top, x1 - x0, bottom - top },
         { { "location", location }, { "glow", s.start_drag ? 1.f : 1.5f },
           { "alpha", s.block_mode ? s.block_fade_2 : 0.15f }, { "is_negative_blue", s.ST < 0.f ? 1.f : 0.f } });
+}
+
+void Curve_View_Planner::plan_level_box ()
+{
+   const Curve_View_Snapshot &s = *_s;
+   if (! s.playing)
+      return;
+   const float cw = float (_c.getWidth ());
+   const float ch = float (_c.getHeight ());
+   const float gy = float (_g.getY ());
+   const float gh = float (_g.getHeight ());
+   const juce::Point <float> location (0.996f * cw - 0.032f * ch, ((1.f - s.out_value) + 0.0025f) * gh + gy);
+   const juce::Point <float> size (0.032f * ch, 0.999f * gh + gy - location.y);
+   const float radius = 0.007f * ch;
+   // The program is transparent one pixel beyond the rounded box, so only
+   // the box and a margin are filled, not the whole target.
+   const juce::Point <float> centre = location + size * 0.5f;
+   const float rx = std::abs (size.x) * 0.5f + radius + 2.f;
+   const float ry = std::abs (size.y) * 0.5f + radius + 2.f;
+   const juce::Rectangle <int> area = juce::Rectangle <int>::leftTopRightBottom (
+      int (std::floor (centre.x - rx)), int (std::floor (centre.y - ry)), int (std::ceil (centre.x + rx)),
+      int (std::ceil (centre.y + ry)));
+   add (P::Level_Box, area,
+        { { "location", location.x, location.y }, { "size", size.x, size.y },
+          { "rectAlpha", s.outside_fade * 0.18f + 0.2f }, { "radius", radius },
+          rgb ("color", colour_of (s.colors [7])) });
 }
 
 void Curve_View_Planner::plan_block_frame (int x, int w, float alpha)
