@@ -461,6 +461,11 @@ void Curve_View_Planner::plan_segments ()
    const float linealpha = (1.f - s.intro_fade) + line.getFloatAlpha () * s.intro_fade;
    const float cage = follow ? s.intro_fade : (1.f - s.block_fade_2) * s.intro_fade;
    const float time01 = follow ? X (s.follow_pos) : play_x;
+   // Above a segment's higher end the program is transparent beyond the
+   // line's widest swell (1.5 pixels times 1 + 0.0007 of the height) and its
+   // anti-aliasing: those rows are not filled.
+   const float ch = float (_c.getHeight ());
+   const int above = int (std::ceil (0.003f * ch / 4.f + 1.5f * (0.0007f * ch + 1.f))) + 2;
    int previous_edge = -1;
    for (TAVO_SHAPE_SEGMENT_Short &seg : s.segments)
    {
@@ -481,7 +486,9 @@ void Curve_View_Planner::plan_segments ()
          continue;
       const int left = std::max (p1, previous_edge - 2);
       previous_edge = e;
-      add (follow ? P::Played_Segment : P::Segment, { _c.getX () + left, _g.getY (), e - p1, _g.getHeight () },
+      const int top = std::max (_g.getY (), _c.getY () + int (std::floor ((1.f - std::max (P1y, P2y)) * ch)) - above);
+      add (follow ? P::Played_Segment : P::Segment,
+           juce::Rectangle <int>::leftTopRightBottom (_c.getX () + left, top, _c.getX () + left + e - p1, _g.getBottom ()),
            { { "P1", P1x, P1y }, { "PC", unit (seg.CX), unit (seg.CY) }, { "P2", P2x, P2y },
              rgba ("colorUnder", under, under.getFloatAlpha ()), rgb ("LineColor", line), { "linealpha", linealpha },
              { "cage", cage }, { "gradient1", fallback_gradient ? 0.9f : s.ffx18 },
@@ -552,6 +559,10 @@ void Curve_View_Planner::plan_points ()
 
    const float k = (glow_count <= 40) ? 1.f : std::clamp (1.f - 0.01f * float (glow_count - 40), 0.4f, 1.f);
    glow_count = 0;
+   // The glows in drawing order, then filled a batch at a time: each covers
+   // the whole target, and one fill per glow blended the target over and
+   // over.
+   _glows.clear ();
    for (const TAVO_SHAPE_SEGMENT_Short &seg : s.segments)
    {
       const float fa = seg.display_start;
@@ -559,14 +570,25 @@ void Curve_View_Planner::plan_points ()
       if (! (fa > 0.f || fb > 0.f))
          continue;
       const float time = play_x + random.nextFloat ();
-      add (P::Flicker_Glow, _c,
-           { { "location", unit (seg.X1), unit (1.f - seg.Y1) }, { "sel", 0.f }, { "selalpha", fa * fa * k },
-             { "time", time } });
+      _glows.push_back ({ unit (seg.X1), unit (1.f - seg.Y1), fa * fa * k, time });
       ++glow_count;
       if (seg.is_last)
-         add (P::Flicker_Glow, _c,
-              { { "location", unit (seg.X2), unit (1.f - seg.Y2) }, { "sel", 0.f }, { "selalpha", fb * fb * k },
-                { "time", time } });
+         _glows.push_back ({ unit (seg.X2), unit (1.f - seg.Y2), fb * fb * k, time });
+   }
+   static const char *const names [FLICKER_GLOW_BATCH] = {
+      "glows[0]", "glows[1]", "glows[2]",  "glows[3]",  "glows[4]",  "glows[5]",  "glows[6]",  "glows[7]",
+      "glows[8]", "glows[9]", "glows[10]", "glows[11]", "glows[12]", "glows[13]", "glows[14]", "glows[15]"
+   };
+   for (size_t first = 0; first < _glows.size (); first += FLICKER_GLOW_BATCH)
+   {
+      const size_t n = std::min (_glows.size () - first, size_t (FLICKER_GLOW_BATCH));
+      Shader_Uniforms u { { "count", float (n) }, { "sel", 0.f } };
+      for (size_t i = 0; i < n; ++i)
+      {
+         const Flicker_Glow &g = _glows [first + i];
+         u.emplace_back (names [i], g.x, g.y, g.alpha, g.time);
+      }
+      add (P::Flicker_Glow, _c, std::move (u));
    }
 }
 
