@@ -575,10 +575,8 @@ void Curve_View_Planner::plan_points ()
       if (seg.is_last)
          _glows.push_back ({ unit (seg.X2), unit (1.f - seg.Y2), fb * fb * k, time });
    }
-   static const char *const names [FLICKER_GLOW_BATCH] = {
-      "glows[0]", "glows[1]", "glows[2]",  "glows[3]",  "glows[4]",  "glows[5]",  "glows[6]",  "glows[7]",
-      "glows[8]", "glows[9]", "glows[10]", "glows[11]", "glows[12]", "glows[13]", "glows[14]", "glows[15]"
-   };
+   static const char *const names [FLICKER_GLOW_BATCH] = { "glows[0]", "glows[1]", "glows[2]", "glows[3]",
+                                                              "glows[4]", "glows[5]", "glows[6]", "glows[7]" };
    for (size_t first = 0; first < _glows.size (); first += FLICKER_GLOW_BATCH)
    {
       const size_t n = std::min (_glows.size () - first, size_t (FLICKER_GLOW_BATCH));

@@ -314,10 +314,8 @@ void main ()
    planner.plan (s, grid);
    ASSERT_EQ (grid.size (), 1u);
 
-   static const char *const names [FLICKER_GLOW_BATCH] = {
-      "glows[0]", "glows[1]", "glows[2]",  "glows[3]",  "glows[4]",  "glows[5]",  "glows[6]",  "glows[7]",
-      "glows[8]", "glows[9]", "glows[10]", "glows[11]", "glows[12]", "glows[13]", "glows[14]", "glows[15]"
-   };
+   static const char *const names [FLICKER_GLOW_BATCH] = { "glows[0]", "glows[1]", "glows[2]", "glows[3]",
+                                                              "glows[4]", "glows[5]", "glows[6]", "glows[7]" };
    // 40 glows, batched by size; the worst and the mean colour difference
    // in 8-bit steps.
    const auto compare = [&] (int size) {
@@ -370,11 +368,12 @@ void main ()
    // One glow a fill: the same pixels, but for 1 - (1 - a) rounding to the
    // other side of a step now and then.
    EXPECT_LE (compare (1).first, 1.f);
-   // Whole batches: each fill rounds to 8 bits once instead of once per glow,
-   // which moves a few pixels where many bright glows meet by some steps,
-   // and the picture on average by less than one.
+   // Whole batches: each fill rounds to 8 bits once instead of once per
+   // glow. Forty roundings add up to a few steps either way (the glows'
+   // own noise changes their light by up to a third every frame); the
+   // picture on average moves by less than one step.
    const auto batches = compare (FLICKER_GLOW_BATCH);
-   EXPECT_LE (batches.first, 12.f);
+   EXPECT_LE (batches.first, 14.f);
    EXPECT_LT (batches.second, 1.);
 }
 
