@@ -559,10 +559,6 @@ void Curve_View_Planner::plan_points ()
 
    const float k = (glow_count <= 40) ? 1.f : std::clamp (1.f - 0.01f * float (glow_count - 40), 0.4f, 1.f);
    glow_count = 0;
-   // The glows in drawing order, then filled a batch at a time: each covers
-   // the whole target, and one fill per glow blended the target over and
-   // over.
-   _glows.clear ();
    for (const TAVO_SHAPE_SEGMENT_Short &seg : s.segments)
    {
       const float fa = seg.display_start;
@@ -570,23 +566,14 @@ void Curve_View_Planner::plan_points ()
       if (! (fa > 0.f || fb > 0.f))
          continue;
       const float time = play_x + random.nextFloat ();
-      _glows.push_back ({ unit (seg.X1), unit (1.f - seg.Y1), fa * fa * k, time });
+      add (P::Flicker_Glow, _c,
+           { { "location", unit (seg.X1), unit (1.f - seg.Y1) }, { "sel", 0.f }, { "selalpha", fa * fa * k },
+             { "time", time } });
       ++glow_count;
       if (seg.is_last)
-         _glows.push_back ({ unit (seg.X2), unit (1.f - seg.Y2), fb * fb * k, time });
-   }
-   static const char *const names [FLICKER_GLOW_BATCH] = { "glows[0]", "glows[1]", "glows[2]", "glows[3]",
-                                                              "glows[4]", "glows[5]", "glows[6]", "glows[7]" };
-   for (size_t first = 0; first < _glows.size (); first += FLICKER_GLOW_BATCH)
-   {
-      const size_t n = std::min (_glows.size () - first, size_t (FLICKER_GLOW_BATCH));
-      Shader_Uniforms u { { "count", float (n) }, { "sel", 0.f } };
-      for (size_t i = 0; i < n; ++i)
-      {
-         const Flicker_Glow &g = _glows [first + i];
-         u.emplace_back (names [i], g.x, g.y, g.alpha, g.time);
-      }
-      add (P::Flicker_Glow, _c, std::move (u));
+         add (P::Flicker_Glow, _c,
+              { { "location", unit (seg.X2), unit (1.f - seg.Y2) }, { "sel", 0.f }, { "selalpha", fb * fb * k },
+                { "time", time } });
    }
 }
 

@@ -157,17 +157,6 @@ private:
    void plan_frame ();
    void plan_points ();
 
-   // One flicker glow: its place (x from the left, y from the top), alpha
-   // and time.
-   struct Flicker_Glow
-   {
-      float x;
-      float y;
-      float alpha;
-      float time;
-   };
-   std::vector <Flicker_Glow> _glows;
-
    Curve_View_Snapshot *_s = nullptr;
    std::vector <Curve_View_Pass> *_out = nullptr;
    juce::Rectangle <int> _c;

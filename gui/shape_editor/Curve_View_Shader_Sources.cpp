@@ -274,36 +274,22 @@ void main ()
 }
 )";
 
-// Up to FLICKER_GLOW_BATCH flicker glows in one fill, each glows [i] =
-// (x from the left, y from the top, its alpha, its time); blended one over
-// the other as consecutive fills of single glows would blend them.
 const char *const flicker_glow = R"(
-uniform vec2 iResolution;
-uniform vec4 glows [BATCH];
-uniform float count;
+uniform float selalpha;
+uniform float time;
 uniform float sel;
 
 void main ()
 {
-   vec2 uv = pixelPos / iResolution.y;
-   float prop = iResolution.x / iResolution.y;
-   float keep = 1.0;
-   for (int i = 0; i < BATCH; ++i)
+   float r = glow_distance ();
+   float h = hash (pixelPos + time);
+   float I = 1.0 / max ((10.0 + h * 3.1) * abs (23.0 * r - 0.1), 1e-30);
+   if (sel > 0.0)
    {
-      if (float (i) >= count)
-         break;
-      vec4 glow = glows [i];
-      float r = distance (uv, vec2 (glow.x * prop, glow.y));
-      float h = hash (pixelPos + glow.w);
-      float I = 1.0 / max ((10.0 + h * 3.1) * abs (23.0 * r - 0.1), 1e-30);
-      if (sel > 0.0)
-      {
-         float q = 15.1 * r - 0.22 * sel;
-         I += 1.0 / max (8000.0 * q * q * q * q, 1e-30);
-      }
-      keep *= 1.0 - clamp (I, 0.0, 1.0) * glow.z;
+      float q = 15.1 * r - 0.22 * sel;
+      I += 1.0 / max (8000.0 * q * q * q * q, 1e-30);
    }
-   gl_FragColor = vec4 (1.0, 1.0, 1.0, 1.0 - keep);
+   gl_FragColor = vec4 (1.0, 1.0, 1.0, clamp (I, 0.0, 1.0) * selalpha);
 }
 )";
 
@@ -402,8 +388,7 @@ juce::String curve_view_shader_source (Curve_View_Program program)
    case Curve_View_Program::Rainbow:        return source + rainbow;
    case Curve_View_Program::Fill:           return source + fill;
    case Curve_View_Program::Point_Glow:     return source + glow_common + point_glow;
-   case Curve_View_Program::Flicker_Glow:
-      return source + juce::String (flicker_glow).replace ("BATCH", juce::String (FLICKER_GLOW_BATCH));
+   case Curve_View_Program::Flicker_Glow:   return source + glow_common + flicker_glow;
    case Curve_View_Program::Ring:           return source + glow_common + ring;
    case Curve_View_Program::Line:           return source + line_common + line;
    case Curve_View_Program::Vertical_Line:  return source + line_common + vertical_line;

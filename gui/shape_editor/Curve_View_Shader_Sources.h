@@ -23,9 +23,6 @@ enum class Curve_View_Program : int
 
 constexpr int NBR_CURVE_VIEW_PROGRAMS = int (Curve_View_Program::Start_Marker) + 1;
 
-// Flicker glows each cover the whole target: one fill draws up to this many.
-constexpr int FLICKER_GLOW_BATCH = 8;
-
 // The whole fragment source of a program: the surface's shared functions
 // (hash, sstep, segment_distance, box_distance) followed by its own text.
 juce::String curve_view_shader_source (Curve_View_Program program);

@@ -61,36 +61,6 @@ std::vector <const Curve_View_Pass *> of (const std::vector <Curve_View_Pass> &p
    return out;
 }
 
-// The flicker glows of the frame's batched fills, in drawing order: x, y,
-// alpha and time of each.
-struct Glow
-{
-   float x;
-   float y;
-   float alpha;
-   float time;
-};
-
-std::vector <Glow> flicker_glows (const std::vector <Curve_View_Pass> &passes)
-{
-   std::vector <Glow> out;
-   for (const Curve_View_Pass *p : of (passes, P::Flicker_Glow))
-   {
-      const int n = int (value (*p, "count"));
-      EXPECT_GE (n, 1);
-      EXPECT_LE (n, FLICKER_GLOW_BATCH);
-      for (int i = 0; i < n; ++i)
-      {
-         const juce::String name = "glows[" + juce::String (i) + "]";
-         const Shader_Uniform *u = find (*p, name.toRawUTF8 ());
-         EXPECT_NE (u, nullptr) << name;
-         if (u != nullptr)
-            out.push_back ({ u->value [0], u->value [1], u->value [2], u->value [3] });
-      }
-   }
-   return out;
-}
-
 class Curve_Plan : public ::testing::Test
 {
 protected:
@@ -273,24 +243,16 @@ TEST_F (Curve_Plan, FlashBudgetCarriesToTheNextFrame)
          s.segments.push_back (seg);
       }
       plan ();
-      return flicker_glows (passes);
+      return of (passes, P::Flicker_Glow);
    };
    flashes (41);
    EXPECT_EQ (planner.glow_count, 41);
    const auto next = flashes (41);
    ASSERT_EQ (next.size (), 41u);
-   EXPECT_NEAR (next [0].alpha, 0.99f, 1e-6f);
-   EXPECT_NEAR (next [40].alpha, 0.99f, 1e-6f);
-   // In drawing order, a batch at a time, each over the whole target.
-   for (size_t i = 1; i < next.size (); ++i)
-      EXPECT_LT (next [i - 1].x, next [i].x) << i;
-   const auto fills = of (passes, P::Flicker_Glow);
-   EXPECT_EQ (int (fills.size ()), (41 + FLICKER_GLOW_BATCH - 1) / FLICKER_GLOW_BATCH);
-   for (const Curve_View_Pass *fill : fills)
-      EXPECT_EQ (fill->area, s.clip);
+   EXPECT_NEAR (value (*next [0], "selalpha"), 0.99f, 1e-6f);
    flashes (100);
-   EXPECT_NEAR (flashes (1) [0].alpha, 0.4f, 1e-6f);
-   EXPECT_NEAR (flashes (1) [0].alpha, 1.f, 1e-6f);
+   EXPECT_NEAR (value (*flashes (1) [0], "selalpha"), 0.4f, 1e-6f);
+   EXPECT_NEAR (value (*flashes (1) [0], "selalpha"), 1.f, 1e-6f);
 }
 
 TEST_F (Curve_Plan, LastSegmentAddsEndGlowAndAnUncountedEndFlash)
@@ -306,11 +268,7 @@ TEST_F (Curve_Plan, LastSegmentAddsEndGlowAndAnUncountedEndFlash)
    const auto glows = of (passes, P::Point_Glow);
    ASSERT_EQ (glows.size (), 4u);
    EXPECT_NEAR (value (*glows [1], "location"), value (*glows [0], "location") - 0.00864f, 1e-6f);
-   const auto flicker = flicker_glows (passes);
-   ASSERT_EQ (flicker.size (), 2u);
-   // The start point's, then the end point's, with one time.
-   EXPECT_GT (flicker [1].x, flicker [0].x);
-   EXPECT_EQ (flicker [0].time, flicker [1].time);
+   EXPECT_EQ (of (passes, P::Flicker_Glow).size (), 2u);
    EXPECT_EQ (planner.glow_count, 1);
    // r = (int) (600 / 80) = 7: squares of 14 pixels.
    EXPECT_EQ (glows [0]->area.getWidth (), 14);

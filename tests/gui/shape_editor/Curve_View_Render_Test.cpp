@@ -1,8 +1,6 @@
 #include "gui/shape_editor/Curve_View_Frame_Plan.h"
 #include "gui/shape_editor/Curve_View_Shader_Sources.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
-#include "gui/surface/Shader_Fill.h"
-#include "gui/surface/Surface_Shader_Sources.h"
 
 #include "modulation/ShapeTestHelpers.h"
 #include "modulation/TAVO_SHAPE.h"
@@ -37,7 +35,7 @@ const char *const uniform_table [NBR_CURVE_VIEW_PROGRAMS] = {
    "iResolution rectAlpha gradientcolor",
    "fillcolor",
    "iResolution location sel alpha",
-   "iResolution glows[0] count sel",
+   "iResolution location selalpha time sel",
    "iResolution location sel alpha",
    "iResolution location color rad linealpha linewidth",
    "iResolution location color linealpha linewidth",
@@ -286,95 +284,6 @@ TEST_F (Curve_Render, SegmentsFillNothingAboveTheirHigherEnd)
       differing += (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) ? 1 : 0;
    }
    EXPECT_EQ (differing, 0);
-}
-
-TEST_F (Curve_Render, BatchedFlickerGlowsLookLikeOneFillPerGlow)
-{
-   // One glow per fill, as the formula has it, against the frame's batches
-   // over a grid: the colours agree to the 8-bit rounding of the fills.
-   juce::OpenGLGraphicsContextCustomShader single (juce::String (surface_shader_functions) + R"(
-uniform vec2 iResolution;
-uniform vec2 location;
-uniform float selalpha;
-uniform float time;
-
-void main ()
-{
-   vec2 uv = pixelPos / iResolution.y;
-   float r = distance (uv, vec2 (location.x * iResolution.x / iResolution.y, location.y));
-   float h = hash (pixelPos + time);
-   float I = 1.0 / max ((10.0 + h * 3.1) * abs (23.0 * r - 0.1), 1e-30);
-   gl_FragColor = vec4 (1.0, 1.0, 1.0, clamp (I, 0.0, 1.0) * selalpha);
-}
-)");
-   ASSERT_TRUE (probe.compile (single).wasOk ());
-   Curve_View_Snapshot s = snapshot ();
-   s.sg_mode = 5;   // the grid only
-   std::vector <Curve_View_Pass> grid;
-   planner.plan (s, grid);
-   ASSERT_EQ (grid.size (), 1u);
-
-   static const char *const names [FLICKER_GLOW_BATCH] = { "glows[0]", "glows[1]", "glows[2]", "glows[3]",
-                                                              "glows[4]", "glows[5]", "glows[6]", "glows[7]" };
-   // 40 glows, batched by size; the worst and the mean colour difference
-   // in 8-bit steps.
-   const auto compare = [&] (int size) {
-      juce::Random random (11);
-      std::vector <Curve_View_Pass> batched = grid;
-      std::vector <Shader_Uniforms> one_each;
-      const int n = 40;
-      for (int first = 0; first < n; first += size)
-      {
-         const int count = std::min (n - first, size);
-         Shader_Uniforms batch { { "iResolution", 1000.f, 600.f }, { "count", float (count) }, { "sel", 0.f } };
-         for (int i = 0; i < count; ++i)
-         {
-            const float x = random.nextFloat ();
-            const float y = random.nextFloat ();
-            const float alpha = 0.64f * random.nextFloat ();
-            const float time = 0.3f + random.nextFloat ();
-            batch.emplace_back (names [i], x, y, alpha, time);
-            one_each.push_back ({ { "iResolution", 1000.f, 600.f }, { "location", x, y }, { "selalpha", alpha },
-                                  { "time", time } });
-         }
-         batched.push_back ({ P::Flicker_Glow, s.clip, std::move (batch) });
-      }
-      const velq_test::Probe_Image together = probe.paint (1000, 600, juce::Colours::transparentBlack,
-                                                           [&] (juce::LowLevelGraphicsContext &g) {
-                                                              Curve_View_Execute (batched, g, programs);
-                                                              g.getClipBounds ();
-                                                           });
-      const velq_test::Probe_Image apart = probe.paint (1000, 600, juce::Colours::transparentBlack,
-                                                        [&] (juce::LowLevelGraphicsContext &g) {
-                                                           Curve_View_Execute (grid, g, programs);
-                                                           for (Shader_Uniforms &u : one_each)
-                                                              Shader_Fill::fill (g, single, s.clip, std::move (u));
-                                                           g.getClipBounds ();
-                                                        });
-      float worst = 0.f;
-      double sum = 0.;
-      float brightest = 0.f;
-      for (size_t i = 0; i < together.pixels.size (); ++i)
-      {
-         const velq_test::Probe_Pixel a = together.pixels [i];
-         const velq_test::Probe_Pixel b = apart.pixels [i];
-         worst = std::max ({ worst, std::abs (a.r - b.r), std::abs (a.g - b.g), std::abs (a.b - b.b) });
-         sum += double (a.r - b.r);
-         brightest = std::max (brightest, b.r);
-      }
-      EXPECT_GT (brightest, 0.5f);
-      return std::make_pair (worst * 255.f, std::abs (sum / double (together.pixels.size ())) * 255.);
-   };
-   // One glow a fill: the same pixels, but for 1 - (1 - a) rounding to the
-   // other side of a step now and then.
-   EXPECT_LE (compare (1).first, 1.f);
-   // Whole batches: each fill rounds to 8 bits once instead of once per
-   // glow. Forty roundings add up to a few steps either way (the glows'
-   // own noise changes their light by up to a third every frame); the
-   // picture on average moves by less than one step.
-   const auto batches = compare (FLICKER_GLOW_BATCH);
-   EXPECT_LE (batches.first, 14.f);
-   EXPECT_LT (batches.second, 1.);
 }
 
 TEST_F (Curve_Render, FrameTimeWithManySegmentsAndFlashes)
