@@ -183,6 +183,43 @@ void SG_Processor::mode_FLW (const SliceArgs &a, bool edited)
 
    const auto slew_toward = [&] (float target, bool snap)
    {
+      if (inertia_coef == 1.f)
+      {
+         // Without inertia a step that leaves the value where it is leaves
+         // it there for good: the rest of the slice holds it.
+         const float up = up_step;
+         const float down = down_step;
+         int k = 0;
+         for (; k <= n; ++k)
+         {
+            if (target > run_follow)
+            {
+               run_follow = std::min (run_follow + up, target);
+            }
+            else if (target < run_follow)
+            {
+               run_follow = std::max (run_follow - down, target);
+            }
+            else
+            {
+               break;
+            }
+            out [k] = run_follow;
+            if (k == n - 1)
+            {
+               take_running_values ();
+            }
+         }
+         for (; k <= n; ++k)
+         {
+            out [k] = run_follow;
+            if (k == n - 1)
+            {
+               take_running_values ();
+            }
+         }
+         return;
+      }
       for (int k = 0; k <= n; ++k)
       {
          run_follow = slew_step (run_follow, target);
