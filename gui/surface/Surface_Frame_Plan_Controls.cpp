@@ -457,16 +457,19 @@ void Surface_Frame_Planner::plan_knob_layers ()
          add (Surface_Program::Knob_Orb, pixels (r [37], r [38], r [39] - r [37], r [40] - r [38]),
               Surface_Uniforms::Knob_Orb (*record, _frame, noise_x, noise_y));
       }
-      // The pointer's ends, in the direction the line program draws it
-      // (pixel rows run downwards).
-      const float length = r [35] * r [4] * 0.85f * r [2] * r [3];
-      const float mid_x = r [33] + r [35] / 2.f;
-      const float mid_y = r [34] + r [36] / 2.f;
-      const float dx = std::sin (r [11]) * length;
-      const float dy = std::cos (r [11]) * length;
+      // The pointer's ends where the line program puts them: its units are
+      // target heights scaled by the zoom, centred on the knob (pixel rows
+      // run downwards). Sized from these, the box holds the whole line at
+      // every size of the surface.
+      const float zoom = r [2] * r [3];
+      const float unit_px = zoom > 0.f ? _frame.H / zoom : 0.f;
+      const float mid_x = r [0] * _frame.H;
+      const float mid_y = r [1] * _frame.H;
+      const float dx = std::sin (r [11]) * unit_px;
+      const float dy = std::cos (r [11]) * unit_px;
       const float x0 = mid_x + dx * r [8], y0 = mid_y + dy * r [8];
       const float x1 = mid_x + dx * r [9], y1 = mid_y + dy * r [9];
-      const float margin = 11.f * _frame.s;
+      const float margin = std::max (11.f * _frame.s, std::abs (r [10]) * unit_px + 2.f);
       const float left = std::min (x0, x1) - margin;
       const float top = std::min (y0, y1) - margin;
       add (Surface_Program::Knob_Line,

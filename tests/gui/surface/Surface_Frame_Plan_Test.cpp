@@ -849,6 +849,47 @@ TEST_F (Frame, PointerLineBoxHoldsThePointer)
    EXPECT_GE (line.area.getY (), body.area.getCentreY () - 12);
 }
 
+// The line program draws the pointer from -P[12] / 2 to -P[13] / 2 in
+// units of the target height divided by the knob's zoom times 1.45; its
+// box must hold the far end at every size a user can give the window.
+TEST_F (Frame, PointerLineBoxHoldsTheWholeLineAtEverySize)
+{
+   struct Case
+   {
+      int width, height;
+      float value;
+   };
+   const Case cases [] = { { 774, 174, 0.f }, { 1456, 326, 0.f }, { 3873, 870, 0.f }, { 3873, 870, 1.f },
+                           { 3873, 870, 0.5f } };
+   FFX_Element &e = add (FFX_TYPE_KNOB);
+   e.FFX_X = 0.02f;
+   e.FFX_Y = 0.49f;
+   e.FFX_W = 0.075f;
+   e.FFX_H = 0.29f;
+   e.FFX_PARAM [12] = 0.3f;
+   e.FFX_PARAM [13] = 1.f;
+   e.FFX_PARAM [14] = 0.4f;
+   for (const Case &c : cases)
+   {
+      e.FFX_POS_CURRENT_IN = c.value;
+      Surface_Frame_Snapshot s = snapshot ();
+      s.clip = { 0, 0, c.width, c.height };
+      s.aspect = float (c.width) / float (c.height);
+      ASSERT_TRUE (planner.plan (s, plan));
+      const float zoom = 1.51f * 1.02f / (e.FFX_W * s.aspect) * 1.45f;
+      const float angle = 0.75f * PI - 1.5f * PI * c.value;
+      const float reach = 0.5f * e.FFX_PARAM [13] / zoom * float (c.height);
+      const float half_width = (e.FFX_PARAM [14] + 0.3f) * 0.05f / zoom * float (c.height);
+      const float end_x = (e.FFX_X + e.FFX_W / 2.f) * float (c.width) - std::sin (angle) * reach;
+      const float end_y = (e.FFX_Y + e.FFX_H / 2.f) * float (c.height) - std::cos (angle) * reach;
+      const Surface_Pass &line = *passes_of (Surface_Program::Knob_Line).at (0);
+      EXPECT_LE (float (line.area.getX ()), end_x - half_width) << c.height << " " << c.value;
+      EXPECT_GE (float (line.area.getRight ()), end_x + half_width) << c.height << " " << c.value;
+      EXPECT_LE (float (line.area.getY ()), end_y - half_width) << c.height << " " << c.value;
+      EXPECT_GE (float (line.area.getBottom ()), end_y + half_width) << c.height << " " << c.value;
+   }
+}
+
 TEST_F (Frame, TickAndParticleCounts)
 {
    struct Case
