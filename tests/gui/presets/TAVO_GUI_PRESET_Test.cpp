@@ -501,3 +501,30 @@ TEST_F (Bar_Engine, ADamagedPresetLoadsNothingAndKeepsTheNameAndTheFlag)
    EXPECT_EQ (root ().preset_name, "Old");
    EXPECT_TRUE (root ().preset_modified);
 }
+
+// The smallest window gives a bar about 26 pixels high; the meters'
+// captions and the folder title stay legible there.
+TEST (Preset_Bar_Captions, LegibleOnTheSmallestBar)
+{
+   struct Case
+   {
+      int width, height;
+      float caption;
+   };
+   const Case cases [] = { { 774, 26, 9.f }, { 1456, 49, 0.204f * 49.f } };
+   for (const Case &c : cases)
+   {
+      velq_test::Presets_Platform fakes;
+      TAVO_GUI_PRESET bar (fakes.platform ());
+      bar.setSize (c.width, c.height);
+      const auto painted = velq_test::record_paint (bar);
+      for (const char *caption : { "Input", "Output" })
+      {
+         const velq_test::Recording_Graphics::Text *t = painted->find_text (caption);
+         ASSERT_NE (t, nullptr) << caption;
+         EXPECT_NEAR (t->height, c.caption, 0.01f) << caption << " " << c.height;
+         // White at 0x99 on the bar: about 7 : 1.
+         EXPECT_GE (t->colour.getAlpha (), 0x99) << caption;
+      }
+   }
+}
