@@ -72,6 +72,17 @@ void put_colour (float *to, const FFX_Element &e, int i)
       to [c] = e.FFX_COLOR [i] [c] / 255.f;
 }
 
+// The band b of a curve view whose name holds ":BAND" b (case ignored),
+// the first b from 0; -1 for none.
+int view_band_of (const char *name, size_t size)
+{
+   const juce::String text (name, strnlen (name, size));
+   for (int b = 0; b < FFX_Element::NBR_BANDS; ++b)
+      if (text.containsIgnoreCase (":BAND" + juce::String (b)))
+         return b;
+   return -1;
+}
+
 } // namespace
 
 bool Surface_Frame_Planner::updating () const
@@ -169,9 +180,12 @@ bool Surface_Frame_Planner::plan_curve_view (int index, const FFX_Element &e)
       add (Surface_Program::Line_Vertical, vertical_strip (e.FFX_X + std::clamp (in, 0.f, 1.f) * e.FFX_W),
            Surface_Uniforms::Curve_Position_Line (e, _frame));
 
-   // Level bar.
-   const float level = e.FFX_POS_FOLLOW_OUT;
-   if (playing && P [12] > 0.f && level > 0.01f)
+   // Level bar. A band's view is fed no follow value of its own: it shows
+   // the band's level, as the band's knob does, while audio runs.
+   const int band = view_band_of (e.FFX_NAME, sizeof (e.FFX_NAME));
+   const float level = band >= 0 ? snap_.WTSAL_values [band] [2] : float (e.FFX_POS_FOLLOW_OUT);
+   const bool level_shown = band >= 0 ? snap_.audio_alive : playing;
+   if (level_shown && P [12] > 0.f && level > 0.01f)
    {
       const float width = e.FFX_W * W;
       const float bar_w = (P [14] + 0.0001f) * width;

@@ -988,6 +988,45 @@ TEST_F (Frame, CurveSegmentsSkipTinyStepsAndEmptySlots)
    curves [0] = nullptr;
 }
 
+// A band's wave view gets no follow value or transport flag of its own;
+// its level bar shows the band's level (the third band value) while audio
+// runs, standing on the view's bottom edge at the right.
+TEST_F (Frame, BandViewShowsTheBandLevelAsItsBar)
+{
+   struct Case
+   {
+      const char *name;
+      float level;
+      bool audio;
+      bool bar;
+   };
+   const Case cases [] = { { "SUB:BAND3:Variz", 0.5f, true, true }, { "SUB:band3:Variz", 0.25f, true, true },
+                           { "SUB:BAND3:Variz", 0.005f, true, false }, { "SUB:BAND3:Variz", 0.5f, false, false },
+                           { "SUB:Variz", 0.5f, true, false } };
+   FFX_Element &e = curve_view (add (FFX_TYPE_CURVE), FFX_TYPE_CURVE);
+   e.FFX_PARAM [12] = 0.6f;
+   e.FFX_PARAM [14] = 0.04f;
+   e.FFX_PARAM [15] = 0.8f;
+   for (const Case &c : cases)
+   {
+      std::snprintf (e.FFX_NAME, sizeof (e.FFX_NAME), "%s", c.name);
+      Surface_Frame_Snapshot s = snapshot ();
+      s.audio_alive = c.audio;
+      s.WTSAL_values [3] [2] = c.level;
+      ASSERT_TRUE (planner.plan (s, plan));
+      const auto boxes = passes_of (Surface_Program::Rounded_Box);
+      ASSERT_EQ (boxes.size (), c.bar ? 1u : 0u) << c.name << " " << c.level;
+      if (! c.bar)
+         continue;
+      // Bar height level x 0.8 H, width 0.04 x 0.5 W, left at 0.92 of the
+      // view; the fill covers it grown by 2 pixels.
+      const juce::Rectangle <int> area = boxes [0]->area;
+      EXPECT_NEAR (float (area.getBottom ()), 0.9f * H + 2.f, 1.5f) << c.name;
+      EXPECT_NEAR (float (area.getHeight ()), c.level * 0.8f * H + 4.f, 1.5f) << c.name;
+      EXPECT_NEAR (float (area.getX ()), (0.1f + 0.92f * 0.5f) * W - 2.f, 1.5f) << c.name;
+   }
+}
+
 TEST_F (Frame, CurveStartAndInputLines)
 {
    FFX_Element &e = curve_view (add (FFX_TYPE_CURVE), FFX_TYPE_CURVE);
