@@ -91,8 +91,8 @@ struct Style
 const Style KNOB_STYLE {
    { { 0, 0.5 }, { 1, 0.2 }, { 5, 0.7 }, { 8, 0.3 }, { 10, 0.0 }, { 12, 0.3 }, { 13, 0.82 }, { 14, 0.4 }, { 32, 0.1 },
      { 33, 0.15 }, { 34, 0.15 }, { 35, 0.17 }, { 36, 0.6 }, { 51, 0.15 }, { 52, 1.0 }, { 53, 0.1 } },
-   { { 1, 0xFF3A3F47 }, { 2, 0xFFB8BEC6 }, { 3, 0xFF24272C }, { 4, 0xFFE6EAF0 }, { 7, 0xC8B8BEC6 }, { 8, 0xFFD8DDE3 },
-     { 9, 0xFF8A9099 } }
+   { { 1, 0xFF3A3F47 }, { 2, 0xFFB8BEC6 }, { 3, 0xFF24272C }, { 4, 0xFFE6EAF0 }, { 6, 0xFF4FC3F7 }, { 7, 0xC8B8BEC6 },
+     { 8, 0xFFD8DDE3 }, { 9, 0xFF8A9099 } }
 };
 // Buttons: a shadow (7) that fades within the grown rectangle (21, 12), so
 // no edge of it shows; a lit button glows in colours 1 and 5, dark enough
