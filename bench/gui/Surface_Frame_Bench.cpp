@@ -1,7 +1,7 @@
 // The main surface's frame at the editor's first size on this machine's
 // display (1456 x 326 pixels of surface), with the built-in design: the
 // frame planned and drawn into a framebuffer, timed to the end of the
-// drawing (glFinish). Run it under a display with Mesa's software renderer
+// drawing (glFinish), in the rendering thread's processor time. Run it under a display with Mesa's software renderer
 // on one rasteriser thread, as a slow machine would draw:
 //    LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_gui --benchmark_filter=Surface_Frame
 // Counters: the fills of a frame, the area they cover as a multiple of the
@@ -26,8 +26,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,17 @@ namespace
 constexpr int SURFACE_W = 1456;
 constexpr int SURFACE_H = 326;
 constexpr int WARM_UP_FRAMES = 5;
+constexpr int CURVE_PIECES = 10;
+
+// The processor time of the calling thread: with one rasteriser thread Mesa
+// draws on the thread that renders, and other work on a busy machine does
+// not count.
+double thread_seconds ()
+{
+   timespec t {};
+   clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+   return double (t.tv_sec) + 1e-9 * double (t.tv_nsec);
+}
 
 // The built-in design's element list, as the engine sends it to the editor,
 // with the curve copies the surface keeps.
@@ -61,6 +73,8 @@ public:
             elements = static_cast <std::vector <FFX_Element *> *> (r->take_payload ());
       if (elements == nullptr)
          elements = new std::vector <FFX_Element *> ();
+      // The band views show the bands' level curves: a gently moving line
+      // around the middle, in ten pieces, as the engine sends them.
       for (size_t i = 0; i < elements->size () && i < size_t (TAVO_OPENGL_FINAL_FX::MAX_ELEMENTS); ++i)
       {
          const FFX_Element *e = (*elements) [i];
@@ -69,6 +83,21 @@ public:
          {
             curves [i] = new TAVO_SHAPE_Short ();
             e->FFX_CURVE->copy_to_short (curves [i]);
+            for (TAVO_SHAPE_SEGMENT_Short *old : curves [i]->segments)
+               delete old;
+            curves [i]->segments.clear ();
+            auto level = [i] (int k) { return 0.45f + 0.1f * std::sin (1.3f * float (k) + float (i)); };
+            for (int k = 0; k < CURVE_PIECES; ++k)
+            {
+               auto *piece = new TAVO_SHAPE_SEGMENT_Short ();
+               piece->X1 = float (k) / float (CURVE_PIECES);
+               piece->Y1 = level (k);
+               piece->CX = 0.5f;
+               piece->CY = 0.5f;
+               piece->X2 = float (k + 1) / float (CURVE_PIECES);
+               piece->Y2 = level (k + 1);
+               curves [i]->segments.push_back (piece);
+            }
          }
       }
    }
@@ -145,6 +174,7 @@ void BM_Surface_Frame (benchmark::State &state)
          Design_Scene scene;
          scene.set_audio (state.range (0) != 0);
          Surface_Frame_Planner planner;
+         planner.trim_fills = state.range (1) != 0;
          Surface_Frame_Plan plan;
          std::unique_ptr <juce::OpenGLFrameBuffer> target;
          probe.run ([&] (juce::OpenGLContext &context) {
@@ -158,7 +188,7 @@ void BM_Surface_Frame (benchmark::State &state)
             double seconds = 0.0;
             probe.run ([&] (juce::OpenGLContext &context) {
                using namespace juce::gl;
-               const auto start = std::chrono::steady_clock::now ();
+               const double start = thread_seconds ();
                {
                   target->makeCurrentRenderingTarget ();
                   glClearColor (0.f, 0.f, 0.f, 0.f);
@@ -181,7 +211,7 @@ void BM_Surface_Frame (benchmark::State &state)
                   }
                }
                glFinish ();
-               seconds = std::chrono::duration <double> (std::chrono::steady_clock::now () - start).count ();
+               seconds = thread_seconds () - start;
             });
             return seconds;
          };
@@ -205,5 +235,10 @@ void BM_Surface_Frame (benchmark::State &state)
 
 } // namespace
 
-BENCHMARK (BM_Surface_Frame)->Arg (0)->Arg (1)->ArgName ("audio")->UseManualTime ()->Unit (benchmark::kMillisecond)
+// Untrimmed fills give the frame as it was drawn before they were trimmed.
+BENCHMARK (BM_Surface_Frame)
+   ->ArgsProduct ({ { 0, 1 }, { 0, 1 } })
+   ->ArgNames ({ "audio", "trimmed" })
+   ->UseManualTime ()
+   ->Unit (benchmark::kMillisecond)
    ->Iterations (40);

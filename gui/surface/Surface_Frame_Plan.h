@@ -23,6 +23,8 @@ struct Surface_Pass
    Surface_Program program;
    juce::Rectangle <int> area;
    Shader_Uniforms uniforms;
+   // The fill writes every pixel of its area opaque, whatever lay below.
+   bool opaque = false;
 };
 
 // What a frame draws after its clears, in order.
@@ -68,6 +70,8 @@ class Surface_Frame_Planner
 {
 public:
    static constexpr int MAX_LIST = 128;
+   // A fill cut into more pieces than this is drawn whole.
+   static constexpr size_t MAX_PIECES = 8;
    static constexpr float ANIM_STEP = 0.05641203f;
 
    enum class Start
@@ -102,6 +106,10 @@ public:
    int32_t sparkle_phase = 0;
    // A knob's cursor orb follows the drag glow of the dragged knob only.
    const bool drag_cursor_only = true;
+   // Fills are trimmed to where they can change a pixel: the parts that a
+   // later opaque fill covers and the rows above a curve segment's reach
+   // are left out. Off only to compare with the untrimmed frame.
+   bool trim_fills = true;
 
 private:
    // trunc (v) as an integer; a non-number counts as 0 and huge values are
@@ -114,7 +122,9 @@ private:
    static juce::Rectangle <int> square (float cx, float cy, float side);
 
    // Adds a fill cut to the clip bounds; an empty area adds nothing.
-   void add (Surface_Program program, juce::Rectangle <int> area, Shader_Uniforms uniforms);
+   void add (Surface_Program program, juce::Rectangle <int> area, Shader_Uniforms uniforms, bool opaque = false);
+   // Leaves out what later opaque fills cover.
+   void cut_covered ();
 
    void plan_background (const FFX_Element &e);
    void plan_plate (const FFX_Element &e);

@@ -154,7 +154,7 @@ bool Surface_Frame_Planner::plan_curve_view (int index, const FFX_Element &e)
       const juce::Rectangle <int> grid = pixels (float (area.getX ()) + inset, float (area.getY ()) + inset,
                                                  float (area.getWidth ()) - 2.f * inset,
                                                  float (area.getHeight ()) - 2.f * inset);
-      add (Surface_Program::Grid, grid, Surface_Uniforms::Curve_Grid (e, grid, f1));
+      add (Surface_Program::Grid, grid, Surface_Uniforms::Curve_Grid (e, grid, f1), true);
    }
 
    // Cross lines.
@@ -240,18 +240,29 @@ bool Surface_Frame_Planner::plan_curve_view (int index, const FFX_Element &e)
                left = std::max (left, previous_right - 2);
             const int right = std::max (last == first ? first + 2 : last, left + 2);
             previous_right = right;
-            const juce::Rectangle <int> columns (left, trunc_int (e.FFX_Y * H), right - left,
-                                                 trunc_int (std::ceil (e.FFX_H * H)));
+            juce::Rectangle <int> columns (left, trunc_int (e.FFX_Y * H), right - left,
+                                           trunc_int (std::ceil (e.FFX_H * H)));
+            const float g = (morph && playing && segment->X1 <= position)
+                               ? 0.8f * std::clamp (1.f - 4.f * (position - segment->X1), 0.f, 1.f)
+                               : 0.f;
+            if (trim_fills)
+            {
+               // The segment stays below its higher end (its control point
+               // lies between its ends); above that and the line's widest
+               // reach the programs write nothing, and the rows are left
+               // out. Heights in quarters of the target height, upwards.
+               const float widest = morph ? (3.f * P [26] + 0.25f) * s + g : Surface_Uniforms::PEN_SIZE_TIME * H * 0.001f + 1.f;
+               const float reach = 0.003f + 1.5f * widest * 4.f / H;
+               const float top = 4.f * std::max (P1.y, P2.y) + reach;
+               const int first_row = trunc_int (std::floor (H - top * H / 4.f)) - 2;
+               if (first_row > columns.getY ())
+                  columns.setTop (std::min (first_row, columns.getBottom ()));
+            }
             if (! morph)
                add (Surface_Program::Curve_Segment_Playhead, columns,
                     Surface_Uniforms::Curve_Segment_Playhead (e, _frame, P1, PC, P2, play_x, f2));
             else
-            {
-               const float g = (playing && segment->X1 <= position)
-                                  ? 0.8f * std::clamp (1.f - 4.f * (position - segment->X1), 0.f, 1.f)
-                                  : 0.f;
                add (Surface_Program::Curve_Segment, columns, Surface_Uniforms::Curve_Segment (e, _frame, P1, PC, P2, g, f2));
-            }
          }
       }
    }

@@ -255,6 +255,8 @@ TEST_F (Frame, AnimationClockAndFrontLayer)
 
 TEST_F (Frame, ElementsInListOrder)
 {
+   // Untrimmed: the plate would hide most of the background.
+   planner.trim_fills = false;
    FFX_Element &back = add (FFX_TYPE_BACKGROUND);
    outline_plate (add (FFX_TYPE_PLATE_2)).FFX_PARAM [8] = 0.f;
    FFX_Element &shape = add (FFX_TYPE_SUPERFORM_3);
