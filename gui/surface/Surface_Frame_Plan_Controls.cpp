@@ -335,8 +335,14 @@ void Surface_Frame_Planner::plan_knob (int index, const FFX_Element &e)
    if (e.FFX_COLOR [9] [3] != 0.f && P [32] > 0.f)
    {
       const float ticks = (stepped && P [32] == 1.f) ? float (n - 1) : std::floor (99.9f * unit (P [32]) + 1.f);
-      add (Surface_Program::Knob_Ticks, to_pixels (mix (I, L, 0.05f * P [36])),
-           Surface_Uniforms::Knob_Ticks (e, _frame, cx, cy, zoom, ticks));
+      juce::Rectangle <int> area = to_pixels (mix (I, L, 0.05f * P [36]));
+      // Nothing shows outside the ticks' outer radius.
+      if (trim_fills && zoom > 0.f && std::isfinite (P [35]))
+      {
+         const float reach = std::abs (3.f * P [35]) / zoom * H + 2.f;
+         area = area.getIntersection (pixels (cx * W - reach, cy * H - reach, 2.f * reach, 2.f * reach));
+      }
+      add (Surface_Program::Knob_Ticks, area, Surface_Uniforms::Knob_Ticks (e, _frame, cx, cy, zoom, ticks));
    }
    if (snap_.show_animation && P [10] > 0.f)
       add (Surface_Program::Knob_Shadow, to_pixels (mix (I, L, 0.05f * P [50])),
@@ -479,8 +485,12 @@ void Surface_Frame_Planner::plan_knob_layers ()
       {
          const float noise_x = _random.nextFloat ();
          const float noise_y = _random.nextFloat ();
-         add (Surface_Program::Knob_Orb, pixels (r [37], r [38], r [39] - r [37], r [40] - r [38]),
-              Surface_Uniforms::Knob_Orb (*record, _frame, noise_x, noise_y));
+         // Without a light and with nothing to show (an arc knob at 0 or
+         // with no radius) the program writes nothing at all.
+         const bool dark = r [22] <= 0.5f && r [21] <= 0.5f && (r [15] <= 0.01f || r [13] <= 0.f) && r [18] > 0.f;
+         if (! (trim_fills && dark))
+            add (Surface_Program::Knob_Orb, pixels (r [37], r [38], r [39] - r [37], r [40] - r [38]),
+                 Surface_Uniforms::Knob_Orb (*record, _frame, noise_x, noise_y));
       }
       // The pointer's ends where the line program puts them: its units are
       // target heights scaled by the zoom, centred on the knob (pixel rows

@@ -819,7 +819,11 @@ TEST_F (Frame, BandKnobShowsTheBandAndNeverWritesItsRadius)
 TEST_F (Frame, AnimationOffKeepsOnlyThePointerLines)
 {
    for (int k = 0; k < 2; ++k)
-      knob (add (FFX_TYPE_KNOB), 0.5f).FFX_PARAM [10] = 1.f;
+   {
+      FFX_Element &e = knob (add (FFX_TYPE_KNOB), 0.5f);
+      e.FFX_PARAM [10] = 1.f;
+      e.FFX_PARAM [17] = 0.5f;   // orbs with a radius: they show
+   }
    Surface_Frame_Snapshot s = snapshot ();
    ASSERT_TRUE (planner.plan (s, plan));
    EXPECT_EQ (passes_of (Surface_Program::Knob_Shadow).size (), 2u);
