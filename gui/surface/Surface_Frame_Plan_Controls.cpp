@@ -257,6 +257,15 @@ bool Surface_Frame_Planner::plan_curve_view (int index, const FFX_Element &e)
                const int first_row = trunc_int (std::floor (H - top * H / 4.f)) - 2;
                if (first_row > columns.getY ())
                   columns.setTop (std::min (first_row, columns.getBottom ()));
+               // With no fill under the curve the same holds below its
+               // lower end.
+               if (P [18] == 0.f && P [19] == 0.f)
+               {
+                  const float bottom = 4.f * std::min (P1.y, P2.y) - reach;
+                  const int last_row = trunc_int (std::ceil (H - bottom * H / 4.f)) + 2;
+                  if (last_row < columns.getBottom ())
+                     columns.setBottom (std::max (last_row, columns.getY ()));
+               }
             }
             if (! morph)
                add (Surface_Program::Curve_Segment_Playhead, columns,
