@@ -65,6 +65,7 @@ bool Surface_Frame_Planner::preconditions_hold (float scale, bool all_programs, 
 bool Surface_Frame_Planner::plan (const Surface_Frame_Snapshot &snapshot, Surface_Frame_Plan &out)
 {
    out.passes.clear ();
+   out.target_height = snapshot.clip.getBottom ();
    const std::vector <FFX_Element *> *list = snapshot.elements;
    const int W = snapshot.clip.getWidth ();
    const int H = snapshot.clip.getHeight ();
@@ -131,6 +132,15 @@ void Surface_Frame_Planner::add (Surface_Program program, juce::Rectangle <int> 
       _out->passes.push_back ({ program, cut, std::move (uniforms), opaque });
 }
 
+void Surface_Frame_Planner::add_trimmed (Surface_Program program, juce::Rectangle <int> quad,
+                                         juce::Rectangle <int> shown, Shader_Uniforms uniforms)
+{
+   quad = quad.getIntersection (_snapshot->clip);
+   shown = shown.getIntersection (quad);
+   if (! shown.isEmpty ())
+      _out->passes.push_back ({ program, shown, std::move (uniforms), false, shown == quad ? juce::Rectangle <int> () : quad });
+}
+
 void Surface_Frame_Planner::cut_covered ()
 {
    std::vector <Surface_Pass> &passes = _out->passes;
@@ -177,8 +187,10 @@ void Surface_Frame_Planner::cut_covered ()
       }
       if (pieces.size () > MAX_PIECES)
          pieces = { passes [i].area };
+      const juce::Rectangle <int> quad = passes [i].quad.isEmpty () ? passes [i].area : passes [i].quad;
       for (const juce::Rectangle <int> &piece : pieces)
-         kept.push_back ({ passes [i].program, piece, passes [i].uniforms, passes [i].opaque });
+         kept.push_back ({ passes [i].program, piece, passes [i].uniforms, passes [i].opaque,
+                           piece == quad ? juce::Rectangle <int> () : quad });
    }
    passes = std::move (kept);
 }
@@ -346,6 +358,20 @@ void Surface_Frame_Planner::plan_front (const FFX_Element &e)
 void Surface_Frame_Execute (Surface_Frame_Plan &plan, juce::LowLevelGraphicsContext &graphics,
                             const Surface_Shader_Programs &programs)
 {
+   using namespace juce::gl;
    for (Surface_Pass &pass : plan.passes)
-      Shader_Fill::fill (graphics, *programs.get (pass.program), pass.area, std::move (pass.uniforms));
+   {
+      if (pass.quad.isEmpty ())
+      {
+         Shader_Fill::fill (graphics, *programs.get (pass.program), pass.area, std::move (pass.uniforms));
+         continue;
+      }
+      // The framework draws the fill before it returns: the scissor holds
+      // it to the pixels that can change.
+      glEnable (GL_SCISSOR_TEST);
+      glScissor (pass.area.getX (), plan.target_height - pass.area.getBottom (), pass.area.getWidth (),
+                 pass.area.getHeight ());
+      Shader_Fill::fill (graphics, *programs.get (pass.program), pass.quad, std::move (pass.uniforms));
+      glDisable (GL_SCISSOR_TEST);
+   }
 }

@@ -21,16 +21,23 @@ struct FFX_Button_Record;
 struct Surface_Pass
 {
    Surface_Program program;
+   // The pixels the fill writes.
    juce::Rectangle <int> area;
    Shader_Uniforms uniforms;
    // The fill writes every pixel of its area opaque, whatever lay below.
    bool opaque = false;
+   // When not empty, the rectangle handed to the program, of which only
+   // area is drawn: a trimmed fill keeps its whole rectangle, so that every
+   // pixel it still writes comes out exactly as before.
+   juce::Rectangle <int> quad;
 };
 
 // What a frame draws after its clears, in order.
 struct Surface_Frame_Plan
 {
    std::vector <Surface_Pass> passes;
+   // The target's height in pixels, for the scissor of trimmed fills.
+   int target_height = 0;
 };
 
 // What the frame reads of the surface, taken inside the render phase.
@@ -123,6 +130,9 @@ private:
 
    // Adds a fill cut to the clip bounds; an empty area adds nothing.
    void add (Surface_Program program, juce::Rectangle <int> area, Shader_Uniforms uniforms, bool opaque = false);
+   // Adds a fill of the rectangle quad that draws only its part shown.
+   void add_trimmed (Surface_Program program, juce::Rectangle <int> quad, juce::Rectangle <int> shown,
+                     Shader_Uniforms uniforms);
    // Leaves out what later opaque fills cover.
    void cut_covered ();
 

@@ -240,8 +240,9 @@ bool Surface_Frame_Planner::plan_curve_view (int index, const FFX_Element &e)
                left = std::max (left, previous_right - 2);
             const int right = std::max (last == first ? first + 2 : last, left + 2);
             previous_right = right;
-            juce::Rectangle <int> columns (left, trunc_int (e.FFX_Y * H), right - left,
-                                           trunc_int (std::ceil (e.FFX_H * H)));
+            const juce::Rectangle <int> whole (left, trunc_int (e.FFX_Y * H), right - left,
+                                               trunc_int (std::ceil (e.FFX_H * H)));
+            juce::Rectangle <int> columns = whole;
             const float g = (morph && playing && segment->X1 <= position)
                                ? 0.8f * std::clamp (1.f - 4.f * (position - segment->X1), 0.f, 1.f)
                                : 0.f;
@@ -268,10 +269,11 @@ bool Surface_Frame_Planner::plan_curve_view (int index, const FFX_Element &e)
                }
             }
             if (! morph)
-               add (Surface_Program::Curve_Segment_Playhead, columns,
-                    Surface_Uniforms::Curve_Segment_Playhead (e, _frame, P1, PC, P2, play_x, f2));
+               add_trimmed (Surface_Program::Curve_Segment_Playhead, whole, columns,
+                            Surface_Uniforms::Curve_Segment_Playhead (e, _frame, P1, PC, P2, play_x, f2));
             else
-               add (Surface_Program::Curve_Segment, columns, Surface_Uniforms::Curve_Segment (e, _frame, P1, PC, P2, g, f2));
+               add_trimmed (Surface_Program::Curve_Segment, whole, columns,
+                            Surface_Uniforms::Curve_Segment (e, _frame, P1, PC, P2, g, f2));
          }
       }
    }
@@ -344,14 +346,16 @@ void Surface_Frame_Planner::plan_knob (int index, const FFX_Element &e)
    if (e.FFX_COLOR [9] [3] != 0.f && P [32] > 0.f)
    {
       const float ticks = (stepped && P [32] == 1.f) ? float (n - 1) : std::floor (99.9f * unit (P [32]) + 1.f);
-      juce::Rectangle <int> area = to_pixels (mix (I, L, 0.05f * P [36]));
+      const juce::Rectangle <int> area = to_pixels (mix (I, L, 0.05f * P [36]));
       // Nothing shows outside the ticks' outer radius.
       if (trim_fills && zoom > 0.f && std::isfinite (P [35]))
       {
          const float reach = std::abs (3.f * P [35]) / zoom * H + 2.f;
-         area = area.getIntersection (pixels (cx * W - reach, cy * H - reach, 2.f * reach, 2.f * reach));
+         add_trimmed (Surface_Program::Knob_Ticks, area, pixels (cx * W - reach, cy * H - reach, 2.f * reach, 2.f * reach),
+                      Surface_Uniforms::Knob_Ticks (e, _frame, cx, cy, zoom, ticks));
       }
-      add (Surface_Program::Knob_Ticks, area, Surface_Uniforms::Knob_Ticks (e, _frame, cx, cy, zoom, ticks));
+      else
+         add (Surface_Program::Knob_Ticks, area, Surface_Uniforms::Knob_Ticks (e, _frame, cx, cy, zoom, ticks));
    }
    if (snap_.show_animation && P [10] > 0.f)
       add (Surface_Program::Knob_Shadow, to_pixels (mix (I, L, 0.05f * P [50])),
