@@ -138,7 +138,8 @@ void Surface_Frame_Planner::add_trimmed (Surface_Program program, juce::Rectangl
    quad = quad.getIntersection (_snapshot->clip);
    shown = shown.getIntersection (quad);
    if (! shown.isEmpty ())
-      _out->passes.push_back ({ program, shown, std::move (uniforms), false, shown == quad ? juce::Rectangle <int> () : quad });
+      _out->passes.push_back (
+         { program, shown, std::move (uniforms), false, false, shown == quad ? juce::Rectangle <int> () : quad });
 }
 
 void Surface_Frame_Planner::cut_covered ()
@@ -148,9 +149,7 @@ void Surface_Frame_Planner::cut_covered ()
    kept.reserve (passes.size () + 8);
    for (size_t i = 0; i < passes.size (); ++i)
    {
-      // A plate's inner piece takes the uniforms its frame left in the
-      // program: the frame is always drawn whole.
-      if (passes [i].program == Surface_Program::Outline_Plate)
+      if (passes [i].whole)
       {
          kept.push_back (std::move (passes [i]));
          continue;
@@ -166,7 +165,7 @@ void Surface_Frame_Planner::cut_covered ()
          {
             const juce::Rectangle <int> hidden = piece.getIntersection (cover);
             // A small bite would only split the fill into more draws.
-            if (hidden.isEmpty () || 4 * int64_t (hidden.getWidth ()) * hidden.getHeight ()
+            if (hidden.isEmpty () || 32 * int64_t (hidden.getWidth ()) * hidden.getHeight ()
                                         < int64_t (piece.getWidth ()) * piece.getHeight ())
             {
                next.push_back (piece);
@@ -190,7 +189,7 @@ void Surface_Frame_Planner::cut_covered ()
       const juce::Rectangle <int> quad = passes [i].quad.isEmpty () ? passes [i].area : passes [i].quad;
       for (const juce::Rectangle <int> &piece : pieces)
          kept.push_back ({ passes [i].program, piece, passes [i].uniforms, passes [i].opaque,
-                           piece == quad ? juce::Rectangle <int> () : quad });
+                           false, piece == quad ? juce::Rectangle <int> () : quad });
    }
    passes = std::move (kept);
 }
@@ -269,10 +268,14 @@ void Surface_Frame_Planner::plan_plate_outline (const Plate_Values &p, bool seco
    const int band = std::max (0, std::min (grown.getHeight () / 2, trunc_int (float (m) + 2.f + 19.f * corner)));
 
    const Shader_Uniforms frame = Surface_Uniforms::Plate_Frame (p, _frame, second);
+   const size_t first_band = _out->passes.size ();
    add (Surface_Program::Outline_Plate, grown.removeFromTop (band), frame);
    add (Surface_Program::Outline_Plate, grown.removeFromBottom (band), frame);
    add (Surface_Program::Outline_Plate, grown.removeFromLeft (band), frame);
    add (Surface_Program::Outline_Plate, grown.removeFromRight (band), frame);
+   // The inner piece takes the uniforms the frame leaves in the program.
+   for (size_t k = first_band; k < _out->passes.size (); ++k)
+      _out->passes [k].whole = true;
    const float inner_alpha = p.element.FFX_COLOR [p.colour (second ? 3 : 1)] [3];
    if (inner_alpha != 0.f)
       add (Surface_Program::Outline_Plate, grown, Surface_Uniforms::Plate_Inner (p, second), inner_alpha == 255.f);

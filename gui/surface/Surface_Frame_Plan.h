@@ -26,6 +26,9 @@ struct Surface_Pass
    Shader_Uniforms uniforms;
    // The fill writes every pixel of its area opaque, whatever lay below.
    bool opaque = false;
+   // Later fills read uniforms that this one leaves in its program: it is
+   // drawn whole.
+   bool whole = false;
    // When not empty, the rectangle handed to the program, of which only
    // area is drawn: a trimmed fill keeps its whole rectangle, so that every
    // pixel it still writes comes out exactly as before.
@@ -78,7 +81,7 @@ class Surface_Frame_Planner
 public:
    static constexpr int MAX_LIST = 128;
    // A fill cut into more pieces than this is drawn whole.
-   static constexpr size_t MAX_PIECES = 8;
+   static constexpr size_t MAX_PIECES = 24;
    static constexpr float ANIM_STEP = 0.05641203f;
 
    enum class Start

@@ -282,6 +282,64 @@ TEST_F (Frame, ElementsInListOrder)
                          .getIntersection ({ 0, 0, W, H }));
 }
 
+// Later opaque fills hide what lies under them: the background is drawn
+// only around an opaque plate's inner area, through a scissor on its whole
+// rectangle; a translucent inner area hides nothing; the plate's frame
+// bands, whose uniforms the inner area reads, are drawn whole even under
+// an opaque fill.
+TEST_F (Frame, OpaqueFillsHideWhatLiesUnder)
+{
+   struct Case
+   {
+      float inner_alpha;
+      bool background_after;   // a second background over everything
+   };
+   const Case cases [] = { { 255.f, false }, { 254.f, false }, { 255.f, true } };
+   for (const Case &c : cases)
+   {
+      for (FFX_Element *e : list)
+         delete e;
+      list.clear ();
+      add (FFX_TYPE_BACKGROUND);
+      FFX_Element &plate = outline_plate (add (FFX_TYPE_PLATE_1));
+      plate.FFX_PARAM [8] = 0.f;
+      set_colour (plate, 1, 10.f, 20.f, 30.f, c.inner_alpha);
+      if (c.background_after)
+         add (FFX_TYPE_BACKGROUND);
+      ASSERT_TRUE (run ());
+      const auto backs = passes_of (Surface_Program::Noise_Background);
+      const auto plates = passes_of (Surface_Program::Outline_Plate);
+      const juce::Rectangle <int> whole (0, 0, W, H);
+      // The frame bands are always drawn whole.
+      ASSERT_GE (plates.size (), 4u);
+      for (size_t k = 0; k < 4; ++k)
+         EXPECT_TRUE (plates [k]->quad.isEmpty ());
+      if (c.background_after)
+      {
+         // The first background and the inner area lie under the second.
+         EXPECT_EQ (plates.size (), 4u);
+         ASSERT_EQ (backs.size (), 1u);
+         EXPECT_EQ (backs [0]->area, whole);
+         continue;
+      }
+      ASSERT_EQ (plates.size (), 5u) << c.inner_alpha;
+      const juce::Rectangle <int> inner = plates.back ()->area;
+      int64_t drawn = 0;
+      for (const Surface_Pass *b : backs)
+      {
+         drawn += int64_t (b->area.getWidth ()) * b->area.getHeight ();
+         if (c.inner_alpha == 255.f)
+         {
+            // Around the opaque inner area, through its whole rectangle.
+            EXPECT_FALSE (b->area.intersects (inner));
+            EXPECT_EQ (b->quad, whole);
+         }
+      }
+      const int64_t expected = int64_t (W) * H - (c.inner_alpha == 255.f ? int64_t (inner.getWidth ()) * inner.getHeight () : 0);
+      EXPECT_EQ (drawn, expected) << c.inner_alpha;
+   }
+}
+
 TEST_F (Frame, BackgroundStarsAndScrews)
 {
    FFX_Element &e = add (FFX_TYPE_BACKGROUND);
@@ -385,6 +443,8 @@ TEST_F (Frame, BackgroundStarsAndScrews)
 
 TEST_F (Frame, PlateOutlinesScrewsAndSlots)
 {
+   // Untrimmed: the second inner area would hide the first.
+   planner.trim_fills = false;
    FFX_Element &e = outline_plate (add (FFX_TYPE_PLATE_1));
    float *P = e.FFX_PARAM;
    ASSERT_TRUE (run ());
