@@ -82,7 +82,7 @@ TEST (TAVO_Engine_Commands, WalkRunsOnlyPendingRecordsOfItsCodes)
    COMMAND_POST &above = p.inbound (CMD_ENGINE_LAST + 1);
    above.text = text ("kept");
    COMMAND_POST &unknown = p.inbound (1008);
-   unknown.text = text ("dropped");
+   unknown.text = text ("freed with its record");
    COMMAND_POST &height = p.inbound (CMD_ENGINE_EDITOR_HEIGHT);
    height.i1 = 200;
 
@@ -93,7 +93,8 @@ TEST (TAVO_Engine_Commands, WalkRunsOnlyPendingRecordsOfItsCodes)
    EXPECT_TRUE (above.pending);
    EXPECT_STREQ (above.text, "kept");
    EXPECT_FALSE (unknown.pending);
-   EXPECT_EQ (unknown.text, nullptr);
+   // The audio thread frees nothing: the text goes with its record.
+   EXPECT_STREQ (unknown.text, "freed with its record");
    EXPECT_FALSE (height.pending);
    // Nothing leaves the list before the next exchange.
    EXPECT_EQ (p.inbound_list.size (), 6u);
@@ -289,8 +290,7 @@ TEST (TAVO_Engine_Commands, WithoutTreeOnlyHeightAndPreferencesAct)
    EXPECT_EQ (p.own_codes (), (Codes { CMD_GUI_PREFERENCE }));
    for (const COMMAND_POST *r : p.inbound_list)
    {
-      EXPECT_EQ (r->payload, nullptr);
-      EXPECT_EQ (r->text, nullptr);
+      EXPECT_FALSE (r->pending);
    }
 }
 
