@@ -420,6 +420,34 @@ TEST (TAVO_Engine_Commands, SavedPresetFileAndItsName)
    EXPECT_TRUE (p->root_codes ().empty ());
 }
 
+// A save runs once its file is written elsewhere; the records after it
+// wait for it, so that they take effect in the order the editor sent them.
+TEST (TAVO_Engine_Commands, RecordsAfterASaveWaitForItsFile)
+{
+   const velq_test::TempUserFolder user;
+   auto p = built_in ();
+   const juce::File file = juce::File (user.path ()).getChildFile ("Order.txt");
+   p->inbound (CMD_ENGINE_SAVE_PRESET).text = text (file.getFullPathName ().toStdString ());
+   p->inbound (CMD_ENGINE_EDITOR_HEIGHT).i1 = 300;
+   for (COMMAND_POST *r : p->inbound_list)
+   {
+      p->COMMAND_Prepare (*r);
+   }
+
+   EXPECT_FALSE (p->COMMAND_Process_Messages ());
+   EXPECT_TRUE (p->Preset_Save_Waiting ());
+   EXPECT_TRUE (p->inbound_list [0]->pending);
+   EXPECT_TRUE (p->inbound_list [1]->pending);
+   EXPECT_NE (p->editor_height, 300);
+
+   p->process ();
+   EXPECT_TRUE (file.existsAsFile ());
+   EXPECT_EQ (p->editor_height, 300);
+   EXPECT_FALSE (p->inbound_list [0]->pending);
+   EXPECT_FALSE (p->inbound_list [1]->pending);
+   EXPECT_EQ (p->own_codes (), (Codes { CMD_GUI_PRESET_SAVED }));
+}
+
 TEST (TAVO_Engine_Commands, FailedSaveNamesNoPreset)
 {
    const velq_test::TempUserFolder user;
