@@ -14,8 +14,8 @@ struct WTS_Structure;
 // clip. Runs on the audio thread. Once the processor is prepared a block
 // allocates and frees nothing: records, their texts, state records and
 // curves come from the record pool, labels are formatted into fixed
-// buffers. Only the editor's commands (preset files, shape edits, rebuilds)
-// allocate.
+// buffers. Only the editor's shape edits and rebuilds allocate: preset
+// files are read and written elsewhere and only swapped in or copied here.
 class TAVO_Engine_Block : public TAVO_Engine_Lifecycle
 {
 public:
