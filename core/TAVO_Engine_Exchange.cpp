@@ -195,10 +195,10 @@ bool TAVO_Engine_Exchange::COMMAND_Exchange_with_GUI (std::vector <COMMAND_POST 
          Exchange_Prepare_Record (*record);
       }
    }
+   // The lists the block never touches grow here, not under the claim.
    std::vector <COMMAND_POST *> done;
-   done.reserve (inbound_list.size () + new_records.size ());
+   done.reserve (new_records.size ());
    incoming.reserve (incoming.size () + record_pool.capacity ());
-   inbound_list.reserve (inbound_list.size () + new_records.size ());
 
    // Also when audio seems idle: a slow block may still run.
    Exchange_Claim (EXCHANGE_EDITOR);
