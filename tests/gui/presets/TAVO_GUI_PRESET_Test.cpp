@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -467,10 +468,24 @@ struct Bar_Engine : public ::testing::Test
       juce::AudioBuffer <float> buffer (2, 64);
       buffer.clear ();
       engine.run (buffer);
+      // A save runs once the writer thread has written its file; blocks go
+      // on meanwhile, and so do the records after it.
+      const auto waiting = [&engine]
+      {
+         for (const COMMAND_POST *r : engine.inbound_list)
+            if (r->pending && COMMAND_is_for_Engine (r->code))
+               return true;
+         return false;
+      };
+      for (int i = 0; i < 1000000 && waiting (); ++i)
+      {
+         std::this_thread::yield ();
+         engine.run (buffer);
+      }
       engine.COMMAND_Exchange_with_GUI (incoming, none, clock);
       std::vector <int> codes;
       for (const COMMAND_POST *r : incoming)
-         if (r->code >= CMD_GUI_PRESET_SAVED && r->code <= CMD_GUI_PRESET_TOO_SHORT)
+         if (r->code == CMD_GUI_PRESET_SAVED || (r->code >= CMD_GUI_PRESET_HEADER && r->code <= CMD_GUI_PRESET_TOO_SHORT))
             codes.push_back (r->code);
       COMMAND_POST_delete_list (incoming);
       return codes;
