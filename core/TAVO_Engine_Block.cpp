@@ -136,6 +136,8 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
       return;
    }
    Exchange_Block_Begin ();
+   // Labels and texts made only for an editor wait for one.
+   root_node->editor_exists = Exchange_Editor_Exists ();
    const uint32_t claims = outside_claims.load (std::memory_order_relaxed);
    const bool untouched = as_left && claims == claims_seen;
    claims_seen = claims;
@@ -257,6 +259,12 @@ bool TAVO_Engine_Block::Block_Resynchronise (bool gap)
    root_node->update_Sync (jump || clear, clear);
    return ! jump && ! clear && cur.isPlaying == prev.isPlaying && cur.timeSigNumerator == prev.timeSigNumerator
        && cur.timeSigDenominator == prev.timeSigDenominator;
+}
+
+void TAVO_Engine_Block::State_Apply_Host_Values ()
+{
+   if (root_node != nullptr)
+      HOST_PARAM_Poll (false, false);
 }
 
 void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)

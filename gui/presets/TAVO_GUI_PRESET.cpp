@@ -19,6 +19,14 @@
 #include <cmath>
 #include <cstring>
 
+namespace
+{
+
+// The smallest caption height in pixels that still reads well.
+constexpr float MIN_CAPTION_HEIGHT = 9.f;
+
+} // namespace
+
 TAVO_GUI_PRESET::TAVO_GUI_PRESET (const Editor_Platform &platform_)
 :  platform (platform_)
 {
@@ -80,7 +88,8 @@ void TAVO_GUI_PRESET::paint (juce::Graphics &g)
    g.fillAll (juce::Colour (0xff0a0c0e));
 
    update_folder_title ();
-   g.setColour (juce::Colours::darkgrey);
+   // Light enough to read on the bar (about 5 : 1).
+   g.setColour (juce::Colours::grey);
    g.setFont (platform.fonts.font ("Arial", 0.34f * H, "Regular"));
    g.drawFittedText (browser->folder_title, juce::roundToInt (0.105f * W), 0, juce::roundToInt (0.07f * W), Hr,
                      juce::Justification::centredRight, 2);
@@ -109,10 +118,12 @@ void TAVO_GUI_PRESET::paint (juce::Graphics &g)
    paint_badge (g, H);
 
    const int L = juce::roundToInt (0.405f * W) - Hr;
-   g.setFont (platform.fonts.font ("Arial", 0.204f * H, "Regular"));
+   // The meters' captions stop shrinking at a legible size and stand out
+   // from the bar.
+   g.setFont (platform.fonts.font ("Arial", std::max (0.204f * H, std::min (MIN_CAPTION_HEIGHT, 0.5f * H)), "Regular"));
    if (meter_mode == 0)
    {
-      g.setColour (juce::Colours::white.withAlpha (juce::uint8 (0x40)));
+      g.setColour (juce::Colours::white.withAlpha (juce::uint8 (0x99)));
       g.drawText ("Input", L, 0, juce::roundToInt (0.09f * W), Hh, juce::Justification::centredRight, true);
       g.drawText ("Output", L, Hh, juce::roundToInt (0.09f * W), Hh, juce::Justification::centredRight, true);
    }

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P (Streams, Processor_Recorded_Output, ::testing::Values 
    make (false, 96000.0,  256, true,  false, false, 0xea361a7e144c10f6ull),
    make (true,  44100.0, 4096, false, false, false, 0x2ade14d4eb2a403eull),
    make (false, 48000.0, 4096, true,  true,  false, 0xf014367eeb319f9aull),
-   make (true,  96000.0, 4096, true,  true,  true,  0x18f404909e911ee1ull)),
+   make (true,  96000.0, 4096, true,  true,  true,  0xcb34f50480a27b95ull)),
    [] (const ::testing::TestParamInfo <Recorded> &info) { return info.param.c.name (); });
 
 } // namespace

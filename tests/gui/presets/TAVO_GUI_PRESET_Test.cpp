@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -467,10 +468,24 @@ struct Bar_Engine : public ::testing::Test
       juce::AudioBuffer <float> buffer (2, 64);
       buffer.clear ();
       engine.run (buffer);
+      // A save runs once the writer thread has written its file; blocks go
+      // on meanwhile, and so do the records after it.
+      const auto waiting = [&engine]
+      {
+         for (const COMMAND_POST *r : engine.inbound_list)
+            if (r->pending && COMMAND_is_for_Engine (r->code))
+               return true;
+         return false;
+      };
+      for (int i = 0; i < 1000000 && waiting (); ++i)
+      {
+         std::this_thread::yield ();
+         engine.run (buffer);
+      }
       engine.COMMAND_Exchange_with_GUI (incoming, none, clock);
       std::vector <int> codes;
       for (const COMMAND_POST *r : incoming)
-         if (r->code >= CMD_GUI_PRESET_SAVED && r->code <= CMD_GUI_PRESET_TOO_SHORT)
+         if (r->code == CMD_GUI_PRESET_SAVED || (r->code >= CMD_GUI_PRESET_HEADER && r->code <= CMD_GUI_PRESET_TOO_SHORT))
             codes.push_back (r->code);
       COMMAND_POST_delete_list (incoming);
       return codes;
@@ -529,4 +544,31 @@ TEST_F (Bar_Engine, ADamagedPresetLoadsNothingAndKeepsTheNameAndTheFlag)
    EXPECT_EQ (velq_test::snapshot_folder (presets.getFullPathName ().toStdString ()), before);
    EXPECT_EQ (root ().preset_name, "Old");
    EXPECT_TRUE (root ().preset_modified);
+}
+
+// The smallest window gives a bar about 26 pixels high; the meters'
+// captions and the folder title stay legible there.
+TEST (Preset_Bar_Captions, LegibleOnTheSmallestBar)
+{
+   struct Case
+   {
+      int width, height;
+      float caption;
+   };
+   const Case cases [] = { { 774, 26, 9.f }, { 1456, 49, 0.204f * 49.f } };
+   for (const Case &c : cases)
+   {
+      velq_test::Presets_Platform fakes;
+      TAVO_GUI_PRESET bar (fakes.platform ());
+      bar.setSize (c.width, c.height);
+      const auto painted = velq_test::record_paint (bar);
+      for (const char *caption : { "Input", "Output" })
+      {
+         const velq_test::Recording_Graphics::Text *t = painted->find_text (caption);
+         ASSERT_NE (t, nullptr) << caption;
+         EXPECT_NEAR (t->height, c.caption, 0.01f) << caption << " " << c.height;
+         // White at 0x99 on the bar: about 7 : 1.
+         EXPECT_GE (t->colour.getAlpha (), 0x99) << caption;
+      }
+   }
 }

@@ -90,11 +90,22 @@ TEST_F (Selector, BrowserShrinksLongNamesAndDrawsNoTextWithoutItems)
    TAVO_SG_SELECTOR &s = make (TAVO_SG_SELECTOR::MODE_BROWSER, 300, 30);
    EXPECT_TRUE (paint_selector ()->texts.empty ());
 
-   s.selections.add (juce::String::repeatedString ("ab", 22));
+   s.selections.add (juce::String::repeatedString ("ab", 12));
    s.current_selection = 0;
-   const auto drawn = paint_selector ();
+   auto drawn = paint_selector ();
    ASSERT_FALSE (drawn->texts.empty ());
-   EXPECT_NEAR (drawn->texts [0].height, 9.736f, 1e-3f);
+   EXPECT_NEAR (drawn->texts [0].height, 0.68f * 30.f * 21.f / 24.f, 1e-3f);
+
+   // A name the rule would shrink below half the height keeps that size
+   // and is shortened with an ellipsis, clear of the arrows and the die.
+   const juce::String long_name = juce::String::repeatedString ("ab", 22);
+   s.selections.set (0, long_name);
+   drawn = paint_selector ();
+   ASSERT_FALSE (drawn->texts.empty ());
+   EXPECT_NEAR (drawn->texts [0].height, 15.f, 1e-3f);
+   EXPECT_NE (drawn->texts [0].text, long_name);
+   EXPECT_GT (drawn->texts [0].box.getX (), float (s.arrow_next->getRight ()));
+   EXPECT_LT (drawn->texts [0].box.getRight (), float (s.arrow_random->getX ()));
 
    // 22 characters keep the full size.
    s.selections.set (0, juce::String::repeatedString ("ab", 11));
