@@ -4,6 +4,7 @@
 #include "core/Engine_FX_Chain.h"
 #include "core/SG_Shape_Index.h"
 #include "core/TAVO_HOST_PARAM.h"
+#include "core/files/OutsideName.h"
 #include "modulation/SG.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -313,7 +314,7 @@ void TAVO_Engine_Commands::COMMAND_Randomise ()
          continue;
       }
       const float u = random.nextFloat ();
-      const juce::String name = juce::String::fromUTF8 (record->name);
+      const juce::String name = _outside_chars_to_string (record->name, sizeof (record->name));
       float value = -1.f;
       if (record->is_choice && solos && name.startsWith ("SOLO"))
       {

@@ -1,5 +1,6 @@
 #include "core/files/OutsideName.h"
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -16,7 +17,8 @@ bool is_continuation (unsigned char c)
    return (c & 0xC0) == 0x80;
 }
 
-bool is_valid_utf8 (const char *bytes, size_t size, bool controls)
+// The length of the longest run of whole, allowed characters at the start.
+size_t valid_prefix (const char *bytes, size_t size, bool controls)
 {
    const auto *s = reinterpret_cast <const unsigned char *> (bytes);
    size_t i = 0;
@@ -46,25 +48,30 @@ bool is_valid_utf8 (const char *bytes, size_t size, bool controls)
       }
       else
       {
-         return false;   // a stray continuation, C0/C1 overlong leads, F5..FF
+         return i;   // a stray continuation, C0/C1 overlong leads, F5..FF
       }
       if (size - i - 1 < extra)
-         return false;
+         return i;
       for (size_t k = 1; k <= extra; ++k)
       {
          if (! is_continuation (s [i + k]))
-            return false;
+            return i;
          code = (code << 6) | (s [i + k] & 0x3Fu);
       }
       // Shortest form only, no surrogates, nothing beyond the last code point.
       if ((extra == 2 && code < 0x800) || (extra == 3 && code < 0x10000)
           || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
-         return false;
+         return i;
       if (code == 0 || (! controls && (code < 0x20 || (code >= 0x7F && code <= 0x9F))))
-         return false;
+         return i;
       i += extra + 1;
    }
-   return true;
+   return size;
+}
+
+bool is_valid_utf8 (const char *bytes, size_t size, bool controls)
+{
+   return valid_prefix (bytes, size, controls) == size;
 }
 
 } // namespace
@@ -85,6 +92,14 @@ bool _outside_text_to_string (const char *bytes, size_t size, juce::String &out)
       return false;
    out = size == 0 ? juce::String () : juce::String::fromUTF8 (bytes, int (size));
    return true;
+}
+
+juce::String _outside_chars_to_string (const char *text, size_t capacity)
+{
+   if (text == nullptr)
+      return {};
+   const size_t n = valid_prefix (text, ::strnlen (text, capacity), true);
+   return n == 0 ? juce::String () : juce::String::fromUTF8 (text, int (n));
 }
 
 bool _outside_name_to_string (const char *bytes, size_t size, juce::String &out)

@@ -20,6 +20,12 @@ bool _is_valid_outside_name (const char *bytes, size_t size);
 bool _is_valid_outside_text (const char *bytes, size_t size);
 bool _outside_text_to_string (const char *bytes, size_t size, juce::String &out);
 
+// A text kept in a fixed buffer (a label, a name) as a framework string:
+// up to its first zero byte, at most capacity bytes, and only as far as
+// it is strict UTF-8 text (a character cut by a full buffer, or a stray
+// byte, ends it).
+juce::String _outside_chars_to_string (const char *text, size_t capacity);
+
 // The name as a framework string when it passes the gate.
 bool _outside_name_to_string (const char *bytes, size_t size, juce::String &out);
 

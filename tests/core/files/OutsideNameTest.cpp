@@ -162,3 +162,29 @@ TEST (OutsideName, ListingsSkipNamesThatFailTheCheck)
       EXPECT_TRUE (f.isAChildOf (folder)) << f.getFullPathName ();
    EXPECT_TRUE (_list_outside_folder (folder.getChildFile ("none"), Outside_Listing::files, nullptr, true).isEmpty ());
 }
+
+TEST (OutsideName, FixedBuffersGiveTheirWholeCharactersUpToTheFirstFault)
+{
+   struct Case
+   {
+      const char *what;
+      std::string buffer;
+      size_t capacity;
+      const char *expected;
+   };
+   const Case cases [] =
+   {
+      { "plain", std::string ("Warm\0junk", 9), 9, "Warm" },
+      { "no zero within the capacity", "Warmth", 4, "Warm" },
+      { "a character cut by the capacity", "ab\xC3\xA9", 3, "ab" },
+      { "a stray byte", "d\xC3\xA9j\xFF-x", 8, "d\xC3\xA9j" },
+      { "overlong NUL", "A\xC0\x80" "B", 4, "A" },
+      { "lead then ascii", "A\xE0" "B", 3, "A" },
+      { "surrogate", "A\xED\xA0\x80", 4, "A" },
+      { "a line break passes", "a\nb", 3, "a\nb" },
+      { "fault first", "\xFF" "abc", 4, "" },
+   };
+   for (const Case &c : cases)
+      EXPECT_EQ (std::string (_outside_chars_to_string (c.buffer.data (), c.capacity).toRawUTF8 ()), c.expected) << c.what;
+   EXPECT_TRUE (_outside_chars_to_string (nullptr, 10).isEmpty ());
+}
