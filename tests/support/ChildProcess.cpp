@@ -1,6 +1,7 @@
 #include "support/ChildProcess.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include <poll.h>
@@ -20,7 +21,16 @@ Child_Result run_in_child (const std::function <void ()> &work, int max_seconds,
    {
       // The sanitizers reserve far more address space than they use.
 #if ! defined (__SANITIZE_ADDRESS__)
-      const rlim_t bytes = rlim_t (max_megabytes) * 1024 * 1024;
+      // On top of what the program already maps.
+      rlim_t mapped = 0;
+      if (std::FILE *statm = std::fopen ("/proc/self/statm", "r"))
+      {
+         unsigned long pages = 0;
+         if (std::fscanf (statm, "%lu", &pages) == 1)
+            mapped = rlim_t (pages) * rlim_t (::sysconf (_SC_PAGESIZE));
+         std::fclose (statm);
+      }
+      const rlim_t bytes = mapped + rlim_t (max_megabytes) * 1024 * 1024;
       const rlimit limit { bytes, bytes };
       ::setrlimit (RLIMIT_AS, &limit);
 #else

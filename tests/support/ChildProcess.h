@@ -13,8 +13,8 @@ enum class Child_Result
 };
 
 // Runs the work in a forked child, so that a hang or a runaway allocation
-// cannot stall or exhaust the test program: the child is limited to
-// max_megabytes of address space and killed after max_seconds. The work
+// cannot stall or exhaust the test program: the child may map max_megabytes
+// beyond what the program maps already, and is killed after max_seconds. The work
 // must not need other threads of the test program.
 Child_Result run_in_child (const std::function <void ()> &work, int max_seconds, int max_megabytes);
 

@@ -3,6 +3,7 @@
 #include "core/VELQ_Preset_File.h"
 #include "core/files/VELQ_PATHS.h"
 #include "gui/presets/TAVO_SG_SELECTOR.h"
+#include "support/ChildProcess.h"
 #include "support/FolderSnapshot.h"
 #include "support/TempHome.h"
 #include "support/TempUserFolder.h"
@@ -245,6 +246,10 @@ TEST_F (Import_Fixture, NamesFromOutsideNeverLeaveThePackOrReachTheFramework)
                                        velq_test::make_zip_raw ({ { "Good.txt", preset_text ("Good") },
                                                                   { c.name, preset_text ("x") } }));
       const auto before = world.snapshot (user.path ());
+      // First in a child: a name that made the framework loop, or an
+      // extraction without end, stalls only the child.
+      const auto bounded = velq_test::run_in_child ([&] { bar.import_PRESET_Pack (archive.getFullPathName ()); }, 60, 512);
+      ASSERT_EQ (bounded, velq_test::Child_Result::returned) << c.what;
       bar.import_PRESET_Pack (archive.getFullPathName ());
       ASSERT_EQ (calls ().size (), 1u) << c.what;
       EXPECT_EQ (calls () [0].title, "Something when wrong when extracting.") << c.what;

@@ -7,6 +7,7 @@
 #include "gui/shell/VELQ_Update_Install.h"
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
 #include "gui/surface/VELQ_Update_Query.h"
+#include "support/ChildProcess.h"
 #include "support/TempHome.h"
 #include "support/TempUserFolder.h"
 #include "support/ZipBuilders.h"
@@ -277,6 +278,10 @@ TEST_F (Update_Drop, HostileArchivesChangeNothingAnywhere)
       ASSERT_TRUE (archive.replaceWithData (zip.getData (), zip.getSize ()));
       fakes.dialogs.calls.clear ();
       const auto before = world.snapshot (user.path ());
+      // First in a child: an archive that would take the memory or the
+      // time of the message thread stalls only the child.
+      const auto bounded = velq_test::run_in_child ([&] { editor->filesDropped (drop_of (archive), 0, 0); }, 60, 512);
+      ASSERT_EQ (bounded, velq_test::Child_Result::returned) << c.what;
       editor->filesDropped (drop_of (archive), 0, 0);
       ASSERT_EQ (fakes.dialogs.calls.size (), 1u) << c.what;
       EXPECT_EQ (fakes.dialogs.calls [0].title, "Couldn't Install update") << c.what;
