@@ -123,7 +123,7 @@ bool stage_entries (juce::ZipFile &zip, const juce::File &staging, const juce::F
       e.backup = staging.getChildFile ("old" + juce::String (i));
       {
          juce::FileOutputStream file (e.staged);
-         if (! file.openedOk () || ! file.write (bytes.getData (), bytes.getSize ()))
+         if (! file.openedOk () || (! bytes.isEmpty () && ! file.write (bytes.getData (), bytes.getSize ())))
             return false;
          file.flush ();
          if (file.getStatus ().failed ())
