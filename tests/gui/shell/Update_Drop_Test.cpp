@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <unistd.h>
 
@@ -93,10 +94,19 @@ TEST_F (Update_Drop, NamesThatQualify)
       { "_UPDATE_101.zip", 101 }, { "_UPDATE_199.zip", 199 }, { "_UPDATE_150beta.zip", 150 },
       { "_UPDATE_100.zip", -1 }, { "_UPDATE_200.zip", -1 }, { "_UPDATE_abc.zip", -1 },
       { "_UPDATE_4294967397.zip", -1 }, { "_UPDATE_105.ZIP", -1 },
+      // As atoi reads them, but never wrapping.
+      { "_UPDATE_0105.zip", 105 }, { "_UPDATE_ 105.zip", 105 }, { "_UPDATE_+105.zip", 105 },
+      { "_UPDATE_-105.zip", -1 }, { "_UPDATE_1050.zip", -1 }, { "_UPDATE_0001050.zip", -1 },
    };
    for (const Case &c : updates_cases)
       EXPECT_EQ (E::is_VELQ_Update (drop_of (make_file (PRODUCT + c.name))), c.number) << c.name;
    EXPECT_EQ (E::is_VELQ_Update (drop_of (make_file ("velq variz vostane_UPDATE_105.zip"))), -1);
+   // A dropped path that is no text is no drop at all.
+   const std::string bad = drops.getFullPathName ().toStdString () + "/" + PRODUCT.toStdString () + "_UPDATE_105\xFF.zip";
+   std::FILE *f = std::fopen (bad.c_str (), "wb");
+   ASSERT_NE (f, nullptr);
+   std::fclose (f);
+   EXPECT_EQ (E::is_VELQ_Update (juce::StringArray (juce::String::fromUTF8 (bad.data (), int (bad.size ())))), -1);
 
    EXPECT_EQ (E::is_VELQ_Preset_Pack (drop_of (make_file (PRODUCT + "_PACK_AB.zip"))), "AB");
    EXPECT_FALSE (editor->isInterestedInFileDrag (drop_of (make_file (PRODUCT + "_PACK_A.zip"))));
