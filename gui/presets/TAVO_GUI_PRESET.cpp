@@ -170,17 +170,19 @@ void TAVO_GUI_PRESET::update_folder_title ()
    browser->choice_made = false;
    static const char *const folders [] = { "All Presets", "User", "Favorites", "Low Pass", "Band Pass",
                                            "High Pass", "Notch", "Peak", "Env." };
+   // Folders and packs lie a stride apart, widened with the longest list.
+   const int stride = browser->code_stride ();
    const int code = browser->selection_code;
-   if (code < 1000)
+   if (code < stride)
       browser->folder_title = folders [0];
-   else if (code >= 10000)
+   else if (code >= 10 * stride)
    {
-      const size_t pack = size_t (code / 1000 - 10);
+      const size_t pack = size_t (code / stride - 10);
       if (pack < browser->preset_packs.size () && browser->preset_packs [pack] != nullptr)
          browser->folder_title = browser->preset_packs [pack]->name;
    }
-   else if (code / 1000 <= 8)
-      browser->folder_title = folders [code / 1000];
+   else if (code / stride <= 8)
+      browser->folder_title = folders [code / stride];
 }
 
 bool TAVO_GUI_PRESET::in_logo (juce::Point <float> at) const

@@ -141,6 +141,18 @@ void TAVO_SG_SELECTOR::User_entered_Text (const juce::String &text)
    name_label->hideEditor (true);
    name_label->setVisible (false);
    repaint ();
+   // A file whose name starts with a dot is hidden: the list would never
+   // show the preset saved under it.
+   if (entered_name.startsWithChar ('.'))
+   {
+      platform.dialogs.message_box (juce::translate ("Preset Name starts with a Dot"),
+                                    juce::translate ("A preset name cannot start with a dot: the preset would be "
+                                                     "hidden and never shown in the list. Please enter a name that "
+                                                     "starts with another character"),
+                                    nullptr);
+      repaint ();
+      return;
+   }
    if (entered_name.length () >= 1)
    {
       post_command_to_parent (*this, GUI_CMD_PRESET_NAME_ENTERED);

@@ -1,5 +1,6 @@
 #include "gui/presets/TAVO_GUI_PRESET.h"
 
+#include "gui/presets/PRESET_PACK.h"
 #include "gui/presets/TAVO_PREFERENCE_SHOW.h"
 #include "gui/presets/TAVO_SETTINGS.h"
 #include "gui/presets/TAVO_SG_SELECTOR.h"
@@ -366,6 +367,34 @@ TEST_F (Bar_Fixture, AMenuChoiceSetsTheFolderTitleAndTheCoverDarkens)
       bar.paintOverChildren (g);
    }
    EXPECT_EQ (covered.getPixelAt (400, 25).getAlpha (), 128);
+}
+
+TEST_F (Bar_Fixture, TheFolderTitleFollowsTheWidenedNumbering)
+{
+   // 1201 items: folders and packs lie 10000 codes apart.
+   for (int i = 0; i < 1201; ++i)
+      bar.browser->selections.add ("Preset " + juce::String (i));
+   auto pack = std::make_unique <PRESET_PACK> ();
+   pack->name = "Drums";
+   pack->presets.add ("Kick");
+   bar.browser->preset_packs.push_back (std::move (pack));
+   ASSERT_EQ (bar.browser->code_stride (), 10000);
+   struct Case
+   {
+      int code;
+      const char *title;
+   };
+   const Case cases [] = { { 1100, "All Presets" }, { 9999, "All Presets" }, { 10000, "User" },
+                           { 21100, "Favorites" }, { 100000, "Drums" } };
+   juce::Image image (juce::Image::ARGB, 800, 50, true);
+   for (const Case &c : cases)
+   {
+      bar.browser->selection_code = c.code;
+      bar.browser->choice_made = true;
+      juce::Graphics g (image);
+      bar.paint (g);
+      EXPECT_EQ (bar.browser->folder_title, c.title) << c.code;
+   }
 }
 
 TEST (Preset_Bar_Logo, FlickersOnlyWhenBuiltAtTheRightSecondWithoutUpdate)

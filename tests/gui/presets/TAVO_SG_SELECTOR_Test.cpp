@@ -316,6 +316,40 @@ TEST_F (Name_Entry, NothingLeftShowsTheAlertAndPostsNothing)
    EXPECT_TRUE (posted ().empty ());
 }
 
+TEST_F (Name_Entry, ANameThatWouldHideItsFileIsRefused)
+{
+   // A leading dot hides the file, and the list skips hidden files.
+   struct Case
+   {
+      const char *typed;
+      bool saved;
+   };
+   const Case cases [] = { { ".Mine", false }, { "..", false }, { "/.Mine", false },
+                           { "Mine.", true },  { "My.Pad", true } };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (c.typed);
+      fake.dialogs.calls.clear ();
+      posted ();
+      parent.ids.clear ();
+      selector->Set_Edit_Name_For_Save ();
+      type_and_press (c.typed, juce::KeyPress::returnKey);
+      const std::vector <int> ids = posted ();
+      EXPECT_FALSE (selector->name_label->isVisible ());
+      if (c.saved)
+      {
+         EXPECT_EQ (ids, (std::vector <int> { 5182 }));
+         EXPECT_TRUE (fake.dialogs.calls.empty ());
+         continue;
+      }
+      EXPECT_TRUE (ids.empty ());
+      ASSERT_EQ (fake.dialogs.calls.size (), 1u);
+      EXPECT_EQ (fake.dialogs.calls [0].kind, velq_test::Fake_Dialogs::Kind::message_box);
+      EXPECT_EQ (fake.dialogs.calls [0].title, "Preset Name starts with a Dot");
+      EXPECT_TRUE (fake.dialogs.calls [0].text.contains ("cannot start with a dot"));
+   }
+}
+
 TEST_F (Name_Entry, EscapeDiscardsAndTheNextTickHidesTheLabel)
 {
    type_and_press ("Keep", juce::KeyPress::escapeKey);
