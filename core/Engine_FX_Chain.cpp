@@ -158,6 +158,7 @@ void Engine_FX_Chain::SG_Process_Delete ()
       delete SG_Proc_FX;
       SG_Proc_FX = nullptr;
    }
+   all_resting = false;
 }
 
 void Engine_FX_Chain::SG_Process_Collect_FX_SG_Proc (std::vector <SG_Processor *> *out)
@@ -316,6 +317,20 @@ void Engine_FX_Chain::SG_Process_execute_node (juce::AudioPlayHead::CurrentPosit
    const bool follows = slice_follows;
    slice_follows = false;
 
+   SG_EDITOR_SGC.active = editor_active;
+   SG_EDITOR_SGC.ID_RK = editor_ID_RK;
+   SG_EDITOR_SGC.ID_LV = editor_ID_LV;
+   SG_EDITOR_SGC.ID_SG = editor_ID_SG;
+   SG_EDITOR_SGC.playing = (position != nullptr && position->isPlaying);
+
+   // Nothing kept or dropped a rest since, so every root would find its
+   // chain kept again and none would run.
+   if (   follows && all_resting && ! modulation_reset && ! tempo_changed && SG_INPUT_LISTS && SG_Processor::skip_unchanged
+       && sample_rate == all_resting_rate && seconds_per_bar == all_resting_bar)
+   {
+      return;
+   }
+
    // Every node is prepared before the first one runs: a node may read the
    // others' values. A root whose chain stands as it stood is left alone.
    for (SG_Processor *node : *SG_Proc_FX)
@@ -333,18 +348,14 @@ void Engine_FX_Chain::SG_Process_execute_node (juce::AudioPlayHead::CurrentPosit
       }
    }
 
-   SG_EDITOR_SGC.active = editor_active;
-   SG_EDITOR_SGC.ID_RK = editor_ID_RK;
-   SG_EDITOR_SGC.ID_LV = editor_ID_LV;
-   SG_EDITOR_SGC.ID_SG = editor_ID_SG;
-   SG_EDITOR_SGC.playing = (position != nullptr && position->isPlaying);
-
+   bool every_root_rests = true;
    for (SG_Processor *node : *SG_Proc_FX)
    {
       if (node != nullptr && ! node->resting)
       {
          node->SG_Process_node_Process (position, &SG_CHAIN, left, right, slice_scratch, sample_count, &SG_EDITOR_SGC,
                                         modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed, requests);
+         every_root_rests = false;
       }
    }
    // Once every root has run, the chains that needed nothing keep what they read.
@@ -355,6 +366,9 @@ void Engine_FX_Chain::SG_Process_execute_node (juce::AudioPlayHead::CurrentPosit
          node->keep_rest (sample_rate, seconds_per_bar);
       }
    }
+   all_resting = every_root_rests;
+   all_resting_rate = sample_rate;
+   all_resting_bar = seconds_per_bar;
    modulation_reset = false;
 }
 

@@ -287,6 +287,11 @@ public:
    // Where the next slice of the current host block starts, once one ran.
    int next_slice_start = -1;
    bool slice_follows = false;
+   // Every root of the previous slice rested, at this rate and bar length:
+   // a following slice finds them all as they stood and skips the walk.
+   bool all_resting = false;
+   double all_resting_rate = 0.0;
+   double all_resting_bar = 0.0;
 
    int MASTER_show_VELQ = 0;
    float VELQ_Lock_WH_Proportion = 6.5f;
