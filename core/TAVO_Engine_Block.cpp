@@ -274,7 +274,9 @@ void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
       return;
    for (TAVO_HOST_PARAM *record : *list)
    {
-      if (record == nullptr || record->get_parameter () == nullptr)
+      // The pointers are tested in place: a call per record is dear at a
+      // block of one sample.
+      if (record == nullptr || (record->is_choice ? record->param_choice == nullptr : record->param_float == nullptr))
          continue;
       // Only a change is applied: applying an unchanged value would undo a
       // write to the generator that did not come through the host.
