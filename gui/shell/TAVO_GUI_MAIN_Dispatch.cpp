@@ -116,6 +116,7 @@ void TAVO_GUI_MAIN::take_surface_elements (COMMAND_POST &record)
    // A refused list stays the record's, so that its deletion frees it.
    if (list->size () >= size_t (TAVO_OPENGL_FINAL_FX::MAX_ELEMENTS))
       return;
+   final_fx->drop_element_references ();
    begin_surface_update ();
    final_fx->clear_and_delete_FFX_ALL_ELEMENTS ();
    final_fx->FFX_ALL_ELEMENTS = static_cast <std::vector <FFX_Element *> *> (record.take_payload ());

@@ -93,6 +93,12 @@ public:
    bool keyStateChanged (bool is_key_down) override;
    void modifierKeysChanged (const juce::ModifierKeys &mods) override;
 
+   // Before a new element list replaces the old one: ends the host gesture
+   // of a running knob drag or button press, forgets the drag, the press,
+   // the wheel and hover indices, and drops a pending or open morph menu,
+   // all of which name elements of the old list.
+   void drop_element_references ();
+
    // The morph menu's insertion index among count shapes at a morph
    // position.
    static int morph_insert_index (int count, float position);

@@ -301,6 +301,39 @@ void TAVO_OPENGL_FINAL_FX::release_knob (const juce::MouseEvent &event)
    fine_drag = false;
 }
 
+void TAVO_OPENGL_FINAL_FX::drop_element_references ()
+{
+   if (knob_drag_active)
+   {
+      if (drag_index >= 0)
+         Set_Parameter_from_GUI (drag_index, 2, 0.f);
+      if (mouse_hide)
+      {
+         platform.keys.set_unbounded_movement (juce::Desktop::getInstance ().getMainMouseSource (), false);
+         cursor_restore_pending = true;
+      }
+   }
+   knob_drag_active = false;
+   drag_index = -1;
+   fine_drag = false;
+   if (button_down)
+   {
+      // A latching single button made its whole change at the press.
+      const FFX_Element *e = element_at (button_index);
+      if (e != nullptr && (button_multi || ! is_latching (*e)))
+         Set_Parameter_from_GUI (button_index, 2, 0.f);
+   }
+   button_down = false;
+   button_index = -1;
+   button_multi = false;
+   wheel_index = -1;
+   wheel_active = false;
+   wheel_glow_index = -1;
+   hover_index = -1;
+   morph_menu_pending = false;
+   discard_morph ();
+}
+
 int TAVO_OPENGL_FINAL_FX::find_morph_target (int dragged) const
 {
    int target = -1;
