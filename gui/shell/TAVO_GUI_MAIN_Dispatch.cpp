@@ -490,7 +490,7 @@ void TAVO_GUI_MAIN::COMMAND_execute_GUI_POST (std::vector <COMMAND_POST *> *reco
          break;
       case CMD_GUI_CONTROL_LABEL:
          if (shape_editor != nullptr && shape_editor->props_panel != nullptr && record->text != nullptr)
-            shape_editor->props_panel->show_help (TAVO_SG_EDITOR_PROPS::HELP_MORPH_READOUT, juce::String::fromUTF8 (record->text));
+            shape_editor->props_panel->show_hint (juce::String::fromUTF8 (record->text));
          record->free_text ();
          break;
       case CMD_GUI_EDITOR_CLOSED:

@@ -13,6 +13,7 @@
 #include "gui/shape_editor/TAVO_SG_EDITOR_COMMON.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_PROPS.h"
+#include "gui/widgets/TAVO_HELP.h"
 #include "gui/widgets/TAVO_KNOB_SHOW.h"
 #include "gui/widgets/TAVO_SG_KNOB.h"
 #include "modulation/SG_EDITOR_SGC_FOR_GUI_UPDATE.h"
@@ -707,4 +708,31 @@ TEST_F (Replaced_List, AMorphMenuOpenWhenTheListIsReplacedPostsNothing)
       EXPECT_EQ (s.morph_target, nullptr);
       EXPECT_FALSE (s.swallow_next_click);
    }
+}
+
+TEST_F (Dispatch_Fixture, EveryHintReplacesTheToolPanelsTextWhichThenFadesOut)
+{
+   TAVO_HELP &help = *root->shape_editor->props_panel->help;
+   help.stopTimer ();
+   const char *const hints [] = { "Morph 0.25", "Morph 0.75", "Morph 0.75", "Morph 1.00" };
+   for (const char *hint : hints)
+   {
+      post (CMD_GUI_CONTROL_LABEL, 0.f, 0.f, 0, 0, nullptr, hint);
+      dispatch ();
+      // One tick later the new text shows in full.
+      fakes.clock.advance (10);
+      help.timerCallback ();
+      EXPECT_EQ (help.text, hint);
+      EXPECT_EQ (help.visibility, 1.f) << hint;
+      const auto painted = velq_test::record_paint (help);
+      ASSERT_FALSE (painted->texts.empty ());
+      EXPECT_EQ (painted->texts.back ().colour.getAlpha (), 255) << hint;
+   }
+   for (int ms = 0; ms < 1000; ms += 10)
+   {
+      fakes.clock.advance (10);
+      help.timerCallback ();
+   }
+   EXPECT_EQ (help.visibility, 0.f);
+   EXPECT_EQ (help.text, "Morph 1.00");
 }
