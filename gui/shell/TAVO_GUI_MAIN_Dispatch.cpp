@@ -176,7 +176,7 @@ void TAVO_GUI_MAIN::take_control_state (COMMAND_POST &record)
          element->FFX_POS_FOLLOW_OUT = record.f3;
       }
       // The user's drag keeps the value; a follower still shows the engine's.
-      else if (param != nullptr && juce::String (element->FFX_NAME).contains (":HASFOL:"))
+      else if (param != nullptr && param->has_follow)
       {
          element->FFX_POS_CURRENT_OUT = record.f2;
          element->FFX_POS_FOLLOW_OUT = record.f3;

@@ -736,3 +736,38 @@ TEST_F (Dispatch_Fixture, EveryHintReplacesTheToolPanelsTextWhichThenFadesOut)
    EXPECT_EQ (help.visibility, 0.f);
    EXPECT_EQ (help.text, "Morph 1.00");
 }
+
+TEST_F (Dispatch_Fixture, ADraggedFollowerTakesTheEnginesOutputsByItsParametersOwnFlag)
+{
+   const struct
+   {
+      const char *name;
+      bool has_follow;   // the parameter's label carries ":HASFOL:", case ignored
+   } cases [] = {
+      { "Drive:HASFOL:", true }, { "Drive:hasfol:", true }, { "Drive", true },
+      { "Drive:HASFOL:", false }, { "Drive", false },
+   };
+   for (const auto &c : cases)
+   {
+      SCOPED_TRACE (juce::String (c.name) + (c.has_follow ? " follower" : ""));
+      TAVO_HOST_PARAM param;
+      juce::AudioParameterFloat object ("p", "P", juce::NormalisableRange <float> (0.f, 1.f), 0.f);
+      param.param_float = &object;
+      param.has_follow = c.has_follow;
+      std::vector <TAVO_HOST_PARAM *> params { &param };
+      root->final_fx->HOST_PARAMS = &params;
+      post (CMD_GUI_SCENE, 0.f, 0.f, 0, 0, element_list (1, c.name));
+      dispatch ();
+      FFX_Element &e = *root->final_fx->FFX_ALL_ELEMENTS->front ();
+      e.FFX_HOST_PARAM = 0;
+      e.FFX_POS_CURRENT_IN = e.FFX_POS_CURRENT_OUT = e.FFX_POS_FOLLOW_OUT = 0.2f;
+      root->final_fx->drag_index = 0;
+      post (510, 0.7f, 0.8f, 0).f3 = 0.9f;
+      dispatch ();
+      EXPECT_FLOAT_EQ (e.FFX_POS_CURRENT_IN, 0.2f);
+      EXPECT_FLOAT_EQ (e.FFX_POS_CURRENT_OUT, c.has_follow ? 0.8f : 0.2f);
+      EXPECT_FLOAT_EQ (e.FFX_POS_FOLLOW_OUT, c.has_follow ? 0.9f : 0.2f);
+      root->final_fx->drag_index = -1;
+      root->final_fx->HOST_PARAMS = nullptr;
+   }
+}
