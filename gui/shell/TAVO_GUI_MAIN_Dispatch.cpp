@@ -207,7 +207,7 @@ void TAVO_GUI_MAIN::take_band_display (COMMAND_POST &record)
    if (element != nullptr && shape != nullptr && element->FFX_CURVE != nullptr)
    {
       replace_curve_copy (record.i1, *element, *shape);
-      const juce::String name (element->FFX_NAME);
+      const juce::String name = FFX_Element::text_of (element->FFX_NAME);
       for (int b = 0; b < TAVO_OPENGL_FINAL_FX::NBR_BANDS; ++b)
          if (name.containsIgnoreCase (":BAND" + juce::String (b)))
          {

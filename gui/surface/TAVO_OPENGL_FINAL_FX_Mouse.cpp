@@ -29,7 +29,7 @@ bool is_fine_press (const juce::ModifierKeys &mods)
 
 bool name_contains (const FFX_Element &element, const char *part)
 {
-   return juce::String::fromUTF8 (element.FFX_NAME).containsIgnoreCase (part);
+   return FFX_Element::text_of (element.FFX_NAME).containsIgnoreCase (part);
 }
 
 float clamp_01 (float v)
@@ -77,7 +77,7 @@ void TAVO_OPENGL_FINAL_FX::mouseMove (const juce::MouseEvent &event)
       if (hover_index == int (i))
          return;
       hover_index = int (i);
-      const juce::String name = juce::String::fromUTF8 (e->FFX_NAME);
+      const juce::String name = FFX_Element::text_of (e->FFX_NAME);
       const int at = name.lastIndexOf ("::");
       if (at >= 0)
       {
@@ -357,7 +357,7 @@ void TAVO_OPENGL_FINAL_FX::mouseDoubleClick (const juce::MouseEvent &event)
       FFX_Element *e = (*FFX_ALL_ELEMENTS) [i];
       if (e == nullptr || e->FFX_TYPE != FFX_TYPE_KNOB || ! hit_disc (*e, p))
          continue;
-      const juce::String name = juce::String::fromUTF8 (e->FFX_NAME);
+      const juce::String name = FFX_Element::text_of (e->FFX_NAME);
       const juce::String short_name = name.upToFirstOccurrenceOf (":", false, false);
       if (short_name.containsIgnoreCase ("Note"))
       {
