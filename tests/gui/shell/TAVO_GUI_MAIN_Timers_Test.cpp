@@ -144,7 +144,9 @@ TEST_F (Root_Alive, EveryComponentTimerThatRunsFromConstructionRuns)
       ASSERT_NE (c.timer, nullptr) << c.what;
       EXPECT_EQ (c.timer->isTimerRunning (), c.interval_ms > 0) << c.what;
       if (c.interval_ms > 0)
+      {
          EXPECT_EQ (c.timer->getTimerInterval (), c.interval_ms) << c.what;
+      }
    }
 }
 
