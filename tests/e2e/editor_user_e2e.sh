@@ -86,9 +86,10 @@ check "a SOLO click did not leave it on with one complete change: $(changes solo
    '[ "$(changes solo)" = "$(once 1 1.000000)" ]'
 check "a second SOLO click did not switch it off: $(changes solo-off)" \
    '[ "$(changes solo-off)" = "$(once 1 0.000000)" ]'
-check "alt-click on a lit SOLO left another SOLO on" \
+check "alt-click on a lit SOLO left another SOLO on, or did not switch every SOLO off" \
    '[ "$(section solo-alt | grep "^param_value: 3 " | tail -n 1)" = "param_value: 3 0.000000" ] \
-    && [ "$(section solo-alt | grep "^param_value: 1 " | tail -n 1)" = "param_value: 1 0.000000" ]'
+    && [ "$(section solo-alt | grep "^param_value: 1 " | tail -n 1)" = "param_value: 1 0.000000" ] \
+    && section solo-alt | grep "^param_" | tr "\n" , | grep -qF "$(once 5 0.000000)"'
 check "a GATE INVERT click did not leave it on: $(changes invert)" \
    '[ "$(changes invert)" = "$(once 16 1.000000)" ]'
 check "two BYPASS clicks were not on, then off: $(changes bypass)" \
