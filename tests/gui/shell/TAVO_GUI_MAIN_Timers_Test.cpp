@@ -13,6 +13,8 @@
 #include "gui/shape_editor/TAVO_SG_EDITOR_LOAD.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_PROPS.h"
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
+#include "gui/widgets/TAVO_ARRAY.h"
+#include "gui/widgets/TAVO_FX_LOAD.h"
 #include "gui/widgets/TAVO_HELP.h"
 #include "gui/widgets/TAVO_VUMETER.h"
 #include "support/TempUserFolder.h"
@@ -132,11 +134,15 @@ TEST_F (Root_Alive, EveryComponentTimerThatRunsFromConstructionRuns)
       { "help panel", bar.help_panel, 10 },
       { "input meter", bar.input_meter, 30 },
       { "output meter", bar.output_meter, 30 },
+      { "preset browser", bar.browser, 40 },
+      { "save button", bar.save_button, 10 },
       { "settings page", bar.settings_page, 0 },
       { "settings toggle", bar.settings_toggle, 0 },
       { "shape editor", &shapes, 0 },
       { "curve view", shapes.curve_view, 3 },
       { "tool panel", shapes.props_panel, 10 },
+      { "tool panel's thumbnail row", shapes.props_panel->thumbnail_list, 5 },
+      { "tool panel's add button", shapes.props_panel->add_button, 10 },
       { "shape browser", shapes.load_panel, 10 },
    };
    for (const auto &c : cases)
