@@ -62,6 +62,9 @@ public:
    // 1 begin a gesture and set, 2 end the gesture, 3 one complete change.
    // True when the control's name begins with "+" or "*" (repaint at once).
    bool Set_Parameter_from_GUI (int index, int mode, float value);
+   // A momentary button of element index was pressed: the engine takes the
+   // press even when the release follows before its next block.
+   void hold_press_for_engine (int index);
    // Stores the engine's value text of a control; a release (or no text)
    // ends the short-lived label of a "+" control.
    void set_FFX_Label_Value (int index, const char *text, bool release);

@@ -138,6 +138,7 @@ bool TAVO_OPENGL_FINAL_FX::press_button (int index, FFX_Element &e, juce::Point 
       if (! is_latching (e))
       {
          Set_Parameter_from_GUI (index, 1, 1.f);
+         hold_press_for_engine (index);
          return true;
       }
       if (e.FFX_POS_CURRENT_IN >= 0.5f)
