@@ -95,6 +95,9 @@ check "a GATE INVERT click did not leave it on: $(changes invert)" \
 check "two BYPASS clicks were not on, then off: $(changes bypass)" \
    '[ "$(changes bypass)" = "$(once 17 1.000000)$(once 17 0.000000)" ]'
 
+check "CLEANING GATE clicked just after BYPASS went off wrote no threshold" \
+   'section bypass-clean | grep -q "^param_value: 0 "'
+
 # Hovering a settings switch shows its help on the surface (white text in
 # its top third), which fades once the pointer leaves.
 white_on_surface () {
