@@ -1,6 +1,7 @@
 #include "core/COMMAND_POST.h"
 
 #include "core/COMMAND_POST_Pool.h"
+#include "core/COMMAND_POST_Work.h"
 #include "core/FFX_Element.h"
 #include "core/FFX_SG_STATE.h"
 #include "fstb/txt/utf8/fnc.h"
@@ -88,6 +89,7 @@ COMMAND_POST::~COMMAND_POST ()
    free_payload ();
    free_extra ();
    free_text ();
+   delete work;
 }
 
 void COMMAND_POST_release (COMMAND_POST *record)

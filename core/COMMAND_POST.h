@@ -6,6 +6,7 @@
 
 struct FFX_SG_STATE;
 struct COMMAND_POST_Storage;
+struct COMMAND_POST_Work;
 struct SG_EDITOR_SGC_FOR_GUI_UPDATE;
 class TAVO_SHAPE_Store;
 
@@ -178,6 +179,8 @@ struct COMMAND_POST
    void *payload = nullptr;          // owned, type by code
    char *text = nullptr;             // owned, made with new []
    FFX_SG_STATE *extra = nullptr;    // owned, code 510 only
+   // Owned; made ready by the message thread for some editor records.
+   COMMAND_POST_Work *work = nullptr;
    // The pool room of an engine record; null for a record made with new.
    COMMAND_POST_Storage *storage = nullptr;
 

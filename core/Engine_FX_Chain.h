@@ -10,6 +10,7 @@
 
 class Engine_FX;
 class SG;
+class VELQ_Preset_Stage;
 class SG_Processor;
 class fast_Bezier;
 struct TAVO_HOST_PARAM;
@@ -188,7 +189,19 @@ public:
    // nothing; otherwise the positions the load mode allows go back to their
    // defaults, the preset is applied and the host parameters refreshed.
    // False when the file could not be read (the error record is posted).
+   // Reads and applies at once: for the message thread only.
    bool Load_VELQ_Preset (const char *path, const char *header_name);
+   // The header a preset file of this node begins with: header_name (the
+   // node's preset name when null) + "_PRESET".
+   juce::String VELQ_Preset_Header (const char *header_name) const;
+   // Applies a preset file read beforehand, as Load_VELQ_Preset does after
+   // its reading; allocates nothing. What the generators gave up goes to
+   // the stage, to be freed with it off the audio thread.
+   bool Load_VELQ_Preset_Stage (VELQ_Preset_Stage &stage);
+   // The generator connected to the master whose preset slot is number - 1,
+   // when a master control copy (not special) has its identity; null
+   // otherwise. copy is set to that master control copy.
+   SG *preset_target (int64_t number, const SG **copy) const;
    // Writes a PRESET document as the preset file at path under the node's
    // header; false, with any old file kept, when it cannot be written.
    bool Save_VELQ_Preset (const juce::XmlElement &preset, const juce::String &path) const;

@@ -5,6 +5,7 @@
 #include "core/COMMAND_POST.h"
 #include "core/TAVO_HOST_PARAM.h"
 #include "core/VELQ_Preset_File.h"
+#include "core/VELQ_Preset_Stage.h"
 #include "modulation/SG.h"
 #include "modulation/SG_XML_Values.h"
 
@@ -17,13 +18,6 @@ namespace
 
 // Bit m: applied in load mode m, for lock values 0 to 6.
 constexpr unsigned LOAD_MODE_TABLE [7] = { 0b110, 0b101, 0b011, 0b100, 0b010, 0b001, 0b000 };
-
-// The number in "PR" + k: the name without upper-case P and R, read as an
-// integer (saturating; no digits give 0).
-int64_t preset_element_number (const juce::String &tag)
-{
-   return parse_integer (tag.removeCharacters ("PR"));
-}
 
 } // namespace
 
@@ -88,27 +82,14 @@ void Engine_FX_Chain::Load_XML_TAVO_PRESET (const juce::XmlElement *preset_data,
 
    for (const juce::XmlElement *element : preset_data->getChildIterator ())
    {
-      const int64_t k = preset_element_number (element->getTagName ());
+      const int64_t k = VELQ_Preset_Stage::element_number (element->getTagName ());
       if (k < 1)
       {
          continue;
       }
-      SG *target = nullptr;
-      for (SG *g : SG_CHAIN)
-      {
-         if (g->data->SG_IS_CONNECTED_TO_MASTER && int64_t (g->data->SG_VPG [TAVO_VPG_PRESET]) == k - 1)
-         {
-            target = g;
-            break;
-         }
-      }
+      const SG *copy = nullptr;
+      SG *target = preset_target (k, &copy);
       if (target == nullptr)
-      {
-         continue;
-      }
-      const SG_DATA &d = *target->data;
-      const SG *copy = find_MASTER_SG (d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, nullptr);
-      if (copy == nullptr)
       {
          continue;
       }
@@ -120,19 +101,42 @@ void Engine_FX_Chain::Load_XML_TAVO_PRESET (const juce::XmlElement *preset_data,
    }
 }
 
+juce::String Engine_FX_Chain::VELQ_Preset_Header (const char *header_name) const
+{
+   return juce::String::fromUTF8 ((header_name != nullptr) ? header_name : TEMP_DEV_NAME_FOR_PRESET) + "_PRESET";
+}
+
 bool Engine_FX_Chain::Load_VELQ_Preset (const char *path, const char *header_name)
 {
-   const juce::String header = juce::String::fromUTF8 ((header_name != nullptr) ? header_name : TEMP_DEV_NAME_FOR_PRESET)
-                             + "_PRESET";
-   std::unique_ptr <juce::XmlElement> document;
-   const int code = _read_VELQ_Preset_File ((path != nullptr) ? juce::String::fromUTF8 (path) : juce::String (), header, document);
-   if (code != 0)
+   const std::unique_ptr <VELQ_Preset_Stage> stage
+      = VELQ_Preset_Stage::read ((path != nullptr) ? juce::String::fromUTF8 (path) : juce::String (),
+                                 VELQ_Preset_Header (header_name));
+   return Load_VELQ_Preset_Stage (*stage);
+}
+
+SG *Engine_FX_Chain::preset_target (int64_t number, const SG **copy) const
+{
+   for (SG *g : SG_CHAIN)
    {
-      ___POST (false, code, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+      if (g->data->SG_IS_CONNECTED_TO_MASTER && int64_t (g->data->SG_VPG [TAVO_VPG_PRESET]) == number - 1)
+      {
+         const SG_DATA &d = *g->data;
+         *copy = find_MASTER_SG (d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, nullptr);
+         return (*copy != nullptr) ? g : nullptr;
+      }
+   }
+   return nullptr;
+}
+
+bool Engine_FX_Chain::Load_VELQ_Preset_Stage (VELQ_Preset_Stage &stage)
+{
+   if (stage.code != 0)
+   {
+      ___POST (false, stage.code, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
       return false;
    }
 
-   if (document != nullptr && document->getTagName ().equalsIgnoreCase ("PRESET"))
+   if (stage.is_preset)
    {
       // What the preset does not carry starts from its default position.
       if (HOST_PARAM != nullptr)
@@ -160,7 +164,26 @@ bool Engine_FX_Chain::Load_VELQ_Preset (const char *path, const char *header_nam
             }
          }
       }
-      Load_XML_TAVO_PRESET (document->getFirstChildElement (), true);
+      written_between_slices = true;
+      if (stage.has_data)
+      {
+         if (stage.editor_restore)
+         {
+            editor_restore = true;
+            editor_restore_height = stage.editor_restore_height;
+            editor_restore_label.swapWith (stage.editor_restore_label);
+         }
+         for (VELQ_Preset_Stage::Entry &entry : stage.entries)
+         {
+            const SG *copy = nullptr;
+            SG *target = preset_target (entry.number, &copy);
+            if (target == nullptr || ! load_mode_applies (load_mode, copy->data->SG_VPG [TAVO_VPG_LOCK]))
+            {
+               continue;
+            }
+            target->take_PRESET_from (*entry.values, entry.has_shape, entry.with_shapes);
+         }
+      }
    }
    HOST_PARAM_update_all_values_after_preset_Load ();
    return true;

@@ -19,11 +19,13 @@ TavoAudioProcessor::~TavoAudioProcessor ()
 void TavoAudioProcessor::prepareToPlay (double sampleRate, int)
 {
    TAVO_prepareToPlay (sampleRate);
+   Exchange_Tidy ();
 }
 
 void TavoAudioProcessor::releaseResources ()
 {
    Engine_Log_Faults ();
+   Exchange_Tidy ();
 }
 
 bool TavoAudioProcessor::isBusesLayoutSupported (const BusesLayout &layouts) const

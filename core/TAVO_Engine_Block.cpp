@@ -259,6 +259,12 @@ bool TAVO_Engine_Block::Block_Resynchronise (bool gap)
        && cur.timeSigDenominator == prev.timeSigDenominator;
 }
 
+void TAVO_Engine_Block::State_Apply_Host_Values ()
+{
+   if (root_node != nullptr)
+      HOST_PARAM_Poll (false, false);
+}
+
 void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
 {
    const std::vector <TAVO_HOST_PARAM *> *list = root_node->HOST_PARAM;

@@ -14,8 +14,8 @@ struct WTS_Structure;
 // clip. Runs on the audio thread. Once the processor is prepared a block
 // allocates and frees nothing: records, their texts, state records and
 // curves come from the record pool, labels are formatted into fixed
-// buffers. Only the editor's commands (preset files, shape edits, rebuilds)
-// allocate.
+// buffers. Only the editor's shape edits and rebuilds allocate: preset
+// files are read and written elsewhere and only swapped in or copied here.
 class TAVO_Engine_Block : public TAVO_Engine_Lifecycle
 {
 public:
@@ -48,6 +48,7 @@ public:
 protected:
    // The host's transport; null when the host gives none.
    virtual juce::AudioPlayHead *Block_Play_Head () = 0;
+   void State_Apply_Host_Values () override;
 
 private:
    void Block_Read_Position ();

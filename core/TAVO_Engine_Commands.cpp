@@ -1,14 +1,20 @@
 #include "core/TAVO_Engine_Commands.h"
 
 #include "core/COMMAND_POST.h"
+#include "core/COMMAND_POST_Work.h"
 #include "core/Engine_FX_Chain.h"
 #include "core/SG_Shape_Index.h"
 #include "core/TAVO_HOST_PARAM.h"
+#include "core/VELQ_Preset_File.h"
+#include "core/VELQ_Preset_Snapshot.h"
+#include "core/VELQ_Preset_Stage.h"
+#include "core/VELQ_Preset_Writer.h"
 #include "modulation/SG.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -19,7 +25,31 @@ constexpr size_t SAVED_NAME_SIZE = 512;
 // Randomised thresholds stay within this part of their range.
 constexpr float RANDOM_THRESHOLD_MAX = 0.61f;
 
+bool starts_with (const char *text, const char *start)
+{
+   return std::strncmp (text, start, std::strlen (start)) == 0;
+}
+
+bool ends_with (const char *text, const char *end)
+{
+   const size_t n = std::strlen (text);
+   const size_t m = std::strlen (end);
+   return n >= m && std::strcmp (text + n - m, end) == 0;
+}
+
 } // namespace
+
+TAVO_Engine_Commands::TAVO_Engine_Commands () = default;
+
+TAVO_Engine_Commands::~TAVO_Engine_Commands ()
+{
+   Preset_Writer_Stop ();
+}
+
+void TAVO_Engine_Commands::Preset_Writer_Stop ()
+{
+   preset_writer.reset ();
+}
 
 int TAVO_Engine_Commands::current_shape (const SG &g)
 {
@@ -30,6 +60,7 @@ bool TAVO_Engine_Commands::COMMAND_Process_Messages ()
 {
    // Handlers only append to other lists, never to this one.
    bool ran = false;
+   // A walk that resumes at a written save starts with it, which sets this.
    preset_file_failed = false;
    const size_t n = inbound_list.size ();
    for (size_t i = 0; i < n; ++i)
@@ -39,14 +70,161 @@ bool TAVO_Engine_Commands::COMMAND_Process_Messages ()
       {
          continue;
       }
+      if (! COMMAND_Ready (*r))
+      {
+         break;
+      }
       COMMAND_Run (*r);
       ran = true;
-      // What the handler did not keep goes now, not with the record.
-      r->free_payload ();
-      r->free_text ();
       r->pending = false;
    }
    return ran;
+}
+
+bool TAVO_Engine_Commands::COMMAND_Ready (COMMAND_POST &r)
+{
+   switch (r.code)
+   {
+   case CMD_ENGINE_LOAD_PRESET:
+   case CMD_ENGINE_SET_PRESET_NAME:
+      return r.work != nullptr;
+   case CMD_ENGINE_SAVE_PRESET:
+      break;
+   default:
+      return true;
+   }
+   if (r.work == nullptr)
+   {
+      return false;
+   }
+   COMMAND_POST_Work &w = *r.work;
+   switch (w.save_state.load (std::memory_order_acquire))
+   {
+   case COMMAND_POST_Work::SAVE_EMPTY:
+      if (root_node == nullptr || r.text == nullptr || w.snapshot == nullptr)
+      {
+         return true;
+      }
+      if (w.snapshot->take (*root_node))
+      {
+         save_master_positions ();
+         w.save_state.store (COMMAND_POST_Work::SAVE_TAKEN, std::memory_order_release);
+      }
+      else
+      {
+         w.save_state.store (COMMAND_POST_Work::SAVE_TOO_SMALL, std::memory_order_release);
+      }
+      save_in_flight.store (&w, std::memory_order_release);
+      return false;
+   case COMMAND_POST_Work::SAVE_TAKEN:
+   case COMMAND_POST_Work::SAVE_TOO_SMALL:
+      return false;
+   default:
+      return true;
+   }
+}
+
+void TAVO_Engine_Commands::Exchange_Prepare_Record (COMMAND_POST &r)
+{
+   COMMAND_Prepare (r);
+}
+
+void TAVO_Engine_Commands::COMMAND_Prepare (COMMAND_POST &r)
+{
+   if (! r.pending || r.work != nullptr)
+   {
+      return;
+   }
+   switch (r.code)
+   {
+   case CMD_ENGINE_SET_PRESET_NAME:
+      r.work = new COMMAND_POST_Work;
+      if (r.text != nullptr)
+      {
+         r.work->name = juce::String::fromUTF8 (r.text);
+      }
+      return;
+   case CMD_ENGINE_LOAD_PRESET:
+   {
+      r.work = new COMMAND_POST_Work;
+      if (root_node == nullptr || r.text == nullptr)
+      {
+         return;
+      }
+      const juce::String header = root_node->VELQ_Preset_Header (static_cast <const char *> (r.payload));
+      r.work->stage = VELQ_Preset_Stage::read (juce::String::fromUTF8 (r.text), header);
+      return;
+   }
+   case CMD_ENGINE_SAVE_PRESET:
+      r.work = new COMMAND_POST_Work;
+      if (root_node == nullptr || r.text == nullptr)
+      {
+         return;
+      }
+      r.work->path = juce::String::fromUTF8 (r.text);
+      r.work->header = root_node->VELQ_Preset_Header (nullptr);
+      // Sized by the first copy the engine tries.
+      r.work->snapshot = std::make_unique <VELQ_Preset_Snapshot> ();
+      if (preset_writer == nullptr)
+      {
+         preset_writer = std::make_unique <VELQ_Preset_Writer> ([this] { return Preset_Save_Step (); });
+      }
+      preset_writer->save_expected ();
+      return;
+   default:
+      return;
+   }
+}
+
+bool TAVO_Engine_Commands::Preset_Save_Step ()
+{
+   if (save_stepping.exchange (true))
+   {
+      return false;
+   }
+   const bool finished = Preset_Save_Step_Alone ();
+   save_stepping.store (false);
+   return finished;
+}
+
+bool TAVO_Engine_Commands::Preset_Save_Step_Alone ()
+{
+   COMMAND_POST_Work *w = save_in_flight.load (std::memory_order_acquire);
+   if (w == nullptr)
+   {
+      return false;
+   }
+   const int state = w->save_state.load (std::memory_order_acquire);
+   if (state == COMMAND_POST_Work::SAVE_TOO_SMALL)
+   {
+      w->snapshot->grow_to_needed ();
+      // Cleared before the state changes: the engine publishes again only
+      // after it saw the new state.
+      save_in_flight.store (nullptr, std::memory_order_release);
+      w->save_state.store (COMMAND_POST_Work::SAVE_EMPTY, std::memory_order_release);
+      return false;
+   }
+   if (state != COMMAND_POST_Work::SAVE_TAKEN)
+   {
+      return false;
+   }
+   juce::XmlElement preset ("PRESET");
+   w->snapshot->fill (preset);
+   const bool saved = _write_VELQ_Preset_File (preset, w->header, w->path);
+   // The editor selects the name it gets; a preset that was not written has
+   // none to select.
+   if (saved)
+   {
+      const juce::String name = juce::File (w->path).getFileNameWithoutExtension ();
+      if (name.isNotEmpty ())
+      {
+         w->saved_name = COMMAND_new_Text (name.toRawUTF8 (), SAVED_NAME_SIZE);
+      }
+   }
+   save_in_flight.store (nullptr, std::memory_order_release);
+   w->save_state.store (saved ? COMMAND_POST_Work::SAVE_WRITTEN : COMMAND_POST_Work::SAVE_FAILED,
+                        std::memory_order_release);
+   return true;
 }
 
 SG *TAVO_Engine_Commands::COMMAND_Target (const COMMAND_POST &r) const
@@ -243,53 +421,44 @@ void TAVO_Engine_Commands::COMMAND_Close_Editor ()
 
 void TAVO_Engine_Commands::COMMAND_Load_Preset (COMMAND_POST &r)
 {
-   preset_file_failed = (r.text == nullptr)
-                     || ! root_node->Load_VELQ_Preset (r.text, static_cast <const char *> (r.payload));
+   VELQ_Preset_Stage *stage = (r.work != nullptr) ? r.work->stage.get () : nullptr;
+   preset_file_failed = (r.text == nullptr) || stage == nullptr || ! root_node->Load_VELQ_Preset_Stage (*stage);
+}
+
+void TAVO_Engine_Commands::save_master_positions ()
+{
+   // The master control copies take their generators' positions; the
+   // state copy of the document was taken before.
+   if (root_node->HOST_PARAM == nullptr)
+   {
+      return;
+   }
+   for (const TAVO_HOST_PARAM *record : *root_node->HOST_PARAM)
+   {
+      const int k = (record != nullptr && record->get_parameter () != nullptr) ? record->master_index : -1;
+      if (k < 0 || size_t (k) >= root_node->MASTER_SG_CHAIN.size ())
+      {
+         continue;
+      }
+      SG_DATA &copy = *root_node->MASTER_SG_CHAIN [size_t (k)]->data;
+      if (const SG *live = root_node->find_SG_or_FX_Param (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG))
+      {
+         copy.SG_GUI_POS_CURRENT_IN = live->data->SG_GUI_POS_CURRENT_IN;
+      }
+   }
 }
 
 void TAVO_Engine_Commands::COMMAND_Save_Preset (COMMAND_POST &r)
 {
    preset_file_failed = true;
-   if (r.text == nullptr)
+   if (r.text == nullptr || r.work == nullptr)
    {
       return;
    }
-   const juce::String path = juce::String::fromUTF8 (r.text);
-   juce::XmlElement preset ("PRESET");
-   root_node->fill_XML_TAVO_PRESET (&preset, 0, false);
-
-   // The master control copies take their generators' positions; the
-   // document above was filled before.
-   if (root_node->HOST_PARAM != nullptr)
-   {
-      for (const TAVO_HOST_PARAM *record : *root_node->HOST_PARAM)
-      {
-         const int k = (record != nullptr && record->get_parameter () != nullptr) ? record->master_index : -1;
-         if (k < 0 || size_t (k) >= root_node->MASTER_SG_CHAIN.size ())
-         {
-            continue;
-         }
-         SG_DATA &copy = *root_node->MASTER_SG_CHAIN [size_t (k)]->data;
-         if (const SG *live = root_node->find_SG_or_FX_Param (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG))
-         {
-            copy.SG_GUI_POS_CURRENT_IN = live->data->SG_GUI_POS_CURRENT_IN;
-         }
-      }
-   }
-
-   const bool saved = root_node->Save_VELQ_Preset (preset, path);
-   preset_file_failed = ! saved;
-   // The editor selects the name it gets; a preset that was not written has
-   // none to select.
-   char *name = nullptr;
-   if (saved)
-   {
-      const juce::String saved_name = juce::File (path).getFileNameWithoutExtension ();
-      if (saved_name.isNotEmpty ())
-      {
-         name = COMMAND_new_Text (saved_name.toRawUTF8 (), SAVED_NAME_SIZE);
-      }
-   }
+   COMMAND_POST_Work &w = *r.work;
+   preset_file_failed = (w.save_state.load (std::memory_order_acquire) != COMMAND_POST_Work::SAVE_WRITTEN);
+   char *name = w.saved_name;
+   w.saved_name = nullptr;
    ___POST (false, CMD_GUI_PRESET_SAVED, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, name);
 }
 
@@ -313,13 +482,12 @@ void TAVO_Engine_Commands::COMMAND_Randomise ()
          continue;
       }
       const float u = random.nextFloat ();
-      const juce::String name = juce::String::fromUTF8 (record->name);
       float value = -1.f;
-      if (record->is_choice && solos && name.startsWith ("SOLO"))
+      if (record->is_choice && solos && starts_with (record->name, "SOLO"))
       {
          value = (u < 0.5f) ? 0.f : 1.f;
       }
-      else if (! record->is_choice && thresholds && name.endsWith (" Thr"))
+      else if (! record->is_choice && thresholds && ends_with (record->name, " Thr"))
       {
          value = RANDOM_THRESHOLD_MAX * u;
       }
@@ -343,9 +511,10 @@ void TAVO_Engine_Commands::COMMAND_Remember (COMMAND_POST &r)
    switch (r.code)
    {
    case CMD_ENGINE_SET_PRESET_NAME:
-      if (r.text != nullptr)
+      // The old name goes with the record, off the audio thread.
+      if (r.text != nullptr && r.work != nullptr)
       {
-         root.preset_name = juce::String::fromUTF8 (r.text);
+         root.preset_name.swapWith (r.work->name);
       }
       break;
    case CMD_ENGINE_HELP_STATE:       root.help_overlay = (r.i1 == 1); break;

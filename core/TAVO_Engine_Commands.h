@@ -2,8 +2,13 @@
 
 #include "core/TAVO_Engine_State.h"
 
+#include <atomic>
+#include <memory>
+
 class SG;
+class VELQ_Preset_Writer;
 struct COMMAND_POST;
+struct COMMAND_POST_Work;
 
 // The processor's command side: the editor's records (1002 to 1043) run at
 // the start of a block, the engine side of the shape editor, and the
@@ -16,12 +21,31 @@ public:
    // The most generators a level of the slot tree can hold.
    static constexpr int MAX_LEVEL_GENERATORS = 512;
 
+   TAVO_Engine_Commands ();
+   ~TAVO_Engine_Commands () override;
+
    // Runs every pending inbound record with a code from 1002 to 1043, in
    // order, and marks it handled; records of other codes stay pending. The
-   // records stay in the list for the next exchange. Called by the block
-   // with the exchange claimed.
+   // records stay in the list for the next exchange, with what they own:
+   // nothing is freed here. A record whose file work is not done yet (a
+   // preset save being written, a record not made ready) stops the walk:
+   // it and those after it run at a later block, in their order. Called by
+   // the block with the exchange claimed.
    // Returns whether any record was run.
    bool COMMAND_Process_Messages ();
+
+   // Makes an editor record ready before it is handed to the engine, off
+   // the audio thread and without the exchange claimed: reads and parses
+   // the preset file of a load, makes room for the state copy of a save and
+   // the string of a preset name. Records that need nothing are left alone.
+   void COMMAND_Prepare (COMMAND_POST &r);
+
+   // The preset writer's step: writes the save whose state the engine has
+   // copied, or makes more room for a copy that did not fit. Returns
+   // whether a save was finished. Not for the audio thread.
+   bool Preset_Save_Step ();
+   // A save waits for the writer.
+   bool Preset_Save_Waiting () const { return save_in_flight.load () != nullptr; }
 
    // The engine's part of opening the editor: the restored editor height,
    // load mode -1, the open shape editor's generator (523), shape (532) and
@@ -56,9 +80,24 @@ public:
    int edited_ID_LV = -1;
    int edited_ID_SG = -1;
 
+protected:
+   void Exchange_Prepare_Record (COMMAND_POST &r) override;
+   // Stops the preset writer after its file in hand; before the tree goes.
+   void Preset_Writer_Stop ();
+
 private:
    // A preset load or save in this exchange failed.
    bool preset_file_failed = false;
+   // The save whose state the engine copied (or failed to copy), waiting
+   // for the writer; the walk stops at it, so there is never more than one.
+   std::atomic <COMMAND_POST_Work *> save_in_flight { nullptr };
+   // One step at a time, whoever calls it.
+   std::atomic <bool> save_stepping { false };
+   std::unique_ptr <VELQ_Preset_Writer> preset_writer;
+
+   bool Preset_Save_Step_Alone ();
+   // Whether the record may run now; a save takes the state copy here.
+   bool COMMAND_Ready (COMMAND_POST &r);
 
    void COMMAND_Run (COMMAND_POST &r);
    // The root's generator with the record's identity; null when there is
@@ -76,6 +115,7 @@ private:
    void COMMAND_Close_Editor ();
    void COMMAND_Load_Preset (COMMAND_POST &r);
    void COMMAND_Save_Preset (COMMAND_POST &r);
+   void save_master_positions ();
    void COMMAND_Randomise ();
    void COMMAND_Remember (COMMAND_POST &r);
    void post_editor_generator (SG *sg);

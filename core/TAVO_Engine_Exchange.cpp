@@ -9,8 +9,12 @@
 namespace
 {
 
-// Keeps the pending records in their order and discards the others.
-void keep_pending (std::vector <COMMAND_POST *> &list)
+// Tries before the audio block's claim starts to sleep: the exchange holds
+// the state for a few microseconds only.
+constexpr int AUDIO_SPINS = 2000;
+
+// Keeps the pending records in their order and moves the others to done.
+void keep_pending (std::vector <COMMAND_POST *> &list, std::vector <COMMAND_POST *> &done)
 {
    size_t kept = 0;
    for (COMMAND_POST *record : list)
@@ -22,10 +26,18 @@ void keep_pending (std::vector <COMMAND_POST *> &list)
       }
       else
       {
-         COMMAND_POST_release (record);
+         done.push_back (record);
       }
    }
    list.resize (kept);
+}
+
+// Keeps the pending records in their order and discards the others.
+void keep_pending (std::vector <COMMAND_POST *> &list)
+{
+   std::vector <COMMAND_POST *> done;
+   keep_pending (list, done);
+   COMMAND_POST_delete_list (done);
 }
 
 } // namespace
@@ -79,21 +91,70 @@ bool TAVO_Engine_Exchange::Exchange_Block_Gap (uint32_t now)
 
 void TAVO_Engine_Exchange::Exchange_Block_Begin ()
 {
-   Exchange_Claim (EXCHANGE_AUDIO);
-   if (! Exchange_Editor_Exists ())
+   for (int i = 0; i < AUDIO_SPINS; ++i)
    {
-      Clear_All_POST ();
+      if (Exchange_Try_Claim (EXCHANGE_AUDIO))
+      {
+         return;
+      }
+      std::this_thread::yield ();
+   }
+   uint32_t sleeps = 0;
+   while (! Exchange_Try_Claim (EXCHANGE_AUDIO))
+   {
+      std::this_thread::sleep_for (std::chrono::milliseconds (1));
+      ++ sleeps;
+   }
+   uint32_t worst = audio_claim_sleeps_max.load (std::memory_order_relaxed);
+   while (sleeps > worst && ! audio_claim_sleeps_max.compare_exchange_weak (worst, sleeps))
+   {
    }
 }
 
 void TAVO_Engine_Exchange::Exchange_Block_End ()
 {
-   if (! handover_list.empty () && ! Exchange_Editor_Exists ())
-   {
-      COMMAND_POST_delete_list (handover_list);
-   }
    audio_idle_flag.store (false);
    Exchange_Release (EXCHANGE_AUDIO);
+}
+
+void TAVO_Engine_Exchange::COMMAND_Hand_Over_Last (std::vector <COMMAND_POST *> &new_records)
+{
+   for (COMMAND_POST *record : new_records)
+   {
+      if (record->pending && COMMAND_is_for_Engine (record->code))
+      {
+         Exchange_Prepare_Record (*record);
+      }
+   }
+   std::vector <COMMAND_POST *> engine_records;
+   std::vector <COMMAND_POST *> done;
+   Exchange_Claim (EXCHANGE_EDITOR);
+   COMMAND_get_ENGINE_POST_to_GUI (&engine_records);
+   engine_records.insert (engine_records.end (), handover_list.begin (), handover_list.end ());
+   handover_list.clear ();
+   keep_pending (inbound_list, done);
+   for (COMMAND_POST *record : new_records)
+   {
+      (record->pending ? inbound_list : done).push_back (record);
+   }
+   Exchange_Release (EXCHANGE_EDITOR);
+   new_records.clear ();
+   COMMAND_POST_delete_list (engine_records);
+   COMMAND_POST_delete_list (done);
+}
+
+void TAVO_Engine_Exchange::Exchange_Tidy ()
+{
+   std::vector <COMMAND_POST *> done;
+   Exchange_Claim (EXCHANGE_EDITOR);
+   keep_pending (inbound_list, done);
+   if (! handover_list.empty () && ! Exchange_Editor_Exists ())
+   {
+      done.insert (done.end (), handover_list.begin (), handover_list.end ());
+      handover_list.clear ();
+   }
+   Exchange_Release (EXCHANGE_EDITOR);
+   COMMAND_POST_delete_list (done);
 }
 
 void TAVO_Engine_Exchange::COMMAND_get_ENGINE_POST_to_GUI (std::vector <COMMAND_POST *> *out)
@@ -125,32 +186,40 @@ bool TAVO_Engine_Exchange::COMMAND_Exchange_with_GUI (std::vector <COMMAND_POST 
    const uint32_t elapsed = clock () - last_block_time.load ();
    const bool audio_running = (elapsed <= AUDIO_IDLE_MS);
 
-   // Also when audio seems idle: a slow block (a preset file) may still run.
+   // Files are read and room is made before the claim, and records freed
+   // after it: the block waits for the moves only.
+   for (COMMAND_POST *record : new_records)
+   {
+      if (record->pending && COMMAND_is_for_Engine (record->code))
+      {
+         Exchange_Prepare_Record (*record);
+      }
+   }
+   // The lists the block never touches grow here, not under the claim.
+   std::vector <COMMAND_POST *> done;
+   done.reserve (new_records.size ());
+   incoming.reserve (incoming.size () + record_pool.capacity ());
+
+   // Also when audio seems idle: a slow block may still run.
    Exchange_Claim (EXCHANGE_EDITOR);
 
    COMMAND_get_ENGINE_POST_to_GUI (&handover_list);
    incoming.insert (incoming.end (), handover_list.begin (), handover_list.end ());
    handover_list.clear ();
 
-   keep_pending (inbound_list);
+   keep_pending (inbound_list, done);
    for (COMMAND_POST *record : new_records)
    {
-      if (record->pending)
-      {
-         inbound_list.push_back (record);
-      }
-      else
-      {
-         COMMAND_POST_release (record);
-      }
+      (record->pending ? inbound_list : done).push_back (record);
    }
-   new_records.clear ();
 
    if (! audio_running)
    {
       audio_idle_flag.store (true);
    }
    Exchange_Release (EXCHANGE_EDITOR);
+   new_records.clear ();
+   COMMAND_POST_delete_list (done);
    return audio_running;
 }
 

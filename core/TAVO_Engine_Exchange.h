@@ -50,12 +50,23 @@ public:
    // The audio block's part, in block order. Gap: takes the block's start
    // time and tells whether the modulation must resynchronise (more than
    // 1000 ms since the previous block, or the audio-idle flag set). Begin:
-   // claims the state, then drops both exchange lists when no editor
-   // exists. End: drops the hand-over list when no editor exists, clears
-   // the audio-idle flag and releases the state.
+   // claims the state; a short wait spins before it sleeps. End: clears the
+   // audio-idle flag and releases the state. The block frees no record:
+   // the editor's records run whether an editor still exists or not, and
+   // stay for the message thread to free.
    bool Exchange_Block_Gap (uint32_t now);
    void Exchange_Block_Begin ();
    void Exchange_Block_End ();
+
+   // The editor's last step when it closes, on the message thread: makes
+   // its last records ready, hands the pending ones to the engine (they run
+   // at the next blocks, editor or not) and frees the engine's records that
+   // no editor will take, and the handled ones.
+   void COMMAND_Hand_Over_Last (std::vector <COMMAND_POST *> &new_records);
+   // Frees, on the message thread, the inbound records the engine has
+   // handled and the hand-over list when no editor takes it: what the
+   // editor's exchange does, for times without an editor.
+   void Exchange_Tidy ();
 
    // Moves the processor's own records, then the slot tree's, to out; then
    // drops the hand-over list when no editor exists. Called with the state
@@ -64,11 +75,13 @@ public:
    void Clear_All_POST ();
 
    // The editor's exchange (steps 1 to 8): unless the processor is closing
-   // or suspended, claims the state, moves the engine's records to incoming,
-   // drops the inbound records the engine has handled, appends the editor's
-   // new pending records (dropping handled ones) to the inbound list, sets
-   // the audio-idle flag when no block began for more than 1000 ms, and
-   // releases the state. Returns whether audio counts as running.
+   // or suspended, makes the editor's new records ready, claims the state,
+   // moves the engine's records to incoming, takes the inbound records the
+   // engine has handled out, appends the editor's new pending records to
+   // the inbound list, sets the audio-idle flag when no block began for more
+   // than 1000 ms, and releases the state; records are freed after the
+   // release, so that the block never waits on it. Returns whether audio
+   // counts as running.
    bool COMMAND_Exchange_with_GUI (std::vector <COMMAND_POST *> &incoming, std::vector <COMMAND_POST *> &new_records,
                                    Clock_ms clock);
 
@@ -91,11 +104,17 @@ public:
    // Counts every claim by another owner than the audio block: whatever
    // writes to the engine from outside a block claims the state first.
    std::atomic <uint32_t> outside_claims { 0 };
+   // The most 1 ms sleeps one audio block's claim took: how long the audio
+   // thread ever waited on the exchange, in whole sleeps.
+   std::atomic <uint32_t> audio_claim_sleeps_max { 0 };
 
 protected:
    // Asked under the framework's active-editor lock.
    virtual bool Exchange_Editor_Exists () = 0;
    virtual bool Exchange_Is_Suspended () const = 0;
+   // Makes an editor record ready for the engine; message thread, state
+   // not claimed.
+   virtual void Exchange_Prepare_Record (COMMAND_POST &) {}
 
 private:
    std::atomic <int> _state { EXCHANGE_IDLE };

@@ -55,6 +55,7 @@ TAVO_Engine_Lifecycle::TAVO_Engine_Lifecycle ()
 TAVO_Engine_Lifecycle::~TAVO_Engine_Lifecycle ()
 {
    closing_flag.store (true);
+   Preset_Writer_Stop ();
    Engine_Log_Faults ();
    for (WTS_Structure *request : display_requests)
       delete request;

@@ -11,9 +11,11 @@ void TAVO_Engine_State::State_Save (juce::MemoryBlock &dest)
       return;
    juce::XmlElement preset ("PRESET");
    Exchange_Claim (EXCHANGE_EDITOR);
+   State_Apply_Host_Values ();
    root_node->fill_XML_TAVO_PRESET (&preset, editor_height, true);
    Exchange_Release (EXCHANGE_EDITOR);
    _copyXmlToBinary (preset, dest);
+   Exchange_Tidy ();
 }
 
 void TAVO_Engine_State::State_Restore (const void *data, int size_in_bytes)
@@ -39,4 +41,6 @@ void TAVO_Engine_State::State_Restore (const void *data, int size_in_bytes)
    root_node->HOST_PARAM_update_all_values_after_preset_Load ();
    Exchange_Release (EXCHANGE_EDITOR);
    State_Suspend_Processing (false);
+   // The records handled while no editor was there go here.
+   Exchange_Tidy ();
 }

@@ -14,6 +14,9 @@ class TAVO_Engine_State : public TAVO_Engine_Preferences
 {
 public:
    // Replaces dest by the state; without a root node dest stays as it is.
+   // The host's parameter values go in as the host set them, whether a
+   // block has taken them over yet or not (a host that saves a suspended
+   // plug-in).
    void State_Save (juce::MemoryBlock &dest);
 
    // Applies a state under the state lock with processing suspended; every
@@ -28,6 +31,9 @@ public:
 protected:
    // Suspends or resumes the framework's processing.
    virtual void State_Suspend_Processing (bool suspend) = 0;
+   // Applies the host parameters' values that no block has taken over yet,
+   // as the next block would; called with the exchange claimed.
+   virtual void State_Apply_Host_Values () = 0;
 
 private:
    juce::CriticalSection _state_lock;

@@ -82,6 +82,14 @@ public:
    // (a master control copy; this generator when null), the values from
    // this generator.
    void fill_XML_this_PRESET (juce::XmlElement *parent, const SG *master = nullptr) const;
+   // load_XML_this_PRESET in two halves, so that a preset read off the audio
+   // thread is taken over there without allocating: read the element into a
+   // generator of its own (META rows included), learning whether it has
+   // HS set and whether it carries its shapes; then take the values, the
+   // shapes and the morph lists over from it. What this generator gave up
+   // goes to staged, to be freed with it.
+   void read_XML_PRESET_staged (const juce::XmlElement *element, bool short_keys, bool &has_shape, bool &with_shapes);
+   void take_PRESET_from (SG &staged, bool has_shape, bool with_shapes);
 
    // Shapes as XML and files.
    void fill_XML_LFO_SHAPE (juce::XmlElement *parent, int index, const juce::String &tag) const;

@@ -3,7 +3,9 @@
 #include "modulation/SG.h"
 #include "modulation/SG_XML_Values.h"
 #include "modulation/ShapeMath.h"
+#include "modulation/TAVO_SHAPE_Store_Buffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -171,6 +173,57 @@ void SG::load_XML_this_PRESET (const juce::XmlElement *element, bool short_keys)
 
    if (d.SG_MODE == SG_MODE_META)
       read_meta (r, d);
+}
+
+void SG::read_XML_PRESET_staged (const juce::XmlElement *element, bool short_keys, bool &has_shape, bool &with_shapes)
+{
+   data->SG_MODE = SG_MODE_META;
+   load_XML_this_PRESET (element, short_keys);
+   const RecordReader r (*element, short_keys);
+   has_shape = r.read_bool ("has_shape", "HS", true);
+   with_shapes = has_shape && find_child_ignoring_case (*element, "all_shapes") != nullptr;
+   Release_SG_LFO_SHAPE_MORPHED ();
+}
+
+void SG::take_PRESET_from (SG &staged, bool has_shape, bool with_shapes)
+{
+   SG_DATA &d = *data;
+   const SG_DATA &s = *staged.data;
+   d.SG_GUI_POS_CURRENT_IN = s.SG_GUI_POS_CURRENT_IN;
+   d.SG_GUI_POS_CURRENT_OUT = s.SG_GUI_POS_CURRENT_OUT;
+   d.SG_GUI_POS_FOLLOW_OUT = s.SG_GUI_POS_FOLLOW_OUT;
+   if (has_shape)
+   {
+      d.SG_GRID_XY_LINK = s.SG_GRID_XY_LINK;
+      d.SG_GRID_X = s.SG_GRID_X;
+      d.SG_GRID_Y = s.SG_GRID_Y;
+      d.SG_GRID_SNAP = s.SG_GRID_SNAP;
+      d.SG_PENCIL_MODE = s.SG_PENCIL_MODE;
+      d.SG_SHAPE_MORPH_MODE = s.SG_SHAPE_MORPH_MODE;
+   }
+   if (with_shapes)
+   {
+      SG_LFO_SHAPE.swap (staged.SG_LFO_SHAPE);
+      SG_LFO_MORPH_START.swap (staged.SG_LFO_MORPH_START);
+      SG_LFO_MORPH_END.swap (staged.SG_LFO_MORPH_END);
+      // As Update_Morph: the room only ever grows, and the cached shape
+      // goes with the room it lives in.
+      if (staged._morph_room != nullptr
+          && (_morph_room == nullptr || _morph_room->capacity () < staged._morph_room->capacity ()))
+      {
+         std::swap (_morph_room, staged._morph_room);
+         std::swap (SG_LFO_SHAPE_MORPHED, staged.SG_LFO_SHAPE_MORPHED);
+      }
+   }
+   // Without new shapes the morph lists would be rebuilt from the same ones.
+   if (with_shapes || ! has_shape)
+      morph_cache_dirty = true;
+   if (d.SG_MODE == SG_MODE_META)
+   {
+      std::copy (std::begin (s.METAFLOAT), std::end (s.METAFLOAT), std::begin (d.METAFLOAT));
+      std::copy (std::begin (s.METAINT), std::end (s.METAINT), std::begin (d.METAINT));
+      d.METABOOL = s.METABOOL;
+   }
 }
 
 void SG::fill_XML_this_PRESET (juce::XmlElement *parent, const SG *master) const

@@ -118,6 +118,10 @@ private:
    // Puts a straight segment from height a to b into x1..x2, then repairs
    // deeply.
    void put_line (float x1, float x2, float a, float b);
+   // The end value of the sloping segment that ends at x, and the start
+   // value of the one that starts there; otherwise when there is none.
+   float value_arriving_at (float x, float otherwise) const;
+   float value_leaving_from (float x, float otherwise) const;
    void drag_set_up_start (int j, int width, int height);
    // The parts of Drag.
    void drag_start_of (int i, int dx, int dy, int grid_x, int grid_y, bool move, float from, float to, float tilt);

@@ -66,6 +66,26 @@ void TAVO_SHAPE::draw_step_H (float x1, float x2, float y, fast_Bezier *table)
    put_line (x1, x2, y, y);
 }
 
+float TAVO_SHAPE::value_arriving_at (float x, float otherwise) const
+{
+   for (const TAVO_SHAPE_SEGMENT *seg : segments)
+   {
+      if (seg != nullptr && seg->X2 == x && seg->X1 < x)
+         return seg->Y2;
+   }
+   return otherwise;
+}
+
+float TAVO_SHAPE::value_leaving_from (float x, float otherwise) const
+{
+   for (const TAVO_SHAPE_SEGMENT *seg : segments)
+   {
+      if (seg != nullptr && seg->X1 == x && seg->X2 > x)
+         return seg->Y1;
+   }
+   return otherwise;
+}
+
 void TAVO_SHAPE::draw_step_Lin (float x1, float x2, float xm, float y, fast_Bezier *table)
 {
    if (! std::isfinite (y))
@@ -106,11 +126,14 @@ void TAVO_SHAPE::draw_step_Lin (float x1, float x2, float xm, float y, fast_Bezi
       const int k = segment_under (xm);
       if (k < 0 || k >= nb)
          return;
-      // The line leaves the curve on the side away from the mouse.
+      // The line leaves the curve on the side away from the mouse, from the
+      // very value the curve has there: the value a hair beside differs by
+      // the slope times the offset, a jump too small to see that splits the
+      // break point in two, so that a drag tears the curve apart.
       if (xm >= (x1 + x2) / 2.f)
-         a = get_value_at_X_Position (clamp01 (x1 - BESIDE), table);
+         a = value_arriving_at (x1, get_value_at_X_Position (clamp01 (x1 - BESIDE), table));
       else
-         b = get_value_at_X_Position (clamp01 (x2 + BESIDE), table);
+         b = value_leaving_from (x2, get_value_at_X_Position (clamp01 (x2 + BESIDE), table));
    }
    put_line (x1, x2, a, b);
 }

@@ -18,6 +18,14 @@
 #include <cmath>
 #include <cstring>
 
+namespace
+{
+
+// The smallest caption height in pixels that still reads well.
+constexpr float MIN_CAPTION_HEIGHT = 9.f;
+
+} // namespace
+
 TAVO_GUI_PRESET::TAVO_GUI_PRESET (const Editor_Platform &platform_)
 :  platform (platform_)
 {
@@ -79,7 +87,8 @@ void TAVO_GUI_PRESET::paint (juce::Graphics &g)
    g.fillAll (juce::Colour (0xff0a0c0e));
 
    update_folder_title ();
-   g.setColour (juce::Colours::darkgrey);
+   // Light enough to read on the bar (about 5 : 1).
+   g.setColour (juce::Colours::grey);
    g.setFont (platform.fonts.font ("Arial", 0.34f * H, "Regular"));
    g.drawFittedText (browser->folder_title, juce::roundToInt (0.105f * W), 0, juce::roundToInt (0.07f * W), Hr,
                      juce::Justification::centredRight, 2);
@@ -108,10 +117,12 @@ void TAVO_GUI_PRESET::paint (juce::Graphics &g)
    paint_badge (g, H);
 
    const int L = juce::roundToInt (0.405f * W) - Hr;
-   g.setFont (platform.fonts.font ("Arial", 0.204f * H, "Regular"));
+   // The meters' captions stop shrinking at a legible size and stand out
+   // from the bar.
+   g.setFont (platform.fonts.font ("Arial", std::max (0.204f * H, std::min (MIN_CAPTION_HEIGHT, 0.5f * H)), "Regular"));
    if (meter_mode == 0)
    {
-      g.setColour (juce::Colours::white.withAlpha (juce::uint8 (0x40)));
+      g.setColour (juce::Colours::white.withAlpha (juce::uint8 (0x99)));
       g.drawText ("Input", L, 0, juce::roundToInt (0.09f * W), Hh, juce::Justification::centredRight, true);
       g.drawText ("Output", L, Hh, juce::roundToInt (0.09f * W), Hh, juce::Justification::centredRight, true);
    }
@@ -169,17 +180,19 @@ void TAVO_GUI_PRESET::update_folder_title ()
    browser->choice_made = false;
    static const char *const folders [] = { "All Presets", "User", "Favorites", "Low Pass", "Band Pass",
                                            "High Pass", "Notch", "Peak", "Env." };
+   // Folders and packs lie a stride apart, widened with the longest list.
+   const int stride = browser->code_stride ();
    const int code = browser->selection_code;
-   if (code < 1000)
+   if (code < stride)
       browser->folder_title = folders [0];
-   else if (code >= 10000)
+   else if (code >= 10 * stride)
    {
-      const size_t pack = size_t (code / 1000 - 10);
+      const size_t pack = size_t (code / stride - 10);
       if (pack < browser->preset_packs.size () && browser->preset_packs [pack] != nullptr)
          browser->folder_title = browser->preset_packs [pack]->name;
    }
-   else if (code / 1000 <= 8)
-      browser->folder_title = folders [code / 1000];
+   else if (code / stride <= 8)
+      browser->folder_title = folders [code / stride];
 }
 
 bool TAVO_GUI_PRESET::in_logo (juce::Point <float> at) const

@@ -20,19 +20,21 @@ struct Switch_Place
    bool shown;
 };
 
-// By preference index. Hidden switches share places with shown ones.
+// By preference index. Hidden switches share places with shown ones. The
+// columns leave each label its own width, so no text runs into the next
+// switch's box.
 const Switch_Place SWITCH_PLACES [VELQ_PREFERENCE_COUNT] = {
-   { "ESC Exits Editor",   0.1f,   0.01f, 0.17f, 0.4f, false },
-   { "Fast OpenGL",        0.1f,   0.01f, 0.17f, 0.4f, true },
-   { "MIDI to Note",       0.55f,  0.01f, 0.17f, 0.4f, false },
-   { "OBS MouseClick",     0.28f,  0.5f,  0.17f, 0.4f, false },
-   { "MIDI Thru",          0.55f,  0.3f,  0.17f, 0.4f, false },
-   { "OpenGL Knob",        0.1f,   0.3f,  0.17f, 0.4f, true },
-   { "OpenGL Anim",        0.24f,  0.01f, 0.17f, 0.4f, false },
-   { "MouseWheel",         0.405f, 0.01f, 0.17f, 0.4f, true },
-   { "Latency Compensate", 0.7f,   0.01f, 0.27f, 0.4f, true },
-   { "Waveform Graphic",   0.24f,  0.3f,  0.17f, 0.4f, true },
-   { "Mouse Hide",         0.405f, 0.3f,  0.17f, 0.4f, true }
+   { "ESC Exits Editor",   0.1f,  0.01f, 0.19f, 0.4f, false },
+   { "Fast OpenGL",        0.1f,  0.01f, 0.19f, 0.4f, true },
+   { "MIDI to Note",       0.51f, 0.01f, 0.18f, 0.4f, false },
+   { "OBS MouseClick",     0.28f, 0.5f,  0.17f, 0.4f, false },
+   { "MIDI Thru",          0.55f, 0.3f,  0.17f, 0.4f, false },
+   { "OpenGL Knob",        0.1f,  0.3f,  0.19f, 0.4f, true },
+   { "OpenGL Anim",        0.3f,  0.01f, 0.2f,  0.4f, false },
+   { "MouseWheel",         0.51f, 0.01f, 0.18f, 0.4f, true },
+   { "Latency Compensate", 0.7f,  0.01f, 0.27f, 0.4f, true },
+   { "Waveform Graphic",   0.3f,  0.3f,  0.2f,  0.4f, true },
+   { "Mouse Hide",         0.51f, 0.3f,  0.18f, 0.4f, true }
 };
 
 // By preference index.

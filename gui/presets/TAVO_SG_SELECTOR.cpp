@@ -14,6 +14,8 @@ const char *const FORBIDDEN_IN_NAME = "\\/:*?|<>\"";
 
 // Mode 3 shows names up to this many characters at full size.
 constexpr int FULL_SIZE_CHARACTERS = 22;
+// The smallest name height in pixels that still reads well.
+constexpr float MIN_NAME_HEIGHT = 9.f;
 
 } // namespace
 
@@ -141,6 +143,18 @@ void TAVO_SG_SELECTOR::User_entered_Text (const juce::String &text)
    name_label->hideEditor (true);
    name_label->setVisible (false);
    repaint ();
+   // A file whose name starts with a dot is hidden: the list would never
+   // show the preset saved under it.
+   if (entered_name.startsWithChar ('.'))
+   {
+      platform.dialogs.message_box (juce::translate ("Preset Name starts with a Dot"),
+                                    juce::translate ("A preset name cannot start with a dot: the preset would be "
+                                                     "hidden and never shown in the list. Please enter a name that "
+                                                     "starts with another character"),
+                                    nullptr);
+      repaint ();
+      return;
+   }
    if (entered_name.length () >= 1)
    {
       post_command_to_parent (*this, GUI_CMD_PRESET_NAME_ENTERED);
@@ -295,13 +309,20 @@ void TAVO_SG_SELECTOR::paint_browser (juce::Graphics &g, int w, int h)
             name = name.fromLastOccurrenceOf ("/", false, true);
       }
       const juce::String text = modified ? "* " + name + " *" : name;
-      float height = 0.68f * float (h);
+      const float full = 0.68f * float (h);
+      float height = full;
       const int n = text.length ();
       if (n > FULL_SIZE_CHARACTERS)
          height *= 21.f / float (n);
+      // A long name shrinks only down to a legible size; past that it is
+      // shortened with an ellipsis.
+      height = std::max (height, std::min (full, std::max (0.5f * float (h), MIN_NAME_HEIGHT)));
+      // The name stays between the arrows, centred on the selector.
+      const int side = std::min (w / 2, 2 * h / 3 + h / 5 + std::max (0, h - 2 * (h / 5)) + 2);
       g.setColour (juce::Colour (0xFFCCCCCC));
       g.setFont (platform.fonts.font (SELECTOR_TYPEFACE, height, "Regular"));
-      g.drawText (text, juce::Rectangle <int> (0, 0, w, h), juce::Justification::centred, true);
+      g.drawText (text, juce::Rectangle <int> (side, 0, std::max (0, w - 2 * side), h), juce::Justification::centred,
+                  true);
    }
 
    g.setColour (juce::Colours::white.withAlpha (juce::uint8 (0x0F)));

@@ -152,6 +152,7 @@ void Curve_View_Planner::plan (Curve_View_Snapshot &s, std::vector <Curve_View_P
 
    plan_lines ();
    plan_start_marker ();
+   plan_level_box ();
    plan_block ();
    plan_segments ();
    plan_frame ();
@@ -256,6 +257,32 @@ void Curve_View_Planner::plan_start_marker ()
    add (P::Start_Marker, { _c.getX () + x0, top, x1 - x0, bottom - top },
         { { "location", location }, { "glow", s.start_drag ? 1.f : 1.5f },
           { "alpha", s.block_mode ? s.block_fade_2 : 0.15f }, { "is_negative_blue", s.ST < 0.f ? 1.f : 0.f } });
+}
+
+void Curve_View_Planner::plan_level_box ()
+{
+   const Curve_View_Snapshot &s = *_s;
+   if (! s.playing)
+      return;
+   const float cw = float (_c.getWidth ());
+   const float ch = float (_c.getHeight ());
+   const float gy = float (_g.getY ());
+   const float gh = float (_g.getHeight ());
+   const juce::Point <float> location (0.996f * cw - 0.032f * ch, ((1.f - s.out_value) + 0.0025f) * gh + gy);
+   const juce::Point <float> size (0.032f * ch, 0.999f * gh + gy - location.y);
+   const float radius = 0.007f * ch;
+   // The program is transparent one pixel beyond the rounded box, so only
+   // the box and a margin are filled, not the whole target.
+   const juce::Point <float> centre = location + size * 0.5f;
+   const float rx = std::abs (size.x) * 0.5f + radius + 2.f;
+   const float ry = std::abs (size.y) * 0.5f + radius + 2.f;
+   const juce::Rectangle <int> area = juce::Rectangle <int>::leftTopRightBottom (
+      int (std::floor (centre.x - rx)), int (std::floor (centre.y - ry)), int (std::ceil (centre.x + rx)),
+      int (std::ceil (centre.y + ry)));
+   add (P::Level_Box, area,
+        { { "location", location.x, location.y }, { "size", size.x, size.y },
+          { "rectAlpha", s.outside_fade * 0.18f + 0.2f }, { "radius", radius },
+          rgb ("color", colour_of (s.colors [7])) });
 }
 
 void Curve_View_Planner::plan_block_frame (int x, int w, float alpha)
@@ -434,6 +461,11 @@ void Curve_View_Planner::plan_segments ()
    const float linealpha = (1.f - s.intro_fade) + line.getFloatAlpha () * s.intro_fade;
    const float cage = follow ? s.intro_fade : (1.f - s.block_fade_2) * s.intro_fade;
    const float time01 = follow ? X (s.follow_pos) : play_x;
+   // Above a segment's higher end the program is transparent beyond the
+   // line's widest swell (1.5 pixels times 1 + 0.0007 of the height) and its
+   // anti-aliasing: those rows are not filled.
+   const float ch = float (_c.getHeight ());
+   const int above = int (std::ceil (0.003f * ch / 4.f + 1.5f * (0.0007f * ch + 1.f))) + 2;
    int previous_edge = -1;
    for (TAVO_SHAPE_SEGMENT_Short &seg : s.segments)
    {
@@ -454,7 +486,9 @@ void Curve_View_Planner::plan_segments ()
          continue;
       const int left = std::max (p1, previous_edge - 2);
       previous_edge = e;
-      add (follow ? P::Played_Segment : P::Segment, { _c.getX () + left, _g.getY (), e - p1, _g.getHeight () },
+      const int top = std::max (_g.getY (), _c.getY () + int (std::floor ((1.f - std::max (P1y, P2y)) * ch)) - above);
+      add (follow ? P::Played_Segment : P::Segment,
+           juce::Rectangle <int>::leftTopRightBottom (_c.getX () + left, top, _c.getX () + left + e - p1, _g.getBottom ()),
            { { "P1", P1x, P1y }, { "PC", unit (seg.CX), unit (seg.CY) }, { "P2", P2x, P2y },
              rgba ("colorUnder", under, under.getFloatAlpha ()), rgb ("LineColor", line), { "linealpha", linealpha },
              { "cage", cage }, { "gradient1", fallback_gradient ? 0.9f : s.ffx18 },

@@ -149,6 +149,7 @@ private:
    void plan_grid ();
    void plan_lines ();
    void plan_start_marker ();
+   void plan_level_box ();
    void plan_block ();
    void plan_block_frame (int x, int w, float alpha);
    void plan_block_range (float lo, float hi, float fs);

@@ -745,7 +745,10 @@ void TAVO_SG_EDITOR_CURVE_GL::Generate_Move_All_Block_Grid ()
    for (int k = 0; k <= n; ++k)
       list.push_back (float (k) / float (n));
    add_offset_grid (list, L, n);
-   if (w > 0.f)
+   // A block too narrow to repeat gets no multiples either: about 1/w of
+   // them would make every MOVE, COPY or EXPAND press stall or run out of
+   // memory.
+   if (w >= MIN_REPEAT_WIDTH)
    {
       // Multiples, not sums: no drift over many steps.
       for (int k = 1; L - float (k) * w > 0.f; ++k)

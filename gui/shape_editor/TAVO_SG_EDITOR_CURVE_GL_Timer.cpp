@@ -178,7 +178,9 @@ void TAVO_SG_EDITOR_CURVE_GL::tick_draw_copy ()
 void TAVO_SG_EDITOR_CURVE_GL::tick_fades (float dt)
 {
    step_fade (intro_fade, true, 5.5f, 5.5f, dt);
-   step_fade (block_fade, block_mode, 5.5f, 5.5f, dt);
+   // The overlay shows these two: with a GL context attached it is painted
+   // only when asked.
+   bool overlay_moved = step_fade (block_fade, block_mode, 5.5f, 5.5f, dt);
    step_fade (snap_fade, snap_on, 7.f, 7.f, dt);
    step_fade (block_fade_2, block_mode, 4.9f, 4.9f, dt);
    if (repeat_flash > 0.f)
@@ -227,7 +229,9 @@ void TAVO_SG_EDITOR_CURVE_GL::tick_fades (float dt)
    }
 
    step_fade (sel_rect_fade, sel_rect_shown, 4.9f, 4.9f, dt);
-   step_fade (hover_slot_fade, hover_slot >= 0, 2.9f, 2.9f, dt);
+   overlay_moved |= step_fade (hover_slot_fade, hover_slot >= 0, 2.9f, 2.9f, dt);
+   if (overlay_moved)
+      repaint ();
    step_fade (selection_fade, selection_done, 4.9f, 4.9f, dt);
    step_fade (hover_point_fade, hover_point, 4.9f, 4.9f, dt);
    if (! block_mode)

@@ -160,16 +160,14 @@ TavoAudioProcessorEditor::~TavoAudioProcessorEditor ()
    TAVO_Engine_Block &engine = processor->engine ();
    {
       const juce::ScopedLock exchange (exchange_lock);
-      // The exchange claim keeps the block off the queues; the records stay
-      // in the hand-over list until the block finds no editor.
-      engine.Exchange_Claim (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
-      engine.COMMAND_get_ENGINE_POST_to_GUI (&engine.handover_list);
-      engine.Exchange_Release (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
       COMMAND_send_and_get_All_POST ();
       if (gui_main != nullptr)
          gui_main->discard_boxes ();
+      // What the user asked for last still happens (a preset saved just
+      // before the close); what the engine posted for this editor goes, here
+      // and not on the audio thread.
+      engine.COMMAND_Hand_Over_Last (*send_list);
       COMMAND_POST_delete_list (*incoming_list);
-      COMMAND_POST_delete_list (*send_list);
       COMMAND_POST_delete_list (*carry_list);
       delete incoming_list;
       delete send_list;

@@ -65,6 +65,7 @@ bool Surface_Frame_Planner::preconditions_hold (float scale, bool all_programs, 
 bool Surface_Frame_Planner::plan (const Surface_Frame_Snapshot &snapshot, Surface_Frame_Plan &out)
 {
    out.passes.clear ();
+   out.target_height = snapshot.clip.getBottom ();
    const std::vector <FFX_Element *> *list = snapshot.elements;
    const int W = snapshot.clip.getWidth ();
    const int H = snapshot.clip.getHeight ();
@@ -115,17 +116,82 @@ bool Surface_Frame_Planner::plan (const Surface_Frame_Snapshot &snapshot, Surfac
       if (snapshot.audio_alive)
          plan_sparkles ();
       frame_count = int32_t (uint32_t (frame_count) + 1u);
+      if (trim_fills)
+         cut_covered ();
    }
    _snapshot = nullptr;
    _out = nullptr;
    return true;
 }
 
-void Surface_Frame_Planner::add (Surface_Program program, juce::Rectangle <int> area, Shader_Uniforms uniforms)
+void Surface_Frame_Planner::add (Surface_Program program, juce::Rectangle <int> area, Shader_Uniforms uniforms,
+                                 bool opaque)
 {
    const juce::Rectangle <int> cut = area.getIntersection (_snapshot->clip);
    if (! cut.isEmpty ())
-      _out->passes.push_back ({ program, cut, std::move (uniforms) });
+      _out->passes.push_back ({ program, cut, std::move (uniforms), opaque });
+}
+
+void Surface_Frame_Planner::add_trimmed (Surface_Program program, juce::Rectangle <int> quad,
+                                         juce::Rectangle <int> shown, Shader_Uniforms uniforms)
+{
+   quad = quad.getIntersection (_snapshot->clip);
+   shown = shown.getIntersection (quad);
+   if (! shown.isEmpty ())
+      _out->passes.push_back (
+         { program, shown, std::move (uniforms), false, false, shown == quad ? juce::Rectangle <int> () : quad });
+}
+
+void Surface_Frame_Planner::cut_covered ()
+{
+   std::vector <Surface_Pass> &passes = _out->passes;
+   std::vector <Surface_Pass> kept;
+   kept.reserve (passes.size () + 8);
+   for (size_t i = 0; i < passes.size (); ++i)
+   {
+      if (passes [i].whole)
+      {
+         kept.push_back (std::move (passes [i]));
+         continue;
+      }
+      std::vector <juce::Rectangle <int>> pieces { passes [i].area };
+      for (size_t j = i + 1; j < passes.size (); ++j)
+      {
+         if (! passes [j].opaque)
+            continue;
+         const juce::Rectangle <int> cover = passes [j].area;
+         std::vector <juce::Rectangle <int>> next;
+         for (const juce::Rectangle <int> &piece : pieces)
+         {
+            const juce::Rectangle <int> hidden = piece.getIntersection (cover);
+            // A small bite would only split the fill into more draws.
+            if (hidden.isEmpty () || 32 * int64_t (hidden.getWidth ()) * hidden.getHeight ()
+                                        < int64_t (piece.getWidth ()) * piece.getHeight ())
+            {
+               next.push_back (piece);
+               continue;
+            }
+            juce::Rectangle <int> rest = piece;
+            for (const juce::Rectangle <int> &strip :
+                 { rest.removeFromTop (hidden.getY () - piece.getY ()),
+                   rest.removeFromBottom (piece.getBottom () - hidden.getBottom ()),
+                   rest.removeFromLeft (hidden.getX () - piece.getX ()),
+                   rest.removeFromRight (piece.getRight () - hidden.getRight ()) })
+               if (! strip.isEmpty ())
+                  next.push_back (strip);
+         }
+         pieces = std::move (next);
+         if (pieces.empty () || pieces.size () > MAX_PIECES)
+            break;
+      }
+      if (pieces.size () > MAX_PIECES)
+         pieces = { passes [i].area };
+      const juce::Rectangle <int> quad = passes [i].quad.isEmpty () ? passes [i].area : passes [i].quad;
+      for (const juce::Rectangle <int> &piece : pieces)
+         kept.push_back ({ passes [i].program, piece, passes [i].uniforms, passes [i].opaque,
+                           false, piece == quad ? juce::Rectangle <int> () : quad });
+   }
+   passes = std::move (kept);
 }
 
 void Surface_Frame_Planner::plan_background (const FFX_Element &e)
@@ -133,7 +199,7 @@ void Surface_Frame_Planner::plan_background (const FFX_Element &e)
    const float *P = e.FFX_PARAM;
    const float W = _frame.W;
    const float H = _frame.H;
-   add (Surface_Program::Noise_Background, _snapshot->clip, Surface_Uniforms::Background (e, _frame));
+   add (Surface_Program::Noise_Background, _snapshot->clip, Surface_Uniforms::Background (e, _frame), true);
 
    for (int j = 0; j < 7; ++j)
    {
@@ -202,12 +268,17 @@ void Surface_Frame_Planner::plan_plate_outline (const Plate_Values &p, bool seco
    const int band = std::max (0, std::min (grown.getHeight () / 2, trunc_int (float (m) + 2.f + 19.f * corner)));
 
    const Shader_Uniforms frame = Surface_Uniforms::Plate_Frame (p, _frame, second);
+   const size_t first_band = _out->passes.size ();
    add (Surface_Program::Outline_Plate, grown.removeFromTop (band), frame);
    add (Surface_Program::Outline_Plate, grown.removeFromBottom (band), frame);
    add (Surface_Program::Outline_Plate, grown.removeFromLeft (band), frame);
    add (Surface_Program::Outline_Plate, grown.removeFromRight (band), frame);
-   if (p.element.FFX_COLOR [p.colour (second ? 3 : 1)] [3] != 0.f)
-      add (Surface_Program::Outline_Plate, grown, Surface_Uniforms::Plate_Inner (p, second));
+   // The inner piece takes the uniforms the frame leaves in the program.
+   for (size_t k = first_band; k < _out->passes.size (); ++k)
+      _out->passes [k].whole = true;
+   const float inner_alpha = p.element.FFX_COLOR [p.colour (second ? 3 : 1)] [3];
+   if (inner_alpha != 0.f)
+      add (Surface_Program::Outline_Plate, grown, Surface_Uniforms::Plate_Inner (p, second), inner_alpha == 255.f);
 }
 
 void Surface_Frame_Planner::plan_border_screws (const Plate_Values &p)
@@ -290,6 +361,20 @@ void Surface_Frame_Planner::plan_front (const FFX_Element &e)
 void Surface_Frame_Execute (Surface_Frame_Plan &plan, juce::LowLevelGraphicsContext &graphics,
                             const Surface_Shader_Programs &programs)
 {
+   using namespace juce::gl;
    for (Surface_Pass &pass : plan.passes)
-      Shader_Fill::fill (graphics, *programs.get (pass.program), pass.area, std::move (pass.uniforms));
+   {
+      if (pass.quad.isEmpty ())
+      {
+         Shader_Fill::fill (graphics, *programs.get (pass.program), pass.area, std::move (pass.uniforms));
+         continue;
+      }
+      // The framework draws the fill before it returns: the scissor holds
+      // it to the pixels that can change.
+      glEnable (GL_SCISSOR_TEST);
+      glScissor (pass.area.getX (), plan.target_height - pass.area.getBottom (), pass.area.getWidth (),
+                 pass.area.getHeight ());
+      Shader_Fill::fill (graphics, *programs.get (pass.program), pass.quad, std::move (pass.uniforms));
+      glDisable (GL_SCISSOR_TEST);
+   }
 }

@@ -21,14 +21,26 @@ struct FFX_Button_Record;
 struct Surface_Pass
 {
    Surface_Program program;
+   // The pixels the fill writes.
    juce::Rectangle <int> area;
    Shader_Uniforms uniforms;
+   // The fill writes every pixel of its area opaque, whatever lay below.
+   bool opaque = false;
+   // Later fills read uniforms that this one leaves in its program: it is
+   // drawn whole.
+   bool whole = false;
+   // When not empty, the rectangle handed to the program, of which only
+   // area is drawn: a trimmed fill keeps its whole rectangle, so that every
+   // pixel it still writes comes out exactly as before.
+   juce::Rectangle <int> quad;
 };
 
 // What a frame draws after its clears, in order.
 struct Surface_Frame_Plan
 {
    std::vector <Surface_Pass> passes;
+   // The target's height in pixels, for the scissor of trimmed fills.
+   int target_height = 0;
 };
 
 // What the frame reads of the surface, taken inside the render phase.
@@ -68,6 +80,8 @@ class Surface_Frame_Planner
 {
 public:
    static constexpr int MAX_LIST = 128;
+   // A fill cut into more pieces than this is drawn whole.
+   static constexpr size_t MAX_PIECES = 24;
    static constexpr float ANIM_STEP = 0.05641203f;
 
    enum class Start
@@ -102,6 +116,10 @@ public:
    int32_t sparkle_phase = 0;
    // A knob's cursor orb follows the drag glow of the dragged knob only.
    const bool drag_cursor_only = true;
+   // Fills are trimmed to where they can change a pixel: the parts that a
+   // later opaque fill covers and the rows above a curve segment's reach
+   // are left out. Off only to compare with the untrimmed frame.
+   bool trim_fills = true;
 
 private:
    // trunc (v) as an integer; a non-number counts as 0 and huge values are
@@ -114,7 +132,12 @@ private:
    static juce::Rectangle <int> square (float cx, float cy, float side);
 
    // Adds a fill cut to the clip bounds; an empty area adds nothing.
-   void add (Surface_Program program, juce::Rectangle <int> area, Shader_Uniforms uniforms);
+   void add (Surface_Program program, juce::Rectangle <int> area, Shader_Uniforms uniforms, bool opaque = false);
+   // Adds a fill of the rectangle quad that draws only its part shown.
+   void add_trimmed (Surface_Program program, juce::Rectangle <int> quad, juce::Rectangle <int> shown,
+                     Shader_Uniforms uniforms);
+   // Leaves out what later opaque fills cover.
+   void cut_covered ();
 
    void plan_background (const FFX_Element &e);
    void plan_plate (const FFX_Element &e);

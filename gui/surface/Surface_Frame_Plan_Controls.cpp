@@ -72,6 +72,17 @@ void put_colour (float *to, const FFX_Element &e, int i)
       to [c] = e.FFX_COLOR [i] [c] / 255.f;
 }
 
+// The band b of a curve view whose name holds ":BAND" b (case ignored),
+// the first b from 0; -1 for none.
+int view_band_of (const char *name, size_t size)
+{
+   const juce::String text (name, strnlen (name, size));
+   for (int b = 0; b < FFX_Element::NBR_BANDS; ++b)
+      if (text.containsIgnoreCase (":BAND" + juce::String (b)))
+         return b;
+   return -1;
+}
+
 } // namespace
 
 bool Surface_Frame_Planner::updating () const
@@ -143,7 +154,7 @@ bool Surface_Frame_Planner::plan_curve_view (int index, const FFX_Element &e)
       const juce::Rectangle <int> grid = pixels (float (area.getX ()) + inset, float (area.getY ()) + inset,
                                                  float (area.getWidth ()) - 2.f * inset,
                                                  float (area.getHeight ()) - 2.f * inset);
-      add (Surface_Program::Grid, grid, Surface_Uniforms::Curve_Grid (e, grid, f1));
+      add (Surface_Program::Grid, grid, Surface_Uniforms::Curve_Grid (e, grid, f1), true);
    }
 
    // Cross lines.
@@ -169,9 +180,12 @@ bool Surface_Frame_Planner::plan_curve_view (int index, const FFX_Element &e)
       add (Surface_Program::Line_Vertical, vertical_strip (e.FFX_X + std::clamp (in, 0.f, 1.f) * e.FFX_W),
            Surface_Uniforms::Curve_Position_Line (e, _frame));
 
-   // Level bar.
-   const float level = e.FFX_POS_FOLLOW_OUT;
-   if (playing && P [12] > 0.f && level > 0.01f)
+   // Level bar. A band's view is fed no follow value of its own: it shows
+   // the band's level, as the band's knob does, while audio runs.
+   const int band = view_band_of (e.FFX_NAME, sizeof (e.FFX_NAME));
+   const float level = band >= 0 ? snap_.WTSAL_values [band] [2] : float (e.FFX_POS_FOLLOW_OUT);
+   const bool level_shown = band >= 0 ? snap_.audio_alive : playing;
+   if (level_shown && P [12] > 0.f && level > 0.01f)
    {
       const float width = e.FFX_W * W;
       const float bar_w = (P [14] + 0.0001f) * width;
@@ -226,18 +240,40 @@ bool Surface_Frame_Planner::plan_curve_view (int index, const FFX_Element &e)
                left = std::max (left, previous_right - 2);
             const int right = std::max (last == first ? first + 2 : last, left + 2);
             previous_right = right;
-            const juce::Rectangle <int> columns (left, trunc_int (e.FFX_Y * H), right - left,
-                                                 trunc_int (std::ceil (e.FFX_H * H)));
-            if (! morph)
-               add (Surface_Program::Curve_Segment_Playhead, columns,
-                    Surface_Uniforms::Curve_Segment_Playhead (e, _frame, P1, PC, P2, play_x, f2));
-            else
+            const juce::Rectangle <int> whole (left, trunc_int (e.FFX_Y * H), right - left,
+                                               trunc_int (std::ceil (e.FFX_H * H)));
+            juce::Rectangle <int> columns = whole;
+            const float g = (morph && playing && segment->X1 <= position)
+                               ? 0.8f * std::clamp (1.f - 4.f * (position - segment->X1), 0.f, 1.f)
+                               : 0.f;
+            if (trim_fills)
             {
-               const float g = (playing && segment->X1 <= position)
-                                  ? 0.8f * std::clamp (1.f - 4.f * (position - segment->X1), 0.f, 1.f)
-                                  : 0.f;
-               add (Surface_Program::Curve_Segment, columns, Surface_Uniforms::Curve_Segment (e, _frame, P1, PC, P2, g, f2));
+               // The segment stays below its higher end (its control point
+               // lies between its ends); above that and the line's widest
+               // reach the programs write nothing, and the rows are left
+               // out. Heights in quarters of the target height, upwards.
+               const float widest = morph ? (3.f * P [26] + 0.25f) * s + g : Surface_Uniforms::PEN_SIZE_TIME * H * 0.001f + 1.f;
+               const float reach = 0.003f + 1.5f * widest * 4.f / H;
+               const float top = 4.f * std::max (P1.y, P2.y) + reach;
+               const int first_row = trunc_int (std::floor (H - top * H / 4.f)) - 2;
+               if (first_row > columns.getY ())
+                  columns.setTop (std::min (first_row, columns.getBottom ()));
+               // With no fill under the curve the same holds below its
+               // lower end.
+               if (P [18] == 0.f && P [19] == 0.f)
+               {
+                  const float bottom = 4.f * std::min (P1.y, P2.y) - reach;
+                  const int last_row = trunc_int (std::ceil (H - bottom * H / 4.f)) + 2;
+                  if (last_row < columns.getBottom ())
+                     columns.setBottom (std::max (last_row, columns.getY ()));
+               }
             }
+            if (! morph)
+               add_trimmed (Surface_Program::Curve_Segment_Playhead, whole, columns,
+                            Surface_Uniforms::Curve_Segment_Playhead (e, _frame, P1, PC, P2, play_x, f2));
+            else
+               add_trimmed (Surface_Program::Curve_Segment, whole, columns,
+                            Surface_Uniforms::Curve_Segment (e, _frame, P1, PC, P2, g, f2));
          }
       }
    }
@@ -310,8 +346,16 @@ void Surface_Frame_Planner::plan_knob (int index, const FFX_Element &e)
    if (e.FFX_COLOR [9] [3] != 0.f && P [32] > 0.f)
    {
       const float ticks = (stepped && P [32] == 1.f) ? float (n - 1) : std::floor (99.9f * unit (P [32]) + 1.f);
-      add (Surface_Program::Knob_Ticks, to_pixels (mix (I, L, 0.05f * P [36])),
-           Surface_Uniforms::Knob_Ticks (e, _frame, cx, cy, zoom, ticks));
+      const juce::Rectangle <int> area = to_pixels (mix (I, L, 0.05f * P [36]));
+      // Nothing shows outside the ticks' outer radius.
+      if (trim_fills && zoom > 0.f && std::isfinite (P [35]))
+      {
+         const float reach = std::abs (3.f * P [35]) / zoom * H + 2.f;
+         add_trimmed (Surface_Program::Knob_Ticks, area, pixels (cx * W - reach, cy * H - reach, 2.f * reach, 2.f * reach),
+                      Surface_Uniforms::Knob_Ticks (e, _frame, cx, cy, zoom, ticks));
+      }
+      else
+         add (Surface_Program::Knob_Ticks, area, Surface_Uniforms::Knob_Ticks (e, _frame, cx, cy, zoom, ticks));
    }
    if (snap_.show_animation && P [10] > 0.f)
       add (Surface_Program::Knob_Shadow, to_pixels (mix (I, L, 0.05f * P [50])),
@@ -454,19 +498,26 @@ void Surface_Frame_Planner::plan_knob_layers ()
       {
          const float noise_x = _random.nextFloat ();
          const float noise_y = _random.nextFloat ();
-         add (Surface_Program::Knob_Orb, pixels (r [37], r [38], r [39] - r [37], r [40] - r [38]),
-              Surface_Uniforms::Knob_Orb (*record, _frame, noise_x, noise_y));
+         // Without a light and with nothing to show (an arc knob at 0 or
+         // with no radius) the program writes nothing at all.
+         const bool dark = r [22] <= 0.5f && r [21] <= 0.5f && (r [15] <= 0.01f || r [13] <= 0.f) && r [18] > 0.f;
+         if (! (trim_fills && dark))
+            add (Surface_Program::Knob_Orb, pixels (r [37], r [38], r [39] - r [37], r [40] - r [38]),
+                 Surface_Uniforms::Knob_Orb (*record, _frame, noise_x, noise_y));
       }
-      // The pointer's ends, in the direction the line program draws it
-      // (pixel rows run downwards).
-      const float length = r [35] * r [4] * 0.85f * r [2] * r [3];
-      const float mid_x = r [33] + r [35] / 2.f;
-      const float mid_y = r [34] + r [36] / 2.f;
-      const float dx = std::sin (r [11]) * length;
-      const float dy = std::cos (r [11]) * length;
+      // The pointer's ends where the line program puts them: its units are
+      // target heights scaled by the zoom, centred on the knob (pixel rows
+      // run downwards). Sized from these, the box holds the whole line at
+      // every size of the surface.
+      const float zoom = r [2] * r [3];
+      const float unit_px = zoom > 0.f ? _frame.H / zoom : 0.f;
+      const float mid_x = r [0] * _frame.H;
+      const float mid_y = r [1] * _frame.H;
+      const float dx = std::sin (r [11]) * unit_px;
+      const float dy = std::cos (r [11]) * unit_px;
       const float x0 = mid_x + dx * r [8], y0 = mid_y + dy * r [8];
       const float x1 = mid_x + dx * r [9], y1 = mid_y + dy * r [9];
-      const float margin = 11.f * _frame.s;
+      const float margin = std::max (11.f * _frame.s, std::abs (r [10]) * unit_px + 2.f);
       const float left = std::min (x0, x1) - margin;
       const float top = std::min (y0, y1) - margin;
       add (Surface_Program::Knob_Line,

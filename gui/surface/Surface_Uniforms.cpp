@@ -352,7 +352,7 @@ Shader_Uniforms Curve_Segment_Playhead (const FFX_Element &e, const Surface_Fram
 {
    Shader_Uniforms u = segment_terms (e, f, P1, PC, P2);
    u.insert (u.end (), { { "time01", time01 },
-                         { "pencilsizetime", 0.7f },
+                         { "pencilsizetime", PEN_SIZE_TIME },
                          { "tailsize", 2.f },
                          colour4 ("colorUnder", e, 3),
                          colour3 ("LineColor", e, 4),

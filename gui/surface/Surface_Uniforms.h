@@ -92,6 +92,8 @@ Shader_Uniforms Curve_Output_Line (const FFX_Element &e, const Surface_Frame_Val
 Shader_Uniforms Curve_Position_Line (const FFX_Element &e, const Surface_Frame_Values &f);
 Shader_Uniforms Curve_Level_Bar (const FFX_Element &e, juce::Rectangle <float> bar_px);
 Shader_Uniforms Curve_Start_Line (const FFX_Element &e, const Surface_Frame_Values &f, float p);
+// The play head's pen size factor (pencilsizetime).
+constexpr float PEN_SIZE_TIME = 0.7f;
 Shader_Uniforms Curve_Segment_Playhead (const FFX_Element &e, const Surface_Frame_Values &f,
                                         juce::Point <float> P1, juce::Point <float> PC, juce::Point <float> P2,
                                         float time01, float f2);

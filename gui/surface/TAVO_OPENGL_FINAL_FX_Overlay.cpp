@@ -69,6 +69,15 @@ const juce::String &host_name ()
    return name;
 }
 
+// The smallest height in pixels at which a control's text still reads: on
+// a small surface the texts stop shrinking here.
+constexpr float MIN_TEXT_HEIGHT = 9.f;
+
+float legible (float height)
+{
+   return height > 0.f ? std::max (height, MIN_TEXT_HEIGHT) : height;
+}
+
 // Draws one surface's overlay; W and H are its size in pixels.
 class Overlay
 {
@@ -242,7 +251,7 @@ private:
          shown = "DONE";
 
       g.setColour (element_colour (e, 7));
-      g.setFont (fonts.table_font (e.FFX_LABEL_FONT, b.font_height));
+      g.setFont (fonts.table_font (e.FFX_LABEL_FONT, legible (b.font_height)));
       g.drawFittedText (shown, box.toNearestInt (), juce::Justification::centred, 2);
    }
 
@@ -271,7 +280,7 @@ private:
       if (flash > 0.f)
          colour = with_alpha (colour, colour.getFloatAlpha () * std::min (flash, 1.f));
       g.setColour (colour);
-      g.setFont (fonts.table_font (e.FFX_UNIT_FONT, b.font_height));
+      g.setFont (fonts.table_font (e.FFX_UNIT_FONT, legible (b.font_height)));
       g.drawText (text, b.box, juce::Justification::centred, false);
    }
 
@@ -288,7 +297,7 @@ private:
          for (size_t k = 0; k < parts->size (); ++k)
          {
             const FFX_Element &part = *(*parts) [k];
-            g.setFont (fonts.table_font (e.FFX_PARAM [23], 0.95f * part.FFX_H * H * e.FFX_PARAM [22] + 1.f));
+            g.setFont (fonts.table_font (e.FFX_PARAM [23], legible (0.95f * part.FFX_H * H * e.FFX_PARAM [22] + 1.f)));
             g.drawFittedText (caption (e.FFX_UNIT, int (k)), pixels (part).toNearestInt (),
                               juce::Justification::centred, 2);
          }

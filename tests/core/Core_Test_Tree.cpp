@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace velq_test
@@ -190,8 +191,30 @@ COMMAND_POST &Commands_Stand_In::run (int code, int a, int b, int c, int d, int 
    r.f1 = f1;
    r.payload = payload;
    r.text = text;
-   COMMAND_Process_Messages ();
+   process ();
    return r;
+}
+
+void Commands_Stand_In::process ()
+{
+   for (COMMAND_POST *r : inbound_list)
+   {
+      if (r != nullptr && r->pending && COMMAND_is_for_Engine (r->code))
+      {
+         COMMAND_Prepare (*r);
+      }
+   }
+   COMMAND_Process_Messages ();
+   while (Preset_Save_Waiting ())
+   {
+      // The writer thread may have it in hand.
+      Preset_Save_Step ();
+      std::this_thread::yield ();
+      if (! Preset_Save_Waiting ())
+      {
+         COMMAND_Process_Messages ();
+      }
+   }
 }
 
 void Commands_Stand_In::drop_posts ()

@@ -84,7 +84,11 @@ public:
    // Appends a pending editor record to the inbound list and returns it;
    // the list owns it.
    COMMAND_POST &inbound (int code, int a = -1, int b = -1, int c = -1, int d = -1);
-   // Appends the record, runs the command phase, and returns the record.
+   // Makes the pending records ready as the exchange does, then runs the
+   // command phase, again after the preset writer's steps while a save
+   // waits for its file.
+   void process ();
+   // Appends the record, processes, and returns the record.
    COMMAND_POST &run (int code, int a = -1, int b = -1, int c = -1, int d = -1, int i1 = 0, int i2 = 0,
                       float f1 = 0.f, void *payload = nullptr, char *text = nullptr);
    // Discards everything posted so far for the editor, on every list.
@@ -100,6 +104,7 @@ protected:
    bool Exchange_Editor_Exists () override { return editor.load (); }
    bool Exchange_Is_Suspended () const override { return suspended.load (); }
    void State_Suspend_Processing (bool suspend) override { suspended.store (suspend); }
+   void State_Apply_Host_Values () override {}
 
 private:
    Root_Ptr _tree;

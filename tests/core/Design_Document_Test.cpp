@@ -248,7 +248,10 @@ TEST (Design_Document, LoadsTheStructureLevelsAndDisplayValues)
    EXPECT_FLOAT_EQ (threshold.SG_MASTER_GUI_W, 0.075f);
    EXPECT_FLOAT_EQ (threshold.SG_MASTER_GUI_H, 0.29104f);
    EXPECT_FLOAT_EQ (structure_at (r, solo_level (3))->data->SG_MASTER_GUI_X, 0.45f);
-   EXPECT_FLOAT_EQ (structure_at (r, display_level (3))->data->SG_MASTER_GUI_H, 0.40299f);
+   // The wave view leaves room for the band's name above it and the value
+   // below it.
+   EXPECT_FLOAT_EQ (structure_at (r, display_level (3))->data->SG_MASTER_GUI_Y, 0.1f);
+   EXPECT_FLOAT_EQ (structure_at (r, display_level (3))->data->SG_MASTER_GUI_H, 0.33f);
    EXPECT_FLOAT_EQ (structure_at (r, 31)->data->SG_MASTER_GUI_X, 0.525f);
    EXPECT_FLOAT_EQ (structure_at (r, 34)->data->SG_MASTER_GUI_X, 0.885f);
 

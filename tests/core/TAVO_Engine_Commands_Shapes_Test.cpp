@@ -335,14 +335,18 @@ TEST (TAVO_Engine_Commands_Shapes, EditingSettings)
    }
 }
 
-TEST (TAVO_Engine_Commands_Shapes, MissingTargetFreesThePayload)
+// The payload stays with its handled record, to be freed with it by the
+// exchange on the message thread, never by the audio thread.
+TEST (TAVO_Engine_Commands_Shapes, MissingTargetLeavesThePayloadWithItsRecord)
 {
    Shapes t (3);
    for (const int code : { CMD_ENGINE_INSERT_SHAPE, CMD_ENGINE_REPLACE_ALL_SHAPES, CMD_ENGINE_OVERWRITE_SHAPE,
                            CMD_ENGINE_CHOP_SHAPE, CMD_ENGINE_REPLACE_SHAPE, CMD_ENGINE_APPEND_SHAPE })
    {
-      const COMMAND_POST &r = t.p->run (code, 0, 0, 0, 1, 0, 0, 0.f, flat_shape (NEW));
-      EXPECT_EQ (r.payload, nullptr);
+      TAVO_SHAPE_Store *shape = flat_shape (NEW);
+      const COMMAND_POST &r = t.p->run (code, 0, 0, 0, 1, 0, 0, 0.f, shape);
+      EXPECT_FALSE (r.pending);
+      EXPECT_EQ (r.payload, shape);
    }
    t.p->run (CMD_ENGINE_SHAPES_FROM, 0, 1, 0, 0, 0, 0, 0.f, new SG ());
    t.p->run (CMD_ENGINE_REORDER_SHAPES, 0, 0, 1, 0, 3, 0, 0.f, order_of ({ 2, 1, 0 }).release ());

@@ -217,14 +217,20 @@ TEST (TAVO_Engine_Commands_Stress, RandomCommandStreamKeepsOrFreesEveryPayloadOn
       p->COMMAND_Exchange_with_GUI (incoming, fresh, clock_ms);
       COMMAND_POST_delete_list (incoming);
       block.run ();
+      // The walk runs the editor's records in order up to a save whose file
+      // is still being written; from there on they wait, in order. Records
+      // of other codes stay pending. What a record owns goes with it.
+      bool waiting = false;
       for (const COMMAND_POST *r : p->inbound_list)
       {
-         // Handled records hold nothing any more; others stay pending.
          if (COMMAND_is_for_Engine (r->code))
          {
-            EXPECT_FALSE (r->pending);
-            EXPECT_EQ (r->payload, nullptr);
-            EXPECT_EQ (r->text, nullptr);
+            if (r->pending && ! waiting)
+            {
+               EXPECT_EQ (r->code, CMD_ENGINE_SAVE_PRESET);
+               waiting = true;
+            }
+            EXPECT_EQ (r->pending, waiting);
          }
          else
          {

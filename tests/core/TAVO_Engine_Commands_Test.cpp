@@ -82,7 +82,7 @@ TEST (TAVO_Engine_Commands, WalkRunsOnlyPendingRecordsOfItsCodes)
    COMMAND_POST &above = p.inbound (CMD_ENGINE_LAST + 1);
    above.text = text ("kept");
    COMMAND_POST &unknown = p.inbound (1008);
-   unknown.text = text ("dropped");
+   unknown.text = text ("freed with its record");
    COMMAND_POST &height = p.inbound (CMD_ENGINE_EDITOR_HEIGHT);
    height.i1 = 200;
 
@@ -93,7 +93,8 @@ TEST (TAVO_Engine_Commands, WalkRunsOnlyPendingRecordsOfItsCodes)
    EXPECT_TRUE (above.pending);
    EXPECT_STREQ (above.text, "kept");
    EXPECT_FALSE (unknown.pending);
-   EXPECT_EQ (unknown.text, nullptr);
+   // The audio thread frees nothing: the text goes with its record.
+   EXPECT_STREQ (unknown.text, "freed with its record");
    EXPECT_FALSE (height.pending);
    // Nothing leaves the list before the next exchange.
    EXPECT_EQ (p.inbound_list.size (), 6u);
@@ -289,8 +290,7 @@ TEST (TAVO_Engine_Commands, WithoutTreeOnlyHeightAndPreferencesAct)
    EXPECT_EQ (p.own_codes (), (Codes { CMD_GUI_PREFERENCE }));
    for (const COMMAND_POST *r : p.inbound_list)
    {
-      EXPECT_EQ (r->payload, nullptr);
-      EXPECT_EQ (r->text, nullptr);
+      EXPECT_FALSE (r->pending);
    }
 }
 
@@ -418,6 +418,34 @@ TEST (TAVO_Engine_Commands, SavedPresetFileAndItsName)
    EXPECT_FLOAT_EQ (live->data->SG_GUI_POS_CURRENT_IN, 0.37f);
    EXPECT_FLOAT_EQ (first.get_parameter ()->getValue (), 0.37f);
    EXPECT_TRUE (p->root_codes ().empty ());
+}
+
+// A save runs once its file is written elsewhere; the records after it
+// wait for it, so that they take effect in the order the editor sent them.
+TEST (TAVO_Engine_Commands, RecordsAfterASaveWaitForItsFile)
+{
+   const velq_test::TempUserFolder user;
+   auto p = built_in ();
+   const juce::File file = juce::File (user.path ()).getChildFile ("Order.txt");
+   p->inbound (CMD_ENGINE_SAVE_PRESET).text = text (file.getFullPathName ().toStdString ());
+   p->inbound (CMD_ENGINE_EDITOR_HEIGHT).i1 = 300;
+   for (COMMAND_POST *r : p->inbound_list)
+   {
+      p->COMMAND_Prepare (*r);
+   }
+
+   EXPECT_FALSE (p->COMMAND_Process_Messages ());
+   EXPECT_TRUE (p->Preset_Save_Waiting ());
+   EXPECT_TRUE (p->inbound_list [0]->pending);
+   EXPECT_TRUE (p->inbound_list [1]->pending);
+   EXPECT_NE (p->editor_height, 300);
+
+   p->process ();
+   EXPECT_TRUE (file.existsAsFile ());
+   EXPECT_EQ (p->editor_height, 300);
+   EXPECT_FALSE (p->inbound_list [0]->pending);
+   EXPECT_FALSE (p->inbound_list [1]->pending);
+   EXPECT_EQ (p->own_codes (), (Codes { CMD_GUI_PRESET_SAVED }));
 }
 
 TEST (TAVO_Engine_Commands, FailedSaveNamesNoPreset)

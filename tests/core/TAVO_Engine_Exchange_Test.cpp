@@ -5,6 +5,7 @@
 #include "core/FFX_SG_STATE.h"
 #include "fxslot/Engine_FX.h"
 #include "modulation/TAVO_SHAPE_Store.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -241,36 +242,47 @@ TEST_F (Exchange_Fixture, BlockGapAndItsEnd)
    }
 }
 
-TEST_F (Exchange_Fixture, BlockWithoutEditorDropsBothExchangeListsWithWhatTheyOwn)
+// The audio thread frees no record, with or without an editor: the
+// editor's records stay for the engine to run and for the message thread to
+// free once handled, with what they own; the hand-over list that no editor
+// takes is freed there too.
+TEST_F (Exchange_Fixture, BlockWithoutEditorFreesNothingAndTheMessageThreadTidiesUp)
 {
    auto *shape_record = record (1012, 1);
    shape_record->payload = new TAVO_SHAPE_Store ();
    shape_record->text = new char [4] { 'a', 'b', 'c', '\0' };
    ex.inbound_list.push_back (shape_record);
+   auto *handled = record (1014, 5, false);
+   handled->text = new char [2] { 'x', '\0' };
+   ex.inbound_list.push_back (handled);
    auto *state_record = record (510, 2);
    state_record->extra = new FFX_SG_STATE ();
    ex.handover_list.push_back (state_record);
    post (ex.POST_list, 512, 3);
 
    ex.editor = false;
-   ex.Exchange_Block_Begin ();
-   EXPECT_TRUE (ex.inbound_list.empty ());
+   {
+      const velq_test::AllocationCounter counter;
+      ex.Exchange_Block_Begin ();
+      ex.Exchange_Block_End ();
+      EXPECT_EQ (counter.count (), 0u);
+      EXPECT_EQ (counter.frees (), 0u);
+   }
+   EXPECT_EQ (tags (ex.inbound_list), (std::vector <int> { 1, 5 }));
+   EXPECT_EQ (ex.handover_list.size (), 1u);
+
+   ex.Exchange_Tidy ();
+   // The pending record still waits for the engine.
+   EXPECT_EQ (tags (ex.inbound_list), (std::vector <int> { 1 }));
    EXPECT_TRUE (ex.handover_list.empty ());
    // Outgoing lists wait for the next editor.
    EXPECT_EQ (ex.POST_list.size (), 1u);
+   EXPECT_EQ (ex.Exchange_Owner (), TAVO_Engine_Exchange::EXCHANGE_IDLE);
 
-   // Records an editor's last harvest left behind go at the block's end.
-   post (ex.handover_list, 525, 4);
-   ex.Exchange_Block_End ();
-   EXPECT_TRUE (ex.handover_list.empty ());
-
-   // With an editor nothing is dropped.
+   // With an editor the hand-over list is the editor's to take.
    ex.editor = true;
-   post (ex.inbound_list, 1014, 5);
-   ex.Exchange_Block_Begin ();
    post (ex.handover_list, 525, 6);
-   ex.Exchange_Block_End ();
-   EXPECT_EQ (ex.inbound_list.size (), 1u);
+   ex.Exchange_Tidy ();
    EXPECT_EQ (ex.handover_list.size (), 1u);
 }
 

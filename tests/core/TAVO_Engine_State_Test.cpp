@@ -46,6 +46,7 @@ protected:
       suspend_calls.push_back (suspend);
       suspended.store (suspend);
    }
+   void State_Apply_Host_Values () override {}
 
 private:
    Root_Ptr _tree;

@@ -333,6 +333,49 @@ TEST (TAVO_SHAPE_Draw, FlatAndLinePencils)
    EXPECT_EQ (kept->segments.size (), 1u);
 }
 
+TEST (TAVO_SHAPE_Draw, LinePencilMeetsTheCurveInOneBreakPoint)
+{
+   // Curved neighbours, so that the curve beside the cell is no straight
+   // line: the new line still starts or ends on the neighbour's own end.
+   struct Case
+   {
+      float xm;
+      bool from_left;
+   };
+   const Case cases [] = { { 0.45f, true }, { 0.3f, false } };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (c.xm);
+      auto shape = make_polyline ({ { 0.f, 0.2f }, { 0.25f, 0.6f }, { 0.5f, 0.3f }, { 0.75f, 0.7f }, { 1.f, 0.1f } });
+      for (TAVO_SHAPE_SEGMENT *seg : shape->segments)
+      {
+         seg->CX = 0.8f;
+         seg->CY = 0.1f;
+         seg->update_Derived ();
+      }
+      shape->draw_step_Lin (0.25f, 0.5f, c.xm, 0.9f, &table ());
+      ASSERT_TRUE (well_formed (*shape));
+      // At the joined edge one segment ends and one starts, on one value.
+      const float x = c.from_left ? 0.25f : 0.5f;
+      const TAVO_SHAPE_SEGMENT *ending = nullptr;
+      const TAVO_SHAPE_SEGMENT *starting = nullptr;
+      int ends = 0;
+      int starts = 0;
+      for (const TAVO_SHAPE_SEGMENT *seg : shape->segments)
+      {
+         if (seg->X2 == x)
+            ending = seg, ++ends;
+         if (seg->X1 == x)
+            starting = seg, ++starts;
+      }
+      ASSERT_EQ (ends, 1);
+      ASSERT_EQ (starts, 1);
+      EXPECT_EQ (starting->Y1, ending->Y2);
+      // The drawn line is the one that reaches 0.9 on the far side.
+      EXPECT_NEAR (c.from_left ? starting->Y2 : ending->Y1, 0.9f, 1e-6f);
+   }
+}
+
 TEST (TAVO_SHAPE_Draw, DoubleRepeatsTheCourse)
 {
    auto ramp = make_polyline ({ { 0.f, 0.f }, { 1.f, 1.f } });

@@ -83,19 +83,23 @@ struct Style
    std::vector <std::pair <int, uint32_t>> colours;
 };
 
-// Knobs: a pointer line (12, 13: its ends, 14: its width; colour 4) and a
-// ring of ten ticks (32; colour 9). Colours 7 and 8 of knobs and buttons
-// are the overlay's name and value texts.
+// Knobs: a body filling most of the tick ring (5) with a thin dark rim
+// (53) inside its own rectangle (51), a pointer line that ends inside the
+// body (12, 13: its ends, 14: its width; colour 4) and a ring of ten ticks
+// (32; colour 9). Colours 7 and 8 of knobs and buttons are the overlay's
+// name and value texts.
 const Style KNOB_STYLE {
-   { { 0, 0.5 }, { 1, 0.2 }, { 8, 0.3 }, { 10, 0.0 }, { 12, 0.3 }, { 13, 1.0 }, { 14, 0.4 }, { 32, 0.1 }, { 33, 0.15 },
-     { 34, 0.17 }, { 35, 0.2 }, { 36, 0.6 }, { 52, 1.0 }, { 53, 0.341 } },
-   { { 1, 0xFF3A3F47 }, { 2, 0xFFB8BEC6 }, { 3, 0xFF24272C }, { 4, 0xFFE6EAF0 }, { 7, 0xC8B8BEC6 }, { 8, 0xFFD8DDE3 },
-     { 9, 0xFF8A9099 } }
+   { { 0, 0.5 }, { 1, 0.2 }, { 5, 0.7 }, { 8, 0.3 }, { 10, 0.0 }, { 12, 0.3 }, { 13, 0.82 }, { 14, 0.4 }, { 32, 0.1 },
+     { 33, 0.15 }, { 34, 0.15 }, { 35, 0.17 }, { 36, 0.6 }, { 51, 0.15 }, { 52, 1.0 }, { 53, 0.1 } },
+   { { 1, 0xFF3A3F47 }, { 2, 0xFFB8BEC6 }, { 3, 0xFF24272C }, { 4, 0xFFE6EAF0 }, { 6, 0xFF4FC3F7 }, { 7, 0xC8B8BEC6 },
+     { 8, 0xFFD8DDE3 }, { 9, 0xFF8A9099 } }
 };
-// Buttons: a lit button glows in colours 1 and 5.
+// Buttons: a shadow (7) that fades within the grown rectangle (21, 12), so
+// no edge of it shows; a lit button glows in colours 1 and 5, dark enough
+// for its label (colour 7) to read on it.
 const Style BUTTON_STYLE {
-   { { 1, 0.5 }, { 6, 0.3 }, { 7, 0.5 }, { 14, 0.1 } },
-   { { 0, 0xFF2D3035 }, { 1, 0xFF9FD8FF }, { 5, 0xFF2A7FBF }, { 7, 0xC8B8BEC6 } }
+   { { 1, 0.02 }, { 6, 0.3 }, { 7, 0.02 }, { 12, 0.5 }, { 14, 0.1 }, { 21, 0.5 } },
+   { { 0, 0xFF2D3035 }, { 1, 0xFF1A5E99 }, { 5, 0xFF4FA8E0 }, { 7, 0xFFD8DDE3 } }
 };
 // Band views: frame (0), grid (6; colours 1, 2), the curve's line and the
 // area under it (colours 4, 3), the cross lines (colour 6) and a level bar
@@ -428,11 +432,11 @@ std::vector <Generator> structure_generators ()
                          Rect { 0.02 + 0.12 * b, 0.49254, 0.075, 0.29104 },
                          "*" + band + " Thr:WTSAL" + digit + "::" + help_gap + band + " Gate Threshold");
       threshold.unit = UNIT_LEVEL;
-      // Name at the top of the band's wave view, value at its bottom: the
-      // overlay moves a text by twice the offset from 0.5.
+      // Name above the band's wave view, value below it, both clear of
+      // the curve: the overlay moves a text by twice the offset from 0.5.
       threshold.name_x = threshold.value_x = 0.51125;
-      threshold.name_y = 0.23097;
-      threshold.value_y = 0.40097;
+      threshold.name_y = 0.21847;
+      threshold.value_y = 0.40997;
 
       make_host_control (s [solo_level (b)], digit + " SOLO", KIND_SWITCH, 2 * b + 1, LOCK_SOLO,
                          Rect { 0.09 + 0.12 * b, 0.60448, 0.04, 0.08955 }, "SOLO::" + band + " Solo");
@@ -446,7 +450,7 @@ std::vector <Generator> structure_generators ()
       display.to_master = 1;
       display.parent_level = threshold_level (b);
       display.unit = UNIT_LEVEL;
-      display.master = Rect { 0.025 + 0.12 * b, 0.06716, 0.11, 0.40299 };
+      display.master = Rect { 0.025 + 0.12 * b, 0.1, 0.11, 0.33 };
       display.style = &DISPLAY_STYLE;
    }
    s [54].grid = 8;

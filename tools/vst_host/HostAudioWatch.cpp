@@ -8,6 +8,7 @@ namespace
 {
 
 std::atomic<long long> audio_allocations { 0 };
+std::atomic<long long> audio_frees { 0 };
 thread_local bool on_audio_thread = false;
 
 long long thread_cpu_ns ()
@@ -31,6 +32,12 @@ inline void note_allocation ()
       audio_allocations.fetch_add (1, std::memory_order_relaxed);
 }
 
+inline void note_free (void *p)
+{
+   if (on_audio_thread && p != nullptr)
+      audio_frees.fetch_add (1, std::memory_order_relaxed);
+}
+
 } // namespace
 
 #if VELQ_HOST_COUNT_ALLOCATIONS
@@ -43,6 +50,7 @@ void *__libc_malloc (size_t size);
 void *__libc_calloc (size_t count, size_t size);
 void *__libc_realloc (void *p, size_t size);
 void *__libc_memalign (size_t alignment, size_t size);
+void __libc_free (void *p);
 
 void *malloc (size_t size)
 {
@@ -59,7 +67,14 @@ void *calloc (size_t count, size_t size)
 void *realloc (void *p, size_t size)
 {
    note_allocation ();
+   note_free (p);
    return __libc_realloc (p, size);
+}
+
+void free (void *p)
+{
+   note_free (p);
+   __libc_free (p);
 }
 
 void *memalign (size_t alignment, size_t size)
@@ -103,19 +118,26 @@ long long Host_Audio_Watch::audio_thread_allocations ()
    return audio_allocations.load (std::memory_order_relaxed);
 }
 
+long long Host_Audio_Watch::audio_thread_frees ()
+{
+   return audio_frees.load (std::memory_order_relaxed);
+}
+
 void Host_Audio_Watch::reset ()
 {
    blocks.store (0);
    worst_ns.store (0);
    worst_cpu_ns.store (0);
    allocations.store (0);
+   frees.store (0);
 }
 
 Host_Audio_Watch::Scope::Scope (Host_Audio_Watch &w)
 :  watch (w),
    start (std::chrono::steady_clock::now ()),
    cpu_start (thread_cpu_ns ()),
-   allocations_before (audio_thread_allocations ())
+   allocations_before (audio_thread_allocations ()),
+   frees_before (audio_thread_frees ())
 {
 }
 
@@ -125,5 +147,6 @@ Host_Audio_Watch::Scope::~Scope ()
              std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now () - start).count ());
    raise_to (watch.worst_cpu_ns, thread_cpu_ns () - cpu_start);
    watch.allocations.fetch_add (audio_thread_allocations () - allocations_before);
+   watch.frees.fetch_add (audio_thread_frees () - frees_before);
    watch.blocks.fetch_add (1);
 }

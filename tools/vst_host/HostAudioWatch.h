@@ -6,15 +6,16 @@
 // What the host's audio thread costs between two points of a script: the
 // worst time of one processing call, on the clock and in processor time of
 // that thread (which a busy machine's preemption leaves out), and the heap
-// allocations made on that thread. Allocations are counted by the host's own malloc family, which
-// forwards to the C library's; a sanitizer build keeps its own allocator
-// and counts none.
+// allocations and frees made on that thread. They are counted by the host's
+// own malloc family and free, which forward to the C library's; a sanitizer
+// build keeps its own allocator and counts none.
 struct Host_Audio_Watch
 {
    std::atomic<long long> blocks { 0 };
    std::atomic<long long> worst_ns { 0 };
    std::atomic<long long> worst_cpu_ns { 0 };
    std::atomic<long long> allocations { 0 };
+   std::atomic<long long> frees { 0 };
 
    // Whether this build can count allocations.
    static bool counts_allocations ();
@@ -22,6 +23,8 @@ struct Host_Audio_Watch
    static void enter_audio_thread ();
    // The allocations made on the audio thread since the program started.
    static long long audio_thread_allocations ();
+   // The frees made on the audio thread since the program started.
+   static long long audio_thread_frees ();
 
    void reset ();
    // Around one processing call, on the audio thread.
@@ -33,5 +36,6 @@ struct Host_Audio_Watch
       std::chrono::steady_clock::time_point start;
       long long cpu_start;
       long long allocations_before;
+      long long frees_before;
    };
 };

@@ -26,8 +26,9 @@
 //   mark NAME                    print "mark: NAME" in the report
 //   measure-begin NAME / measure-end NAME
 //                                the audio thread's worst block (clock and
-//                                processor time) and allocations between the
-//                                two, reported as "measure: NAME ..."
+//                                processor time), allocations and frees
+//                                between the two, reported as
+//                                "measure: NAME ..."
 struct Host_Script_Step
 {
    enum class Kind

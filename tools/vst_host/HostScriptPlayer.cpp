@@ -168,6 +168,8 @@ public:
                    << " worst_block_cpu_ms=" << juce::String (watch.worst_cpu_ns.load () / 1.0e6, 3)
                    << " budget_ms=" << juce::String (budget_ms, 3) << " allocations="
                    << (Host_Audio_Watch::counts_allocations () ? juce::String (watch.allocations.load ()) : juce::String ("uncounted"))
+                   << " frees="
+                   << (Host_Audio_Watch::counts_allocations () ? juce::String (watch.frees.load ()) : juce::String ("uncounted"))
                    << "\n";
          break;
       }

@@ -1,5 +1,6 @@
 #include "gui/presets/TAVO_GUI_PRESET.h"
 
+#include "gui/presets/PRESET_PACK.h"
 #include "gui/presets/TAVO_PREFERENCE_SHOW.h"
 #include "gui/presets/TAVO_SETTINGS.h"
 #include "gui/presets/TAVO_SG_SELECTOR.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -368,6 +370,34 @@ TEST_F (Bar_Fixture, AMenuChoiceSetsTheFolderTitleAndTheCoverDarkens)
    EXPECT_EQ (covered.getPixelAt (400, 25).getAlpha (), 128);
 }
 
+TEST_F (Bar_Fixture, TheFolderTitleFollowsTheWidenedNumbering)
+{
+   // 1201 items: folders and packs lie 10000 codes apart.
+   for (int i = 0; i < 1201; ++i)
+      bar.browser->selections.add ("Preset " + juce::String (i));
+   auto pack = std::make_unique <PRESET_PACK> ();
+   pack->name = "Drums";
+   pack->presets.add ("Kick");
+   bar.browser->preset_packs.push_back (std::move (pack));
+   ASSERT_EQ (bar.browser->code_stride (), 10000);
+   struct Case
+   {
+      int code;
+      const char *title;
+   };
+   const Case cases [] = { { 1100, "All Presets" }, { 9999, "All Presets" }, { 10000, "User" },
+                           { 21100, "Favorites" }, { 100000, "Drums" } };
+   juce::Image image (juce::Image::ARGB, 800, 50, true);
+   for (const Case &c : cases)
+   {
+      bar.browser->selection_code = c.code;
+      bar.browser->choice_made = true;
+      juce::Graphics g (image);
+      bar.paint (g);
+      EXPECT_EQ (bar.browser->folder_title, c.title) << c.code;
+   }
+}
+
 TEST (Preset_Bar_Logo, FlickersOnlyWhenBuiltAtTheRightSecondWithoutUpdate)
 {
    const velq_test::TempUserFolder user;
@@ -438,10 +468,24 @@ struct Bar_Engine : public ::testing::Test
       juce::AudioBuffer <float> buffer (2, 64);
       buffer.clear ();
       engine.run (buffer);
+      // A save runs once the writer thread has written its file; blocks go
+      // on meanwhile, and so do the records after it.
+      const auto waiting = [&engine]
+      {
+         for (const COMMAND_POST *r : engine.inbound_list)
+            if (r->pending && COMMAND_is_for_Engine (r->code))
+               return true;
+         return false;
+      };
+      for (int i = 0; i < 1000000 && waiting (); ++i)
+      {
+         std::this_thread::yield ();
+         engine.run (buffer);
+      }
       engine.COMMAND_Exchange_with_GUI (incoming, none, clock);
       std::vector <int> codes;
       for (const COMMAND_POST *r : incoming)
-         if (r->code >= CMD_GUI_PRESET_SAVED && r->code <= CMD_GUI_PRESET_TOO_SHORT)
+         if (r->code == CMD_GUI_PRESET_SAVED || (r->code >= CMD_GUI_PRESET_HEADER && r->code <= CMD_GUI_PRESET_TOO_SHORT))
             codes.push_back (r->code);
       COMMAND_POST_delete_list (incoming);
       return codes;
@@ -500,4 +544,31 @@ TEST_F (Bar_Engine, ADamagedPresetLoadsNothingAndKeepsTheNameAndTheFlag)
    EXPECT_EQ (velq_test::snapshot_folder (presets.getFullPathName ().toStdString ()), before);
    EXPECT_EQ (root ().preset_name, "Old");
    EXPECT_TRUE (root ().preset_modified);
+}
+
+// The smallest window gives a bar about 26 pixels high; the meters'
+// captions and the folder title stay legible there.
+TEST (Preset_Bar_Captions, LegibleOnTheSmallestBar)
+{
+   struct Case
+   {
+      int width, height;
+      float caption;
+   };
+   const Case cases [] = { { 774, 26, 9.f }, { 1456, 49, 0.204f * 49.f } };
+   for (const Case &c : cases)
+   {
+      velq_test::Presets_Platform fakes;
+      TAVO_GUI_PRESET bar (fakes.platform ());
+      bar.setSize (c.width, c.height);
+      const auto painted = velq_test::record_paint (bar);
+      for (const char *caption : { "Input", "Output" })
+      {
+         const velq_test::Recording_Graphics::Text *t = painted->find_text (caption);
+         ASSERT_NE (t, nullptr) << caption;
+         EXPECT_NEAR (t->height, c.caption, 0.01f) << caption << " " << c.height;
+         // White at 0x99 on the bar: about 7 : 1.
+         EXPECT_GE (t->colour.getAlpha (), 0x99) << caption;
+      }
+   }
 }

@@ -108,20 +108,32 @@ TEST_F (Settings, SixSwitchesShownInTheirPlaces)
    };
    // At 1000 x 100.
    const Place places [VELQ_PREFERENCE_COUNT] = {
-      { { 100, 1, 170, 40 }, false, "ESC Exits Editor" },
-      { { 100, 1, 170, 40 }, true, "Fast OpenGL" },
-      { { 550, 1, 170, 40 }, false, "MIDI to Note" },
+      { { 100, 1, 190, 40 }, false, "ESC Exits Editor" },
+      { { 100, 1, 190, 40 }, true, "Fast OpenGL" },
+      { { 510, 1, 180, 40 }, false, "MIDI to Note" },
       { { 280, 50, 170, 40 }, false, "OBS MouseClick" },
       { { 550, 30, 170, 40 }, false, "MIDI Thru" },
-      { { 100, 30, 170, 40 }, true, "OpenGL Knob" },
-      { { 240, 1, 170, 40 }, false, "OpenGL Anim" },
-      { { 405, 1, 170, 40 }, true, "MouseWheel" },
+      { { 100, 30, 190, 40 }, true, "OpenGL Knob" },
+      { { 300, 1, 200, 40 }, false, "OpenGL Anim" },
+      { { 510, 1, 180, 40 }, true, "MouseWheel" },
       { { 700, 1, 270, 40 }, true, "Latency Compensate" },
-      { { 240, 30, 170, 40 }, true, "Waveform Graphic" },
-      { { 405, 30, 170, 40 }, true, "Mouse Hide" },
+      { { 300, 30, 200, 40 }, true, "Waveform Graphic" },
+      { { 510, 30, 180, 40 }, true, "Mouse Hide" },
    };
    for (int i = 0; i < VELQ_PREFERENCE_COUNT; ++i)
       EXPECT_EQ (page.switches [i]->getBounds (), places [i].bounds) << i;
+
+   // Shown switches of one row never reach into each other: a label never
+   // runs into its neighbour's box.
+   for (int i = 0; i < VELQ_PREFERENCE_COUNT; ++i)
+      for (int j = 0; j < VELQ_PREFERENCE_COUNT; ++j)
+      {
+         const juce::Rectangle <int> a = page.switches [i]->getBounds ();
+         const juce::Rectangle <int> b = page.switches [j]->getBounds ();
+         if (i != j && places [i].shown && places [j].shown && a.getY () == b.getY ())
+            EXPECT_FALSE (a.getHorizontalRange ().intersects (b.getHorizontalRange ()))
+               << places [i].label << " / " << places [j].label;
+      }
 
    // Wide enough for the labels to be drawn whole.
    page.setBounds (0, 0, 2000, 100);

@@ -90,11 +90,22 @@ TEST_F (Selector, BrowserShrinksLongNamesAndDrawsNoTextWithoutItems)
    TAVO_SG_SELECTOR &s = make (TAVO_SG_SELECTOR::MODE_BROWSER, 300, 30);
    EXPECT_TRUE (paint_selector ()->texts.empty ());
 
-   s.selections.add (juce::String::repeatedString ("ab", 22));
+   s.selections.add (juce::String::repeatedString ("ab", 12));
    s.current_selection = 0;
-   const auto drawn = paint_selector ();
+   auto drawn = paint_selector ();
    ASSERT_FALSE (drawn->texts.empty ());
-   EXPECT_NEAR (drawn->texts [0].height, 9.736f, 1e-3f);
+   EXPECT_NEAR (drawn->texts [0].height, 0.68f * 30.f * 21.f / 24.f, 1e-3f);
+
+   // A name the rule would shrink below half the height keeps that size
+   // and is shortened with an ellipsis, clear of the arrows and the die.
+   const juce::String long_name = juce::String::repeatedString ("ab", 22);
+   s.selections.set (0, long_name);
+   drawn = paint_selector ();
+   ASSERT_FALSE (drawn->texts.empty ());
+   EXPECT_NEAR (drawn->texts [0].height, 15.f, 1e-3f);
+   EXPECT_NE (drawn->texts [0].text, long_name);
+   EXPECT_GT (drawn->texts [0].box.getX (), float (s.arrow_next->getRight ()));
+   EXPECT_LT (drawn->texts [0].box.getRight (), float (s.arrow_random->getX ()));
 
    // 22 characters keep the full size.
    s.selections.set (0, juce::String::repeatedString ("ab", 11));
@@ -314,6 +325,40 @@ TEST_F (Name_Entry, NothingLeftShowsTheAlertAndPostsNothing)
    EXPECT_FALSE (selector->name_label->isVisible ());
    EXPECT_EQ (fake.dialogs.answer_all (), 1);
    EXPECT_TRUE (posted ().empty ());
+}
+
+TEST_F (Name_Entry, ANameThatWouldHideItsFileIsRefused)
+{
+   // A leading dot hides the file, and the list skips hidden files.
+   struct Case
+   {
+      const char *typed;
+      bool saved;
+   };
+   const Case cases [] = { { ".Mine", false }, { "..", false }, { "/.Mine", false },
+                           { "Mine.", true },  { "My.Pad", true } };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (c.typed);
+      fake.dialogs.calls.clear ();
+      posted ();
+      parent.ids.clear ();
+      selector->Set_Edit_Name_For_Save ();
+      type_and_press (c.typed, juce::KeyPress::returnKey);
+      const std::vector <int> ids = posted ();
+      EXPECT_FALSE (selector->name_label->isVisible ());
+      if (c.saved)
+      {
+         EXPECT_EQ (ids, (std::vector <int> { 5182 }));
+         EXPECT_TRUE (fake.dialogs.calls.empty ());
+         continue;
+      }
+      EXPECT_TRUE (ids.empty ());
+      ASSERT_EQ (fake.dialogs.calls.size (), 1u);
+      EXPECT_EQ (fake.dialogs.calls [0].kind, velq_test::Fake_Dialogs::Kind::message_box);
+      EXPECT_EQ (fake.dialogs.calls [0].title, "Preset Name starts with a Dot");
+      EXPECT_TRUE (fake.dialogs.calls [0].text.contains ("cannot start with a dot"));
+   }
 }
 
 TEST_F (Name_Entry, EscapeDiscardsAndTheNextTickHidesTheLabel)

@@ -184,6 +184,54 @@ TEST_F (Curve_Plan, StartMarkerColourAndPlace)
    }
 }
 
+TEST_F (Curve_Plan, LevelBoxWhileTheHostPlays)
+{
+   struct Case
+   {
+      int mode;
+      bool playing;
+      bool drawn;
+   };
+   const Case cases [] = { { 1, true, true }, { 1, false, false }, { 0, true, true }, { 5, true, false } };
+   s.colors [7] = 0x80c08040u;
+   s.out_value = 0.75f;
+   s.outside_fade = 0.5f;
+   s.ST = 0.25f;
+   s.segments = { segment (0.f, 0.2f, 1.f, 0.8f) };
+   s.segments [0].is_last = true;
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (c.mode);
+      SCOPED_TRACE (c.playing);
+      s.sg_mode = c.mode;
+      s.playing = c.playing;
+      plan ();
+      const auto boxes = of (passes, P::Level_Box);
+      ASSERT_EQ (boxes.size (), c.drawn ? 1u : 0u);
+      if (! c.drawn)
+         continue;
+      const Curve_View_Pass &box = *boxes [0];
+      // G = (27, 27, 946, 546) in a 1000 x 600 target.
+      EXPECT_NEAR (value (box, "location", 0), 0.996f * 1000.f - 0.032f * 600.f, 1e-3f);
+      EXPECT_NEAR (value (box, "location", 1), (0.25f + 0.0025f) * 546.f + 27.f, 1e-3f);
+      EXPECT_NEAR (value (box, "size", 0), 0.032f * 600.f, 1e-3f);
+      EXPECT_NEAR (value (box, "size", 1), 0.999f * 546.f + 27.f - ((0.25f + 0.0025f) * 546.f + 27.f), 1e-3f);
+      EXPECT_NEAR (value (box, "rectAlpha"), 0.5f * 0.18f + 0.2f, 1e-6f);
+      EXPECT_NEAR (value (box, "radius"), 0.007f * 600.f, 1e-4f);
+      EXPECT_NEAR (value (box, "color", 0), 0xc0 / 255.f, 1e-6f);
+      EXPECT_NEAR (value (box, "color", 1), 0x80 / 255.f, 1e-6f);
+      EXPECT_NEAR (value (box, "color", 2), 0x40 / 255.f, 1e-6f);
+      // The box and its anti-aliased rim lie inside the filled rectangle.
+      EXPECT_TRUE (box.area.contains (juce::Rectangle <int> (976, 164, 21, 410))) << box.area.toString ();
+      // After the start marker, before the curve.
+      const auto index = [this] (const Curve_View_Pass *p) { return p - passes.data (); };
+      EXPECT_GT (index (&box), index (of (passes, P::Start_Marker) [0]));
+      const auto curve = of (passes, c.mode == 0 ? P::Played_Segment : P::Segment);
+      ASSERT_FALSE (curve.empty ());
+      EXPECT_LT (index (&box), index (curve [0]));
+   }
+}
+
 TEST_F (Curve_Plan, FlashBudgetCarriesToTheNextFrame)
 {
    auto flashes = [this] (int n) {
@@ -237,7 +285,16 @@ TEST_F (Curve_Plan, SegmentColumnsAndSkips)
    plan ();
    const auto segs = of (passes, P::Segment);
    ASSERT_EQ (segs.size (), 1u);
-   EXPECT_EQ (segs [0]->area, juce::Rectangle <int> (p, 27, 2, 546));
+   // Two columns down to the grid's bottom, from a few rows above the
+   // higher end (the rows above it are transparent).
+   const float sy = s.zoom_y - 0.5f / s.scale_y;
+   const float oy = (1.f - sy) / 2.f - 0.5f / s.scale_y;
+   const int top_row = int ((1.f - (0.8f * sy + oy)) * 600.f);
+   EXPECT_EQ (segs [0]->area.getX (), p);
+   EXPECT_EQ (segs [0]->area.getWidth (), 2);
+   EXPECT_EQ (segs [0]->area.getBottom (), 27 + 546);
+   EXPECT_LE (segs [0]->area.getY (), top_row - 3);
+   EXPECT_GT (segs [0]->area.getY (), 27);
 
    // Without segments: grid, frame and nothing of the curve.
    s.segments.clear ();

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <iostream>
 
 namespace
@@ -212,6 +213,79 @@ TEST_F (Curve_Render, ARealShapeDrawsFillLineAndPointsWithoutErrors)
    EXPECT_GT (line, 0.7f);
 }
 
+TEST_F (Curve_Render, TheLevelBoxShowsTheOutputBesideTheGrid)
+{
+   // Output at half height, the pointer outside the view.
+   Curve_View_Snapshot s = snapshot ();
+   s.sg_mode = 1;
+   s.out_value = 0.5f;
+   s.outside_fade = 1.f;
+   s.colors [7] = 0x80ffc000u;
+   const velq_test::Probe_Image still = frame (s);
+   s.playing = true;
+   const velq_test::Probe_Image playing = frame (s);
+   ASSERT_EQ (playing.width, 1000);
+   // G = (27, 27, 946, 546): the bar runs from x 976.8 to 996 and from the
+   // level, y 27 + 0.5025 x 546, down to the grid's bottom.
+   // Playing also draws the play line at the left (play position 0).
+   juce::Rectangle <int> changed;
+   for (int y = 0; y < 600; ++y)
+      for (int x = 100; x < 1000; ++x)
+      {
+         const velq_test::Probe_Pixel a = still.at (x, y);
+         const velq_test::Probe_Pixel b = playing.at (x, y);
+         if (std::abs (a.r - b.r) + std::abs (a.g - b.g) + std::abs (a.b - b.b) + std::abs (a.a - b.a) > 0.01f)
+            changed = changed.isEmpty () ? juce::Rectangle <int> (x, y, 1, 1) : changed.getUnion ({ x, y, 1, 1 });
+      }
+   EXPECT_TRUE (juce::Rectangle <int>::leftTopRightBottom (975, 300, 998, 575).contains (changed)) << changed.toString ();
+   EXPECT_TRUE (changed.contains (juce::Rectangle <int>::leftTopRightBottom (978, 303, 995, 571))) << changed.toString ();
+   // Inside: colour 7 at alpha 0.18 + 0.2 over what was there.
+   const velq_test::Probe_Pixel before = still.at (986, 450);
+   const velq_test::Probe_Pixel inside = playing.at (986, 450);
+   const float alpha = 0.38f;
+   EXPECT_NEAR (inside.r, before.r * (1.f - alpha) + 1.f * alpha, 0.02f);
+   EXPECT_NEAR (inside.g, before.g * (1.f - alpha) + (192.f / 255.f) * alpha, 0.02f);
+   EXPECT_NEAR (inside.b, before.b * (1.f - alpha), 0.02f);
+}
+
+TEST_F (Curve_Render, SegmentsFillNothingAboveTheirHigherEnd)
+{
+   // The same frame with every segment's fill reaching up to the grid's
+   // top: not one pixel differs, in the point editor and with the cage.
+   Curve_View_Snapshot s = snapshot ();
+   s.block_fade_2 = 0.f;
+   add_shape (s, 1000);
+   std::vector <Curve_View_Pass> passes;
+   planner.plan (s, passes);
+   std::vector <Curve_View_Pass> full = passes;
+   const int gy = 27;
+   int cut = 0;
+   for (Curve_View_Pass &pass : full)
+      if (pass.program == P::Segment && pass.area.getY () > gy)
+      {
+         pass.area = pass.area.withTop (gy);
+         ++cut;
+      }
+   ASSERT_GT (cut, 0);
+   const auto draw = [this] (std::vector <Curve_View_Pass> fills) {
+      return probe.paint (1000, 600, juce::Colours::transparentBlack, [&] (juce::LowLevelGraphicsContext &g) {
+         Curve_View_Execute (fills, g, programs);
+         g.getClipBounds ();
+      });
+   };
+   const velq_test::Probe_Image planned = draw (passes);
+   const velq_test::Probe_Image whole = draw (full);
+   ASSERT_EQ (planned.pixels.size (), whole.pixels.size ());
+   int differing = 0;
+   for (size_t i = 0; i < planned.pixels.size (); ++i)
+   {
+      const velq_test::Probe_Pixel a = planned.pixels [i];
+      const velq_test::Probe_Pixel b = whole.pixels [i];
+      differing += (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) ? 1 : 0;
+   }
+   EXPECT_EQ (differing, 0);
+}
+
 TEST_F (Curve_Render, FrameTimeWithManySegmentsAndFlashes)
 {
    Curve_View_Snapshot s = snapshot ();
@@ -281,6 +355,56 @@ TEST (Curve_View_Context, ProgramsFollowTheContextAndFramesRun)
       EXPECT_EQ (p, nullptr);
    view->openGLContext.attachTo (*view);
    EXPECT_TRUE (all_set_on_render_thread ());
+   view.reset ();
+   velq_test::pump_messages (20);
+}
+
+TEST (Curve_View_Context, TheRealTimerRepaintsTheOverlayUntilItsFadesSettle)
+{
+   // With the context attached the overlay is painted only when asked; the
+   // view remembers the fades its last paint showed.
+   struct Painted_View : public TAVO_SG_EDITOR_CURVE_GL
+   {
+      using TAVO_SG_EDITOR_CURVE_GL::TAVO_SG_EDITOR_CURVE_GL;
+      void paint (juce::Graphics &g) override
+      {
+         shown_block_fade = block_fade;
+         shown_slot_fade = hover_slot_fade;
+         TAVO_SG_EDITOR_CURVE_GL::paint (g);
+      }
+      std::atomic <float> shown_block_fade { -1.f };
+      std::atomic <float> shown_slot_fade { -1.f };
+   };
+   velq_test::Fake_Platform fake;
+   System_Clock clock;
+   const Editor_Platform platform { fake.dialogs, clock, fake.display, fake.keys, fake.fonts };
+   auto view = std::make_unique <Painted_View> (platform, juce::Random (5));
+   view->bezier = &shape_test::table ();
+   view->setSize (500, 300);
+   view->addToDesktop (0);
+   view->setVisible (true);
+   ASSERT_TRUE (velq_test::pump_messages_until ([&view] { return view->shown_block_fade.load () == 0.f; }, 10000));
+
+   struct Case
+   {
+      const char *what;
+      std::function <void ()> change;
+      const std::atomic <float> Painted_View::*shown;
+      float settled;
+   };
+   Painted_View &v = *view;
+   const Case cases [] = {
+      { "block editor on", [&v] { v.block_mode = true; }, &Painted_View::shown_block_fade, 1.f },
+      { "block editor off", [&v] { v.block_mode = false; }, &Painted_View::shown_block_fade, 0.f },
+      { "tool hovered", [&v] { v.hover_slot = v.hover_slot_last = 23; }, &Painted_View::shown_slot_fade, 1.f },
+      { "tool left", [&v] { v.hover_slot = -1; }, &Painted_View::shown_slot_fade, 0.f },
+   };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (c.what);
+      c.change ();
+      EXPECT_TRUE (velq_test::pump_messages_until ([&] { return (v.*c.shown).load () == c.settled; }, 10000));
+   }
    view.reset ();
    velq_test::pump_messages (20);
 }

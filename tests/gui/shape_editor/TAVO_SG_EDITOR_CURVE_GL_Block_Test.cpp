@@ -327,4 +327,37 @@ TEST_F (Block_Editor, SnapListsHoldTheBreakPointsGridAndBlockSteps)
    EXPECT_EQ (std::adjacent_find (blk.begin (), blk.end ()), blk.end ());
 }
 
+TEST_F (Block_Editor, BlockSnapListStepsOnlyBlocksWideEnoughToRepeat)
+{
+   // Steps of the block's width exist only where REPEAT could run: a block
+   // of edges a few ulps apart would otherwise list millions of them.
+   struct Case
+   {
+      float width;
+      bool steps;
+   };
+   const Case cases [] = { { 1.2e-7f, false }, { 0.0005f, false }, { 0.002f, true }, { 0.01f, true } };
+   view.grid_x = 4;
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (c.width);
+      view.block_l = 0.5f;
+      view.block_r = 0.5f + c.width;
+      view.Generate_Move_All_Block_Grid ();
+      const std::vector <float> &blk = *view.block_grid;
+      const float w = view.block_r - view.block_l;
+      const auto has = [&blk] (float v) {
+         return std::find_if (blk.begin (), blk.end (), [v] (float x) { return std::fabs (x - v) < 1e-7f; }) != blk.end ();
+      };
+      EXPECT_EQ (has (0.5f - 2.f * w), c.steps);
+      EXPECT_EQ (has (0.5f + 2.f * w), c.steps);
+      // Break points, their shifts, the grid and the grid moved to L.
+      if (! c.steps)
+         EXPECT_LE (blk.size (), 20u);
+      // The grid itself stays.
+      EXPECT_TRUE (has (0.25f));
+      EXPECT_TRUE (has (0.75f));
+   }
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 TEST_F (Curve_View, StartsAsBuilt)
@@ -511,4 +512,94 @@ TEST_F (Curve_View, TicksAndFramesNeverOverlap)
    render.join ();
    EXPECT_EQ (overlaps.load (), 0);
    parent.take_ids ();
+}
+
+TEST_F (Curve_View, APencilDrawnPeakDragsAsOnePoint)
+{
+   auto sg = generator_of ({ 0.5f });
+   sg->data->SG_GRID_X = 8;
+   view.update_SG_Current (sg.get ());
+   tick ();
+   // A zigzag with the line pencil, one cell at a time, the pointer in each
+   // cell's right half: every line starts where the curve left of it ends.
+   view.tool_mode = TAVO_SG_EDITOR_CURVE_GL::TOOL_LINE_PENCIL;
+   view.pencil_armed = true;
+   const float levels [] = { 0.2f, 0.8f, 0.2f, 0.8f, 0.2f, 0.8f, 0.2f, 0.8f };
+   press (0.1f, levels [0]);
+   for (int c = 0; c < 8; ++c)
+   {
+      drag ((float (c) + 0.8f) / 8.f, levels [c]);
+      drag ((float (c) + 0.9f) / 8.f, levels [c]);
+   }
+   release (0.99f, levels [7]);
+   // The point editor, as the panel chooses it.
+   view.pencil_armed = false;
+   view.tool_mode = TAVO_SG_EDITOR_CURVE_GL::TOOL_POINTS;
+   view.selection_done = true;
+   const auto &segs = view.edited_shape->segments;
+   // One break point per cell edge: no segment stands upright between two
+   // ends a hair apart.
+   ASSERT_EQ (segs.size (), 8u);
+   for (size_t i = 1; i < segs.size (); ++i)
+      EXPECT_EQ (segs [i]->Y1, segs [i - 1]->Y2) << i;
+
+   // The peak at 0.25 dragged up moves both lines' ends.
+   const float peak = segs [1]->Y2;
+   press (0.25f, peak);
+   drag (0.25f, 0.95f);
+   release (0.25f, 0.95f);
+   const float left = view.edited_shape->get_value_at_X_Position (0.25f - 1e-4f, view.bezier);
+   const float right = view.edited_shape->get_value_at_X_Position (0.25f + 1e-4f, view.bezier);
+   EXPECT_NEAR (left, 0.95f, 0.01f);
+   EXPECT_NEAR (right, 0.95f, 0.01f);
+}
+
+TEST_F (Curve_View, TicksRepaintTheOverlayWhileItsFadesMoveAndNotAfter)
+{
+   // Counts every repaint request that reaches the view.
+   struct Repaint_Counter : public juce::CachedComponentImage
+   {
+      void paint (juce::Graphics &) override {}
+      bool invalidateAll () override { return ++count, false; }
+      bool invalidate (const juce::Rectangle <int> &) override { return ++count, false; }
+      void releaseResources () override {}
+      int count = 0;
+   };
+   auto *repaints = new Repaint_Counter;
+   view.setCachedComponentImage (repaints);
+   // Ticks over a second: the repaints asked for, and the fade at the end.
+   const auto second = [&] (const float &fade) {
+      repaints->count = 0;
+      for (int k = 0; k < 100; ++k)
+         tick (10);
+      return std::make_pair (repaints->count, fade);
+   };
+   // Everything else at rest first.
+   second (view.intro_fade);
+
+   struct Case
+   {
+      const char *what;
+      std::function <void ()> change;
+      const float *fade;
+      float settled;
+      int steps;   // 10 ms steps to settle: 1/(5.5 x 0.01), 1/(2.9 x 0.01)
+   };
+   const Case cases [] = {
+      { "block editor on", [this] { view.block_mode = true; }, &view.block_fade, 1.f, 19 },
+      { "block editor off", [this] { view.block_mode = false; }, &view.block_fade, 0.f, 19 },
+      { "tool hovered", [this] { view.hover_slot = view.hover_slot_last = 23; }, &view.hover_slot_fade, 1.f, 35 },
+      { "tool left", [this] { view.hover_slot = -1; }, &view.hover_slot_fade, 0.f, 35 },
+   };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (c.what);
+      c.change ();
+      const auto moving = second (*c.fade);
+      EXPECT_EQ (moving.second, c.settled);
+      // Each step of the fade asked for a repaint.
+      EXPECT_GE (moving.first, c.steps - 1);
+      EXPECT_EQ (second (*c.fade).first, 0);
+   }
+   view.setCachedComponentImage (nullptr);
 }

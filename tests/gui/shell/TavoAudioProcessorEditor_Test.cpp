@@ -87,6 +87,9 @@ struct Editor_Fixture : public ::testing::Test
    {
       const bool had_editor = engine ().editor;
       engine ().editor = true;
+      // Made ready as the exchange makes them.
+      for (COMMAND_POST *r : posts.POST_list)
+         engine ().COMMAND_Prepare (*r);
       engine ().inbound_list.insert (engine ().inbound_list.end (), posts.POST_list.begin (), posts.POST_list.end ());
       posts.POST_list.clear ();
       block ();
@@ -555,7 +558,9 @@ TEST_F (Editor_Fixture, AHostStoppedOverASecondSilencesTheBarAndTheNextBlockResy
    close_editor (editor);
 }
 
-TEST_F (Editor_Fixture, ClosingLeavesTheEnginesRecordsForTheBlockToFree)
+// The engine's records that the closing editor will never take are freed
+// by the editor itself, on the message thread; the next block frees nothing.
+TEST_F (Editor_Fixture, ClosingFreesTheEnginesRecordsOnTheMessageThread)
 {
    auto editor = open_editor ();
    editor->timerCallback ();
@@ -564,7 +569,7 @@ TEST_F (Editor_Fixture, ClosingLeavesTheEnginesRecordsForTheBlockToFree)
    ASSERT_FALSE (engine ().root_node->POST_list.empty ());
    editor.reset ();
    EXPECT_TRUE (engine ().root_node->POST_list.empty ());
-   EXPECT_FALSE (engine ().handover_list.empty ());
+   EXPECT_TRUE (engine ().handover_list.empty ());
    EXPECT_EQ (engine ().Exchange_Owner (), TAVO_Engine_Exchange::EXCHANGE_IDLE);
    engine ().editor = false;
    block ();

@@ -255,6 +255,8 @@ TEST_F (Frame, AnimationClockAndFrontLayer)
 
 TEST_F (Frame, ElementsInListOrder)
 {
+   // Untrimmed: the plate would hide most of the background.
+   planner.trim_fills = false;
    FFX_Element &back = add (FFX_TYPE_BACKGROUND);
    outline_plate (add (FFX_TYPE_PLATE_2)).FFX_PARAM [8] = 0.f;
    FFX_Element &shape = add (FFX_TYPE_SUPERFORM_3);
@@ -278,6 +280,64 @@ TEST_F (Frame, ElementsInListOrder)
    const Surface_Pass &s = plan.passes [6];
    EXPECT_EQ (s.area, juce::Rectangle <int> (-2, -2, int (std::ceil (0.5f * W + 4.f)), int (std::ceil (0.5f * H + 4.f)))
                          .getIntersection ({ 0, 0, W, H }));
+}
+
+// Later opaque fills hide what lies under them: the background is drawn
+// only around an opaque plate's inner area, through a scissor on its whole
+// rectangle; a translucent inner area hides nothing; the plate's frame
+// bands, whose uniforms the inner area reads, are drawn whole even under
+// an opaque fill.
+TEST_F (Frame, OpaqueFillsHideWhatLiesUnder)
+{
+   struct Case
+   {
+      float inner_alpha;
+      bool background_after;   // a second background over everything
+   };
+   const Case cases [] = { { 255.f, false }, { 254.f, false }, { 255.f, true } };
+   for (const Case &c : cases)
+   {
+      for (FFX_Element *e : list)
+         delete e;
+      list.clear ();
+      add (FFX_TYPE_BACKGROUND);
+      FFX_Element &plate = outline_plate (add (FFX_TYPE_PLATE_1));
+      plate.FFX_PARAM [8] = 0.f;
+      set_colour (plate, 1, 10.f, 20.f, 30.f, c.inner_alpha);
+      if (c.background_after)
+         add (FFX_TYPE_BACKGROUND);
+      ASSERT_TRUE (run ());
+      const auto backs = passes_of (Surface_Program::Noise_Background);
+      const auto plates = passes_of (Surface_Program::Outline_Plate);
+      const juce::Rectangle <int> whole (0, 0, W, H);
+      // The frame bands are always drawn whole.
+      ASSERT_GE (plates.size (), 4u);
+      for (size_t k = 0; k < 4; ++k)
+         EXPECT_TRUE (plates [k]->quad.isEmpty ());
+      if (c.background_after)
+      {
+         // The first background and the inner area lie under the second.
+         EXPECT_EQ (plates.size (), 4u);
+         ASSERT_EQ (backs.size (), 1u);
+         EXPECT_EQ (backs [0]->area, whole);
+         continue;
+      }
+      ASSERT_EQ (plates.size (), 5u) << c.inner_alpha;
+      const juce::Rectangle <int> inner = plates.back ()->area;
+      int64_t drawn = 0;
+      for (const Surface_Pass *b : backs)
+      {
+         drawn += int64_t (b->area.getWidth ()) * b->area.getHeight ();
+         if (c.inner_alpha == 255.f)
+         {
+            // Around the opaque inner area, through its whole rectangle.
+            EXPECT_FALSE (b->area.intersects (inner));
+            EXPECT_EQ (b->quad, whole);
+         }
+      }
+      const int64_t expected = int64_t (W) * H - (c.inner_alpha == 255.f ? int64_t (inner.getWidth ()) * inner.getHeight () : 0);
+      EXPECT_EQ (drawn, expected) << c.inner_alpha;
+   }
 }
 
 TEST_F (Frame, BackgroundStarsAndScrews)
@@ -383,6 +443,8 @@ TEST_F (Frame, BackgroundStarsAndScrews)
 
 TEST_F (Frame, PlateOutlinesScrewsAndSlots)
 {
+   // Untrimmed: the second inner area would hide the first.
+   planner.trim_fills = false;
    FFX_Element &e = outline_plate (add (FFX_TYPE_PLATE_1));
    float *P = e.FFX_PARAM;
    ASSERT_TRUE (run ());
@@ -817,7 +879,11 @@ TEST_F (Frame, BandKnobShowsTheBandAndNeverWritesItsRadius)
 TEST_F (Frame, AnimationOffKeepsOnlyThePointerLines)
 {
    for (int k = 0; k < 2; ++k)
-      knob (add (FFX_TYPE_KNOB), 0.5f).FFX_PARAM [10] = 1.f;
+   {
+      FFX_Element &e = knob (add (FFX_TYPE_KNOB), 0.5f);
+      e.FFX_PARAM [10] = 1.f;
+      e.FFX_PARAM [17] = 0.5f;   // orbs with a radius: they show
+   }
    Surface_Frame_Snapshot s = snapshot ();
    ASSERT_TRUE (planner.plan (s, plan));
    EXPECT_EQ (passes_of (Surface_Program::Knob_Shadow).size (), 2u);
@@ -847,6 +913,47 @@ TEST_F (Frame, PointerLineBoxHoldsThePointer)
    EXPECT_GT (line.area.getBottom (), body.area.getCentreY () + 11);
    EXPECT_LE (line.area.getRight (), body.area.getCentreX () + 12);
    EXPECT_GE (line.area.getY (), body.area.getCentreY () - 12);
+}
+
+// The line program draws the pointer from -P[12] / 2 to -P[13] / 2 in
+// units of the target height divided by the knob's zoom times 1.45; its
+// box must hold the far end at every size a user can give the window.
+TEST_F (Frame, PointerLineBoxHoldsTheWholeLineAtEverySize)
+{
+   struct Case
+   {
+      int width, height;
+      float value;
+   };
+   const Case cases [] = { { 774, 174, 0.f }, { 1456, 326, 0.f }, { 3873, 870, 0.f }, { 3873, 870, 1.f },
+                           { 3873, 870, 0.5f } };
+   FFX_Element &e = add (FFX_TYPE_KNOB);
+   e.FFX_X = 0.02f;
+   e.FFX_Y = 0.49f;
+   e.FFX_W = 0.075f;
+   e.FFX_H = 0.29f;
+   e.FFX_PARAM [12] = 0.3f;
+   e.FFX_PARAM [13] = 1.f;
+   e.FFX_PARAM [14] = 0.4f;
+   for (const Case &c : cases)
+   {
+      e.FFX_POS_CURRENT_IN = c.value;
+      Surface_Frame_Snapshot s = snapshot ();
+      s.clip = { 0, 0, c.width, c.height };
+      s.aspect = float (c.width) / float (c.height);
+      ASSERT_TRUE (planner.plan (s, plan));
+      const float zoom = 1.51f * 1.02f / (e.FFX_W * s.aspect) * 1.45f;
+      const float angle = 0.75f * PI - 1.5f * PI * c.value;
+      const float reach = 0.5f * e.FFX_PARAM [13] / zoom * float (c.height);
+      const float half_width = (e.FFX_PARAM [14] + 0.3f) * 0.05f / zoom * float (c.height);
+      const float end_x = (e.FFX_X + e.FFX_W / 2.f) * float (c.width) - std::sin (angle) * reach;
+      const float end_y = (e.FFX_Y + e.FFX_H / 2.f) * float (c.height) - std::cos (angle) * reach;
+      const Surface_Pass &line = *passes_of (Surface_Program::Knob_Line).at (0);
+      EXPECT_LE (float (line.area.getX ()), end_x - half_width) << c.height << " " << c.value;
+      EXPECT_GE (float (line.area.getRight ()), end_x + half_width) << c.height << " " << c.value;
+      EXPECT_LE (float (line.area.getY ()), end_y - half_width) << c.height << " " << c.value;
+      EXPECT_GE (float (line.area.getBottom ()), end_y + half_width) << c.height << " " << c.value;
+   }
 }
 
 TEST_F (Frame, TickAndParticleCounts)
@@ -945,6 +1052,45 @@ TEST_F (Frame, CurveSegmentsSkipTinyStepsAndEmptySlots)
    EXPECT_EQ (passes_of (Surface_Program::Curve_Segment_Playhead).size (), 1u);
    delete curve;
    curves [0] = nullptr;
+}
+
+// A band's wave view gets no follow value or transport flag of its own;
+// its level bar shows the band's level (the third band value) while audio
+// runs, standing on the view's bottom edge at the right.
+TEST_F (Frame, BandViewShowsTheBandLevelAsItsBar)
+{
+   struct Case
+   {
+      const char *name;
+      float level;
+      bool audio;
+      bool bar;
+   };
+   const Case cases [] = { { "SUB:BAND3:Variz", 0.5f, true, true }, { "SUB:band3:Variz", 0.25f, true, true },
+                           { "SUB:BAND3:Variz", 0.005f, true, false }, { "SUB:BAND3:Variz", 0.5f, false, false },
+                           { "SUB:Variz", 0.5f, true, false } };
+   FFX_Element &e = curve_view (add (FFX_TYPE_CURVE), FFX_TYPE_CURVE);
+   e.FFX_PARAM [12] = 0.6f;
+   e.FFX_PARAM [14] = 0.04f;
+   e.FFX_PARAM [15] = 0.8f;
+   for (const Case &c : cases)
+   {
+      std::snprintf (e.FFX_NAME, sizeof (e.FFX_NAME), "%s", c.name);
+      Surface_Frame_Snapshot s = snapshot ();
+      s.audio_alive = c.audio;
+      s.WTSAL_values [3] [2] = c.level;
+      ASSERT_TRUE (planner.plan (s, plan));
+      const auto boxes = passes_of (Surface_Program::Rounded_Box);
+      ASSERT_EQ (boxes.size (), c.bar ? 1u : 0u) << c.name << " " << c.level;
+      if (! c.bar)
+         continue;
+      // Bar height level x 0.8 H, width 0.04 x 0.5 W, left at 0.92 of the
+      // view; the fill covers it grown by 2 pixels.
+      const juce::Rectangle <int> area = boxes [0]->area;
+      EXPECT_NEAR (float (area.getBottom ()), 0.9f * H + 2.f, 1.5f) << c.name;
+      EXPECT_NEAR (float (area.getHeight ()), c.level * 0.8f * H + 4.f, 1.5f) << c.name;
+      EXPECT_NEAR (float (area.getX ()), (0.1f + 0.92f * 0.5f) * W - 2.f, 1.5f) << c.name;
+   }
 }
 
 TEST_F (Frame, CurveStartAndInputLines)

@@ -400,3 +400,127 @@ TEST_F (Frame_Render, EveryControlDrawsWithoutErrors)
    for (TAVO_SHAPE_Short *&c : curves)
       c = nullptr;
 }
+
+// Trimming leaves out only what cannot show: a scene of every trimmed kind
+// (a background under an opaque plate, band views with and without a fill
+// under their curves, knobs with ticks and dark orbs) draws the same pixels
+// trimmed and untrimmed.
+TEST_F (Frame_Render, TrimmedFramesDrawTheSamePixels)
+{
+   constexpr int w = 600;
+   constexpr int h = 150;
+   Element_List list;
+   FFX_Element &back = list.add (FFX_TYPE_BACKGROUND);
+   back.FFX_PARAM [0] = 0.6f;
+   back.FFX_PARAM [1] = 0.5f;
+   back.FFX_PARAM [2] = 0.5f;
+   back.FFX_PARAM [3] = 0.3f;
+   set_colour (back, 0, 40.f, 60.f, 80.f, 255.f);
+
+   FFX_Element &plate = list.add (FFX_TYPE_PLATE_1);
+   const float rect [4] = { 0.03f, 0.05f, 0.94f, 0.9f };
+   for (int k = 0; k < 4; ++k)
+      plate.FFX_PARAM [k] = rect [k];
+   plate.FFX_PARAM [4] = 0.5f;
+   plate.FFX_PARAM [5] = 0.3f;
+   plate.FFX_PARAM [6] = 0.5f;
+   set_colour (plate, 0, 70.f, 75.f, 80.f, 255.f);
+   set_colour (plate, 1, 13.f, 14.f, 16.f, 255.f);
+
+   std::vector <std::unique_ptr <TAVO_SHAPE_Short>> shapes;
+   for (int v = 0; v < 3; ++v)
+   {
+      FFX_Element &view = list.add (v == 2 ? FFX_TYPE_CURVE_MORPH : FFX_TYPE_CURVE);
+      view.FFX_X = 0.05f + 0.2f * float (v);
+      view.FFX_Y = 0.1f;
+      view.FFX_W = 0.18f;
+      view.FFX_H = 0.8f;
+      view.FFX_POS_CURRENT_IN = 0.4f;
+      view.FFX_PARAM [6] = 1.f;
+      view.FFX_PARAM [23] = 0.3f;
+      view.FFX_PARAM [26] = 0.3f;
+      // The middle view fills under its curve.
+      view.FFX_PARAM [18] = v == 1 ? 0.8f : 0.f;
+      view.FFX_PARAM [19] = v == 1 ? 0.3f : 0.f;
+      view.FFX_GRID_X = 8;
+      view.FFX_GRID_Y = 4;
+      set_colour (view, 1, 27.f, 30.f, 34.f, 255.f);
+      set_colour (view, 2, 45.f, 48.f, 53.f, 255.f);
+      set_colour (view, 3, 42.f, 127.f, 191.f, 160.f);
+      set_colour (view, 4, 127.f, 212.f, 255.f, 255.f);
+      auto shape = std::make_unique <TAVO_SHAPE_Short> ();
+      for (int k = 0; k < 6; ++k)
+      {
+         auto *s = new TAVO_SHAPE_SEGMENT_Short;
+         s->X1 = float (k) / 6.f;
+         s->X2 = float (k + 1) / 6.f;
+         s->Y1 = 0.5f + 0.2f * std::sin (1.7f * float (k + v));
+         s->Y2 = 0.5f + 0.2f * std::sin (1.7f * float (k + 1 + v));
+         s->CX = 0.3f;
+         s->CY = 0.6f;
+         shape->segments.push_back (s);
+      }
+      curves [list.elements.size () - 1] = shape.get ();
+      shapes.push_back (std::move (shape));
+   }
+
+   for (int k = 0; k < 2; ++k)
+   {
+      FFX_Element &knob = list.add (FFX_TYPE_KNOB);
+      knob.FFX_X = 0.66f + 0.15f * float (k);
+      knob.FFX_Y = 0.2f;
+      knob.FFX_W = 0.12f;
+      knob.FFX_H = 0.6f;
+      knob.FFX_POS_CURRENT_IN = 0.3f;
+      // Both lights are dark: the first at 0, the second without a radius.
+      // (A lit light's noise comes from the planner's own generator, so two
+      // planners never draw it alike.)
+      knob.FFX_POS_FOLLOW_OUT = k == 0 ? 0.f : 0.6f;
+      knob.FFX_PARAM [17] = k == 0 ? 0.5f : 0.f;
+      knob.FFX_PARAM [19] = 0.5f;
+      for (const auto &v : { std::pair <int, float> { 32, 0.1f }, { 33, 0.15f }, { 34, 0.15f }, { 35, 0.17f },
+                             { 36, 0.6f }, { 13, 0.8f }, { 12, 0.3f } })
+         knob.FFX_PARAM [v.first] = v.second;
+      for (int i : { 0, 1, 4, 6, 9 })
+         set_colour (knob, i, 90.f + 20.f * float (i), 150.f, 200.f, 255.f);
+   }
+
+   planner.trim_fills = false;
+   Surface_Frame_Plan whole;
+   ASSERT_TRUE (planner.plan (snapshot (list.elements, w, h), whole));
+   const Probe_Image untrimmed = render (list.elements, w, h);
+   Surface_Frame_Planner trimmed_planner;
+   Surface_Frame_Plan trimmed;
+   ASSERT_TRUE (trimmed_planner.plan (snapshot (list.elements, w, h), trimmed));
+   const Probe_Image image = probe->paint (w, h, juce::Colours::transparentBlack,
+                                           [&] (juce::LowLevelGraphicsContext &graphics) {
+                                              Surface_Frame_Execute (trimmed, graphics, *programs);
+                                           });
+   for (TAVO_SHAPE_Short *&c : curves)
+      c = nullptr;
+
+   // The trimmed frame covers less.
+   auto covered = [] (const Surface_Frame_Plan &plan) {
+      int64_t sum = 0;
+      for (const Surface_Pass &pass : plan.passes)
+         sum += int64_t (pass.area.getWidth ()) * pass.area.getHeight ();
+      return sum;
+   };
+   EXPECT_LT (covered (trimmed), covered (whole) * 3 / 4);
+
+   ASSERT_EQ (image.width, untrimmed.width);
+   ASSERT_EQ (image.height, untrimmed.height);
+   int differing = 0;
+   for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+      {
+         const Probe_Pixel a = image.at (x, y);
+         const Probe_Pixel b = untrimmed.at (x, y);
+         if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a)
+         {
+            if (differing++ < 5)
+               ADD_FAILURE () << "pixel " << x << ", " << y << " differs";
+         }
+      }
+   EXPECT_EQ (differing, 0);
+}

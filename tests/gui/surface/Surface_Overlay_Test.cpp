@@ -382,6 +382,33 @@ TEST_F (Surface_Overlay, LabelPlacementDeadZoneAndGrowth)
    EXPECT_NEAR (run ()->texts [0].box.getCentreX () - name.box.getCentreX (), 20.f, 1.f);
 }
 
+// The smallest window gives a surface about 174 pixels high: there the
+// rule's 0.95 x 0.05 x 0.76 H would give texts of about 6 pixels.
+TEST_F (Surface_Overlay, LabelsNeverShrinkBelowALegibleSize)
+{
+   struct Case
+   {
+      int width, height;
+      float expected;
+   };
+   const Case cases [] = { { 774, 174, 9.f }, { 1456, 326, 0.95f * 0.05f * 0.76f * 326.f } };
+   FFX_Element &e = add (FFX_TYPE_KNOB, "*Gain", "3 dB");
+   e.FFX_X = 0.45f;
+   e.FFX_W = 0.1f;
+   e.FFX_Y = 0.2f;
+   e.FFX_H = 0.5f;
+   e.FFX_LABEL_HSIZE = 0.1f;
+   e.FFX_UNIT_HSIZE = 0.1f;
+   for (const Case &c : cases)
+   {
+      surface->setSize (c.width, c.height);
+      const auto drawn = velq_test::record_paint (*surface, { 0, 0, c.width, c.height });
+      ASSERT_EQ (all_texts (*drawn), juce::StringArray ("Gain", "3 dB")) << c.height;
+      EXPECT_NEAR (drawn->texts [0].height, c.expected, 0.01f) << c.height;
+      EXPECT_NEAR (drawn->texts [1].height, c.expected, 0.01f) << c.height;
+   }
+}
+
 TEST_F (Surface_Overlay, MorphCurveViewShowsItsSpeedAboveOne)
 {
    FFX_Element &e = add (FFX_TYPE_CURVE_MORPH, "*Morph", "unused");

@@ -11,12 +11,6 @@
 // Last: X11's macros clash with other headers.
 #include "gui/platform/X_Display_Session.h"
 
-namespace juce
-{
-// The framework's own step of its message loop, which it keeps out of its headers.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
 
@@ -62,31 +56,3 @@ const bool typeface_reset_added = []
 } ();
 
 } // namespace
-
-namespace velq_test
-{
-
-void pump_messages (int ms)
-{
-   const uint32_t end = juce::Time::getMillisecondCounter () + uint32_t (ms);
-   do
-   {
-      if (! juce::dispatchNextMessageOnSystemQueue (true))
-         juce::Thread::sleep (1);
-   } while (int32_t (end - juce::Time::getMillisecondCounter ()) > 0);
-}
-
-bool pump_messages_until (const std::function <bool ()> &done, int timeout_ms)
-{
-   const uint32_t end = juce::Time::getMillisecondCounter () + uint32_t (timeout_ms);
-   while (! done ())
-   {
-      if (int32_t (end - juce::Time::getMillisecondCounter ()) <= 0)
-         return false;
-      if (! juce::dispatchNextMessageOnSystemQueue (true))
-         juce::Thread::sleep (1);
-   }
-   return true;
-}
-
-} // namespace velq_test

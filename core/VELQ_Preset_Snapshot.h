@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class Engine_FX_Chain;
+
+// A copy of what a saved preset holds of the root node, taken by the audio
+// thread between two blocks into room made beforehand, so that the document
+// is built and the file written elsewhere while the engine plays on.
+class VELQ_Preset_Snapshot
+{
+public:
+   VELQ_Preset_Snapshot ();
+   ~VELQ_Preset_Snapshot ();
+   VELQ_Preset_Snapshot (const VELQ_Preset_Snapshot &) = delete;
+   VELQ_Preset_Snapshot &operator = (const VELQ_Preset_Snapshot &) = delete;
+
+   // Room for at least this many generators, with as many shapes of as many
+   // segments each. Allocates; not for the audio thread.
+   void reserve (size_t generators, size_t shapes, size_t segments);
+   // Grows the room to what the last take found missing, with a margin.
+   void grow_to_needed ();
+
+   // Copies the live values of every master control copy that a preset
+   // holds. Allocates nothing. False when the room is too small: nothing
+   // usable was taken and the needed sizes are set.
+   bool take (const Engine_FX_Chain &root);
+
+   // Appends Preset_Data as fill_XML_TAVO_PRESET writes it for a preset
+   // file (no editor height, no preset name); nothing without masters.
+   void fill (juce::XmlElement &preset) const;
+
+   size_t needed_generators = 0;
+   size_t needed_shapes = 0;
+   size_t needed_segments = 0;
+
+private:
+   struct Entry;
+   std::vector <std::unique_ptr <Entry>> _entries;
+   size_t _shapes = 0;
+   size_t _segments = 0;
+   size_t _taken = 0;
+   bool _has_masters = false;
+};

@@ -1,0 +1,191 @@
+// Preset saves and loads asked for by the editor while audio plays: the
+// files are written and read elsewhere, the audio thread only takes a copy
+// of the state or swaps a parsed preset in, without allocating, freeing or
+// waiting on the exchange.
+
+#include "core/COMMAND_POST.h"
+#include "core/Engine_FX_Chain.h"
+#include "core/TAVO_HOST_PARAM.h"
+#include "core/files/VELQ_PATHS.h"
+
+#include "support/AllocationCounter.h"
+#include "support/TempUserFolder.h"
+#include "support/engine/Processor_Stand_In.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+using velq_test::Processor_Stand_In;
+
+namespace
+{
+
+uint32_t clock_ms ()
+{
+   return Processor_Stand_In::clock_ms.load ();
+}
+
+COMMAND_POST *editor_record (int code, const juce::String &text)
+{
+   auto *r = new COMMAND_POST;
+   r->sender = true;
+   r->code = code;
+   r->i1 = (code == CMD_ENGINE_SAVE_PRESET) ? 1 : 0;
+   r->text = COMMAND_new_Text (text.toRawUTF8 (), text.getNumBytesAsUTF8 () + 1);
+   return r;
+}
+
+// The host's audio thread: blocks of 128 samples, back to back, counting
+// what it allocates and frees once the engine has settled.
+class Audio_Thread
+{
+public:
+   explicit Audio_Thread (Processor_Stand_In &p)
+   :  _p (p),
+      _thread ([this] { run (); })
+   {
+      while (! _counting.load ())
+         std::this_thread::yield ();
+   }
+
+   ~Audio_Thread () { stop (); }
+
+   void stop ()
+   {
+      _stop.store (true);
+      if (_thread.joinable ())
+         _thread.join ();
+   }
+
+   std::atomic <size_t> allocations { 0 };
+   std::atomic <size_t> frees { 0 };
+   std::atomic <long> blocks { 0 };
+
+private:
+   void run ()
+   {
+      juce::AudioBuffer <float> buffer (2, 128);
+      const auto block = [&]
+      {
+         for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 128; ++i)
+               buffer.setSample (ch, i, 0.25f * std::sin (0.05f * float (i + ch)));
+         Processor_Stand_In::clock_ms += 3;
+         _p.run (buffer);
+         blocks.fetch_add (1);
+      };
+      for (int i = 0; i < 50; ++i)
+         block ();
+      const velq_test::AllocationCounter counter;
+      _counting.store (true);
+      while (! _stop.load ())
+      {
+         block ();
+         allocations.store (counter.count ());
+         frees.store (counter.frees ());
+         std::this_thread::yield ();
+      }
+   }
+
+   Processor_Stand_In &_p;
+   std::atomic <bool> _stop { false };
+   std::atomic <bool> _counting { false };
+   std::thread _thread;
+};
+
+// The editor's 1 ms tick, as far as the engine sees it.
+struct Editor_Ticks
+{
+   explicit Editor_Ticks (Processor_Stand_In &processor) : p (processor) {}
+   ~Editor_Ticks () { COMMAND_POST_delete_list (incoming); }
+
+   void send (COMMAND_POST *r) { fresh.push_back (r); }
+
+   void tick ()
+   {
+      p.COMMAND_Exchange_with_GUI (incoming, fresh, &clock_ms);
+      for (COMMAND_POST *r : incoming)
+      {
+         if (r->code == CMD_GUI_PRESET_SAVED)
+         {
+            saved.push_back (r->text != nullptr ? juce::String::fromUTF8 (r->text) : juce::String ("(none)"));
+         }
+         r->pending = false;
+      }
+      COMMAND_POST_delete_list (incoming);
+      std::this_thread::sleep_for (std::chrono::milliseconds (1));
+   }
+
+   Processor_Stand_In &p;
+   std::vector <COMMAND_POST *> incoming;
+   std::vector <COMMAND_POST *> fresh;
+   std::vector <juce::String> saved;
+};
+
+// Enough ticks for a file to be written on a machine slowed by parallel
+// tests; the loops end as soon as the result is there.
+constexpr int MANY_TICKS = 20000;
+
+TEST (TAVO_Engine_Preset_Playback, SaveAndLoadWhilePlayingNeitherAllocateNorWaitOnTheAudioThread)
+{
+   const velq_test::TempUserFolder user;
+   Processor_Stand_In p;
+   p.editor.store (true);
+   p.TAVO_prepareToPlay (48000.0);
+   juce::String presets;
+   _get_path_VELQ_CURRENT_PLUGIN_Presets (presets);
+   const juce::File file = juce::File (presets).getChildFile ("Playing.txt");
+
+   juce::AudioProcessorParameter *first = nullptr;
+   for (const TAVO_HOST_PARAM *record : *p.host_params)
+   {
+      if (record->param_float != nullptr)
+      {
+         first = record->param_float;
+         break;
+      }
+   }
+   ASSERT_NE (first, nullptr);
+   first->setValueNotifyingHost (0.37f);
+
+   Audio_Thread audio (p);
+   Editor_Ticks editor (p);
+   // The block takes the new value over before the save copies the state.
+   for (const long seen = audio.blocks.load (); audio.blocks.load () < seen + 3;)
+      editor.tick ();
+
+   editor.send (editor_record (CMD_ENGINE_SAVE_PRESET, file.getFullPathName ()));
+   editor.send (editor_record (CMD_ENGINE_SET_PRESET_NAME, "Playing"));
+   for (int i = 0; i < MANY_TICKS && editor.saved.empty (); ++i)
+      editor.tick ();
+   ASSERT_EQ (editor.saved, (std::vector <juce::String> { "Playing" }));
+   EXPECT_TRUE (file.existsAsFile ());
+
+   first->setValueNotifyingHost (0.8f);
+   for (const long seen = audio.blocks.load (); audio.blocks.load () < seen + 3;)
+      editor.tick ();
+   editor.send (editor_record (CMD_ENGINE_LOAD_PRESET, file.getFullPathName ()));
+   for (int i = 0; i < MANY_TICKS && std::abs (first->getValue () - 0.37f) > 1e-4f; ++i)
+      editor.tick ();
+   EXPECT_NEAR (first->getValue (), 0.37f, 1e-4f);
+   for (const long seen = audio.blocks.load (); audio.blocks.load () < seen + 3;)
+      editor.tick ();
+   audio.stop ();
+
+   EXPECT_EQ (p.root_node->preset_name, "Playing");
+   EXPECT_EQ (audio.allocations.load (), 0u);
+   EXPECT_EQ (audio.frees.load (), 0u);
+   // The exchange holds the state for moves only: a block never waited out
+   // a whole sleep, let alone a file (one fsync alone takes tens of them).
+   EXPECT_LE (p.audio_claim_sleeps_max.load (), 1u);
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// The host state as a host uses it: parameters set, the chunk taken and
+// given back, in every processing state a host may leave the plug-in in.
+
+#include "core/TAVO_HOST_PARAM.h"
+
+#include "support/TempUserFolder.h"
+#include "support/engine/Processor_Stand_In.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using velq_test::Processor_Stand_In;
+
+namespace
+{
+
+// The values a host sets, and others it sets after taking the chunk.
+constexpr float SET [] = { 0.37f, 0.62f, 1.f };
+constexpr float LATER [] = { 0.05f, 0.9f, 0.25f };
+
+void blocks (Processor_Stand_In &p, int count)
+{
+   juce::AudioBuffer <float> buffer (2, 256);
+   for (int i = 0; i < count; ++i)
+   {
+      buffer.clear ();
+      Processor_Stand_In::clock_ms += 6;
+      p.run (buffer);
+   }
+}
+
+// The first three continuous host parameters ("SUB Thr" among them).
+std::vector <juce::AudioProcessorParameter *> continuous (Processor_Stand_In &p)
+{
+   std::vector <juce::AudioProcessorParameter *> out;
+   for (const TAVO_HOST_PARAM *record : *p.host_params)
+   {
+      if (record->param_float != nullptr && out.size () < 3)
+         out.push_back (record->param_float);
+   }
+   return out;
+}
+
+struct State_Case
+{
+   const char *name;
+   // Brings a fresh instance into the state.
+   std::function <void (Processor_Stand_In &)> enter;
+   // Blocks between the set and the save, and between the restore and the read.
+   int blocks_between;
+};
+
+const State_Case STATES [] = {
+   { "never resumed", [] (Processor_Stand_In &) {}, 0 },
+   { "suspended", [] (Processor_Stand_In &p)
+      {
+         p.TAVO_prepareToPlay (48000.0);
+         blocks (p, 3);
+         p.suspended.store (true);
+      }, 2 },
+   { "resumed without a block", [] (Processor_Stand_In &p) { p.TAVO_prepareToPlay (48000.0); }, 0 },
+   { "resumed with blocks", [] (Processor_Stand_In &p)
+      {
+         p.TAVO_prepareToPlay (48000.0);
+         blocks (p, 3);
+      }, 2 },
+};
+
+TEST (TAVO_Engine_State, ChunkHoldsWhatTheHostSetInEveryProcessingState)
+{
+   const velq_test::TempUserFolder user;
+   for (const State_Case &c : STATES)
+   {
+      SCOPED_TRACE (c.name);
+      Processor_Stand_In saved;
+      c.enter (saved);
+      const auto params = continuous (saved);
+      ASSERT_EQ (params.size (), 3u);
+      for (size_t i = 0; i < params.size (); ++i)
+         params [i]->setValueNotifyingHost (SET [i]);
+      blocks (saved, c.blocks_between);
+      juce::MemoryBlock chunk;
+      saved.State_Save (chunk);
+      // Taking the chunk changes nothing the host sees.
+      for (size_t i = 0; i < params.size (); ++i)
+         EXPECT_NEAR (params [i]->getValue (), SET [i], 1e-4f) << i;
+
+      // The same instance, moved on and given its chunk back.
+      for (size_t i = 0; i < params.size (); ++i)
+         params [i]->setValueNotifyingHost (LATER [i]);
+      blocks (saved, c.blocks_between);
+      saved.State_Restore (chunk.getData (), int (chunk.getSize ()));
+      blocks (saved, c.blocks_between);
+      for (size_t i = 0; i < params.size (); ++i)
+         EXPECT_NEAR (params [i]->getValue (), SET [i], 1e-4f) << i;
+
+      // A new instance in the same state, as a session reloads.
+      Processor_Stand_In reloaded;
+      c.enter (reloaded);
+      reloaded.State_Restore (chunk.getData (), int (chunk.getSize ()));
+      blocks (reloaded, c.blocks_between);
+      const auto again = continuous (reloaded);
+      for (size_t i = 0; i < again.size (); ++i)
+         EXPECT_NEAR (again [i]->getValue (), SET [i], 1e-4f) << i;
+   }
+}
+
+// Every host parameter, continuous or a choice, comes back as the host left
+// it, though no block ran since it was set.
+TEST (TAVO_Engine_State, EveryParameterSetWithoutABlockComesBack)
+{
+   const velq_test::TempUserFolder user;
+   Processor_Stand_In saved;
+   saved.TAVO_prepareToPlay (48000.0);
+   blocks (saved, 2);
+   std::vector <float> set;
+   for (size_t i = 0; i < saved.parameters.size (); ++i)
+   {
+      juce::AudioProcessorParameter &p = saved.param (int (i));
+      const int steps = p.getNumSteps ();
+      // A value the parameter can hold: its own step for a choice.
+      const float v = (steps > 1 && steps < 0x7fffffff) ? float ((i * 7 + 1) % steps) / float (steps - 1)
+                                                        : float ((i * 37 + 11) % 100) / 100.f;
+      p.setValueNotifyingHost (v);
+      set.push_back (p.getValue ());
+   }
+   juce::MemoryBlock chunk;
+   saved.State_Save (chunk);
+
+   Processor_Stand_In reloaded;
+   reloaded.State_Restore (chunk.getData (), int (chunk.getSize ()));
+   for (size_t i = 0; i < set.size (); ++i)
+      EXPECT_NEAR (reloaded.param (int (i)).getValue (), set [i], 1e-4f) << reloaded.param (int (i)).getName (64);
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+#include "support/gui/Message_Pump.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdint>
+
+namespace juce
+{
+// The framework's own step of its message loop, which it keeps out of its headers.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace velq_test
+{
+
+void pump_messages (int ms)
+{
+   const uint32_t end = juce::Time::getMillisecondCounter () + uint32_t (ms);
+   do
+   {
+      if (! juce::dispatchNextMessageOnSystemQueue (true))
+         juce::Thread::sleep (1);
+   } while (int32_t (end - juce::Time::getMillisecondCounter ()) > 0);
+}
+
+bool pump_messages_until (const std::function <bool ()> &done, int timeout_ms)
+{
+   const uint32_t end = juce::Time::getMillisecondCounter () + uint32_t (timeout_ms);
+   while (! done ())
+   {
+      if (int32_t (end - juce::Time::getMillisecondCounter ()) <= 0)
+         return false;
+      if (! juce::dispatchNextMessageOnSystemQueue (true))
+         juce::Thread::sleep (1);
+   }
+   return true;
+}
+
+} // namespace velq_test
