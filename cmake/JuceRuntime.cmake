@@ -27,13 +27,15 @@ foreach(_dir IN LISTS _juce_module_dirs)
   endif()
 endforeach()
 
-# velq_add_juce_library(name MODULES modules... [DEPENDS libs...] [DEFINITIONS defs...])
-# One static library of compiled JUCE modules. Address and undefined-behaviour
-# checks are left out (they are for the project's own code, through
-# velq_build_flags), and symbols are hidden so that the plug-in never
-# exports JUCE's to its host.
+# velq_add_juce_library(name MODULES modules... [DEPENDS libs...] [DEFINITIONS defs...] [CHECK_ADDRESSES])
+# One static library of compiled JUCE modules. Undefined-behaviour checks are
+# left out (they are for the project's own code, through velq_build_flags);
+# with CHECK_ADDRESSES the sanitizer build checks the library's memory
+# accesses too, so that an overflow inside the framework's string, file and
+# archive code that our readers reach is seen where it happens. Symbols are
+# hidden so that the plug-in never exports JUCE's to its host.
 function(velq_add_juce_library name)
-  cmake_parse_arguments(ARG "" "" "MODULES;DEPENDS;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(ARG "CHECK_ADDRESSES" "" "MODULES;DEPENDS;DEFINITIONS" ${ARGN})
   set(_sources)
   set(_targets)
   foreach(_module IN LISTS ARG_MODULES)
@@ -50,13 +52,19 @@ function(velq_add_juce_library name)
     # neither full optimisation nor debug information, which double their
     # compile time.
     target_compile_options(${name} PRIVATE -O1 -g0)
+    if(ARG_CHECK_ADDRESSES)
+      target_compile_options(${name} PRIVATE -fsanitize=address -fno-omit-frame-pointer)
+    endif()
   endif()
 endfunction()
 
-# The modules without a window, shared by every program.
+# The modules without a window, shared by every program: the strings, files
+# and archives that outside input goes through, checked in the sanitizer
+# build.
 velq_add_juce_library(velq_juce_base
   MODULES juce_core juce_events juce_data_structures juce_audio_basics
-  DEPENDS ZLIB::ZLIB)
+  DEPENDS ZLIB::ZLIB
+  CHECK_ADDRESSES)
 
 # The windowing modules, shared by the plug-in, the host and the engine's
 # programs (the audio-processor module needs them).

@@ -91,8 +91,12 @@ public:
    // generators and the level table. False, with nothing changed, when the
    // body is missing, has no PGUI, or has more than MAX_DESIGN_SLOTS slots,
    // more than MAX_DESIGN_STRUCTURE structure generators or a structure
-   // level above 511. The caller rebuilds the tree afterwards.
+   // level above 511, or a negative count. The caller
+   // rebuilds the tree afterwards.
    bool load_XML_TAVO_FX (const juce::XmlElement *body, std::vector <SG_Processor *> *pool);
+   // The checks above alone, so that an installer refuses exactly what the
+   // loader would refuse.
+   static bool check_XML_TAVO_FX (const juce::XmlElement *body);
 
    // Slot-tree topology, on the root. The full rebuild: repairs the
    // generator graph, closes empty levels, rebuilds the master control
@@ -264,6 +268,9 @@ public:
    // the chains since the previous block's last slice.
    bool block_follows = false;
    bool morph_gesture = false;
+   // Whether an editor exists, as the audio block last saw it and as an
+   // opening editor's engine part sets it.
+   bool editor_exists = true;
    bool editor_active = false;
    int editor_ID_RK = -1;
    int editor_ID_LV = -1;

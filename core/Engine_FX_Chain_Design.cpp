@@ -61,41 +61,89 @@ void make_preset_name (const juce::String &text, char *dest, int size)
 
 } // namespace
 
-bool Engine_FX_Chain::load_XML_TAVO_FX (const juce::XmlElement *body, std::vector <SG_Processor *> *pool_)
+namespace
+{
+
+// Where a body's sizes are, read once for the check and the load.
+struct Design_Sizes
+{
+   const juce::XmlElement *pgui = nullptr;
+   const juce::XmlElement *chain = nullptr;
+   const juce::XmlElement *structure = nullptr;
+   bool short_keys = false;
+   int64_t slot_count = 0;
+   int64_t structure_size = 0;
+};
+
+// Every count is checked on both sides and every level against its table
+// before anything changes, so that a document that would overrun the tables
+// (or count down from a wrapped number) leaves the node as it was.
+bool read_design_sizes (const juce::XmlElement *body, const ChildIndex &parts, Design_Sizes &sizes)
 {
    if (body == nullptr || body->getFirstChildElement () == nullptr)
       return false;
-   const ChildIndex parts (*body);
-   const juce::XmlElement *pgui = parts.find ("PGUI");
-   if (pgui == nullptr)
+   sizes.pgui = parts.find ("PGUI");
+   if (sizes.pgui == nullptr)
       return false;
 
    // The flag has one name in both forms.
-   const juce::String *sho = find_attribute (*pgui, "SHO");
-   const bool short_keys = (sho != nullptr) && parse_bool (*sho);
+   const juce::String *sho = find_attribute (*sizes.pgui, "SHO");
+   sizes.short_keys = (sho != nullptr) && parse_bool (*sho);
 
-   // Every size is checked before anything changes, so that a document that
-   // would overrun the tables leaves the node as it was.
-   const juce::XmlElement *chain = find_path (parts, "FXC", "FXCHAIN", nullptr);
-   const int64_t slot_count = (chain == nullptr) ? 0 : read_count (*chain, "FXCHAIN_size", "A", short_keys);
-   if (slot_count > MAX_DESIGN_SLOTS)
+   sizes.chain = find_path (parts, "FXC", "FXCHAIN", nullptr);
+   sizes.slot_count = (sizes.chain == nullptr) ? 0 : read_count (*sizes.chain, "FXCHAIN_size", "A", sizes.short_keys);
+   if (sizes.slot_count < 0 || sizes.slot_count > Engine_FX_Chain::MAX_DESIGN_SLOTS)
       return false;
 
-   const juce::XmlElement *structure = find_path (parts, "SGC", "SGCHAIN", "Structure");
-   const int64_t structure_size = (structure == nullptr) ? 0 : read_count (*structure, "structure_size", "As", short_keys);
-   if (structure_size > MAX_DESIGN_STRUCTURE)
+   sizes.structure = find_path (parts, "SGC", "SGCHAIN", "Structure");
+   sizes.structure_size = (sizes.structure == nullptr) ? 0
+      : read_count (*sizes.structure, "structure_size", "As", sizes.short_keys);
+   if (sizes.structure_size < 0 || sizes.structure_size > Engine_FX_Chain::MAX_DESIGN_STRUCTURE)
       return false;
-   std::unique_ptr <ChildIndex> structure_elements;
-   if (structure_size >= 1)
+   if (sizes.structure_size >= 1)
    {
-      structure_elements = std::make_unique <ChildIndex> (*structure);
-      for (int k = 0; k < int (structure_size); ++k)
+      const ChildIndex elements (*sizes.structure);
+      for (int k = 0; k < int (sizes.structure_size); ++k)
       {
-         const juce::XmlElement *e = structure_elements->find ("SG" + juce::String (k));
-         if (e != nullptr && RecordReader (*e, short_keys).read_int ("ID_LV", "B", 0) >= NBR_LEVELS)
+         const juce::XmlElement *e = elements.find ("SG" + juce::String (k));
+         if (e == nullptr)
+            continue;
+         const int level = RecordReader (*e, sizes.short_keys).read_int ("ID_LV", "B", 0);
+         if (level >= Engine_FX_Chain::NBR_LEVELS)
             return false;
       }
    }
+   return true;
+}
+
+} // namespace
+
+bool Engine_FX_Chain::check_XML_TAVO_FX (const juce::XmlElement *body)
+{
+   if (body == nullptr)
+      return false;
+   const ChildIndex parts (*body);
+   Design_Sizes sizes;
+   return read_design_sizes (body, parts, sizes);
+}
+
+bool Engine_FX_Chain::load_XML_TAVO_FX (const juce::XmlElement *body, std::vector <SG_Processor *> *pool_)
+{
+   if (body == nullptr)
+      return false;
+   const ChildIndex parts (*body);
+   Design_Sizes sizes;
+   if (! read_design_sizes (body, parts, sizes))
+      return false;
+   const juce::XmlElement *pgui = sizes.pgui;
+   const juce::XmlElement *chain = sizes.chain;
+   const juce::XmlElement *structure = sizes.structure;
+   const bool short_keys = sizes.short_keys;
+   const int64_t slot_count = sizes.slot_count;
+   const int64_t structure_size = sizes.structure_size;
+   std::unique_ptr <ChildIndex> structure_elements;
+   if (structure_size >= 1)
+      structure_elements = std::make_unique <ChildIndex> (*structure);
 
    const RecordReader gui (*pgui, short_keys);
    VELQ_Lock_WH_Proportion = gui.read_float ("VELQ_Lock_WH_Proportion", "A", 6.5f);

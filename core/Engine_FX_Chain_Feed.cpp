@@ -188,6 +188,13 @@ void Engine_FX_Chain::Send_Label_Value_for_this_sg (SG *sg, bool flag)
    {
       return;
    }
+   // Without an editor a label would only wait until the next editor's
+   // opening sends the scene, which withdraws every waiting label: none is
+   // made, and no text formatted for it.
+   if (! editor_exists && (MASTER_show_VELQ == 1 || MASTER_show_VELQ == 2))
+   {
+      return;
+   }
    const SG_DATA &d = *sg->data;
    // Only a master control copy shows a label; a slot node has none.
    if (! d.SG_IS_CONNECTED_TO_MASTER || find_MASTER_SG (d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, nullptr) == nullptr)

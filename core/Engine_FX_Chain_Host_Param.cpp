@@ -2,6 +2,7 @@
 
 #include "core/TAVO_HOST_PARAM.h"
 #include "core/UNIT_get_LABEL.h"
+#include "core/files/OutsideName.h"
 #include "fstb/txt/utf8/fnc.h"
 #include "modulation/SG.h"
 
@@ -169,7 +170,7 @@ TAVO_HOST_PARAM *Engine_FX_Chain::HOST_PARAM_get_HOST_PARAM_from_MASTER_SG (SG *
       record->has_follow = juce::String::fromUTF8 (d.SG_FINAL_LABEL, int (::strnlen (d.SG_FINAL_LABEL, sizeof (d.SG_FINAL_LABEL))))
                               .containsIgnoreCase (":HASFOL:");
       record->param_float = new juce::AudioParameterFloat (
-         id, juce::String::fromUTF8 (record->name), range, def,
+         id, _outside_chars_to_string (record->name, sizeof (record->name)), range, def,
          juce::AudioParameterFloatAttributes ().withLabel (juce::translate (float_unit_label (d.SG_UNIT))));
       return record;
    }
@@ -201,7 +202,7 @@ TAVO_HOST_PARAM *Engine_FX_Chain::HOST_PARAM_get_HOST_PARAM_from_MASTER_SG (SG *
       choices.add (juce::translate ("--"));
       choices.add (juce::translate ("--"));
    }
-   record->param_choice = new juce::AudioParameterChoice (id, juce::String::fromUTF8 (record->name), choices, def);
+   record->param_choice = new juce::AudioParameterChoice (id, _outside_chars_to_string (record->name, sizeof (record->name)), choices, def);
    return record;
 }
 

@@ -52,7 +52,7 @@ void TavoAudioProcessor::processBlockBypassed (juce::AudioBuffer<float> &buffer,
 
 bool TavoAudioProcessor::Exchange_Editor_Exists ()
 {
-   return getActiveEditor () != nullptr;
+   return editors_open.load (std::memory_order_acquire) > 0;
 }
 
 bool TavoAudioProcessor::Exchange_Is_Suspended () const

@@ -128,13 +128,17 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
 
    const bool as_left = chains_as_left;
    chains_as_left = false;
-   const bool gap = Exchange_Block_Gap (block_clock ());
+   // One clock read per block: the counter is dear next to a short block.
+   const uint32_t now = block_clock ();
+   const bool gap = Exchange_Block_Gap (now);
    if (Exchange_Is_Suspended ())
    {
       resync_pending.store (true);
       return;
    }
    Exchange_Block_Begin ();
+   // Labels and texts made only for an editor wait for one.
+   root_node->editor_exists = Exchange_Editor_Exists ();
    const uint32_t claims = outside_claims.load (std::memory_order_relaxed);
    const bool untouched = as_left && claims == claims_seen;
    claims_seen = claims;
@@ -155,7 +159,6 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
    }
    else
    {
-      const uint32_t now = block_clock ();
       if (now - last_feed_time >= (fast_feed_switch.load () ? FEED_FAST_MS : FEED_SLOW_MS))
       {
          Editor_Timed_Feed ();

@@ -534,6 +534,7 @@ void TAVO_Engine_Commands::Editor_Create_Engine_Part ()
    }
    Exchange_Claim (EXCHANGE_EDITOR);
    Engine_FX_Chain &root = *root_node;
+   root.editor_exists = true;
    if (root.editor_restore)
    {
       editor_height = root.editor_restore_height;

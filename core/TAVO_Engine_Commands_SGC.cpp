@@ -5,6 +5,7 @@
 
 #include "core/Engine_FX_Chain.h"
 #include "core/UNIT_get_LABEL.h"
+#include "core/files/OutsideName.h"
 #include "fstb/txt/utf8/fnc.h"
 #include "fxslot/Engine_FX.h"
 #include "modulation/SG.h"
@@ -173,7 +174,7 @@ void TAVO_Engine_Commands::add_control_generator (SG &g, int control)
    {
       UNIT_get_LABEL (name, UNIT_PROC_NAME, d.SGC_GUI_FOLLOW_OUT [SGC_PROC]);
    }
-   name << ":" << juce::String::fromUTF8 (d.SG_NAME);
+   name << ":" << _outside_chars_to_string (d.SG_NAME, sizeof (d.SG_NAME));
 
    SG *m = new SG ();
    SG_DATA &n = *m->data;

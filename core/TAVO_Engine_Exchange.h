@@ -107,9 +107,12 @@ public:
    // The most 1 ms sleeps one audio block's claim took: how long the audio
    // thread ever waited on the exchange, in whole sleeps.
    std::atomic <uint32_t> audio_claim_sleeps_max { 0 };
+   // Editors alive on this engine, counted by their creation and
+   // destruction, so that a block learns of one without a lock.
+   std::atomic <int> editors_open { 0 };
 
 protected:
-   // Asked under the framework's active-editor lock.
+   // Asked by the block; must take no lock.
    virtual bool Exchange_Editor_Exists () = 0;
    virtual bool Exchange_Is_Suspended () const = 0;
    // Makes an editor record ready for the engine; message thread, state

@@ -4,6 +4,8 @@
 #include "core/Engine_FX_Chain.h"
 #include "core/TAVO_HOST_PARAM.h"
 #include "core/VELQ_PREFERENCES.h"
+#include "core/files/BoundedFileRead.h"
+#include "core/files/OutsideName.h"
 #include "core/files/VELQ_PATHS.h"
 #include "modulation/SG.h"
 #include "modulation/SG_Processor.h"
@@ -28,21 +30,6 @@ constexpr const char *INIT_FILE = "INIT.txt";
 // The preset loader's path buffer holds 511 bytes of text.
 constexpr int INIT_PATH_MAX = 511;
 constexpr const char *BYPASS_NAME = "BYPASS";
-
-// The number that follows the update prefix: its leading digits, 0 without
-// any; saturates far above any number that counts.
-int64_t leading_number (const juce::String &text)
-{
-   int64_t n = 0;
-   for (auto p = text.getCharPointer (); ! p.isEmpty (); ++p)
-   {
-      const juce::juce_wchar c = *p;
-      if (c < '0' || c > '9')
-         break;
-      n = std::min <int64_t> (n * 10 + (c - '0'), std::numeric_limits <int32_t>::max ());
-   }
-   return n;
-}
 
 } // namespace
 
@@ -150,21 +137,43 @@ void TAVO_Engine_Lifecycle::Engine_Size_Record_Pool ()
    _WTS_Reserve_Requests (display_requests, wav);
 }
 
+int TAVO_Engine_Lifecycle::Engine_Update_Number (const juce::String &after_prefix)
+{
+   const char *p = after_prefix.toRawUTF8 ();
+   while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+      ++p;
+   if (*p == '-')
+      return -1;
+   if (*p == '+')
+      ++p;
+   while (*p == '0')
+      ++p;
+   int n = 0;
+   for (int digits = 0; *p >= '0' && *p <= '9'; ++p)
+   {
+      if (++digits > 3)
+         return -1;
+      n = n * 10 + (*p - '0');
+   }
+   return n;
+}
+
 juce::File TAVO_Engine_Lifecycle::Engine_Find_Update_File (const juce::File &updates_folder)
 {
    const juce::String prefix = juce::String (PRODUCT_NAME) + "_UPDATE_";
-   juce::Array <juce::File> files = updates_folder.findChildFiles (juce::File::findFiles, false, "*.txt");
+   // Names that fail the outside-name check never become strings here.
+   juce::Array <juce::File> files = _list_outside_folder (updates_folder, Outside_Listing::files, ".txt", true);
    // Of two files with one number the first by name wins, whatever the
    // folder's own order.
    files.sort ();
-   int64_t greatest = 0;
+   int greatest = 0;
    juce::File chosen;
    for (const juce::File &file : files)
    {
       const juce::String name = file.getFileNameWithoutExtension ();
       if (! name.startsWith (prefix) || name.containsIgnoreCase ("ReadMe"))
          continue;
-      const int64_t n = leading_number (name.fromFirstOccurrenceOf (prefix, false, true));
+      const int n = Engine_Update_Number (name.substring (prefix.length ()));
       if (n > greatest)
       {
          greatest = n;
@@ -198,8 +207,11 @@ void TAVO_Engine_Lifecycle::Engine_Load_Design ()
    const juce::File update = Engine_Find_Update_File (juce::File (updates));
    // An update that cannot be read as a design leaves the built-in one, not
    // an empty plug-in. Editors often end a text file with a line break.
-   if (update.existsAsFile () && update.getSize () <= UPDATE_MAX_TEXT
-       && Engine_Load_Design_Text (update.loadFileAsString ().trim ()))
+   juce::MemoryBlock bytes;
+   juce::String text;
+   if (update != juce::File () && _read_file_bounded (update, UPDATE_MAX_TEXT, bytes) == Bounded_Read::ok
+       && _outside_text_to_string (static_cast <const char *> (bytes.getData ()), bytes.getSize (), text)
+       && Engine_Load_Design_Text (text.trim ()))
       return;
    Engine_Load_Design_Text (_get_Design_Document_Built_In ());
 }

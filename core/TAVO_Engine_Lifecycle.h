@@ -77,6 +77,12 @@ public:
    // 101 to 199; otherwise a file that does not exist.
    static juce::File Engine_Find_Update_File (const juce::File &updates_folder);
 
+   // The number that follows the update prefix, read as the C library's
+   // atoi reads it (blanks, a "+" and leading zeros pass, the leading
+   // digits count) but never wrapping: -1 for a sign "-" or more than
+   // three significant digits, 0 without digits.
+   static int Engine_Update_Number (const juce::String &after_prefix);
+
    std::vector <TAVO_HOST_PARAM *> *host_params = nullptr;   // owned records
    // The design's "BYPASS" switch, which the host's bypass drives; null
    // when the design has none.

@@ -1,10 +1,15 @@
 #include "core/VELQ_PREFERENCES.h"
 
 #include "core/files/AtomicFileWrite.h"
+#include "core/files/BoundedFileRead.h"
 #include "core/files/VELQ_PATHS.h"
+
+#include <cstring>
 
 namespace
 {
+
+constexpr juce::int64 MAX_PREFERENCE_BYTES = 4096;
 
 struct Preference
 {
@@ -44,10 +49,15 @@ juce::File _get_VELQ_Preference_file (int index)
 
 bool _read_VELQ_Preference_file (int index)
 {
-   const juce::File file = _get_VELQ_Preference_file (index);
-   if (! file.existsAsFile ())
+   // A preference file is a couple of bytes: a pipe, a device or anything
+   // large reads as unreadable, so opening the editor never stalls on one.
+   juce::MemoryBlock bytes;
+   const Bounded_Read read = _read_file_bounded (_get_VELQ_Preference_file (index), MAX_PREFERENCE_BYTES, bytes);
+   if (read == Bounded_Read::missing)
       return preferences [index].default_value;
-   return file.loadFileAsString () == juce::translate ("ON");
+   const juce::String on = juce::translate ("ON");
+   const size_t n = std::strlen (on.toRawUTF8 ());
+   return read == Bounded_Read::ok && bytes.getSize () == n && std::memcmp (bytes.getData (), on.toRawUTF8 (), n) == 0;
 }
 
 bool _write_VELQ_Preference_file (int index, bool on)

@@ -75,16 +75,14 @@ void Look_Ahead_Mix::end_slice (float *left, float *right, int n)
    {
       const int run = std::min (n - done, _delay - _pos);
       Decision *ring = _decision_ring.data () + _pos;
-      float *ring_left = _ring_left.data () + _pos;
-      float *ring_right = _ring_right.data () + _pos;
       for (int i = 0; i < run; ++i)
       {
-         const int k = done + i;
-         _in_flight += (_decisions [k].processed ? 1 : 0) - (ring [i].processed ? 1 : 0);
-         std::swap (_decisions [k], ring [i]);
-         std::swap (_input_left [k], ring_left [i]);
-         std::swap (_input_right [k], ring_right [i]);
+         _in_flight += (_decisions [done + i].processed ? 1 : 0) - (ring [i].processed ? 1 : 0);
       }
+      // Whole runs at once: the samples swap as wide moves.
+      std::swap_ranges (_decisions + done, _decisions + done + run, ring);
+      std::swap_ranges (_input_left + done, _input_left + done + run, _ring_left.data () + _pos);
+      std::swap_ranges (_input_right + done, _input_right + done + run, _ring_right.data () + _pos);
       done += run;
       _pos += run;
       if (_pos == _delay)

@@ -20,34 +20,36 @@ void Noise_Band_Shape::build_Waveform (const float window [WINDOW], TAVO_SHAPE_S
    for (int i = 0; i < WINDOW; ++i)
    {
       x [i] = (i < last) ? static_cast <float> (i) * 0.015873017f : 1.0f;
-      y [i] = std::fmin (2.0f * window [i] + 0.5f, 1.0f);
+      // fmin's answer, a value that is not a number included.
+      const float v = 2.0f * window [i] + 0.5f;
+      y [i] = (v < 1.0f) ? v : 1.0f;
       if (y [i] < 0.0f)
       {
          y [i] = 0.0f;
       }
    }
 
-   float slope [WINDOW];
-   for (int i = 0; i < last; ++i)
-   {
-      slope [i] = std::atan ((y [i + 1] - y [i]) / (x [i + 1] - x [i]));
-   }
-   slope [last] = -20.0f;
-
    // A point goes when the curve keeps its direction through it; a change
-   // of sign always keeps it.
+   // of sign always keeps it. The slope angles (atan of rise over run) of
+   // two pieces differ by less than pi, always less than 3.38, and have the
+   // signs of the rises: the x step is positive, and every height is 0 or a
+   // multiple of 2^-25 of at least that, so a rise that is not 0 is too
+   // large for its angle's product with another to underflow. The signs of
+   // the rises decide alone; the last point stays in any case.
    bool kept [WINDOW];
    for (bool &k : kept)
    {
       k = true;
    }
-   for (int i = 0; i < last; ++i)
+   for (int i = 0; i < last - 1; ++i)
    {
       if (i == middle - 1)
       {
          continue;
       }
-      if (std::fabs (slope [i + 1] - slope [i]) < 3.38f && slope [i] * slope [i + 1] >= 0.0f)
+      const float a = y [i + 1] - y [i];
+      const float b = y [i + 2] - y [i + 1];
+      if (! ((a < 0.0f && b > 0.0f) || (a > 0.0f && b < 0.0f)))
       {
          kept [i + 1] = false;
       }

@@ -36,6 +36,10 @@ public:
    static constexpr int NBR_WORKING_VALUES = 64;
    // The editor never makes more; presets and the host state keep no more.
    static constexpr int MAX_SHAPES = 10;
+   // Segments a shape file keeps. No shape the program makes comes near
+   // this (a 512-cell grid with a jump at every line has 1025 segments);
+   // more comes from a damaged file, or from edits the editor refuses.
+   static constexpr int MAX_SHAPE_SEGMENTS = 4096;
 
    // A generator with a zero-filled record given its defaults (init_SG).
    SG ();

@@ -8,6 +8,7 @@
 #include "modulation/SG_EDITOR_SGC_FOR_GUI_UPDATE.h"
 #include "modulation/SG_Proc_Operators.h"
 #include "modulation/SG_SYNC.h"
+#include "modulation/TAVO_SHAPE_Line.h"
 #include "modulation/TAVO_SHAPE_Store.h"
 #include "modulation/WTS_Structure.h"
 #include "modulation/fast_Bezier.h"
@@ -182,6 +183,43 @@ void SG_Processor::mode_FLW (const SliceArgs &a, bool edited)
 
    const auto slew_toward = [&] (float target, bool snap)
    {
+      if (inertia_coef == 1.f)
+      {
+         // Without inertia a step that leaves the value where it is leaves
+         // it there for good: the rest of the slice holds it.
+         const float up = up_step;
+         const float down = down_step;
+         int k = 0;
+         for (; k <= n; ++k)
+         {
+            if (target > run_follow)
+            {
+               run_follow = std::min (run_follow + up, target);
+            }
+            else if (target < run_follow)
+            {
+               run_follow = std::max (run_follow - down, target);
+            }
+            else
+            {
+               break;
+            }
+            out [k] = run_follow;
+            if (k == n - 1)
+            {
+               take_running_values ();
+            }
+         }
+         for (; k <= n; ++k)
+         {
+            out [k] = run_follow;
+            if (k == n - 1)
+            {
+               take_running_values ();
+            }
+         }
+         return;
+      }
       for (int k = 0; k <= n; ++k)
       {
          run_follow = slew_step (run_follow, target);
@@ -245,11 +283,28 @@ void SG_Processor::mode_FLW (const SliceArgs &a, bool edited)
       run_in     = value_in;
       run_out    = value_out;
       run_follow = value_follow;
+      const TAVO_SHAPE_Line line (shape);
+      // Without inertia the slew is a clamped step, worked out here with
+      // the steps held for the whole slice.
+      const bool plain = (inertia_coef == 1.f);
+      const float up = up_step;
+      const float down = down_step;
       for (int k = 0; k <= n; ++k)
       {
          run_in     = _SG_Clamp01 (source_value (k));
-         run_out    = shape.get_value_at_X_Position (transform_x (shape, run_in), bezier);
-         run_follow = slew_step (run_follow, run_out);
+         run_out    = line.on ? line.at (run_in) : shape.get_value_at_X_Position (transform_x (shape, run_in), bezier);
+         if (! plain)
+         {
+            run_follow = slew_step (run_follow, run_out);
+         }
+         else if (run_out > run_follow)
+         {
+            run_follow = std::min (run_follow + up, run_out);
+         }
+         else if (run_out < run_follow)
+         {
+            run_follow = std::max (run_follow - down, run_out);
+         }
          out [k]    = run_follow;
          if (k == n - 1)
          {

@@ -19,9 +19,7 @@ using namespace sg_xml;
 namespace
 {
 
-// No shape the program makes comes near this (a 512-cell grid with a jump
-// at every line has 1025 segments); more comes from a damaged file.
-constexpr int MAX_SEGMENTS = 4096;
+constexpr int MAX_SEGMENTS = SG::MAX_SHAPE_SEGMENTS;
 
 // Far beyond any shape file of MAX_SEGMENTS segments.
 constexpr juce::int64 MAX_SHAPE_FILE_SIZE = 4 * 1024 * 1024;

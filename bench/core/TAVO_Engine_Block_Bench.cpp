@@ -1,10 +1,13 @@
 #include "../support/Bench_Processor.h"
+#include "core/COMMAND_POST.h"
+#include "core/TAVO_Engine_Exchange.h"
 #include "support/TempUserFolder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -14,12 +17,25 @@ namespace
 
 constexpr double RATE = 48000.0;
 
+enum Load
+{
+   STATIC,
+   // The host moves four band thresholds before every block.
+   AUTOMATED,
+   // An editor exists and takes the engine's records every few blocks, as
+   // its timer would.
+   EDITOR_OPEN
+};
+
+uint32_t wall_clock () { return juce::Time::getMillisecondCounter (); }
+
 // The built-in design at 48 kHz with its defaults (look-ahead on) and every
 // band threshold at 30 %, on tone bursts over hiss, in host blocks of the
-// given size.
+// given size, under the given load.
 void processor_blocks (benchmark::State &state)
 {
    const int block = int (state.range (0));
+   const auto load = Load (state.range (1));
    // Defaults only: the user's own preferences stay out of the figures.
    const velq_test::TempUserFolder user;
    velq_bench::Bench_Processor p;
@@ -40,29 +56,61 @@ void processor_blocks (benchmark::State &state)
 
    juce::AudioBuffer <float> buffer (2, block);
    juce::MidiBuffer midi;
+   p.editor = (load == EDITOR_OPEN);
+   std::vector <COMMAND_POST *> incoming;
+   std::vector <COMMAND_POST *> sending;
+   // About every 20 ms of audio.
+   const int blocks_per_tick = std::max (1024 / block, 1);
+   int blocks = 0;
    int pos = 0;
    auto run = [&] ()
    {
+      if (load == AUTOMATED)
+      {
+         for (int band = 0; band < 4; ++band)
+            p.parameters [size_t (2 * band)]->setValue (float (0.3 + 0.1 * std::sin (0.01 * blocks + band)));
+      }
       if (pos + block > len)
          pos = 0;
       for (int ch = 0; ch < 2; ++ch)
          buffer.copyFrom (ch, 0, input, ch, pos, block);
       p.TAVO_processBlock (buffer, midi, 2);
       pos += block;
+      ++blocks;
+   };
+   // The editor's timer, outside the audio thread's time.
+   auto tick = [&] ()
+   {
+      if (load != EDITOR_OPEN || blocks % blocks_per_tick != 0)
+         return;
+      p.COMMAND_Exchange_with_GUI (incoming, sending, &wall_clock);
+      for (COMMAND_POST *r : incoming)
+         r->pending = false;
+      TAVO_Engine_Exchange::COMMAND_Prune_GUI_Incoming (incoming);
    };
    // A second of audio first: buffers and the editor's records exist.
    for (int done = 0; done < len; done += block)
+   {
       run ();
+      tick ();
+   }
 
    for (auto _ : state)
    {
       run ();
       benchmark::DoNotOptimize (buffer.getReadPointer (0));
+      if (load == EDITOR_OPEN && blocks % blocks_per_tick == 0)
+      {
+         state.PauseTiming ();
+         tick ();
+         state.ResumeTiming ();
+      }
    }
+   COMMAND_POST_delete_list (incoming);
    state.counters ["ns_per_frame"] = benchmark::Counter (
       static_cast <double> (state.iterations ()) * block, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 } // namespace
 
-BENCHMARK (processor_blocks)->Arg (256)->Arg (16)->Arg (1);
+BENCHMARK (processor_blocks)->ArgNames ({ "block", "load" })->ArgsProduct ({ { 256, 16, 1 }, { STATIC, AUTOMATED, EDITOR_OPEN } });

@@ -1,5 +1,7 @@
 #include "core/files/BinaryXml.h"
 
+#include "core/files/OutsideName.h"
+
 #include <cstring>
 #include <vector>
 
@@ -251,7 +253,9 @@ std::unique_ptr <juce::XmlElement> _getXmlFromBinary (const void *data, int size
    // the end, so the text gets a few zero bytes behind it.
    std::vector <char> text (size_t (text_size) + 4, 0);
    std::memcpy (text.data (), source, size_t (text_size));
-   if (! juce::CharPointer_UTF8::isValidString (text.data (), text_size))
+   // The framework's own check lets overlong and broken forms through,
+   // and its string code then writes past its buffers.
+   if (! _is_valid_outside_text (text.data (), size_t (text_size)))
       return {};
    if (! Plain_Xml_Check (text.data (), size_t (text_size)).run ())
       return {};

@@ -22,14 +22,19 @@ public:
    const juce::CriticalSection &callback_lock () { return processor ().getCallbackLock (); }
 };
 
-// The plug-in's processor, which is both.
+// The plug-in's processor, which is both. It lives exactly as long as the
+// editor made with it, and counts that editor on the engine.
 class Processor_Engine_Side : public Engine_Side
 {
 public:
    Processor_Engine_Side (juce::AudioProcessor &processor, TAVO_Engine_Block &engine)
    :  _processor (processor), _engine (engine)
    {
+      _engine.editors_open.fetch_add (1, std::memory_order_acq_rel);
    }
+   ~Processor_Engine_Side () override { _engine.editors_open.fetch_sub (1, std::memory_order_acq_rel); }
+   Processor_Engine_Side (const Processor_Engine_Side &) = delete;
+   Processor_Engine_Side &operator = (const Processor_Engine_Side &) = delete;
 
    TAVO_Engine_Block &engine () override { return _engine; }
    juce::AudioProcessor &processor () override { return _processor; }

@@ -4,6 +4,7 @@
 #include "core/VELQ_Preset_File.h"
 #include "core/files/AtomicFileWrite.h"
 #include "core/files/BoundedFileRead.h"
+#include "core/files/OutsideName.h"
 #include "core/files/VELQ_PATHS.h"
 #include "gui/presets/Preset_Order.h"
 #include "gui/presets/TAVO_SG_SELECTOR.h"
@@ -20,10 +21,9 @@ const char END_MARK [] = ":END";
 // files and hidden ones are not presets of the list.
 void scan_presets (const juce::File &root, juce::Array <juce::File> &files)
 {
-   const int hidden = juce::File::ignoreHiddenFiles;
-   files.addArray (root.findChildFiles (juce::File::findFiles | hidden, false, "*.txt"));
-   for (const juce::File &folder : root.findChildFiles (juce::File::findDirectories | hidden, false))
-      files.addArray (folder.findChildFiles (juce::File::findFiles | hidden, false, "*.txt"));
+   files.addArray (_list_outside_folder (root, Outside_Listing::files, ".txt", false));
+   for (const juce::File &folder : _list_outside_folder (root, Outside_Listing::folders, nullptr, false))
+      files.addArray (_list_outside_folder (folder, Outside_Listing::files, ".txt", false));
 }
 
 // The text of a preset file whose text begins with the prefix; empty for
@@ -36,8 +36,8 @@ bool read_preset_text (const juce::File &file, const juce::String &prefix, juce:
    const size_t n = std::strlen (prefix.toRawUTF8 ());
    if (bytes.getSize () < n || std::memcmp (bytes.getData (), prefix.toRawUTF8 (), n) != 0)
       return false;
-   text = juce::String::fromUTF8 (static_cast <const char *> (bytes.getData ()), int (bytes.getSize ()));
-   return true;
+   // A text the framework cannot walk safely is no preset.
+   return _outside_text_to_string (static_cast <const char *> (bytes.getData ()), bytes.getSize (), text);
 }
 
 juce::String tag_text (const juce::String &text)
@@ -134,22 +134,27 @@ void TAVO_GUI_PRESET::toggle_favourite ()
       return;
    const bool v = ! favourite;
    const juce::String item = browser->selections [index];
-   const juce::String base = item.containsChar ('(') ? item.upToLastOccurrenceOf ("(", false, true) : item;
+   // The star's tag belongs to the item's own name: a pack called
+   // "Pads (New)" keeps its folder part as it is.
+   const juce::String folder_part = item.containsChar ('/') ? item.upToLastOccurrenceOf ("/", true, false) : juce::String ();
+   const juce::String own = item.substring (folder_part.length ());
+   const juce::String base = own.containsChar ('(') ? own.upToLastOccurrenceOf ("(", false, true) : own;
 
-   juce::String new_item;
-   if (item.containsChar ('(') && item.containsChar (')'))
+   juce::String new_own;
+   if (own.containsChar ('(') && own.containsChar (')'))
    {
-      const juce::String inner = item.fromLastOccurrenceOf ("(", false, true).upToLastOccurrenceOf (")", false, true);
+      const juce::String inner = own.fromLastOccurrenceOf ("(", false, true).upToLastOccurrenceOf (")", false, true);
       if (inner.length () != 3)
       {
          favourite = v;
          repaint ();
          return;
       }
-      new_item = base + "(" + inner.substring (0, 2) + (v ? "1" : "0") + ")";
+      new_own = base + "(" + inner.substring (0, 2) + (v ? "1" : "0") + ")";
    }
    else
-      new_item = base + (v ? "(A01)" : "(A00)");
+      new_own = base + (v ? "(A01)" : "(A00)");
+   const juce::String new_item = folder_part + new_own;
 
    // Only a headed text with its end mark is rewritten, split as the
    // preset reader splits it: the tag goes into the stored name alone.
@@ -171,10 +176,10 @@ void TAVO_GUI_PRESET::toggle_favourite ()
       return;
 
    const size_t kept = size_t (second - text) + mark;
-   const juce::String old_name = item.containsChar ('/') ? item.fromLastOccurrenceOf ("/", false, false) : item;
-   const juce::String new_name = new_item.containsChar ('/') ? new_item.fromLastOccurrenceOf ("/", false, false)
-                                                             : new_item;
-   const juce::String stored = juce::String::fromUTF8 (text + kept, int (size - kept)).replace (old_name, new_name, true);
+   juce::String stored;
+   if (! _outside_text_to_string (text + kept, size - kept, stored))
+      return;
+   stored = stored.replace (own, new_own, true);
    juce::MemoryBlock rewritten (text, kept);
    rewritten.append (stored.toRawUTF8 (), stored.getNumBytesAsUTF8 ());
    if (! _write_file_atomically (file, rewritten.getData (), rewritten.getSize ()))

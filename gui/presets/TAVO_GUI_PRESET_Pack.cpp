@@ -3,12 +3,15 @@
 
 #include "core/VELQ_Preset_File.h"
 #include "core/files/BoundedFileRead.h"
+#include "core/files/OutsideName.h"
 #include "core/files/VELQ_PATHS.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -38,49 +41,77 @@ enum class Entry_Kind
    refused    // the whole archive is refused
 };
 
-Entry_Kind classify (const juce::ZipFile::ZipEntry &entry)
+// The entry's name as the archive holds it: the reader copies the bytes
+// as they are, so they are read back raw and checked before any string
+// work is done on them.
+std::string raw_name (const juce::ZipFile::ZipEntry &entry)
 {
-   const juce::String name = entry.filename.replaceCharacter ('\\', '/');
-   if (entry.isSymbolicLink || name.startsWithChar ('/') || (name.length () >= 2 && name [1] == ':'))
+   std::string name (entry.filename.toRawUTF8 ());
+   for (char &c : name)
+      if (c == '\\')
+         c = '/';
+   return name;
+}
+
+Entry_Kind classify (const juce::ZipFile::ZipEntry &entry, const std::string &name)
+{
+   if (entry.isSymbolicLink || name.empty () || name [0] == '/' || name [0] == '~'
+       || (name.size () >= 2 && name [1] == ':') || ! _is_valid_outside_name (name.data (), name.size ()))
       return Entry_Kind::refused;
+   const juce::String text = juce::String::fromUTF8 (name.data (), int (name.size ()));
    juce::StringArray parts;
-   parts.addTokens (name, "/", {});
+   parts.addTokens (text, "/", {});
    for (const juce::String &part : parts)
       if (part == "..")
          return Entry_Kind::refused;
-   if (name.endsWithChar ('/') || name.startsWith ("__MACOSX/"))
+   if (text.endsWithChar ('/') || text.startsWith ("__MACOSX/"))
       return Entry_Kind::skipped;
    parts.removeEmptyStrings ();
    for (const juce::String &part : parts)
-      if (part == "." || part.startsWithChar ('.'))
+      if (part.startsWithChar ('.'))
          return Entry_Kind::skipped;
-   if (! name.endsWithIgnoreCase (".txt"))
+   if (! text.endsWithIgnoreCase (".txt"))
       return Entry_Kind::skipped;
    return Entry_Kind::preset;
 }
 
-// One preset entry, read within its limit, on its way into the pack.
+// One preset entry on its way into the pack.
 struct Staged
 {
-   juce::String relative;   // below the pack folder, separators "/"
+   juce::StringArray parts;   // below the pack folder
    juce::File staged;
+   juce::File target;
+   juce::File backup;         // what the target held, while the pack goes in
+   bool replaced = false;
+   bool moved = false;
 };
 
-// Reads every preset entry into the staging folder; false when the archive
-// is to be refused.
-bool stage_entries (juce::ZipFile &zip, const juce::File &staging, std::vector <Staged> &out)
+// Reads every preset entry into the staging folder, an empty entry as an
+// empty file; false when the archive is to be refused.
+bool stage_entries (juce::ZipFile &zip, const juce::File &staging, const juce::File &pack_folder,
+                    std::vector <Staged> &out)
 {
    juce::int64 total = 0;
    for (int i = 0; i < zip.getNumEntries (); ++i)
    {
       const juce::ZipFile::ZipEntry *entry = zip.getEntry (i);
-      const Entry_Kind kind = classify (*entry);
+      if (entry == nullptr)
+         return false;
+      const std::string name = raw_name (*entry);
+      const Entry_Kind kind = classify (*entry, name);
       if (kind == Entry_Kind::refused)
          return false;
       if (kind == Entry_Kind::skipped)
          continue;
       if (int (out.size ()) >= MAX_PACK_PRESETS)
          return false;
+      Staged e;
+      if (! _split_outside_name (name, e.parts) || ! _join_outside_name (pack_folder, name, e.target))
+         return false;
+      // Two entries for one file would leave only the last one.
+      for (const Staged &earlier : out)
+         if (earlier.target == e.target)
+            return false;
       const std::unique_ptr <juce::InputStream> in (zip.createStreamForEntry (i));
       juce::MemoryBlock bytes;
       if (in == nullptr || _read_stream_bounded (*in, VELQ_PRESET_MAX_TEXT, bytes) != Bounded_Read::ok)
@@ -88,36 +119,114 @@ bool stage_entries (juce::ZipFile &zip, const juce::File &staging, std::vector <
       total += juce::int64 (bytes.getSize ());
       if (total > MAX_PACK_BYTES)
          return false;
-      const juce::File staged = staging.getChildFile ("entry" + juce::String (i));
-      if (! staged.replaceWithData (bytes.getData (), bytes.getSize ()))
-         return false;
-      out.push_back ({ entry->filename.replaceCharacter ('\\', '/'), staged });
+      e.staged = staging.getChildFile ("entry" + juce::String (i));
+      e.backup = staging.getChildFile ("old" + juce::String (i));
+      {
+         juce::FileOutputStream file (e.staged);
+         if (! file.openedOk () || (! bytes.isEmpty () && ! file.write (bytes.getData (), bytes.getSize ())))
+            return false;
+         file.flush ();
+         if (file.getStatus ().failed ())
+            return false;
+      }
+      out.push_back (std::move (e));
    }
    return true;
 }
 
 // Every folder between the pack folder and the target must be a real
 // folder (or not there yet), and the target no link and no folder.
-bool target_is_safe (const juce::File &pack_folder, const juce::String &relative)
+bool target_is_safe (const juce::File &pack_folder, const juce::StringArray &parts)
 {
-   juce::StringArray parts;
-   parts.addTokens (relative, "/", {});
-   parts.removeEmptyStrings ();
-   juce::File at = pack_folder;
+   juce::String at = pack_folder.getFullPathName ();
    for (int i = 0; i < parts.size (); ++i)
    {
-      at = at.getChildFile (parts [i]);
-      if (is_link (at))
+      at << "/" << parts [i];
+      const juce::File f (at);
+      if (is_link (f))
          return false;
       const bool last = (i == parts.size () - 1);
-      if (exists_at_all (at) && (last ? at.isDirectory () : ! at.isDirectory ()))
+      if (exists_at_all (f) && (last ? f.isDirectory () : ! f.isDirectory ()))
          return false;
    }
    return true;
 }
 
+bool rename_file (const juce::File &from, const juce::File &to)
+{
+   return std::rename (from.getFullPathName ().toRawUTF8 (), to.getFullPathName ().toRawUTF8 ()) == 0;
+}
+
+// Creates the folders that the target needs, noting each one made, so
+// that a rollback can take them away again.
+bool make_folders (const juce::File &pack_folder, const juce::StringArray &parts, juce::Array <juce::File> &made)
+{
+   juce::String at = pack_folder.getFullPathName ();
+   if (! exists_at_all (pack_folder))
+   {
+      if (! pack_folder.createDirectory ())
+         return false;
+      made.add (pack_folder);
+   }
+   for (int i = 0; i < parts.size () - 1; ++i)
+   {
+      at << "/" << parts [i];
+      const juce::File f (at);
+      if (exists_at_all (f))
+         continue;
+      if (! f.createDirectory ())
+         return false;
+      made.add (f);
+   }
+   return true;
+}
+
+// Moves every staged preset into place, keeping what each replaces until
+// all are in; on any failure every move is undone.
+bool move_into_place (const juce::File &pack_folder, std::vector <Staged> &entries)
+{
+   juce::Array <juce::File> made;
+   bool ok = true;
+   for (Staged &e : entries)
+   {
+      if (! make_folders (pack_folder, e.parts, made))
+      {
+         ok = false;
+         break;
+      }
+      if (exists_at_all (e.target))
+      {
+         if (! rename_file (e.target, e.backup))
+         {
+            ok = false;
+            break;
+         }
+         e.replaced = true;
+      }
+      if (! rename_file (e.staged, e.target))
+      {
+         ok = false;
+         break;
+      }
+      e.moved = true;
+   }
+   if (ok)
+      return true;
+   for (auto it = entries.rbegin (); it != entries.rend (); ++it)
+   {
+      if (it->moved)
+         rename_file (it->target, it->staged);
+      if (it->replaced)
+         rename_file (it->backup, it->target);
+   }
+   for (int i = made.size (); --i >= 0;)
+      ::rmdir (made [i].getFullPathName ().toRawUTF8 ());
+   return false;
+}
+
 // Extracts the archive's presets into the pack folder; the number of
-// presets, or -1 when the archive was refused (nothing written then).
+// presets put in place, or -1 when the archive was refused (the presets
+// folder is then as it was).
 int extract_pack (const juce::File &archive, const juce::File &presets, const juce::File &pack_folder)
 {
    juce::ZipFile zip (archive);
@@ -127,21 +236,12 @@ int extract_pack (const juce::File &archive, const juce::File &presets, const ju
    if (! staging.createDirectory ())
       return -1;
    std::vector <Staged> entries;
-   bool ok = stage_entries (zip, staging, entries) && ! entries.empty ();
+   bool ok = stage_entries (zip, staging, pack_folder, entries) && ! entries.empty ();
    if (ok && pack_folder != presets)
       ok = ! is_link (pack_folder) && (! exists_at_all (pack_folder) || pack_folder.isDirectory ());
    for (const Staged &e : entries)
-      ok = ok && target_is_safe (pack_folder, e.relative);
-   if (ok)
-   {
-      for (const Staged &e : entries)
-      {
-         const juce::File target = pack_folder.getChildFile (e.relative);
-         // A rename replaces a same-named preset in one step.
-         ok = ok && target.getParentDirectory ().createDirectory ()
-                 && std::rename (e.staged.getFullPathName ().toRawUTF8 (), target.getFullPathName ().toRawUTF8 ()) == 0;
-      }
-   }
+      ok = ok && target_is_safe (pack_folder, e.parts);
+   ok = ok && move_into_place (pack_folder, entries);
    staging.deleteRecursively (false);
    return ok ? int (entries.size ()) : -1;
 }
@@ -150,14 +250,25 @@ int extract_pack (const juce::File &archive, const juce::File &presets, const ju
 
 void TAVO_GUI_PRESET::import_PRESET_Pack (juce::String path)
 {
+   // The dropped path is outside text: checked before any string work.
+   const std::string path_bytes (path.toRawUTF8 ());
+   if (! _is_valid_outside_name (path_bytes.data (), path_bytes.size ()))
+      return;
    const juce::File archive (path);
    if (! archive.existsAsFile ())
       return;
    const juce::String key (PACK_KEY);
    const juce::String name = archive.getFileNameWithoutExtension ();
    const juce::String pack = name.replace (key, {}, false);
-   // A pack name that would leave the presets folder is no pack name.
-   if (! name.containsIgnoreCase (key) || pack.startsWithChar ('.') || pack.containsAnyOf ("/\\"))
+   juce::String presets_path;
+   _get_path_VELQ_CURRENT_PLUGIN_Presets (presets_path);
+   const juce::File presets (presets_path);
+   juce::File pack_folder = presets;
+   // A pack name that would leave the presets folder (or name another
+   // user's home) is no pack name.
+   const std::string pack_bytes (pack.toRawUTF8 ());
+   if (! name.containsIgnoreCase (key) || pack.startsWithChar ('.') || pack.containsAnyOf ("/\\")
+       || (! pack_bytes.empty () && ! _join_outside_name (presets, pack_bytes, pack_folder)))
    {
       platform.dialogs.message_box ("Not a Preset PACK",
                                     "This file is not a Preset PACK. \n\nPlease choose another file.\n\n\n"
@@ -166,10 +277,6 @@ void TAVO_GUI_PRESET::import_PRESET_Pack (juce::String path)
       return;
    }
 
-   juce::String presets_path;
-   _get_path_VELQ_CURRENT_PLUGIN_Presets (presets_path);
-   const juce::File presets (presets_path);
-   const juce::File pack_folder = pack.isEmpty () ? presets : presets.getChildFile (pack);
    const int n = extract_pack (archive, presets, pack_folder);
    if (n < 0)
    {

@@ -98,7 +98,9 @@ public:
    // item without its tag and folder part. The bool is not read.
    static bool check_if_tagged (juce::String &name, int folder, bool);
    // The distance between folders and packs in selection codes and menu
-   // ids: 1000, or the next power of ten when a list or pack reaches it.
+   // ids: 1000, or the next power of ten when a list or pack reaches it, as
+   // long as every pack's codes still fit a menu id (entries beyond the
+   // stride are then left out of the menu).
    int code_stride () const;
    // Sorts the packs by name and builds the browser's menu.
    Preset_Browser_Menu build_preset_menu ();

@@ -4,6 +4,7 @@
 #include "gui/widgets/Parent_Command.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -43,11 +44,13 @@ int TAVO_SG_SELECTOR::code_stride () const
    int longest = selections.size ();
    for (const auto &pack : preset_packs)
       longest = std::max (longest, pack->presets.size ());
-   // Lists stay far below this: the folder count times the stride fits an int.
-   int stride = 1000;
-   while (longest >= stride && stride < 10000000)
+   // Every code of every pack must fit a menu id: with very many packs the
+   // stride stays short and the longest lists are cut in the menu.
+   const juce::int64 folders = FIRST_PACK + juce::int64 (preset_packs.size ()) + 1;
+   juce::int64 stride = 1000;
+   while (longest >= stride && stride < 10000000 && folders * stride * 10 <= std::numeric_limits <int>::max ())
       stride *= 10;
-   return stride;
+   return int (stride);
 }
 
 int TAVO_SG_SELECTOR::find_pack_item (int pack, int i) const
@@ -81,7 +84,7 @@ Preset_Browser_Menu TAVO_SG_SELECTOR::build_preset_menu ()
    Preset_Browser_Menu menu;
    Preset_Browser_Menu::Submenu all { "All Presets (" + juce::String (selections.size ()) + ")",
                                       selection_code / stride == 0, false, {} };
-   for (int k = 0; k < selections.size (); ++k)
+   for (int k = 0; k < std::min (selections.size (), stride); ++k)
    {
       juce::String name = selections [k];
       check_if_tagged (name, 0, false);
@@ -92,9 +95,12 @@ Preset_Browser_Menu TAVO_SG_SELECTOR::build_preset_menu ()
    for (size_t p = 0; p < preset_packs.size (); ++p)
    {
       const PRESET_PACK &pack = *preset_packs [p];
+      // A pack whose codes would not fit a menu id is left out.
+      if ((FIRST_PACK + juce::int64 (p) + 1) * stride > std::numeric_limits <int>::max ())
+         break;
       const int base = (FIRST_PACK + int (p)) * stride;
       Preset_Browser_Menu::Submenu sub { pack.name, selection_code / stride == FIRST_PACK + int (p), true, {} };
-      for (int i = 0; i < pack.presets.size (); ++i)
+      for (int i = 0; i < std::min (pack.presets.size (), stride); ++i)
          sub.entries.push_back ({ base + i + 1, pack.presets [i], selection_code == base + i });
       menu.submenus.push_back (std::move (sub));
    }
@@ -144,7 +150,7 @@ void TAVO_SG_SELECTOR::step_preset (bool next)
       return;
    const int i = selection_code - (FIRST_PACK + pack) * stride;
    const int to = next ? i + 1 : i - 1;
-   if (to < 0 || to >= preset_packs [size_t (pack)]->presets.size ())
+   if (to < 0 || to >= stride || to >= preset_packs [size_t (pack)]->presets.size ())
       return;
    const int k = find_pack_item (pack, to);
    if (k >= 0)

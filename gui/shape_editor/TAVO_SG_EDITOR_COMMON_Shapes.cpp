@@ -107,12 +107,25 @@ void TAVO_SG_EDITOR_COMMON::shape_paste ()
    if (! take_range (view, lo, hi))
       return;
 
-   TAVO_SHAPE &edited = *view.edited_shape;
-   chop_at_range (edited, lo, hi, bezier);
    TAVO_SHAPE piece;
    clip->update_to_SHAPE (&piece);
-   edited.insert_shape_STEP_no_repare (&piece, lo, hi, true);
-   edited.Repare_in_case_lot_of_point_mess (true);
+   const auto paste_into = [&] (TAVO_SHAPE &shape) {
+      chop_at_range (shape, lo, hi, bezier);
+      shape.insert_shape_STEP_no_repare (&piece, lo, hi, true);
+      shape.Repare_in_case_lot_of_point_mess (true);
+   };
+   // Tried on a copy first: a curve that a shape file could not hold would
+   // not read back whole, so the curve stays as it is.
+   TAVO_SHAPE trial (view.edited_shape);
+   paste_into (trial);
+   if (trial.segments.size () > size_t (SG::MAX_SHAPE_SEGMENTS))
+   {
+      platform.dialogs.message_box ("Paste", "The curve would have more than " + juce::String (SG::MAX_SHAPE_SEGMENTS)
+                                                + " segments, more than a shape file holds. Nothing was pasted.",
+                                    nullptr);
+      return;
+   }
+   paste_into (*view.edited_shape);
 
    view.seg_fades_running = true;
    view.Reselect ();

@@ -1,6 +1,7 @@
 #include "gui/shape_editor/TAVO_SG_EDITOR_LOAD.h"
 
 #include "core/COMMAND_POST.h"
+#include "core/files/OutsideName.h"
 #include "core/files/VELQ_PATHS.h"
 #include "gui/presets/TAVO_SG_SELECTOR_ARROW.h"
 #include "gui/shape_editor/TAVO_SHAPE_PREVIEW_CONTAINER.h"
@@ -255,7 +256,8 @@ void TAVO_SG_EDITOR_LOAD::load_files (const juce::String &folder)
    const juce::File dir (folder);
    if (! dir.isDirectory ())
       return;
-   for (const juce::File &f : dir.findChildFiles (juce::File::findFiles, false, "*.xml"))
+   // Names that fail the outside-name check are not listed.
+   for (const juce::File &f : _list_outside_folder (dir, Outside_Listing::files, ".xml", true))
    {
       if (! is_regular_file (f))
          continue;

@@ -5,6 +5,7 @@
 #include "core/FFX_Element.h"
 #include "core/TAVO_HOST_PARAM.h"
 #include "core/files/AtomicFileWrite.h"
+#include "core/files/BoundedFileRead.h"
 #include "core/files/VELQ_PATHS.h"
 #include "gui/presets/TAVO_GUI_PRESET.h"
 #include "gui/presets/TAVO_PREFERENCE_SHOW.h"
@@ -35,6 +36,8 @@ constexpr float FIRST_SIZE_SCALE = 0.9f;
 constexpr float FIRST_SIZE_GOLDEN = 1.618f;
 // The bar above the surface, as a share of 2000 pixels of width.
 constexpr double BAR_PER_2000 = 68.0;
+// A saved height is a few digits; more is not ours.
+constexpr juce::int64 MAX_HEIGHT_FILE_BYTES = 4096;
 
 float usable_ratio (float r)
 {
@@ -60,14 +63,13 @@ double TavoAudioProcessorEditor::window_proportion (double r)
 
 int TavoAudioProcessorEditor::read_saved_height (const juce::File &file)
 {
-   if (! file.existsAsFile ())
+   // A regular file of a few bytes only: a pipe or a device put in its
+   // place must not stall the editor's construction.
+   juce::MemoryBlock bytes;
+   if (_read_file_bounded (file, MAX_HEIGHT_FILE_BYTES, bytes) != Bounded_Read::ok)
       return 0;
-   juce::FileInputStream in (file);
-   if (! in.openedOk ())
-      return 0;
-   // Only the start matters; a huge file is not read whole.
    char text [32] = {};
-   in.read (text, int (sizeof (text)) - 1);
+   std::memcpy (text, bytes.getData (), std::min (bytes.getSize (), sizeof (text) - 1));
    const char *p = text;
    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
       ++p;

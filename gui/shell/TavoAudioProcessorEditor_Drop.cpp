@@ -1,11 +1,15 @@
 #include "gui/shell/TavoAudioProcessorEditor.h"
 
 #include "core/TAVO_Engine_Lifecycle.h"
+#include "core/files/BoundedFileRead.h"
+#include "core/files/OutsideName.h"
 #include "core/files/VELQ_PATHS.h"
 #include "gui/presets/TAVO_GUI_PRESET.h"
 #include "gui/shell/TAVO_GUI_MAIN.h"
 #include "gui/shell/VELQ_Update_Install.h"
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
+
+#include <string>
 
 namespace
 {
@@ -14,7 +18,11 @@ namespace
 // exactly one existing file.
 juce::String single_file_name (const juce::StringArray &files)
 {
-   if (files.size () != 1 || ! juce::File::isAbsolutePath (files [0]))
+   if (files.size () != 1)
+      return {};
+   // The path is outside text: checked before any string work on it.
+   const std::string raw (files [0].toRawUTF8 ());
+   if (! _is_valid_outside_name (raw.data (), raw.size ()) || ! juce::File::isAbsolutePath (files [0]))
       return {};
    const juce::File file (files [0]);
    return file.existsAsFile () ? file.getFileName () : juce::String ();
@@ -94,7 +102,7 @@ void TavoAudioProcessorEditor::filesDropped (const juce::StringArray &files, int
    const juce::File archive (files [0]);
    if (! archive.existsAsFile ())
       return;
-   const juce::File readme = updates.getChildFile (archive.getFileNameWithoutExtension () + "_ReadMe.txt");
+   const juce::File readme (updates.getFullPathName () + "/" + archive.getFileNameWithoutExtension () + "_ReadMe.txt");
    if (! VELQ_Update_Install::install (archive, updates))
    {
       platform.dialogs.message_box ("Couldn't Install update",
@@ -104,7 +112,13 @@ void TavoAudioProcessorEditor::filesDropped (const juce::StringArray &files, int
    juce::String text;
    if (readme.existsAsFile ())
    {
-      text = readme.loadFileAsString () + "\n\nPlease save and reload your project to apply changes.\n\n";
+      // A read-me that is no readable text shows as an empty one.
+      juce::MemoryBlock bytes;
+      juce::String readme_text;
+      if (_read_file_bounded (readme, VELQ_Update_Install::MAX_README, bytes) != Bounded_Read::ok
+          || ! _outside_text_to_string (static_cast <const char *> (bytes.getData ()), bytes.getSize (), readme_text))
+         readme_text = {};
+      text = readme_text + "\n\nPlease save and reload your project to apply changes.\n\n";
       readme.deleteFile ();
    }
    platform.dialogs.message_box ("New update Successfully installed", text, {});

@@ -2,9 +2,13 @@
 
 #include "core/Design_Document.h"
 #include "core/TAVO_Engine_Lifecycle.h"
-#include "core/VELQ_Preset_File.h"
+#include "core/Engine_FX_Chain.h"
+#include "core/files/BoundedFileRead.h"
+#include "core/files/OutsideName.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -15,21 +19,42 @@ const juce::String update_prefix ()
    return juce::String (TAVO_Engine_Lifecycle::PRODUCT_NAME) + "_UPDATE_";
 }
 
-// The entry's bytes when it inflates to exactly its declared size, at most
-// limit.
-bool read_entry (juce::ZipFile &archive, int index, juce::int64 limit, juce::MemoryBlock &bytes)
+// What an update archive may hold, checked against the sizes it declares
+// before anything is read or written.
+constexpr int MAX_ENTRIES = 16;
+constexpr juce::int64 MAX_TOTAL = juce::int64 (64) * 1024 * 1024;
+
+// The entry's name as the archive holds it, raw: checked before any string
+// work is done on it.
+std::string raw_name (const juce::ZipFile::ZipEntry &entry)
 {
-   const juce::ZipFile::ZipEntry *entry = archive.getEntry (index);
-   if (entry == nullptr || entry->uncompressedSize < 0 || entry->uncompressedSize > limit)
-      return false;
+   return std::string (entry.filename.toRawUTF8 ());
+}
+
+// Streams the entry into the file, which must end up exactly as long as
+// the entry claims; an empty entry makes an empty file.
+bool stream_entry (juce::ZipFile &archive, int index, juce::int64 size, const juce::File &to)
+{
    const std::unique_ptr <juce::InputStream> in (archive.createStreamForEntry (index));
    if (in == nullptr)
       return false;
-   juce::MemoryOutputStream out (bytes, false);
-   // One byte past the declared size shows an entry that lies about it.
-   out.writeFromInputStream (*in, entry->uncompressedSize + 1);
+   juce::FileOutputStream out (to);
+   if (! out.openedOk ())
+      return false;
+   char chunk [65536];
+   juce::int64 written = 0;
+   for (;;)
+   {
+      // One byte past the claimed size shows an entry that lies about it.
+      const int n = in->read (chunk, int (std::min <juce::int64> (size + 1 - written, juce::int64 (sizeof (chunk)))));
+      if (n <= 0)
+         break;
+      written += n;
+      if (written > size || ! out.write (chunk, size_t (n)))
+         return false;
+   }
    out.flush ();
-   return juce::int64 (bytes.getSize ()) == entry->uncompressedSize;
+   return written == size && out.getStatus ().wasOk ();
 }
 
 bool is_update_document_name (const juce::String &name)
@@ -38,12 +63,18 @@ bool is_update_document_name (const juce::String &name)
       && ! name.containsIgnoreCase ("ReadMe");
 }
 
-// The document loads as the engine loads it.
-bool is_design_document (const juce::MemoryBlock &bytes)
+// The document loads as the engine loads it: the text, the document and
+// every count the loader checks.
+bool is_design_document (const juce::File &file)
 {
-   const juce::String text = juce::String::fromUTF8 (static_cast <const char *> (bytes.getData ()), int (bytes.getSize ()));
+   juce::MemoryBlock bytes;
+   juce::String text;
+   if (_read_file_bounded (file, TAVO_Engine_Lifecycle::UPDATE_MAX_TEXT, bytes) != Bounded_Read::ok
+       || ! _outside_text_to_string (static_cast <const char *> (bytes.getData ()), bytes.getSize (), text))
+      return false;
    const std::unique_ptr <juce::XmlElement> document = _get_Design_Document_XML (text.trim ());
-   return document != nullptr && document->getTagName ().equalsIgnoreCase ("DFX");
+   return document != nullptr && document->getTagName ().equalsIgnoreCase ("DFX")
+      && Engine_FX_Chain::check_XML_TAVO_FX (document->getFirstChildElement ());
 }
 
 struct Staged
@@ -95,10 +126,7 @@ int VELQ_Update_Install::update_number_of (const juce::String &name)
    const juce::String prefix = update_prefix ();
    if (! name.startsWith (prefix))
       return -1;
-   const juce::String digits = name.fromFirstOccurrenceOf (prefix, false, true).initialSectionContainingOnly ("0123456789");
-   if (digits.isEmpty () || digits.length () > 3)
-      return -1;
-   const int n = digits.getIntValue ();
+   const int n = TAVO_Engine_Lifecycle::Engine_Update_Number (name.substring (prefix.length ()));
    return n >= TAVO_Engine_Lifecycle::UPDATE_FIRST && n <= TAVO_Engine_Lifecycle::UPDATE_LAST ? n : -1;
 }
 
@@ -107,32 +135,47 @@ bool VELQ_Update_Install::install (const juce::File &archive_file, const juce::F
    if (! archive_file.existsAsFile () || ! updates_folder.isDirectory ())
       return false;
    juce::ZipFile archive (archive_file);
+   const int count = archive.getNumEntries ();
+   if (count > MAX_ENTRIES)
+      return false;
    const juce::String readme_name = archive_file.getFileNameWithoutExtension () + "_ReadMe.txt";
-   std::vector <std::pair <juce::String, juce::MemoryBlock>> entries;
+
+   // Every name and size is checked before anything is written.
+   struct Planned
+   {
+      int index;
+      juce::int64 size;
+      bool document;
+      juce::File target;
+   };
+   std::vector <Planned> plan;
+   juce::int64 total = 0;
    bool has_document = false;
-   for (int i = 0; i < archive.getNumEntries (); ++i)
+   for (int i = 0; i < count; ++i)
    {
       const juce::ZipFile::ZipEntry *entry = archive.getEntry (i);
-      if (entry == nullptr || ! VELQ_is_plain_zip_entry (*entry))
+      if (entry == nullptr || entry->isSymbolicLink)
          return false;
-      const juce::String &name = entry->filename;
-      for (const auto &earlier : entries)
-         if (earlier.first == name)
+      const std::string raw = raw_name (*entry);
+      juce::File target;
+      if (raw.find_first_of ("/\\") != std::string::npos || ! _join_outside_name (updates_folder, raw, target)
+          || target.getParentDirectory () != updates_folder)
+         return false;
+      const juce::String name = target.getFileName ();
+      for (const Planned &earlier : plan)
+         if (earlier.target == target)
             return false;
       const bool document = is_update_document_name (name);
       if (document && update_number_of (name.upToLastOccurrenceOf (".", false, false)) < 0)
          return false;
       const juce::int64 limit = name == readme_name ? MAX_README : TAVO_Engine_Lifecycle::UPDATE_MAX_TEXT;
-      juce::MemoryBlock bytes;
-      if (! read_entry (archive, i, limit, bytes))
+      if (entry->uncompressedSize < 0 || entry->uncompressedSize > limit)
          return false;
-      if (document)
-      {
-         if (! is_design_document (bytes))
-            return false;
-         has_document = true;
-      }
-      entries.emplace_back (name, std::move (bytes));
+      total += entry->uncompressedSize;
+      if (total > MAX_TOTAL)
+         return false;
+      has_document = has_document || document;
+      plan.push_back ({ i, entry->uncompressedSize, document, target });
    }
    if (! has_document)
       return false;
@@ -142,13 +185,14 @@ bool VELQ_Update_Install::install (const juce::File &archive_file, const juce::F
       return false;
    std::vector <Staged> files;
    bool ok = true;
-   for (size_t i = 0; i < entries.size () && ok; ++i)
+   for (size_t i = 0; i < plan.size () && ok; ++i)
    {
       Staged f;
       f.staged = staging.getChildFile (juce::String (int (i)) + ".new");
       f.backup = staging.getChildFile (juce::String (int (i)) + ".old");
-      f.target = updates_folder.getChildFile (entries [i].first);
-      ok = ! f.target.isDirectory () && f.staged.replaceWithData (entries [i].second.getData (), entries [i].second.getSize ());
+      f.target = plan [i].target;
+      ok = ! f.target.isDirectory () && stream_entry (archive, plan [i].index, plan [i].size, f.staged)
+         && (! plan [i].document || is_design_document (f.staged));
       files.push_back (f);
    }
    ok = ok && move_into_place (files);

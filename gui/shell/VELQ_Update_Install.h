@@ -3,20 +3,22 @@
 #include <juce_core/juce_core.h>
 
 // Installs a dropped update archive into the "Updates" folder. Every entry
-// is checked before anything is written: an entry that is a link or names
-// a folder, an update document numbered outside 101 to 199 or that does
-// not load as a design, a read-me beyond 64 KB, or no update document at
-// all refuses the archive. The entries go to a staging folder first and
-// are moved into place only when all of them are written, so that a
-// refusal or a failed write leaves the folder as it was.
+// is checked before anything is written: more than 16 entries or 64 MB in
+// all, an entry that is a link, names a folder or fails the outside-name
+// check (a leading "~" included), an update document numbered outside 101
+// to 199 or that the design loader would refuse, a read-me beyond 64 KB,
+// an entry longer than it claims, or no update document at all refuses the
+// archive. The entries are streamed to a staging folder first (an empty
+// one as an empty file) and moved into place only when all of them are
+// written, so that a refusal or a failed write leaves the folder as it was.
 class VELQ_Update_Install
 {
 public:
    static constexpr juce::int64 MAX_README = 64 * 1024;
 
    // The update number of a file name (without extension) that starts with
-   // the product's update prefix: its leading digits; -1 without any or
-   // beyond 199.
+   // the product's update prefix, read as the engine reads it; -1 outside
+   // 101 to 199.
    static int update_number_of (const juce::String &name_without_extension);
 
    // True when the archive's entries are all in the folder.

@@ -259,6 +259,10 @@ TEST (Design_Loader, RefusesWhatWouldOverrunItsTables)
       { "4097 structure generators", R"(<B><PGUI/>)" + structure_open + R"(structure_size="4097"/></SGCHAIN></SGC></B>)" },
       { "a generator on level 512", R"(<B><PGUI SHO="1"/>)" + structure_open + R"(As="2"><SG0 B="0"/><SG1 B="512"/></Structure></SGCHAIN></SGC></B>)" },
       { "a level beyond 32 bits", R"(<B><PGUI/>)" + structure_open + R"(structure_size="1"><SG0 ID_LV="4294967296"/></Structure></SGCHAIN></SGC></B>)" },
+      // Cut to 32 bits this would read 2147483647.
+      { "a slot count below -2^31", R"(<B><PGUI SHO="1"/><FXC><FXCHAIN A="-2147483649"/></FXC></B>)" },
+      { "-1 slots", R"(<B><PGUI/><FXC><FXCHAIN FXCHAIN_size="-1"/></FXC></B>)" },
+      { "a negative structure size", R"(<B><PGUI SHO="1"/>)" + structure_open + R"(As="-2147483649"/></SGCHAIN></SGC></B>)" },
       { "a body without PGUI", R"(<B><pgu/><FXC><FXCHAIN FXCHAIN_size="1"/></FXC></B>)" },
       { "a body without children", R"(<B PGUI="1"/>)" },
    };
@@ -278,6 +282,8 @@ TEST (Design_Loader, RefusesWhatWouldOverrunItsTables)
          allocations = counter.count ();
       }
       EXPECT_FALSE (loaded);
+      // What an installer asks gives the same answer.
+      EXPECT_FALSE (Engine_FX_Chain::check_XML_TAVO_FX (document.get ()));
       EXPECT_TRUE (Node_State (*root) == before);
       // Refused before anything is built for the count.
       EXPECT_LT (allocations, 100u);
@@ -294,6 +300,7 @@ TEST (Design_Loader, AcceptsTheLimitsThemselves)
    // to drop.
    const auto document = xml (R"(<B><PGUI SHO="1" EP511="200000"/><SGC><SGCHAIN><Structure As="4096">)"
                               R"(<SG0 B="-1"/><SG4095 B="511"/></Structure></SGCHAIN></SGC></B>)");
+   EXPECT_TRUE (Engine_FX_Chain::check_XML_TAVO_FX (document.get ()));
    Root_Ptr root = populated_root ();
    ASSERT_TRUE (root->load_XML_TAVO_FX (document.get (), root->pool));
    ASSERT_EQ (root->SG_CHAIN.size (), 2u);

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -643,6 +644,73 @@ TEST (TAVO_Engine_Block, TenMinutesOfAutomationWithoutEditorStayBounded)
       Processor_Stand_In::clock_ms += 5;
    }
    EXPECT_EQ (counter.count (), 0u);
+}
+
+// Without an editor no value label is made for a host's move: the next
+// editor's opening would withdraw it unseen. An editor gets the label of
+// every move, and so does one that is opening before any block saw it.
+TEST (TAVO_Engine_Block, HostMovesMakeValueLabelsOnlyForAnEditor)
+{
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   juce::AudioBuffer <float> b = stereo (64, 0.f);
+   const TAVO_HOST_PARAM &band = *p.host_params->front ();
+   // An editor's opening rebuilds the master control copies.
+   const auto copy = [&] () -> const SG_DATA & { return *p.root_node->MASTER_SG_CHAIN.at (size_t (band.master_index))->data; };
+   const auto label = [&]
+   {
+      const SG_DATA &c = copy ();
+      return p.root_node->find_pending (CMD_GUI_VALUE_LABEL, c.ID_RK, c.ID_LV, c.ID_FX, c.ID_SG);
+   };
+   // An editor came, took what waited and went.
+   std::vector <COMMAND_POST *> incoming;
+   std::vector <COMMAND_POST *> sending;
+   const auto clock = [] { return Processor_Stand_In::clock_ms.load (); };
+   p.run (b);
+   p.editor = true;
+   p.Editor_Create_Engine_Part ();
+   ASSERT_TRUE (p.COMMAND_Exchange_with_GUI (incoming, sending, +clock));
+   for (COMMAND_POST *r : incoming)
+      r->pending = false;
+   TAVO_Engine_Exchange::COMMAND_Prune_GUI_Incoming (incoming);
+   p.editor = false;
+   p.run (b);
+   ASSERT_EQ (label (), nullptr);
+
+   p.set_param (0, 0.6f);
+   p.run (b);
+   EXPECT_EQ (label (), nullptr);
+   EXPECT_EQ (copy ().SG_GUI_POS_CURRENT_IN, 0.6f);
+
+   p.editor = true;
+   p.set_param (0, 0.7f);
+   p.run (b);
+   ASSERT_NE (label (), nullptr);
+   ASSERT_NE (label ()->text, nullptr);
+   const std::string at_70 = label ()->text;
+
+   // The editor goes; a waiting label stays as it was. The next editor's
+   // opening withdraws it and sends the scene's labels anew, at the value
+   // of now.
+   p.editor = false;
+   p.set_param (0, 0.8f);
+   p.run (b);
+   ASSERT_NE (label (), nullptr);
+   EXPECT_EQ (std::string (label ()->text), at_70);
+   p.Editor_Create_Engine_Part ();
+   ASSERT_NE (label (), nullptr);
+   ASSERT_NE (label ()->text, nullptr);
+   const std::string at_80 = label ()->text;
+   EXPECT_NE (at_80, at_70);
+
+   // The new editor sees the next move's label at once.
+   p.editor = true;
+   p.set_param (0, 0.9f);
+   p.run (b);
+   ASSERT_NE (label (), nullptr);
+   EXPECT_NE (std::string (label ()->text), at_80);
+   COMMAND_POST_delete_list (incoming);
 }
 
 TEST (TAVO_Engine_Block, ParameterPollAppliesWhatChangedOrMustBeResent)

@@ -4,6 +4,7 @@
 #include "core/Engine_FX_Chain.h"
 #include "core/VELQ_PREFERENCES.h"
 #include "core/VELQ_Preset_File.h"
+#include "core/files/BinaryXml.h"
 #include "core/files/VELQ_PATHS.h"
 #include "modulation/SG.h"
 #include "support/TempUserFolder.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +41,29 @@ juce::String design_named (const juce::String &name)
    const auto design = velq_test::built_in_design ();
    design->getFirstChildElement ()->getChildByName ("PGUI")->setAttribute ("H", name);
    return velq_test::design_text (*design);
+}
+
+// The built-in design renamed, with one generator's label ("F") holding an
+// overlong NUL: the bytes are put into the binary form itself, which the
+// framework's own writer would never make.
+juce::String label_design ()
+{
+   const auto design = velq_test::built_in_design ();
+   design->getFirstChildElement ()->getChildByName ("PGUI")->setAttribute ("H", "UPDATED");
+   juce::XmlElement *generator = velq_test::find_design_generator (*design, "E", "META 1:Variz Vostane");
+   if (generator == nullptr)
+      return {};
+   generator->setAttribute ("F", "QQ@@QQ");
+   juce::MemoryBlock bytes;
+   _copyXmlToBinary (*design, bytes);
+   auto *b = static_cast <char *> (bytes.getData ());
+   for (size_t i = 0; i + 6 <= bytes.getSize (); ++i)
+      if (std::memcmp (b + i, "QQ@@QQ", 6) == 0)
+      {
+         b [i + 2] = char (0xC0);
+         b [i + 3] = char (0x80);
+      }
+   return juce::Base64::toBase64 (bytes.getData (), bytes.getSize ());
 }
 
 juce::String preset_header_of (const Processor_Stand_In &p)
@@ -70,16 +96,37 @@ TEST (TAVO_Engine_Lifecycle, UpdateFileWithTheGreatestNumberFrom101To199)
       { { p + "150.xml" }, "" },
       { { p + "new.txt" }, "" },
       { { p + "150b.txt", "x" + p + "170.txt" }, p + "150b.txt" },
+      // Read as atoi reads, without wrapping.
+      { { p + "0105.txt" }, p + "0105.txt" },
+      { { p + " 105.txt" }, p + " 105.txt" },
+      { { p + "+105.txt" }, p + "+105.txt" },
+      { { p + "0000000105.txt", p + "104.txt" }, p + "0000000105.txt" },
+      { { p + "-105.txt" }, "" },
+      { { p + "1050.txt", p + "120.txt" }, p + "120.txt" },
+      { { p + "4294967446.txt", p + "120.txt" }, p + "120.txt" },
+      { { p + "99999999999999999999.txt", p + "120.txt" }, p + "120.txt" },
+      // Names that are no text are never read, whatever their number.
+      { { p + "190\xFF.txt", p + "120.txt" }, p + "120.txt" },
+      { { p + "190\xC0\x80.txt", p + "120.txt" }, p + "120.txt" },
+      { { p + "190\xE0 la carte.txt", p + "120.txt" }, p + "120.txt" },
    };
    for (const Case &c : cases)
    {
       TempUserFolder user;
       const juce::File folder = juce::File (user.path ()).getChildFile ("Updates");
       ASSERT_TRUE (folder.createDirectory ());
+      // Made without framework strings: some names are no text.
       for (const std::string &name : c.names)
-         ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("x"));
+      {
+         const std::string path = folder.getFullPathName ().toStdString () + "/" + name;
+         std::FILE *f = std::fopen (path.c_str (), "wb");
+         ASSERT_NE (f, nullptr);
+         std::fputs ("x", f);
+         std::fclose (f);
+      }
       const juce::File chosen = TAVO_Engine_Lifecycle::Engine_Find_Update_File (folder);
-      EXPECT_EQ (chosen.getFileName ().toStdString (), c.chosen) << c.names.front ();
+      EXPECT_EQ (chosen.getFullPathName ().toStdString (), c.chosen.empty () ? "" : folder.getFullPathName ().toStdString () + "/" + c.chosen)
+         << c.names.front ();
    }
 }
 
@@ -89,6 +136,12 @@ TEST (TAVO_Engine_Lifecycle, AnUpdateThatIsNoDesignLeavesTheBuiltInOne)
    juce::XmlElement *body = without_pgui->getFirstChildElement ();
    body->removeChildElement (body->getChildByName ("PGUI"), true);
    const juce::XmlElement preset ("PRESET");
+   // Cut to 32 bits the count would read 2147483647: the start would loop.
+   auto negative = velq_test::built_in_design ();
+   negative->getFirstChildElement ()->getChildByName ("PGUI")->setAttribute ("H", "UPDATED");
+   juce::XmlElement *chain = negative->getFirstChildElement ()->getChildByName ("FXC")->getFirstChildElement ();
+   ASSERT_NE (chain, nullptr);
+   chain->setAttribute (chain->hasAttribute ("A") ? "A" : "FXCHAIN_size", "-2147483649");
 
    struct Case
    {
@@ -103,6 +156,8 @@ TEST (TAVO_Engine_Lifecycle, AnUpdateThatIsNoDesignLeavesTheBuiltInOne)
       { "no Base64", "not a design!", "VELQ Variz Vostane" },
       { "another document", velq_test::design_text (preset), "VELQ Variz Vostane" },
       { "a design the loader refuses", velq_test::design_text (*without_pgui), "VELQ Variz Vostane" },
+      { "a negative slot count", velq_test::design_text (*negative), "VELQ Variz Vostane" },
+      { "a label that is no text", label_design (), "VELQ Variz Vostane" },
    };
    for (const Case &c : cases)
    {
@@ -114,6 +169,13 @@ TEST (TAVO_Engine_Lifecycle, AnUpdateThatIsNoDesignLeavesTheBuiltInOne)
       EXPECT_EQ (p.parameters.size (), 21u) << c.what;
       EXPECT_EQ (p.root_node->FX_CHAIN.size (), 1u) << c.what;
    }
+
+   // A design followed by bytes that are no text.
+   TempUserFolder user;
+   const juce::File update = velq_test::write_update ("150", design_named ("UPDATED"));
+   ASSERT_TRUE (update.appendData ("\xFF", 1));
+   const Processor_Stand_In p;
+   EXPECT_EQ (preset_header_of (p), "VELQ Variz Vostane");
 }
 
 TEST (TAVO_Engine_Lifecycle, FirstStartSeedsTheInitialPresetAndLoadsIt)

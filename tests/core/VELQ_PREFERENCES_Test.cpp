@@ -1,5 +1,6 @@
 #include "core/VELQ_PREFERENCES.h"
 
+#include "support/ChildProcess.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempUserFolder.h"
 
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iterator>
 
 #include <sys/stat.h>
@@ -158,4 +160,41 @@ TEST (VELQ_PREFERENCES, AnUnreadableFileReadsOff)
    ASSERT_TRUE (_write_VELQ_Preference_file (VELQ_PREFERENCE_Waveform, true));
    ASSERT_EQ (::chmod (file.getFullPathName ().toRawUTF8 (), 0), 0);
    EXPECT_FALSE (_read_VELQ_Preference_file (VELQ_PREFERENCE_Waveform));
+}
+
+TEST (VELQ_PREFERENCES, FilesThatNeverEndOrAreHugeReadOffAtOnce)
+{
+   velq_test::TempUserFolder user;
+   const juce::File folder = preferences_folder (user);
+   ASSERT_TRUE (folder.createDirectory ());
+   const juce::File file = folder.getChildFile ("Waveform.txt");   // on by default
+   struct Case
+   {
+      const char *what;
+      std::function <void ()> make;
+      bool expected;
+   };
+   const Case cases [] =
+   {
+      { "a pipe", [&] { ASSERT_EQ (::mkfifo (file.getFullPathName ().toRawUTF8 (), 0600), 0); }, false },
+      { "a link to an endless device", [&] { ASSERT_EQ (::symlink ("/dev/zero", file.getFullPathName ().toRawUTF8 ()), 0); }, false },
+      { "200 MB beginning with ON", [&] {
+           ASSERT_TRUE (put (file, "ON"));
+           ASSERT_EQ (::truncate (file.getFullPathName ().toRawUTF8 (), 200 * 1024 * 1024), 0);
+        }, false },
+      { "a link to itself", [&] { ASSERT_EQ (::symlink (file.getFullPathName ().toRawUTF8 (), file.getFullPathName ().toRawUTF8 ()), 0); }, false },
+      { "ON", [&] { ASSERT_TRUE (put (file, "ON")); }, true },
+      { "none", [] {}, true },
+   };
+   for (const Case &c : cases)
+   {
+      ::unlink (file.getFullPathName ().toRawUTF8 ());
+      c.make ();
+      // A hang or a read of the whole file ends the child, not the test.
+      const velq_test::Child_Result result = velq_test::run_in_child ([&] {
+         ::_exit (_read_VELQ_Preference_file (VELQ_PREFERENCE_Waveform) == c.expected ? 0 : 1);
+      }, 20, 64);
+      EXPECT_EQ (result, velq_test::Child_Result::returned) << c.what;
+   }
+   ::unlink (file.getFullPathName ().toRawUTF8 ());
 }

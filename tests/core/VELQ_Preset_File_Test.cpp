@@ -140,3 +140,34 @@ TEST (VELQ_Preset_File, ATextBeyondItsLimitIsNotRead)
    EXPECT_EQ (_read_VELQ_Preset_File (file.getFullPathName (), HEADER, read), CMD_GUI_PRESET_ARCHIVE);
    EXPECT_EQ (read, nullptr);
 }
+
+TEST (VELQ_Preset_File, MutatedArchivesReadAsACodeOrADocument)
+{
+   velq_test::TempUserFolder user;
+   const juce::File file = juce::File (juce::String (user.path ())).getChildFile ("Seed.txt");
+   ASSERT_TRUE (_write_VELQ_Preset_File (*sample_preset (), HEADER, file.getFullPathName ()));
+   const juce::String text = file.loadFileAsString ();
+   const juce::String name = text.fromLastOccurrenceOf (":END", false, false);
+   juce::MemoryOutputStream seed;
+   ASSERT_TRUE (juce::Base64::convertFromBase64 (seed, text.fromFirstOccurrenceOf (":", false, false)
+                                                         .upToLastOccurrenceOf (":END", false, false)));
+   juce::Random random (77);
+   for (int round = 0; round < 300; ++round)
+   {
+      juce::MemoryBlock zip (seed.getData (), seed.getDataSize ());
+      auto *b = static_cast <unsigned char *> (zip.getData ());
+      const int changes = 1 + random.nextInt (6);
+      for (int k = 0; k < changes; ++k)
+         b [random.nextInt (int (zip.getSize ()))] = juce::uint8 (random.nextInt (256));
+      if (random.nextInt (8) == 0)
+         zip.setSize (size_t (1 + random.nextInt (int (zip.getSize ()))));
+      const juce::String damaged = HEADER + ":" + juce::Base64::toBase64 (zip.getData (), zip.getSize ()) + ":END" + name;
+      ASSERT_TRUE (file.replaceWithText (damaged));
+      std::unique_ptr <juce::XmlElement> document;
+      const int code = _read_VELQ_Preset_File (file.getFullPathName (), HEADER, document);
+      // Either a clear refusal without a document, or a read that gave one
+      // (the document itself may still be damaged).
+      EXPECT_TRUE (code == 0 || document == nullptr) << "round " << round;
+      EXPECT_EQ (file.loadFileAsString (), damaged) << "round " << round;
+   }
+}

@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <vector>
+
 
 TEST (Noise_Band_Shape, a_silent_window_gives_two_straight_segments_at_half_height)
 {
@@ -97,4 +104,83 @@ TEST (Noise_Band_Shape, the_flat_shape_is_one_segment_at_half_height)
    EXPECT_EQ (s.Y1, 0.5f);
    EXPECT_EQ (s.X2, 1.0f);
    EXPECT_EQ (s.Y2, 0.5f);
+}
+
+namespace
+{
+
+// The points the shape keeps, by the rule as written: the slope angles of
+// neighbouring pieces (atan of rise over run), a point going where the
+// angle changes by less than 3.38 without changing sign; the ends and the
+// middle always stay.
+std::vector <float> kept_by_angles (const float window [64])
+{
+   constexpr int last = 63;
+   float x [64];
+   float y [64];
+   for (int i = 0; i < 64; ++i)
+   {
+      x [i] = (i < last) ? float (i) * 0.015873017f : 1.0f;
+      y [i] = std::fmin (2.0f * window [i] + 0.5f, 1.0f);
+      if (y [i] < 0.0f)
+         y [i] = 0.0f;
+   }
+   float slope [64];
+   for (int i = 0; i < last; ++i)
+      slope [i] = std::atan ((y [i + 1] - y [i]) / (x [i + 1] - x [i]));
+   slope [last] = -20.0f;
+   bool kept [64];
+   std::fill (std::begin (kept), std::end (kept), true);
+   for (int i = 0; i < last; ++i)
+   {
+      if (i != 32 && std::fabs (slope [i + 1] - slope [i]) < 3.38f && slope [i] * slope [i + 1] >= 0.0f)
+         kept [i + 1] = false;
+   }
+   kept [0] = kept [33] = kept [last] = true;
+   std::vector <float> ends;
+   for (int i = 1; i < 64; ++i)
+   {
+      if (kept [i])
+         ends.push_back (x [i]);
+   }
+   return ends;
+}
+
+} // namespace
+
+// Windows of every kind a band can give, and some it cannot: plateaus,
+// levels clipped at both ends, steps of the smallest size, tiny and huge
+// values, values that are not numbers. The shape ends its segments exactly
+// at the points that the rule on slope angles keeps.
+TEST (Noise_Band_Shape, keeps_the_points_that_the_slope_angles_keep)
+{
+   std::mt19937 random (5);
+   std::uniform_real_distribution <float> any (-1.f, 1.f);
+   const float specials [] = { 0.f, -0.f, -0.25f, 0.25f, std::nextafter (-0.25f, 0.f), std::nextafter (0.25f, 0.f), 1e-30f,
+                               -1e-30f, 1e-8f, 3.f, -3.f, std::numeric_limits <float>::infinity (),
+                               -std::numeric_limits <float>::infinity (), std::numeric_limits <float>::quiet_NaN () };
+   TAVO_SHAPE_Store_Buffer buffer (Noise_Band_Shape::WINDOW - 1);
+   for (int round = 0; round < 2000; ++round)
+   {
+      float window [64];
+      const int kind = round % 5;
+      for (int i = 0; i < 64; ++i)
+      {
+         if (kind == 0)
+            window [i] = any (random);
+         else if (kind == 1)
+            window [i] = -0.25f + 1e-6f * any (random);
+         else if (kind == 2)
+            window [i] = (i > 0 && random () % 3 == 0) ? window [i - 1] : 0.25f * any (random);
+         else if (kind == 3)
+            window [i] = specials [random () % (sizeof (specials) / sizeof (specials [0]))];
+         else
+            window [i] = 0.25f + 1e-7f * float (int (random () % 5) - 2);
+      }
+      Noise_Band_Shape::build_Waveform (window, buffer);
+      std::vector <float> ends;
+      for (const TAVO_SHAPE_SEGMENT_Store *s : buffer.shape.segments)
+         ends.push_back (s->X2);
+      ASSERT_EQ (ends, kept_by_angles (window)) << "round " << round;
+   }
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using velq_test::ModulationTestChain;
@@ -99,6 +100,44 @@ TEST (SG_Processor_FLW, FullUpTakesEightSeconds)
    EXPECT_LT (t.node ()->value_follow, 1.f);
    t.chain.run_slices (137);
    EXPECT_EQ (t.node ()->value_follow, 1.f);
+}
+
+// Without inertia every sample steps toward the target by the rise or fall
+// step, 1 / (rate x 8 v^4) for a control at v, and stops on it; a slice
+// ends on its 64th sample. Each slice ends where the rule puts it, also
+// where a slice reaches the target early or a target moves by a hair.
+TEST (SG_Processor_FLW, WithoutInertiaEverySampleStepsAsTheRuleSays)
+{
+   OneGenerator t (SG_MODE_FLW);
+   const float rise = 0.3f;
+   const float fall = 0.25f;
+   set_control (t.g, SGC_UP, rise);
+   set_control (t.g, SGC_DOWN, fall);
+   t.chain.rebuild ();
+   t.chain.run_slice ();
+   const auto step = [] (float v)
+   {
+      const float v2 = v * v;
+      return std::min (1.f, float (1.0 / (44100.0 * double (8.f * (v2 * v2)))));
+   };
+   const float up = step (rise);
+   const float down = step (fall);
+
+   float c = t.node ()->value_follow;
+   ASSERT_EQ (c, 0.f);
+   const float targets [] = { 0.1f, 0.1000001f, 0.f, 0.35f, 0.35f, 0.2f };
+   for (const float y : targets)
+   {
+      t.g->data->SG_GUI_POS_CURRENT_IN = y;
+      for (int s = 0; s < 8; ++s)
+      {
+         t.chain.run_slice ();
+         for (int k = 0; k < 64; ++k)
+            c = (y > c) ? std::min (c + up, y) : (y < c) ? std::max (c - down, y) : c;
+         ASSERT_EQ (t.node ()->value_follow, c) << "target " << y << " slice " << s;
+      }
+   }
+   EXPECT_EQ (c, 0.2f);
 }
 
 TEST (SG_Processor_FLW, InertiaSettlesOnTheTarget)

@@ -1,7 +1,80 @@
 #include "support/ZipBuilders.h"
 
+#include <zlib.h>
+
 namespace velq_test
 {
+
+namespace
+{
+
+void put16 (juce::MemoryOutputStream &out, int v)
+{
+   out.writeShort (short (v));
+}
+
+} // namespace
+
+juce::MemoryBlock make_zip_raw (const std::vector <Raw_Entry> &entries)
+{
+   juce::MemoryBlock zip;
+   juce::MemoryOutputStream out (zip, false);
+   std::vector <juce::uint32> offsets;
+   std::vector <juce::uint32> crcs;
+   for (const Raw_Entry &e : entries)
+   {
+      const juce::uint32 crc = juce::uint32 (::crc32 (0, reinterpret_cast <const Bytef *> (e.bytes.data ()), uInt (e.bytes.size ())));
+      offsets.push_back (juce::uint32 (out.getPosition ()));
+      crcs.push_back (crc);
+      out.writeInt (0x04034b50);
+      put16 (out, 20);
+      put16 (out, 0x0800);   // names are UTF-8
+      put16 (out, 0);        // stored
+      put16 (out, 0);
+      put16 (out, 0x5821);
+      out.writeInt (int (crc));
+      out.writeInt (int (e.bytes.size ()));
+      out.writeInt (int (e.bytes.size ()));
+      put16 (out, int (e.name.size ()));
+      put16 (out, 0);
+      out.write (e.name.data (), e.name.size ());
+      out.write (e.bytes.data (), e.bytes.size ());
+   }
+   const juce::uint32 directory = juce::uint32 (out.getPosition ());
+   for (size_t i = 0; i < entries.size (); ++i)
+   {
+      const Raw_Entry &e = entries [i];
+      out.writeInt (0x02014b50);
+      put16 (out, (3 << 8) | 20);
+      put16 (out, 20);
+      put16 (out, 0x0800);
+      put16 (out, 0);
+      put16 (out, 0);
+      put16 (out, 0x5821);
+      out.writeInt (int (crcs [i]));
+      out.writeInt (int (e.bytes.size ()));
+      out.writeInt (int (e.bytes.size ()));
+      put16 (out, int (e.name.size ()));
+      put16 (out, 0);
+      put16 (out, 0);
+      put16 (out, 0);
+      put16 (out, 0);
+      out.writeInt (int (0100644u << 16));
+      out.writeInt (int (offsets [i]));
+      out.write (e.name.data (), e.name.size ());
+   }
+   const juce::uint32 end = juce::uint32 (out.getPosition ());
+   out.writeInt (0x06054b50);
+   put16 (out, 0);
+   put16 (out, 0);
+   put16 (out, int (entries.size ()));
+   put16 (out, int (entries.size ()));
+   out.writeInt (int (end - directory));
+   out.writeInt (int (directory));
+   put16 (out, 0);
+   out.flush ();
+   return zip;
+}
 
 juce::MemoryBlock make_zip (const std::vector <Entry> &entries)
 {

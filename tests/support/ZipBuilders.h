@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
 #include <vector>
 
 namespace velq_test
@@ -15,6 +16,17 @@ struct Entry
 };
 
 juce::MemoryBlock make_zip (const std::vector <Entry> &entries);
+
+// An entry whose name is any bytes at all, stored uncompressed.
+struct Raw_Entry
+{
+   std::string name;
+   std::string bytes;
+};
+
+// An archive of stored entries with their names exactly as given (the
+// framework's writer would make valid text of them).
+juce::MemoryBlock make_zip_raw (const std::vector <Raw_Entry> &entries);
 
 // The central directory record of the archive's last entry.
 unsigned char *central_record (juce::MemoryBlock &zip);

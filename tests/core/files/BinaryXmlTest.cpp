@@ -195,3 +195,35 @@ TEST (BinaryXml, DocumentsBeyondThePlainFormAreRefused)
       ++depth;
    EXPECT_EQ (depth, 64);
 }
+
+TEST (BinaryXml, TextThatIsNotStrictUtf8GivesNoDocument)
+{
+   // Forms the framework's own check lets through, and its strings then
+   // overrun: each in an attribute value, where labels and names live.
+   struct Case
+   {
+      const char *what;
+      std::string value;
+      bool read;
+   };
+   const Case cases [] =
+   {
+      { "plain", "Warm", true },
+      { "accents and symbols", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb9", true },
+      { "overlong NUL", "A\xc0\x80" "B", false },
+      { "overlong three-byte", "\xe0\x80\xaf", false },
+      { "lead then ascii", "\xe0" "A", false },
+      { "four-byte lead then ascii", "\xf0" "A", false },
+      { "latin-1", "\xe0 la carte", false },
+      { "broken sequence", "\xff", false },
+      { "surrogate", "\xed\xa0\x80", false },
+      { "above U+10FFFF", "\xf4\x90\x80\x80", false },
+   };
+   for (const Case &c : cases)
+   {
+      const auto doc = read_text ("<r F=\"" + c.value + "\"/>");
+      EXPECT_EQ (doc != nullptr, c.read) << c.what;
+      if (doc != nullptr)
+         EXPECT_EQ (std::string (doc->getStringAttribute ("F").toRawUTF8 ()), c.value) << c.what;
+   }
+}

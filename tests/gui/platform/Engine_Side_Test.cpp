@@ -41,3 +41,22 @@ TEST (Processor_Engine_Side, IsTheProcessorAndItsEngine)
    EXPECT_EQ (&side.engine (), &processor.engine);
    EXPECT_EQ (&side.processor (), &processor);
 }
+
+// The plug-in's block learns whether an editor exists from this count, with
+// no lock: each editor's side counts it for exactly the editor's lifetime.
+TEST (Processor_Engine_Side, CountsItsEditorOnTheEngineForItsLifetime)
+{
+   velq_test::TempUserFolder user_folder;
+   velq_test::Stand_In_Processor processor;
+   EXPECT_EQ (processor.engine.editors_open.load (), 0);
+   {
+      Processor_Engine_Side first (processor, processor.engine);
+      EXPECT_EQ (processor.engine.editors_open.load (), 1);
+      {
+         Processor_Engine_Side second (processor, processor.engine);
+         EXPECT_EQ (processor.engine.editors_open.load (), 2);
+      }
+      EXPECT_EQ (processor.engine.editors_open.load (), 1);
+   }
+   EXPECT_EQ (processor.engine.editors_open.load (), 0);
+}

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -159,6 +160,45 @@ TEST_F (List_Fixture, TheStarTagsItemAndStoredName)
    bar.toggle_favourite ();
    EXPECT_EQ (items () [bar.browser->current_selection], item);
    EXPECT_EQ (presets.getChildFile ("Live (take 2).txt").loadFileAsString (), before);
+}
+
+TEST_F (List_Fixture, TheStarWorksOnThePacksItemNotItsFolder)
+{
+   preset ("Pads (New)/Warm.txt", "Warm");
+   preset ("Pads (New)/Soft.txt", "Soft(B10)");
+   refresh ("Pads (New)/Warm");
+   ASSERT_EQ (items () [bar.browser->current_selection], "Pads (New)/Warm");
+   bar.toggle_favourite ();
+   EXPECT_EQ (items () [bar.browser->current_selection], "Pads (New)/Warm(A01)");
+   EXPECT_EQ (presets.getChildFile ("Pads (New)/Warm.txt").loadFileAsString (), HEADER + BODY + ":END" + "Warm(A01)");
+
+   refresh ("Pads (New)/Soft");
+   bar.favourite = false;
+   bar.toggle_favourite ();
+   EXPECT_EQ (items () [bar.browser->current_selection], "Pads (New)/Soft(B11)");
+   EXPECT_EQ (presets.getChildFile ("Pads (New)/Soft.txt").loadFileAsString (), HEADER + BODY + ":END" + "Soft(B11)");
+}
+
+TEST_F (List_Fixture, NamesThatAreNoTextAreNotListed)
+{
+   preset ("Bass.txt", "Bass");
+   preset ("Pads/Warm.txt", "Warm");
+   // Made without framework strings; each holds a well-formed preset.
+   const std::string text = (HEADER + BODY + ":END" + "x").toStdString ();
+   const std::string root = presets.getFullPathName ().toStdString () + "/";
+   for (const std::string &name : { std::string ("\xE0 la carte.txt"), std::string ("a\xC0\x80.txt"), std::string ("\xFF.txt"),
+                                    std::string ("Pads/\xE0\x41.txt"), std::string ("\xF0\x41/x.txt") })
+   {
+      const size_t slash = name.find ('/');
+      if (slash != std::string::npos)
+         ::mkdir ((root + name.substr (0, slash)).c_str (), 0700);
+      std::FILE *f = std::fopen ((root + name).c_str (), "wb");
+      ASSERT_NE (f, nullptr) << name;
+      std::fputs (text.c_str (), f);
+      std::fclose (f);
+   }
+   refresh ();
+   EXPECT_EQ (items (), juce::StringArray ({ "Bass", "Pads/Warm" }));
 }
 
 TEST_F (List_Fixture, AFailedStarChangesNothing)

@@ -3,7 +3,9 @@
 #include "core/VELQ_Preset_File.h"
 #include "core/files/VELQ_PATHS.h"
 #include "gui/presets/TAVO_SG_SELECTOR.h"
+#include "support/ChildProcess.h"
 #include "support/FolderSnapshot.h"
+#include "support/TempHome.h"
 #include "support/TempUserFolder.h"
 #include "support/ZipBuilders.h"
 #include "support/gui/Fake_Platform.h"
@@ -176,4 +178,205 @@ TEST_F (Import_Fixture, ALinkInThePackRefusesTheArchive)
    ASSERT_EQ (calls ().size (), 1u);
    EXPECT_EQ (calls () [0].title, "Something when wrong when extracting.");
    EXPECT_EQ (outside.getChildFile ("Snare.txt").loadFileAsString (), "mine");
+}
+
+namespace
+{
+
+std::string raw (std::initializer_list <int> list)
+{
+   std::string s;
+   for (int b : list)
+      s += char (b);
+   return s;
+}
+
+std::string preset_text (const std::string &name)
+{
+   return "VELQ Variz Vostane_PRESET:QUJD:END" + name;
+}
+
+// Every entry of the snapshot whose path has the bytes.
+bool any_path_contains (const std::map <std::string, std::string> &snap, const std::string &bytes)
+{
+   for (const auto &entry : snap)
+      if (entry.first.find (bytes) != std::string::npos)
+         return true;
+   return false;
+}
+
+} // namespace
+
+TEST_F (Import_Fixture, NamesFromOutsideNeverLeaveThePackOrReachTheFramework)
+{
+   velq_test::TempHome world;
+   ASSERT_TRUE (juce::File (juce::String (world.home ())).getChildFile ("Documents").createDirectory ());
+   ASSERT_TRUE (juce::File (juce::String (world.home ())).getChildFile ("Documents/todo.txt").replaceWithText ("mine"));
+   ASSERT_TRUE (presets.getChildFile ("Keep.txt").replaceWithText ("kept"));
+   const std::string loop = "~/" + std::string (30, '\xFF') + "///" + std::string (30, '\xFF') + "//x.txt";
+   struct Case
+   {
+      const char *what;
+      std::string name;
+   };
+   const Case cases [] =
+   {
+      { "home", "~/x.txt" },
+      { "home document", "~/Documents/todo.txt" },
+      { "home with backslashes", "~\\Documents\\todo.txt" },
+      { "another user's home", "~root/x.txt" },
+      { "loop in the framework", loop },
+      { "overlong NUL", "a" + raw ({ 0xC0, 0x80 }) + ".txt" },
+      { "lead then ascii", raw ({ 0xE0, 0x41 }) + ".txt" },
+      { "four-byte lead then ascii", raw ({ 0xF0, 0x41 }) + ".txt" },
+      { "latin-1 name", raw ({ 0xE0 }) + " la carte.txt" },
+      { "broken sequence", raw ({ 0xFF }) + ".txt" },
+      { "surrogate", raw ({ 0xED, 0xA0, 0x80 }) + ".txt" },
+      { "control character", "a\x01.txt" },
+      { "parent", "../x.txt" },
+      { "absolute", "/tmp/velq-x.txt" },
+      { "drive", "C:\\x.txt" },
+      { "300-character name", std::string (300, 'a') + ".txt" },
+   };
+   for (const Case &c : cases)
+   {
+      calls ().clear ();
+      // A good preset first: a refusal must not leave it behind either.
+      const juce::File archive = drop ("VELQ Variz Vostane_PACK_Hostile.zip",
+                                       velq_test::make_zip_raw ({ { "Good.txt", preset_text ("Good") },
+                                                                  { c.name, preset_text ("x") } }));
+      const auto before = world.snapshot (user.path ());
+      // First in a child: a name that made the framework loop, or an
+      // extraction without end, stalls only the child.
+      const auto bounded = velq_test::run_in_child ([&] { bar.import_PRESET_Pack (archive.getFullPathName ()); }, 60, 512);
+      ASSERT_EQ (bounded, velq_test::Child_Result::returned) << c.what;
+      bar.import_PRESET_Pack (archive.getFullPathName ());
+      ASSERT_EQ (calls ().size (), 1u) << c.what;
+      EXPECT_EQ (calls () [0].title, "Something when wrong when extracting.") << c.what;
+      const auto after = world.snapshot (user.path ());
+      EXPECT_EQ (after, before) << c.what;
+      archive.deleteFile ();
+   }
+   EXPECT_EQ (juce::File (juce::String (world.home ())).getChildFile ("Documents/todo.txt").loadFileAsString (), "mine");
+}
+
+TEST_F (Import_Fixture, APackNamedFromAnotherHomeIsNoPack)
+{
+   velq_test::TempHome world;
+   const juce::MemoryBlock zip = velq_test::make_zip ({ { "A.txt", preset_bytes ("A") } });
+   for (const char *name : { "VELQ Variz Vostane_PACK_~root.zip", "VELQ Variz Vostane_PACK_~.zip" })
+   {
+      calls ().clear ();
+      const juce::File archive = drop (name, zip);
+      const auto before = world.snapshot (user.path ());
+      bar.import_PRESET_Pack (archive.getFullPathName ());
+      ASSERT_EQ (calls ().size (), 1u) << name;
+      EXPECT_EQ (calls () [0].title, "Not a Preset PACK") << name;
+      EXPECT_EQ (world.snapshot (user.path ()), before) << name;
+      archive.deleteFile ();
+   }
+}
+
+TEST_F (Import_Fixture, APackGoesInWholeOrNotAtAll)
+{
+   velq_test::TempHome world;
+   // An existing pack that a refused archive must leave byte for byte.
+   ASSERT_TRUE (presets.getChildFile ("Drums/Old.txt").create ());
+   ASSERT_TRUE (presets.getChildFile ("Drums/Old.txt").replaceWithText (preset_text ("Old")));
+   ASSERT_TRUE (presets.getChildFile ("Drums/Kick.txt").replaceWithText (preset_text ("Kick")));
+   ASSERT_TRUE (presets.getChildFile ("Drums/Busy.txt").createDirectory ());
+   struct Case
+   {
+      const char *what;
+      std::vector <velq_test::Raw_Entry> entries;
+   };
+   const Case cases [] =
+   {
+      { "file where a folder is", { { "Kick.txt", preset_text ("New Kick") }, { "Old.txt/x.txt", preset_text ("x") } } },
+      { "folder where a file would go", { { "Kick.txt", preset_text ("New Kick") }, { "Busy.txt", preset_text ("x") } } },
+      { "one name twice", { { "Old.txt", preset_text ("A") }, { "Old.txt", preset_text ("B") } } },
+      { "one name twice through a backslash", { { "In/Old.txt", preset_text ("A") }, { "In\\Old.txt", preset_text ("B") } } },
+      { "too long after good entries", { { "Kick.txt", preset_text ("New Kick") }, { "Old.txt", preset_text ("New Old") },
+                                         { std::string (256, 'b') + ".txt", preset_text ("x") } } },
+   };
+   for (const Case &c : cases)
+   {
+      calls ().clear ();
+      const juce::File archive = drop ("VELQ Variz Vostane_PACK_Drums.zip", velq_test::make_zip_raw (c.entries));
+      const auto before = world.snapshot (user.path ());
+      bar.import_PRESET_Pack (archive.getFullPathName ());
+      ASSERT_EQ (calls ().size (), 1u) << c.what;
+      EXPECT_EQ (calls () [0].title, "Something when wrong when extracting.") << c.what;
+      EXPECT_EQ (world.snapshot (user.path ()), before) << c.what;
+      archive.deleteFile ();
+   }
+
+   // Empty entries are presets too: the count is what went in.
+   calls ().clear ();
+   bar.import_PRESET_Pack (drop ("VELQ Variz Vostane_PACK_Drums.zip",
+                                 velq_test::make_zip_raw ({ { "empty.txt", "" }, { "Old.txt", preset_text ("New Old") },
+                                                            { "Sub/Deep.txt", preset_text ("Deep") } }))
+                              .getFullPathName ());
+   ASSERT_EQ (calls ().size (), 1u);
+   EXPECT_EQ (calls () [0].text, "3 presets added to VELQ Variz Vostane.");
+   EXPECT_TRUE (presets.getChildFile ("Drums/empty.txt").existsAsFile ());
+   EXPECT_EQ (presets.getChildFile ("Drums/empty.txt").getSize (), 0);
+   EXPECT_EQ (presets.getChildFile ("Drums/Old.txt").loadFileAsString (), juce::String (preset_text ("New Old")));
+   EXPECT_EQ (presets.getChildFile ("Drums/Sub/Deep.txt").loadFileAsString (), juce::String (preset_text ("Deep")));
+   EXPECT_EQ (presets.getChildFile ("Drums/Kick.txt").loadFileAsString (), juce::String (preset_text ("Kick")));
+}
+
+TEST_F (Import_Fixture, MutatedPacksInstallWholeOrChangeNothing)
+{
+   velq_test::TempHome world;
+   ASSERT_TRUE (presets.getChildFile ("Drums/Old.txt").create ());
+   ASSERT_TRUE (presets.getChildFile ("Drums/Old.txt").replaceWithText (preset_text ("Old")));
+   std::vector <velq_test::Entry> entries;
+   for (int i = 0; i < 4; ++i)
+      entries.push_back ({ "Kick " + juce::String (i) + ".txt", preset_bytes ("Kick " + juce::String (i)) });
+   entries.push_back ({ "Sub/Old.txt", preset_bytes ("Sub") });
+   entries.push_back ({ "Old.txt", preset_bytes ("New Old") });
+   const juce::MemoryBlock seed = velq_test::make_zip (entries);
+   juce::Random random (77);
+   for (int round = 0; round < 150; ++round)
+   {
+      juce::MemoryBlock zip (seed);
+      auto *b = static_cast <unsigned char *> (zip.getData ());
+      const int changes = 1 + random.nextInt (6);
+      for (int k = 0; k < changes; ++k)
+         b [random.nextInt (int (zip.getSize ()))] = juce::uint8 (random.nextInt (256));
+      if (random.nextInt (8) == 0)
+         zip.setSize (size_t (random.nextInt (int (zip.getSize ()))));
+      calls ().clear ();
+      const juce::File archive = drop ("VELQ Variz Vostane_PACK_Drums.zip", zip);
+      presets.getChildFile ("Drums").deleteRecursively ();
+      ASSERT_TRUE (presets.getChildFile ("Drums/Old.txt").create ());
+      ASSERT_TRUE (presets.getChildFile ("Drums/Old.txt").replaceWithText (preset_text ("Old")));
+      const auto before = world.snapshot (user.path ());
+      bar.import_PRESET_Pack (archive.getFullPathName ());
+      ASSERT_EQ (calls ().size (), 1u) << "round " << round;
+      auto after = world.snapshot (user.path ());
+      if (calls () [0].title == "Drums PACK added !")
+      {
+         // Only the pack changed, and by as many presets as the message says.
+         int changed = 0;
+         for (const auto &entry : after)
+            if (entry.first.find ("/Presets/Drums/") != std::string::npos && entry.second != "dir"
+                && before.count (entry.first) == 0)
+               ++changed;
+         for (auto it = after.begin (); it != after.end ();)
+            it = (it->first.find ("/Presets/Drums") != std::string::npos) ? after.erase (it) : std::next (it);
+         auto kept = before;
+         for (auto it = kept.begin (); it != kept.end ();)
+            it = (it->first.find ("/Presets/Drums") != std::string::npos) ? kept.erase (it) : std::next (it);
+         EXPECT_EQ (after, kept) << "round " << round;
+         EXPECT_LE (changed, 6) << "round " << round;
+      }
+      else
+      {
+         EXPECT_EQ (calls () [0].title, "Something when wrong when extracting.") << "round " << round;
+         EXPECT_EQ (after, before) << "round " << round;
+      }
+      archive.deleteFile ();
+   }
 }

@@ -167,3 +167,33 @@ TEST_F (Browser_Fixture, LongListsWidenTheStride)
    selector.preset_menu_chosen (1000);
    EXPECT_EQ (selector.current_selection, 999);
 }
+
+TEST_F (Browser_Fixture, ThousandsOfPacksKeepEveryMenuIdInRange)
+{
+   // 100,000 presets in 2,200 packs: (10 + p) x 1,000,000 would pass the
+   // largest id a menu can hold.
+   for (int i = 0; i < 100000; ++i)
+      selector.add_selection ("P" + juce::String (i), "");
+   for (int p = 0; p < 2200; ++p)
+      pack ("Pack " + juce::String (p).paddedLeft ('0', 4), { "A", "B" });
+   const int stride = selector.code_stride ();
+   EXPECT_EQ (stride, 100000);
+   const Preset_Browser_Menu menu = selector.build_preset_menu ();
+   ASSERT_EQ (menu.submenus.size (), 2201u);
+   EXPECT_EQ (menu.submenus [0].entries.size (), 100000u);
+   EXPECT_EQ (menu.submenus [0].entries.back ().id, 100000);
+   // The last pack's last entry: (10 + 2199) x 100,000 + 1 + 1.
+   EXPECT_EQ (menu.submenus.back ().entries.back ().id, 220900002);
+   int previous = 0;
+   for (const auto &sub : menu.submenus)
+      for (const auto &e : sub.entries)
+      {
+         ASSERT_GT (e.id, previous);
+         previous = e.id;
+      }
+   // Choosing the last pack's second name and stepping back finds it.
+   selector.preset_menu_chosen (220900002);
+   EXPECT_EQ (selector.selection_code, 220900001);
+   selector.handleCommandMessage (GUI_CMD_PRESET_PREVIOUS);
+   EXPECT_EQ (selector.selection_code, 220900000);
+}

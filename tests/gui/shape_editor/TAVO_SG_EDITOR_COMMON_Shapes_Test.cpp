@@ -309,6 +309,52 @@ TEST_F (Shapes_Panel, PasteSqueezesTheClipboardIntoTheRange)
    }
 }
 
+TEST_F (Shapes_Panel, PasteThatAShapeFileCouldNotHoldIsRefused)
+{
+   const auto zigzag = [] (int segments) {
+      std::unique_ptr <TAVO_SHAPE> shape (new TAVO_SHAPE);
+      const auto y = [] (int i) { return (i % 2 == 0) ? 0.2f : 0.8f; };
+      for (int i = 0; i < segments; ++i)
+         shape->segments.push_back (new TAVO_SHAPE_SEGMENT (float (i) / float (segments), y (i), 0.5f, 0.5f,
+                                                            float (i + 1) / float (segments), y (i + 1)));
+      return shape;
+   };
+   struct Case
+   {
+      int clipboard;
+      int curve;
+      bool pasted;
+   };
+   // A block of a quarter: the curve keeps three quarters of its segments.
+   const Case cases [] = { { 3000, 2000, false }, { 4000, 4000, false }, { 1000, 2000, true } };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (std::to_string (c.clipboard) + " into " + std::to_string (c.curve));
+      write_clipboard (store_of (*zigzag (c.clipboard)));
+      edit (zigzag (c.curve));
+      set_block (true, 0.25f, 0.5f);
+      view ().engine_update = 0;
+      fake.dialogs.calls.clear ();
+      panel->shape_paste ();
+      const TAVO_SHAPE &edited = *view ().edited_shape;
+      if (c.pasted)
+      {
+         EXPECT_TRUE (fake.dialogs.calls.empty ());
+         EXPECT_GT (edited.segments.size (), size_t (c.curve));
+         EXPECT_LE (edited.segments.size (), size_t (SG::MAX_SHAPE_SEGMENTS));
+         continue;
+      }
+      // The curve stays as it was, and the user is told why.
+      ASSERT_EQ (fake.dialogs.calls.size (), 1u);
+      EXPECT_EQ (fake.dialogs.calls [0].title, "Paste");
+      EXPECT_EQ (view ().engine_update, 0);
+      ASSERT_EQ (edited.segments.size (), size_t (c.curve));
+      auto original = zigzag (c.curve);
+      for (int k = 0; k <= 400; ++k)
+         EXPECT_NEAR (value_at (*view ().edited_shape, float (k) / 400.f), value_at (*original, float (k) / 400.f), 1e-6f);
+   }
+}
+
 TEST_F (Shapes_Panel, PasteWithoutAUsableClipboardDoesNothing)
 {
    const char *damaged [] = { nullptr, "not a shape file" };

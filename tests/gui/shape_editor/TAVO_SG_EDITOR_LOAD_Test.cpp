@@ -295,6 +295,30 @@ TEST_F (Shape_Browser, OnlyRegularFilesAreListed)
       EXPECT_EQ (t->morphSet->SG_LFO_SHAPE [0]->segments.size (), 2u);
 }
 
+TEST_F (Shape_Browser, NamesThatAreNoTextAreNotListed)
+{
+   const juce::String folder = lfo_folder ();
+   write_shape (folder, "real_0", 2);
+   const juce::MemoryBlock bytes = [&] {
+      juce::MemoryBlock b;
+      juce::File (folder + "real_0.xml").loadFileAsData (b);
+      return b;
+   } ();
+   // Copies of a good shape file under names made without framework strings.
+   for (const std::string &name : { std::string ("\xe0 la carte_0.xml"), std::string ("a\xc0\x80_0.xml"), std::string ("\xff_0.xml"),
+                                    std::string ("\xe0\x41_0.xml") })
+   {
+      std::FILE *f = std::fopen ((folder.toStdString () + name).c_str (), "wb");
+      ASSERT_NE (f, nullptr);
+      std::fwrite (bytes.getData (), 1, bytes.getSize (), f);
+      std::fclose (f);
+   }
+   browser->Load_All_Shapes ();
+   EXPECT_EQ (browser->fileCount, 1);
+   ASSERT_EQ (browser->fileThumbnails.size (), 1u);
+   EXPECT_EQ (browser->fileThumbnails [0]->fileName, "real_0");
+}
+
 TEST_F (Shape_Browser, PagesThroughTheSets)
 {
    const juce::String folder = lfo_folder ();

@@ -23,6 +23,7 @@
 #include "modulation/SG.h"
 #include "modulation/TAVO_SHAPE.h"
 #include "modulation/TAVO_SHAPE_Store.h"
+#include "support/ChildProcess.h"
 #include "support/TempUserFolder.h"
 #include "support/gui/Fake_Platform.h"
 #include "support/gui/Stand_In_Engine_Side.h"
@@ -32,9 +33,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -186,6 +191,40 @@ TEST_F (Editor_Fixture, TheWindowIsNeverWiderThanTheNarrowestDisplay)
       close_editor (editor);
    }
    height_file.deleteRecursively ();
+}
+
+TEST_F (Editor_Fixture, ASavedHeightThatNeverEndsIsNoHeight)
+{
+   const juce::File height_file = preferences_file ("last_resized_H.txt");
+   const std::string path = height_file.getFullPathName ().toStdString ();
+   struct Case
+   {
+      const char *what;
+      std::function <void ()> make;
+      int expected;
+   };
+   const Case cases [] =
+   {
+      { "a pipe", [&] { ASSERT_EQ (::mkfifo (path.c_str (), 0600), 0); }, 0 },
+      { "a link to an endless device", [&] { ASSERT_EQ (::symlink ("/dev/zero", path.c_str ()), 0); }, 0 },
+      { "a huge file", [&] {
+           ASSERT_TRUE (height_file.replaceWithText ("640"));
+           ASSERT_EQ (::truncate (path.c_str (), 200 * 1024 * 1024), 0);
+        }, 0 },
+      { "a height", [&] { ASSERT_TRUE (height_file.replaceWithText ("640")); }, 640 },
+   };
+   for (const Case &c : cases)
+   {
+      height_file.deleteRecursively ();
+      ::unlink (path.c_str ());
+      c.make ();
+      // The editor's constructor reads the file: a hang ends the child only.
+      const velq_test::Child_Result result = velq_test::run_in_child ([&] {
+         ::_exit (TavoAudioProcessorEditor::read_saved_height (height_file) == c.expected ? 0 : 1);
+      }, 20, 256);
+      EXPECT_EQ (result, velq_test::Child_Result::returned) << c.what;
+   }
+   ::unlink (path.c_str ());
 }
 
 TEST_F (Editor_Fixture, SizeRulesFollowTheSurfaceRatio)

@@ -1,17 +1,23 @@
 #include "gui/shell/TavoAudioProcessorEditor.h"
 
 #include "core/Design_Document.h"
+#include "core/TAVO_Engine_Lifecycle.h"
 #include "core/files/VELQ_PATHS.h"
 #include "gui/shell/TAVO_GUI_MAIN.h"
 #include "gui/shell/VELQ_Update_Install.h"
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
 #include "gui/surface/VELQ_Update_Query.h"
+#include "support/ChildProcess.h"
+#include "support/TempHome.h"
 #include "support/TempUserFolder.h"
+#include "support/ZipBuilders.h"
+#include "support/engine/Processor_Stand_In.h"
 #include "support/gui/Fake_Platform.h"
 #include "support/gui/Stand_In_Engine_Side.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <unistd.h>
 
@@ -88,10 +94,19 @@ TEST_F (Update_Drop, NamesThatQualify)
       { "_UPDATE_101.zip", 101 }, { "_UPDATE_199.zip", 199 }, { "_UPDATE_150beta.zip", 150 },
       { "_UPDATE_100.zip", -1 }, { "_UPDATE_200.zip", -1 }, { "_UPDATE_abc.zip", -1 },
       { "_UPDATE_4294967397.zip", -1 }, { "_UPDATE_105.ZIP", -1 },
+      // As atoi reads them, but never wrapping.
+      { "_UPDATE_0105.zip", 105 }, { "_UPDATE_ 105.zip", 105 }, { "_UPDATE_+105.zip", 105 },
+      { "_UPDATE_-105.zip", -1 }, { "_UPDATE_1050.zip", -1 }, { "_UPDATE_0001050.zip", -1 },
    };
    for (const Case &c : updates_cases)
       EXPECT_EQ (E::is_VELQ_Update (drop_of (make_file (PRODUCT + c.name))), c.number) << c.name;
    EXPECT_EQ (E::is_VELQ_Update (drop_of (make_file ("velq variz vostane_UPDATE_105.zip"))), -1);
+   // A dropped path that is no text is no drop at all.
+   const std::string bad = drops.getFullPathName ().toStdString () + "/" + PRODUCT.toStdString () + "_UPDATE_105\xFF.zip";
+   std::FILE *f = std::fopen (bad.c_str (), "wb");
+   ASSERT_NE (f, nullptr);
+   std::fclose (f);
+   EXPECT_EQ (E::is_VELQ_Update (juce::StringArray (juce::String::fromUTF8 (bad.data (), int (bad.size ())))), -1);
 
    EXPECT_EQ (E::is_VELQ_Preset_Pack (drop_of (make_file (PRODUCT + "_PACK_AB.zip"))), "AB");
    EXPECT_FALSE (editor->isInterestedInFileDrag (drop_of (make_file (PRODUCT + "_PACK_A.zip"))));
@@ -181,4 +196,169 @@ TEST_F (Update_Drop, RefusedArchivesChangeNothing)
    }
    EXPECT_FALSE (juce::File ("/tmp/velq_abs.txt").exists ());
    EXPECT_FALSE (drops.getParentDirectory ().getChildFile ("x.txt").exists ());
+}
+
+namespace
+{
+
+std::string raw (std::initializer_list <int> list)
+{
+   std::string s;
+   for (int b : list)
+      s += char (b);
+   return s;
+}
+
+// Points every central record's local-header offset at the first entry, so
+// that all entries share its data.
+void share_first_record (juce::MemoryBlock &zip)
+{
+   auto *b = static_cast <unsigned char *> (zip.getData ());
+   for (size_t i = 0; i + 46 <= zip.getSize (); ++i)
+      if (b [i] == 'P' && b [i + 1] == 'K' && b [i + 2] == 1 && b [i + 3] == 2)
+         velq_test::put32 (b + i + 42, 0);
+}
+
+} // namespace
+
+TEST_F (Update_Drop, HostileArchivesChangeNothingAnywhere)
+{
+   velq_test::TempHome world;
+   const std::string doc = (PRODUCT + "_UPDATE_107.txt").toStdString ();
+   const std::string design = _get_Design_Document_Built_In ().toStdString ();
+   // A file of the escaping name, which a refused install must not lose.
+   ASSERT_TRUE (juce::File (juce::String (world.working ())).getChildFile ("velq_update_escape").replaceWithText ("mine"));
+   updates.getChildFile ("kept.txt").replaceWithText ("kept");
+
+   auto negative = velq_test::built_in_design ();
+   juce::XmlElement *chain = negative->getFirstChildElement ()->getChildByName ("FXC")->getFirstChildElement ();
+   ASSERT_NE (chain, nullptr);
+   chain->setAttribute (chain->hasAttribute ("A") ? "A" : "FXCHAIN_size", "-2147483649");
+
+   std::vector <velq_test::Raw_Entry> many;
+   many.push_back ({ doc, design });
+   for (int i = 0; i < 16; ++i)
+      many.push_back ({ "n" + std::to_string (i) + ".txt", "" });
+
+   // Twenty entries that all read one 20 MB record of zeros.
+   juce::MemoryBlock zeros;
+   zeros.setSize (20 * 1024 * 1024, true);
+   std::vector <velq_test::Entry> shared_entries { { PRODUCT + "_UPDATE_107.txt", zeros } };
+   for (int i = 0; i < 4; ++i)
+      shared_entries.push_back ({ "z" + juce::String (i) + ".txt", juce::MemoryBlock (1, true) });
+   juce::MemoryBlock shared = velq_test::make_zip (shared_entries);
+   share_first_record (shared);
+
+   // The last entry claims fewer bytes than it holds.
+   juce::MemoryBlock longer = velq_test::make_zip ({ { PRODUCT + "_UPDATE_107.txt", juce::MemoryBlock (design.data (), design.size ()) },
+                                                     { "notes.txt", juce::MemoryBlock ("0123456789", 10) } });
+   velq_test::put32 (velq_test::central_record (longer) + 24, 4);
+
+   struct Case
+   {
+      const char *what;
+      juce::MemoryBlock zip;
+   };
+   const Case cases [] =
+   {
+      { "tilde name", velq_test::make_zip_raw ({ { doc, design }, { "~velq_update_escape", "x" } }) },
+      { "home", velq_test::make_zip_raw ({ { doc, design }, { "~/x.txt", "x" } }) },
+      { "overlong NUL", velq_test::make_zip_raw ({ { doc, design }, { "a" + raw ({ 0xC0, 0x80 }) + ".txt", "x" } }) },
+      { "lead then ascii", velq_test::make_zip_raw ({ { doc, design }, { raw ({ 0xE0, 0x41 }) + ".txt", "x" } }) },
+      { "latin-1 name", velq_test::make_zip_raw ({ { doc, design }, { raw ({ 0xE0 }) + " la carte.txt", "x" } }) },
+      { "broken sequence", velq_test::make_zip_raw ({ { doc, design }, { raw ({ 0xFF }) + ".txt", "x" } }) },
+      { "document name that is no text", velq_test::make_zip_raw ({ { doc.substr (0, doc.size () - 4) + raw ({ 0xFF }) + ".txt", design } }) },
+      { "control character", velq_test::make_zip_raw ({ { doc, design }, { "a\x1b.txt", "x" } }) },
+      { "drive", velq_test::make_zip_raw ({ { doc, design }, { "C:x.txt", "x" } }) },
+      { "backslash parent", velq_test::make_zip_raw ({ { doc, design }, { "..\\x.txt", "x" } }) },
+      { "one name twice", velq_test::make_zip_raw ({ { doc, design }, { doc, design } }) },
+      { "a negative slot count", velq_test::make_zip_raw ({ { doc, velq_test::design_text (*negative).toStdString () } }) },
+      { "design that is no text", velq_test::make_zip_raw ({ { doc, design + raw ({ 0xFF }) } }) },
+      { "more than sixteen entries", velq_test::make_zip_raw (many) },
+      { "entries sharing one record", shared },
+      { "an entry longer than it claims", longer },
+      { "truncated", velq_test::make_zip_raw ({ { doc, design } }) },
+   };
+   for (const Case &c : cases)
+   {
+      juce::MemoryBlock zip (c.zip);
+      if (std::string (c.what) == "truncated")
+         zip.setSize (zip.getSize () / 2);
+      const juce::File archive = drops.getChildFile (PRODUCT + "_UPDATE_107.zip");
+      ASSERT_TRUE (archive.replaceWithData (zip.getData (), zip.getSize ()));
+      fakes.dialogs.calls.clear ();
+      const auto before = world.snapshot (user.path ());
+      // First in a child: an archive that would take the memory or the
+      // time of the message thread stalls only the child.
+      const auto bounded = velq_test::run_in_child ([&] { editor->filesDropped (drop_of (archive), 0, 0); }, 60, 512);
+      ASSERT_EQ (bounded, velq_test::Child_Result::returned) << c.what;
+      editor->filesDropped (drop_of (archive), 0, 0);
+      ASSERT_EQ (fakes.dialogs.calls.size (), 1u) << c.what;
+      EXPECT_EQ (fakes.dialogs.calls [0].title, "Couldn't Install update") << c.what;
+      EXPECT_EQ (world.snapshot (user.path ()), before) << c.what;
+   }
+   EXPECT_EQ (juce::File (juce::String (world.working ())).getChildFile ("velq_update_escape").loadFileAsString (), "mine");
+}
+
+TEST_F (Update_Drop, EmptyEntriesAreInstalledAsEmptyFiles)
+{
+   const std::string design = _get_Design_Document_Built_In ().toStdString ();
+   const juce::File archive = drops.getChildFile (PRODUCT + "_UPDATE_108.zip");
+   const juce::MemoryBlock zip = velq_test::make_zip_raw ({ { (PRODUCT + "_UPDATE_108.txt").toStdString (), design },
+                                                            { (PRODUCT + "_UPDATE_108_ReadMe.txt").toStdString (), "" },
+                                                            { "empty.txt", "" } });
+   ASSERT_TRUE (archive.replaceWithData (zip.getData (), zip.getSize ()));
+   editor->filesDropped (drop_of (archive), 0, 0);
+   ASSERT_EQ (fakes.dialogs.calls.size (), 1u);
+   EXPECT_EQ (fakes.dialogs.calls [0].title, "New update Successfully installed");
+   EXPECT_EQ (fakes.dialogs.calls [0].text, "\n\nPlease save and reload your project to apply changes.\n\n");
+   EXPECT_TRUE (updates.getChildFile ("empty.txt").existsAsFile ());
+   EXPECT_EQ (updates.getChildFile ("empty.txt").getSize (), 0);
+   EXPECT_EQ (updates.getChildFile (PRODUCT + "_UPDATE_108.txt").loadFileAsString ().toStdString (), design);
+}
+
+TEST_F (Update_Drop, MutatedUpdatesInstallWholeOrChangeNothing)
+{
+   velq_test::TempHome world;
+   const juce::String design = _get_Design_Document_Built_In ();
+   const juce::MemoryBlock seed = velq_test::make_zip (
+      { { PRODUCT + "_UPDATE_109.txt", juce::MemoryBlock (design.toRawUTF8 (), design.getNumBytesAsUTF8 ()) },
+        { PRODUCT + "_UPDATE_109_ReadMe.txt", juce::MemoryBlock ("Notes.", 6) },
+        { "extra.txt", juce::MemoryBlock ("x", 1) } });
+   const juce::File archive = drops.getChildFile (PRODUCT + "_UPDATE_109.zip");
+   juce::Random random (77);
+   for (int round = 0; round < 60; ++round)
+   {
+      juce::MemoryBlock zip (seed);
+      auto *b = static_cast <unsigned char *> (zip.getData ());
+      // Mostly in the headers at the end, where names and sizes are.
+      const int changes = 1 + random.nextInt (4);
+      for (int k = 0; k < changes; ++k)
+      {
+         const int at = random.nextBool () ? int (zip.getSize ()) - 1 - random.nextInt (200) : random.nextInt (int (zip.getSize ()));
+         b [juce::jlimit (0, int (zip.getSize ()) - 1, at)] = juce::uint8 (random.nextInt (256));
+      }
+      ASSERT_TRUE (archive.replaceWithData (zip.getData (), zip.getSize ()));
+      updates.deleteRecursively ();
+      updates.createDirectory ();
+      fakes.dialogs.calls.clear ();
+      const auto before = world.snapshot (user.path ());
+      editor->filesDropped (drop_of (archive), 0, 0);
+      ASSERT_EQ (fakes.dialogs.calls.size (), 1u) << "round " << round;
+      const auto after = world.snapshot (user.path ());
+      if (fakes.dialogs.calls [0].title == "Couldn't Install update")
+      {
+         EXPECT_EQ (after, before) << "round " << round;
+         continue;
+      }
+      // Installed: only the Updates folder changed, with a document in it.
+      EXPECT_EQ (fakes.dialogs.calls [0].title, "New update Successfully installed") << "round " << round;
+      auto outside_after = after;
+      auto outside_before = before;
+      for (auto *snap : { &outside_after, &outside_before })
+         for (auto it = snap->begin (); it != snap->end ();)
+            it = (it->first.find ("/Updates/") != std::string::npos) ? snap->erase (it) : std::next (it);
+      EXPECT_EQ (outside_after, outside_before) << "round " << round;
+      EXPECT_TRUE (TAVO_Engine_Lifecycle::Engine_Find_Update_File (updates).existsAsFile ()) << "round " << round;
+   }
 }
