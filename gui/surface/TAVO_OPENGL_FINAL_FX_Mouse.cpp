@@ -2,7 +2,6 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/TAVO_HOST_PARAM.h"
-#include "core/files/OutsideName.h"
 #include "gui/shell/TAVO_GUI_MAIN.h"
 #include "gui/surface/VELQ_Update_Query.h"
 #include "gui/widgets/Parent_Command.h"
@@ -30,11 +29,7 @@ bool is_fine_press (const juce::ModifierKeys &mods)
 
 bool name_contains (const FFX_Element &element, const char *part)
 {
-<<<<<<< HEAD
    return FFX_Element::text_of (element.FFX_NAME).containsIgnoreCase (part);
-=======
-   return _outside_chars_to_string (element.FFX_NAME, sizeof (element.FFX_NAME)).containsIgnoreCase (part);
->>>>>>> main
 }
 
 float clamp_01 (float v)
@@ -82,11 +77,7 @@ void TAVO_OPENGL_FINAL_FX::mouseMove (const juce::MouseEvent &event)
       if (hover_index == int (i))
          return;
       hover_index = int (i);
-<<<<<<< HEAD
       const juce::String name = FFX_Element::text_of (e->FFX_NAME);
-=======
-      const juce::String name = _outside_chars_to_string (e->FFX_NAME, sizeof (e->FFX_NAME));
->>>>>>> main
       const int at = name.lastIndexOf ("::");
       if (at >= 0)
       {
@@ -367,11 +358,7 @@ void TAVO_OPENGL_FINAL_FX::mouseDoubleClick (const juce::MouseEvent &event)
       FFX_Element *e = (*FFX_ALL_ELEMENTS) [i];
       if (e == nullptr || e->FFX_TYPE != FFX_TYPE_KNOB || ! hit_disc (*e, p))
          continue;
-<<<<<<< HEAD
       const juce::String name = FFX_Element::text_of (e->FFX_NAME);
-=======
-      const juce::String name = _outside_chars_to_string (e->FFX_NAME, sizeof (e->FFX_NAME));
->>>>>>> main
       const juce::String short_name = name.upToFirstOccurrenceOf (":", false, false);
       if (short_name.containsIgnoreCase ("Note"))
       {
