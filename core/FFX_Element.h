@@ -127,29 +127,6 @@ struct FFX_Element
    // dropped, as is anything from the first invalid byte on.
    static juce::String text_of (const char (&text) [TEXT_SIZE]);
 
-   // The markers of FFX_NAME.
-   // The text after the last "::"; empty when the name has none.
-   juce::String get_help_text () const;
-   // The name up to its first ":" (the whole name without one).
-   juce::String get_short_name () const;
-   // A leading "+" or "*": the overlay draws the labels.
-   bool has_label_marker () const;
-   // A leading "+": the label is released when an edit ends.
-   bool has_release_marker () const;
-   // The short name contains "Note", case ignored.
-   bool is_note_control () const;
-   // "SOLO:", case ignored.
-   bool is_solo () const;
-   // "MORPHMENUSRC1" and "MORPHMENUDST1", case ignored.
-   bool is_morph_menu_source () const;
-   bool is_morph_menu_target () const;
-   // The band b of the first ":BAND<b>" (case ignored, b from 0 to 7); -1 when none.
-   int get_band () const;
-   // The value k of the first ":WTSAL<k>:" (k from 0 to 7); -1 when none.
-   int get_wtsal () const;
-
 private:
    FFX_Element (const FFX_Element &) = default;
-
-   juce::String name () const;
 };

@@ -14,6 +14,7 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstring>
 
@@ -280,7 +281,8 @@ void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
          continue;
       // Only a change is applied: applying an unchanged value would undo a
       // write to the generator that did not come through the host.
-      const bool forced = record->editor_gesture.load () || resync;
+      const bool pressed = record->press_pending.exchange (false);
+      const bool forced = record->editor_gesture.load () || resync || pressed;
       float v = 0.f;
       if (! record->is_choice)
       {
@@ -288,7 +290,8 @@ void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
          const float raw = record->param_float->get ();
          if (raw == record->last_raw && ! forced)
             continue;
-         record->last_raw = raw;
+         // After a press the next block reads the host's value again.
+         record->last_raw = pressed ? std::numeric_limits <float>::quiet_NaN () : raw;
          v = clamp_unit (record->param_float->convertTo0to1 (raw));
       }
       else if (const int k = record->choice_count; k > 0)
@@ -299,6 +302,8 @@ void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
       // The host's bypass holds the switch on without touching the host's
       // own value of it; the switch is a choice, so its coming and going is
       // seen here, after the override.
+      if (pressed)
+         v = 1.f;
       if (host_bypass && record == bypass_param)
          v = 1.f;
       if (v == record->last_value && ! forced)

@@ -33,6 +33,11 @@ struct TAVO_HOST_PARAM
    float last_raw = std::numeric_limits <float>::quiet_NaN ();
    // Set by the editor around a drag of the control, read by the audio block.
    std::atomic <bool> editor_gesture { false };
+   // Set by the editor when a momentary button is pressed: the audio block
+   // applies the pressed value 1 for one block even when the release came
+   // first, so that a click handled in one go (a busy message thread hands
+   // over press and release together) still reaches the engine.
+   std::atomic <bool> press_pending { false };
    // The final label carries ":HASFOL:"; read by the editor while it drags.
    bool has_follow = false;
    // Position of the record's copy in the root's master control copies.

@@ -4,7 +4,6 @@
 #include "gui/surface/VELQ_Update_Query.h"
 #include "gui/presets/TAVO_SETTINGS.h"
 #include "gui/presets/TAVO_SG_SELECTOR.h"
-#include "gui/widgets/Labelled_Box.h"
 #include "gui/widgets/Parent_Command.h"
 #include "gui/widgets/TAVO_FX_LOAD.h"
 #include "gui/widgets/TAVO_HELP.h"
@@ -236,8 +235,13 @@ void TAVO_GUI_PRESET::mouseExit (const juce::MouseEvent &)
 
 void TAVO_GUI_PRESET::paintOverChildren (juce::Graphics &g)
 {
-   if (getWidth () > 0 && getHeight () > 0)
-      paint_veil (g, getLocalBounds (), cover);
+   // Black of the veil level's opacity over the whole bar.
+   const float opacity = juce::jlimit (0.f, 1.f, cover);
+   if (opacity > 0.f && getWidth () > 0 && getHeight () > 0)
+   {
+      g.setColour (juce::Colours::black.withAlpha (juce::uint8 (std::lround (opacity * 255.f))));
+      g.fillRect (getLocalBounds ());
+   }
 }
 
 void TAVO_GUI_PRESET::resized ()

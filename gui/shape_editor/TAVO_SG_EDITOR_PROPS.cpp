@@ -349,6 +349,11 @@ void TAVO_SG_EDITOR_PROPS::show_help (int id, const juce::String &text)
    help->repaint ();
 }
 
+void TAVO_SG_EDITOR_PROPS::show_hint (const juce::String &text)
+{
+   help->Show_Hint (text);
+}
+
 void TAVO_SG_EDITOR_PROPS::tool_help ()
 {
    int found = -1;

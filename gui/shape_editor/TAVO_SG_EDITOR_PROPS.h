@@ -39,8 +39,6 @@ public:
    static constexpr int HELP_CLOSE = 40;
    static constexpr int HELP_ADD = 41;
    static constexpr int HELP_MORPH_KNOB = 42;
-   // The engine's Morph readout (record 540).
-   static constexpr int HELP_MORPH_READOUT = 43;
 
    // sg (not owned) is read at once; table is not owned and may be null.
    TAVO_SG_EDITOR_PROPS (const Editor_Platform &platform, SG *sg, fast_Bezier *table);
@@ -77,9 +75,11 @@ public:
    void morph_slot_from_engine (int index, int a, int b, int c, int d, const TAVO_SHAPE_Store *shape);
 
    // Shows a help text with its identifier by the help box's rule; also
-   // used by the dispatcher for the curve view's hints and for the engine's
-   // Morph readout.
+   // used by the dispatcher for the curve view's hints.
    void show_help (int id, const juce::String &text);
+   // The engine's hint (such as the Morph readout): replaces the help
+   // box's text every time, then fades out.
+   void show_hint (const juce::String &text);
    // The tool text of kind k (0..29; empty for 3 and 4) and the panel's
    // texts 39..42, both lines translated; empty for any other identifier.
    static juce::String help_text (int id);

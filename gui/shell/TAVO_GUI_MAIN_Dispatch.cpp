@@ -116,6 +116,7 @@ void TAVO_GUI_MAIN::take_surface_elements (COMMAND_POST &record)
    // A refused list stays the record's, so that its deletion frees it.
    if (list->size () >= size_t (TAVO_OPENGL_FINAL_FX::MAX_ELEMENTS))
       return;
+   final_fx->drop_element_references ();
    begin_surface_update ();
    final_fx->clear_and_delete_FFX_ALL_ELEMENTS ();
    final_fx->FFX_ALL_ELEMENTS = static_cast <std::vector <FFX_Element *> *> (record.take_payload ());
@@ -175,7 +176,7 @@ void TAVO_GUI_MAIN::take_control_state (COMMAND_POST &record)
          element->FFX_POS_FOLLOW_OUT = record.f3;
       }
       // The user's drag keeps the value; a follower still shows the engine's.
-      else if (param != nullptr && juce::String (element->FFX_NAME).contains (":HASFOL:"))
+      else if (param != nullptr && param->has_follow)
       {
          element->FFX_POS_CURRENT_OUT = record.f2;
          element->FFX_POS_FOLLOW_OUT = record.f3;
@@ -206,7 +207,7 @@ void TAVO_GUI_MAIN::take_band_display (COMMAND_POST &record)
    if (element != nullptr && shape != nullptr && element->FFX_CURVE != nullptr)
    {
       replace_curve_copy (record.i1, *element, *shape);
-      const juce::String name (element->FFX_NAME);
+      const juce::String name = FFX_Element::text_of (element->FFX_NAME);
       for (int b = 0; b < TAVO_OPENGL_FINAL_FX::NBR_BANDS; ++b)
          if (name.containsIgnoreCase (":BAND" + juce::String (b)))
          {
@@ -489,7 +490,7 @@ void TAVO_GUI_MAIN::COMMAND_execute_GUI_POST (std::vector <COMMAND_POST *> *reco
          break;
       case CMD_GUI_CONTROL_LABEL:
          if (shape_editor != nullptr && shape_editor->props_panel != nullptr && record->text != nullptr)
-            shape_editor->props_panel->show_help (TAVO_SG_EDITOR_PROPS::HELP_MORPH_READOUT, juce::String::fromUTF8 (record->text));
+            shape_editor->props_panel->show_hint (juce::String::fromUTF8 (record->text));
          record->free_text ();
          break;
       case CMD_GUI_EDITOR_CLOSED:

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace
@@ -92,11 +93,18 @@ TavoAudioProcessorEditor::TavoAudioProcessorEditor (Engine_Side &side, const Edi
    TAVO_Engine_Block &engine = side.engine ();
 
    int h_min = 0;
+   // The window never gets wider than the narrowest display, so that its
+   // right end (bypass, lock, help, settings, resizer) stays reachable.
+   int w_min = 0;
    for (const juce::Rectangle <int> &area : platform.display.user_areas ())
       if (area.getWidth () > 0 && area.getHeight () > 0)
+      {
          h_min = (h_min == 0) ? area.getHeight () : std::min (h_min, area.getHeight ());
+         w_min = (w_min == 0) ? area.getWidth () : std::min (w_min, area.getWidth ());
+      }
    if (h_min == 0)
       h_min = FALLBACK_DISPLAY_HEIGHT;
+   const int max_width = (w_min > 0) ? w_min : std::numeric_limits <int>::max ();
 
    gui_main = new TAVO_GUI_MAIN (platform);
    addAndMakeVisible (gui_main);
@@ -107,7 +115,8 @@ TavoAudioProcessorEditor::TavoAudioProcessorEditor (Engine_Side &side, const Edi
    gui_main->set_surface_ratio (r);
 
    const double first = double (FIRST_SIZE_SCALE) * double (FIRST_SIZE_GOLDEN) * double (h_min);
-   setSize (int (first), int (first / double (r)));
+   const double first_width = std::min (first, double (max_width));
+   setSize (int (first_width), int (first_width / double (r)));
 
    aspect_constrainer = new juce::ComponentBoundsConstrainer ();
    aspect_constrainer->setMinimumSize (400, 400);
@@ -117,11 +126,14 @@ TavoAudioProcessorEditor::TavoAudioProcessorEditor (Engine_Side &side, const Edi
    gui_main->setBounds (0, 0, getWidth (), int (float (getWidth ()) / r));
    const double a = window_proportion (double (r));
    aspect_constrainer->setFixedAspectRatio (a);
-   aspect_constrainer->setMinimumSize (int (200.0 * a), MIN_HEIGHT);
+   // The tallest window whose width fits, at the proportion.
+   const int max_height = (w_min > 0) ? int (double (w_min) / a) : std::numeric_limits <int>::max ();
+   aspect_constrainer->setMinimumSize (std::min (int (200.0 * a), max_width), std::min (int (MIN_HEIGHT), max_height));
+   aspect_constrainer->setMaximumSize (max_width, max_height);
 
    juce::String folder;
    _get_path_VELQ_CURRENT_PLUGIN_Preferences (folder);
-   const int saved = read_saved_height (juce::File (folder + HEIGHT_FILE));
+   const int saved = std::min (read_saved_height (juce::File (folder + HEIGHT_FILE)), max_height);
    if (saved != 0)
       setSize (int (a * double (saved)), saved);
    else

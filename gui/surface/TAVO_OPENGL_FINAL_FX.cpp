@@ -12,10 +12,12 @@ TAVO_OPENGL_FINAL_FX::TAVO_OPENGL_FINAL_FX (const Editor_Platform &platform_)
 {
    // The first tick then measures from the surface's creation.
    last_tick_ms = platform.clock.millisecond_counter ();
+   startTimer (TIMER_MS);
 }
 
 TAVO_OPENGL_FINAL_FX::~TAVO_OPENGL_FINAL_FX ()
 {
+   stopTimer ();
    // The render thread must stop before anything it reads goes.
    shutdownOpenGL ();
    clear_and_delete_FFX_ALL_ELEMENTS ();

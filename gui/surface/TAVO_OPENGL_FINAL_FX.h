@@ -62,6 +62,9 @@ public:
    // 1 begin a gesture and set, 2 end the gesture, 3 one complete change.
    // True when the control's name begins with "+" or "*" (repaint at once).
    bool Set_Parameter_from_GUI (int index, int mode, float value);
+   // A momentary button of element index was pressed: the engine takes the
+   // press even when the release follows before its next block.
+   void hold_press_for_engine (int index);
    // Stores the engine's value text of a control; a release (or no text)
    // ends the short-lived label of a "+" control.
    void set_FFX_Label_Value (int index, const char *text, bool release);
@@ -92,6 +95,12 @@ public:
    bool keyPressed (const juce::KeyPress &key) override;
    bool keyStateChanged (bool is_key_down) override;
    void modifierKeysChanged (const juce::ModifierKeys &mods) override;
+
+   // Before a new element list replaces the old one: ends the host gesture
+   // of a running knob drag or button press, forgets the drag, the press,
+   // the wheel and hover indices, and drops a pending or open morph menu,
+   // all of which name elements of the old list.
+   void drop_element_references ();
 
    // The morph menu's insertion index among count shapes at a morph
    // position.

@@ -2,7 +2,6 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/TAVO_HOST_PARAM.h"
-#include "core/files/OutsideName.h"
 #include "gui/shell/TAVO_GUI_MAIN.h"
 #include "gui/surface/VELQ_Update_Query.h"
 #include "gui/widgets/Parent_Command.h"
@@ -30,7 +29,7 @@ bool is_fine_press (const juce::ModifierKeys &mods)
 
 bool name_contains (const FFX_Element &element, const char *part)
 {
-   return _outside_chars_to_string (element.FFX_NAME, sizeof (element.FFX_NAME)).containsIgnoreCase (part);
+   return FFX_Element::text_of (element.FFX_NAME).containsIgnoreCase (part);
 }
 
 float clamp_01 (float v)
@@ -78,7 +77,7 @@ void TAVO_OPENGL_FINAL_FX::mouseMove (const juce::MouseEvent &event)
       if (hover_index == int (i))
          return;
       hover_index = int (i);
-      const juce::String name = _outside_chars_to_string (e->FFX_NAME, sizeof (e->FFX_NAME));
+      const juce::String name = FFX_Element::text_of (e->FFX_NAME);
       const int at = name.lastIndexOf ("::");
       if (at >= 0)
       {
@@ -139,6 +138,7 @@ bool TAVO_OPENGL_FINAL_FX::press_button (int index, FFX_Element &e, juce::Point 
       if (! is_latching (e))
       {
          Set_Parameter_from_GUI (index, 1, 1.f);
+         hold_press_for_engine (index);
          return true;
       }
       if (e.FFX_POS_CURRENT_IN >= 0.5f)
@@ -302,6 +302,39 @@ void TAVO_OPENGL_FINAL_FX::release_knob (const juce::MouseEvent &event)
    fine_drag = false;
 }
 
+void TAVO_OPENGL_FINAL_FX::drop_element_references ()
+{
+   if (knob_drag_active)
+   {
+      if (drag_index >= 0)
+         Set_Parameter_from_GUI (drag_index, 2, 0.f);
+      if (mouse_hide)
+      {
+         platform.keys.set_unbounded_movement (juce::Desktop::getInstance ().getMainMouseSource (), false);
+         cursor_restore_pending = true;
+      }
+   }
+   knob_drag_active = false;
+   drag_index = -1;
+   fine_drag = false;
+   if (button_down)
+   {
+      // A latching single button made its whole change at the press.
+      const FFX_Element *e = element_at (button_index);
+      if (e != nullptr && (button_multi || ! is_latching (*e)))
+         Set_Parameter_from_GUI (button_index, 2, 0.f);
+   }
+   button_down = false;
+   button_index = -1;
+   button_multi = false;
+   wheel_index = -1;
+   wheel_active = false;
+   wheel_glow_index = -1;
+   hover_index = -1;
+   morph_menu_pending = false;
+   discard_morph ();
+}
+
 int TAVO_OPENGL_FINAL_FX::find_morph_target (int dragged) const
 {
    int target = -1;
@@ -325,7 +358,7 @@ void TAVO_OPENGL_FINAL_FX::mouseDoubleClick (const juce::MouseEvent &event)
       FFX_Element *e = (*FFX_ALL_ELEMENTS) [i];
       if (e == nullptr || e->FFX_TYPE != FFX_TYPE_KNOB || ! hit_disc (*e, p))
          continue;
-      const juce::String name = _outside_chars_to_string (e->FFX_NAME, sizeof (e->FFX_NAME));
+      const juce::String name = FFX_Element::text_of (e->FFX_NAME);
       const juce::String short_name = name.upToFirstOccurrenceOf (":", false, false);
       if (short_name.containsIgnoreCase ("Note"))
       {

@@ -119,6 +119,17 @@ bool TAVO_OPENGL_FINAL_FX::Set_Parameter_from_GUI (int index, int mode, float va
    return result;
 }
 
+void TAVO_OPENGL_FINAL_FX::hold_press_for_engine (int index)
+{
+   const FFX_Element *element = element_at (index);
+   if (HOST_PARAMS == nullptr || element == nullptr)
+      return;
+   const int host = element->FFX_HOST_PARAM;
+   if (host < 0 || host >= int (HOST_PARAMS->size ()) || (*HOST_PARAMS) [size_t (host)] == nullptr)
+      return;
+   (*HOST_PARAMS) [size_t (host)]->press_pending.store (true);
+}
+
 void TAVO_OPENGL_FINAL_FX::set_FFX_Label_Value (int index, const char *text, bool release)
 {
    FFX_Element *element = element_at (index);

@@ -69,6 +69,14 @@ void TAVO_HELP::Show_Help_Text (int k, const juce::String &t)
    requested_index = k;
 }
 
+void TAVO_HELP::Show_Hint (const juce::String &t)
+{
+   text = t;
+   visibility = HINT_LEVEL;
+   shown = false;
+   repaint ();
+}
+
 void TAVO_HELP::mouseDown (const juce::MouseEvent &)
 {
    if (text_only)
@@ -153,7 +161,7 @@ void TAVO_HELP::paint (juce::Graphics &g)
 
    // A minimum scale of 0 leaves the squeeze to the framework's default.
    const auto draw = [&] (const juce::String &t, float opacity) {
-      g.setColour (juce::Colours::white.withAlpha (opacity));
+      g.setColour (juce::Colours::white.withAlpha (clamp01 (opacity)));
       g.drawFittedText (t, 0, 0, w, h, juce::Justification::centred, 2, 0.f);
    };
    if (change_level > 0.f)

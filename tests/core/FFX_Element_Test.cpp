@@ -149,61 +149,11 @@ TEST (FFX_Element, CopyTakesEveryFieldButTheCurve)
    }
 }
 
-TEST (FFX_Element, NameMarkers)
-{
-   struct Case
-   {
-      const char *name;
-      const char *help;
-      const char *short_name;
-      bool label;
-      bool release;
-      bool note;
-      bool solo;
-      bool morph_source;
-      bool morph_target;
-      int band;
-      int wtsal;
-   };
-   const Case cases [] = {
-      { "Gain", "", "Gain", false, false, false, false, false, false, -1, -1 },
-      { "+Gain:dB::Turn::to set", "to set", "+Gain", true, true, false, false, false, false, -1, -1 },
-      { "*Mix::", "", "*Mix", true, false, false, false, false, false, -1, -1 },
-      { "Root NOTE:x", "", "Root NOTE", false, false, true, false, false, false, -1, -1 },
-      { "Gate:note", "", "Gate", false, false, false, false, false, false, -1, -1 },
-      { "Band 3 solo:x", "", "Band 3 solo", false, false, false, true, false, false, -1, -1 },
-      { "Morph:morphmenusrc1", "", "Morph", false, false, false, false, true, false, -1, -1 },
-      { "View:MorphMenuDst1", "", "View", false, false, false, false, false, true, -1, -1 },
-      { "Display:band5:BAND2", "", "Display", false, false, false, false, false, false, 2, -1 },
-      { "Display:BAND9", "", "Display", false, false, false, false, false, false, -1, -1 },
-      { "Threshold:WTSAL3:", "", "Threshold", false, false, false, false, false, false, -1, 3 },
-      { "Threshold:WTSAL3", "", "Threshold", false, false, false, false, false, false, -1, -1 },
-      { "Threshold:wtsal3:", "", "Threshold", false, false, false, false, false, false, -1, -1 },
-   };
-   for (const Case &c : cases)
-   {
-      SCOPED_TRACE (c.name);
-      FFX_Element e;
-      std::strcpy (e.FFX_NAME, c.name);
-      EXPECT_EQ (e.get_help_text (), juce::String (c.help));
-      EXPECT_EQ (e.get_short_name (), juce::String (c.short_name));
-      EXPECT_EQ (e.has_label_marker (), c.label);
-      EXPECT_EQ (e.has_release_marker (), c.release);
-      EXPECT_EQ (e.is_note_control (), c.note);
-      EXPECT_EQ (e.is_solo (), c.solo);
-      EXPECT_EQ (e.is_morph_menu_source (), c.morph_source);
-      EXPECT_EQ (e.is_morph_menu_target (), c.morph_target);
-      EXPECT_EQ (e.get_band (), c.band);
-      EXPECT_EQ (e.get_wtsal (), c.wtsal);
-   }
-}
-
 TEST (FFX_Element, UnterminatedNameIsReadWithinItsField)
 {
    FFX_Element e;
    std::memset (e.FFX_NAME, 'A', sizeof (e.FFX_NAME));
-   EXPECT_EQ (e.get_short_name ().length (), FFX_Element::TEXT_SIZE);
-   EXPECT_TRUE (e.get_help_text ().isEmpty ());
+   EXPECT_EQ (FFX_Element::text_of (e.FFX_NAME), juce::String::repeatedString ("A", FFX_Element::TEXT_SIZE));
 }
 
 // Value texts cut at 127 bytes, or filled elsewhere with a stray byte: the

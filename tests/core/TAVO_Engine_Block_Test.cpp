@@ -1070,3 +1070,39 @@ TEST (TAVO_Engine_Block, HostBypassMovesTheSwitchOnlyWhenItComesOrGoes)
    p.run (b);
    EXPECT_EQ (d.SG_GUI_POS_CURRENT_IN, 0.f);
 }
+
+TEST (TAVO_Engine_Block, AButtonPressReleasedBeforeTheNextBlockStillReachesTheEngineForOneBlock)
+{
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   juce::AudioBuffer <float> b = stereo (64, 0.f);
+   p.run (b);
+   // CLEANING GATE, a momentary trigger (a choice), and the lowest band's
+   // threshold, a float.
+   for (const int index : { 19, 0 })
+   {
+      TAVO_HOST_PARAM &r = *p.host_params->at (size_t (index));
+      const SG_DATA &c = *p.root_node->MASTER_SG_CHAIN.at (size_t (r.master_index))->data;
+      const SG_DATA &g = *p.root_node->find_SG (c.ID_RK, c.ID_LV, c.ID_FX, c.ID_SG)->data;
+      const struct
+      {
+         bool pressed;
+         float first_block;
+      } cases [] = { { false, 0.f }, { true, 1.f } };
+      for (const auto &c_ : cases)
+      {
+         SCOPED_TRACE (juce::String (index) + (c_.pressed ? " pressed" : " not pressed"));
+         // Press and release both happened since the last block: the host
+         // value is back at 0.
+         r.press_pending.store (c_.pressed);
+         Processor_Stand_In::clock_ms += 5;
+         p.run (b);
+         EXPECT_EQ (g.SGC_GUI_CURRENT_IN [SGC_IN], c_.first_block);
+         Processor_Stand_In::clock_ms += 5;
+         p.run (b);
+         EXPECT_EQ (g.SGC_GUI_CURRENT_IN [SGC_IN], 0.f);
+         EXPECT_FALSE (r.press_pending.load ());
+      }
+   }
+}

@@ -74,6 +74,46 @@ check "choosing the preset again gave threshold $chosen, saved $saved" '[ -n "$c
 section choose | grep -q "^param_value: 0 ${raised:-x}" \
    || { echo "FAIL: the host was not told of parameter 0 returning to $raised"; fail=1; }
 
+# On/off switches latch: a click is one complete change to 1, the next one
+# to 0; an alt-click on a lit SOLO switches every SOLO off.
+changes () {
+   section "$1" | grep '^param_' | tr "\n" ,
+}
+once () {
+   echo "param_gesture: $1 begin,param_value: $1 $2,param_gesture: $1 end,"
+}
+check "a SOLO click did not leave it on with one complete change: $(changes solo)" \
+   '[ "$(changes solo)" = "$(once 1 1.000000)" ]'
+check "a second SOLO click did not switch it off: $(changes solo-off)" \
+   '[ "$(changes solo-off)" = "$(once 1 0.000000)" ]'
+check "alt-click on a lit SOLO left another SOLO on, or did not switch every SOLO off" \
+   '[ "$(section solo-alt | grep "^param_value: 3 " | tail -n 1)" = "param_value: 3 0.000000" ] \
+    && [ "$(section solo-alt | grep "^param_value: 1 " | tail -n 1)" = "param_value: 1 0.000000" ] \
+    && section solo-alt | grep "^param_" | tr "\n" , | grep -qF "$(once 5 0.000000)"'
+check "a GATE INVERT click did not leave it on: $(changes invert)" \
+   '[ "$(changes invert)" = "$(once 16 1.000000)" ]'
+check "two BYPASS clicks were not on, then off: $(changes bypass)" \
+   '[ "$(changes bypass)" = "$(once 17 1.000000)$(once 17 0.000000)" ]'
+
+check "CLEANING GATE clicked just after BYPASS went off wrote no threshold" \
+   'section bypass-clean | grep -q "^param_value: 0 "'
+
+# Hovering a settings switch shows its help on the surface (white text in
+# its top third), which fades once the pointer leaves.
+white_on_surface () {
+   convert "$1" -crop 1456x109+0+49 +repage -fx 'min(r,min(g,b)) > 0.9' -format '%[fx:mean*w*h]\n' info:
+}
+help_pixels=$(white_on_surface 09_help.png)
+gone_pixels=$(white_on_surface 10_help_gone.png)
+check "hovering Mouse Hide showed no help on the surface ($help_pixels white pixels, $gone_pixels after leaving)" \
+   'awk -v h="$help_pixels" -v g="$gone_pixels" "BEGIN { exit !(h > 200 && g < h / 10) }"'
+
+# With Mouse Hide on, a knob drag hides the pointer; it comes back, visible,
+# where the press was.
+pointer=$(section hidden-drag | sed -n 's/^pointer: //p')
+check "after a drag with Mouse Hide the pointer is at or shows: $pointer" \
+   'read -r x y _ n <<< "$pointer" && [ "$x $y" = "84 257" ] && [ "$n" -gt 0 ]'
+
 # What the audio thread cost meanwhile: reported, not judged.
 grep '^measure: ' run.txt || true
 

@@ -159,6 +159,9 @@ struct Generator
    int snap = 0;             // PL
    Shape shape = Shape::rising;
    double meta = -1.0;       // PW0, not written when below 0
+   // I13 above 0.5: a click switches on, the next off; else the button is
+   // on only while held.
+   bool latching = false;
    const Style *style = nullptr;
 };
 
@@ -222,6 +225,8 @@ Element to_element (const std::string &tag, const Generator &g)
       for (const auto &v : g.style->values)
          e.set ("I" + std::to_string (v.first), fraction (v.second));
    }
+   if (g.latching)
+      e.set ("I13", fraction (1.0));
 
    // The generator's own defaults of Rate, REC, D, S, R and Mixer.
    static const std::pair <int, double> control_defaults [] = {
@@ -353,6 +358,7 @@ void make_host_control (Generator &g, const std::string &name, int kind, int hos
    g.label = label;
    g.label_box = true;
    g.style = (kind == KIND_KNOB) ? &KNOB_STYLE : &BUTTON_STYLE;
+   g.latching = (kind == KIND_SWITCH);
 }
 
 // The structure, index = level.

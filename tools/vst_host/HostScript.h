@@ -14,7 +14,12 @@
 //   key NAME                     press and release a key by its X name, with
 //                                modifiers as in ctrl+c or shift+Tab
 //   type TEXT                    type the rest of the line
+//   hold NAME / let-go NAME      keep a key down (such as alt, for the
+//                                clicks that follow) / release it
 //   screenshot FILE.png          the editor's window as it shows now
+//   pointer                      print "pointer: X Y visible N": where the
+//                                pointer is and how many pixels of its
+//                                cursor are visible (0: hidden)
 //   save-state FILE              the plug-in's state chunk, as a host stores it
 //   load-state FILE              hand FILE to the plug-in as its state chunk
 //   close-editor / open-editor   close the editor's window, open it again
@@ -29,7 +34,7 @@ struct Host_Script_Step
 {
    enum class Kind
    {
-      wait, move, down, up, click, drag, key, type, screenshot, save_state, load_state,
+      wait, move, down, up, click, drag, key, type, hold, let_go, pointer, screenshot, save_state, load_state,
       close_editor, open_editor, mark, measure_begin, measure_end
    };
 

@@ -41,6 +41,7 @@ public:
       const auto &n = step.numbers;
       const bool needs_editor = step.kind == K::move || step.kind == K::down || step.kind == K::up
                              || step.kind == K::click || step.kind == K::drag || step.kind == K::key
+                             || step.kind == K::hold || step.kind == K::let_go || step.kind == K::pointer
                              || step.kind == K::type || step.kind == K::screenshot || step.kind == K::close_editor;
       if (needs_editor && editor == nullptr)
       {
@@ -89,6 +90,22 @@ public:
          }
          settle (KEY_SETTLE);
          break;
+      case K::hold:
+      case K::let_go:
+         if (! input.hold (step.text, step.kind == K::hold))
+         {
+            error = "no key " + step.text;
+            return false;
+         }
+         settle (KEY_SETTLE);
+         break;
+      case K::pointer:
+      {
+         const Host_X_Input::Pointer p = input.pointer ();
+         std::cout << "pointer: " << (p.x - origin ().x) << " " << (p.y - origin ().y) << " visible " << p.visible_pixels
+                   << "\n";
+         break;
+      }
       case K::type:
          if (! input.type (step.text))
          {

@@ -7,6 +7,7 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 
 struct Host_X_Input::Display_Link
 {
@@ -116,6 +117,40 @@ bool Host_X_Input::key (const juce::String &combination)
    press_keys (link->display, codes);
    link->flush_and_wake ();
    return true;
+}
+
+bool Host_X_Input::hold (const juce::String &name, bool down)
+{
+   KeySym sym = modifier_keysym (name);
+   if (sym == NoSymbol)
+      sym = XStringToKeysym (name.toRawUTF8 ());
+   const KeyCode code = (sym != NoSymbol) ? XKeysymToKeycode (link->display, sym) : 0;
+   if (code == 0)
+      return false;
+   XTestFakeKeyEvent (link->display, code, down ? True : False, CurrentTime);
+   link->flush_and_wake ();
+   return true;
+}
+
+Host_X_Input::Pointer Host_X_Input::pointer ()
+{
+   Pointer p;
+   Window root = None, child = None;
+   int wx = 0, wy = 0;
+   unsigned int mask = 0;
+   XQueryPointer (link->display, DefaultRootWindow (link->display), &root, &child, &p.x, &p.y, &wx, &wy, &mask);
+   int event_base = 0, error_base = 0;
+   if (! XFixesQueryExtension (link->display, &event_base, &error_base))
+      return p;
+   if (XFixesCursorImage *image = XFixesGetCursorImage (link->display))
+   {
+      p.visible_pixels = 0;
+      for (int i = 0; i < int (image->width) * int (image->height); ++i)
+         if ((image->pixels [i] >> 24) != 0)
+            ++p.visible_pixels;
+      XFree (image);
+   }
+   return p;
 }
 
 bool Host_X_Input::type (const juce::String &text)

@@ -32,6 +32,18 @@ public:
    // A key by its X name ("Return", "a", "Down"), with modifiers in front
    // ("ctrl+c", "shift+Tab"). False when a name is unknown.
    bool key (const juce::String &combination);
+   // One key pressed (down) or released, by its X name or a modifier's
+   // name ("alt", "shift"). False when the name is unknown.
+   bool hold (const juce::String &name, bool down);
+   // Where the pointer is on the screen and how many pixels of the cursor
+   // it shows are not fully transparent (-1 when the display cannot tell).
+   struct Pointer
+   {
+      int x = 0;
+      int y = 0;
+      int visible_pixels = -1;
+   };
+   Pointer pointer ();
    // Each character as the key (and shift) that types it. False when a
    // character has no key on this keyboard.
    bool type (const juce::String &text);

@@ -4,6 +4,7 @@
 #include "core/FFX_Element.h"
 #include "core/FFX_SG_STATE.h"
 #include "core/TAVO_HOST_PARAM.h"
+#include "core/files/VELQ_PATHS.h"
 #include "modulation/SG.h"
 #include "modulation/TAVO_SHAPE_Short.h"
 #include "modulation/TAVO_SHAPE_Store.h"
@@ -12,6 +13,7 @@
 #include "gui/shape_editor/TAVO_SG_EDITOR_COMMON.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_PROPS.h"
+#include "gui/widgets/TAVO_HELP.h"
 #include "gui/widgets/TAVO_KNOB_SHOW.h"
 #include "gui/widgets/TAVO_SG_KNOB.h"
 #include "modulation/SG_EDITOR_SGC_FOR_GUI_UPDATE.h"
@@ -20,6 +22,9 @@
 #include "gui/widgets/TAVO_VUMETER.h"
 #include "support/TempUserFolder.h"
 #include "support/gui/Fake_Platform.h"
+#include "support/gui/Widget_Harness.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
@@ -535,3 +540,234 @@ TEST_F (Dispatch_Fixture, LiveValuesReachTheCurveViewByModeAndTheKnobsUnlessHeld
 }
 
 } // namespace
+
+namespace
+{
+
+struct Gesture_Count : juce::AudioProcessorParameter::Listener
+{
+   void parameterValueChanged (int, float) override { ++changes; }
+   void parameterGestureChanged (int, bool starting) override { (starting ? begins : ends) += 1; }
+   int begins = 0;
+   int ends = 0;
+   int changes = 0;
+};
+
+// A control list arriving while the user holds a control: the surface
+// (1300 x 200 below the bar) with two host parameters; the first list's
+// control drives parameter 0, the same place in the next list drives 1.
+struct Replaced_List : public Dispatch_Fixture
+{
+   Replaced_List ()
+   {
+      for (int p = 0; p < 2; ++p)
+      {
+         params.push_back (std::make_unique <juce::AudioParameterFloat> (juce::String (p), "P", juce::NormalisableRange <float> (0.f, 1.f), 0.f));
+         params.back ()->addListener (&counts [p]);
+         host_records [p].param_float = params.back ().get ();
+         host_params.push_back (&host_records [p]);
+      }
+      root->final_fx->HOST_PARAMS = &host_params;
+      root->final_fx->setBounds (0, 60, 1300, 200);
+   }
+
+   ~Replaced_List () override
+   {
+      root->final_fx->HOST_PARAMS = nullptr;
+      COMMAND_POST_delete_list (root->final_fx->POST_list);
+      for (int p = 0; p < 2; ++p)
+         params [size_t (p)]->removeListener (&counts [p]);
+   }
+
+   // One control of type at x 0.1 .. 0.2, driving host parameter host.
+   void send_list (int type, int host, const char *name, float latch = 0.f, float grid_columns = 0.f)
+   {
+      std::vector <FFX_Element *> *list = element_list (1, name);
+      FFX_Element &e = *list->front ();
+      e.FFX_TYPE = type;
+      e.FFX_HOST_PARAM = host;
+      e.FFX_X = 0.1f;
+      e.FFX_W = 0.1f;
+      e.FFX_H = 1.f;
+      e.FFX_PARAM [FFX_PARAM_BUTTON_LATCH] = latch;
+      e.FFX_PARAM [FFX_PARAM_GRID_COLUMNS] = grid_columns;
+      post (CMD_GUI_SCENE, 0.f, 0.f, 0, 0, list);
+      dispatch ();
+   }
+
+   juce::MouseEvent at (float x, float y, juce::ModifierKeys mods = {})
+   {
+      return velq_test::mouse_event (*root->final_fx, x, y, mods);
+   }
+
+   std::vector <std::unique_ptr <juce::AudioParameterFloat>> params;
+   Gesture_Count counts [2];
+   TAVO_HOST_PARAM host_records [2];
+   std::vector <TAVO_HOST_PARAM *> host_params;
+};
+
+} // namespace
+
+TEST_F (Replaced_List, AHeldControlsGestureEndsOnceAndTheRestOfThePressChangesNothing)
+{
+   const struct
+   {
+      const char *what;
+      int type;
+      float grid_columns;
+   } cases [] = {
+      { "knob drag", FFX_TYPE_KNOB, 0.f },
+      { "momentary button", FFX_TYPE_BUTTON, 0.f },
+      { "button grid", FFX_TYPE_BUTTON, 0.15f },
+   };
+   for (const auto &c : cases)
+   {
+      SCOPED_TRACE (c.what);
+      for (int p = 0; p < 2; ++p)
+         counts [p] = {};
+      fakes.keys.unbounded.clear ();
+      root->final_fx->mouse_hide = true;
+      send_list (c.type, 0, "Held", 0.f, c.grid_columns);
+      TAVO_OPENGL_FINAL_FX &s = *root->final_fx;
+      s.mouseDown (at (195.f, 100.f));
+      s.mouseDrag (at (195.f, 80.f));
+      ASSERT_EQ (counts [0].begins, 1);
+      const float held_value = params [0]->get ();
+
+      send_list (c.type, 1, "Loaded", 0.f, c.grid_columns);
+      EXPECT_EQ (counts [0].ends, 1);
+      EXPECT_FALSE (host_records [0].editor_gesture.load ());
+
+      s.mouseDrag (at (195.f, 40.f));
+      s.mouseUp (at (195.f, 40.f));
+      EXPECT_EQ (counts [0].ends, 1);
+      EXPECT_EQ (params [0]->get (), held_value);
+      EXPECT_EQ (counts [1].changes + counts [1].begins + counts [1].ends, 0);
+      EXPECT_FALSE (s.knob_drag_active || s.button_down);
+      if (c.type == FFX_TYPE_KNOB)
+      {
+         // The hidden pointer is freed and comes back at the next tick.
+         EXPECT_EQ (fakes.keys.unbounded, (std::vector <bool> { true, false }));
+         EXPECT_TRUE (s.cursor_restore_pending);
+      }
+   }
+}
+
+TEST_F (Replaced_List, AMorphMenuOpenWhenTheListIsReplacedPostsNothing)
+{
+   juce::String updates;
+   _get_path_VELQ_CURRENT_PLUGIN_Updates (updates);
+   ASSERT_TRUE (juce::File (updates).getChildFile ("x.txt").replaceWithText ("x"));
+   const struct
+   {
+      const char *what;
+      std::vector <int> answers;
+      int answered_before;   // dialogs answered before the new list
+   } cases [] = {
+      { "insert chosen after", { 1 }, 0 },
+      { "start chosen after, then OK", { 2, 1 }, 0 },
+      { "question open, then OK", { 2, 1 }, 1 },
+   };
+   for (const auto &c : cases)
+   {
+      SCOPED_TRACE (c.what);
+      auto *list = element_list (2, "MORPHMENUSRC1 Mix");
+      FFX_Element &knob = *(*list) [0];
+      knob.FFX_TYPE = FFX_TYPE_KNOB;
+      knob.FFX_HOST_PARAM = 0;
+      knob.FFX_X = 0.1f;
+      knob.FFX_W = 0.1f;
+      knob.FFX_H = 1.f;
+      FFX_Element &view = *(*list) [1];
+      std::strncpy (view.FFX_NAME, "MorphMenuDst1", FFX_Element::TEXT_SIZE - 1);
+      view.FFX_TYPE = FFX_TYPE_CURVE_MORPH;
+      view.FFX_X = 0.5f;
+      view.FFX_W = 0.1f;
+      view.FFX_H = 1.f;
+      view.ID_LV = 3;
+      view.ID_SG = 7;
+      view.FFX_CURVE = new TAVO_SHAPE_Store ();
+      view.FFX_CURVE->add_segment (0.f, 0.f, 0.5f, 0.5f, 1.f, 1.f);
+      post (CMD_GUI_SCENE, 0.f, 0.f, 0, 0, list);
+      dispatch ();
+
+      TAVO_OPENGL_FINAL_FX &s = *root->final_fx;
+      const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
+      s.mouseDown (at (195.f, 100.f, shift));
+      s.mouseUp (at (195.f, 100.f, shift));
+      s.timerCallback ();
+      ASSERT_EQ (fakes.dialogs.open_count (), 1);
+      fakes.dialogs.answers.assign (c.answers.begin (), c.answers.end ());
+      for (int i = 0; i < c.answered_before; ++i)
+         fakes.dialogs.answer_oldest ();
+
+      send_list (FFX_TYPE_KNOB, 1, "Loaded");
+      fakes.dialogs.answer_all ();
+      EXPECT_TRUE (s.POST_list.empty ());
+      EXPECT_EQ (s.morph_shape, nullptr);
+      EXPECT_EQ (s.morph_target, nullptr);
+      EXPECT_FALSE (s.swallow_next_click);
+   }
+}
+
+TEST_F (Dispatch_Fixture, EveryHintReplacesTheToolPanelsTextWhichThenFadesOut)
+{
+   TAVO_HELP &help = *root->shape_editor->props_panel->help;
+   help.stopTimer ();
+   const char *const hints [] = { "Morph 0.25", "Morph 0.75", "Morph 0.75", "Morph 1.00" };
+   for (const char *hint : hints)
+   {
+      post (CMD_GUI_CONTROL_LABEL, 0.f, 0.f, 0, 0, nullptr, hint);
+      dispatch ();
+      // One tick later the new text shows in full.
+      fakes.clock.advance (10);
+      help.timerCallback ();
+      EXPECT_EQ (help.text, hint);
+      EXPECT_EQ (help.visibility, 1.f) << hint;
+      const auto painted = velq_test::record_paint (help);
+      ASSERT_FALSE (painted->texts.empty ());
+      EXPECT_EQ (painted->texts.back ().colour.getAlpha (), 255) << hint;
+   }
+   for (int ms = 0; ms < 1000; ms += 10)
+   {
+      fakes.clock.advance (10);
+      help.timerCallback ();
+   }
+   EXPECT_EQ (help.visibility, 0.f);
+   EXPECT_EQ (help.text, "Morph 1.00");
+}
+
+TEST_F (Dispatch_Fixture, ADraggedFollowerTakesTheEnginesOutputsByItsParametersOwnFlag)
+{
+   const struct
+   {
+      const char *name;
+      bool has_follow;   // the parameter's label carries ":HASFOL:", case ignored
+   } cases [] = {
+      { "Drive:HASFOL:", true }, { "Drive:hasfol:", true }, { "Drive", true },
+      { "Drive:HASFOL:", false }, { "Drive", false },
+   };
+   for (const auto &c : cases)
+   {
+      SCOPED_TRACE (juce::String (c.name) + (c.has_follow ? " follower" : ""));
+      TAVO_HOST_PARAM param;
+      juce::AudioParameterFloat object ("p", "P", juce::NormalisableRange <float> (0.f, 1.f), 0.f);
+      param.param_float = &object;
+      param.has_follow = c.has_follow;
+      std::vector <TAVO_HOST_PARAM *> params { &param };
+      root->final_fx->HOST_PARAMS = &params;
+      post (CMD_GUI_SCENE, 0.f, 0.f, 0, 0, element_list (1, c.name));
+      dispatch ();
+      FFX_Element &e = *root->final_fx->FFX_ALL_ELEMENTS->front ();
+      e.FFX_HOST_PARAM = 0;
+      e.FFX_POS_CURRENT_IN = e.FFX_POS_CURRENT_OUT = e.FFX_POS_FOLLOW_OUT = 0.2f;
+      root->final_fx->drag_index = 0;
+      post (510, 0.7f, 0.8f, 0).f3 = 0.9f;
+      dispatch ();
+      EXPECT_FLOAT_EQ (e.FFX_POS_CURRENT_IN, 0.2f);
+      EXPECT_FLOAT_EQ (e.FFX_POS_CURRENT_OUT, c.has_follow ? 0.8f : 0.2f);
+      EXPECT_FLOAT_EQ (e.FFX_POS_FOLLOW_OUT, c.has_follow ? 0.9f : 0.2f);
+      root->final_fx->drag_index = -1;
+      root->final_fx->HOST_PARAMS = nullptr;
+   }
+}

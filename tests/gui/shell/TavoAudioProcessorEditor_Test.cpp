@@ -125,8 +125,11 @@ TEST_F (Editor_Fixture, FirstSizeFromTheDisplaysAndTheSavedHeight)
       int w, h;
    };
    const Case cases [] = {
-      { nullptr, false, 1310, 246 }, { "1000", false, 5323, 1000 }, { "30", false, 159, 30 },
-      { "640\n", false, 3407, 640 }, { "1001", false, 1310, 246 }, { "29", false, 1310, 246 },
+      // 1000 and 640 would be 5323 and 3407 wide: more than the narrowest
+      // display's 1600, so the height is reduced to fit the proportion.
+      { nullptr, false, 1310, 246 }, { "1000", false, 1597, 300 }, { "30", false, 159, 30 },
+      { "640\n", false, 1597, 300 }, { "300", false, 1597, 300 }, { "301", false, 1597, 300 },
+      { "1001", false, 1310, 246 }, { "29", false, 1310, 246 },
       { "abc", false, 1310, 246 },   { "-500", false, 1310, 246 }, { "99999999999999999999", false, 1310, 246 },
       { nullptr, true, 1310, 246 },
    };
@@ -145,6 +148,46 @@ TEST_F (Editor_Fixture, FirstSizeFromTheDisplaysAndTheSavedHeight)
       auto editor = open_editor ();
       EXPECT_EQ (editor->getWidth (), c.w) << (c.saved ? c.saved : "none");
       EXPECT_EQ (editor->getHeight (), c.h) << (c.saved ? c.saved : "none");
+      close_editor (editor);
+   }
+   height_file.deleteRecursively ();
+}
+
+TEST_F (Editor_Fixture, TheWindowIsNeverWiderThanTheNarrowestDisplay)
+{
+   engine ().root_node->VELQ_Lock_WH_Proportion = 6.5f;
+   using Area = juce::Rectangle <int>;
+   const juce::File height_file = preferences_file ("last_resized_H.txt");
+   const struct
+   {
+      const char *what;
+      juce::Array <Area> displays;
+      const char *saved;
+      int w, h;                // the size it opens at
+      Area dragged;            // a corner drag proposes this
+      int dragged_w;           // and gets this width
+   } cases [] = {
+      { "1024 x 768", { Area (0, 0, 1024, 768) }, nullptr, 1024, 192, Area (0, 0, 1967, 508), 1024 },
+      { "1024 x 768, remembered 640", { Area (0, 0, 1024, 768) }, "640", 1022, 192, Area (0, 0, 1200, 400), 1024 },
+      { "a narrow second display", { Area (0, 0, 2560, 1440), Area (2560, 0, 1280, 1024) }, nullptr, 1280, 240,
+        Area (0, 0, 2400, 451), 1280 },
+      { "one wide display", { Area (0, 0, 1920, 1080) }, nullptr, 1572, 295, Area (0, 0, 1800, 338), 1799 },
+   };
+   for (const auto &c : cases)
+   {
+      SCOPED_TRACE (c.what);
+      height_file.deleteRecursively ();
+      if (c.saved != nullptr)
+         height_file.replaceWithText (c.saved);
+      fakes.display.areas = c.displays;
+      auto editor = open_editor ();
+      EXPECT_EQ (editor->getWidth (), c.w);
+      EXPECT_EQ (editor->getHeight (), c.h);
+      juce::Rectangle <int> proposed = c.dragged;
+      juce::ComponentBoundsConstrainer &rules = *editor->getConstrainer ();
+      rules.checkBounds (proposed, editor->getBounds (), Area (0, 0, 5000, 5000), false, false, true, true);
+      EXPECT_EQ (proposed.getWidth (), c.dragged_w);
+      EXPECT_NEAR (double (proposed.getWidth ()) / double (proposed.getHeight ()), rules.getFixedAspectRatio (), 0.03);
       close_editor (editor);
    }
    height_file.deleteRecursively ();

@@ -341,3 +341,30 @@ TEST_F (Surface_Pointer, MorphMenuOnlyWithAnInstalledUpdate)
    EXPECT_EQ (question.title, "Delete All Current Shapes ?");
    EXPECT_EQ (fake.dialogs.calls [0].items, juce::StringArray ({ "INSERT THIS MORPH", "START WITH THIS MORPH" }));
 }
+
+TEST_F (Surface_Pointer, OnlyAMomentaryButtonsPressIsHeldForTheEngine)
+{
+   const struct
+   {
+      const char *what;
+      int type;
+      float latch;
+      bool held;
+   } cases [] = {
+      { "momentary button", FFX_TYPE_BUTTON, 0.f, true },
+      { "latching button", FFX_TYPE_BUTTON, 1.f, false },
+      { "knob", FFX_TYPE_KNOB, 0.f, false },
+   };
+   for (const auto &c : cases)
+   {
+      FFX_Element &e = add (c.type, 0.1f, "Control");
+      e.FFX_PARAM [FFX_PARAM_BUTTON_LATCH] = c.latch;
+      const size_t i = records.size () - 1;
+      for (size_t j = 0; j < i; ++j)
+         (*surface->FFX_ALL_ELEMENTS) [j]->FFX_X = 0.8f;
+      // Press and release handed over together.
+      press (150.f, 50.f);
+      release (150.f, 50.f);
+      EXPECT_EQ (records [i]->press_pending.load (), c.held) << c.what;
+   }
+}

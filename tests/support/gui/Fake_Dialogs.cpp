@@ -77,4 +77,14 @@ int Fake_Dialogs::answer_all ()
    return count;
 }
 
+bool Fake_Dialogs::answer_oldest ()
+{
+   if (_open.empty ())
+      return false;
+   const std::function <void ()> answer = std::move (_open.front ());
+   _open.pop_front ();
+   answer ();
+   return true;
+}
+
 } // namespace velq_test

@@ -46,6 +46,9 @@ public:
    // answer (Cancel and 0 when the script is out), choosers the next
    // scripted files (none when out). Returns how many were answered.
    int answer_all ();
+   // Answers the oldest open dialog only, so that a test can act while
+   // the one it opens is open; false when none is open.
+   bool answer_oldest ();
    int open_count () const { return int (_open.size ()); }
 
    std::vector <Call> calls;
