@@ -401,6 +401,9 @@ void  FilterBankSimd::set_tree_coefs ()
 // One piece of at most one envelope period, both channels side by side.
 // The stages keep their history in registers over the piece. Without a
 // second channel its lanes run on silence and are dropped.
+// Processors with more vector registers get their own build of the same
+// operations: fewer spills, the same results.
+__attribute__ ((target_clones ("arch=x86-64-v4", "default")))
 void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl)
 {
    assert (nbr_spl > 0 && nbr_spl <= _env_piece);
