@@ -43,6 +43,7 @@ TEST (COMMAND_POST_Pool, ADryPoolDropsTheNewestPostAndCountsIt)
 {
    COMMAND_POST_Pool pool;
    pool.reserve (1);
+   pool.reserve_shapes (1);
    const size_t n = pool.capacity ();
    ASSERT_GE (n, 1u);
    Holder h;
@@ -70,8 +71,9 @@ TEST (COMMAND_POST_Pool, PooledRecordsHoldTextStateShapeAndEditorFeedWithoutAllo
 {
    COMMAND_POST_Pool pool;
    pool.reserve (1);
+   pool.reserve_shapes (1);
    const std::unique_ptr <TAVO_SHAPE_Store> shape = ramp (40);
-   const std::unique_ptr <TAVO_SHAPE_Store> big = ramp (int (COMMAND_POST_Storage::SHAPE_SEGMENTS) + 1);
+   const std::unique_ptr <TAVO_SHAPE_Store> big = ramp (int (COMMAND_POST_Shape_Room::SHAPE_SEGMENTS) + 1);
 
    COMMAND_POST *r = nullptr;
    {
@@ -117,6 +119,7 @@ TEST (COMMAND_POST_Pool, WhatAReceiverTakesOutlivesTheRecord)
 {
    COMMAND_POST_Pool pool;
    pool.reserve (1);
+   pool.reserve_shapes (1);
    const std::unique_ptr <TAVO_SHAPE_Store> shape = ramp (3);
    COMMAND_POST *r = pool.take ();
    r->code = CMD_GUI_MASTER_VALUE;
@@ -154,6 +157,7 @@ TEST (COMMAND_POST_Pool, TakenOnOneThreadGivenBackOnAnotherNoneIsLost)
 {
    COMMAND_POST_Pool pool;
    pool.reserve (1);
+   pool.reserve_shapes (1);
    const size_t n = pool.capacity ();
    std::mutex lock;
    std::vector <COMMAND_POST *> handed;
