@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <ctime>
 
+#include <sys/resource.h>
+
 namespace
 {
 
@@ -16,6 +18,13 @@ long long thread_cpu_ns ()
    timespec t {};
    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
    return (long long) t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+long long thread_page_faults ()
+{
+   rusage u {};
+   getrusage (RUSAGE_THREAD, &u);
+   return (long long) u.ru_minflt + (long long) u.ru_majflt;
 }
 
 void raise_to (std::atomic<long long> &worst, long long value)
@@ -130,6 +139,8 @@ void Host_Audio_Watch::reset ()
    worst_cpu_ns.store (0);
    allocations.store (0);
    frees.store (0);
+   page_faults.store (0);
+   worst_block_page_faults.store (0);
 }
 
 Host_Audio_Watch::Scope::Scope (Host_Audio_Watch &w)
@@ -137,7 +148,8 @@ Host_Audio_Watch::Scope::Scope (Host_Audio_Watch &w)
    start (std::chrono::steady_clock::now ()),
    cpu_start (thread_cpu_ns ()),
    allocations_before (audio_thread_allocations ()),
-   frees_before (audio_thread_frees ())
+   frees_before (audio_thread_frees ()),
+   page_faults_before (thread_page_faults ())
 {
 }
 
@@ -148,5 +160,8 @@ Host_Audio_Watch::Scope::~Scope ()
    raise_to (watch.worst_cpu_ns, thread_cpu_ns () - cpu_start);
    watch.allocations.fetch_add (audio_thread_allocations () - allocations_before);
    watch.frees.fetch_add (audio_thread_frees () - frees_before);
+   const long long faults = thread_page_faults () - page_faults_before;
+   watch.page_faults.fetch_add (faults);
+   raise_to (watch.worst_block_page_faults, faults);
    watch.blocks.fetch_add (1);
 }

@@ -8,7 +8,9 @@
 // that thread (which a busy machine's preemption leaves out), and the heap
 // allocations and frees made on that thread. They are counted by the host's
 // own malloc family and free, which forward to the C library's; a sanitizer
-// build keeps its own allocator and counts none.
+// build keeps its own allocator and counts none. Page faults taken on that
+// thread are counted too: a first touch of fresh memory costs processor time
+// in the kernel that no allocation counter shows.
 struct Host_Audio_Watch
 {
    std::atomic<long long> blocks { 0 };
@@ -16,6 +18,8 @@ struct Host_Audio_Watch
    std::atomic<long long> worst_cpu_ns { 0 };
    std::atomic<long long> allocations { 0 };
    std::atomic<long long> frees { 0 };
+   std::atomic<long long> page_faults { 0 };
+   std::atomic<long long> worst_block_page_faults { 0 };
 
    // Whether this build can count allocations.
    static bool counts_allocations ();
@@ -37,5 +41,6 @@ struct Host_Audio_Watch
       long long cpu_start;
       long long allocations_before;
       long long frees_before;
+      long long page_faults_before;
    };
 };

@@ -21,7 +21,8 @@
 //   mark NAME                    print "mark: NAME" in the report
 //   measure-begin NAME / measure-end NAME
 //                                the audio thread's worst block (clock and
-//                                processor time), allocations and frees
+//                                processor time), allocations, frees and
+//                                page faults (all, and the worst block's)
 //                                between the two, reported as
 //                                "measure: NAME ..."
 struct Host_Script_Step

@@ -153,7 +153,8 @@ public:
                    << (Host_Audio_Watch::counts_allocations () ? juce::String (watch.allocations.load ()) : juce::String ("uncounted"))
                    << " frees="
                    << (Host_Audio_Watch::counts_allocations () ? juce::String (watch.frees.load ()) : juce::String ("uncounted"))
-                   << "\n";
+                   << " page_faults=" << watch.page_faults.load ()
+                   << " worst_block_page_faults=" << watch.worst_block_page_faults.load () << "\n";
          break;
       }
       report.print (std::cout);

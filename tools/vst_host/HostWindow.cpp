@@ -2,6 +2,13 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 namespace juce
 {
@@ -31,13 +38,29 @@ bool save_screenshot (const juce::String &path, juce::Rectangle<int> area)
 {
    const juce::File file = juce::File::getCurrentWorkingDirectory ().getChildFile (path);
    file.deleteFile ();
-   juce::ChildProcess import;
    const juce::String crop = juce::String (area.getWidth ()) + "x" + juce::String (area.getHeight ()) + "+"
                            + juce::String (area.getX ()) + "+" + juce::String (area.getY ());
-   if (! import.start (juce::StringArray { "import", "-window", "root", "-crop", crop, "+repage",
-                                            file.getFullPathName () }))
+   const juce::StringArray words { "import", "-window", "root", "-crop", crop, "+repage", file.getFullPathName () };
+   std::vector<char *> argv;
+   for (const auto &w : words)
+      argv.push_back (const_cast<char *> (w.toRawUTF8 ()));
+   argv.push_back (nullptr);
+
+   // Spawned without a fork of this process: a fork would make every page
+   // copy-on-write, and the audio thread would then pay a page fault at each
+   // first write, which the next measure would charge to the plug-in.
+   posix_spawn_file_actions_t actions;
+   posix_spawn_file_actions_init (&actions);
+   posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+   posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+   pid_t child = 0;
+   const int failed = posix_spawnp (&child, "import", &actions, nullptr, argv.data (), environ);
+   posix_spawn_file_actions_destroy (&actions);
+   if (failed != 0)
       return false;
-   while (import.isRunning ())
+   int status = 0;
+   pid_t done = 0;
+   while ((done = waitpid (child, &status, WNOHANG)) == 0)
       pump_messages_for (0.01);
-   return import.getExitCode () == 0 && file.existsAsFile ();
+   return done == child && WIFEXITED (status) && WEXITSTATUS (status) == 0 && file.existsAsFile ();
 }
