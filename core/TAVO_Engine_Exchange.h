@@ -97,6 +97,10 @@ public:
    // discarded.
    static void COMMAND_Prune_GUI_Incoming (std::vector <COMMAND_POST *> &incoming);
 
+   // Grows the pool to at least these many records and shape rooms, the
+   // outgoing lists first. Allocates; message thread.
+   void Exchange_Size_Pool (size_t records, size_t shapes);
+
    // The engine's records; sized when the processor is prepared.
    COMMAND_POST_Pool record_pool;
    // Records, and records with a shape, that may wait for an editor at
@@ -129,10 +133,6 @@ protected:
    // Makes an editor record ready for the engine; message thread, state
    // not claimed.
    virtual void Exchange_Prepare_Record (COMMAND_POST &) {}
-
-   // Grows the pool to at least these many records and shape rooms, the
-   // outgoing lists first. Allocates; message thread.
-   void Exchange_Size_Pool (size_t records, size_t shapes);
 
 private:
    void Exchange_Grow_Lists (size_t records);
