@@ -104,7 +104,8 @@ void COMMAND_POST_release (COMMAND_POST *record)
 
 bool COMMAND_POST::payload_in_room () const
 {
-   return storage != nullptr && (payload == &storage->shape.shape || payload == &storage->editor_feed);
+   return storage != nullptr
+       && ((storage->shape != nullptr && payload == &storage->shape->shape.shape) || payload == &storage->editor_feed);
 }
 
 void COMMAND_POST::free_payload ()
@@ -142,8 +143,8 @@ void *COMMAND_POST::take_payload ()
    void *p = payload;
    if (payload_in_room ())
    {
-      if (p == &storage->shape.shape)
-         p = new TAVO_SHAPE_Store (&storage->shape.shape);
+      if (p != &storage->editor_feed)
+         p = new TAVO_SHAPE_Store (static_cast <const TAVO_SHAPE_Store *> (p));
       else
          p = new SG_EDITOR_SGC_FOR_GUI_UPDATE (storage->editor_feed);
    }
@@ -181,12 +182,24 @@ void COMMAND_POST::set_shape_copy (const TAVO_SHAPE_Store *source)
       free_payload ();
       return;
    }
-   if (storage != nullptr && storage->shape.copy_from (*source))
+   if (storage != nullptr)
    {
-      if (payload != &storage->shape.shape)
+      if (storage->shape == nullptr && source->segments.size () <= COMMAND_POST_Shape_Room::SHAPE_SEGMENTS)
+         storage->shape = storage->pool->take_shape ();
+      if (storage->shape == nullptr && source->segments.size () <= COMMAND_POST_Shape_Room::SHAPE_SEGMENTS)
+      {
+         // No room is free and the audio thread may not make one: the
+         // record goes without this shape, as a dropped record would.
          free_payload ();
-      payload = &storage->shape.shape;
-      return;
+         return;
+      }
+      if (storage->shape != nullptr && storage->shape->shape.copy_from (*source))
+      {
+         if (payload != &storage->shape->shape.shape)
+            free_payload ();
+         payload = &storage->shape->shape.shape;
+         return;
+      }
    }
    free_payload ();
    payload = new TAVO_SHAPE_Store (source);

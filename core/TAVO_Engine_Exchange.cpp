@@ -3,6 +3,7 @@
 #include "core/COMMAND_POST.h"
 #include "core/Engine_FX_Chain.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -143,8 +144,52 @@ void TAVO_Engine_Exchange::COMMAND_Hand_Over_Last (std::vector <COMMAND_POST *> 
    COMMAND_POST_delete_list (done);
 }
 
+void TAVO_Engine_Exchange::Exchange_Grow_Lists (size_t records)
+{
+   // The block appends to the outgoing lists: they hold every record the
+   // pool may hand out before the pool grows. The larger lists are made
+   // outside the claim, the old ones freed after it.
+   if (POST_list.capacity () >= records && (root_node == nullptr || root_node->POST_list.capacity () >= records))
+      return;
+   std::vector <COMMAND_POST *> own;
+   std::vector <COMMAND_POST *> tree;
+   own.reserve (records);
+   tree.reserve (records);
+   Exchange_Claim (EXCHANGE_EDITOR);
+   own.assign (POST_list.begin (), POST_list.end ());
+   POST_list.swap (own);
+   if (root_node != nullptr)
+   {
+      tree.assign (root_node->POST_list.begin (), root_node->POST_list.end ());
+      root_node->POST_list.swap (tree);
+   }
+   Exchange_Release (EXCHANGE_EDITOR);
+}
+
+void TAVO_Engine_Exchange::Exchange_Size_Pool (size_t records, size_t shapes)
+{
+   Exchange_Grow_Lists (COMMAND_POST_Pool::records_after_reserve (record_pool.capacity (), records));
+   record_pool.reserve (records);
+   record_pool.reserve_shapes (shapes);
+}
+
+void TAVO_Engine_Exchange::Exchange_Top_Up_Pool ()
+{
+   // A pool not sized yet stays so: the processor sizes it first.
+   if (record_pool.capacity () == 0)
+      return;
+   const size_t keep = records_waiting.load () + RECORDS_FOR_COMMANDS;
+   const size_t free = record_pool.free_records ();
+   const size_t keep_shapes = shapes_waiting.load () + SHAPES_KEPT_FREE;
+   const size_t free_shapes = record_pool.free_shapes ();
+   if (free < keep || free_shapes < keep_shapes)
+      Exchange_Size_Pool (record_pool.capacity () + keep - std::min (free, keep),
+                          record_pool.shape_capacity () + keep_shapes - std::min (free_shapes, keep_shapes));
+}
+
 void TAVO_Engine_Exchange::Exchange_Tidy ()
 {
+   Exchange_Top_Up_Pool ();
    std::vector <COMMAND_POST *> done;
    Exchange_Claim (EXCHANGE_EDITOR);
    keep_pending (inbound_list, done);
@@ -196,6 +241,7 @@ bool TAVO_Engine_Exchange::COMMAND_Exchange_with_GUI (std::vector <COMMAND_POST 
       }
    }
    // The lists the block never touches grow here, not under the claim.
+   Exchange_Top_Up_Pool ();
    std::vector <COMMAND_POST *> done;
    done.reserve (new_records.size ());
    incoming.reserve (incoming.size () + record_pool.capacity ());

@@ -2,6 +2,7 @@
 
 #include "core/COMMAND_POST_Pool.h"
 #include "core/POST_COMMAND.h"
+#include "modulation/SG.h"
 
 #include <atomic>
 #include <cstddef>
@@ -33,6 +34,11 @@ public:
    // From this many records waiting for the editor on, the oldest are dropped.
    static constexpr size_t GUI_OVERFLOW = 3101;
    static constexpr size_t GUI_DROP = 3000;
+   // Records and shape rooms the message thread keeps free beyond those
+   // that may wait: room for what commands post; two resends of a
+   // generator's every shape (504 and 527 each).
+   static constexpr size_t RECORDS_FOR_COMMANDS = 256;
+   static constexpr size_t SHAPES_KEPT_FREE = 4 * size_t (SG::MAX_SHAPES);
 
    TAVO_Engine_Exchange () = default;
    // Discards the records still in the three lists.
@@ -65,7 +71,8 @@ public:
    void COMMAND_Hand_Over_Last (std::vector <COMMAND_POST *> &new_records);
    // Frees, on the message thread, the inbound records the engine has
    // handled and the hand-over list when no editor takes it: what the
-   // editor's exchange does, for times without an editor.
+   // editor's exchange does, for times without an editor. Both top up the
+   // free records and shape rooms.
    void Exchange_Tidy ();
 
    // Moves the processor's own records, then the slot tree's, to out; then
@@ -90,8 +97,16 @@ public:
    // discarded.
    static void COMMAND_Prune_GUI_Incoming (std::vector <COMMAND_POST *> &incoming);
 
+   // Grows the pool to at least these many records and shape rooms, the
+   // outgoing lists first. Allocates; message thread.
+   void Exchange_Size_Pool (size_t records, size_t shapes);
+
    // The engine's records; sized when the processor is prepared.
    COMMAND_POST_Pool record_pool;
+   // Records, and records with a shape, that may wait for an editor at
+   // once; set when the processor is prepared.
+   std::atomic <size_t> records_waiting { 0 };
+   std::atomic <size_t> shapes_waiting { 0 };
    std::vector <COMMAND_POST *> inbound_list;
    std::vector <COMMAND_POST *> handover_list;
    // The slot tree's root; owned by the processor.
@@ -120,5 +135,8 @@ protected:
    virtual void Exchange_Prepare_Record (COMMAND_POST &) {}
 
 private:
+   void Exchange_Grow_Lists (size_t records);
+   void Exchange_Top_Up_Pool ();
+
    std::atomic <int> _state { EXCHANGE_IDLE };
 };

@@ -72,7 +72,7 @@ void TAVO_Engine_Lifecycle::Engine_Construct ()
    }
    root_node = new Engine_FX_Chain (0, 0, -1, bezier.get (), &pool, nullptr);
    // The design's own posts come before the tree's size is known.
-   record_pool.reserve (RECORDS_AT_START);
+   Exchange_Size_Pool (RECORDS_AT_START, SHAPES_KEPT_FREE);
    post_pool = &record_pool;
    root_node->post_pool = &record_pool;
    last_feed_time = block_clock ();
@@ -117,15 +117,10 @@ void TAVO_Engine_Lifecycle::Engine_Size_Record_Pool ()
    // What waits for the editor at most: per master control copy one value
    // record (510) and one label (512), per generator one display-data record
    // (511) and one label of its own, meters and the shape editor's records;
-   // the same again in the editor's hands, and room for what commands post.
+   // and room for what commands post. The message thread keeps as much
+   // again free for when an editor holds the last of them.
    const Engine_FX_Chain &root = *root_node;
-   const size_t waiting = 2 * root.MASTER_SG_CHAIN.size () + 2 * root.SG_CHAIN.size () + RECORDS_PER_BLOCK;
-   record_pool.reserve (2 * waiting + RECORDS_FOR_COMMANDS);
-   // The editor's exchange may be emptying the lists meanwhile.
-   Exchange_Claim (EXCHANGE_EDITOR);
-   POST_list.reserve (record_pool.capacity ());
-   root_node->POST_list.reserve (record_pool.capacity ());
-   Exchange_Release (EXCHANGE_EDITOR);
+   records_waiting.store (2 * root.MASTER_SG_CHAIN.size () + 2 * root.SG_CHAIN.size () + RECORDS_PER_BLOCK);
    // Each "WAV" generator registers its display-data request at its first
    // slice; the requests are made here.
    size_t wav = 0;
@@ -134,6 +129,13 @@ void TAVO_Engine_Lifecycle::Engine_Size_Record_Pool ()
       if (g != nullptr && g->data->SG_MODE == SG_MODE_WAV)
          ++ wav;
    }
+   // Shapes travel with few records: per master control copy its curve
+   // (510), per display request its data (511) and the shape editor's
+   // current shape (529). That much waits without an editor; the message
+   // thread keeps as much again free, plus room for what commands post, for
+   // when an editor holds the last of them.
+   shapes_waiting.store (root.MASTER_SG_CHAIN.size () + wav + 1);
+   Exchange_Size_Pool (records_waiting.load () + RECORDS_FOR_COMMANDS, shapes_waiting.load () + SHAPES_KEPT_FREE);
    _WTS_Reserve_Requests (display_requests, wav);
 }
 

@@ -47,7 +47,6 @@ public:
    // the per-generator ones (meters, shape editor); for commands.
    static constexpr size_t RECORDS_AT_START = 256;
    static constexpr size_t RECORDS_PER_BLOCK = 16;
-   static constexpr size_t RECORDS_FOR_COMMANDS = 256;
 
    TAVO_Engine_Lifecycle ();
    // Marks the processor as closing, then frees what it owns.

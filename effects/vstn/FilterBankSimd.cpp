@@ -399,9 +399,11 @@ void  FilterBankSimd::set_tree_coefs ()
 
 
 // One piece of at most one envelope period, both channels side by side.
-// Each stage runs over the whole piece with its history in registers, so
-// that the recursions of one stage overlap from sample to sample. Without
-// a second channel its lanes run on silence and are dropped.
+// The stages keep their history in registers over the piece. Without a
+// second channel its lanes run on silence and are dropped.
+// Processors with more vector registers get their own build of the same
+// operations: fewer spills, the same results.
+__attribute__ ((target_clones ("arch=x86-64-v4", "default")))
 void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl)
 {
    assert (nbr_spl > 0 && nbr_spl <= _env_piece);
@@ -563,11 +565,6 @@ void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_pt
       }
    };
 
-   for (int i = 0; i < nbr_spl; ++i)
-   {
-      stage_1 (i);
-   }
-
    // Two samples at a time: interleaved, lanes 0 and 1 are two samples of
    // band k, lanes 2 and 3 two of band k + 4.
    std::array <float *, _nbr_bands * 2> dst_arr;
@@ -589,16 +586,26 @@ void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_pt
          store_2 (dst_arr [k + _nbr_bands + 4] + i, _mm_movehl_ps (c1, c1));
       }
    };
-   // Stage 2 runs one sample ahead of stage 3, in the same loop, so that
-   // their recursions overlap.
+   // Stage 1 runs two samples ahead of stage 3 and stage 2 one, in the
+   // same loop, so that the recursions of the three stages overlap.
+   stage_1 (0);
+   if (nbr_spl > 1)
+   {
+      stage_1 (1);
+   }
    stage_2 (0);
    int            i = 0;
    for ( ; i + 2 < nbr_spl; i += 2)
    {
       __m128         band_0 [4];
       __m128         band_1 [4];
+      stage_1 (i + 2);
       stage_2 (i + 1);
       stage_3 (i, band_0);
+      if (i + 3 < nbr_spl)
+      {
+         stage_1 (i + 3);
+      }
       stage_2 (i + 2);
       stage_3 (i + 1, band_1);
       store_pair (i, band_0, band_1);

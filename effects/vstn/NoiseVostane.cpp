@@ -337,12 +337,19 @@ void  NoiseVostane::set_lookahead (int len)
 
 
 // Linked end envelope on the scale of the band-level parameters, bent per
-// band.
+// band. A band whose envelope stands still (silence, or above the clamp)
+// keeps its meter: the same input gives the same value.
 void  NoiseVostane::compute_meters ()
 {
    for (int b = 0; b < _nbr_bands; ++b)
    {
-      const double   e   = std::min (_env_end [b], 16.f);
+      const float    e_clip = std::min (_env_end [b], 16.f);
+      if (e_clip == _meter_env [b])
+      {
+         continue;
+      }
+      _meter_env [b] = e_clip;
+      const double   e   = e_clip;
       const double   nrm =
            (e < 1.0 / 256)
          ? 64 * e

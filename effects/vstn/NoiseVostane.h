@@ -121,6 +121,8 @@ private:
    BandArr        _gain_beg {};
    BandArr        _gain_end {};
    BandArr        _meter {};
+   // Clamped envelope each meter was computed from; -1: none yet
+   BandArr        _meter_env { -1, -1, -1, -1, -1, -1, -1, -1 };
    std::array <BufAlign, _nbr_chn>
                   _buf_tap;
    std::array <BufAlign, _nbr_bands>

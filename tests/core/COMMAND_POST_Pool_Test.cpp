@@ -43,6 +43,7 @@ TEST (COMMAND_POST_Pool, ADryPoolDropsTheNewestPostAndCountsIt)
 {
    COMMAND_POST_Pool pool;
    pool.reserve (1);
+   pool.reserve_shapes (1);
    const size_t n = pool.capacity ();
    ASSERT_GE (n, 1u);
    Holder h;
@@ -70,8 +71,9 @@ TEST (COMMAND_POST_Pool, PooledRecordsHoldTextStateShapeAndEditorFeedWithoutAllo
 {
    COMMAND_POST_Pool pool;
    pool.reserve (1);
+   pool.reserve_shapes (1);
    const std::unique_ptr <TAVO_SHAPE_Store> shape = ramp (40);
-   const std::unique_ptr <TAVO_SHAPE_Store> big = ramp (int (COMMAND_POST_Storage::SHAPE_SEGMENTS) + 1);
+   const std::unique_ptr <TAVO_SHAPE_Store> big = ramp (int (COMMAND_POST_Shape_Room::SHAPE_SEGMENTS) + 1);
 
    COMMAND_POST *r = nullptr;
    {
@@ -117,6 +119,7 @@ TEST (COMMAND_POST_Pool, WhatAReceiverTakesOutlivesTheRecord)
 {
    COMMAND_POST_Pool pool;
    pool.reserve (1);
+   pool.reserve_shapes (1);
    const std::unique_ptr <TAVO_SHAPE_Store> shape = ramp (3);
    COMMAND_POST *r = pool.take ();
    r->code = CMD_GUI_MASTER_VALUE;
@@ -154,6 +157,7 @@ TEST (COMMAND_POST_Pool, TakenOnOneThreadGivenBackOnAnotherNoneIsLost)
 {
    COMMAND_POST_Pool pool;
    pool.reserve (1);
+   pool.reserve_shapes (1);
    const size_t n = pool.capacity ();
    std::mutex lock;
    std::vector <COMMAND_POST *> handed;
@@ -204,4 +208,42 @@ TEST (COMMAND_POST_Pool, TakenOnOneThreadGivenBackOnAnotherNoneIsLost)
    EXPECT_EQ (all.size (), n);
    for (COMMAND_POST *r : all)
       COMMAND_POST_release (r);
+}
+
+TEST (COMMAND_POST_Pool, OnlyRecordsWithAShapeTakeARoomAndADryRoomListAllocatesNothing)
+{
+   COMMAND_POST_Pool pool;
+   pool.reserve (1);
+   pool.reserve_shapes (1);
+   const size_t rooms = pool.shape_capacity ();
+   ASSERT_GE (rooms, 1u);
+   ASSERT_GT (pool.capacity (), rooms + 1);
+   const std::unique_ptr <TAVO_SHAPE_Store> shape = ramp (5);
+   Holder h;
+   h.post_pool = &pool;
+   h.POST_list.reserve (pool.capacity ());
+
+   const velq_test::AllocationCounter counter;
+   ASSERT_NE (h.___POST_Text (false, CMD_GUI_VALUE_LABEL, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, 0, 0, 0, "label"), nullptr);
+   EXPECT_EQ (pool.free_shapes (), rooms);
+   for (size_t i = 0; i <= rooms; ++i)
+   {
+      COMMAND_POST *r = h.___POST (false, CMD_GUI_MASTER_VALUE, false, 0, 0, 0, int (i), 0.f, 0.f, 0.f, 0, 0, 0,
+                                   nullptr, nullptr);
+      ASSERT_NE (r, nullptr);
+      r->set_shape_copy (shape.get ());
+   }
+   // The last record went without its curve, as a dropped record would.
+   EXPECT_EQ (h.POST_list.back ()->payload, nullptr);
+   EXPECT_EQ (static_cast <TAVO_SHAPE_Store *> (h.POST_list [rooms]->payload)->segments.size (), 5u);
+   EXPECT_EQ (pool.dropped_shapes (), 1u);
+   EXPECT_EQ (counter.count (), 0u);
+
+   // A record given back returns its room with it.
+   COMMAND_POST_release (h.POST_list [1]);
+   h.POST_list.erase (h.POST_list.begin () + 1);
+   EXPECT_EQ (pool.free_shapes (), 1u);
+   h.POST_list.back ()->set_shape_copy (shape.get ());
+   EXPECT_NE (h.POST_list.back ()->payload, nullptr);
+   EXPECT_EQ (pool.free_shapes (), 0u);
 }

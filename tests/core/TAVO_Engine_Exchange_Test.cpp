@@ -370,3 +370,43 @@ TEST (TAVO_Engine_Exchange, EditorDropsTheOldest3000From3101WaitingRecords)
 }
 
 } // namespace
+
+TEST_F (Exchange_Fixture, TheEditorsExchangeGrowsThePoolBeforeTheBlockFindsItDry)
+{
+   ex.records_waiting = 8;
+   ex.shapes_waiting = 4;
+   ex.Exchange_Size_Pool (8 + TAVO_Engine_Exchange::RECORDS_FOR_COMMANDS, 4 + TAVO_Engine_Exchange::SHAPES_KEPT_FREE);
+   ex.post_pool = &ex.record_pool;
+   TAVO_SHAPE_Store shape;
+   shape.clear_segments ();
+   shape.add_segment (0.f, 0.f, 0.5f, 0.5f, 1.f, 1.f);
+   // One curve per room, as the block posts them while the editor holds the
+   // previous ones; all from the audio thread's side.
+   auto post_curves = [&] (size_t n)
+   {
+      const velq_test::AllocationCounter counter;
+      for (size_t i = 0; i < n; ++i)
+      {
+         COMMAND_POST *r = ex.___POST (false, CMD_GUI_MASTER_VALUE, false, 0, 0, 0, int (i), 0.f, 0.f, 0.f, 0, 0, 0,
+                                       nullptr, nullptr);
+         ASSERT_NE (r, nullptr);
+         r->set_shape_copy (&shape);
+         ASSERT_NE (r->payload, nullptr);
+      }
+      EXPECT_EQ (counter.count (), 0u);
+      EXPECT_EQ (counter.frees (), 0u);
+   };
+   const size_t rooms = ex.record_pool.shape_capacity ();
+   post_curves (rooms);
+   EXPECT_EQ (ex.record_pool.free_shapes (), 0u);
+
+   ASSERT_TRUE (exchange ());
+   EXPECT_EQ (incoming.size (), rooms);
+   EXPECT_GE (ex.record_pool.free_shapes (), 4 + TAVO_Engine_Exchange::SHAPES_KEPT_FREE);
+   EXPECT_GE (ex.POST_list.capacity (), ex.record_pool.capacity ());
+   EXPECT_GE (root->POST_list.capacity (), ex.record_pool.capacity ());
+   // The editor still holds every earlier curve.
+   post_curves (4 + TAVO_Engine_Exchange::SHAPES_KEPT_FREE);
+   EXPECT_EQ (ex.record_pool.dropped (), 0u);
+   EXPECT_EQ (ex.record_pool.dropped_shapes (), 0u);
+}

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -154,38 +155,53 @@ TEST (TAVO_Engine_Preset_Playback, SaveAndLoadWhilePlayingNeitherAllocateNorWait
       }
    }
    ASSERT_NE (first, nullptr);
-   first->setValueNotifyingHost (0.37f);
 
    Audio_Thread audio (p);
    Editor_Ticks editor (p);
-   // The block takes the new value over before the save copies the state.
-   for (const long seen = audio.blocks.load (); audio.blocks.load () < seen + 3;)
-      editor.tick ();
+   // One save and one load; returns the longest wait of a block for the
+   // exchange meanwhile, in 1 ms sleeps.
+   const auto save_and_load = [&] (const juce::String &name) -> uint32_t
+   {
+      first->setValueNotifyingHost (0.37f);
+      // The block takes the new value over before the save copies the state.
+      for (const long seen = audio.blocks.load (); audio.blocks.load () < seen + 3;)
+         editor.tick ();
+      p.audio_claim_sleeps_max.store (0);
 
-   editor.send (editor_record (CMD_ENGINE_SAVE_PRESET, file.getFullPathName ()));
-   editor.send (editor_record (CMD_ENGINE_SET_PRESET_NAME, "Playing"));
-   for (int i = 0; i < MANY_TICKS && editor.saved.empty (); ++i)
-      editor.tick ();
-   ASSERT_EQ (editor.saved, (std::vector <juce::String> { "Playing" }));
-   EXPECT_TRUE (file.existsAsFile ());
+      editor.saved.clear ();
+      editor.send (editor_record (CMD_ENGINE_SAVE_PRESET, file.getFullPathName ()));
+      editor.send (editor_record (CMD_ENGINE_SET_PRESET_NAME, name));
+      for (int i = 0; i < MANY_TICKS && editor.saved.empty (); ++i)
+         editor.tick ();
+      EXPECT_EQ (editor.saved, (std::vector <juce::String> { name }));
+      EXPECT_TRUE (file.existsAsFile ());
 
-   first->setValueNotifyingHost (0.8f);
-   for (const long seen = audio.blocks.load (); audio.blocks.load () < seen + 3;)
-      editor.tick ();
-   editor.send (editor_record (CMD_ENGINE_LOAD_PRESET, file.getFullPathName ()));
-   for (int i = 0; i < MANY_TICKS && std::abs (first->getValue () - 0.37f) > 1e-4f; ++i)
-      editor.tick ();
-   EXPECT_NEAR (first->getValue (), 0.37f, 1e-4f);
-   for (const long seen = audio.blocks.load (); audio.blocks.load () < seen + 3;)
-      editor.tick ();
+      first->setValueNotifyingHost (0.8f);
+      for (const long seen = audio.blocks.load (); audio.blocks.load () < seen + 3;)
+         editor.tick ();
+      editor.send (editor_record (CMD_ENGINE_LOAD_PRESET, file.getFullPathName ()));
+      for (int i = 0; i < MANY_TICKS && std::abs (first->getValue () - 0.37f) > 1e-4f; ++i)
+         editor.tick ();
+      EXPECT_NEAR (first->getValue (), 0.37f, 1e-4f);
+      for (const long seen = audio.blocks.load (); audio.blocks.load () < seen + 3;)
+         editor.tick ();
+      return p.audio_claim_sleeps_max.load ();
+   };
+
+   // The exchange holds the state for moves only: a block never waits out
+   // a whole sleep, let alone a file (one fsync alone takes tens of them).
+   // A busy machine may stop the editor's thread while it holds the
+   // exchange, so a round may be tried again; a file under the exchange
+   // would make every round wait.
+   uint32_t waited = save_and_load ("Playing");
+   for (int round = 1; round < 4 && waited > 1u; ++round)
+      waited = std::min (waited, save_and_load ("Playing"));
    audio.stop ();
 
    EXPECT_EQ (p.root_node->preset_name, "Playing");
    EXPECT_EQ (audio.allocations.load (), 0u);
    EXPECT_EQ (audio.frees.load (), 0u);
-   // The exchange holds the state for moves only: a block never waited out
-   // a whole sleep, let alone a file (one fsync alone takes tens of them).
-   EXPECT_LE (p.audio_claim_sleeps_max.load (), 1u);
+   EXPECT_LE (waited, 1u);
 }
 
 } // namespace

@@ -255,3 +255,50 @@ TEST (VstnFilterBank, PairMatchesSingleChannels)
       ++ blk;
    }
 }
+
+
+
+// The band signals do not depend on how the input is cut into blocks: every
+// length from 1 to 64 (odd and even, pieces that start or end the pipeline
+// of the stages) gives bit for bit what whole blocks give, for both channels
+// of a pair.
+TEST (VstnFilterBank, BandsIgnoreBlockCuts)
+{
+   const int      len_total = 64 * 40;
+   const auto     sig_0 = velq_test::make_noise (len_total, 3);
+   const auto     sig_1 = velq_test::make_sine (len_total, 3000, 48000, 0.5);
+   FilterBankSimd ref_0;
+   FilterBankSimd ref_1;
+   FilterBankSimd cut_0;
+   FilterBankSimd cut_1;
+   for (auto *fb : { &ref_0, &ref_1, &cut_0, &cut_1 })
+   {
+      fb->reset (48000, _blk);
+   }
+   std::vector <std::vector <float> >  ref (16, std::vector <float> (len_total));
+   std::vector <std::vector <float> >  cut (16, std::vector <float> (len_total));
+   auto           run = [] (FilterBankSimd &fb_0, FilterBankSimd &fb_1, const float *s0, const float *s1, int pos, int len, std::vector <std::vector <float> > &dst)
+   {
+      FilterBankSimd::split_pair (fb_0, fb_1, s0 + pos, s1 + pos, len);
+      for (int b = 0; b < 8; ++b)
+      {
+         std::copy (fb_0.use_band_buf (b), fb_0.use_band_buf (b) + len, dst [size_t (b)].begin () + pos);
+         std::copy (fb_1.use_band_buf (b), fb_1.use_band_buf (b) + len, dst [size_t (8 + b)].begin () + pos);
+      }
+   };
+   for (int pos = 0; pos < len_total; pos += _blk)
+   {
+      run (ref_0, ref_1, sig_0.data (), sig_1.data (), pos, _blk, ref);
+   }
+   int            pos = 0;
+   for (int len = 1; pos < len_total; len = len % _blk + 1)
+   {
+      const int      work = std::min (len, len_total - pos);
+      run (cut_0, cut_1, sig_0.data (), sig_1.data (), pos, work, cut);
+      pos += work;
+   }
+   for (int k = 0; k < 16; ++k)
+   {
+      EXPECT_TRUE (ref [size_t (k)] == cut [size_t (k)]) << "channel " << k / 8 << " band " << k % 8;
+   }
+}
