@@ -281,7 +281,9 @@ void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
          continue;
       // Only a change is applied: applying an unchanged value would undo a
       // write to the generator that did not come through the host.
-      const bool pressed = record->press_pending.exchange (false);
+      // A plain read first: an exchange on every parameter of every block
+      // is a locked instruction each.
+      const bool pressed = record->press_pending.load (std::memory_order_relaxed) && record->press_pending.exchange (false);
       const bool forced = record->editor_gesture.load () || resync || pressed;
       float v = 0.f;
       if (! record->is_choice)
