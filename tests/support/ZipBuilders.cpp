@@ -15,6 +15,14 @@ void put16 (juce::MemoryOutputStream &out, int v)
 
 } // namespace
 
+std::string raw_bytes (std::initializer_list <int> list)
+{
+   std::string s;
+   for (int b : list)
+      s += char (b);
+   return s;
+}
+
 juce::MemoryBlock make_zip_raw (const std::vector <Raw_Entry> &entries)
 {
    juce::MemoryBlock zip;

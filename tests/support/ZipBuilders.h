@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct Raw_Entry
    std::string name;
    std::string bytes;
 };
+
+// A string of the given byte values, for names that are no valid text.
+std::string raw_bytes (std::initializer_list <int> list);
 
 // An archive of stored entries with their names exactly as given (the
 // framework's writer would make valid text of them).

@@ -2,6 +2,7 @@
 
 #include "support/TempHome.h"
 #include "support/TempUserFolder.h"
+#include "support/ZipBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,6 @@
 
 namespace
 {
-
-std::string bytes (std::initializer_list <int> list)
-{
-   std::string s;
-   for (int b : list)
-      s += char (b);
-   return s;
-}
 
 // A file whose name is the raw bytes, made without any framework string.
 void touch_raw (const juce::File &folder, const std::string &name)
@@ -49,19 +42,19 @@ TEST (OutsideName, AcceptsOnlyStrictShortestFormNames)
       { "four-byte", "\xF0\x9F\x8E\xB9.txt", true, true },
       { "last code point", "\xF4\x8F\xBF\xBF", true, true },
       { "empty", "", false, true },
-      { "overlong NUL", "a" + bytes ({ 0xC0, 0x80 }) + ".txt", false, false },
-      { "overlong slash", bytes ({ 0xC0, 0xAF }), false, false },
-      { "overlong three-byte", bytes ({ 0xE0, 0x80, 0xAF }), false, false },
-      { "overlong four-byte", bytes ({ 0xF0, 0x80, 0x80, 0xAF }), false, false },
-      { "lead then ascii (E0 41)", bytes ({ 0xE0, 0x41 }) + ".txt", false, false },
-      { "lead then ascii (F0 41)", bytes ({ 0xF0, 0x41 }) + ".txt", false, false },
-      { "latin-1 name", bytes ({ 0xE0 }) + " la carte.txt", false, false },
-      { "broken sequence at the start", bytes ({ 0xFF }) + ".txt", false, false },
-      { "broken sequence at the end", "x.txt" + bytes ({ 0xE2, 0x82 }), false, false },
-      { "stray continuation", bytes ({ 0x80 }) + "x", false, false },
-      { "surrogate", bytes ({ 0xED, 0xA0, 0x80 }), false, false },
-      { "above U+10FFFF", bytes ({ 0xF4, 0x90, 0x80, 0x80 }), false, false },
-      { "F5 lead", bytes ({ 0xF5, 0x80, 0x80, 0x80 }), false, false },
+      { "overlong NUL", "a" + velq_test::raw_bytes ({ 0xC0, 0x80 }) + ".txt", false, false },
+      { "overlong slash", velq_test::raw_bytes ({ 0xC0, 0xAF }), false, false },
+      { "overlong three-byte", velq_test::raw_bytes ({ 0xE0, 0x80, 0xAF }), false, false },
+      { "overlong four-byte", velq_test::raw_bytes ({ 0xF0, 0x80, 0x80, 0xAF }), false, false },
+      { "lead then ascii (E0 41)", velq_test::raw_bytes ({ 0xE0, 0x41 }) + ".txt", false, false },
+      { "lead then ascii (F0 41)", velq_test::raw_bytes ({ 0xF0, 0x41 }) + ".txt", false, false },
+      { "latin-1 name", velq_test::raw_bytes ({ 0xE0 }) + " la carte.txt", false, false },
+      { "broken sequence at the start", velq_test::raw_bytes ({ 0xFF }) + ".txt", false, false },
+      { "broken sequence at the end", "x.txt" + velq_test::raw_bytes ({ 0xE2, 0x82 }), false, false },
+      { "stray continuation", velq_test::raw_bytes ({ 0x80 }) + "x", false, false },
+      { "surrogate", velq_test::raw_bytes ({ 0xED, 0xA0, 0x80 }), false, false },
+      { "above U+10FFFF", velq_test::raw_bytes ({ 0xF4, 0x90, 0x80, 0x80 }), false, false },
+      { "F5 lead", velq_test::raw_bytes ({ 0xF5, 0x80, 0x80, 0x80 }), false, false },
       { "NUL", std::string ("a\0b", 3), false, false },
       { "line break", "a\nb", false, true },
       { "tab", "a\tb", false, true },
@@ -112,7 +105,7 @@ TEST (OutsideName, JoinsOnlyUnderTheFolder)
       { "drive with slash", "c:/x.txt", nullptr },
       { "only separators", "///", nullptr },
       { "empty", "", nullptr },
-      { "overlong slash", "a" + bytes ({ 0xC0, 0xAF }) + "..", nullptr },
+      { "overlong slash", "a" + velq_test::raw_bytes ({ 0xC0, 0xAF }) + "..", nullptr },
       { "300-character name", std::string (300, 'a') + ".txt", nullptr },
       { "NUL", std::string ("a\0/../../x", 10), nullptr },
    };
@@ -135,9 +128,9 @@ TEST (OutsideName, ListingsSkipNamesThatFailTheCheck)
    touch_raw (folder, "Caf\xC3\xA9.txt");
    touch_raw (folder, "~Tilde.txt");
    touch_raw (folder, ".hidden.txt");
-   touch_raw (folder, bytes ({ 0xE0 }) + " la carte.txt");
-   touch_raw (folder, "a" + bytes ({ 0xC0, 0x80 }) + ".txt");
-   touch_raw (folder, bytes ({ 0xFF }) + ".txt");
+   touch_raw (folder, velq_test::raw_bytes ({ 0xE0 }) + " la carte.txt");
+   touch_raw (folder, "a" + velq_test::raw_bytes ({ 0xC0, 0x80 }) + ".txt");
+   touch_raw (folder, velq_test::raw_bytes ({ 0xFF }) + ".txt");
    touch_raw (folder, "Other.xml");
    ASSERT_TRUE (folder.getChildFile ("Sub.txt").createDirectory ());
    ASSERT_EQ (::symlink ("/dev/zero", (folder.getFullPathName () + "/Zero.txt").toRawUTF8 ()), 0);

@@ -183,14 +183,6 @@ TEST_F (Import_Fixture, ALinkInThePackRefusesTheArchive)
 namespace
 {
 
-std::string raw (std::initializer_list <int> list)
-{
-   std::string s;
-   for (int b : list)
-      s += char (b);
-   return s;
-}
-
 std::string preset_text (const std::string &name)
 {
    return "VELQ Variz Vostane_PRESET:QUJD:END" + name;
@@ -226,12 +218,12 @@ TEST_F (Import_Fixture, NamesFromOutsideNeverLeaveThePackOrReachTheFramework)
       { "home with backslashes", "~\\Documents\\todo.txt" },
       { "another user's home", "~root/x.txt" },
       { "loop in the framework", loop },
-      { "overlong NUL", "a" + raw ({ 0xC0, 0x80 }) + ".txt" },
-      { "lead then ascii", raw ({ 0xE0, 0x41 }) + ".txt" },
-      { "four-byte lead then ascii", raw ({ 0xF0, 0x41 }) + ".txt" },
-      { "latin-1 name", raw ({ 0xE0 }) + " la carte.txt" },
-      { "broken sequence", raw ({ 0xFF }) + ".txt" },
-      { "surrogate", raw ({ 0xED, 0xA0, 0x80 }) + ".txt" },
+      { "overlong NUL", "a" + velq_test::raw_bytes ({ 0xC0, 0x80 }) + ".txt" },
+      { "lead then ascii", velq_test::raw_bytes ({ 0xE0, 0x41 }) + ".txt" },
+      { "four-byte lead then ascii", velq_test::raw_bytes ({ 0xF0, 0x41 }) + ".txt" },
+      { "latin-1 name", velq_test::raw_bytes ({ 0xE0 }) + " la carte.txt" },
+      { "broken sequence", velq_test::raw_bytes ({ 0xFF }) + ".txt" },
+      { "surrogate", velq_test::raw_bytes ({ 0xED, 0xA0, 0x80 }) + ".txt" },
       { "control character", "a\x01.txt" },
       { "parent", "../x.txt" },
       { "absolute", "/tmp/velq-x.txt" },

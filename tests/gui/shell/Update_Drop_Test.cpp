@@ -201,14 +201,6 @@ TEST_F (Update_Drop, RefusedArchivesChangeNothing)
 namespace
 {
 
-std::string raw (std::initializer_list <int> list)
-{
-   std::string s;
-   for (int b : list)
-      s += char (b);
-   return s;
-}
-
 // Points every central record's local-header offset at the first entry, so
 // that all entries share its data.
 void share_first_record (juce::MemoryBlock &zip)
@@ -263,17 +255,17 @@ TEST_F (Update_Drop, HostileArchivesChangeNothingAnywhere)
    {
       { "tilde name", velq_test::make_zip_raw ({ { doc, design }, { "~velq_update_escape", "x" } }) },
       { "home", velq_test::make_zip_raw ({ { doc, design }, { "~/x.txt", "x" } }) },
-      { "overlong NUL", velq_test::make_zip_raw ({ { doc, design }, { "a" + raw ({ 0xC0, 0x80 }) + ".txt", "x" } }) },
-      { "lead then ascii", velq_test::make_zip_raw ({ { doc, design }, { raw ({ 0xE0, 0x41 }) + ".txt", "x" } }) },
-      { "latin-1 name", velq_test::make_zip_raw ({ { doc, design }, { raw ({ 0xE0 }) + " la carte.txt", "x" } }) },
-      { "broken sequence", velq_test::make_zip_raw ({ { doc, design }, { raw ({ 0xFF }) + ".txt", "x" } }) },
-      { "document name that is no text", velq_test::make_zip_raw ({ { doc.substr (0, doc.size () - 4) + raw ({ 0xFF }) + ".txt", design } }) },
+      { "overlong NUL", velq_test::make_zip_raw ({ { doc, design }, { "a" + velq_test::raw_bytes ({ 0xC0, 0x80 }) + ".txt", "x" } }) },
+      { "lead then ascii", velq_test::make_zip_raw ({ { doc, design }, { velq_test::raw_bytes ({ 0xE0, 0x41 }) + ".txt", "x" } }) },
+      { "latin-1 name", velq_test::make_zip_raw ({ { doc, design }, { velq_test::raw_bytes ({ 0xE0 }) + " la carte.txt", "x" } }) },
+      { "broken sequence", velq_test::make_zip_raw ({ { doc, design }, { velq_test::raw_bytes ({ 0xFF }) + ".txt", "x" } }) },
+      { "document name that is no text", velq_test::make_zip_raw ({ { doc.substr (0, doc.size () - 4) + velq_test::raw_bytes ({ 0xFF }) + ".txt", design } }) },
       { "control character", velq_test::make_zip_raw ({ { doc, design }, { "a\x1b.txt", "x" } }) },
       { "drive", velq_test::make_zip_raw ({ { doc, design }, { "C:x.txt", "x" } }) },
       { "backslash parent", velq_test::make_zip_raw ({ { doc, design }, { "..\\x.txt", "x" } }) },
       { "one name twice", velq_test::make_zip_raw ({ { doc, design }, { doc, design } }) },
       { "a negative slot count", velq_test::make_zip_raw ({ { doc, velq_test::design_text (*negative).toStdString () } }) },
-      { "design that is no text", velq_test::make_zip_raw ({ { doc, design + raw ({ 0xFF }) } }) },
+      { "design that is no text", velq_test::make_zip_raw ({ { doc, design + velq_test::raw_bytes ({ 0xFF }) } }) },
       { "more than sixteen entries", velq_test::make_zip_raw (many) },
       { "entries sharing one record", shared },
       { "an entry longer than it claims", longer },
