@@ -105,7 +105,8 @@ white_on_surface () {
 }
 help_pixels=$(white_on_surface 09_help.png)
 gone_pixels=$(white_on_surface 10_help_gone.png)
-check "hovering Mouse Hide showed no help on the surface ($help_pixels white pixels, $gone_pixels after leaving)" \
+hovering=$(section settings | sed -n 's/^pointer: //p')
+check "hovering Mouse Hide (pointer at $hovering) showed no help on the surface ($help_pixels white pixels, $gone_pixels after leaving)" \
    'awk -v h="$help_pixels" -v g="$gone_pixels" "BEGIN { exit !(h > 200 && g < h / 10) }"'
 
 # With Mouse Hide on, a knob drag hides the pointer; it comes back, visible,
