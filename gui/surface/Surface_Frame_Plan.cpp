@@ -129,7 +129,7 @@ void Surface_Frame_Planner::add (Surface_Program program, juce::Rectangle <int> 
 {
    const juce::Rectangle <int> cut = area.getIntersection (_snapshot->clip);
    if (! cut.isEmpty ())
-      _out->passes.push_back ({ program, cut, std::move (uniforms), opaque });
+      _out->passes.push_back ({ program, cut, std::move (uniforms), opaque, false, {} });
 }
 
 void Surface_Frame_Planner::add_trimmed (Surface_Program program, juce::Rectangle <int> quad,

@@ -224,6 +224,8 @@ TEST (BinaryXml, TextThatIsNotStrictUtf8GivesNoDocument)
       const auto doc = read_text ("<r F=\"" + c.value + "\"/>");
       EXPECT_EQ (doc != nullptr, c.read) << c.what;
       if (doc != nullptr)
+      {
          EXPECT_EQ (std::string (doc->getStringAttribute ("F").toRawUTF8 ()), c.value) << c.what;
+      }
    }
 }

@@ -68,7 +68,9 @@ TEST (OutsideName, AcceptsOnlyStrictShortestFormNames)
       juce::String s;
       EXPECT_EQ (_outside_name_to_string (c.name.data (), c.name.size (), s), c.name_ok) << c.what;
       if (c.name_ok)
+      {
          EXPECT_EQ (std::string (s.toRawUTF8 ()), c.name) << c.what;
+      }
    }
 }
 
@@ -115,7 +117,9 @@ TEST (OutsideName, JoinsOnlyUnderTheFolder)
       const bool ok = _join_outside_name (folder, c.relative, out);
       ASSERT_EQ (ok, c.joined != nullptr) << c.what;
       if (ok)
+      {
          EXPECT_EQ (out.getFullPathName (), folder.getFullPathName () + "/" + c.joined) << c.what;
+      }
    }
 }
 

@@ -189,14 +189,6 @@ std::string preset_text (const std::string &name)
 }
 
 // Every entry of the snapshot whose path has the bytes.
-bool any_path_contains (const std::map <std::string, std::string> &snap, const std::string &bytes)
-{
-   for (const auto &entry : snap)
-      if (entry.first.find (bytes) != std::string::npos)
-         return true;
-   return false;
-}
-
 } // namespace
 
 TEST_F (Import_Fixture, NamesFromOutsideNeverLeaveThePackOrReachTheFramework)

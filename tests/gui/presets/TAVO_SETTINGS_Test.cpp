@@ -131,8 +131,10 @@ TEST_F (Settings, SixSwitchesShownInTheirPlaces)
          const juce::Rectangle <int> a = page.switches [i]->getBounds ();
          const juce::Rectangle <int> b = page.switches [j]->getBounds ();
          if (i != j && places [i].shown && places [j].shown && a.getY () == b.getY ())
+         {
             EXPECT_FALSE (a.getHorizontalRange ().intersects (b.getHorizontalRange ()))
                << places [i].label << " / " << places [j].label;
+         }
       }
 
    // Wide enough for the labels to be drawn whole.

@@ -353,7 +353,9 @@ TEST_F (Block_Editor, BlockSnapListStepsOnlyBlocksWideEnoughToRepeat)
       EXPECT_EQ (has (0.5f + 2.f * w), c.steps);
       // Break points, their shifts, the grid and the grid moved to L.
       if (! c.steps)
+      {
          EXPECT_LE (blk.size (), 20u);
+      }
       // The grid itself stays.
       EXPECT_TRUE (has (0.25f));
       EXPECT_TRUE (has (0.75f));
