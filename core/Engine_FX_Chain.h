@@ -129,6 +129,8 @@ public:
    // parameter is reached through the child nodes) and sends its label.
    // Mode 0 or 5 (the shape selection); the last flag is not read.
    void FX_SG_KNOB_SetValue (int ID_RK, int ID_LV, int ID_FX, int ID_SG, float value, int mode, bool send, bool unused);
+   // Mode 0 or 5 for a generator of this node's own chain, already found.
+   void SG_KNOB_SetValue (SG &s, float value, int mode, bool send);
 
    // Editor feed, on the root. The window-lock message (505) and, in view
    // modes 1 and 2, the scene data.

@@ -291,11 +291,18 @@ void Engine_FX_Chain::HOST_PARAM_apply_value (TAVO_HOST_PARAM &record, float val
       return;
    }
    const bool gesture = record.editor_gesture.load ();
-   if (SG *g = find_SG (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG))
+   SG *g = find_SG (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG);
+   if (g != nullptr)
    {
       g->data->SGC_GUI_CURRENT_IN [SGC_IN] = value;
       g->data->SG_LABEL_FLAG = gesture;
    }
-   // Only a choice passes the editor's gesture on as the send flag.
-   FX_SG_KNOB_SetValue (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG, value, 0, record.is_choice && gesture, false);
+   // Only a choice passes the editor's gesture on as the send flag. A
+   // generator of this chain is the one just found: a second search per
+   // value is dear while the host automates.
+   const bool send = record.is_choice && gesture;
+   if (ID_LV > copy.ID_LV || FX != nullptr)
+      FX_SG_KNOB_SetValue (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG, value, 0, send, false);
+   else if (g != nullptr)
+      SG_KNOB_SetValue (*g, value, 0, send);
 }

@@ -457,12 +457,15 @@ void Engine_FX_Chain::FX_SG_KNOB_SetValue (int ID_RK_, int ID_LV_, int ID_FX_, i
       return;
    }
 
-   SG *s = find_SG (ID_RK_, ID_LV_, ID_FX_, ID_SG);
-   if (s == nullptr)
+   if (SG *s = find_SG (ID_RK_, ID_LV_, ID_FX_, ID_SG))
    {
-      return;
+      SG_KNOB_SetValue (*s, value, mode, send);
    }
-   SG_DATA &d = *s->data;
+}
+
+void Engine_FX_Chain::SG_KNOB_SetValue (SG &s, float value, int mode, bool send)
+{
+   SG_DATA &d = *s.data;
    if (mode == 5)
    {
       if (d.SG_IS_CONNECTED_TO_MASTER && find_MASTER_SG (d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, nullptr) != nullptr)
@@ -478,7 +481,7 @@ void Engine_FX_Chain::FX_SG_KNOB_SetValue (int ID_RK_, int ID_LV_, int ID_FX_, i
          return;
       }
       d.SG_GUI_POS_CURRENT_IN = value;
-      Send_Label_Value_for_this_sg (s, send);
+      Send_Label_Value_for_this_sg (&s, send);
    }
 }
 
