@@ -103,7 +103,10 @@ check "CLEANING GATE clicked just after BYPASS went off wrote no threshold" \
 white_on_surface () {
    convert "$1" -crop 1456x109+0+49 +repage -fx 'min(r,min(g,b)) > 0.9' -format '%[fx:mean*w*h]\n' info:
 }
+# A frame the renderer delivers late shows in the second picture.
 help_pixels=$(white_on_surface 09_help.png)
+later_pixels=$(white_on_surface 09_help_later.png)
+[ "${later_pixels%.*}" -gt "${help_pixels%.*}" ] && help_pixels=$later_pixels
 gone_pixels=$(white_on_surface 10_help_gone.png)
 hovering=$(section settings | sed -n 's/^pointer: //p')
 check "hovering Mouse Hide (pointer at $hovering) showed no help on the surface ($help_pixels white pixels, $gone_pixels after leaving)" \
