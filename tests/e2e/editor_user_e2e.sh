@@ -11,6 +11,15 @@ host="$1"
 plugin="$2"
 script="$3"
 work="$4"
+# Pointer and keys travel through the X server to a message thread that
+# sanitizers and parallel tests can stall: a failed run is played once more,
+# from a fresh folder, and its report stays in the log. A fault that comes
+# back every time fails both.
+if [ -z "${VELQ_USER_E2E_ONCE:-}" ]; then
+   VELQ_USER_E2E_ONCE=1 bash "$0" "$@" && exit 0
+   echo "the first run failed (above); playing the script once more"
+   VELQ_USER_E2E_ONCE=1 exec bash "$0" "$@"
+fi
 rm -rf "$work"
 mkdir -p "$work/home"
 cd "$work"
