@@ -7,6 +7,7 @@
 
 #include "modulation/TAVO_SHAPE.h"
 #include "modulation/TAVO_SHAPE_Short.h"
+#include "support/gui/Curve_View_Test_Snapshot.h"
 #include "support/gui/Shader_Probe.h"
 
 #include <benchmark/benchmark.h>
@@ -26,28 +27,6 @@ const bool x_ready = [] {
    x_display_session::begin ();
    return true;
 } ();
-
-Curve_View_Snapshot frame_snapshot ()
-{
-   Curve_View_Snapshot s;
-   s.clip = { 0, 0, 1000, 600 };
-   s.zoom_x = 0.946f;
-   s.zoom_y = 0.91f;
-   s.scale_x = 946.f;
-   s.scale_y = 546.f;
-   s.colors [0] = 0xff101820u;
-   s.colors [1] = 0xff303840u;
-   s.colors [2] = 0xff506070u;
-   s.colors [3] = 0xff2060c0u;
-   s.colors [4] = 0xffc06020u;
-   s.colors [5] = 0xffe0e0e0u;
-   s.colors [6] = 0xff20c040u;
-   s.colors [7] = 0x80404040u;
-   s.ffx18 = 0.9f;
-   s.ffx19 = 0.2f;
-   s.intro_fade = 1.f;
-   return s;
-}
 
 // The frame: its fills, timed between two glFinish calls. Arguments: the
 // number of flashing points, and whether the host plays (play line and
@@ -77,7 +56,7 @@ void BM_Curve_View_Frame (benchmark::State &state)
          copy.segments [i]->display_start = (int (i) < state.range (0)) ? 0.8f : 0.f;
 
       Curve_View_Planner planner;
-      Curve_View_Snapshot s = frame_snapshot ();
+      Curve_View_Snapshot s = velq_test::curve_view_snapshot ();
       s.playing = state.range (1) != 0;
       s.play_pos = 0.3f;
       s.out_value = 0.6f;

@@ -5,6 +5,7 @@
 #include "modulation/ShapeTestHelpers.h"
 #include "modulation/TAVO_SHAPE.h"
 #include "modulation/TAVO_SHAPE_Short.h"
+#include "support/gui/Curve_View_Test_Snapshot.h"
 #include "support/gui/Fake_Platform.h"
 #include "support/gui/Message_Pump.h"
 #include "support/gui/Shader_Probe.h"
@@ -106,29 +107,6 @@ protected:
    Curve_View_Planner planner;
 };
 
-// A 1000 x 600 target, dark background, light grid, the view's layout.
-Curve_View_Snapshot snapshot ()
-{
-   Curve_View_Snapshot s;
-   s.clip = { 0, 0, 1000, 600 };
-   s.zoom_x = 0.946f;
-   s.zoom_y = 0.91f;
-   s.scale_x = 946.f;
-   s.scale_y = 546.f;
-   s.colors [0] = 0xff101820u;   // background
-   s.colors [1] = 0xff303840u;   // grid
-   s.colors [2] = 0xff506070u;
-   s.colors [3] = 0xff2060c0u;   // under the curve
-   s.colors [4] = 0xffc06020u;
-   s.colors [5] = 0xffe0e0e0u;   // line
-   s.colors [6] = 0xff20c040u;
-   s.colors [7] = 0x80404040u;
-   s.ffx18 = 0.9f;
-   s.ffx19 = 0.2f;
-   s.intro_fade = 1.f;
-   return s;
-}
-
 // A real curve: a rise, a bend and a fall, through the shape's own copy.
 void add_shape (Curve_View_Snapshot &s, int width)
 {
@@ -164,7 +142,7 @@ TEST_F (Curve_Render, EveryProgramCompilesAndReadsOnlyItsUniforms)
 
 TEST_F (Curve_Render, GridLinesAtFiveHundredPixelsAreHalfBackground)
 {
-   Curve_View_Snapshot s = snapshot ();
+   Curve_View_Snapshot s = velq_test::curve_view_snapshot ();
    s.sg_mode = 5;
    s.zoom_y = 500.f / 600.f;
    s.colors [0] = 0xff000000u;
@@ -187,7 +165,7 @@ TEST_F (Curve_Render, GridLinesAtFiveHundredPixelsAreHalfBackground)
 
 TEST_F (Curve_Render, ARealShapeDrawsFillLineAndPointsWithoutErrors)
 {
-   Curve_View_Snapshot s = snapshot ();
+   Curve_View_Snapshot s = velq_test::curve_view_snapshot ();
    add_shape (s, 1000);
    s.segments [0].display_start = 1.f;
    s.ST = -0.25f;
@@ -216,7 +194,7 @@ TEST_F (Curve_Render, ARealShapeDrawsFillLineAndPointsWithoutErrors)
 TEST_F (Curve_Render, TheLevelBoxShowsTheOutputBesideTheGrid)
 {
    // Output at half height, the pointer outside the view.
-   Curve_View_Snapshot s = snapshot ();
+   Curve_View_Snapshot s = velq_test::curve_view_snapshot ();
    s.sg_mode = 1;
    s.out_value = 0.5f;
    s.outside_fade = 1.f;
@@ -252,7 +230,7 @@ TEST_F (Curve_Render, SegmentsFillNothingAboveTheirHigherEnd)
 {
    // The same frame with every segment's fill reaching up to the grid's
    // top: not one pixel differs, in the point editor and with the cage.
-   Curve_View_Snapshot s = snapshot ();
+   Curve_View_Snapshot s = velq_test::curve_view_snapshot ();
    s.block_fade_2 = 0.f;
    add_shape (s, 1000);
    std::vector <Curve_View_Pass> passes;
@@ -288,7 +266,7 @@ TEST_F (Curve_Render, SegmentsFillNothingAboveTheirHigherEnd)
 
 TEST_F (Curve_Render, FrameTimeWithManySegmentsAndFlashes)
 {
-   Curve_View_Snapshot s = snapshot ();
+   Curve_View_Snapshot s = velq_test::curve_view_snapshot ();
    std::unique_ptr <TAVO_SHAPE> shape (new TAVO_SHAPE ());
    for (int i = 0; i < 64; ++i)
    {
