@@ -277,7 +277,6 @@ void Engine_FX_Chain::HOST_PARAM_update_all_values_after_preset_Load ()
 
 void Engine_FX_Chain::HOST_PARAM_apply_value (TAVO_HOST_PARAM &record, float value)
 {
-   written_between_slices = true;
    record.last_value = value;
    const int k = record.master_index;
    if (k < 0 || size_t (k) >= MASTER_SG_CHAIN.size () || MASTER_SG_CHAIN [size_t (k)] == nullptr)
@@ -288,6 +287,7 @@ void Engine_FX_Chain::HOST_PARAM_apply_value (TAVO_HOST_PARAM &record, float val
    copy.SG_GUI_POS_CURRENT_IN = value;
    if (copy.ID_LV < 0)
    {
+      written_between_slices = true;
       return;
    }
    const bool gesture = record.editor_gesture.load ();
@@ -301,8 +301,18 @@ void Engine_FX_Chain::HOST_PARAM_apply_value (TAVO_HOST_PARAM &record, float val
    // generator of this chain is the one just found: a second search per
    // value is dear while the host automates.
    const bool send = record.is_choice && gesture;
-   if (ID_LV > copy.ID_LV || FX != nullptr)
-      FX_SG_KNOB_SetValue (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG, value, 0, send, false);
-   else if (g != nullptr)
-      SG_KNOB_SetValue (*g, value, 0, send);
+   // A write elsewhere than to this generator has every chain looked at again.
+   if (ID_LV > copy.ID_LV || FX != nullptr || g == nullptr)
+   {
+      written_between_slices = true;
+      if (ID_LV > copy.ID_LV || FX != nullptr)
+      {
+         FX_SG_KNOB_SetValue (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG, value, 0, send, false);
+      }
+      return;
+   }
+   SG_KNOB_SetValue (*g, value, 0, send);
+   // Only the chains through this generator are looked at again.
+   ++ g->outside_writes;
+   all_resting = false;
 }

@@ -127,6 +127,10 @@ public:
    bool morph_cache_dirty = false;
    // Marks the generator for removal by the slot tree.
    bool delete_mark = false;
+   // Counts writes between slices that mark only this generator (a host
+   // value): a modulation chain whose generators all show the count they
+   // showed when it came to rest still rests.
+   uint32_t outside_writes = 0;
 
    // Positions outside 0..1 would name a pair outside the morph lists.
    float get_Morph_Position () const

@@ -436,6 +436,7 @@ SG_Processor::Rest SG_Processor::capture_rest () const
    r.mode = d.SG_MODE;
    r.id_lv = d.ID_LV;
    r.parent_sg = d.CONNECTED_TO_PARENT_SG;
+   r.outside_writes = sg->outside_writes;
    return r;
 }
 
@@ -474,7 +475,7 @@ bool SG_Processor::chain_kept (double sample_rate_, bool clear, bool build_lists
    }
    for (const SG_Processor *n = this; n != nullptr; n = n->parent)
    {
-      if (! n->rest_kept)
+      if (! n->rest_kept || n->sg->outside_writes != n->rest.outside_writes)
       {
          return false;
       }

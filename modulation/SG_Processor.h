@@ -52,7 +52,8 @@ public:
    void keep_rest (double sample_rate, double bar_seconds);
    bool chain_at_rest (double sample_rate, bool clear, bool build_lists, double bar_seconds, bool tempo_changed) const;
    // The same when nothing outside the slices wrote to the generators since
-   // the last one: the rest kept then still holds.
+   // the last one, other than writes each generator counts: the rest kept
+   // then still holds where no generator of the chain was written.
    bool chain_kept (double sample_rate, bool clear, bool build_lists, double bar_seconds, bool tempo_changed) const;
    void drop_rest ();
    // Set by the chain for the slice: the root's chain is at rest.
@@ -235,6 +236,7 @@ private:
       int32_t mode;
       int32_t id_lv;
       int32_t parent_sg;
+      uint32_t outside_writes;
    };
    Rest rest {};
    bool rest_kept = false;
