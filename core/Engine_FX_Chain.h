@@ -10,6 +10,7 @@
 
 class Engine_FX;
 class SG;
+struct SG_DATA;
 class VELQ_Preset_Stage;
 class SG_Processor;
 class fast_Bezier;
@@ -181,6 +182,7 @@ public:
    // control copy's input position and, for a structure generator, the
    // generator's "In" control, label flag and position.
    void HOST_PARAM_apply_value (TAVO_HOST_PARAM &record, float value);
+   SG *host_param_generator (TAVO_HOST_PARAM &record, const SG_DATA &copy);
 
    // Presets, on the root. Appends Preset_Data to parent: one element per
    // master control copy with a preset slot, the editor height when it is
@@ -231,6 +233,9 @@ public:
    std::vector <SG_Processor *> *SG_Proc_FX = nullptr;    // owned, null until built
    Engine_FX *FX = nullptr;                               // owned slot; null in the root
    std::vector <TAVO_HOST_PARAM *> *HOST_PARAM;           // shared with the processor
+   // Counts the loads of the generator list and the rebuilds of the master
+   // control copies: a generator a host record found holds until the next.
+   uint32_t generators_built = 1;
 
    // Per-level display values of the structure generators.
    float WH_P [NBR_LEVELS];

@@ -187,6 +187,7 @@ bool Engine_FX_Chain::load_XML_TAVO_FX (const juce::XmlElement *body, std::vecto
       for (SG *sg : SG_CHAIN)
          delete sg;
       SG_CHAIN.swap (generators);
+      ++ generators_built;
    }
 
    for (int i = 0; i < SG_SPECIAL_COUNT; ++i)

@@ -275,6 +275,35 @@ void Engine_FX_Chain::HOST_PARAM_update_all_values_after_preset_Load ()
    }
 }
 
+// The first generator of the list with the copy's identity. The one found
+// before is taken while the list was not loaded or rebuilt since and the
+// generator still stands at its place with that identity.
+SG *Engine_FX_Chain::host_param_generator (TAVO_HOST_PARAM &record, const SG_DATA &copy)
+{
+   const size_t i = record.generator_index;
+   if (record.generator_built == generators_built && record.generator != nullptr && i < SG_CHAIN.size () && SG_CHAIN [i] == record.generator)
+   {
+      const SG_DATA &d = *record.generator->data;
+      if (d.ID_RK == copy.ID_RK && d.ID_LV == copy.ID_LV && d.ID_FX == copy.ID_FX && d.ID_SG == copy.ID_SG)
+      {
+         return record.generator;
+      }
+   }
+   record.generator = nullptr;
+   record.generator_built = generators_built;
+   for (size_t k = 0; k < SG_CHAIN.size (); ++k)
+   {
+      const SG_DATA &d = *SG_CHAIN [k]->data;
+      if (d.ID_RK == copy.ID_RK && d.ID_LV == copy.ID_LV && d.ID_FX == copy.ID_FX && d.ID_SG == copy.ID_SG)
+      {
+         record.generator = SG_CHAIN [k];
+         record.generator_index = k;
+         break;
+      }
+   }
+   return record.generator;
+}
+
 void Engine_FX_Chain::HOST_PARAM_apply_value (TAVO_HOST_PARAM &record, float value)
 {
    record.last_value = value;
@@ -291,7 +320,7 @@ void Engine_FX_Chain::HOST_PARAM_apply_value (TAVO_HOST_PARAM &record, float val
       return;
    }
    const bool gesture = record.editor_gesture.load ();
-   SG *g = find_SG (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG);
+   SG *g = host_param_generator (record, copy);
    if (g != nullptr)
    {
       g->data->SGC_GUI_CURRENT_IN [SGC_IN] = value;

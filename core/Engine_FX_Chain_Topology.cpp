@@ -487,6 +487,7 @@ void Engine_FX_Chain::SG_KNOB_SetValue (SG &s, float value, int mode, bool send)
 
 void Engine_FX_Chain::MASTER_SG_CHAIN_Rebuild ()
 {
+   ++ generators_built;
    for (SG *copy : MASTER_SG_CHAIN)
    {
       delete copy;

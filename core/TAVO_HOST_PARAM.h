@@ -1,9 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
+
+class SG;
 
 namespace juce
 {
@@ -42,6 +45,13 @@ struct TAVO_HOST_PARAM
    bool has_follow = false;
    // Position of the record's copy in the root's master control copies.
    int32_t master_index = -1;
+   // The generator a value was last written to and its place in the root's
+   // generator list, as found after the list's load or rebuild numbered
+   // generator_built; searching the list for every value is dear while the
+   // host automates. Only the audio thread reads and writes them.
+   SG *generator = nullptr;
+   std::size_t generator_index = 0;
+   uint32_t generator_built = 0;
    // Choices of a choice record; 0 for a float record; -1 for a unit kind
    // outside 0 to 63 and -2 for an unresolvable counted kind, whose value
    // reads as 0.

@@ -300,3 +300,38 @@ TEST (Engine_FX_Chain_Host_Param, ValuesAfterPresetLoad)
 }
 
 } // namespace
+
+// A host value goes to the first generator with its copy's identity, also
+// after that generator's identity moved or the generators were rebuilt.
+TEST (Engine_FX_Chain_Host_Param, HostValueReachesTheGeneratorNamedNow)
+{
+   Root_Ptr root = make_root ();
+   SG *other = add_generator (*root, 0, 7, SG_MODE_FLW);
+   SG *first = add_generator (*root, 0, 0, SG_MODE_FLW);
+   first->data->SG_IS_CONNECTED_TO_MASTER = true;
+   first->data->SG_VPG [TAVO_VPG_VST] = 0;
+   root->MASTER_SG_CHAIN_Rebuild ();
+   ASSERT_EQ (root->HOST_PARAM->size (), 1u);
+   TAVO_HOST_PARAM &record = *root->HOST_PARAM->front ();
+
+   root->HOST_PARAM_apply_value (record, 0.25f);
+   EXPECT_EQ (first->data->SG_GUI_POS_CURRENT_IN, 0.25f);
+   EXPECT_EQ (first->data->SGC_GUI_CURRENT_IN [SGC_IN], 0.25f);
+
+   // The generator gave up the identity; a new one took it.
+   first->data->ID_SG = 5;
+   SG *second = add_generator (*root, 0, 0, SG_MODE_FLW);
+   root->HOST_PARAM_apply_value (record, 0.5f);
+   EXPECT_EQ (first->data->SG_GUI_POS_CURRENT_IN, 0.25f);
+   EXPECT_EQ (second->data->SG_GUI_POS_CURRENT_IN, 0.5f);
+
+   // After a rebuild an earlier generator holds it too: that one is first.
+   first->data->SG_IS_CONNECTED_TO_MASTER = false;
+   second->data->SG_IS_CONNECTED_TO_MASTER = true;
+   second->data->SG_VPG [TAVO_VPG_VST] = 0;
+   other->data->ID_SG = 0;
+   root->MASTER_SG_CHAIN_Rebuild ();
+   root->HOST_PARAM_apply_value (record, 0.75f);
+   EXPECT_EQ (other->data->SG_GUI_POS_CURRENT_IN, 0.75f);
+   EXPECT_EQ (second->data->SG_GUI_POS_CURRENT_IN, 0.5f);
+}
