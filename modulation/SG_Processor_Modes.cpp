@@ -289,26 +289,43 @@ void SG_Processor::mode_FLW (const SliceArgs &a, bool edited)
       const bool plain = (inertia_coef == 1.f);
       const float up = up_step;
       const float down = down_step;
-      for (int k = 0; k <= n; ++k)
+      // A whole step each way from a value within 0..1 reaches any target
+      // within 0..1, and the identity line's targets are the clamped source
+      // values themselves: the node hands those on.
+      const bool follows_source = ! convert && plain && up == 1.f && down == 1.f && n > 0 && line.is_identity ()
+                               && ! std::signbit (run_follow) && run_follow <= 1.f;
+      if (follows_source)
       {
-         run_in     = _SG_Clamp01 (source_value (k));
-         run_out    = line.on ? line.at (run_in) : shape.get_value_at_X_Position (transform_x (shape, run_in), bezier);
-         if (! plain)
+         for (int k = 0; k <= n; ++k)
          {
-            run_follow = slew_step (run_follow, run_out);
+            out [k] = _SG_Clamp01 (source->out [k]);
          }
-         else if (run_out > run_follow)
+         value_in = value_out = value_follow = out [n - 1];
+         run_in = run_out = run_follow = out [n];
+      }
+      else
+      {
+         for (int k = 0; k <= n; ++k)
          {
-            run_follow = std::min (run_follow + up, run_out);
-         }
-         else if (run_out < run_follow)
-         {
-            run_follow = std::max (run_follow - down, run_out);
-         }
-         out [k]    = run_follow;
-         if (k == n - 1)
-         {
-            take_running_values ();
+            run_in     = _SG_Clamp01 (source_value (k));
+            run_out    = line.on ? line.at (run_in) : shape.get_value_at_X_Position (transform_x (shape, run_in), bezier);
+            if (! plain)
+            {
+               run_follow = slew_step (run_follow, run_out);
+            }
+            else if (run_out > run_follow)
+            {
+               run_follow = std::min (run_follow + up, run_out);
+            }
+            else if (run_out < run_follow)
+            {
+               run_follow = std::max (run_follow - down, run_out);
+            }
+            out [k]    = run_follow;
+            if (k == n - 1)
+            {
+               take_running_values ();
+            }
          }
       }
       stride = 1;

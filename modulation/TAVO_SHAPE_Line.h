@@ -40,6 +40,12 @@ public:
    // Whether the shape is such a line.
    bool on = false;
 
+   // A line from +0 to 1: at gives x itself for every x from +0 to 1.
+   bool is_identity () const
+   {
+      return on && Y1 == 0.f && ! std::signbit (Y1) && Y2 == 1.f;
+   }
+
 private:
    float Y1 = 0.f;
    float Y2 = 0.f;

@@ -140,6 +140,47 @@ TEST (SG_Processor_FLW, WithoutInertiaEverySampleStepsAsTheRuleSays)
    EXPECT_EQ (c, 0.2f);
 }
 
+// A follower of a per-sample source steps at every sample toward the
+// source's clamped value read through its own shape: with whole steps and
+// the plain ramp shape it takes the source's values, with a partial step or
+// another line it does not.
+TEST (SG_Processor_FLW, PerSampleSourceStepsAsTheRuleSays)
+{
+   struct Case
+   {
+      float rise;
+      float end;
+   };
+   for (const Case c : { Case { 0.f, 1.f }, Case { 0.3f, 1.f }, Case { 0.f, 0.5f } })
+   {
+      SCOPED_TRACE (c.rise);
+      SCOPED_TRACE (c.end);
+      OneGenerator t (SG_MODE_LFO);
+      set_flat_shape (t.g, 0.9f);
+      SG *param = t.chain.slot (0).params [0];
+      set_control (param, SGC_UP, c.rise);
+      param->SG_LFO_SHAPE [0]->segments [0]->Y2 = c.end;
+      param->Update_Morph ();
+      t.chain.rebuild ();
+      const SG_Processor &n = *t.chain.root_of (param);
+      const float v2 = c.rise * c.rise;
+      const float up = (c.rise == 0.f) ? 1.f : std::min (1.f, float (1.0 / (44100.0 * double (8.f * (v2 * v2)))));
+      for (int s = 0; s < 8; ++s)
+      {
+         float f = _SG_Clamp01 (n.value_follow);
+         t.chain.run_slice ();
+         ASSERT_EQ (n.stride, 1);
+         for (int k = 0; k < 64; ++k)
+         {
+            const float x = _SG_Clamp01 (n.parent->out [k]);
+            const float y = (x == 0.f) ? 0.f : (x == 1.f) ? c.end : (1.f - x) * 0.f + x * c.end;
+            f = (y > f) ? std::min (f + up, y) : (y < f) ? std::max (f - 1.f, y) : f;
+         }
+         ASSERT_EQ (n.value_follow, f) << "slice " << s;
+      }
+   }
+}
+
 TEST (SG_Processor_FLW, InertiaSettlesOnTheTarget)
 {
    OneGenerator t (SG_MODE_FLW);
