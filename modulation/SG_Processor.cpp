@@ -466,23 +466,6 @@ void SG_Processor::drop_rest ()
    }
 }
 
-bool SG_Processor::chain_kept (double sample_rate_, bool clear, bool build_lists, double bar_seconds, bool tempo_changed) const
-{
-   if (   ! skip_unchanged || clear || tempo_changed || ! build_lists || ! rest_kept
-       || sample_rate_ != rest_sample_rate || bar_seconds != rest_bar_seconds)
-   {
-      return false;
-   }
-   for (const SG_Processor *n = this; n != nullptr; n = n->parent)
-   {
-      if (! n->rest_kept || n->sg->outside_writes != n->rest.outside_writes)
-      {
-         return false;
-      }
-   }
-   return true;
-}
-
 bool SG_Processor::chain_at_rest (double sample_rate_, bool clear, bool build_lists, double bar_seconds, bool tempo_changed) const
 {
    if (   ! skip_unchanged || clear || tempo_changed || ! build_lists || ! rest_kept

@@ -54,7 +54,23 @@ public:
    // The same when nothing outside the slices wrote to the generators since
    // the last one, other than writes each generator counts: the rest kept
    // then still holds where no generator of the chain was written.
-   bool chain_kept (double sample_rate, bool clear, bool build_lists, double bar_seconds, bool tempo_changed) const;
+   // Inline: the chain asks every root at every slice.
+   bool chain_kept (double sample_rate_, bool clear, bool build_lists, double bar_seconds, bool tempo_changed) const
+   {
+      if (   ! skip_unchanged || clear || tempo_changed || ! build_lists || ! rest_kept
+          || sample_rate_ != rest_sample_rate || bar_seconds != rest_bar_seconds)
+      {
+         return false;
+      }
+      for (const SG_Processor *n = this; n != nullptr; n = n->parent)
+      {
+         if (! n->rest_kept || n->sg->outside_writes != n->rest.outside_writes)
+         {
+            return false;
+         }
+      }
+      return true;
+   }
    void drop_rest ();
    // Set by the chain for the slice: the root's chain is at rest.
    bool resting = false;
