@@ -227,6 +227,12 @@ void SG_Processor::process_inputs (const SliceArgs &a, bool &edited)
       edited = false;
       return;
    }
+   // Without input nodes only whether the node counts as edited is left.
+   if (connected_lists_exist && connected_count == 0)
+   {
+      edited = edited && a.feed != nullptr && a.feed->active;
+      return;
+   }
    SliceArgs input_args = a;
    input_args.build_lists = true;
 
