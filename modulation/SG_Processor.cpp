@@ -3,6 +3,8 @@
 #include "modulation/SG.h"
 #include "modulation/SG_Proc_Operators.h"
 #include "modulation/SG_SYNC.h"
+#include "modulation/ShapeMath.h"
+#include "modulation/TAVO_SHAPE_Line.h"
 #include "modulation/TAVO_SHAPE_Store.h"
 #include "modulation/WTS_Structure.h"
 
@@ -77,6 +79,13 @@ SG_Processor *SG_Processor::create_fake (SG *generator, int control, SG_Processo
 
 float SG_Processor::read_shape (TAVO_SHAPE_Store &shape, float x) const
 {
+   // A straight line over the whole range needs no search and no curve;
+   // the lookup gives its own value for a position that is not a number.
+   const TAVO_SHAPE_Line line (shape);
+   if (line.on && ! std::isnan (x))
+   {
+      return line.at (shape_math::clamp01 (x));
+   }
    return shape.get_value_at_X_Position (x, bezier);
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using velq_test::ModulationTestChain;
 using velq_test::set_control;
@@ -83,6 +84,20 @@ TEST (SG_Processor_FLW, JumpsWithoutSlewAndRampsTheSliceStart)
    t.g->data->SG_GUI_POS_CURRENT_IN = 0.f;
    t.chain.run_slice ();
    EXPECT_EQ (n->out [0], 0.f);
+}
+
+// The lookup reads a position that is not a number as 0.5: a follower
+// resting at 0.5 stays where it is.
+TEST (SG_Processor_FLW, KnobThatIsNotANumberReadsAsTheMiddle)
+{
+   OneGenerator t (SG_MODE_FLW);
+   rest_at (t.g, 0.5f);
+   t.chain.rebuild ();
+   t.chain.run_slices (2);
+   t.g->data->SG_GUI_POS_CURRENT_IN = std::numeric_limits <float>::quiet_NaN ();
+   t.chain.run_slice ();
+   EXPECT_EQ (t.node ()->stride, 0);
+   EXPECT_EQ (t.node ()->out [0], 0.5f);
 }
 
 TEST (SG_Processor_FLW, FullUpTakesEightSeconds)
