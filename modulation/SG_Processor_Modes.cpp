@@ -62,13 +62,24 @@ float frac01 (double v)
 void SG_Processor::update_time_params (bool edited, SG_Processor *source)
 {
    SG_DATA &d = *sg->data;
+   SG_Processor *const *const nodes = edited ? fake_node : input_node;
+   float values [3];
+   for (int c = 0; c < 3; ++c)
+   {
+      const SG_Processor *node = nodes [SGC_UP + c];
+      values [c] = (node != nullptr) ? node->value_follow : d.SGC_GUI_CURRENT_IN [SGC_UP + c];
+   }
+   // Mostly the times stand as they stood.
+   if (values [0] == prev_up && values [1] == prev_down && values [2] == prev_inertia)
+   {
+      return;
+   }
    float *const prevs [3] = { &prev_up, &prev_down, &prev_inertia };
    float *const steps [3] = { &up_step, &down_step, &inertia_coef };
    for (int c = 0; c < 3; ++c)
    {
       const int i = SGC_UP + c;
-      const SG_Processor *node = edited ? fake_node [i] : input_node [i];
-      const float v = (node != nullptr) ? node->value_follow : d.SGC_GUI_CURRENT_IN [i];
+      const float v = values [c];
       if (v == *prevs [c])
       {
          continue;
