@@ -221,14 +221,11 @@ void SG_Processor::mode_FLW (const SliceArgs &a, bool edited)
                take_running_values ();
             }
          }
-         for (; k <= n; ++k)
+         if (k <= n - 1)
          {
-            out [k] = run_follow;
-            if (k == n - 1)
-            {
-               take_running_values ();
-            }
+            take_running_values ();
          }
+         std::fill (out + k, out + n + 1, run_follow);
          return;
       }
       for (int k = 0; k <= n; ++k)
