@@ -333,12 +333,13 @@ void Engine_FX_Chain::SG_Process_execute_node (juce::AudioPlayHead::CurrentPosit
 
    // Every node is prepared before the first one runs: a node may read the
    // others' values. A root whose chain stands as it stood is left alone.
+   const bool rests_kept = ! modulation_reset && ! tempo_changed && SG_INPUT_LISTS && SG_Processor::skip_unchanged;
    for (SG_Processor *node : *SG_Proc_FX)
    {
       if (node != nullptr)
       {
          node->resting = follows
-                       ? node->chain_kept (sample_rate, modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed)
+                       ? rests_kept && node->chain_kept (sample_rate, seconds_per_bar)
                        : node->chain_at_rest (sample_rate, modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed);
          if (! node->resting)
          {

@@ -53,12 +53,13 @@ public:
    bool chain_at_rest (double sample_rate, bool clear, bool build_lists, double bar_seconds, bool tempo_changed) const;
    // The same when nothing outside the slices wrote to the generators since
    // the last one, other than writes each generator counts: the rest kept
-   // then still holds where no generator of the chain was written.
-   // Inline: the chain asks every root at every slice.
-   bool chain_kept (double sample_rate_, bool clear, bool build_lists, double bar_seconds, bool tempo_changed) const
+   // then still holds where no generator of the chain was written. The
+   // caller checks once per slice that the slice may keep rests at all (no
+   // clear, no tempo change, input lists built, shortcuts on). Inline: the
+   // chain asks every root at every slice.
+   bool chain_kept (double sample_rate_, double bar_seconds) const
    {
-      if (   ! skip_unchanged || clear || tempo_changed || ! build_lists || ! rest_kept
-          || sample_rate_ != rest_sample_rate || bar_seconds != rest_bar_seconds)
+      if (! rest_kept || sample_rate_ != rest_sample_rate || bar_seconds != rest_bar_seconds)
       {
          return false;
       }
