@@ -94,7 +94,16 @@ void SG_Processor::process (const SliceArgs &a)
    }
 
    bool edited = is_edited (a.feed);
-   process_inputs (a, edited);
+   // Most nodes have no input nodes: then only whether the node counts as
+   // edited is left.
+   if (a.build_lists && connected_lists_exist && connected_count == 0)
+   {
+      edited = edited && a.feed != nullptr && a.feed->active;
+   }
+   else
+   {
+      process_inputs (a, edited);
+   }
 
    // Controls.
    float rate   = d.SGC_GUI_CURRENT_IN [SGC_RATE];
@@ -140,7 +149,10 @@ void SG_Processor::process (const SliceArgs &a)
    }
 
    bool rate_changed = false;
-   update_sync (rate, sync, rate_changed);
+   if (rate != prev_rate || sync != prev_sync)
+   {
+      update_sync (rate, sync, rate_changed);
+   }
 
    if (trig_source != nullptr && (d.SG_RETRIG_ARMED || crossed_half (retrig, prev_retrig)))
    {
@@ -227,12 +239,6 @@ void SG_Processor::process_inputs (const SliceArgs &a, bool &edited)
       edited = false;
       return;
    }
-   // Without input nodes only whether the node counts as edited is left.
-   if (connected_lists_exist && connected_count == 0)
-   {
-      edited = edited && a.feed != nullptr && a.feed->active;
-      return;
-   }
    SliceArgs input_args = a;
    input_args.build_lists = true;
 
@@ -288,12 +294,9 @@ void SG_Processor::process_inputs (const SliceArgs &a, bool &edited)
    }
 }
 
+// Only when the rate or the sync value moved since the previous slice.
 void SG_Processor::update_sync (float &rate, float sync, bool &rate_changed)
 {
-   if (rate == prev_rate && sync == prev_sync)
-   {
-      return;
-   }
    SG_DATA &d = *sg->data;
    const int own = _SG_Sync_Index (sync);
    d.SG_SYNC = own;
