@@ -366,6 +366,11 @@ bool SG_Processor::wav_at_rest (bool build_lists) const
    {
       return false;
    }
+   // A parent that moves settles it soonest.
+   if (parent != nullptr && (parent->sg == nullptr || parent->needs_processing || parent->stride != 0 || stride != 0))
+   {
+      return false;
+   }
    if (d.SG_SYNC == SG_SYNC_BAR || d.SG_RETRIG_ARMED || get_proc_index () != SG_PROC_THRU)
    {
       return false;
@@ -385,10 +390,6 @@ bool SG_Processor::wav_at_rest (bool build_lists) const
    if (parent != nullptr)
    {
       const SG_Processor &p = *parent;
-      if (p.sg == nullptr || p.needs_processing || p.stride != 0 || stride != 0)
-      {
-         return false;
-      }
       const SG_DATA &pd = *p.sg->data;
       if (pd.ID_LV == -1 && pd.CONNECTED_TO_PARENT_SG == -1)
       {
