@@ -6,6 +6,7 @@
 #include "modulation/SG.h"
 #include "modulation/SG_Processor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -334,6 +335,12 @@ void Engine_FX_Chain::SG_Process_execute_node (juce::AudioPlayHead::CurrentPosit
    // Every node is prepared before the first one runs: a node may read the
    // others' values. A root whose chain stands as it stood is left alone.
    const bool rests_kept = ! modulation_reset && ! tempo_changed && SG_INPUT_LISTS && SG_Processor::skip_unchanged;
+   // The roots that run, in list order, so that the steps after this one
+   // pass over them only; a list too long for the table is walked in full.
+   constexpr size_t AWAKE_MAX = 64;
+   SG_Processor *awake [AWAKE_MAX];
+   size_t awake_count = 0;
+   bool awake_listed = true;
    for (SG_Processor *node : *SG_Proc_FX)
    {
       if (node != nullptr)
@@ -345,28 +352,47 @@ void Engine_FX_Chain::SG_Process_execute_node (juce::AudioPlayHead::CurrentPosit
          {
             node->drop_rest ();
             node->SG_Process_node_Pre_Process_Init (sample_rate, modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed);
+            if (awake_count < AWAKE_MAX)
+            {
+               awake [awake_count ++] = node;
+            }
+            else
+            {
+               awake_listed = false;
+            }
          }
       }
    }
-
-   bool every_root_rests = true;
-   for (SG_Processor *node : *SG_Proc_FX)
+   const auto run_awake = [&] (auto &&step)
    {
-      if (node != nullptr && ! node->resting)
+      if (awake_listed)
       {
-         node->SG_Process_node_Process (position, &SG_CHAIN, left, right, slice_scratch, sample_count, &SG_EDITOR_SGC,
-                                        modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed, requests);
-         every_root_rests = false;
+         std::for_each (awake, awake + awake_count, step);
+         return;
       }
-   }
-   // Once every root has run, the chains that needed nothing keep what they read.
-   for (SG_Processor *node : *SG_Proc_FX)
+      for (SG_Processor *node : *SG_Proc_FX)
+      {
+         if (node != nullptr && ! node->resting)
+         {
+            step (node);
+         }
+      }
+   };
+
+   const bool every_root_rests = (awake_listed && awake_count == 0);
+   run_awake ([&] (SG_Processor *node)
    {
-      if (node != nullptr && ! node->resting && ! node->needs_processing)
+      node->SG_Process_node_Process (position, &SG_CHAIN, left, right, slice_scratch, sample_count, &SG_EDITOR_SGC,
+                                     modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed, requests);
+   });
+   // Once every root has run, the chains that needed nothing keep what they read.
+   run_awake ([&] (SG_Processor *node)
+   {
+      if (! node->needs_processing)
       {
          node->keep_rest (sample_rate, seconds_per_bar);
       }
-   }
+   });
    all_resting = every_root_rests;
    all_resting_rate = sample_rate;
    all_resting_bar = seconds_per_bar;
