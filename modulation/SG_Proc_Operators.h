@@ -34,9 +34,13 @@ enum SG_PROC
 };
 
 // Limits to 0..1; a NaN gives 0, so a broken operand never leaks out.
+// Written as the processor's own maximum then minimum (each gives its
+// second operand unless the first is greater or smaller), so that loops of
+// it run four at a time; the results are those of the two tests.
 inline float _SG_Clamp01 (float v)
 {
-   return (v > 1.0f) ? 1.0f : ((v > 0.0f) ? v : 0.0f);
+   const float above = (v > 0.0f) ? v : 0.0f;
+   return (above < 1.0f) ? above : 1.0f;
 }
 
 // The operators of output o and Other value x (1..9, 18, 19, 22, 24).

@@ -79,3 +79,22 @@ TEST (SG_Proc_Operators, DeriveOfAConstantAndOfAStep)
    EXPECT_FLOAT_EQ (_Proc_Derive (0.31f, prev, 1.0f), 1.0f);
    EXPECT_FLOAT_EQ (prev, 0.31f);
 }
+
+// The clamp's maximum-then-minimum form gives what its two tests give, bit
+// for bit: a NaN and every zero or negative value become +0.
+TEST (SG_Proc_Operators, ClampToTheUnitRange)
+{
+   const float nan = std::numeric_limits <float>::quiet_NaN ();
+   const float inf = std::numeric_limits <float>::infinity ();
+   const float tiny = std::numeric_limits <float>::denorm_min ();
+   const float cases [] [2] = {
+      { nan, 0.f }, { -nan, 0.f }, { -0.f, 0.f }, { 0.f, 0.f }, { -1.f, 0.f }, { -inf, 0.f }, { tiny, tiny },
+      { 0.5f, 0.5f }, { 1.f, 1.f }, { std::nextafter (1.f, 2.f), 1.f }, { inf, 1.f }
+   };
+   for (const auto &c : cases)
+   {
+      const float r = _SG_Clamp01 (c [0]);
+      EXPECT_EQ (r, c [1]) << c [0];
+      EXPECT_FALSE (std::signbit (r)) << c [0];
+   }
+}
