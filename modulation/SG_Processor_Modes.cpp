@@ -39,6 +39,21 @@ int tick_bits (int tick)
    return bits;
 }
 
+// The start ramp's weights 1 - k/64, each exact, made once instead of at
+// every sample so that the ramp runs four samples at a time.
+struct Ramp_Weights
+{
+   float w [SG_Processor::MAX_SLICE] {};
+   constexpr Ramp_Weights ()
+   {
+      for (int k = 0; k < SG_Processor::MAX_SLICE; ++k)
+      {
+         w [k] = 1.f - float (k) / 64.f;
+      }
+   }
+};
+constexpr Ramp_Weights RAMP_WEIGHTS;
+
 // Reading position of a shape: its start offset and speed applied.
 float transform_x (const TAVO_SHAPE_Store &shape, float x)
 {
@@ -168,7 +183,7 @@ void SG_Processor::apply_start_ramp (float p, int sample_count)
    const float d = p - out [0];
    for (int k = 0; k < sample_count; ++k)
    {
-      out [k] = _SG_Clamp01 (out [k] + d * (1.f - float (k) / 64.f));
+      out [k] = _SG_Clamp01 (out [k] + d * RAMP_WEIGHTS.w [k]);
    }
 }
 
