@@ -96,7 +96,8 @@ void SG_Processor::process (const SliceArgs &a)
    bool edited = is_edited (a.feed);
    // Most nodes have no input nodes: then only whether the node counts as
    // edited is left.
-   if (a.build_lists && connected_lists_exist && connected_count == 0)
+   const bool no_inputs = connected_lists_exist && connected_count == 0;
+   if (a.build_lists && no_inputs)
    {
       edited = edited && a.feed != nullptr && a.feed->active;
    }
@@ -126,7 +127,7 @@ void SG_Processor::process (const SliceArgs &a)
    const SG_Processor *trig_source = nullptr;
    if (! edited)
    {
-      for (int c = 0; c < 4; ++c)
+      for (int c = 0; c < 4 && ! no_inputs; ++c)
       {
          if (input_node [controls [c]] != nullptr)
          {
