@@ -366,7 +366,7 @@ bool SG_Processor::wav_at_rest (bool build_lists) const
    {
       return false;
    }
-   // A parent that moves settles it soonest.
+   // The parent is the cheapest to look at, and mostly the one that moves.
    if (parent != nullptr && (parent->sg == nullptr || parent->needs_processing || parent->stride != 0 || stride != 0))
    {
       return false;
