@@ -81,6 +81,12 @@ float MatrixGate::blend (float g, float h, float pos)
 
 void  MatrixGate::apply_matrix (GainArr &r0, GainArr &r1, const GainArr &g0, const GainArr &g1, const ControlBlock &ctrl, bool off_flag)
 {
+   if (! ctrl._matrix_any || off_flag)
+   {
+      r0 = g0;
+      r1 = g1;
+      return;
+   }
    for (int b = 0; b < _nbr_bands; ++b)
    {
       const int      src = ctrl._src_band [b];
@@ -103,9 +109,9 @@ void  MatrixGate::apply_matrix (GainArr &r0, GainArr &r1, const GainArr &g0, con
 bool  MatrixGate::is_fade_pending (FilterBankSimd &bank, const ControlBlock &ctrl, bool off_flag)
 {
    bool           pend_flag = ctrl._solo_any;
-   for (int b = 0; b < _nbr_bands && ! pend_flag; ++b)
+   for (int b = 0; b < _nbr_bands; ++b)
    {
-      pend_flag = (bank.use_fade_band (b) != 1);
+      pend_flag |= (bank.use_fade_band (b) != 1);
    }
 
    return pend_flag && ! off_flag;
@@ -113,12 +119,12 @@ bool  MatrixGate::is_fade_pending (FilterBankSimd &bank, const ControlBlock &ctr
 
 
 
-void  MatrixGate::fade_solo (FilterBankSimd &bank, float * const rem_ptr_arr [], int nbr_spl, const ControlBlock &ctrl, bool off_flag, float ctrl_out [])
+void  MatrixGate::fade_solo (FilterBankSimd &bank, float * const rem_ptr_arr [], int nbr_spl, const ControlBlock &ctrl, bool off_flag, bool pend_flag, float ctrl_out [])
 {
    assert (ctrl_out != nullptr);
+   assert (pend_flag == is_fade_pending (bank, ctrl, off_flag));
 
    const bool     solo_flag = ctrl._solo_any && ! off_flag;
-   const bool     pend_flag = is_fade_pending (bank, ctrl, off_flag);
 
    if (rem_ptr_arr != nullptr)
    {

@@ -169,13 +169,12 @@ void  NoiseVostane::do_process_block (piapi::ProcInfo &proc)
    );
 
    // A host that passes fewer entries gets a neutral control block and
-   // nothing written back.
+   // nothing written back. Only the outputs are written back: the other
+   // entries keep their values.
    const bool     ctrl_flag = (proc.nbr_chn_out >= Out_NBR_ELT);
    if (ctrl_flag)
    {
-      const float *  ctrl_ptr = proc.dst_arr [Out_CTRL];
-      std::copy (ctrl_ptr, ctrl_ptr + ControlBlock::_len, _ctrl_work.begin ());
-      _ctrl.read (_ctrl_work.data ());
+      _ctrl.read (proc.dst_arr [Out_CTRL]);
    }
    else
    {
@@ -245,14 +244,17 @@ void  NoiseVostane::do_process_block (piapi::ProcInfo &proc)
       {
          for (int chn = 0; chn < nbr_chn; ++chn)
          {
-            std::copy (
-               _buf_tap [chn].begin (),
-               _buf_tap [chn].begin () + nbr_spl,
-               proc.dst_arr [Out_TAP + chn * _nbr_bands + tap_band]
+            fstb::copy_short (
+               proc.dst_arr [Out_TAP + chn * _nbr_bands + tap_band],
+               _buf_tap [chn].data (), nbr_spl
             );
          }
       }
-      std::copy (_ctrl_work.begin (), _ctrl_work.end (), proc.dst_arr [Out_CTRL]);
+      // Each processed channel writes every output.
+      if (nbr_chn > 0)
+      {
+         std::copy (_ctrl_out.begin (), _ctrl_out.end (), proc.dst_arr [Out_CTRL]);
+      }
    }
 }
 
@@ -373,14 +375,15 @@ void  NoiseVostane::process_channel (piapi::ProcInfo &proc, int chn, bool ctrl_f
    const int      tap_band   = _ctrl._tap_band;
    if (ctrl_flag && tap_band != ControlBlock::_src_none)
    {
-      const float *  band_ptr = fbank.use_band_buf (tap_band);
-      std::copy (band_ptr, band_ptr + nbr_spl, _buf_tap [chn].begin ());
+      fstb::copy_short (
+         _buf_tap [chn].data (), fbank.use_band_buf (tap_band), nbr_spl
+      );
    }
 
    MatrixGate::GainArr  g0 = _gain_beg;
    MatrixGate::GainArr  g1 = _gain_end;
-   std::copy (g1.begin (), g1.end (), _ctrl_work.begin () + ControlBlock::Out_GAIN_PRE);
-   std::copy (_meter.begin (), _meter.end (), _ctrl_work.begin () + ControlBlock::Out_METER);
+   std::copy (g1.begin (), g1.end (), _ctrl_out.begin () + ControlBlock::Out_GAIN_PRE);
+   std::copy (_meter.begin (), _meter.end (), _ctrl_out.begin () + ControlBlock::Out_METER);
 
    const bool     off_flag = MatrixGate::apply_amount (
       g0, g1, fbank.use_fade_amount (), _ctrl._amount, nbr_spl
@@ -409,7 +412,7 @@ void  NoiseVostane::process_channel (piapi::ProcInfo &proc, int chn, bool ctrl_f
    for (int b = 0; b < _nbr_bands; ++b)
    {
       band_ptr_arr [b] = fbank.use_band_buf (b);
-      _ctrl_work [ControlBlock::Out_GAIN_FINAL + b] = r1 [b];
+      _ctrl_out [ControlBlock::Out_GAIN_FINAL + b] = r1 [b];
       if (_ctrl._bypass [b])
       {
          r0 [b] = 1;
@@ -430,7 +433,7 @@ void  NoiseVostane::process_channel (piapi::ProcInfo &proc, int chn, bool ctrl_f
 
    MatrixGate::fade_solo (
       fbank, rem_flag ? rem_ptr_arr.data () : nullptr, nbr_spl,
-      _ctrl, off_flag, _ctrl_work.data ()
+      _ctrl, off_flag, fade_flag, _ctrl_out.data ()
    );
 
    float *        dst_ptr = proc.dst_arr [Out_AUDIO + chn];

@@ -29,6 +29,8 @@ namespace vstn
 // optional 19 ms look-ahead. A host that passes 21 output entries drives
 // the matrix gate through a 64-float control block (entry 20) and gets the
 // removed part (entries 2, 3) and band taps (entries 4 to 19) back.
+// The output channels may be the input channels: the input is read in full
+// before any output is written.
 class NoiseVostane final
 :  public piapi::PluginInterface
 {
@@ -111,11 +113,11 @@ private:
    float          _lvl_glob = 0;
    BandArr        _lvl_band {};
 
-   // Per block: control block, linked envelopes and their gains, meters,
-   // taps, removed part
-   std::array <float, ControlBlock::_len>
-                  _ctrl_work {};
+   // Per block: control block inputs and outputs, linked envelopes and
+   // their gains, meters, taps, removed part
    ControlBlock   _ctrl;
+   std::array <float, ControlBlock::Out_NBR_ELT>
+                  _ctrl_out {};
    BandArr        _env_beg {};
    BandArr        _env_end {};
    BandArr        _gain_beg {};
