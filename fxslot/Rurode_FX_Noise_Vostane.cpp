@@ -1,6 +1,7 @@
 #include "fxslot/Rurode_FX_Noise_Vostane.h"
 
 #include "fxslot/Noise_Band_Shape.h"
+#include "fstb/fnc.h"
 #include "modulation/TAVO_SHAPE_Store.h"
 #include "modulation/WTS_Structure.h"
 
@@ -42,8 +43,6 @@ Rurode_FX_Noise_Vostane::Rurode_FX_Noise_Vostane (double sample_rate)
 : _sample_rate (sample_rate)
 , _inverse_rate (static_cast <float> (1.0 / sample_rate))
 , _module (nullptr)
-, _module_in_left (MODULE_BUF_LEN, 0.0f)
-, _module_in_right (MODULE_BUF_LEN, 0.0f)
 , _module_out_left (MODULE_BUF_LEN, 0.0f)
 , _module_out_right (MODULE_BUF_LEN, 0.0f)
 {
@@ -53,6 +52,16 @@ Rurode_FX_Noise_Vostane::Rurode_FX_Noise_Vostane (double sample_rate)
    std::fill (_matrix_row_4, _matrix_row_4 + NBR_BANDS, -1);
    std::fill (_matrix_row_5, _matrix_row_5 + NBR_BANDS, 0.0f);
    std::fill (_last_sent, _last_sent + NBR_MODULE_PARAMS, -1.0f);
+
+   std::fill (_control_base, _control_base + CONTROL_LEN, 0.0f);
+   for (int b = 0; b < NBR_BANDS; ++b)
+   {
+      _control_base [CB_SOURCE + b] = static_cast <float> (_band_source [b]);
+      _control_base [CB_BLEND + b] = _band_blend [b];
+      _control_base [CB_BYPASS + b] = _band_bypass [b] ? 1.0f : 0.0f;
+      _control_base [CB_ROW_4 + b] = static_cast <float> (_matrix_row_4 [b]);
+      _control_base [CB_ROW_5 + b] = _matrix_row_5 [b];
+   }
 
    _module = new mfx::pi::vstn::NoiseVostane (_host);
    // Built with the look-ahead; the slot re-rates right after with its own
@@ -132,10 +141,14 @@ void Rurode_FX_Noise_Vostane::filter (float *left, float *right, const Slice_Par
       }
 
       // Only the display band is tapped and read back, in both channels.
+      // With the tap on, the module writes both; a probe may not.
       float taps [2 * NBR_BANDS] [MAX_BLOCK];
       const int d = _stats.get_display_band ();
-      std::fill (taps [d], taps [d] + n, 0.0f);
-      std::fill (taps [NBR_BANDS + d], taps [NBR_BANDS + d] + n, 0.0f);
+      if (! _compute_waveforms || _probe != nullptr)
+      {
+         std::fill (taps [d], taps [d] + n, 0.0f);
+         std::fill (taps [NBR_BANDS + d], taps [NBR_BANDS + d] + n, 0.0f);
+      }
       run_module (left, right, n, nbr_events, block, taps);
 
       if (processing)
@@ -204,14 +217,9 @@ int Rurode_FX_Noise_Vostane::make_events (const Slice_Params &p)
 
 void Rurode_FX_Noise_Vostane::fill_control_block (const Slice_Params &p, float block [CONTROL_LEN]) const
 {
-   std::fill (block, block + CONTROL_LEN, 0.0f);
+   std::copy (_control_base, _control_base + CONTROL_LEN, block);
    for (int b = 0; b < NBR_BANDS; ++b)
    {
-      block [CB_SOURCE + b] = static_cast <float> (_band_source [b]);
-      block [CB_BLEND + b] = _band_blend [b];
-      block [CB_BYPASS + b] = _band_bypass [b] ? 1.0f : 0.0f;
-      block [CB_ROW_4 + b] = static_cast <float> (_matrix_row_4 [b]);
-      block [CB_ROW_5 + b] = _matrix_row_5 [b];
       block [CB_SOLO + b] = p.solo [b] ? 1.0f : 0.0f;
    }
    block [CB_INVERT] = p.lr_link ? 1.0f : 0.0f;
@@ -233,7 +241,8 @@ void Rurode_FX_Noise_Vostane::run_module (float *left, float *right, int n, int 
       dst [DST_TAP + t] = taps [t];
    }
    dst [DST_CONTROL] = block;
-   const float *src [2] = { _module_in_left.data (), _module_in_right.data () };
+   // The module reads its input as it is.
+   const float *src [2] = { left, right };
 
    mfx::piapi::ProcInfo proc;
    proc.dst_arr = dst;
@@ -244,8 +253,6 @@ void Rurode_FX_Noise_Vostane::run_module (float *left, float *right, int n, int 
    proc.evt_arr = _event_list;
    proc.nbr_evt = nbr_events;
 
-   std::copy (left, left + n, _module_in_left.begin ());
-   std::copy (right, right + n, _module_in_right.begin ());
    if (_probe != nullptr)
    {
       _probe->process (*_module, proc);
@@ -254,8 +261,8 @@ void Rurode_FX_Noise_Vostane::run_module (float *left, float *right, int n, int 
    {
       _module->process_block (proc);
    }
-   std::copy (_module_out_left.begin (), _module_out_left.begin () + n, left);
-   std::copy (_module_out_right.begin (), _module_out_right.begin () + n, right);
+   fstb::copy_short (left, _module_out_left.data (), n);
+   fstb::copy_short (right, _module_out_right.data (), n);
 }
 
 void Rurode_FX_Noise_Vostane::capture_band (const float taps [2 * NBR_BANDS] [MAX_BLOCK], const float block [CONTROL_LEN], int n)

@@ -127,10 +127,12 @@ private:
    mfx::PluginPoolHostMini _host;
    mfx::pi::vstn::NoiseVostane *_module;
    Module_Probe *_probe = nullptr;
-   Buffer _module_in_left;
-   Buffer _module_in_right;
+   // The module's output, aligned for its kernels
    Buffer _module_out_left;
    Buffer _module_out_right;
+   // The control block's inputs as the matrix settings and zeros give them;
+   // each slice starts from it.
+   float _control_base [CONTROL_LEN];
 
    float _last_sent [NBR_MODULE_PARAMS];
    mfx::piapi::EventTs _events [NBR_MODULE_PARAMS];

@@ -29,8 +29,6 @@ namespace vstn
 // optional 19 ms look-ahead. A host that passes 21 output entries drives
 // the matrix gate through a 64-float control block (entry 20) and gets the
 // removed part (entries 2, 3) and band taps (entries 4 to 19) back.
-// The output channels may be the input channels: the input is read in full
-// before any output is written.
 class NoiseVostane final
 :  public piapi::PluginInterface
 {
