@@ -45,19 +45,22 @@ void FX_Engine_Noise_Vostane::Reset_DSP_State ()
 
 void FX_Engine_Noise_Vostane::process_Slice (Engine_FX &slot, const FX_Slice &slice)
 {
+   // Parameters 0 .. 20 in one call
+   FX_Param_Values v [P_GENERAL + 1];
+   slot.get_Params (P_FIRST_SUB, P_GENERAL + 1, v);
    Rurode_FX_Noise_Vostane::Slice_Params p;
    for (int b = 0; b < Rurode_FX_Noise_Vostane::NBR_BANDS; ++b)
    {
-      const FX_Param_Values threshold = slot.get_Param (P_FIRST_SUB + 2 * b);
+      const FX_Param_Values &threshold = v [P_FIRST_SUB + 2 * b];
       p.threshold [b] = threshold.values;
       p.threshold_stride [b] = threshold.stride;
-      p.solo [b] = slot.get_Param (P_FIRST_SUB + 2 * b + 1).is_on ();
+      p.solo [b] = v [P_FIRST_SUB + 2 * b + 1].is_on ();
    }
-   p.lr_link = slot.get_Param (P_LR_LINK).is_on ();
-   p.gate = slot.get_Param (P_GATE).is_on ();
-   p.clean = slot.get_Param (P_CLEAN).is_on ();
-   p.vostane = slot.get_Param (P_VOSTANE).is_on ();
-   p.general = slot.get_Param (P_GENERAL).first ();
+   p.lr_link = v [P_LR_LINK].is_on ();
+   p.gate = v [P_GATE].is_on ();
+   p.clean = v [P_CLEAN].is_on ();
+   p.vostane = v [P_VOSTANE].is_on ();
+   p.general = v [P_GENERAL].first ();
    const FX_Param_Values dry_wet = slot.get_Param (P_DRY_WET);
    p.dry_wet = dry_wet.values;
    p.dry_wet_stride = dry_wet.stride;
