@@ -21,6 +21,7 @@ void  ControlBlock::set_neutral ()
    _solo.fill (false);
    _solo_any   = false;
    _matrix_any = false;
+   _bypass_any = false;
    _invert     = false;
    _amount     = 1;
    _removed    = false;
@@ -45,6 +46,7 @@ void  ControlBlock::read (const float blk_ptr [_len])
 
       _solo_any   = false;
       _matrix_any = false;
+      _bypass_any = false;
       for (int b = 0; b < _nbr_bands; ++b)
       {
          _src_band [b] = conv_band (blk_ptr [In_SRC_BAND + b]);
@@ -55,6 +57,7 @@ void  ControlBlock::read (const float blk_ptr [_len])
          _bypass [b]   = (blk_ptr [In_BYPASS + b] == 1);
          _solo [b]     = (blk_ptr [In_SOLO + b] == 1);
          _solo_any    |= _solo [b];
+         _bypass_any  |= _bypass [b];
          _matrix_any  |= (_src_band [b] != _src_none && _blend [b] != 0.5f);
       }
    }

@@ -62,6 +62,7 @@ public:
    bool           _solo_any = false;
    // Some band blends with a source band
    bool           _matrix_any = false;
+   bool           _bypass_any = false;
    bool           _invert   = false;
    float          _amount   = 1;
    bool           _removed  = false;

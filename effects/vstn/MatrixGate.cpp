@@ -3,6 +3,8 @@
 #include "effects/vstn/ControlBlock.h"
 #include "effects/vstn/FilterBankSimd.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -108,11 +110,14 @@ void  MatrixGate::apply_matrix (GainArr &r0, GainArr &r1, const GainArr &g0, con
 
 bool  MatrixGate::is_fade_pending (FilterBankSimd &bank, const ControlBlock &ctrl, bool off_flag)
 {
-   bool           pend_flag = ctrl._solo_any;
-   for (int b = 0; b < _nbr_bands; ++b)
-   {
-      pend_flag |= (bank.use_fade_band (b) != 1);
-   }
+   // Any band fade other than 1 (NaN included)
+   const float *  fade_ptr = &bank.use_fade_band (0);
+   const __m128   one      = _mm_set1_ps (1);
+   const __m128   diff     = _mm_or_ps (
+      _mm_cmpneq_ps (_mm_loadu_ps (fade_ptr    ), one),
+      _mm_cmpneq_ps (_mm_loadu_ps (fade_ptr + 4), one)
+   );
+   const bool     pend_flag = (ctrl._solo_any || _mm_movemask_ps (diff) != 0);
 
    return pend_flag && ! off_flag;
 }

@@ -406,28 +406,39 @@ void  NoiseVostane::process_channel (piapi::ProcInfo &proc, int chn, bool ctrl_f
    // While no solo fade acts on the band buffers, the gains go straight
    // into the sum.
    const bool     fade_flag = MatrixGate::is_fade_pending (fbank, _ctrl, off_flag);
-   MatrixGate::GainArr  q0;
-   MatrixGate::GainArr  q1;
-   std::array <float *, _nbr_bands> band_ptr_arr;
-   for (int b = 0; b < _nbr_bands; ++b)
+   std::copy (r1.begin (), r1.end (), _ctrl_out.begin () + ControlBlock::Out_GAIN_FINAL);
+   if (_ctrl._bypass_any)
    {
-      band_ptr_arr [b] = fbank.use_band_buf (b);
-      _ctrl_out [ControlBlock::Out_GAIN_FINAL + b] = r1 [b];
-      if (_ctrl._bypass [b])
+      for (int b = 0; b < _nbr_bands; ++b)
       {
-         r0 [b] = 1;
-         r1 [b] = 1;
+         if (_ctrl._bypass [b])
+         {
+            r0 [b] = 1;
+            r1 [b] = 1;
+         }
       }
-      if (_ctrl._invert)
+   }
+   if (_ctrl._invert)
+   {
+      for (int b = 0; b < _nbr_bands; ++b)
       {
          r0 [b] = 1 - r0 [b];
          r1 [b] = 1 - r1 [b];
       }
-      q0 [b] = 1 - r0 [b];
-      q1 [b] = 1 - r1 [b];
-      if (fade_flag && (r0 [b] < 1 || r1 [b] < 1))
+   }
+   std::array <float *, _nbr_bands> band_ptr_arr;
+   for (int b = 0; b < _nbr_bands; ++b)
+   {
+      band_ptr_arr [b] = fbank.use_band_buf (b);
+   }
+   if (fade_flag)
+   {
+      for (int b = 0; b < _nbr_bands; ++b)
       {
-         mix::Align::scale_1_vlr (band_ptr_arr [b], nbr_spl, r0 [b], r1 [b]);
+         if (r0 [b] < 1 || r1 [b] < 1)
+         {
+            mix::Align::scale_1_vlr (band_ptr_arr [b], nbr_spl, r0 [b], r1 [b]);
+         }
       }
    }
 
@@ -451,6 +462,13 @@ void  NoiseVostane::process_channel (piapi::ProcInfo &proc, int chn, bool ctrl_f
 
    if (rem_flag)
    {
+      MatrixGate::GainArr  q0;
+      MatrixGate::GainArr  q1;
+      for (int b = 0; b < _nbr_bands; ++b)
+      {
+         q0 [b] = 1 - r0 [b];
+         q1 [b] = 1 - r1 [b];
+      }
       BandSum::ramp_sum (rem_ptr, rem_ptr_arr.data (), q0.data (), q1.data (), nbr_spl);
    }
 }

@@ -566,6 +566,7 @@ TEST (VstnControlBlock, ReadAfterAChangeParsesAfresh)
       return a._src_band == b._src_band && a._blend == b._blend
          && a._bypass == b._bypass && a._solo == b._solo
          && a._solo_any == b._solo_any && a._matrix_any == b._matrix_any
+         && a._bypass_any == b._bypass_any
          && a._invert == b._invert && a._amount == b._amount
          && a._removed == b._removed && a._tap_band == b._tap_band;
    };
