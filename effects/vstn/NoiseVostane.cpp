@@ -198,12 +198,12 @@ void  NoiseVostane::do_process_block (piapi::ProcInfo &proc)
       for (int chn = 0; chn < nbr_chn; ++chn)
       {
          FilterBankSimd &  fbank = _chn_arr [chn]._fbank;
+         float *        buf_ptr_arr [_nbr_bands];
          for (int b = 0; b < _nbr_bands; ++b)
          {
-            _lookahead_arr [chn * _nbr_bands + b].process_block (
-               fbank.use_band_buf (b), nbr_spl
-            );
+            buf_ptr_arr [b] = fbank.use_band_buf (b);
          }
+         _lookahead_arr [chn].process_block (buf_ptr_arr, nbr_spl);
       }
    }
 

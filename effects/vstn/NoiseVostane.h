@@ -96,7 +96,7 @@ private:
 
    float          _sample_freq = 0;
    int            _lookahead_len = 0;   // 0: look-ahead off
-   std::array <LookAheadLine, _nbr_chn * _nbr_bands>
+   std::array <LookAheadLine, _nbr_chn>
                   _lookahead_arr;
 
    fstb::util::NotificationFlag
