@@ -95,8 +95,8 @@ private:
    void band_reset ();
    int make_events (const Slice_Params &p);
    void fill_control_block (const Slice_Params &p, float block [CONTROL_LEN]) const;
-   void run_module (float *left, float *right, int n, int nbr_events, float block [CONTROL_LEN], float taps [2 * NBR_BANDS] [MAX_BLOCK]);
-   void capture_band (const float taps [2 * NBR_BANDS] [MAX_BLOCK], const float block [CONTROL_LEN], int n);
+   void run_module (float *left, float *right, int n, int nbr_events, float block [CONTROL_LEN]);
+   void capture_band (const float block [CONTROL_LEN], int n);
    void fill_display_data (int n, const Display_Target &display);
 
    double _sample_rate;
@@ -130,6 +130,10 @@ private:
    // The module's output, aligned for its kernels
    Buffer _module_out_left;
    Buffer _module_out_right;
+   // The band taps of both channels, and the destinations handed to the
+   // module: output, removed part (none), taps, control block (per slice)
+   float _taps [2 * NBR_BANDS] [MAX_BLOCK] {};
+   float *_dst [mfx::pi::vstn::NoiseVostane::Out_NBR_ELT] {};
    // The control block's inputs as the matrix settings and zeros give them;
    // each slice starts from it.
    float _control_base [CONTROL_LEN];
