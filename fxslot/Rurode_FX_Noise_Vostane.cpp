@@ -223,7 +223,7 @@ int Rurode_FX_Noise_Vostane::make_events (const Slice_Params &p)
 
 void Rurode_FX_Noise_Vostane::fill_control_block (const Slice_Params &p, float block [CONTROL_LEN]) const
 {
-   std::copy (_control_base, _control_base + CONTROL_LEN, block);
+   fstb::copy_short (block, _control_base, CONTROL_LEN);
    for (int b = 0; b < NBR_BANDS; ++b)
    {
       block [CB_SOLO + b] = p.solo [b] ? 1.0f : 0.0f;

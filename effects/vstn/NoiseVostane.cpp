@@ -253,7 +253,9 @@ void  NoiseVostane::do_process_block (piapi::ProcInfo &proc)
       // Each processed channel writes every output.
       if (nbr_chn > 0)
       {
-         std::copy (_ctrl_out.begin (), _ctrl_out.end (), proc.dst_arr [Out_CTRL]);
+         fstb::copy_short (
+            proc.dst_arr [Out_CTRL], _ctrl_out.data (), int (_ctrl_out.size ())
+         );
       }
    }
 }
@@ -382,8 +384,8 @@ void  NoiseVostane::process_channel (piapi::ProcInfo &proc, int chn, bool ctrl_f
 
    MatrixGate::GainArr  g0 = _gain_beg;
    MatrixGate::GainArr  g1 = _gain_end;
-   std::copy (g1.begin (), g1.end (), _ctrl_out.begin () + ControlBlock::Out_GAIN_PRE);
-   std::copy (_meter.begin (), _meter.end (), _ctrl_out.begin () + ControlBlock::Out_METER);
+   fstb::copy_short (_ctrl_out.data () + ControlBlock::Out_GAIN_PRE, g1.data (), _nbr_bands);
+   fstb::copy_short (_ctrl_out.data () + ControlBlock::Out_METER, _meter.data (), _nbr_bands);
 
    const bool     off_flag = MatrixGate::apply_amount (
       g0, g1, fbank.use_fade_amount (), _ctrl._amount, nbr_spl
@@ -406,7 +408,7 @@ void  NoiseVostane::process_channel (piapi::ProcInfo &proc, int chn, bool ctrl_f
    // While no solo fade acts on the band buffers, the gains go straight
    // into the sum.
    const bool     fade_flag = MatrixGate::is_fade_pending (fbank, _ctrl, off_flag);
-   std::copy (r1.begin (), r1.end (), _ctrl_out.begin () + ControlBlock::Out_GAIN_FINAL);
+   fstb::copy_short (_ctrl_out.data () + ControlBlock::Out_GAIN_FINAL, r1.data (), _nbr_bands);
    if (_ctrl._bypass_any)
    {
       for (int b = 0; b < _nbr_bands; ++b)
