@@ -245,15 +245,6 @@ FX_Param_Values Engine_FX::get_Param (int index) const
    return FX_Param_Values { node->out, node->stride };
 }
 
-void Engine_FX::get_Params (int first, int count, FX_Param_Values dst []) const
-{
-   SG_Processor * const *node = _nodes.data () + first;
-   for (int i = 0; i < count; ++i)
-   {
-      dst [i] = FX_Param_Values { node [i]->out, node [i]->stride };
-   }
-}
-
 bool Engine_FX::get_QZ_String_from_Norm (int index, float norm, char *text) const
 {
    if (_effect_type < FX_TYPE_FIRST_MODULE || _effect_type >= FX_TYPE_COUNT)

@@ -56,8 +56,9 @@ public:
 
    // Values of parameter index for the current slice, from its node.
    FX_Param_Values get_Param (int index) const;
-   // The same for count parameters from index first, in one call.
-   void get_Params (int first, int count, FX_Param_Values dst []) const;
+   // The node of parameter index, for engines that read their values
+   // inline; it exists whenever the slot processes.
+   SG_Processor *get_Node (int index) const { return _nodes [index]; }
 
    // The label of a forwarded parameter of an effect-module slot at norm, in
    // the module's units, into text (128 bytes). False, text untouched, for
