@@ -54,6 +54,13 @@ bool Look_Ahead_Mix::begin_slice (const float *left, const float *right, int n, 
    {
       const bool dry_wet_on = ! (dry_wet_stride != 1 && dry_wet [0] == 1.0f);
       const bool fading = (_fade < 1.0f || ! on);
+      // A constant Dry/Wet with the fade at rest decides every sample alike.
+      if (dry_wet_stride != 1 && ! fading && n > 0)
+      {
+         const float dw = FX_Param_Values::sanitize_01 (dry_wet [0]);
+         std::fill (_decisions, _decisions + n, Decision { true, dry_wet_on, false, FX_Dry_Wet::wet_gain (dw), FX_Dry_Wet::dry_gain (dw), _fade });
+         return _processing;
+      }
       for (int k = 0; k < n; ++k)
       {
          const float dw = FX_Param_Values::sanitize_01 ((dry_wet_stride == 1) ? dry_wet [k] : dry_wet [0]);
@@ -106,6 +113,18 @@ void Look_Ahead_Mix::end_slice (float *left, float *right, int n)
             _pos = 0;
          }
       }
+   }
+
+   // Processed samples without Dry/Wet or fade keep the engine's output.
+   bool keep_all = true;
+   for (int k = 0; k < n; ++k)
+   {
+      const Decision &d = _decisions [k];
+      keep_all &= (d.processed && ! d.dry_wet && ! d.fading);
+   }
+   if (keep_all)
+   {
+      return;
    }
 
    for (int k = 0; k < n; ++k)
