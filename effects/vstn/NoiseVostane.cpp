@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace mfx
 {
@@ -290,9 +291,14 @@ void  NoiseVostane::update_param (bool force_flag)
       _param_change_flag_band.reset ();
       for (int b = 0; b < _nbr_bands; ++b)
       {
-         _lvl_band [b] = float (
-            _state_set.get_val_end_nat (NoiseVostaneDesc::Param_LVL_BAND + b)
-         );
+         // Bit patterns compared: the conversion depends on nothing else.
+         const int      index = NoiseVostaneDesc::Param_LVL_BAND + b;
+         const double   nrm   = _state_set.get_val_end (index);
+         if (force_flag || std::memcmp (&nrm, &_lvl_band_nrm [b], sizeof (nrm)) != 0)
+         {
+            _lvl_band_nrm [b] = nrm;
+            _lvl_band [b]     = float (_state_set.get_val_end_nat (index));
+         }
          for (auto &chn : _chn_arr)
          {
             chn._fbank.set_threshold (b, _lvl_band [b] * _lvl_glob);

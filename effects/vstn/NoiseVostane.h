@@ -110,6 +110,11 @@ private:
 
    float          _lvl_glob = 0;
    BandArr        _lvl_band {};
+   // Normalised band levels the natural ones were converted from: an
+   // unchanged band needs no conversion. Set by the forced update of every
+   // reset, which precedes processing.
+   std::array <double, _nbr_bands>
+                  _lvl_band_nrm {};
 
    // Per block: control block inputs and outputs, linked envelopes and
    // their gains, meters, taps, removed part
