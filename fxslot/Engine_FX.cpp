@@ -10,6 +10,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,7 @@ Engine_FX::Engine_FX (const juce::XmlElement *element, double sample_rate, int l
    // A number outside the catalogue gives a slot without parameters.
    _param_count = FX_get_Param_Count (_effect_type);
    _nodes.assign (static_cast <size_t> (_param_count), nullptr);
+   _nodes_ready = (_param_count == 0);
    _sgs.reserve (static_cast <size_t> (_param_count));
    for (int i = 0; i < _param_count; ++i)
    {
@@ -203,6 +205,7 @@ void Engine_FX::SG_Process_Construct_LEVEL_FX (std::vector <SG_Processor *> *nod
       _nodes [i] = node;
       nodes->push_back (node);
    }
+   _nodes_ready = std::all_of (_nodes.begin (), _nodes.end (), [] (const SG_Processor *node) { return node != nullptr; });
 }
 
 void Engine_FX::Clear_Buffers ()
@@ -250,16 +253,4 @@ bool Engine_FX::get_QZ_String_from_Norm (int index, float norm, char *text) cons
    }
    const QZ_Module *wrapper = dynamic_cast <const QZ_Module *> (_engine);
    return wrapper != nullptr && wrapper->get_String_from_Norm (index, norm, text);
-}
-
-bool Engine_FX::nodes_ready () const
-{
-   for (const SG_Processor *node : _nodes)
-   {
-      if (node == nullptr)
-      {
-         return false;
-      }
-   }
-   return true;
 }

@@ -56,6 +56,9 @@ public:
 
    // Values of parameter index for the current slice, from its node.
    FX_Param_Values get_Param (int index) const;
+   // The node of parameter index, for engines that read their values
+   // inline; it exists whenever the slot processes.
+   SG_Processor *get_Node (int index) const { return _nodes [index]; }
 
    // The label of a forwarded parameter of an effect-module slot at norm, in
    // the module's units, into text (128 bytes). False, text untouched, for
@@ -86,12 +89,14 @@ public:
    bool compute_Waveforms = false;
 
 private:
-   bool nodes_ready () const;
+   bool nodes_ready () const { return _nodes_ready; }
 
    int _effect_type = 0;
    int _param_count = 0;
    std::vector <SG *> _sgs;
    std::vector <SG_Processor *> _nodes;   // not owned
+   // Every parameter has its node: kept with _nodes.
+   bool _nodes_ready = false;
    FX_Slot_Engine *_engine = nullptr;
    double _sample_rate = -1.0;
    int _block = -1;

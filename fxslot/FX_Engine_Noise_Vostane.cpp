@@ -2,6 +2,7 @@
 
 #include "fxslot/Engine_FX.h"
 #include "fxslot/Rurode_FX_Noise_Vostane.h"
+#include "modulation/SG_Processor.h"
 
 namespace
 {
@@ -45,23 +46,30 @@ void FX_Engine_Noise_Vostane::Reset_DSP_State ()
 
 void FX_Engine_Noise_Vostane::process_Slice (Engine_FX &slot, const FX_Slice &slice)
 {
+   // The nodes' values read inline: what get_Param gives, without a call
+   // for each of the 23 parameters
+   auto param = [&slot] (int index)
+   {
+      SG_Processor *node = slot.get_Node (index);
+      return FX_Param_Values { node->out, node->stride };
+   };
    Rurode_FX_Noise_Vostane::Slice_Params p;
    for (int b = 0; b < Rurode_FX_Noise_Vostane::NBR_BANDS; ++b)
    {
-      const FX_Param_Values threshold = slot.get_Param (P_FIRST_SUB + 2 * b);
+      const FX_Param_Values threshold = param (P_FIRST_SUB + 2 * b);
       p.threshold [b] = threshold.values;
       p.threshold_stride [b] = threshold.stride;
-      p.solo [b] = slot.get_Param (P_FIRST_SUB + 2 * b + 1).is_on ();
+      p.solo [b] = param (P_FIRST_SUB + 2 * b + 1).is_on ();
    }
-   p.lr_link = slot.get_Param (P_LR_LINK).is_on ();
-   p.gate = slot.get_Param (P_GATE).is_on ();
-   p.clean = slot.get_Param (P_CLEAN).is_on ();
-   p.vostane = slot.get_Param (P_VOSTANE).is_on ();
-   p.general = slot.get_Param (P_GENERAL).first ();
-   const FX_Param_Values dry_wet = slot.get_Param (P_DRY_WET);
+   p.lr_link = param (P_LR_LINK).is_on ();
+   p.gate = param (P_GATE).is_on ();
+   p.clean = param (P_CLEAN).is_on ();
+   p.vostane = param (P_VOSTANE).is_on ();
+   p.general = param (P_GENERAL).first ();
+   const FX_Param_Values dry_wet = param (P_DRY_WET);
    p.dry_wet = dry_wet.values;
    p.dry_wet_stride = dry_wet.stride;
-   p.on = slot.get_Param (P_ON).is_on ();
+   p.on = param (P_ON).is_on ();
 
    const Rurode_FX_Noise_Vostane::Display_Target display {
       slice.requests, slot.ID_FX, slot.compute_Waveforms, slot.display_Counter ()

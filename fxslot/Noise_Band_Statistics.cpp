@@ -1,5 +1,7 @@
 #include "fxslot/Noise_Band_Statistics.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 
 namespace
@@ -34,20 +36,19 @@ void Noise_Band_Statistics::record_reading (float meter)
 
 void Noise_Band_Statistics::update_peak_holds (const float meters [NBR_BANDS], int n, float inverse_rate)
 {
-   for (int b = 0; b < NBR_BANDS; ++b)
+   // Four bands at a time: a meter above its hold takes it, else the hold
+   // falls by n / rate, not below 0 (a NaN hold stays).
+   static_assert (NBR_BANDS % 4 == 0, "");
+   const __m128 fall = _mm_set1_ps (static_cast <float> (n) * inverse_rate);
+   const __m128 zero = _mm_setzero_ps ();
+   for (int b = 0; b < NBR_BANDS; b += 4)
    {
-      if (meters [b] > _peak_hold [b])
-      {
-         _peak_hold [b] = meters [b];
-      }
-      else
-      {
-         _peak_hold [b] -= static_cast <float> (n) * inverse_rate;
-         if (_peak_hold [b] < 0.0f)
-         {
-            _peak_hold [b] = 0.0f;
-         }
-      }
+      const __m128 m = _mm_loadu_ps (meters + b);
+      const __m128 h = _mm_loadu_ps (_peak_hold + b);
+      const __m128 rise = _mm_cmpgt_ps (m, h);
+      __m128 t = _mm_sub_ps (h, fall);
+      t = _mm_andnot_ps (_mm_cmplt_ps (t, zero), t);
+      _mm_storeu_ps (_peak_hold + b, _mm_or_ps (_mm_and_ps (rise, m), _mm_andnot_ps (rise, t)));
    }
 }
 

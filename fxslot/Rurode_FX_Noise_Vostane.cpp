@@ -1,6 +1,7 @@
 #include "fxslot/Rurode_FX_Noise_Vostane.h"
 
 #include "fxslot/Noise_Band_Shape.h"
+#include "fstb/fnc.h"
 #include "modulation/TAVO_SHAPE_Store.h"
 #include "modulation/WTS_Structure.h"
 
@@ -13,9 +14,8 @@ namespace
 constexpr int NBR_BANDS = Rurode_FX_Noise_Vostane::NBR_BANDS;
 constexpr int MAX_BLOCK = Rurode_FX_Noise_Vostane::MAX_BLOCK;
 
-// Destinations handed to the module: audio, removed part, band taps of
-// channel 0 then channel 1, control block.
-constexpr int DST_REMOVED = 2;
+// Destinations handed to the module: audio, removed part (2, 3: none), band
+// taps of channel 0 then channel 1, control block.
 constexpr int DST_TAP = 4;
 constexpr int DST_CONTROL = 20;
 constexpr int NBR_DST = 21;
@@ -42,8 +42,6 @@ Rurode_FX_Noise_Vostane::Rurode_FX_Noise_Vostane (double sample_rate)
 : _sample_rate (sample_rate)
 , _inverse_rate (static_cast <float> (1.0 / sample_rate))
 , _module (nullptr)
-, _module_in_left (MODULE_BUF_LEN, 0.0f)
-, _module_in_right (MODULE_BUF_LEN, 0.0f)
 , _module_out_left (MODULE_BUF_LEN, 0.0f)
 , _module_out_right (MODULE_BUF_LEN, 0.0f)
 {
@@ -53,6 +51,24 @@ Rurode_FX_Noise_Vostane::Rurode_FX_Noise_Vostane (double sample_rate)
    std::fill (_matrix_row_4, _matrix_row_4 + NBR_BANDS, -1);
    std::fill (_matrix_row_5, _matrix_row_5 + NBR_BANDS, 0.0f);
    std::fill (_last_sent, _last_sent + NBR_MODULE_PARAMS, -1.0f);
+
+   static_assert (NBR_DST == mfx::pi::vstn::NoiseVostane::Out_NBR_ELT, "");
+   _dst [0] = _module_out_left.data ();
+   _dst [1] = _module_out_right.data ();
+   for (int t = 0; t < 2 * NBR_BANDS; ++t)
+   {
+      _dst [DST_TAP + t] = _taps [t];
+   }
+
+   std::fill (_control_base, _control_base + CONTROL_LEN, 0.0f);
+   for (int b = 0; b < NBR_BANDS; ++b)
+   {
+      _control_base [CB_SOURCE + b] = static_cast <float> (_band_source [b]);
+      _control_base [CB_BLEND + b] = _band_blend [b];
+      _control_base [CB_BYPASS + b] = _band_bypass [b] ? 1.0f : 0.0f;
+      _control_base [CB_ROW_4 + b] = static_cast <float> (_matrix_row_4 [b]);
+      _control_base [CB_ROW_5 + b] = _matrix_row_5 [b];
+   }
 
    _module = new mfx::pi::vstn::NoiseVostane (_host);
    // Built with the look-ahead; the slot re-rates right after with its own
@@ -132,15 +148,18 @@ void Rurode_FX_Noise_Vostane::filter (float *left, float *right, const Slice_Par
       }
 
       // Only the display band is tapped and read back, in both channels.
-      float taps [2 * NBR_BANDS] [MAX_BLOCK];
+      // With the tap on, the module writes both; a probe may not.
       const int d = _stats.get_display_band ();
-      std::fill (taps [d], taps [d] + n, 0.0f);
-      std::fill (taps [NBR_BANDS + d], taps [NBR_BANDS + d] + n, 0.0f);
-      run_module (left, right, n, nbr_events, block, taps);
+      if (! _compute_waveforms || _probe != nullptr)
+      {
+         std::fill (_taps [d], _taps [d] + n, 0.0f);
+         std::fill (_taps [NBR_BANDS + d], _taps [NBR_BANDS + d] + n, 0.0f);
+      }
+      run_module (left, right, n, nbr_events, block);
 
       if (processing)
       {
-         capture_band (taps, block, n);
+         capture_band (block, n);
          _stats.update_peak_holds (_meter, n, _inverse_rate);
          if (gate_rising || clean_rising || vostane_rising)
          {
@@ -204,14 +223,9 @@ int Rurode_FX_Noise_Vostane::make_events (const Slice_Params &p)
 
 void Rurode_FX_Noise_Vostane::fill_control_block (const Slice_Params &p, float block [CONTROL_LEN]) const
 {
-   std::fill (block, block + CONTROL_LEN, 0.0f);
+   fstb::copy_short (block, _control_base, CONTROL_LEN);
    for (int b = 0; b < NBR_BANDS; ++b)
    {
-      block [CB_SOURCE + b] = static_cast <float> (_band_source [b]);
-      block [CB_BLEND + b] = _band_blend [b];
-      block [CB_BYPASS + b] = _band_bypass [b] ? 1.0f : 0.0f;
-      block [CB_ROW_4 + b] = static_cast <float> (_matrix_row_4 [b]);
-      block [CB_ROW_5 + b] = _matrix_row_5 [b];
       block [CB_SOLO + b] = p.solo [b] ? 1.0f : 0.0f;
    }
    block [CB_INVERT] = p.lr_link ? 1.0f : 0.0f;
@@ -221,22 +235,14 @@ void Rurode_FX_Noise_Vostane::fill_control_block (const Slice_Params &p, float b
    block [CB_TAP_ON] = _compute_waveforms ? 1.0f : 0.0f;
 }
 
-void Rurode_FX_Noise_Vostane::run_module (float *left, float *right, int n, int nbr_events, float block [CONTROL_LEN], float taps [2 * NBR_BANDS] [MAX_BLOCK])
+void Rurode_FX_Noise_Vostane::run_module (float *left, float *right, int n, int nbr_events, float block [CONTROL_LEN])
 {
-   float *dst [NBR_DST] = {};
-   dst [0] = _module_out_left.data ();
-   dst [1] = _module_out_right.data ();
-   dst [DST_REMOVED] = nullptr;
-   dst [DST_REMOVED + 1] = nullptr;
-   for (int t = 0; t < 2 * NBR_BANDS; ++t)
-   {
-      dst [DST_TAP + t] = taps [t];
-   }
-   dst [DST_CONTROL] = block;
-   const float *src [2] = { _module_in_left.data (), _module_in_right.data () };
+   _dst [DST_CONTROL] = block;
+   // The module reads its input as it is.
+   const float *src [2] = { left, right };
 
    mfx::piapi::ProcInfo proc;
-   proc.dst_arr = dst;
+   proc.dst_arr = _dst;
    proc.src_arr = src;
    proc.nbr_chn_in = 2;
    proc.nbr_chn_out = NBR_DST;
@@ -244,8 +250,6 @@ void Rurode_FX_Noise_Vostane::run_module (float *left, float *right, int n, int 
    proc.evt_arr = _event_list;
    proc.nbr_evt = nbr_events;
 
-   std::copy (left, left + n, _module_in_left.begin ());
-   std::copy (right, right + n, _module_in_right.begin ());
    if (_probe != nullptr)
    {
       _probe->process (*_module, proc);
@@ -254,16 +258,16 @@ void Rurode_FX_Noise_Vostane::run_module (float *left, float *right, int n, int 
    {
       _module->process_block (proc);
    }
-   std::copy (_module_out_left.begin (), _module_out_left.begin () + n, left);
-   std::copy (_module_out_right.begin (), _module_out_right.begin () + n, right);
+   fstb::copy_short (left, _module_out_left.data (), n);
+   fstb::copy_short (right, _module_out_right.data (), n);
 }
 
-void Rurode_FX_Noise_Vostane::capture_band (const float taps [2 * NBR_BANDS] [MAX_BLOCK], const float block [CONTROL_LEN], int n)
+void Rurode_FX_Noise_Vostane::capture_band (const float block [CONTROL_LEN], int n)
 {
    const int d = _stats.get_display_band ();
    for (int k = 0; k < n; ++k)
    {
-      float v = (taps [d] [k] + taps [NBR_BANDS + d] [k]) * 0.5f;
+      float v = (_taps [d] [k] + _taps [NBR_BANDS + d] [k]) * 0.5f;
       if (! std::isfinite (v))
       {
          v = 0.0f;

@@ -95,8 +95,8 @@ private:
    void band_reset ();
    int make_events (const Slice_Params &p);
    void fill_control_block (const Slice_Params &p, float block [CONTROL_LEN]) const;
-   void run_module (float *left, float *right, int n, int nbr_events, float block [CONTROL_LEN], float taps [2 * NBR_BANDS] [MAX_BLOCK]);
-   void capture_band (const float taps [2 * NBR_BANDS] [MAX_BLOCK], const float block [CONTROL_LEN], int n);
+   void run_module (float *left, float *right, int n, int nbr_events, float block [CONTROL_LEN]);
+   void capture_band (const float block [CONTROL_LEN], int n);
    void fill_display_data (int n, const Display_Target &display);
 
    double _sample_rate;
@@ -127,10 +127,16 @@ private:
    mfx::PluginPoolHostMini _host;
    mfx::pi::vstn::NoiseVostane *_module;
    Module_Probe *_probe = nullptr;
-   Buffer _module_in_left;
-   Buffer _module_in_right;
+   // The module's output, aligned for its kernels
    Buffer _module_out_left;
    Buffer _module_out_right;
+   // The band taps of both channels, and the destinations handed to the
+   // module: output, removed part (none), taps, control block (per slice)
+   float _taps [2 * NBR_BANDS] [MAX_BLOCK] {};
+   float *_dst [mfx::pi::vstn::NoiseVostane::Out_NBR_ELT] {};
+   // The control block's inputs as the matrix settings and zeros give them;
+   // each slice starts from it.
+   float _control_base [CONTROL_LEN];
 
    float _last_sent [NBR_MODULE_PARAMS];
    mfx::piapi::EventTs _events [NBR_MODULE_PARAMS];

@@ -68,6 +68,23 @@ constexpr int round_up_4 (int x)
    return (x + 3) & ~3;
 }
 
+// Copies len floats between buffers that do not overlap without a library
+// call, which costs more than the copy itself for blocks of a few samples.
+inline void copy_short (float dst_ptr [], const float src_ptr [], int len)
+{
+   int            pos = 0;
+#if fstb_ARCH_X86
+   for ( ; pos + 4 <= len; pos += 4)
+   {
+      _mm_storeu_ps (dst_ptr + pos, _mm_loadu_ps (src_ptr + pos));
+   }
+#endif
+   for ( ; pos < len; ++pos)
+   {
+      dst_ptr [pos] = src_ptr [pos];
+   }
+}
+
 // x kept within [lo, hi] by the processor's min and max instructions. In
 // a recurrence the compiler may otherwise turn chained clamps into jumps,
 // which mispredict on audio. Equals std::clamp for numbers.

@@ -25,6 +25,31 @@ void  BandSum::ramp_sum (float dst_ptr [], const float * const src_ptr_arr [_nbr
    // A band at gain 1 throughout is multiplied by exactly 1, which leaves it
    // as it is.
    const float    q = mfx::dsp::mix::inv_len_4 (nbr_spl);
+
+   // One sample: the first lane of each ramp, as Ramp4 computes it
+   if (nbr_spl == 1)
+   {
+      alignas (16) float   x [_nbr_bands];
+      const __m128   zero = _mm_setzero_ps ();
+      for (int b = 0; b < _nbr_bands; b += 4)
+      {
+         const __m128   g0   = _mm_loadu_ps (g0_arr + b);
+         const __m128   g1   = _mm_loadu_ps (g1_arr + b);
+         const __m128   step = _mm_mul_ps (_mm_sub_ps (g1, g0), _mm_set1_ps (q));
+         const __m128   vol  = _mm_add_ps (g0, _mm_mul_ps (zero, step));
+         const __m128   spl  = _mm_setr_ps (
+            src_ptr_arr [b    ] [0], src_ptr_arr [b + 1] [0],
+            src_ptr_arr [b + 2] [0], src_ptr_arr [b + 3] [0]
+         );
+         _mm_store_ps (x + b, _mm_mul_ps (spl, vol));
+      }
+      float          s = x [0] + x [1];
+      s = s + (x [2] + x [3]);
+      s = s + (x [4] + x [5]);
+      s = s + (x [6] + x [7]);
+      dst_ptr [0] = s;
+      return;
+   }
    std::array <Ramp4, _nbr_bands> ramp_arr {{
       { g0_arr [0], g1_arr [0], q }, { g0_arr [1], g1_arr [1], q },
       { g0_arr [2], g1_arr [2], q }, { g0_arr [3], g1_arr [3], q },

@@ -37,7 +37,9 @@ public:
    {
       Out_GAIN_FINAL = 0,  // 8 entries
       Out_GAIN_PRE   = 8,  // 8 entries
-      Out_METER      = 16  // 8 entries
+      Out_METER      = 16, // 8 entries
+
+      Out_NBR_ELT    = 24
    };
 
    static constexpr int _src_none = -1;
@@ -45,6 +47,8 @@ public:
    // No matrix, no bypass, no solo, no inversion, amount 1, nothing
    // removed, no tap.
    void           set_neutral ();
+   // Band inputs bit for bit the same as at the last read are not parsed
+   // again.
    void           read (const float blk_ptr [_len]);
 
    std::array <int, _nbr_bands>     // _src_none or 0 to 7
@@ -56,13 +60,26 @@ public:
    std::array <bool, _nbr_bands>
                   _solo;
    bool           _solo_any = false;
+   // Some band blends with a source band
+   bool           _matrix_any = false;
+   bool           _bypass_any = false;
    bool           _invert   = false;
    float          _amount   = 1;
    bool           _removed  = false;
    int            _tap_band = _src_none; // _src_none when the tap is off
 
 private:
+   // The band inputs: source, blend and bypass, then solo
+   static constexpr int _nbr_in_lo = In_BYPASS + _nbr_bands;
+   static constexpr int _nbr_in_hi = _nbr_bands;
+
    static int     conv_band (float val);
+   bool           is_same_band_input (const float blk_ptr [_len]) const;
+
+   // The band inputs of the last read, valid when _last_flag is set
+   std::array <float, _nbr_in_lo + _nbr_in_hi>
+                  _last_in {};
+   bool           _last_flag = false;
 
 }; // class ControlBlock
 

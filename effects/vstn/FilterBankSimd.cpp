@@ -32,15 +32,82 @@ constexpr int  _k_8000 = 6;
 
 typedef dsp::dyn::EnvFollowerARHelper EnvFol;
 
+// Eight lanes: two independent four-lane groups of sections side by side,
+// the same operations on every lane. Processors with wide registers hold
+// them in one vector (Vec8), others in two (Vec4Pair). Only inlined helpers
+// take them, so no wide vector crosses a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef float Vec8 __attribute__ ((vector_size (32)));
+// __m128 without its aliasing attribute, which a template argument drops
+typedef float Vec4 __attribute__ ((vector_size (16)));
+
+class Vec4Pair
+{
+public:
+   Vec4           _lo;
+   Vec4           _hi;
+};
+
+inline Vec4Pair operator + (const Vec4Pair &a, const Vec4Pair &b)
+{
+   return Vec4Pair { a._lo + b._lo, a._hi + b._hi };
+}
+
+inline Vec4Pair operator - (const Vec4Pair &a, const Vec4Pair &b)
+{
+   return Vec4Pair { a._lo - b._lo, a._hi - b._hi };
+}
+
+inline Vec4Pair operator * (const Vec4Pair &a, const Vec4Pair &b)
+{
+   return Vec4Pair { a._lo * b._lo, a._hi * b._hi };
+}
+
+template <class V8>
+inline V8      join (__m128 lo, __m128 hi);
+
+template <>
+inline Vec8    join <Vec8> (__m128 lo, __m128 hi)
+{
+   return __builtin_shufflevector (lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+template <>
+inline Vec4Pair   join <Vec4Pair> (__m128 lo, __m128 hi)
+{
+   return Vec4Pair { lo, hi };
+}
+
+inline __m128  half_lo (const Vec8 &v)
+{
+   return __builtin_shufflevector (v, v, 0, 1, 2, 3);
+}
+
+inline __m128  half_hi (const Vec8 &v)
+{
+   return __builtin_shufflevector (v, v, 4, 5, 6, 7);
+}
+
+inline __m128  half_lo (const Vec4Pair &v)
+{
+   return v._lo;
+}
+
+inline __m128  half_hi (const Vec4Pair &v)
+{
+   return v._hi;
+}
+
 // A signal of the tree with its last two values, kept in registers while a
 // stage runs over the piece
+template <class V>
 class Node
 {
 public:
-   __m128         _h1;
-   __m128         _h2;
+   V              _h1;
+   V              _h2;
 
-   inline void    push (__m128 x)
+   inline void    push (const V &x)
    {
       _h2 = _h1;
       _h1 = x;
@@ -49,55 +116,59 @@ public:
 
 // Second-order all-pass section from node xn (current value x) to node yn.
 // Keeps the order of operations of y = p2 * (x - y2) + p1 * (x1 - y1) + x2.
-inline __m128  sec2 (__m128 x, const Node &xn, const Node &yn, __m128 p1, __m128 p2)
+template <class V>
+inline V       sec2 (const V &x, const Node <V> &xn, const Node <V> &yn, const V &p1, const V &p2)
 {
-   const __m128   t2 = _mm_mul_ps (p2, _mm_sub_ps (x, yn._h2));
-   const __m128   t1 = _mm_mul_ps (p1, _mm_sub_ps (xn._h1, yn._h1));
-   return _mm_add_ps (_mm_add_ps (t2, t1), xn._h2);
+   const V        t2 = p2 * (x - yn._h2);
+   const V        t1 = p1 * (xn._h1 - yn._h1);
+   return (t2 + t1) + xn._h2;
 }
 
 // First-order all-pass section: z = c * (y - z1) + y1
-inline __m128  sec1 (__m128 y, const Node &yn, __m128 z1, __m128 c)
+template <class V>
+inline V       sec1 (const V &y, const Node <V> &yn, const V &z1, const V &c)
 {
-   return _mm_add_ps (_mm_mul_ps (c, _mm_sub_ps (y, z1)), yn._h1);
+   return c * (y - z1) + yn._h1;
 }
 
-// A second-order section on four lanes, its output node and coefficients.
+// A second-order section on the lanes, its output node and coefficients.
 // The caller pushes the new output once every section that reads the
 // node's history has run.
+template <class V>
 class Sec2Vec
 {
 public:
-   Node           _y;
-   __m128         _p1;
-   __m128         _p2;
+   Node <V>       _y;
+   V              _p1;
+   V              _p2;
 
-   inline __m128  calc (__m128 x, const Node &xn) const
+   inline V       calc (const V &x, const Node <V> &xn) const
    {
       return sec2 (x, xn, _y, _p1, _p2);
    }
 };
 
-// Four crossovers side by side on the lanes of one input node: low output
+// Crossovers side by side on the lanes of one input node: low output
 // S_b + A1 (S_a), high output S_b - A1 (S_a).
+template <class V>
 class XoverVec
 {
 public:
-   Sec2Vec        _b;
-   Sec2Vec        _a;
-   __m128         _z1;
-   __m128         _c;
+   Sec2Vec <V>    _b;
+   Sec2Vec <V>    _a;
+   V              _z1;
+   V              _c;
 
-   inline void    process (__m128 x, const Node &xn, __m128 &lo, __m128 &hi)
+   inline void    process (const V &x, const Node <V> &xn, V &lo, V &hi)
    {
-      const __m128   yb = _b.calc (x, xn);
-      const __m128   ya = _a.calc (x, xn);
-      const __m128   z  = sec1 (ya, _a._y, _z1, _c);
+      const V        yb = _b.calc (x, xn);
+      const V        ya = _a.calc (x, xn);
+      const V        z  = sec1 (ya, _a._y, _z1, _c);
       _b._y.push (yb);
       _a._y.push (ya);
       _z1 = z;
-      lo  = _mm_add_ps (yb, z);
-      hi  = _mm_sub_ps (yb, z);
+      lo  = yb + z;
+      hi  = yb - z;
    }
 };
 
@@ -398,92 +469,157 @@ void  FilterBankSimd::set_tree_coefs ()
 
 
 
+namespace
+{
+
+// Processors of the x86-64-v4 level (wide vector registers, twice as many of
+// them) run the wide build.
+bool  detect_wide ()
+{
+   __builtin_cpu_init ();
+   return (__builtin_cpu_supports ("x86-64-v4") != 0);
+}
+
+const bool  _wide_flag = detect_wide ();
+
+} // namespace
+
+
+
+void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl)
+{
+   if (_wide_flag)
+   {
+      split_piece_wide (fb_0, fb_1_ptr, src_0_ptr, src_1_ptr, pos, nbr_spl);
+   }
+   else
+   {
+      split_piece_tpl <Vec4Pair> (fb_0, fb_1_ptr, src_0_ptr, src_1_ptr, pos, nbr_spl);
+   }
+}
+
+
+
+// The same operations as the plain build, eight-lane groups in one register
+__attribute__ ((target ("arch=x86-64-v4")))
+void  FilterBankSimd::split_piece_wide (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl)
+{
+   split_piece_tpl <Vec8> (fb_0, fb_1_ptr, src_0_ptr, src_1_ptr, pos, nbr_spl);
+}
+
+
+
 // One piece of at most one envelope period, both channels side by side.
 // The stages keep their history in registers over the piece. Without a
-// second channel its lanes run on silence and are dropped.
-// Processors with more vector registers get their own build of the same
-// operations: fewer spills, the same results.
-__attribute__ ((target_clones ("arch=x86-64-v4", "default")))
-void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl)
+// second channel its lanes run on silence from a silent history and are
+// dropped.
+template <class V8>
+void  FilterBankSimd::split_piece_tpl (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl)
 {
    assert (nbr_spl > 0 && nbr_spl <= _env_piece);
 
-   float *        h_0 = fb_0._hist.data ();
-   float *        h_1 = (fb_1_ptr != nullptr) ? fb_1_ptr->_hist.data () : nullptr;
+   typedef Node <Vec4>   Node4;
+   typedef Node <V8>     Node8;
+
+   // Channel 1 of a mono piece goes nowhere.
+   alignas (16) float   hist_drop [Hist_NBR_ELT * 2];
+   alignas (16) float   src_drop [_env_piece];
+   alignas (16) float   buf_drop [_env_piece];
+   float *        h_0   = fb_0._hist.data ();
+   float *        h_1   = hist_drop;
+   const float *  src_0 = src_0_ptr + pos;
+   const float *  src_1 = src_drop;
+   if (fb_1_ptr != nullptr)
+   {
+      h_1   = fb_1_ptr->_hist.data ();
+      src_1 = src_1_ptr + pos;
+   }
+   else
+   {
+      std::fill (hist_drop, hist_drop + Hist_NBR_ELT * 2, 0.f);
+      std::fill (src_drop, src_drop + nbr_spl, 0.f);
+   }
+
+   // The two floats of a signal of each channel, moved as one 64-bit word
    auto           load = [h_0, h_1] (int h)
    {
-      return _mm_setr_ps (
-         h_0 [h * 2], h_0 [h * 2 + 1],
-         (h_1 != nullptr) ? h_1 [h * 2    ] : 0.f,
-         (h_1 != nullptr) ? h_1 [h * 2 + 1] : 0.f
-      );
+      double         w_0;
+      double         w_1;
+      std::memcpy (&w_0, h_0 + h * 2, sizeof (w_0));
+      std::memcpy (&w_1, h_1 + h * 2, sizeof (w_1));
+      return _mm_castpd_ps (_mm_setr_pd (w_0, w_1));
    };
    auto           load_node = [&load] (int h)
    {
-      return Node { load (h), load (h + 1) };
+      return Node4 { load (h), load (h + 1) };
+   };
+   auto           load_node_8 = [&load] (int h_lo, int h_hi)
+   {
+      return Node8 {
+         join <V8> (load (h_lo    ), load (h_hi    )),
+         join <V8> (load (h_lo + 1), load (h_hi + 1))
+      };
    };
    auto           store = [h_0, h_1] (int h, __m128 v)
    {
-      alignas (16) float   t [4];
-      _mm_store_ps (t, v);
-      h_0 [h * 2    ] = t [0];
-      h_0 [h * 2 + 1] = t [1];
-      if (h_1 != nullptr)
-      {
-         h_1 [h * 2    ] = t [2];
-         h_1 [h * 2 + 1] = t [3];
-      }
+      const __m128d  w   = _mm_castps_pd (v);
+      const double   w_0 = _mm_cvtsd_f64 (w);
+      const double   w_1 = _mm_cvtsd_f64 (_mm_unpackhi_pd (w, w));
+      std::memcpy (h_0 + h * 2, &w_0, sizeof (w_0));
+      std::memcpy (h_1 + h * 2, &w_1, sizeof (w_1));
    };
-   auto           store_node = [&store] (int h, const Node &n)
+   auto           store_node = [&store] (int h, const Node4 &n)
    {
       store (h    , n._h1);
       store (h + 1, n._h2);
    };
+   auto           store_node_8 = [&store] (int h_lo, int h_hi, const Node8 &n)
+   {
+      store (h_lo    , half_lo (n._h1));
+      store (h_lo + 1, half_lo (n._h2));
+      store (h_hi    , half_hi (n._h1));
+      store (h_hi + 1, half_hi (n._h2));
+   };
 
    // Both channels run at the same rate: the first one's coefficients
    // serve both.
-   auto           load_sec2 = [&fb_0, &load_node] (int h, int s)
+   auto           coef = [] (const Float4 &c)
    {
-      return Sec2Vec {
-         load_node (h),
-         _mm_load_ps (fb_0._p1 [s]._v), _mm_load_ps (fb_0._p2 [s]._v)
+      return _mm_load_ps (c._v);
+   };
+   auto           coef_8 = [&coef] (const Float4 &c_lo, const Float4 &c_hi)
+   {
+      return join <V8> (coef (c_lo), coef (c_hi));
+   };
+   auto           load_sec2 = [&fb_0, &load_node, &coef] (int h, int s)
+   {
+      return Sec2Vec <Vec4> {
+         load_node (h), coef (fb_0._p1 [s]), coef (fb_0._p2 [s])
       };
    };
-   // History of S_b, S_a and A1 in this order from h
-   auto           load_xover = [&fb_0, &load, &load_sec2] (int h, int s_b, int s_a, int s_1)
+   auto           load_sec2_8 = [&fb_0, &load_node_8, &coef_8] (int h_lo, int h_hi, int s_lo, int s_hi)
    {
-      return XoverVec {
-         load_sec2 (h, s_b), load_sec2 (h + 2, s_a),
-         load (h + 4), _mm_load_ps (fb_0._c [s_1]._v)
+      return Sec2Vec <V8> {
+         load_node_8 (h_lo, h_hi),
+         coef_8 (fb_0._p1 [s_lo], fb_0._p1 [s_hi]),
+         coef_8 (fb_0._p2 [s_lo], fb_0._p2 [s_hi])
       };
    };
-   auto           store_xover = [&store, &store_node] (int h, const XoverVec &xo)
-   {
-      store_node (h    , xo._b._y);
-      store_node (h + 2, xo._a._y);
-      store      (h + 4, xo._z1);
-   };
-
-   const float *  src_0 = src_0_ptr + pos;
-   const float *  src_1 = (src_1_ptr != nullptr) ? src_1_ptr + pos : nullptr;
 
    // Stage outputs over the piece, one vector per sample
    alignas (16) float   buf_v1 [_env_piece * 4];
-   alignas (16) float   buf_lo [_env_piece * 4];
-   alignas (16) float   buf_hi [_env_piece * 4];
-   // Channel 1 of a mono piece goes nowhere.
-   alignas (16) float   buf_drop [_env_piece];
+   alignas (32) V8      buf_lh [_env_piece];
 
    // Stage 1: crossover at 1 kHz, S_b and S_a in one vector, then the
    // compensation of both paths
-   Node           n_u  = load_node (Hist_U1);
-   Sec2Vec        s1   = load_sec2 (Hist_Y1_1, Sec2_S1);
+   Node4          n_u  = load_node (Hist_U1);
+   Sec2Vec <Vec4>  s1 = load_sec2 (Hist_Y1_1, Sec2_S1);
    __m128         z1   = load (Hist_Z1_1);
-   const __m128   c_s1 = _mm_load_ps (fb_0._c [Sec1_S1]._v);
-   Node           n_v1 = load_node (Hist_V1_1);
-   Sec2Vec        ca   = load_sec2 (Hist_CA_1, Sec2_C1a);
-   Sec2Vec        cb   = load_sec2 (Hist_CB_1, Sec2_C1b);
-   Sec2Vec        cc   = load_sec2 (Hist_CC_1, Sec2_C1c);
+   const __m128   c_s1 = coef (fb_0._c [Sec1_S1]);
+   Node4          n_v1 = load_node (Hist_V1_1);
+   Sec2Vec <Vec4>  ca = load_sec2 (Hist_CA_1, Sec2_C1a);
+   Sec2Vec <Vec4>  cb = load_sec2 (Hist_CB_1, Sec2_C1b);
+   Sec2Vec <Vec4>  cc = load_sec2 (Hist_CC_1, Sec2_C1c);
    const __m128   sign = _mm_castsi128_ps (
       _mm_setr_epi32 (0, int (0x80000000u), 0, int (0x80000000u))
    );
@@ -491,9 +627,8 @@ void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_pt
    auto           stage_1 = [&] (int i)
    {
       // Each of the three stages doubles the passband level.
-      const float    x_1 = (src_1 != nullptr) ? src_1 [i] : 0.f;
       const __m128   u   = _mm_mul_ps (
-         _mm_setr_ps (src_0 [i], src_0 [i], x_1, x_1), scale
+         _mm_setr_ps (src_0 [i], src_0 [i], src_1 [i], src_1 [i]), scale
       );
       const __m128   y   = s1.calc (u, n_u);
       const __m128   z   = sec1 (y, s1._y, z1, c_s1);
@@ -515,54 +650,56 @@ void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_pt
    };
 
    // Stage 2: crossovers at 250 Hz (low path) and 4 kHz (high path), then
-   // the compensation of the four paths
-   Node           n_w   = load_node (Hist_CC_1);
-   XoverVec       x2    = load_xover (Hist_B2_1, Sec2_B2, Sec2_A2, Sec1_S2);
-   Node           n_lo2 = load_node (Hist_LO2_1);
-   Node           n_hi2 = load_node (Hist_HI2_1);
-   Sec2Vec        clo   = load_sec2 (Hist_CLO_1, Sec2_C2lo);
-   Sec2Vec        chi   = load_sec2 (Hist_CHI_1, Sec2_C2hi);
+   // the compensation of the four paths, low outputs in the first half,
+   // high outputs in the second
+   Node4          n_w  = load_node (Hist_CC_1);
+   XoverVec <Vec4> x2 {
+      load_sec2 (Hist_B2_1, Sec2_B2), load_sec2 (Hist_A2_1, Sec2_A2),
+      load (Hist_Z2_1), coef (fb_0._c [Sec1_S2])
+   };
+   Node8          n_lh2 = load_node_8 (Hist_LO2_1, Hist_HI2_1);
+   Sec2Vec <V8>   clh   =
+      load_sec2_8 (Hist_CLO_1, Hist_CHI_1, Sec2_C2lo, Sec2_C2hi);
    auto           stage_2 = [&] (int i)
    {
       const __m128   w = _mm_load_ps (buf_v1 + i * 4);
       __m128         lo;
       __m128         hi;
       x2.process (w, n_w, lo, hi);
-      const __m128   yl = clo.calc (lo, n_lo2);
-      const __m128   yh = chi.calc (hi, n_hi2);
+      const V8       lh = join <V8> (lo, hi);
+      const V8       y  = clh.calc (lh, n_lh2);
       n_w.push (w);
-      n_lo2.push (lo);
-      n_hi2.push (hi);
-      clo._y.push (yl);
-      chi._y.push (yh);
-      _mm_store_ps (buf_lo + i * 4, yl);
-      _mm_store_ps (buf_hi + i * 4, yh);
+      n_lh2.push (lh);
+      clh._y.push (y);
+      buf_lh [i] = y;
    };
 
-   // Stage 3: four crossovers, 125 Hz and 2 kHz on the first path pair,
-   // 500 Hz and 8 kHz on the second. Squares summed for the envelopes.
-   Node           n_in_lo = load_node (Hist_CLO_1);
-   Node           n_in_hi = load_node (Hist_CHI_1);
-   XoverVec       x3lo    = load_xover (Hist_B3lo_1, Sec2_B3lo, Sec2_A3lo, Sec1_S3lo);
-   XoverVec       x3hi    = load_xover (Hist_B3hi_1, Sec2_B3hi, Sec2_A3hi, Sec1_S3hi);
-   __m128         sq_arr [4] =
-   {
-      _mm_setzero_ps (), _mm_setzero_ps (), _mm_setzero_ps (), _mm_setzero_ps ()
+   // Stage 3: four crossovers, 125 Hz and 2 kHz on the first path pair (first
+   // half), 500 Hz and 8 kHz on the second. Squares summed for the envelopes.
+   Node8          n_in = load_node_8 (Hist_CLO_1, Hist_CHI_1);
+   XoverVec <V8>  x3 {
+      load_sec2_8 (Hist_B3lo_1, Hist_B3hi_1, Sec2_B3lo, Sec2_B3hi),
+      load_sec2_8 (Hist_A3lo_1, Hist_A3hi_1, Sec2_A3lo, Sec2_A3hi),
+      join <V8> (load (Hist_Z3lo_1), load (Hist_Z3hi_1)),
+      coef_8 (fb_0._c [Sec1_S3lo], fb_0._c [Sec1_S3hi])
    };
+   V8             sq_lo = {};
+   V8             sq_hi = {};
    // Gives the bands of one sample, by vector [k, k + 4, k', k + 4'] for
    // k = 0 to 3 (the primes are channel 1).
    auto           stage_3 = [&] (int i, __m128 band_arr [4])
    {
-      const __m128   lo = _mm_load_ps (buf_lo + i * 4);
-      const __m128   hi = _mm_load_ps (buf_hi + i * 4);
-      x3lo.process (lo, n_in_lo, band_arr [0], band_arr [1]);
-      x3hi.process (hi, n_in_hi, band_arr [2], band_arr [3]);
-      n_in_lo.push (lo);
-      n_in_hi.push (hi);
-      for (int k = 0; k < 4; ++k)
-      {
-         sq_arr [k] = _mm_add_ps (sq_arr [k], _mm_mul_ps (band_arr [k], band_arr [k]));
-      }
+      const V8       x = buf_lh [i];
+      V8             lo;
+      V8             hi;
+      x3.process (x, n_in, lo, hi);
+      n_in.push (x);
+      sq_lo = sq_lo + lo * lo;
+      sq_hi = sq_hi + hi * hi;
+      band_arr [0] = half_lo (lo);
+      band_arr [1] = half_lo (hi);
+      band_arr [2] = half_hi (lo);
+      band_arr [3] = half_hi (hi);
    };
 
    // Two samples at a time: interleaved, lanes 0 and 1 are two samples of
@@ -636,29 +773,35 @@ void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_pt
    }
 
    // History back into each channel
-   store_node  (Hist_U1    , n_u);
-   store_node  (Hist_Y1_1  , s1._y);
-   store       (Hist_Z1_1  , z1);
-   store_node  (Hist_V1_1  , n_v1);
-   store_node  (Hist_CA_1  , ca._y);
-   store_node  (Hist_CB_1  , cb._y);
-   store_node  (Hist_CC_1  , cc._y);
-   store_xover (Hist_B2_1  , x2);
-   store_node  (Hist_LO2_1 , n_lo2);
-   store_node  (Hist_HI2_1 , n_hi2);
-   store_node  (Hist_CLO_1 , clo._y);
-   store_node  (Hist_CHI_1 , chi._y);
-   store_xover (Hist_B3lo_1, x3lo);
-   store_xover (Hist_B3hi_1, x3hi);
+   store_node   (Hist_U1    , n_u);
+   store_node   (Hist_Y1_1  , s1._y);
+   store        (Hist_Z1_1  , z1);
+   store_node   (Hist_V1_1  , n_v1);
+   store_node   (Hist_CA_1  , ca._y);
+   store_node   (Hist_CB_1  , cb._y);
+   store_node   (Hist_CC_1  , cc._y);
+   store_node   (Hist_B2_1  , x2._b._y);
+   store_node   (Hist_A2_1  , x2._a._y);
+   store        (Hist_Z2_1  , x2._z1);
+   store_node_8 (Hist_LO2_1 , Hist_HI2_1 , n_lh2);
+   store_node_8 (Hist_CLO_1 , Hist_CHI_1 , clh._y);
+   store_node_8 (Hist_B3lo_1, Hist_B3hi_1, x3._b._y);
+   store_node_8 (Hist_A3lo_1, Hist_A3hi_1, x3._a._y);
+   store        (Hist_Z3lo_1, half_lo (x3._z1));
+   store        (Hist_Z3hi_1, half_hi (x3._z1));
 
    // Sums of squares by channel, bands 0 to 3 and 4 to 7
-   const __m128   t0 = _mm_unpacklo_ps (sq_arr [0], sq_arr [1]);
-   const __m128   t1 = _mm_unpacklo_ps (sq_arr [2], sq_arr [3]);
+   const __m128   sq_0 = half_lo (sq_lo);
+   const __m128   sq_1 = half_lo (sq_hi);
+   const __m128   sq_2 = half_hi (sq_lo);
+   const __m128   sq_3 = half_hi (sq_hi);
+   const __m128   t0 = _mm_unpacklo_ps (sq_0, sq_1);
+   const __m128   t1 = _mm_unpacklo_ps (sq_2, sq_3);
    fb_0.update_env (_mm_movelh_ps (t0, t1), _mm_movehl_ps (t1, t0), nbr_spl);
    if (fb_1_ptr != nullptr)
    {
-      const __m128   t2 = _mm_unpackhi_ps (sq_arr [0], sq_arr [1]);
-      const __m128   t3 = _mm_unpackhi_ps (sq_arr [2], sq_arr [3]);
+      const __m128   t2 = _mm_unpackhi_ps (sq_0, sq_1);
+      const __m128   t3 = _mm_unpackhi_ps (sq_2, sq_3);
       fb_1_ptr->update_env (_mm_movelh_ps (t2, t3), _mm_movehl_ps (t3, t2), nbr_spl);
    }
 }

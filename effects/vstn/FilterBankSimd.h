@@ -154,6 +154,10 @@ private:
    void           compute_xover_coefs ();
    void           set_tree_coefs ();
    static void    split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl);
+   static void    split_piece_wide (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl);
+   template <class V8>
+   __attribute__ ((always_inline)) static inline void
+                  split_piece_tpl (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl);
    void           update_env (__m128 sum_sq_lo, __m128 sum_sq_hi, int nbr_spl);
 
    float          _sample_freq   = 44100;

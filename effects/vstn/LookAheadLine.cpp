@@ -40,7 +40,7 @@ void  LookAheadLine::set_length (int len)
 {
    assert (len >= 0);
 
-   _ring.assign (size_t (len), 0.f);
+   _ring.assign (size_t (len) * _nbr_bands, 0.f);
    _len = len;
    _pos = 0;
 }
@@ -62,16 +62,21 @@ void  LookAheadLine::clear_buffers ()
 
 
 
-void  LookAheadLine::process_run (float buf_ptr [], int nbr_spl)
+void  LookAheadLine::process_run (float * const buf_ptr_arr [_nbr_bands], int nbr_spl)
 {
    assert (_len > 0);
-   assert (buf_ptr != nullptr || nbr_spl == 0);
+   assert (buf_ptr_arr != nullptr);
 
    int            done = 0;
    while (done < nbr_spl)
    {
       const int      work_len = std::min (nbr_spl - done, _len - _pos);
-      swap_block (buf_ptr + done, _ring.data () + _pos, work_len);
+      for (int b = 0; b < _nbr_bands; ++b)
+      {
+         swap_block (
+            buf_ptr_arr [b] + done, _ring.data () + b * _len + _pos, work_len
+         );
+      }
       done += work_len;
       _pos += work_len;
       if (_pos >= _len)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <utility>
 #include <vector>
 
 namespace mfx
@@ -11,34 +10,44 @@ namespace pi
 namespace vstn
 {
 
-// Delays one band signal by a whole number of samples: each sample of the
-// block is exchanged with the oldest sample of a ring.
+// Delays the eight band signals of one channel by the same whole number of
+// samples: each sample of a band's block is exchanged with the oldest
+// sample of that band's ring. The rings move together, with one position.
 class LookAheadLine
 {
 public:
-   // Sizes the ring for len samples (0: no delay), silent, from its start.
-   // Allocates.
+   static constexpr int _nbr_bands = 8;
+
+   // Sizes the rings for len samples (0: no delay), silent, from their
+   // start. Allocates.
    void           set_length (int len);
    int            get_length () const;
-   // Silent again, from its start; keeps the length.
+   // Silent again, from the start; keeps the length.
    void           clear_buffers ();
 
    // In place; needs a length above 0. A host block of one sample costs
    // no call.
-   void           process_block (float buf_ptr [], int nbr_spl)
+   void           process_block (float * const buf_ptr_arr [_nbr_bands], int nbr_spl)
    {
       if (nbr_spl == 1)
       {
-         std::swap (buf_ptr [0], _ring [std::size_t (_pos)]);
+         float *        ring_ptr = _ring.data () + _pos;
+         for (int b = 0; b < _nbr_bands; ++b)
+         {
+            const float    x = buf_ptr_arr [b] [0];
+            buf_ptr_arr [b] [0] = ring_ptr [b * _len];
+            ring_ptr [b * _len] = x;
+         }
          _pos = (_pos + 1 < _len) ? _pos + 1 : 0;
          return;
       }
-      process_run (buf_ptr, nbr_spl);
+      process_run (buf_ptr_arr, nbr_spl);
    }
 
 private:
-   void           process_run (float buf_ptr [], int nbr_spl);
+   void           process_run (float * const buf_ptr_arr [_nbr_bands], int nbr_spl);
 
+   // Band b's ring at b * _len
    std::vector <float>
                   _ring;
    int            _len = 0;

@@ -3,6 +3,8 @@
 #include "effects/vstn/ControlBlock.h"
 #include "effects/vstn/FilterBankSimd.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -81,6 +83,12 @@ float MatrixGate::blend (float g, float h, float pos)
 
 void  MatrixGate::apply_matrix (GainArr &r0, GainArr &r1, const GainArr &g0, const GainArr &g1, const ControlBlock &ctrl, bool off_flag)
 {
+   if (! ctrl._matrix_any || off_flag)
+   {
+      r0 = g0;
+      r1 = g1;
+      return;
+   }
    for (int b = 0; b < _nbr_bands; ++b)
    {
       const int      src = ctrl._src_band [b];
@@ -102,23 +110,26 @@ void  MatrixGate::apply_matrix (GainArr &r0, GainArr &r1, const GainArr &g0, con
 
 bool  MatrixGate::is_fade_pending (FilterBankSimd &bank, const ControlBlock &ctrl, bool off_flag)
 {
-   bool           pend_flag = ctrl._solo_any;
-   for (int b = 0; b < _nbr_bands && ! pend_flag; ++b)
-   {
-      pend_flag = (bank.use_fade_band (b) != 1);
-   }
+   // Any band fade other than 1 (NaN included)
+   const float *  fade_ptr = &bank.use_fade_band (0);
+   const __m128   one      = _mm_set1_ps (1);
+   const __m128   diff     = _mm_or_ps (
+      _mm_cmpneq_ps (_mm_loadu_ps (fade_ptr    ), one),
+      _mm_cmpneq_ps (_mm_loadu_ps (fade_ptr + 4), one)
+   );
+   const bool     pend_flag = (ctrl._solo_any || _mm_movemask_ps (diff) != 0);
 
    return pend_flag && ! off_flag;
 }
 
 
 
-void  MatrixGate::fade_solo (FilterBankSimd &bank, float * const rem_ptr_arr [], int nbr_spl, const ControlBlock &ctrl, bool off_flag, float ctrl_out [])
+void  MatrixGate::fade_solo (FilterBankSimd &bank, float * const rem_ptr_arr [], int nbr_spl, const ControlBlock &ctrl, bool off_flag, bool pend_flag, float ctrl_out [])
 {
    assert (ctrl_out != nullptr);
+   assert (pend_flag == is_fade_pending (bank, ctrl, off_flag));
 
    const bool     solo_flag = ctrl._solo_any && ! off_flag;
-   const bool     pend_flag = is_fade_pending (bank, ctrl, off_flag);
 
    if (rem_ptr_arr != nullptr)
    {

@@ -35,8 +35,9 @@ public:
 
    // Fades the bands out and in around a solo, after their gains were
    // applied, and the removed part (rem_ptr_arr, null when off) with them.
-   // Silenced bands read 0 in the final and pre-matrix gains of ctrl_out.
-   static void    fade_solo (FilterBankSimd &bank, float * const rem_ptr_arr [], int nbr_spl, const ControlBlock &ctrl, bool off_flag, float ctrl_out []);
+   // pend_flag: what is_fade_pending gave before. Silenced bands read 0 in
+   // the final and pre-matrix gains of ctrl_out.
+   static void    fade_solo (FilterBankSimd &bank, float * const rem_ptr_arr [], int nbr_spl, const ControlBlock &ctrl, bool off_flag, bool pend_flag, float ctrl_out []);
 
 private:
    static float   fade_out (float buf_ptr [], int nbr_spl, float fade);

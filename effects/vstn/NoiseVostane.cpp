@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace mfx
 {
@@ -169,13 +170,12 @@ void  NoiseVostane::do_process_block (piapi::ProcInfo &proc)
    );
 
    // A host that passes fewer entries gets a neutral control block and
-   // nothing written back.
+   // nothing written back. Only the outputs are written back: the other
+   // entries keep their values.
    const bool     ctrl_flag = (proc.nbr_chn_out >= Out_NBR_ELT);
    if (ctrl_flag)
    {
-      const float *  ctrl_ptr = proc.dst_arr [Out_CTRL];
-      std::copy (ctrl_ptr, ctrl_ptr + ControlBlock::_len, _ctrl_work.begin ());
-      _ctrl.read (_ctrl_work.data ());
+      _ctrl.read (proc.dst_arr [Out_CTRL]);
    }
    else
    {
@@ -199,12 +199,12 @@ void  NoiseVostane::do_process_block (piapi::ProcInfo &proc)
       for (int chn = 0; chn < nbr_chn; ++chn)
       {
          FilterBankSimd &  fbank = _chn_arr [chn]._fbank;
+         float *        buf_ptr_arr [_nbr_bands];
          for (int b = 0; b < _nbr_bands; ++b)
          {
-            _lookahead_arr [chn * _nbr_bands + b].process_block (
-               fbank.use_band_buf (b), nbr_spl
-            );
+            buf_ptr_arr [b] = fbank.use_band_buf (b);
          }
+         _lookahead_arr [chn].process_block (buf_ptr_arr, nbr_spl);
       }
    }
 
@@ -245,14 +245,19 @@ void  NoiseVostane::do_process_block (piapi::ProcInfo &proc)
       {
          for (int chn = 0; chn < nbr_chn; ++chn)
          {
-            std::copy (
-               _buf_tap [chn].begin (),
-               _buf_tap [chn].begin () + nbr_spl,
-               proc.dst_arr [Out_TAP + chn * _nbr_bands + tap_band]
+            fstb::copy_short (
+               proc.dst_arr [Out_TAP + chn * _nbr_bands + tap_band],
+               _buf_tap [chn].data (), nbr_spl
             );
          }
       }
-      std::copy (_ctrl_work.begin (), _ctrl_work.end (), proc.dst_arr [Out_CTRL]);
+      // Each processed channel writes every output.
+      if (nbr_chn > 0)
+      {
+         fstb::copy_short (
+            proc.dst_arr [Out_CTRL], _ctrl_out.data (), int (_ctrl_out.size ())
+         );
+      }
    }
 }
 
@@ -286,9 +291,14 @@ void  NoiseVostane::update_param (bool force_flag)
       _param_change_flag_band.reset ();
       for (int b = 0; b < _nbr_bands; ++b)
       {
-         _lvl_band [b] = float (
-            _state_set.get_val_end_nat (NoiseVostaneDesc::Param_LVL_BAND + b)
-         );
+         // Bit patterns compared: the conversion depends on nothing else.
+         const int      index = NoiseVostaneDesc::Param_LVL_BAND + b;
+         const double   nrm   = _state_set.get_val_end (index);
+         if (force_flag || std::memcmp (&nrm, &_lvl_band_nrm [b], sizeof (nrm)) != 0)
+         {
+            _lvl_band_nrm [b] = nrm;
+            _lvl_band [b]     = float (_state_set.get_val_end_nat (index));
+         }
          for (auto &chn : _chn_arr)
          {
             chn._fbank.set_threshold (b, _lvl_band [b] * _lvl_glob);
@@ -373,14 +383,15 @@ void  NoiseVostane::process_channel (piapi::ProcInfo &proc, int chn, bool ctrl_f
    const int      tap_band   = _ctrl._tap_band;
    if (ctrl_flag && tap_band != ControlBlock::_src_none)
    {
-      const float *  band_ptr = fbank.use_band_buf (tap_band);
-      std::copy (band_ptr, band_ptr + nbr_spl, _buf_tap [chn].begin ());
+      fstb::copy_short (
+         _buf_tap [chn].data (), fbank.use_band_buf (tap_band), nbr_spl
+      );
    }
 
    MatrixGate::GainArr  g0 = _gain_beg;
    MatrixGate::GainArr  g1 = _gain_end;
-   std::copy (g1.begin (), g1.end (), _ctrl_work.begin () + ControlBlock::Out_GAIN_PRE);
-   std::copy (_meter.begin (), _meter.end (), _ctrl_work.begin () + ControlBlock::Out_METER);
+   fstb::copy_short (_ctrl_out.data () + ControlBlock::Out_GAIN_PRE, g1.data (), _nbr_bands);
+   fstb::copy_short (_ctrl_out.data () + ControlBlock::Out_METER, _meter.data (), _nbr_bands);
 
    const bool     off_flag = MatrixGate::apply_amount (
       g0, g1, fbank.use_fade_amount (), _ctrl._amount, nbr_spl
@@ -403,34 +414,45 @@ void  NoiseVostane::process_channel (piapi::ProcInfo &proc, int chn, bool ctrl_f
    // While no solo fade acts on the band buffers, the gains go straight
    // into the sum.
    const bool     fade_flag = MatrixGate::is_fade_pending (fbank, _ctrl, off_flag);
-   MatrixGate::GainArr  q0;
-   MatrixGate::GainArr  q1;
-   std::array <float *, _nbr_bands> band_ptr_arr;
-   for (int b = 0; b < _nbr_bands; ++b)
+   fstb::copy_short (_ctrl_out.data () + ControlBlock::Out_GAIN_FINAL, r1.data (), _nbr_bands);
+   if (_ctrl._bypass_any)
    {
-      band_ptr_arr [b] = fbank.use_band_buf (b);
-      _ctrl_work [ControlBlock::Out_GAIN_FINAL + b] = r1 [b];
-      if (_ctrl._bypass [b])
+      for (int b = 0; b < _nbr_bands; ++b)
       {
-         r0 [b] = 1;
-         r1 [b] = 1;
+         if (_ctrl._bypass [b])
+         {
+            r0 [b] = 1;
+            r1 [b] = 1;
+         }
       }
-      if (_ctrl._invert)
+   }
+   if (_ctrl._invert)
+   {
+      for (int b = 0; b < _nbr_bands; ++b)
       {
          r0 [b] = 1 - r0 [b];
          r1 [b] = 1 - r1 [b];
       }
-      q0 [b] = 1 - r0 [b];
-      q1 [b] = 1 - r1 [b];
-      if (fade_flag && (r0 [b] < 1 || r1 [b] < 1))
+   }
+   std::array <float *, _nbr_bands> band_ptr_arr;
+   for (int b = 0; b < _nbr_bands; ++b)
+   {
+      band_ptr_arr [b] = fbank.use_band_buf (b);
+   }
+   if (fade_flag)
+   {
+      for (int b = 0; b < _nbr_bands; ++b)
       {
-         mix::Align::scale_1_vlr (band_ptr_arr [b], nbr_spl, r0 [b], r1 [b]);
+         if (r0 [b] < 1 || r1 [b] < 1)
+         {
+            mix::Align::scale_1_vlr (band_ptr_arr [b], nbr_spl, r0 [b], r1 [b]);
+         }
       }
    }
 
    MatrixGate::fade_solo (
       fbank, rem_flag ? rem_ptr_arr.data () : nullptr, nbr_spl,
-      _ctrl, off_flag, _ctrl_work.data ()
+      _ctrl, off_flag, fade_flag, _ctrl_out.data ()
    );
 
    float *        dst_ptr = proc.dst_arr [Out_AUDIO + chn];
@@ -448,6 +470,13 @@ void  NoiseVostane::process_channel (piapi::ProcInfo &proc, int chn, bool ctrl_f
 
    if (rem_flag)
    {
+      MatrixGate::GainArr  q0;
+      MatrixGate::GainArr  q1;
+      for (int b = 0; b < _nbr_bands; ++b)
+      {
+         q0 [b] = 1 - r0 [b];
+         q1 [b] = 1 - r1 [b];
+      }
       BandSum::ramp_sum (rem_ptr, rem_ptr_arr.data (), q0.data (), q1.data (), nbr_spl);
    }
 }

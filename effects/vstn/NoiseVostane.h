@@ -96,7 +96,7 @@ private:
 
    float          _sample_freq = 0;
    int            _lookahead_len = 0;   // 0: look-ahead off
-   std::array <LookAheadLine, _nbr_chn * _nbr_bands>
+   std::array <LookAheadLine, _nbr_chn>
                   _lookahead_arr;
 
    fstb::util::NotificationFlag
@@ -110,12 +110,17 @@ private:
 
    float          _lvl_glob = 0;
    BandArr        _lvl_band {};
+   // Normalised band levels the natural ones were converted from: an
+   // unchanged band needs no conversion. Set by the forced update of every
+   // reset, which precedes processing.
+   std::array <double, _nbr_bands>
+                  _lvl_band_nrm {};
 
-   // Per block: control block, linked envelopes and their gains, meters,
-   // taps, removed part
-   std::array <float, ControlBlock::_len>
-                  _ctrl_work {};
+   // Per block: control block inputs and outputs, linked envelopes and
+   // their gains, meters, taps, removed part
    ControlBlock   _ctrl;
+   std::array <float, ControlBlock::Out_NBR_ELT>
+                  _ctrl_out {};
    BandArr        _env_beg {};
    BandArr        _env_end {};
    BandArr        _gain_beg {};

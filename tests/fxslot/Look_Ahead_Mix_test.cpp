@@ -26,7 +26,8 @@ struct Slice_Settings
 
 // A random run of slices: On toggles now and then, Dry/Wet constant at 0,
 // 1 or in between, or moving per sample (zeros included).
-std::vector <Slice_Settings> random_run (uint32_t seed, int slices)
+// With one_in above 0, one slice in about one_in has a single sample.
+std::vector <Slice_Settings> random_run (uint32_t seed, int slices, int one_in = 0)
 {
    std::mt19937 gen (seed);
    std::uniform_int_distribution <int> len (1, 64);
@@ -46,6 +47,10 @@ std::vector <Slice_Settings> random_run (uint32_t seed, int slices)
          dw_kind = pick (gen) % 4;
       }
       Slice_Settings s { len (gen), on, 0, std::vector <float> (65, 0.0f) };
+      if (one_in > 0 && gen () % uint32_t (one_in) == 0)
+      {
+         s.n = 1;
+      }
       switch (dw_kind)
       {
       case 0:  s.dry_wet [0] = 0.0f; break;
@@ -173,9 +178,10 @@ TEST (Look_Ahead_Mix, with_delay_every_setting_gives_the_same_output_delayed)
 {
    for (int delay : { 1, 63, 64, 65, 837, 912 })
    {
-      for (uint32_t seed = 1; seed <= 6; ++seed)
+      // Also host blocks of one sample mixed with longer slices
+      for (uint32_t seed = 1; seed <= 8; ++seed)
       {
-         const std::vector <Slice_Settings> run = random_run (seed * 7919u, 300);
+         const std::vector <Slice_Settings> run = random_run (seed * 7919u, 300, (seed > 6) ? 2 : 0);
          const std::vector <float> input = velq_test::make_noise (total_length (run), seed);
          const std::vector <float> expected = reference_output (run, input);
          const std::vector <float> got = mixed_output (run, input, delay);

@@ -127,3 +127,28 @@ TEST (Noise_Band_Statistics, peak_holds_fall_by_one_per_second_and_catch_up)
    EXPECT_EQ (stats.get_peak_hold (0), 0.0f);
    EXPECT_EQ (stats.get_peak_hold (1), 0.0f);
 }
+
+// Every band follows its own meter, the upper four as the lower four: a
+// band whose meter rises takes it, the others fall by n / rate, not below 0.
+TEST (Noise_Band_Statistics, every_band_holds_its_own_peak)
+{
+   Noise_Band_Statistics stats;
+   const float first [BANDS] = { 0.5f, 0.9f, 0.01f, 0.3f, 0.7f, 0.002f, 0.6f, 1.5f };
+   const float second [BANDS] = { 0.6f, 0.1f, 0.0f, 0.3f, 0.2f, 0.0f, 0.65f, 1.0f };
+   stats.update_peak_holds (first, 64, 1.0f / 48000.0f);
+   stats.update_peak_holds (second, 64, 1.0f / 48000.0f);
+   for (int b = 0; b < BANDS; ++b)
+   {
+      float expected = first [b];
+      if (second [b] > expected)
+      {
+         expected = second [b];
+      }
+      else
+      {
+         expected -= 64.0f * (1.0f / 48000.0f);
+         expected = (expected < 0.0f) ? 0.0f : expected;
+      }
+      EXPECT_EQ (stats.get_peak_hold (b), expected) << b;
+   }
+}

@@ -545,3 +545,72 @@ TEST (VstnControlBlock, MetersFollowTheirFormula)
       EXPECT_EQ (lower, b != 0) << b;
    }
 }
+
+
+
+// Reading a block that differs from the previous one in a single input, or
+// reading again after the neutral block, parses like a fresh read: the
+// parse kept for unchanged band inputs never stands in for changed ones.
+TEST (VstnControlBlock, ReadAfterAChangeParsesAfresh)
+{
+   using mfx::pi::vstn::ControlBlock;
+   std::vector <float> base (ControlBlock::_len, 0.f);
+   for (int b = 0; b < 8; ++b)
+   {
+      base [size_t (ControlBlock::In_SRC_BAND + b)] = -1;
+      base [size_t (ControlBlock::In_BLEND + b)]    = 0.5f;
+   }
+   base [ControlBlock::In_AMOUNT] = 1;
+   auto           same = [] (const ControlBlock &a, const ControlBlock &b)
+   {
+      return a._src_band == b._src_band && a._blend == b._blend
+         && a._bypass == b._bypass && a._solo == b._solo
+         && a._solo_any == b._solo_any && a._matrix_any == b._matrix_any
+         && a._bypass_any == b._bypass_any
+         && a._invert == b._invert && a._amount == b._amount
+         && a._removed == b._removed && a._tap_band == b._tap_band;
+   };
+   // Index and new value: a source band, a blend (also -0 for +0 and NaN),
+   // a bypass, a solo, and every single input after them
+   const struct { int _idx; float _val; } chg_arr [] =
+   {
+      { ControlBlock::In_SRC_BAND + 3, 6 },
+      { ControlBlock::In_BLEND + 7, 0.25f },
+      { ControlBlock::In_BLEND + 0, std::numeric_limits <float>::quiet_NaN () },
+      { ControlBlock::In_BYPASS + 5, 1 },
+      { ControlBlock::In_SOLO + 2, 1 },
+      { ControlBlock::In_SOLO + 7, 1 },
+      { ControlBlock::In_INVERT, 1 },
+      { ControlBlock::In_AMOUNT, 0.5f },
+      { ControlBlock::In_REMOVED, 1 },
+      { ControlBlock::In_TAP_BAND, 4 },
+      { ControlBlock::In_TAP_ON, 1 }
+   };
+   for (const auto &chg : chg_arr)
+   {
+      std::vector <float> blk = base;
+      blk [size_t (chg._idx)] = chg._val;
+      ControlBlock   fresh;
+      fresh.read (blk.data ());
+      ControlBlock   cb;
+      cb.read (base.data ());
+      cb.read (blk.data ());
+      EXPECT_TRUE (same (cb, fresh)) << chg._idx;
+      cb.set_neutral ();
+      cb.read (blk.data ());
+      EXPECT_TRUE (same (cb, fresh)) << chg._idx;
+      cb.read (base.data ());
+      ControlBlock   fresh_base;
+      fresh_base.read (base.data ());
+      EXPECT_TRUE (same (cb, fresh_base)) << chg._idx;
+   }
+   // -0 and +0 blends parse alike either way
+   std::vector <float> neg = base;
+   neg [ControlBlock::In_BLEND + 1] = -0.f;
+   ControlBlock   cb;
+   cb.read (base.data ());
+   cb.read (neg.data ());
+   ControlBlock   fresh;
+   fresh.read (neg.data ());
+   EXPECT_TRUE (same (cb, fresh));
+}
