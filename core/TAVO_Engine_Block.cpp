@@ -142,7 +142,7 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
    const uint32_t claims = outside_claims.load (std::memory_order_relaxed);
    const bool untouched = as_left && claims == claims_seen;
    claims_seen = claims;
-   HOST_PARAM_Poll (gap, host_bypass);
+   Block_Poll_Host_Params (gap, host_bypass);
    const bool commanded = COMMAND_Process_Messages ();
 
    Block_Read_Position ();
@@ -264,15 +264,44 @@ bool TAVO_Engine_Block::Block_Resynchronise (bool gap)
 
 void TAVO_Engine_Block::State_Apply_Host_Values ()
 {
-   if (root_node != nullptr)
-      HOST_PARAM_Poll (false, false);
+   if (root_node == nullptr)
+      return;
+   HOST_PARAM_Poll (false, false);
+   host_poll_due = true;
 }
 
-void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
+void TAVO_Engine_Block::Block_Poll_Host_Params (bool resync, bool host_bypass)
+{
+   // Read before any value: a write after this counts for the next block.
+   const uint32_t changes = host_param_changes.load (std::memory_order_acquire);
+   if (! resync && ! host_poll_due && host_param_changes_counted && changes == host_changes_seen
+       && host_bypass == host_bypass_seen && ! HOST_PARAM_Held ())
+      return;
+   host_changes_seen = changes;
+   host_bypass_seen = host_bypass;
+   host_poll_due = HOST_PARAM_Poll (resync, host_bypass);
+}
+
+bool TAVO_Engine_Block::HOST_PARAM_Held () const
 {
    const std::vector <TAVO_HOST_PARAM *> *list = root_node->HOST_PARAM;
    if (list == nullptr)
-      return;
+      return false;
+   for (const TAVO_HOST_PARAM *record : *list)
+   {
+      if (record != nullptr && (record->editor_gesture.load (std::memory_order_relaxed)
+                                || record->press_pending.load (std::memory_order_relaxed)))
+         return true;
+   }
+   return false;
+}
+
+bool TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
+{
+   const std::vector <TAVO_HOST_PARAM *> *list = root_node->HOST_PARAM;
+   bool any_pressed = false;
+   if (list == nullptr)
+      return any_pressed;
    for (TAVO_HOST_PARAM *record : *list)
    {
       // The pointers are tested in place: a call per record is dear at a
@@ -301,6 +330,7 @@ void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
          const int i = std::clamp (record->param_choice->getIndex (), 0, k - 1);
          v = (i == k - 1) ? 1.f : (i == 0) ? 0.f : float (i) * (1.f / float (k - 1));
       }
+      any_pressed |= pressed;
       // The host's bypass holds the switch on without touching the host's
       // own value of it; the switch is a choice, so its coming and going is
       // seen here, after the override.
@@ -312,6 +342,7 @@ void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
          continue;
       root_node->HOST_PARAM_apply_value (*record, v);
    }
+   return any_pressed;
 }
 
 void TAVO_Engine_Block::Editor_Timed_Feed ()
