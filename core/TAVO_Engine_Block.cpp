@@ -148,7 +148,7 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
    Block_Read_Position ();
    const bool steady = Block_Resynchronise (gap);
    previous_position = current_position;
-   resync_pending.store (false);
+   resync_pending.store (false, std::memory_order_release);
    if (! follow_transport)
       current_position.isPlaying = true;
 
