@@ -21,22 +21,10 @@ TAVO_SHAPE_Store_Buffer::~TAVO_SHAPE_Store_Buffer ()
 
 void TAVO_SHAPE_Store_Buffer::clear ()
 {
-   while (! shape.segments.empty ())
-   {
-      _spare.push_back (shape.segments.back ());
-      shape.segments.pop_back ();
-   }
-}
-
-bool TAVO_SHAPE_Store_Buffer::add_segment (float X1, float Y1, float CX, float CY, float X2, float Y2)
-{
-   if (_spare.empty ())
-      return false;
-   TAVO_SHAPE_SEGMENT_Store *seg = _spare.back ();
-   _spare.pop_back ();
-   *seg = TAVO_SHAPE_SEGMENT_Store { X1, Y1, CX, CY, X2, Y2 };
-   shape.segments.push_back (seg);
-   return true;
+   // The last segment goes back first, as add_segment takes them; the
+   // spare list has room for every segment.
+   _spare.insert (_spare.end (), shape.segments.rbegin (), shape.segments.rend ());
+   shape.segments.clear ();
 }
 
 bool TAVO_SHAPE_Store_Buffer::copy_from (const TAVO_SHAPE_Store &source)
