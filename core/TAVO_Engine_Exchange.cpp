@@ -121,7 +121,8 @@ void TAVO_Engine_Exchange::Exchange_Block_Begin ()
 void TAVO_Engine_Exchange::Exchange_Block_End ()
 {
    audio_idle_flag.store (false, std::memory_order_release);
-   Exchange_Release (EXCHANGE_AUDIO);
+   // The block holds the state since Begin: a store releases it.
+   _state.store (EXCHANGE_IDLE, std::memory_order_release);
 }
 
 void TAVO_Engine_Exchange::COMMAND_Hand_Over_Last (std::vector <COMMAND_POST *> &new_records)
