@@ -2,7 +2,7 @@
 
 #include "modulation/TAVO_SHAPE_Store_Buffer.h"
 
-#include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include <emmintrin.h>
@@ -60,14 +60,17 @@ void Noise_Band_Shape::build_Waveform (const float window [WINDOW], TAVO_SHAPE_S
    const uint64_t turns = (falls & (rises >> 1)) | (rises & (falls >> 1));
    const uint64_t kept = (turns << 1) | 1u | (uint64_t (1) << middle) | (uint64_t (1) << last);
 
-   into.clear ();
+   // One segment ends at every kept point but the first; those that do not
+   // fit are left out. The segments held already are written over.
+   const size_t count = into.set_segment_count (size_t (__builtin_popcountll (kept) - 1));
    into.shape.LI = false;
    into.shape.ST = 0.0f;
    into.shape.SP = 1.0f;
    // A kept point followed by removed ones starts a curve through the
    // middle of the gap, up to the next kept point before the last one.
    int from = 0;
-   for (uint64_t rest = kept & (kept - 1); rest != 0; rest &= rest - 1)
+   size_t k = 0;
+   for (uint64_t rest = kept & (kept - 1); k < count; rest &= rest - 1, ++k)
    {
       const int to = __builtin_ctzll (rest);
       float c = 0.5f;
@@ -82,13 +85,14 @@ void Noise_Band_Shape::build_Waveform (const float window [WINDOW], TAVO_SHAPE_S
          {
             c = (y [m] - y [to]) / (y [from] - y [to]);
          }
-         c = std::fmin (c, 1.0f);
+         // fmin's answer, a value that is not a number included.
+         c = (c < 1.0f) ? c : 1.0f;
          if (c < 0.0f)
          {
             c = 0.0f;
          }
       }
-      into.add_segment (x_at (from), y [from], 0.5f, c, x_at (to), y [to]);
+      *into.shape.segments [k] = TAVO_SHAPE_SEGMENT_Store { x_at (from), y [from], 0.5f, c, x_at (to), y [to] };
       from = to;
    }
 }

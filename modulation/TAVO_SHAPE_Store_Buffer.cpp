@@ -27,15 +27,36 @@ void TAVO_SHAPE_Store_Buffer::clear ()
    shape.segments.clear ();
 }
 
+size_t TAVO_SHAPE_Store_Buffer::set_segment_count (size_t n)
+{
+   std::vector <TAVO_SHAPE_SEGMENT_Store *> &held = shape.segments;
+   while (held.size () > n)
+   {
+      _spare.push_back (held.back ());
+      held.pop_back ();
+   }
+   while (held.size () < n && ! _spare.empty ())
+   {
+      held.push_back (_spare.back ());
+      _spare.pop_back ();
+   }
+   return held.size ();
+}
+
 bool TAVO_SHAPE_Store_Buffer::copy_from (const TAVO_SHAPE_Store &source)
 {
    if (&source == &shape)
       return true;
-   clear ();
-   if (source.segments.size () > _capacity)
+   const size_t n = source.segments.size ();
+   if (n > _capacity)
+   {
+      clear ();
       return false;
-   for (const TAVO_SHAPE_SEGMENT_Store *seg : source.segments)
-      add_segment (seg->X1, seg->Y1, seg->CX, seg->CY, seg->X2, seg->Y2);
+   }
+   // The segments held already are written over in place.
+   set_segment_count (n);
+   for (size_t i = 0; i < n; ++i)
+      *shape.segments [i] = *source.segments [i];
    shape.LI = source.LI;
    shape.ST = source.ST;
    shape.SP = source.SP;

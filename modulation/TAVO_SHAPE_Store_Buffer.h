@@ -32,6 +32,10 @@ public:
       shape.segments.push_back (seg);
       return true;
    }
+   // Gives the shape its first n segments (at most the capacity), taken
+   // from or given back to the spare ones, their contents as they were;
+   // returns how many it holds.
+   size_t set_segment_count (size_t n);
    // The source's segments, flags and values; false, with the shape left
    // without segments, when they do not fit.
    bool copy_from (const TAVO_SHAPE_Store &source);
