@@ -279,7 +279,8 @@ void TAVO_Engine_Block::Block_Poll_Host_Params (bool resync, bool host_bypass)
       return;
    host_changes_seen = changes;
    host_bypass_seen = host_bypass;
-   host_poll_due = HOST_PARAM_Poll (resync, host_bypass);
+   host_poll_due = false;
+   HOST_PARAM_Poll (resync, host_bypass);
 }
 
 bool TAVO_Engine_Block::HOST_PARAM_Held () const
@@ -296,12 +297,11 @@ bool TAVO_Engine_Block::HOST_PARAM_Held () const
    return false;
 }
 
-bool TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
+void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
 {
    const std::vector <TAVO_HOST_PARAM *> *list = root_node->HOST_PARAM;
-   bool any_pressed = false;
    if (list == nullptr)
-      return any_pressed;
+      return;
    for (TAVO_HOST_PARAM *record : *list)
    {
       // The pointers are tested in place: a call per record is dear at a
@@ -312,7 +312,13 @@ bool TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
       // write to the generator that did not come through the host.
       // A plain read first: an exchange on every parameter of every block
       // is a locked instruction each.
-      const bool pressed = record->press_pending.load (std::memory_order_relaxed) && record->press_pending.exchange (false);
+      bool pressed = false;
+      if (record->press_pending.load (std::memory_order_relaxed) && record->press_pending.exchange (false))
+      {
+         pressed = true;
+         // The next block reads the host's value again.
+         host_poll_due = true;
+      }
       const bool forced = record->editor_gesture.load () || resync || pressed;
       float v = 0.f;
       if (! record->is_choice)
@@ -330,7 +336,6 @@ bool TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
          const int i = std::clamp (record->param_choice->getIndex (), 0, k - 1);
          v = (i == k - 1) ? 1.f : (i == 0) ? 0.f : float (i) * (1.f / float (k - 1));
       }
-      any_pressed |= pressed;
       // The host's bypass holds the switch on without touching the host's
       // own value of it; the switch is a choice, so its coming and going is
       // seen here, after the override.
@@ -342,7 +347,6 @@ bool TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
          continue;
       root_node->HOST_PARAM_apply_value (*record, v);
    }
-   return any_pressed;
 }
 
 void TAVO_Engine_Block::Editor_Timed_Feed ()

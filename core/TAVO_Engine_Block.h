@@ -61,9 +61,8 @@ private:
    void Block_Poll_Host_Params (bool resync, bool host_bypass);
    // A record's editor gesture or press is pending.
    bool HOST_PARAM_Held () const;
-   // Returns whether it applied a press: the next block reads the host's
-   // value again.
-   bool HOST_PARAM_Poll (bool resync, bool host_bypass);
+   // A press it applies makes the next block's poll due.
+   void HOST_PARAM_Poll (bool resync, bool host_bypass);
    void Editor_Timed_Feed ();
    void Editor_Feed_Generator (SG &g);
    void MIDI_Note_Input (const juce::MidiBuffer &midi);
