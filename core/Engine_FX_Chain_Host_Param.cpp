@@ -1,6 +1,7 @@
 #include "core/Engine_FX_Chain.h"
 
 #include "core/TAVO_HOST_PARAM.h"
+#include "core/TAVO_HOST_PARAM_Objects.h"
 #include "core/UNIT_get_LABEL.h"
 #include "core/files/OutsideName.h"
 #include "fstb/txt/utf8/fnc.h"
@@ -169,7 +170,7 @@ TAVO_HOST_PARAM *Engine_FX_Chain::HOST_PARAM_get_HOST_PARAM_from_MASTER_SG (SG *
       const float def = range.convertFrom0to1 (clamp_position (d.SG_GUI_POS_DEFAULT));
       record->has_follow = juce::String::fromUTF8 (d.SG_FINAL_LABEL, int (::strnlen (d.SG_FINAL_LABEL, sizeof (d.SG_FINAL_LABEL))))
                               .containsIgnoreCase (":HASFOL:");
-      record->param_float = new juce::AudioParameterFloat (
+      record->param_float = new TAVO_HOST_PARAM_Float (
          id, _outside_chars_to_string (record->name, sizeof (record->name)), range, def,
          juce::AudioParameterFloatAttributes ().withLabel (juce::translate (float_unit_label (d.SG_UNIT))));
       return record;
@@ -202,7 +203,7 @@ TAVO_HOST_PARAM *Engine_FX_Chain::HOST_PARAM_get_HOST_PARAM_from_MASTER_SG (SG *
       choices.add (juce::translate ("--"));
       choices.add (juce::translate ("--"));
    }
-   record->param_choice = new juce::AudioParameterChoice (id, _outside_chars_to_string (record->name, sizeof (record->name)), choices, def);
+   record->param_choice = new TAVO_HOST_PARAM_Choice (id, _outside_chars_to_string (record->name, sizeof (record->name)), choices, def);
    return record;
 }
 

@@ -142,13 +142,13 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
    const uint32_t claims = outside_claims.load (std::memory_order_relaxed);
    const bool untouched = as_left && claims == claims_seen;
    claims_seen = claims;
-   HOST_PARAM_Poll (gap, host_bypass);
+   Block_Poll_Host_Params (gap, host_bypass);
    const bool commanded = COMMAND_Process_Messages ();
 
    Block_Read_Position ();
    const bool steady = Block_Resynchronise (gap);
    previous_position = current_position;
-   resync_pending.store (false);
+   resync_pending.store (false, std::memory_order_release);
    if (! follow_transport)
       current_position.isPlaying = true;
 
@@ -264,8 +264,37 @@ bool TAVO_Engine_Block::Block_Resynchronise (bool gap)
 
 void TAVO_Engine_Block::State_Apply_Host_Values ()
 {
-   if (root_node != nullptr)
-      HOST_PARAM_Poll (false, false);
+   if (root_node == nullptr)
+      return;
+   HOST_PARAM_Poll (false, false);
+   host_poll_due = true;
+}
+
+void TAVO_Engine_Block::Block_Poll_Host_Params (bool resync, bool host_bypass)
+{
+   // Read before any value: a write after this counts for the next block.
+   const uint32_t changes = host_param_changes.load (std::memory_order_acquire);
+   if (! resync && ! host_poll_due && host_param_changes_counted && changes == host_changes_seen
+       && host_bypass == host_bypass_seen && ! HOST_PARAM_Held ())
+      return;
+   host_changes_seen = changes;
+   host_bypass_seen = host_bypass;
+   host_poll_due = false;
+   HOST_PARAM_Poll (resync, host_bypass);
+}
+
+bool TAVO_Engine_Block::HOST_PARAM_Held () const
+{
+   const std::vector <TAVO_HOST_PARAM *> *list = root_node->HOST_PARAM;
+   if (list == nullptr)
+      return false;
+   for (const TAVO_HOST_PARAM *record : *list)
+   {
+      if (record != nullptr && (record->editor_gesture.load (std::memory_order_relaxed)
+                                || record->press_pending.load (std::memory_order_relaxed)))
+         return true;
+   }
+   return false;
 }
 
 void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
@@ -283,7 +312,13 @@ void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
       // write to the generator that did not come through the host.
       // A plain read first: an exchange on every parameter of every block
       // is a locked instruction each.
-      const bool pressed = record->press_pending.load (std::memory_order_relaxed) && record->press_pending.exchange (false);
+      bool pressed = false;
+      if (record->press_pending.load (std::memory_order_relaxed) && record->press_pending.exchange (false))
+      {
+         pressed = true;
+         // The next block reads the host's value again.
+         host_poll_due = true;
+      }
       const bool forced = record->editor_gesture.load () || resync || pressed;
       float v = 0.f;
       if (! record->is_choice)

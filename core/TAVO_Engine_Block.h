@@ -55,6 +55,13 @@ private:
    // Returns whether the transport went on as before: no jump, no clear,
    // the same tempo, time signature and play state.
    bool Block_Resynchronise (bool gap);
+   // The poll, left out when no parameter object was written since the
+   // last one, no record is held by the editor, the host's bypass stands
+   // and the block does not resynchronise.
+   void Block_Poll_Host_Params (bool resync, bool host_bypass);
+   // A record's editor gesture or press is pending.
+   bool HOST_PARAM_Held () const;
+   // A press it applies makes the next block's poll due.
    void HOST_PARAM_Poll (bool resync, bool host_bypass);
    void Editor_Timed_Feed ();
    void Editor_Feed_Generator (SG &g);
@@ -69,4 +76,9 @@ private:
    // that slice left them.
    bool chains_as_left = false;
    uint32_t claims_seen = 0;
+   // The parameters' change count and the host's bypass at the last poll;
+   // due forces the next one.
+   uint32_t host_changes_seen = 0;
+   bool host_bypass_seen = false;
+   bool host_poll_due = true;
 };

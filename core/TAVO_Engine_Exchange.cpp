@@ -49,10 +49,15 @@ TAVO_Engine_Exchange::~TAVO_Engine_Exchange ()
    COMMAND_POST_delete_list (POST_list);
 }
 
-bool TAVO_Engine_Exchange::Exchange_Try_Claim (int owner)
+bool TAVO_Engine_Exchange::Exchange_Take (int owner)
 {
    int expected = EXCHANGE_IDLE;
-   if (! _state.compare_exchange_strong (expected, owner, std::memory_order_acquire, std::memory_order_relaxed))
+   return _state.compare_exchange_strong (expected, owner, std::memory_order_acquire, std::memory_order_relaxed);
+}
+
+bool TAVO_Engine_Exchange::Exchange_Try_Claim (int owner)
+{
+   if (! Exchange_Take (owner))
    {
       return false;
    }
@@ -86,7 +91,8 @@ bool TAVO_Engine_Exchange::Exchange_Block_Gap (uint32_t now)
 {
    const bool idle = audio_idle_flag.load ();
    const uint32_t gap = now - last_block_time.load ();
-   last_block_time.store (now);
+   // Plain stores: the claim that follows orders them.
+   last_block_time.store (now, std::memory_order_release);
    return gap > AUDIO_IDLE_MS || idle;
 }
 
@@ -114,8 +120,9 @@ void TAVO_Engine_Exchange::Exchange_Block_Begin ()
 
 void TAVO_Engine_Exchange::Exchange_Block_End ()
 {
-   audio_idle_flag.store (false);
-   Exchange_Release (EXCHANGE_AUDIO);
+   audio_idle_flag.store (false, std::memory_order_release);
+   // The block holds the state since Begin: a store releases it.
+   _state.store (EXCHANGE_IDLE, std::memory_order_release);
 }
 
 void TAVO_Engine_Exchange::COMMAND_Hand_Over_Last (std::vector <COMMAND_POST *> &new_records)
@@ -246,8 +253,13 @@ bool TAVO_Engine_Exchange::COMMAND_Exchange_with_GUI (std::vector <COMMAND_POST 
    done.reserve (new_records.size ());
    incoming.reserve (incoming.size () + record_pool.capacity ());
 
-   // Also when audio seems idle: a slow block may still run.
-   Exchange_Claim (EXCHANGE_EDITOR);
+   // Also when audio seems idle: a slow block may still run. The claim is
+   // not counted as an outside one: it moves records and writes nothing a
+   // slice reads.
+   while (! Exchange_Take (EXCHANGE_EDITOR))
+   {
+      std::this_thread::sleep_for (std::chrono::milliseconds (1));
+   }
 
    COMMAND_get_ENGINE_POST_to_GUI (&handover_list);
    incoming.insert (incoming.end (), handover_list.begin (), handover_list.end ());

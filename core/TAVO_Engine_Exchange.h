@@ -117,7 +117,8 @@ public:
    // The millisecond counter when the last audio block began.
    std::atomic <uint32_t> last_block_time { 0 };
    // Counts every claim by another owner than the audio block: whatever
-   // writes to the engine from outside a block claims the state first.
+   // writes to the engine from outside a block claims the state first. The
+   // editor's record exchange, which only moves records, is not counted.
    std::atomic <uint32_t> outside_claims { 0 };
    // The most 1 ms sleeps one audio block's claim took: how long the audio
    // thread ever waited on the exchange, in whole sleeps.
@@ -135,6 +136,8 @@ protected:
    virtual void Exchange_Prepare_Record (COMMAND_POST &) {}
 
 private:
+   // Claims the state without counting the claim.
+   bool Exchange_Take (int owner);
    void Exchange_Grow_Lists (size_t records);
    void Exchange_Top_Up_Pool ();
 

@@ -3,6 +3,7 @@
 #include "core/Design_Document.h"
 #include "core/Engine_FX_Chain.h"
 #include "core/TAVO_HOST_PARAM.h"
+#include "core/TAVO_HOST_PARAM_Objects.h"
 #include "core/VELQ_PREFERENCES.h"
 #include "core/files/BoundedFileRead.h"
 #include "core/files/OutsideName.h"
@@ -93,10 +94,18 @@ void TAVO_Engine_Lifecycle::Engine_Construct ()
    host_params = root_node->HOST_PARAM;
    if (host_params != nullptr)
    {
+      host_param_changes_counted = true;
       for (TAVO_HOST_PARAM *record : *host_params)
       {
          if (record != nullptr && record->get_parameter () != nullptr)
+         {
+            auto *counted = dynamic_cast <TAVO_HOST_PARAM_Counted *> (record->get_parameter ());
+            if (counted != nullptr)
+               counted->count_changes_in (&host_param_changes);
+            else
+               host_param_changes_counted = false;
             Host_Add_Parameter (record->get_parameter ());
+         }
          if (record != nullptr && bypass_param == nullptr && record->is_choice && record->choice_count == 2
              && std::strcmp (record->name, BYPASS_NAME) == 0)
             bypass_param = record;

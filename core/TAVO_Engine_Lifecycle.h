@@ -86,6 +86,10 @@ public:
    // The design's "BYPASS" switch, which the host's bypass drives; null
    // when the design has none.
    TAVO_HOST_PARAM *bypass_param = nullptr;
+   // Counts every value written to a parameter object of the records;
+   // counted is false when one of them does not count its writes.
+   std::atomic <uint32_t> host_param_changes { 0 };
+   bool host_param_changes_counted = false;
    std::vector <WTS_Structure *> display_requests;          // owned
    std::vector <SG_Processor *> pool;                        // owned, 18 nodes
    std::unique_ptr <fast_Bezier> bezier;

@@ -21,33 +21,42 @@ TAVO_SHAPE_Store_Buffer::~TAVO_SHAPE_Store_Buffer ()
 
 void TAVO_SHAPE_Store_Buffer::clear ()
 {
-   while (! shape.segments.empty ())
-   {
-      _spare.push_back (shape.segments.back ());
-      shape.segments.pop_back ();
-   }
+   // The last segment goes back first, as add_segment takes them; the
+   // spare list has room for every segment.
+   _spare.insert (_spare.end (), shape.segments.rbegin (), shape.segments.rend ());
+   shape.segments.clear ();
 }
 
-bool TAVO_SHAPE_Store_Buffer::add_segment (float X1, float Y1, float CX, float CY, float X2, float Y2)
+size_t TAVO_SHAPE_Store_Buffer::set_segment_count (size_t n)
 {
-   if (_spare.empty ())
-      return false;
-   TAVO_SHAPE_SEGMENT_Store *seg = _spare.back ();
-   _spare.pop_back ();
-   *seg = TAVO_SHAPE_SEGMENT_Store { X1, Y1, CX, CY, X2, Y2 };
-   shape.segments.push_back (seg);
-   return true;
+   std::vector <TAVO_SHAPE_SEGMENT_Store *> &held = shape.segments;
+   while (held.size () > n)
+   {
+      _spare.push_back (held.back ());
+      held.pop_back ();
+   }
+   while (held.size () < n && ! _spare.empty ())
+   {
+      held.push_back (_spare.back ());
+      _spare.pop_back ();
+   }
+   return held.size ();
 }
 
 bool TAVO_SHAPE_Store_Buffer::copy_from (const TAVO_SHAPE_Store &source)
 {
    if (&source == &shape)
       return true;
-   clear ();
-   if (source.segments.size () > _capacity)
+   const size_t n = source.segments.size ();
+   if (n > _capacity)
+   {
+      clear ();
       return false;
-   for (const TAVO_SHAPE_SEGMENT_Store *seg : source.segments)
-      add_segment (seg->X1, seg->Y1, seg->CX, seg->CY, seg->X2, seg->Y2);
+   }
+   // The segments held already are written over in place.
+   set_segment_count (n);
+   for (size_t i = 0; i < n; ++i)
+      *shape.segments [i] = *source.segments [i];
    shape.LI = source.LI;
    shape.ST = source.ST;
    shape.SP = source.SP;

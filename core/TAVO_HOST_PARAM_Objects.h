@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+
+// The host parameters' objects. Every value written to one, by the host,
+// the editor or the engine, goes through the framework's setValue, whose
+// hook counts it in the processor's change count: while that count stands
+// still, no parameter moved.
+class TAVO_HOST_PARAM_Counted
+{
+public:
+   // Set before the host sees the parameter; the processor outlives every
+   // write to it.
+   void count_changes_in (std::atomic <uint32_t> *count) { _count = count; }
+
+protected:
+   // After the new value is stored: a reader that sees the count sees it.
+   void count_change ()
+   {
+      if (_count != nullptr)
+         _count->fetch_add (1, std::memory_order_release);
+   }
+
+private:
+   std::atomic <uint32_t> *_count = nullptr;
+};
+
+class TAVO_HOST_PARAM_Float : public juce::AudioParameterFloat, public TAVO_HOST_PARAM_Counted
+{
+public:
+   using juce::AudioParameterFloat::AudioParameterFloat;
+
+protected:
+   void valueChanged (float) override { count_change (); }
+};
+
+class TAVO_HOST_PARAM_Choice : public juce::AudioParameterChoice, public TAVO_HOST_PARAM_Counted
+{
+public:
+   using juce::AudioParameterChoice::AudioParameterChoice;
+
+protected:
+   void valueChanged (int) override { count_change (); }
+};
