@@ -273,7 +273,7 @@ void TAVO_Engine_Block::State_Apply_Host_Values ()
 void TAVO_Engine_Block::Block_Poll_Host_Params (bool resync, bool host_bypass)
 {
    // Read before any value: a write after this counts for the next block.
-   const uint32_t changes = host_param_changes.load (std::memory_order_acquire);
+   const uint32_t changes = host_param_changes->load (std::memory_order_acquire);
    if (! resync && ! host_poll_due && host_param_changes_counted && changes == host_changes_seen
        && host_bypass == host_bypass_seen && ! HOST_PARAM_Held ())
       return;

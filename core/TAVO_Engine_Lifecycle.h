@@ -88,7 +88,7 @@ public:
    TAVO_HOST_PARAM *bypass_param = nullptr;
    // Counts every value written to a parameter object of the records;
    // counted is false when one of them does not count its writes.
-   std::atomic <uint32_t> host_param_changes { 0 };
+   const std::shared_ptr <std::atomic <uint32_t>> host_param_changes = std::make_shared <std::atomic <uint32_t>> (0u);
    bool host_param_changes_counted = false;
    std::vector <WTS_Structure *> display_requests;          // owned
    std::vector <SG_Processor *> pool;                        // owned, 18 nodes

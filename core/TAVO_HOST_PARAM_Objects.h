@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 // The host parameters' objects. Every value written to one, by the host,
 // the editor or the engine, goes through the framework's setValue, whose
@@ -12,9 +13,9 @@
 class TAVO_HOST_PARAM_Counted
 {
 public:
-   // Set before the host sees the parameter; the processor outlives every
-   // write to it.
-   void count_changes_in (std::atomic <uint32_t> *count) { _count = count; }
+   // Set before the host sees the parameter. The count is shared: the
+   // framework may delete the parameter after the processor's own members.
+   void count_changes_in (std::shared_ptr <std::atomic <uint32_t>> count) { _count = std::move (count); }
 
 protected:
    // After the new value is stored: a reader that sees the count sees it.
@@ -25,7 +26,7 @@ protected:
    }
 
 private:
-   std::atomic <uint32_t> *_count = nullptr;
+   std::shared_ptr <std::atomic <uint32_t>> _count;
 };
 
 class TAVO_HOST_PARAM_Float : public juce::AudioParameterFloat, public TAVO_HOST_PARAM_Counted

@@ -296,3 +296,19 @@ TEST (TAVO_Engine_Lifecycle, SwitchingTheLookAheadOffTellsTheHost)
    p.TAVO_prepareToPlay (48000.0);
    EXPECT_EQ (p.latency_reports, (std::vector <int> { 912, 0 }));
 }
+
+// The framework deletes its parameter objects after the processor's own
+// members: a value written to one in between must not reach freed memory
+// (the sanitizer build reports it).
+TEST (TAVO_Engine_Lifecycle, AParameterOutlivingItsProcessorStillTakesValues)
+{
+   TempUserFolder user;
+   std::vector <std::unique_ptr <juce::AudioProcessorParameter>> kept;
+   {
+      Processor_Stand_In p;
+      ASSERT_FALSE (p.parameters.empty ());
+      kept.swap (p.parameters);
+   }
+   for (auto &parameter : kept)
+      parameter->setValue (0.25f);
+}
