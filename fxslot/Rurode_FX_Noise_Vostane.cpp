@@ -42,6 +42,8 @@ Rurode_FX_Noise_Vostane::Rurode_FX_Noise_Vostane (double sample_rate)
 : _sample_rate (sample_rate)
 , _inverse_rate (static_cast <float> (1.0 / sample_rate))
 , _module (nullptr)
+, _module_in_left (MODULE_BUF_LEN, 0.0f)
+, _module_in_right (MODULE_BUF_LEN, 0.0f)
 , _module_out_left (MODULE_BUF_LEN, 0.0f)
 , _module_out_right (MODULE_BUF_LEN, 0.0f)
 {
@@ -238,8 +240,7 @@ void Rurode_FX_Noise_Vostane::fill_control_block (const Slice_Params &p, float b
 void Rurode_FX_Noise_Vostane::run_module (float *left, float *right, int n, int nbr_events, float block [CONTROL_LEN])
 {
    _dst [DST_CONTROL] = block;
-   // The module reads its input as it is.
-   const float *src [2] = { left, right };
+   const float *src [2] = { _module_in_left.data (), _module_in_right.data () };
 
    mfx::piapi::ProcInfo proc;
    proc.dst_arr = _dst;
@@ -250,6 +251,8 @@ void Rurode_FX_Noise_Vostane::run_module (float *left, float *right, int n, int 
    proc.evt_arr = _event_list;
    proc.nbr_evt = nbr_events;
 
+   fstb::copy_short (_module_in_left.data (), left, n);
+   fstb::copy_short (_module_in_right.data (), right, n);
    if (_probe != nullptr)
    {
       _probe->process (*_module, proc);

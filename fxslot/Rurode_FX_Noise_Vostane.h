@@ -127,7 +127,9 @@ private:
    mfx::PluginPoolHostMini _host;
    mfx::pi::vstn::NoiseVostane *_module;
    Module_Probe *_probe = nullptr;
-   // The module's output, aligned for its kernels
+   // The module's input and output, aligned for its kernels
+   Buffer _module_in_left;
+   Buffer _module_in_right;
    Buffer _module_out_left;
    Buffer _module_out_right;
    // The band taps of both channels, and the destinations handed to the
