@@ -68,9 +68,9 @@ bool TAVO_Engine_Exchange::Exchange_Try_Claim (int owner)
    return true;
 }
 
-void TAVO_Engine_Exchange::Exchange_Claim (int owner)
+void TAVO_Engine_Exchange::Exchange_Claim (int owner, bool counted)
 {
-   while (! Exchange_Try_Claim (owner))
+   while (! (counted ? Exchange_Try_Claim (owner) : Exchange_Take (owner)))
    {
       std::this_thread::sleep_for (std::chrono::milliseconds (1));
    }
@@ -256,10 +256,7 @@ bool TAVO_Engine_Exchange::COMMAND_Exchange_with_GUI (std::vector <COMMAND_POST 
    // Also when audio seems idle: a slow block may still run. The claim is
    // not counted as an outside one: it moves records and writes nothing a
    // slice reads.
-   while (! Exchange_Take (EXCHANGE_EDITOR))
-   {
-      std::this_thread::sleep_for (std::chrono::milliseconds (1));
-   }
+   Exchange_Claim (EXCHANGE_EDITOR, false);
 
    COMMAND_get_ENGINE_POST_to_GUI (&handover_list);
    incoming.insert (incoming.end (), handover_list.begin (), handover_list.end ());

@@ -47,8 +47,9 @@ public:
    TAVO_Engine_Exchange &operator = (const TAVO_Engine_Exchange &) = delete;
 
    bool Exchange_Try_Claim (int owner);
-   // Sleeps in steps of 1 ms until the state is claimed.
-   void Exchange_Claim (int owner);
+   // Sleeps in steps of 1 ms until the state is claimed. A claim that
+   // writes nothing a slice reads need not count as an outside one.
+   void Exchange_Claim (int owner, bool counted = true);
    // Does nothing unless owner holds the state.
    void Exchange_Release (int owner);
    int Exchange_Owner () const;
