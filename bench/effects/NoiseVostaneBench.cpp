@@ -1,5 +1,6 @@
 #include "../support/FtzScope.h"
 #include "effects/vstn/NoiseVostane.h"
+#include "effects/vstn/FilterBankSimd.h"
 #include "effects/vstn/NoiseVostaneDesc.h"
 #include "fstb/AllocAlign.h"
 #include "mfx/PluginPoolHostMini.h"
@@ -135,8 +136,27 @@ void  bench_noise_vostane (benchmark::State &state, bool lookahead_flag, bool ct
    );
 }
 
+// The stereo pair without look-ahead on each build of the band split up to
+// the processor's widest, so that processors without the wider ones can be
+// judged from this one.
+void  bench_noise_vostane_isa (benchmark::State &state)
+{
+   using mfx::pi::vstn::FilterBankSimd;
+   const auto     isa = FilterBankSimd::Isa (state.range (0));
+   FilterBankSimd::limit_isa (isa);
+   if (FilterBankSimd::get_isa () != isa)
+   {
+      FilterBankSimd::limit_isa (FilterBankSimd::Isa_V4);
+      state.SkipWithError ("the processor lacks this build");
+      return;
+   }
+   bench_noise_vostane (state, false, false, false);
+   FilterBankSimd::limit_isa (FilterBankSimd::Isa_V4);
+}
+
 } // namespace
 
+BENCHMARK (bench_noise_vostane_isa)->ArgName ("isa")->DenseRange (0, 2);
 BENCHMARK_CAPTURE (bench_noise_vostane, lookahead_off_stereo, false, false, false);
 BENCHMARK_CAPTURE (bench_noise_vostane, lookahead_on_stereo, true, false, false);
 BENCHMARK_CAPTURE (bench_noise_vostane, lookahead_off_ctrl, false, true, false);

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -472,37 +473,70 @@ void  FilterBankSimd::set_tree_coefs ()
 namespace
 {
 
-// Processors of the x86-64-v4 level (wide vector registers, twice as many of
-// them) run the wide build.
-bool  detect_wide ()
+FilterBankSimd::Isa  detect_isa ()
 {
    __builtin_cpu_init ();
-   return (__builtin_cpu_supports ("x86-64-v4") != 0);
+   if (__builtin_cpu_supports ("x86-64-v4") != 0)
+   {
+      return FilterBankSimd::Isa_V4;
+   }
+   if (__builtin_cpu_supports ("x86-64-v3") != 0)
+   {
+      return FilterBankSimd::Isa_V3;
+   }
+   return FilterBankSimd::Isa_SSE2;
 }
 
-const bool  _wide_flag = detect_wide ();
+const FilterBankSimd::Isa  _best_isa = detect_isa ();
+std::atomic <int>          _isa_limit { FilterBankSimd::Isa_V4 };
 
 } // namespace
 
 
 
+FilterBankSimd::Isa  FilterBankSimd::get_isa ()
+{
+   return Isa (std::min (int (_best_isa), _isa_limit.load (std::memory_order_relaxed)));
+}
+
+
+
+void  FilterBankSimd::limit_isa (Isa isa)
+{
+   _isa_limit.store (isa, std::memory_order_relaxed);
+}
+
+
+
 void  FilterBankSimd::split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl)
 {
-   if (_wide_flag)
+   switch (get_isa ())
    {
-      split_piece_wide (fb_0, fb_1_ptr, src_0_ptr, src_1_ptr, pos, nbr_spl);
-   }
-   else
-   {
+   case Isa_V4:
+      split_piece_v4 (fb_0, fb_1_ptr, src_0_ptr, src_1_ptr, pos, nbr_spl);
+      break;
+   case Isa_V3:
+      split_piece_v3 (fb_0, fb_1_ptr, src_0_ptr, src_1_ptr, pos, nbr_spl);
+      break;
+   default:
       split_piece_tpl <Vec4Pair> (fb_0, fb_1_ptr, src_0_ptr, src_1_ptr, pos, nbr_spl);
+      break;
    }
 }
 
 
 
 // The same operations as the plain build, eight-lane groups in one register
+__attribute__ ((target ("arch=x86-64-v3")))
+void  FilterBankSimd::split_piece_v3 (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl)
+{
+   split_piece_tpl <Vec8> (fb_0, fb_1_ptr, src_0_ptr, src_1_ptr, pos, nbr_spl);
+}
+
+
+
 __attribute__ ((target ("arch=x86-64-v4")))
-void  FilterBankSimd::split_piece_wide (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl)
+void  FilterBankSimd::split_piece_v4 (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl)
 {
    split_piece_tpl <Vec8> (fb_0, fb_1_ptr, src_0_ptr, src_1_ptr, pos, nbr_spl);
 }

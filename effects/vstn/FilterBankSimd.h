@@ -26,6 +26,16 @@ public:
    // Envelopes follow the signal in pieces of this many samples.
    static constexpr int _env_piece  = 64;
 
+   // Instruction sets the band split is built for, each giving the same
+   // bits: plain SSE2, x86-64-v3 (eight-lane registers) and x86-64-v4
+   // (twice as many of them).
+   enum Isa
+   {
+      Isa_SSE2 = 0,
+      Isa_V3,
+      Isa_V4
+   };
+
    typedef std::vector <float, fstb::AllocAlign <float, 16> > BufAlign;
 
    // Envelopes, coefficients and thresholds are kept by lane, band b in
@@ -59,6 +69,11 @@ public:
    // The same for two channels at once (both reset at the same rate), the
    // two trees side by side in the vector lanes.
    static void    split_pair (FilterBankSimd &fb_0, FilterBankSimd &fb_1, const float src_0_ptr [], const float src_1_ptr [], int nbr_spl);
+
+   // The build every bank runs: the widest the processor offers, at most
+   // the limit, which checks and measurements lower to reach the others.
+   static Isa     get_isa ();
+   static void    limit_isa (Isa isa);
 
    inline float * use_band_buf (int band);
    inline float   get_env_beg (int band) const;
@@ -154,7 +169,8 @@ private:
    void           compute_xover_coefs ();
    void           set_tree_coefs ();
    static void    split_piece (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl);
-   static void    split_piece_wide (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl);
+   static void    split_piece_v3 (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl);
+   static void    split_piece_v4 (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl);
    template <class V8>
    __attribute__ ((always_inline)) static inline void
                   split_piece_tpl (FilterBankSimd &fb_0, FilterBankSimd *fb_1_ptr, const float src_0_ptr [], const float src_1_ptr [], int pos, int nbr_spl);

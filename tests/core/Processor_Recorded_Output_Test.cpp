@@ -1,12 +1,15 @@
 #include "Processor_Stream.h"
+#include "effects/vstn/FilterBankSimd.h"
 
 #include <gtest/gtest.h>
 
 #include <cinttypes>
 #include <cstdio>
 #include <ostream>
+#include <string>
 #include <vector>
 
+using mfx::pi::vstn::FilterBankSimd;
 using velq_test::Stream_Case;
 
 namespace
@@ -46,16 +49,7 @@ class Processor_Recorded_Output : public ::testing::TestWithParam <Recorded>
 {
 };
 
-TEST_P (Processor_Recorded_Output, matches_the_recorded_output)
-{
-   const Recorded &r = GetParam ();
-   const uint64_t h = velq_test::hash_samples (velq_test::run_stream (r.c));
-   char text [32];
-   std::snprintf (text, sizeof (text), "0x%016" PRIx64, h);
-   EXPECT_EQ (h, r.hash) << "output hash " << text;
-}
-
-INSTANTIATE_TEST_SUITE_P (Streams, Processor_Recorded_Output, ::testing::Values (
+const Recorded RECORDED [] = {
    make (true,  44100.0,    1, true,  true,  false, 0x45568d68cad56a5dull),
    make (false, 48000.0,    1, false, false, false, 0x4d57bf5f68310135ull),
    make (true,  96000.0,    1, true,  false, true,  0x66335abbb8001c08ull),
@@ -71,7 +65,51 @@ INSTANTIATE_TEST_SUITE_P (Streams, Processor_Recorded_Output, ::testing::Values 
    make (false, 96000.0,  256, true,  false, false, 0xea361a7e144c10f6ull),
    make (true,  44100.0, 4096, false, false, false, 0x2ade14d4eb2a403eull),
    make (false, 48000.0, 4096, true,  true,  false, 0xf014367eeb319f9aull),
-   make (true,  96000.0, 4096, true,  true,  true,  0xcb34f50480a27b95ull)),
-   [] (const ::testing::TestParamInfo <Recorded> &info) { return info.param.c.name (); });
+   make (true,  96000.0, 4096, true,  true,  true,  0xcb34f50480a27b95ull)
+};
+
+std::string hash_text (uint64_t h)
+{
+   char text [32];
+   std::snprintf (text, sizeof (text), "0x%016" PRIx64, h);
+   return text;
+}
+
+TEST_P (Processor_Recorded_Output, matches_the_recorded_output)
+{
+   const Recorded &r = GetParam ();
+   const uint64_t h = velq_test::hash_samples (velq_test::run_stream (r.c));
+   EXPECT_EQ (h, r.hash) << "output hash " << hash_text (h);
+}
+
+std::string stream_name (const ::testing::TestParamInfo <Recorded> &info)
+{
+   return info.param.c.name ();
+}
+
+INSTANTIATE_TEST_SUITE_P (Streams, Processor_Recorded_Output, ::testing::ValuesIn (RECORDED), stream_name);
+
+// The band split picks its build from the processor at load. Each build the
+// processor offers below its widest gives the same hashes, so that the
+// recorded output holds on every processor.
+class Processor_Recorded_Output_Narrow_Split : public ::testing::TestWithParam <Recorded>
+{
+protected:
+   void TearDown () override { FilterBankSimd::limit_isa (FilterBankSimd::Isa_V4); }
+};
+
+TEST_P (Processor_Recorded_Output_Narrow_Split, matches_the_recorded_output)
+{
+   const Recorded &r = GetParam ();
+   const FilterBankSimd::Isa best = FilterBankSimd::get_isa ();
+   for (int isa = FilterBankSimd::Isa_SSE2; isa < best; ++isa)
+   {
+      FilterBankSimd::limit_isa (FilterBankSimd::Isa (isa));
+      const uint64_t h = velq_test::hash_samples (velq_test::run_stream (r.c));
+      EXPECT_EQ (h, r.hash) << "build " << isa << ", output hash " << hash_text (h);
+   }
+}
+
+INSTANTIATE_TEST_SUITE_P (Streams, Processor_Recorded_Output_Narrow_Split, ::testing::ValuesIn (RECORDED), stream_name);
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using mfx::pi::vstn::FilterBankSimd;
@@ -301,4 +302,70 @@ TEST (VstnFilterBank, BandsIgnoreBlockCuts)
    {
       EXPECT_TRUE (ref [size_t (k)] == cut [size_t (k)]) << "channel " << k / 8 << " band " << k % 8;
    }
+}
+
+
+
+// Every build of the split the processor offers gives the plain build's
+// bits: bands and envelopes, in pairs and alone, over block cuts, on noise
+// with loud peaks and values near the denormal range.
+TEST (VstnFilterBank, EveryBuildGivesThePlainBits)
+{
+   const int      len_total = 64 * 24;
+   auto           sig_0 = velq_test::make_noise (len_total, 5);
+   const auto     sig_1 = velq_test::make_sine (len_total, 150, 48000, 0.9);
+   for (int i = 0; i < len_total; i += 97)
+   {
+      sig_0 [size_t (i)] = (i % 2 == 0) ? 7.5f : 1e-37f;
+   }
+   const int      len_arr [] = { 64, 1, 17, 64, 3, 63, 40, 2 };
+
+   typedef std::vector <float> Run;
+   auto           run = [&] (FilterBankSimd::Isa isa)
+   {
+      FilterBankSimd::limit_isa (isa);
+      EXPECT_EQ (FilterBankSimd::get_isa (), isa);
+      FilterBankSimd fb_0;
+      FilterBankSimd fb_1;
+      fb_0.reset (48000, _blk);
+      fb_1.reset (48000, _blk);
+      Run            out;
+      int            pos = 0;
+      for (int blk = 0; pos < len_total; ++blk)
+      {
+         const int      len = std::min (len_arr [blk % 8], len_total - pos);
+         const bool     mono_flag = (blk % 5 == 2);
+         if (mono_flag)
+         {
+            fb_0.split (sig_0.data () + pos, len);
+         }
+         else
+         {
+            FilterBankSimd::split_pair (fb_0, fb_1, sig_0.data () + pos, sig_1.data () + pos, len);
+         }
+         for (FilterBankSimd *fb : { &fb_0, &fb_1 })
+         {
+            for (int b = 0; b < 8; ++b)
+            {
+               const float *  buf = fb->use_band_buf (b);
+               out.insert (out.end (), buf, buf + len);
+               out.push_back (fb->get_env_end (b));
+            }
+         }
+         pos += len;
+      }
+      return out;
+   };
+
+   const auto     best = FilterBankSimd::get_isa ();
+   const Run      plain = run (FilterBankSimd::Isa_SSE2);
+   for (int isa = FilterBankSimd::Isa_V3; isa <= best; ++isa)
+   {
+      const Run      wide = run (FilterBankSimd::Isa (isa));
+      ASSERT_EQ (wide.size (), plain.size ());
+      EXPECT_EQ (std::memcmp (wide.data (), plain.data (), plain.size () * sizeof (float)), 0) << "build " << isa;
+   }
+   FilterBankSimd::limit_isa (FilterBankSimd::Isa_V4);
+   EXPECT_EQ (FilterBankSimd::get_isa (), best);
+   RecordProperty ("builds_compared", int (best) + 1);
 }
