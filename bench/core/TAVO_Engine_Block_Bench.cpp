@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -79,14 +80,17 @@ void processor_blocks (benchmark::State &state)
       ++blocks;
    };
    // The editor's timer, outside the audio thread's time.
-   auto tick = [&] ()
+   auto exchange = [&] ()
    {
-      if (load != EDITOR_OPEN || blocks % blocks_per_tick != 0)
-         return;
       p.COMMAND_Exchange_with_GUI (incoming, sending, &wall_clock);
       for (COMMAND_POST *r : incoming)
          r->pending = false;
       TAVO_Engine_Exchange::COMMAND_Prune_GUI_Incoming (incoming);
+   };
+   auto tick = [&] ()
+   {
+      if (load == EDITOR_OPEN && blocks % blocks_per_tick == 0)
+         exchange ();
    };
    // A second of audio first: buffers and the editor's records exist.
    for (int done = 0; done < len; done += block)
@@ -95,22 +99,38 @@ void processor_blocks (benchmark::State &state)
       tick ();
    }
 
-   for (auto _ : state)
+   int64_t frames = 0;
+   if (load == EDITOR_OPEN)
    {
-      run ();
-      benchmark::DoNotOptimize (buffer.getReadPointer (0));
-      if (load == EDITOR_OPEN && blocks % blocks_per_tick == 0)
+      // A round is the blocks between two ticks, timed on the wall clock:
+      // pausing the benchmark's own clocks around every tick would read the
+      // process's processor time, a system call dearer than a short block.
+      for (auto _ : state)
       {
-         state.PauseTiming ();
-         tick ();
-         state.ResumeTiming ();
+         const auto start = std::chrono::steady_clock::now ();
+         for (int i = 0; i < blocks_per_tick; ++i)
+            run ();
+         benchmark::DoNotOptimize (buffer.getReadPointer (0));
+         state.SetIterationTime (std::chrono::duration <double> (std::chrono::steady_clock::now () - start).count ());
+         exchange ();
       }
+      frames = int64_t (state.iterations ()) * blocks_per_tick * block;
+   }
+   else
+   {
+      for (auto _ : state)
+      {
+         run ();
+         benchmark::DoNotOptimize (buffer.getReadPointer (0));
+      }
+      frames = int64_t (state.iterations ()) * block;
    }
    COMMAND_POST_delete_list (incoming);
    state.counters ["ns_per_frame"] = benchmark::Counter (
-      static_cast <double> (state.iterations ()) * block, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+      static_cast <double> (frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 } // namespace
 
-BENCHMARK (processor_blocks)->ArgNames ({ "block", "load" })->ArgsProduct ({ { 256, 16, 1 }, { STATIC, AUTOMATED, EDITOR_OPEN } });
+BENCHMARK (processor_blocks)->ArgNames ({ "block", "load" })->ArgsProduct ({ { 256, 16, 1 }, { STATIC, AUTOMATED } });
+BENCHMARK (processor_blocks)->ArgNames ({ "block", "load" })->ArgsProduct ({ { 256, 16, 1 }, { EDITOR_OPEN } })->UseManualTime ();
