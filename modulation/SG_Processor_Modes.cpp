@@ -306,7 +306,7 @@ void SG_Processor::mode_FLW (const SliceArgs &a, bool edited)
       run_in     = value_in;
       run_out    = value_out;
       run_follow = value_follow;
-      const TAVO_SHAPE_Line line (shape);
+      const TAVO_SHAPE_Line line = line_of (shape);
       // Without inertia the slew is a clamped step, worked out here with
       // the steps held for the whole slice.
       const bool plain = (inertia_coef == 1.f);
