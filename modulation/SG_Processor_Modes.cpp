@@ -374,7 +374,8 @@ void SG_Processor::mode_FLW (const SliceArgs &a, bool edited)
       d.SGC_GUI_FOLLOW_OUT [SGC_IN]  = value_follow;
    }
 
-   if (! skips_start_ramp ())
+   // The ramp's own tests first: they mostly find nothing to bridge.
+   if (stride == 1 && out [0] != p && n != 0 && ! skips_start_ramp ())
    {
       apply_start_ramp (p, n);
    }

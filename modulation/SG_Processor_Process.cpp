@@ -93,16 +93,17 @@ void SG_Processor::process (const SliceArgs &a)
       d.SG_SHAPE_CHANGED = true;
    }
 
-   bool edited = is_edited (a.feed);
    // Most nodes have no input nodes: then only whether the node counts as
-   // edited is left.
+   // edited is left, and mostly no editor is active.
    const bool no_inputs = connected_lists_exist && connected_count == 0;
+   bool edited = false;
    if (a.build_lists && no_inputs)
    {
-      edited = edited && a.feed != nullptr && a.feed->active;
+      edited = a.feed != nullptr && a.feed->active && is_edited (a.feed);
    }
    else
    {
+      edited = is_edited (a.feed);
       process_inputs (a, edited);
    }
 
