@@ -304,17 +304,24 @@ void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass, bool all
       return;
    for (TAVO_HOST_PARAM *record : *list)
    {
-      // The pointers are tested in place: a call per record is dear at a
-      // block of one sample.
-      if (record == nullptr || (record->is_choice ? record->param_choice == nullptr : record->param_float == nullptr))
+      if (record == nullptr)
          continue;
-      // Only a change is applied: applying an unchanged value would undo a
-      // write to the generator that did not come through the host.
       // A plain read first: an exchange on every parameter of every block
       // is a locked instruction each. The mark goes before the value is
       // read, so that a write after the read marks it again.
       const bool written = record->written != nullptr && record->written->load (std::memory_order_relaxed)
                         && record->written->exchange (false);
+      // Unless everything is read again, an object neither marked nor held
+      // by the editor still holds the value the last poll read.
+      if (   ! all && ! written && ! record->press_pending.load (std::memory_order_relaxed)
+          && ! record->editor_gesture.load (std::memory_order_relaxed))
+         continue;
+      // The pointers are tested in place: a call per record is dear at a
+      // block of one sample.
+      if (record->is_choice ? record->param_choice == nullptr : record->param_float == nullptr)
+         continue;
+      // Only a change is applied: applying an unchanged value would undo a
+      // write to the generator that did not come through the host.
       bool pressed = false;
       if (record->press_pending.load (std::memory_order_relaxed) && record->press_pending.exchange (false))
       {
@@ -322,12 +329,7 @@ void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass, bool all
          // The next block reads the host's value again.
          host_poll_due = true;
       }
-      const bool held = record->editor_gesture.load ();
-      // Unless everything is read again, an unmarked object still holds the
-      // value the last poll read.
-      if (! all && ! written && ! pressed && ! held)
-         continue;
-      const bool forced = held || resync || pressed;
+      const bool forced = record->editor_gesture.load () || resync || pressed;
       float v = 0.f;
       if (! record->is_choice)
       {
