@@ -161,7 +161,8 @@ void SG_Processor::process (const SliceArgs &a)
       retrigger (a, trig_source, rate, resync);
    }
 
-   if ((resync != prev_resync || rate_changed || d.SG_RESYNC) && d.SG_SYNC == SG_SYNC_BAR)
+   // The sync kind first: mostly there is no bar to resynchronise to.
+   if (d.SG_SYNC == SG_SYNC_BAR && (resync != prev_resync || rate_changed || d.SG_RESYNC))
    {
       if (resync >= 0.5f || rate_changed || d.SG_RESYNC)
       {
