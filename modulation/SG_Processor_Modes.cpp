@@ -659,7 +659,10 @@ void SG_Processor::mode_WAV (const SliceArgs &a)
    if (a.requests != nullptr)
    {
       // Nothing reads this generator's shape; it is rebuilt when next needed.
-      sg->Release_SG_LFO_SHAPE_MORPHED ();
+      if (sg->SG_LFO_SHAPE_MORPHED != nullptr)
+      {
+         sg->Release_SG_LFO_SHAPE_MORPHED ();
+      }
       const std::vector <SG *> &bottom = sg->SG_BOTTOM_CHILDS;
       if (bottom.size () == 1 && bottom [0] != nullptr)
       {
