@@ -266,7 +266,7 @@ void TAVO_Engine_Block::State_Apply_Host_Values ()
 {
    if (root_node == nullptr)
       return;
-   HOST_PARAM_Poll (false, false);
+   HOST_PARAM_Poll (false, false, true);
    host_poll_due = true;
 }
 
@@ -274,13 +274,13 @@ void TAVO_Engine_Block::Block_Poll_Host_Params (bool resync, bool host_bypass)
 {
    // Read before any value: a write after this counts for the next block.
    const uint32_t changes = host_param_changes->load (std::memory_order_acquire);
-   if (! resync && ! host_poll_due && host_param_changes_counted && changes == host_changes_seen
-       && host_bypass == host_bypass_seen && ! HOST_PARAM_Held ())
+   const bool all = resync || host_poll_due || ! host_param_changes_counted || host_bypass != host_bypass_seen;
+   if (! all && changes == host_changes_seen && ! HOST_PARAM_Held ())
       return;
    host_changes_seen = changes;
    host_bypass_seen = host_bypass;
    host_poll_due = false;
-   HOST_PARAM_Poll (resync, host_bypass);
+   HOST_PARAM_Poll (resync, host_bypass, all);
 }
 
 bool TAVO_Engine_Block::HOST_PARAM_Held () const
@@ -297,21 +297,31 @@ bool TAVO_Engine_Block::HOST_PARAM_Held () const
    return false;
 }
 
-void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass)
+void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass, bool all)
 {
    const std::vector <TAVO_HOST_PARAM *> *list = root_node->HOST_PARAM;
    if (list == nullptr)
       return;
    for (TAVO_HOST_PARAM *record : *list)
    {
+      if (record == nullptr)
+         continue;
+      // A plain read first: an exchange on every parameter of every block
+      // is a locked instruction each. The mark goes before the value is
+      // read, so that a write after the read marks it again.
+      const bool written = record->written != nullptr && record->written->load (std::memory_order_relaxed)
+                        && record->written->exchange (false);
+      // Unless everything is read again, an object neither marked nor held
+      // by the editor still holds the value the last poll read.
+      if (   ! all && ! written && ! record->press_pending.load (std::memory_order_relaxed)
+          && ! record->editor_gesture.load (std::memory_order_relaxed))
+         continue;
       // The pointers are tested in place: a call per record is dear at a
       // block of one sample.
-      if (record == nullptr || (record->is_choice ? record->param_choice == nullptr : record->param_float == nullptr))
+      if (record->is_choice ? record->param_choice == nullptr : record->param_float == nullptr)
          continue;
       // Only a change is applied: applying an unchanged value would undo a
       // write to the generator that did not come through the host.
-      // A plain read first: an exchange on every parameter of every block
-      // is a locked instruction each.
       bool pressed = false;
       if (record->press_pending.load (std::memory_order_relaxed) && record->press_pending.exchange (false))
       {

@@ -61,8 +61,10 @@ private:
    void Block_Poll_Host_Params (bool resync, bool host_bypass);
    // A record's editor gesture or press is pending.
    bool HOST_PARAM_Held () const;
-   // A press it applies makes the next block's poll due.
-   void HOST_PARAM_Poll (bool resync, bool host_bypass);
+   // A press it applies makes the next block's poll due. Unless all is
+   // set, it reads only the records whose objects were written since, or
+   // that the editor holds.
+   void HOST_PARAM_Poll (bool resync, bool host_bypass, bool all);
    void Editor_Timed_Feed ();
    void Editor_Feed_Generator (SG &g);
    void MIDI_Note_Input (const juce::MidiBuffer &midi);

@@ -101,7 +101,10 @@ void TAVO_Engine_Lifecycle::Engine_Construct ()
          {
             auto *counted = dynamic_cast <TAVO_HOST_PARAM_Counted *> (record->get_parameter ());
             if (counted != nullptr)
-               counted->count_changes_in (host_param_changes);
+            {
+               record->written = std::make_shared <std::atomic <bool>> (false);
+               counted->count_changes_in (host_param_changes, record->written);
+            }
             else
                host_param_changes_counted = false;
             Host_Add_Parameter (record->get_parameter ());

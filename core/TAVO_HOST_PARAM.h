@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 class SG;
@@ -34,6 +35,10 @@ struct TAVO_HOST_PARAM
    // The float parameter's own value at the audio block's last poll: while it
    // stays, so does its normalised value.
    float last_raw = std::numeric_limits <float>::quiet_NaN ();
+   // Set by the parameter object's hook at every value written to it,
+   // cleared by the audio block's poll before it reads the value; null
+   // while the object does not mark its writes.
+   std::shared_ptr <std::atomic <bool>> written;
    // Set by the editor around a drag of the control, read by the audio block.
    std::atomic <bool> editor_gesture { false };
    // Set by the editor when a momentary button is pressed: the audio block

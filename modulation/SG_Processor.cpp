@@ -77,11 +77,11 @@ SG_Processor *SG_Processor::create_fake (SG *generator, int control, SG_Processo
    return node;
 }
 
-float SG_Processor::read_shape (TAVO_SHAPE_Store &shape, float x) const
+float SG_Processor::read_shape (TAVO_SHAPE_Store &shape, float x)
 {
    // A straight line over the whole range needs no search and no curve;
    // the lookup gives its own value for a position that is not a number.
-   const TAVO_SHAPE_Line line (shape);
+   const TAVO_SHAPE_Line &line = line_of (shape);
    if (line.on && ! std::isnan (x))
    {
       return line.at (shape_math::clamp01 (x));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modulation/SG.h"
+#include "modulation/TAVO_SHAPE_Line.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -147,6 +148,19 @@ public:
    bool fake_active [NBR_CONTROLS] = {};
    float last_retrig_peak = 2.f;
 
+   // The generator's morphed shape as a straight line, worked out again
+   // only when the shape was rebuilt since.
+   const TAVO_SHAPE_Line &line_of (const TAVO_SHAPE_Store &shape)
+   {
+      if (! skip_unchanged || &shape != line_shape || sg->morph_version != line_version)
+      {
+         shape_line   = TAVO_SHAPE_Line (shape);
+         line_shape   = &shape;
+         line_version = sg->morph_version;
+      }
+      return shape_line;
+   }
+
    // The generator's morphed shape read at x, again only when the shape or
    // x changed since the last read.
    float shape_value (TAVO_SHAPE_Store &shape, float x)
@@ -238,7 +252,7 @@ private:
    bool wav_at_rest (bool build_lists) const;
    bool follower_moved ();
    void build_connected_lists ();
-   float read_shape (TAVO_SHAPE_Store &shape, float x) const;
+   float read_shape (TAVO_SHAPE_Store &shape, float x);
 
    // What the preparation of a node at rest reads of its generator, and what
    // besides preparation and processing (which drop it) writes to the node.
@@ -296,6 +310,9 @@ private:
    uint64_t read_version = 0;
    float read_x = std::numeric_limits <float>::quiet_NaN ();
    float read_value = 0.f;
+   TAVO_SHAPE_Line shape_line;
+   const TAVO_SHAPE_Store *line_shape = nullptr;
+   uint64_t line_version = 0;
 
    Build build_state = Build::none;
    const SG_Processor *build_caller = nullptr;

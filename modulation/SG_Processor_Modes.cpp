@@ -306,7 +306,7 @@ void SG_Processor::mode_FLW (const SliceArgs &a, bool edited)
       run_in     = value_in;
       run_out    = value_out;
       run_follow = value_follow;
-      const TAVO_SHAPE_Line line (shape);
+      const TAVO_SHAPE_Line line = line_of (shape);
       // Without inertia the slew is a clamped step, worked out here with
       // the steps held for the whole slice.
       const bool plain = (inertia_coef == 1.f);
@@ -374,7 +374,8 @@ void SG_Processor::mode_FLW (const SliceArgs &a, bool edited)
       d.SGC_GUI_FOLLOW_OUT [SGC_IN]  = value_follow;
    }
 
-   if (! skips_start_ramp ())
+   // The ramp's own tests first: they mostly find nothing to bridge.
+   if (stride == 1 && out [0] != p && n != 0 && ! skips_start_ramp ())
    {
       apply_start_ramp (p, n);
    }
@@ -658,7 +659,10 @@ void SG_Processor::mode_WAV (const SliceArgs &a)
    if (a.requests != nullptr)
    {
       // Nothing reads this generator's shape; it is rebuilt when next needed.
-      sg->Release_SG_LFO_SHAPE_MORPHED ();
+      if (sg->SG_LFO_SHAPE_MORPHED != nullptr)
+      {
+         sg->Release_SG_LFO_SHAPE_MORPHED ();
+      }
       const std::vector <SG *> &bottom = sg->SG_BOTTOM_CHILDS;
       if (bottom.size () == 1 && bottom [0] != nullptr)
       {

@@ -93,16 +93,17 @@ void SG_Processor::process (const SliceArgs &a)
       d.SG_SHAPE_CHANGED = true;
    }
 
-   bool edited = is_edited (a.feed);
    // Most nodes have no input nodes: then only whether the node counts as
-   // edited is left.
+   // edited is left, and mostly no editor is active.
    const bool no_inputs = connected_lists_exist && connected_count == 0;
+   bool edited = false;
    if (a.build_lists && no_inputs)
    {
-      edited = edited && a.feed != nullptr && a.feed->active;
+      edited = a.feed != nullptr && a.feed->active && is_edited (a.feed);
    }
    else
    {
+      edited = is_edited (a.feed);
       process_inputs (a, edited);
    }
 
@@ -160,7 +161,8 @@ void SG_Processor::process (const SliceArgs &a)
       retrigger (a, trig_source, rate, resync);
    }
 
-   if ((resync != prev_resync || rate_changed || d.SG_RESYNC) && d.SG_SYNC == SG_SYNC_BAR)
+   // The sync kind first: mostly there is no bar to resynchronise to.
+   if (d.SG_SYNC == SG_SYNC_BAR && (resync != prev_resync || rate_changed || d.SG_RESYNC))
    {
       if (resync >= 0.5f || rate_changed || d.SG_RESYNC)
       {

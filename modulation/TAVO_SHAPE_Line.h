@@ -11,6 +11,9 @@
 class TAVO_SHAPE_Line
 {
 public:
+   // No line.
+   TAVO_SHAPE_Line () = default;
+
    explicit TAVO_SHAPE_Line (const TAVO_SHAPE_Store &shape)
    {
       if (shape.ST != 0.f || shape.SP != 1.f || shape.segments.size () != 1)

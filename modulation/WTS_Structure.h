@@ -17,7 +17,12 @@ struct WTS_Structure
    WTS_Structure (const WTS_Structure &) = delete;
    WTS_Structure &operator = (const WTS_Structure &) = delete;
 
-   bool matches (int target_fx, int target_sg, int requester_lv, int requester_sg) const;
+   // Inline: a display node asks at every slice.
+   bool matches (int target_fx_, int target_sg_, int requester_lv_, int requester_sg_) const
+   {
+      return target_fx == target_fx_ && target_sg == target_sg_
+          && requester_lv == requester_lv_ && requester_sg == requester_sg_;
+   }
    // A request made ahead, without keys yet: no slot fills it.
    bool is_spare () const { return target_fx == SPARE; }
 

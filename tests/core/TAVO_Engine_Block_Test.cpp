@@ -777,6 +777,52 @@ TEST (TAVO_Engine_Block, ParameterPollAppliesWhatChangedOrMustBeResent)
    EXPECT_EQ (generator_of (3).SGC_GUI_CURRENT_IN [SGC_IN], 0.f);
 }
 
+TEST (TAVO_Engine_Block, ParameterPollBetweenResyncsReadsTheWrittenAndTheHeldRecords)
+{
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   juce::AudioBuffer <float> b = stereo (64, 0.f);
+   const auto block = [&]
+   {
+      Processor_Stand_In::clock_ms += 5;
+      p.run (b);
+   };
+   block ();
+   // The "In" control of the threshold generator behind a record.
+   const auto in_of = [&] (int index) -> float &
+   {
+      const TAVO_HOST_PARAM &r = *p.host_params->at (size_t (index));
+      const SG_DATA &c = *p.root_node->MASTER_SG_CHAIN.at (size_t (r.master_index))->data;
+      return p.root_node->find_SG (c.ID_RK, c.ID_LV, c.ID_FX, c.ID_SG)->data->SGC_GUI_CURRENT_IN [SGC_IN];
+   };
+
+   // Every object written for the block arrives.
+   p.set_param (0, 0.25f);
+   p.set_param (2, 0.35f);
+   block ();
+   EXPECT_EQ (in_of (0), 0.25f);
+   EXPECT_EQ (in_of (2), 0.35f);
+
+   // Another object written: a record the editor holds is sent again, one
+   // neither written nor held keeps what its generator was given since.
+   in_of (0) = 0.77f;
+   in_of (2) = 0.77f;
+   p.host_params->at (2)->editor_gesture.store (true);
+   p.set_param (4, 0.45f);
+   block ();
+   EXPECT_EQ (in_of (4), 0.45f);
+   EXPECT_EQ (in_of (2), 0.35f);
+   EXPECT_EQ (in_of (0), 0.77f);
+   p.host_params->at (2)->editor_gesture.store (false);
+
+   // Written twice between two blocks, the object gives its last value.
+   p.set_param (0, 0.5f);
+   p.set_param (0, 0.55f);
+   block ();
+   EXPECT_EQ (in_of (0), 0.55f);
+}
+
 TEST (TAVO_Engine_Block, TimedFeedPostsEachChangedGeneratorOnce)
 {
    TempUserFolder user;

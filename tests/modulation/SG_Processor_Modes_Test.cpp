@@ -196,6 +196,36 @@ TEST (SG_Processor_FLW, PerSampleSourceStepsAsTheRuleSays)
    }
 }
 
+// A follower reads its line again once its shape changed: the one that
+// follows its knob and the one that follows a per-sample source.
+TEST (SG_Processor_FLW, ANewLineIsReadAtTheNextSlice)
+{
+   const auto line = [] (float x, float end) { return (x == 0.f) ? 0.f : (x == 1.f) ? end : (1.f - x) * 0.f + x * end; };
+
+   OneGenerator knob (SG_MODE_FLW);
+   rest_at (knob.g, 0.2f);
+   knob.chain.rebuild ();
+   knob.chain.run_slices (2);
+   knob.g->SG_LFO_SHAPE [0]->segments [0]->Y2 = 0.5f;
+   knob.g->Update_Morph ();
+   knob.g->data->SG_GUI_POS_CURRENT_IN = 0.8f;
+   knob.chain.run_slice ();
+   EXPECT_EQ (knob.node ()->value_follow, line (0.8f, 0.5f));
+
+   OneGenerator source (SG_MODE_LFO);
+   set_flat_shape (source.g, 0.9f);
+   SG *param = source.chain.slot (0).params [0];
+   source.chain.rebuild ();
+   const SG_Processor &n = *source.chain.root_of (param);
+   source.chain.run_slices (2);
+   ASSERT_EQ (n.stride, 1);
+   ASSERT_EQ (n.value_follow, line (_SG_Clamp01 (n.parent->out [SG_Processor::MAX_SLICE - 1]), 1.f));
+   param->SG_LFO_SHAPE [0]->segments [0]->Y2 = 0.5f;
+   param->Update_Morph ();
+   source.chain.run_slice ();
+   EXPECT_EQ (n.value_follow, line (_SG_Clamp01 (n.parent->out [SG_Processor::MAX_SLICE - 1]), 0.5f));
+}
+
 TEST (SG_Processor_FLW, InertiaSettlesOnTheTarget)
 {
    OneGenerator t (SG_MODE_FLW);

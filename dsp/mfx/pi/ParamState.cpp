@@ -100,21 +100,6 @@ bool ParamState::process_block (int nbr_spl)
    return notify_flag;
 }
 
-double ParamState::get_val_tgt () const
-{
-   return _val_tgt;
-}
-
-double ParamState::get_val_beg () const
-{
-   return _val_beg;
-}
-
-double ParamState::get_val_end () const
-{
-   return _val_end;
-}
-
 double ParamState::get_val_beg_nat () const
 {
    return use_desc ().conv_nrm_to_nat (_val_beg);
@@ -123,11 +108,6 @@ double ParamState::get_val_beg_nat () const
 double ParamState::get_val_end_nat () const
 {
    return use_desc ().conv_nrm_to_nat (_val_end);
-}
-
-fstb::util::NotificationFlagCascadeMulti & ParamState::use_notif ()
-{
-   return _notif;
 }
 
 double ParamState::compute_ramp_step_mul (double ramp_time, double sample_freq)

@@ -30,14 +30,15 @@ public:
    // notified.
    bool process_block (int nbr_spl);
 
-   double get_val_tgt () const;
-   double get_val_beg () const;
-   double get_val_end () const;
+   // Read at every block: inline.
+   double get_val_tgt () const { return _val_tgt; }
+   double get_val_beg () const { return _val_beg; }
+   double get_val_end () const { return _val_end; }
    double get_val_beg_nat () const;
    double get_val_end_nat () const;
 
    // Its observers hear of every change of the value. Its own flag is unused.
-   fstb::util::NotificationFlagCascadeMulti & use_notif ();
+   fstb::util::NotificationFlagCascadeMulti & use_notif () { return _notif; }
 
 private:
    double _val_beg = 0;

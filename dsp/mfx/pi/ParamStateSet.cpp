@@ -22,11 +22,6 @@ void ParamStateSet::init (piapi::ParamCateg categ, const ParamDescSet &desc_set)
    }
 }
 
-int ParamStateSet::get_nbr_param () const
-{
-   return int (_state_arr.size ());
-}
-
 void ParamStateSet::set_sample_freq (double sample_freq)
 {
    for (ParamState &state : _state_arr)
@@ -104,21 +99,6 @@ void ParamStateSet::process_block (int nbr_spl)
    }
 }
 
-double ParamStateSet::get_val_tgt (int index) const
-{
-   return use_state (index).get_val_tgt ();
-}
-
-double ParamStateSet::get_val_beg (int index) const
-{
-   return use_state (index).get_val_beg ();
-}
-
-double ParamStateSet::get_val_end (int index) const
-{
-   return use_state (index).get_val_end ();
-}
-
 double ParamStateSet::get_val_beg_nat (int index) const
 {
    return use_state (index).get_val_beg_nat ();
@@ -133,18 +113,6 @@ bool ParamStateSet::is_moving (int index) const
 {
    assert (index >= 0 && index < get_nbr_param ());
    return _moving.get_bit (index);
-}
-
-ParamState & ParamStateSet::use_state (int index)
-{
-   assert (index >= 0 && index < get_nbr_param ());
-   return _state_arr [index];
-}
-
-const ParamState & ParamStateSet::use_state (int index) const
-{
-   assert (index >= 0 && index < get_nbr_param ());
-   return _state_arr [index];
 }
 
 } // namespace pi

@@ -5,6 +5,7 @@
 #include "mfx/pi/ParamState.h"
 #include "mfx/piapi/ParamCateg.h"
 
+#include <cassert>
 #include <vector>
 
 namespace mfx
@@ -20,7 +21,7 @@ class ParamStateSet
 {
 public:
    void init (piapi::ParamCateg categ, const ParamDescSet &desc_set);
-   int get_nbr_param () const;
+   int get_nbr_param () const { return int (_state_arr.size ()); }
 
    // Every parameter jumps to its target, notifies and is marked as moving.
    void set_sample_freq (double sample_freq);
@@ -34,15 +35,24 @@ public:
    // nbr_spl > 0
    void process_block (int nbr_spl);
 
-   double get_val_tgt (int index) const;
-   double get_val_beg (int index) const;
-   double get_val_end (int index) const;
+   // Read at every block: inline.
+   double get_val_tgt (int index) const { return use_state (index).get_val_tgt (); }
+   double get_val_beg (int index) const { return use_state (index).get_val_beg (); }
+   double get_val_end (int index) const { return use_state (index).get_val_end (); }
    double get_val_beg_nat (int index) const;
    double get_val_end_nat (int index) const;
    bool is_moving (int index) const;
 
-   ParamState & use_state (int index);
-   const ParamState & use_state (int index) const;
+   ParamState & use_state (int index)
+   {
+      assert (index >= 0 && index < get_nbr_param ());
+      return _state_arr [index];
+   }
+   const ParamState & use_state (int index) const
+   {
+      assert (index >= 0 && index < get_nbr_param ());
+      return _state_arr [index];
+   }
 
 private:
    piapi::ParamCateg _categ = piapi::ParamCateg (-1);
