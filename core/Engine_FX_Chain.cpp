@@ -159,6 +159,7 @@ void Engine_FX_Chain::SG_Process_Delete ()
       delete SG_Proc_FX;
       SG_Proc_FX = nullptr;
    }
+   rest_groups = SG_Rest_Groups ();
    all_resting = false;
 }
 
@@ -341,15 +342,28 @@ void Engine_FX_Chain::SG_Process_execute_node (juce::AudioPlayHead::CurrentPosit
    SG_Processor *awake [AWAKE_MAX];
    size_t awake_count = 0;
    bool awake_listed = true;
-   for (SG_Processor *node : *SG_Proc_FX)
+   const std::vector <SG_Processor *> &roots = *SG_Proc_FX;
+   const bool grouped = rest_groups.covers (roots.size ());
+   // A following slice asks only the groups that ran or were written since.
+   const bool skip_quiet = grouped && follows && rests_kept && rest_groups.may_skip (sample_rate, seconds_per_bar);
+   if (grouped)
    {
-      if (node != nullptr)
+      rest_groups.begin_walk ();
+   }
+   for (size_t i = 0; i < roots.size (); ++i)
+   {
+      SG_Processor *node = roots [i];
+      if (node != nullptr && (! skip_quiet || rest_groups.asks (i)))
       {
          node->resting = follows
                        ? rests_kept && node->chain_kept (sample_rate, seconds_per_bar)
                        : node->chain_at_rest (sample_rate, modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed);
          if (! node->resting)
          {
+            if (grouped)
+            {
+               rest_groups.woke (i);
+            }
             node->drop_rest ();
             node->SG_Process_node_Pre_Process_Init (sample_rate, modulation_reset, SG_INPUT_LISTS, seconds_per_bar, tempo_changed);
             if (awake_count < AWAKE_MAX)
@@ -378,6 +392,11 @@ void Engine_FX_Chain::SG_Process_execute_node (juce::AudioPlayHead::CurrentPosit
          }
       }
    };
+
+   if (grouped)
+   {
+      rest_groups.end_walk (follows, sample_rate, seconds_per_bar);
+   }
 
    const bool every_root_rests = (awake_listed && awake_count == 0);
    run_awake ([&] (SG_Processor *node)

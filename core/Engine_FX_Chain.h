@@ -2,6 +2,7 @@
 
 #include "core/POST_COMMAND.h"
 #include "modulation/SG_EDITOR_SGC_FOR_GUI_UPDATE.h"
+#include "modulation/SG_Rest_Groups.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -299,6 +300,8 @@ public:
    bool all_resting = false;
    double all_resting_rate = 0.0;
    double all_resting_bar = 0.0;
+   // Which roots a following slice must ask at all.
+   SG_Rest_Groups rest_groups;
 
    int MASTER_show_VELQ = 0;
    float VELQ_Lock_WH_Proportion = 6.5f;

@@ -344,5 +344,6 @@ void Engine_FX_Chain::HOST_PARAM_apply_value (TAVO_HOST_PARAM &record, float val
    SG_KNOB_SetValue (*g, value, 0, send);
    // Only the chains through this generator are looked at again.
    ++ g->outside_writes;
+   rest_groups.mark_written (*g);
    all_resting = false;
 }

@@ -621,6 +621,7 @@ void Engine_FX_Chain::Rebuild_FX_and_send_to_GUI (bool)
          node->SG_Process_node_construct (&SG_CHAIN, editor_ID_RK, editor_ID_LV, editor_ID_SG, pool, &SG_Proc_CHAIN, WH_C);
       }
    }
+   rest_groups.build (*SG_Proc_FX, SG_CHAIN);
    for (size_t i = 0; i < pool_size; ++i)
    {
       if ((*pool) [i] != own [i])

@@ -131,6 +131,10 @@ public:
    // value): a modulation chain whose generators all show the count they
    // showed when it came to rest still rests.
    uint32_t outside_writes = 0;
+   // The group of modulation roots whose chains run through this generator,
+   // valid while the stamp is the one the groups were built with.
+   int32_t rest_group = -1;
+   uint32_t rest_group_stamp = 0;
 
    // Positions outside 0..1 would name a pair outside the morph lists.
    float get_Morph_Position () const
