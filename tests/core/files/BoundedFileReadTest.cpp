@@ -60,3 +60,54 @@ TEST (BoundedFileRead, StopsAStreamOneBytePastTheLimit)
    EXPECT_EQ (over.getPosition (), 100000);
    EXPECT_EQ (out.getSize (), 0u);
 }
+
+namespace
+{
+
+// A stream that announces a length of its own choosing.
+class Announcing_Stream : public juce::MemoryInputStream
+{
+public:
+   Announcing_Stream (const juce::MemoryBlock &data, juce::int64 announced)
+      : juce::MemoryInputStream (data, false), _announced (announced) {}
+   juce::int64 getTotalLength () override { return _announced; }
+
+private:
+   juce::int64 _announced;
+};
+
+} // namespace
+
+TEST (BoundedFileRead, ReadsAStreamWhateverLengthItAnnounces)
+{
+   juce::MemoryBlock data;
+   data.setSize (300000);
+   for (size_t i = 0; i < data.getSize (); ++i)
+      data [i] = char (i * 7);
+   struct Case
+   {
+      juce::int64 announced;
+      juce::int64 limit;
+      Bounded_Read result;
+   };
+   const Case cases [] =
+   {
+      { 300000, 300000, Bounded_Read::ok },
+      { -1, 300000, Bounded_Read::ok },              // unknown
+      { 10, 300000, Bounded_Read::ok },              // fewer than it gives
+      { 0, 300000, Bounded_Read::ok },
+      { juce::int64 (1) << 40, 300000, Bounded_Read::ok },   // more than it gives
+      { 10, 299999, Bounded_Read::too_large },
+      { -1, 299999, Bounded_Read::too_large },
+   };
+   for (const Case &c : cases)
+   {
+      Announcing_Stream in (data, c.announced);
+      juce::MemoryBlock out ("stale", 5);
+      EXPECT_EQ (_read_stream_bounded (in, c.limit, out), c.result) << c.announced << " " << c.limit;
+      if (c.result == Bounded_Read::ok)
+         EXPECT_EQ (out, data) << c.announced;
+      else
+         EXPECT_EQ (out.getSize (), 0u) << c.announced;
+   }
+}
