@@ -36,7 +36,17 @@ Child_Result run_in_child (const std::function <void ()> &work, int max_seconds,
 #else
       (void) max_megabytes;
 #endif
-      work ();
+      // An exception must not unwind into the test program's own frames:
+      // the child would go on with the rest of the test, and clean up the
+      // parent's folders.
+      try
+      {
+         work ();
+      }
+      catch (...)
+      {
+         ::_exit (1);
+      }
       ::_exit (0);
    }
    // Polled in steps: the limit only ends a hang, it measures nothing.

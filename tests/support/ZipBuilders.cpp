@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace velq_test
 {
 
@@ -115,6 +118,22 @@ void put32 (unsigned char *p, juce::uint32 v)
 void make_link_entry (juce::MemoryBlock &zip)
 {
    put32 (central_record (zip) + 38, 0xA1FFu << 16);
+}
+
+bool write_sparse_zip (const juce::File &file, const juce::MemoryBlock &zip, juce::int64 size)
+{
+   constexpr size_t end_record = 22;
+   if (zip.getSize () < end_record || size < juce::int64 (zip.getSize ()))
+      return false;
+   const int fd = ::open (file.getFullPathName ().toRawUTF8 (), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+   if (fd < 0)
+      return false;
+   const auto *bytes = static_cast <const char *> (zip.getData ());
+   const size_t body = zip.getSize () - end_record;
+   const bool ok = ::write (fd, bytes, body) == ssize_t (body) && ::ftruncate (fd, off_t (size)) == 0
+                && ::pwrite (fd, bytes + body, end_record, off_t (size) - off_t (end_record)) == ssize_t (end_record);
+   ::close (fd);
+   return ok;
 }
 
 } // namespace velq_test

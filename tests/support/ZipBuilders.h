@@ -41,4 +41,10 @@ void put32 (unsigned char *p, juce::uint32 v);
 // Marks the last entry as a symbolic link.
 void make_link_entry (juce::MemoryBlock &zip);
 
+// Writes the archive (without a comment) into a file of the given size,
+// its end record moved to the very end: the gap is a hole, which takes no
+// room on disk, and the central directory, as the end record places it,
+// reaches from near the start over the whole file.
+bool write_sparse_zip (const juce::File &file, const juce::MemoryBlock &zip, juce::int64 size);
+
 } // namespace velq_test
