@@ -4,6 +4,7 @@
 #include "core/TAVO_Engine_Lifecycle.h"
 #include "core/Engine_FX_Chain.h"
 #include "core/files/BoundedFileRead.h"
+#include "core/files/OutsideArchive.h"
 #include "core/files/OutsideName.h"
 
 #include <algorithm>
@@ -23,13 +24,12 @@ const juce::String update_prefix ()
 // before anything is read or written.
 constexpr int MAX_ENTRIES = 16;
 constexpr juce::int64 MAX_TOTAL = juce::int64 (64) * 1024 * 1024;
-
-// The entry's name as the archive holds it, raw: checked before any string
-// work is done on it.
-std::string raw_name (const juce::ZipFile::ZipEntry &entry)
-{
-   return std::string (entry.filename.toRawUTF8 ());
-}
+// Sixteen central records with their names take a few kilobytes; this
+// leaves room for extra fields and a comment of the largest size.
+constexpr juce::int64 MAX_DIRECTORY = 1024 * 1024;
+// The entries, their local headers and the directory: an archive beyond
+// this cannot hold an update, and is not opened.
+constexpr Outside_Archive::Limits LIMITS { MAX_TOTAL + 2 * MAX_DIRECTORY, MAX_DIRECTORY };
 
 // Streams the entry into the file, which must end up exactly as long as
 // the entry claims; an empty entry makes an empty file.
@@ -132,9 +132,13 @@ int VELQ_Update_Install::update_number_of (const juce::String &name)
 
 bool VELQ_Update_Install::install (const juce::File &archive_file, const juce::File &updates_folder)
 {
-   if (! archive_file.existsAsFile () || ! updates_folder.isDirectory ())
+   if (! updates_folder.isDirectory ())
       return false;
-   juce::ZipFile archive (archive_file);
+   // A pipe, a device or an archive beyond the limits is refused unopened.
+   Outside_Archive outside (archive_file, LIMITS);
+   if (outside.status () != Outside_Archive::Status::ok)
+      return false;
+   juce::ZipFile &archive = outside.zip ();
    const int count = archive.getNumEntries ();
    if (count > MAX_ENTRIES)
       return false;
@@ -156,7 +160,9 @@ bool VELQ_Update_Install::install (const juce::File &archive_file, const juce::F
       const juce::ZipFile::ZipEntry *entry = archive.getEntry (i);
       if (entry == nullptr || entry->isSymbolicLink)
          return false;
-      const std::string raw = raw_name (*entry);
+      // The name as the archive holds it, all of it: checked before any
+      // string work is done on it.
+      const std::string &raw = outside.raw_name (i);
       juce::File target;
       if (raw.find_first_of ("/\\") != std::string::npos || ! _join_outside_name (updates_folder, raw, target)
           || target.getParentDirectory () != updates_folder)

@@ -2,10 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
-// Installs a dropped update archive into the "Updates" folder. Every entry
-// is checked before anything is written: more than 16 entries or 64 MB in
-// all, an entry that is a link, names a folder or fails the outside-name
-// check (a leading "~" included), an update document numbered outside 101
+// Installs a dropped update archive into the "Updates" folder. A file that
+// is no regular file, or an archive larger than its entries could make it,
+// is refused unopened. Every entry is checked before anything is written:
+// more than 16 entries or 64 MB in all, an entry that is a link, names a
+// folder or fails the outside-name check (a leading "~" and a NUL anywhere
+// in the name included), an update document numbered outside 101
 // to 199 or that the design loader would refuse, a read-me beyond 64 KB,
 // an entry longer than it claims, or no update document at all refuses the
 // archive. The entries are streamed to a staging folder first (an empty

@@ -8,6 +8,7 @@
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
 #include "gui/surface/VELQ_Update_Query.h"
 #include "support/ChildProcess.h"
+#include "support/ScratchFolder.h"
 #include "support/TempHome.h"
 #include "support/TempUserFolder.h"
 #include "support/ZipBuilders.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -261,6 +263,9 @@ TEST_F (Update_Drop, HostileArchivesChangeNothingAnywhere)
       { "broken sequence", velq_test::make_zip_raw ({ { doc, design }, { velq_test::raw_bytes ({ 0xFF }) + ".txt", "x" } }) },
       { "document name that is no text", velq_test::make_zip_raw ({ { doc.substr (0, doc.size () - 4) + velq_test::raw_bytes ({ 0xFF }) + ".txt", design } }) },
       { "control character", velq_test::make_zip_raw ({ { doc, design }, { "a\x1b.txt", "x" } }) },
+      // The framework's reader ends these names at the NUL.
+      { "NUL inside the document's name", velq_test::make_zip_raw ({ { doc + std::string (1, '\0') + ".png", design } }) },
+      { "NUL inside another name", velq_test::make_zip_raw ({ { doc, design }, { std::string ("notes.txt\0evil", 14), "x" } }) },
       { "drive", velq_test::make_zip_raw ({ { doc, design }, { "C:x.txt", "x" } }) },
       { "backslash parent", velq_test::make_zip_raw ({ { doc, design }, { "..\\x.txt", "x" } }) },
       { "one name twice", velq_test::make_zip_raw ({ { doc, design }, { doc, design } }) },
@@ -290,6 +295,66 @@ TEST_F (Update_Drop, HostileArchivesChangeNothingAnywhere)
       EXPECT_EQ (world.snapshot (user.path ()), before) << c.what;
    }
    EXPECT_EQ (juce::File (juce::String (world.working ())).getChildFile ("velq_update_escape").loadFileAsString (), "mine");
+}
+
+TEST_F (Update_Drop, DropsThatAreNoArchiveWithinBoundsChangeNothing)
+{
+   velq_test::TempHome world;
+   // Outside the user's folder: its snapshot would block on the pipe and
+   // read the gigabytes of the holes.
+   const velq_test::ScratchFolder scratch;
+   updates.getChildFile ("kept.txt").replaceWithText ("kept");
+   const std::string design = _get_Design_Document_Built_In ().toStdString ();
+   const juce::MemoryBlock update = velq_test::make_zip_raw ({ { (PRODUCT + "_UPDATE_107.txt").toStdString (), design } });
+   const juce::MemoryBlock pack = velq_test::make_zip_raw ({ { "Kick.txt", "VELQ Variz Vostane_PRESET:QUJD:ENDKick" } });
+   const juce::int64 gigabytes = juce::int64 (3) << 30;
+   const juce::String update_name = PRODUCT + "_UPDATE_107.zip";
+   const juce::String pack_name = PRODUCT + "_PACK_Drums.zip";
+   const juce::String not_installed = "Couldn't Install update";
+   const juce::String not_extracted = "Something when wrong when extracting.";
+
+   struct Case
+   {
+      const char *what;
+      juce::String name;
+      std::function <juce::File (const juce::String &)> make;
+      juce::String title;
+   };
+   const auto fifo = [&] (const juce::String &name) { return scratch.make_fifo (name); };
+   const auto sparse = [&] (const juce::MemoryBlock &zip, juce::int64 size)
+   {
+      return [&, zip, size] (const juce::String &name)
+      {
+         const juce::File f = scratch.file (name);
+         return velq_test::write_sparse_zip (f, zip, size) ? f : juce::File ();
+      };
+   };
+   const Case cases [] =
+   {
+      { "a named pipe as an update", update_name, fifo, not_installed },
+      { "a named pipe as a pack", pack_name, fifo, not_extracted },
+      { "an update of a few gigabytes", update_name, sparse (update, gigabytes), not_installed },
+      { "a pack of a few gigabytes", pack_name, sparse (pack, gigabytes), not_extracted },
+      // Within the update's size, but the framework would read all of it
+      // as the directory.
+      { "a directory of 48 MB", update_name, sparse (update, juce::int64 (48) << 20), not_installed },
+   };
+   for (const Case &c : cases)
+   {
+      const juce::File file = c.make (c.name);
+      ASSERT_NE (file, juce::File ()) << c.what;
+      fakes.dialogs.calls.clear ();
+      const auto before = world.snapshot (user.path ());
+      // First in a child: a drop that blocks or fills the memory stalls
+      // only the child, which is killed after a minute.
+      const auto bounded = velq_test::run_in_child ([&] { editor->filesDropped (drop_of (file), 0, 0); }, 60, 512);
+      ASSERT_EQ (bounded, velq_test::Child_Result::returned) << c.what;
+      editor->filesDropped (drop_of (file), 0, 0);
+      ASSERT_EQ (fakes.dialogs.calls.size (), 1u) << c.what;
+      EXPECT_EQ (fakes.dialogs.calls [0].title, c.title) << c.what;
+      EXPECT_EQ (world.snapshot (user.path ()), before) << c.what;
+      file.deleteFile ();
+   }
 }
 
 TEST_F (Update_Drop, EmptyEntriesAreInstalledAsEmptyFiles)
