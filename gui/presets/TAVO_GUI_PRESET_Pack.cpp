@@ -3,6 +3,7 @@
 
 #include "core/VELQ_Preset_File.h"
 #include "core/files/BoundedFileRead.h"
+#include "core/files/OutsideArchive.h"
 #include "core/files/OutsideName.h"
 #include "core/files/VELQ_PATHS.h"
 
@@ -21,6 +22,12 @@ const char PRODUCT_NAME [] = "VELQ Variz Vostane";
 const char PACK_KEY [] = "VELQ Variz Vostane_PACK_";
 constexpr int MAX_PACK_PRESETS = 1000;
 constexpr juce::int64 MAX_PACK_BYTES = juce::int64 (256) * 1024 * 1024;
+// The most central records an end record can count (65535), each with a
+// name of a few hundred bytes.
+constexpr juce::int64 MAX_PACK_DIRECTORY = juce::int64 (16) * 1024 * 1024;
+// The presets, their local headers and the directory: an archive beyond
+// this cannot be a pack we take, and is not opened.
+constexpr Outside_Archive::Limits PACK_LIMITS { MAX_PACK_BYTES + 2 * MAX_PACK_DIRECTORY, MAX_PACK_DIRECTORY };
 
 bool is_link (const juce::File &f)
 {
@@ -41,12 +48,11 @@ enum class Entry_Kind
    refused    // the whole archive is refused
 };
 
-// The entry's name as the archive holds it: the reader copies the bytes
-// as they are, so they are read back raw and checked before any string
-// work is done on them.
-std::string raw_name (const juce::ZipFile::ZipEntry &entry)
+// The entry's name as the archive holds it, all of it (a NUL included),
+// checked before any string work is done on it.
+std::string raw_name (const Outside_Archive &archive, int index)
 {
-   std::string name (entry.filename.toRawUTF8 ());
+   std::string name (archive.raw_name (index));
    for (char &c : name)
       if (c == '\\')
          c = '/';
@@ -88,16 +94,17 @@ struct Staged
 
 // Reads every preset entry into the staging folder, an empty entry as an
 // empty file; false when the archive is to be refused.
-bool stage_entries (juce::ZipFile &zip, const juce::File &staging, const juce::File &pack_folder,
+bool stage_entries (Outside_Archive &archive, const juce::File &staging, const juce::File &pack_folder,
                     std::vector <Staged> &out)
 {
+   juce::ZipFile &zip = archive.zip ();
    juce::int64 total = 0;
    for (int i = 0; i < zip.getNumEntries (); ++i)
    {
       const juce::ZipFile::ZipEntry *entry = zip.getEntry (i);
       if (entry == nullptr)
          return false;
-      const std::string name = raw_name (*entry);
+      const std::string name = raw_name (archive, i);
       const Entry_Kind kind = classify (*entry, name);
       if (kind == Entry_Kind::refused)
          return false;
@@ -108,13 +115,20 @@ bool stage_entries (juce::ZipFile &zip, const juce::File &staging, const juce::F
       Staged e;
       if (! _split_outside_name (name, e.parts) || ! _join_outside_name (pack_folder, name, e.target))
          return false;
-      // Two entries for one file would leave only the last one.
+      // Two entries for one file would leave only the last one, and a file
+      // where another entry needs a folder cannot go in with it.
       for (const Staged &earlier : out)
-         if (earlier.target == e.target)
+         if (earlier.target == e.target || earlier.target.isAChildOf (e.target) || e.target.isAChildOf (earlier.target))
             return false;
+      // The entry must inflate to exactly the size it declares: read one
+      // byte past it, no further.
+      const juce::int64 declared = entry->uncompressedSize;
+      if (declared < 0 || declared > VELQ_PRESET_MAX_TEXT)
+         return false;
       const std::unique_ptr <juce::InputStream> in (zip.createStreamForEntry (i));
       juce::MemoryBlock bytes;
-      if (in == nullptr || _read_stream_bounded (*in, VELQ_PRESET_MAX_TEXT, bytes) != Bounded_Read::ok)
+      if (in == nullptr || _read_stream_bounded (*in, declared, bytes) != Bounded_Read::ok
+          || juce::int64 (bytes.getSize ()) != declared)
          return false;
       total += juce::int64 (bytes.getSize ());
       if (total > MAX_PACK_BYTES)
@@ -227,16 +241,19 @@ bool move_into_place (const juce::File &pack_folder, std::vector <Staged> &entri
 // Extracts the archive's presets into the pack folder; the number of
 // presets put in place, or -1 when the archive was refused (the presets
 // folder is then as it was).
-int extract_pack (const juce::File &archive, const juce::File &presets, const juce::File &pack_folder)
+int extract_pack (const juce::File &archive_file, const juce::File &presets, const juce::File &pack_folder)
 {
-   juce::ZipFile zip (archive);
+   // A pipe, a device or an archive beyond the limits is refused unopened.
+   Outside_Archive archive (archive_file, PACK_LIMITS);
+   if (archive.status () != Outside_Archive::Status::ok)
+      return -1;
    // A hidden staging folder in the presets folder: same file system, so
    // the final moves are renames.
    const juce::File staging = presets.getNonexistentChildFile (".pack-staging", {}, false);
    if (! staging.createDirectory ())
       return -1;
    std::vector <Staged> entries;
-   bool ok = stage_entries (zip, staging, pack_folder, entries) && ! entries.empty ();
+   bool ok = stage_entries (archive, staging, pack_folder, entries) && ! entries.empty ();
    if (ok && pack_folder != presets)
       ok = ! is_link (pack_folder) && (! exists_at_all (pack_folder) || pack_folder.isDirectory ());
    for (const Staged &e : entries)

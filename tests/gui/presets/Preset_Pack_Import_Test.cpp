@@ -5,6 +5,7 @@
 #include "gui/presets/TAVO_SG_SELECTOR.h"
 #include "support/ChildProcess.h"
 #include "support/FolderSnapshot.h"
+#include "support/ScratchFolder.h"
 #include "support/TempHome.h"
 #include "support/TempUserFolder.h"
 #include "support/ZipBuilders.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -273,10 +275,19 @@ TEST_F (Import_Fixture, APackGoesInWholeOrNotAtAll)
    {
       const char *what;
       std::vector <velq_test::Raw_Entry> entries;
+      // The size the last entry declares, when it is not its own.
+      juce::int64 declared = -1;
    };
+   const std::string kick = preset_text ("New Kick");
    const Case cases [] =
    {
       { "file where a folder is", { { "Kick.txt", preset_text ("New Kick") }, { "Old.txt/x.txt", preset_text ("x") } } },
+      { "folder then file of one name", { { "Y.txt/a.txt", preset_text ("a") }, { "Y.txt", preset_text ("Y") } } },
+      { "file then folder of one name", { { "Y.txt", preset_text ("Y") }, { "Y.txt/a.txt", preset_text ("a") } } },
+      // The framework's reader ends the name at the NUL: Old.txt.
+      { "NUL inside a name", { { "Kick.txt", preset_text ("New Kick") }, { std::string ("Old.txt\0evil", 12), preset_text ("Evil") } } },
+      { "an entry longer than it declares", { { "Kick.txt", kick } }, juce::int64 (kick.size ()) - 4 },
+      { "an entry shorter than it declares", { { "Kick.txt", kick } }, juce::int64 (kick.size ()) + 4 },
       { "folder where a file would go", { { "Kick.txt", preset_text ("New Kick") }, { "Busy.txt", preset_text ("x") } } },
       { "one name twice", { { "Old.txt", preset_text ("A") }, { "Old.txt", preset_text ("B") } } },
       { "one name twice through a backslash", { { "In/Old.txt", preset_text ("A") }, { "In\\Old.txt", preset_text ("B") } } },
@@ -286,7 +297,10 @@ TEST_F (Import_Fixture, APackGoesInWholeOrNotAtAll)
    for (const Case &c : cases)
    {
       calls ().clear ();
-      const juce::File archive = drop ("VELQ Variz Vostane_PACK_Drums.zip", velq_test::make_zip_raw (c.entries));
+      juce::MemoryBlock zip = velq_test::make_zip_raw (c.entries);
+      if (c.declared >= 0)
+         velq_test::put32 (velq_test::central_record (zip) + 24, juce::uint32 (c.declared));
+      const juce::File archive = drop ("VELQ Variz Vostane_PACK_Drums.zip", zip);
       const auto before = world.snapshot (user.path ());
       bar.import_PRESET_Pack (archive.getFullPathName ());
       ASSERT_EQ (calls ().size (), 1u) << c.what;
@@ -361,6 +375,47 @@ TEST_F (Import_Fixture, MutatedPacksInstallWholeOrChangeNothing)
          EXPECT_EQ (calls () [0].title, "Something when wrong when extracting.") << "round " << round;
          EXPECT_EQ (after, before) << "round " << round;
       }
+      archive.deleteFile ();
+   }
+}
+
+TEST_F (Import_Fixture, FilesThatAreNoArchiveWithinBoundsChangeNothing)
+{
+   velq_test::TempHome world;
+   // Outside the user's folder: its snapshot would block on the pipe and
+   // read the gigabytes of the hole.
+   const velq_test::ScratchFolder scratch;
+   ASSERT_TRUE (presets.getChildFile ("Drums/Old.txt").create ());
+   ASSERT_TRUE (presets.getChildFile ("Drums/Old.txt").replaceWithText (preset_text ("Old")));
+   const juce::MemoryBlock pack = velq_test::make_zip_raw ({ { "Old.txt", preset_text ("New Old") } });
+   const juce::String name = "VELQ Variz Vostane_PACK_Drums.zip";
+   struct Case
+   {
+      const char *what;
+      std::function <bool (const juce::File &)> make;
+   };
+   const Case cases [] =
+   {
+      { "a named pipe", [&] (const juce::File &) { scratch.make_fifo (name); return true; } },
+      { "an archive of a few gigabytes", [&] (const juce::File &f) { return velq_test::write_sparse_zip (f, pack, juce::int64 (3) << 30); } },
+      // Within a pack's size, but the framework would read all of it as
+      // the directory.
+      { "a directory of 100 MB", [&] (const juce::File &f) { return velq_test::write_sparse_zip (f, pack, juce::int64 (100) << 20); } },
+   };
+   for (const Case &c : cases)
+   {
+      const juce::File archive = scratch.file (name);
+      ASSERT_TRUE (c.make (archive)) << c.what;
+      calls ().clear ();
+      const auto before = world.snapshot (user.path ());
+      // First in a child: an import that blocks or fills the memory stalls
+      // only the child, which is killed after a minute.
+      const auto bounded = velq_test::run_in_child ([&] { bar.import_PRESET_Pack (archive.getFullPathName ()); }, 60, 512);
+      ASSERT_EQ (bounded, velq_test::Child_Result::returned) << c.what;
+      bar.import_PRESET_Pack (archive.getFullPathName ());
+      ASSERT_EQ (calls ().size (), 1u) << c.what;
+      EXPECT_EQ (calls () [0].title, "Something when wrong when extracting.") << c.what;
+      EXPECT_EQ (world.snapshot (user.path ()), before) << c.what;
       archive.deleteFile ();
    }
 }
