@@ -56,6 +56,21 @@ struct Import_Fixture : public ::testing::Test
 
    std::vector <Fake_Dialogs::Call> &calls () { return fakes.dialogs.calls; }
 
+   // Imports the archive, first in a child (an import that blocks, loops or
+   // takes the memory stalls only the child, which is killed after a
+   // minute), and expects it refused with the world as it was.
+   void expect_refused (const juce::File &archive, const velq_test::TempHome &world, const char *what)
+   {
+      calls ().clear ();
+      const auto before = world.snapshot (user.path ());
+      const auto bounded = velq_test::run_in_child ([&] { bar.import_PRESET_Pack (archive.getFullPathName ()); }, 60, 512);
+      ASSERT_EQ (bounded, velq_test::Child_Result::returned) << what;
+      bar.import_PRESET_Pack (archive.getFullPathName ());
+      ASSERT_EQ (calls ().size (), 1u) << what;
+      EXPECT_EQ (calls () [0].title, "Something when wrong when extracting.") << what;
+      EXPECT_EQ (world.snapshot (user.path ()), before) << what;
+   }
+
    velq_test::TempUserFolder user;
    velq_test::Fake_Platform fakes;
    TAVO_GUI_PRESET bar { fakes.platform () };
@@ -226,21 +241,12 @@ TEST_F (Import_Fixture, NamesFromOutsideNeverLeaveThePackOrReachTheFramework)
    };
    for (const Case &c : cases)
    {
-      calls ().clear ();
       // A good preset first: a refusal must not leave it behind either.
+      // A name that made the framework loop stalls only the child.
       const juce::File archive = drop ("VELQ Variz Vostane_PACK_Hostile.zip",
                                        velq_test::make_zip_raw ({ { "Good.txt", preset_text ("Good") },
                                                                   { c.name, preset_text ("x") } }));
-      const auto before = world.snapshot (user.path ());
-      // First in a child: a name that made the framework loop, or an
-      // extraction without end, stalls only the child.
-      const auto bounded = velq_test::run_in_child ([&] { bar.import_PRESET_Pack (archive.getFullPathName ()); }, 60, 512);
-      ASSERT_EQ (bounded, velq_test::Child_Result::returned) << c.what;
-      bar.import_PRESET_Pack (archive.getFullPathName ());
-      ASSERT_EQ (calls ().size (), 1u) << c.what;
-      EXPECT_EQ (calls () [0].title, "Something when wrong when extracting.") << c.what;
-      const auto after = world.snapshot (user.path ());
-      EXPECT_EQ (after, before) << c.what;
+      expect_refused (archive, world, c.what);
       archive.deleteFile ();
    }
    EXPECT_EQ (juce::File (juce::String (world.home ())).getChildFile ("Documents/todo.txt").loadFileAsString (), "mine");
@@ -406,16 +412,7 @@ TEST_F (Import_Fixture, FilesThatAreNoArchiveWithinBoundsChangeNothing)
    {
       const juce::File archive = scratch.file (name);
       ASSERT_TRUE (c.make (archive)) << c.what;
-      calls ().clear ();
-      const auto before = world.snapshot (user.path ());
-      // First in a child: an import that blocks or fills the memory stalls
-      // only the child, which is killed after a minute.
-      const auto bounded = velq_test::run_in_child ([&] { bar.import_PRESET_Pack (archive.getFullPathName ()); }, 60, 512);
-      ASSERT_EQ (bounded, velq_test::Child_Result::returned) << c.what;
-      bar.import_PRESET_Pack (archive.getFullPathName ());
-      ASSERT_EQ (calls ().size (), 1u) << c.what;
-      EXPECT_EQ (calls () [0].title, "Something when wrong when extracting.") << c.what;
-      EXPECT_EQ (world.snapshot (user.path ()), before) << c.what;
+      expect_refused (archive, world, c.what);
       archive.deleteFile ();
    }
 }

@@ -78,6 +78,23 @@ protected:
 
    juce::StringArray drop_of (const juce::File &file) { return juce::StringArray (file.getFullPathName ()); }
 
+   // Drops the file, first in a child (a drop that blocks or takes the
+   // memory of the message thread stalls only the child, which is killed
+   // after a minute), and expects the message titled so and the world as
+   // it was.
+   void expect_refused (const juce::File &file, const velq_test::TempHome &world, const juce::String &title,
+                        const char *what)
+   {
+      fakes.dialogs.calls.clear ();
+      const auto before = world.snapshot (user.path ());
+      const auto bounded = velq_test::run_in_child ([&] { editor->filesDropped (drop_of (file), 0, 0); }, 60, 512);
+      ASSERT_EQ (bounded, velq_test::Child_Result::returned) << what;
+      editor->filesDropped (drop_of (file), 0, 0);
+      ASSERT_EQ (fakes.dialogs.calls.size (), 1u) << what;
+      EXPECT_EQ (fakes.dialogs.calls [0].title, title) << what;
+      EXPECT_EQ (world.snapshot (user.path ()), before) << what;
+   }
+
    velq_test::TempUserFolder user;
    std::unique_ptr <velq_test::Stand_In_Engine_Side> side;
    velq_test::Fake_Platform fakes;
@@ -283,16 +300,7 @@ TEST_F (Update_Drop, HostileArchivesChangeNothingAnywhere)
          zip.setSize (zip.getSize () / 2);
       const juce::File archive = drops.getChildFile (PRODUCT + "_UPDATE_107.zip");
       ASSERT_TRUE (archive.replaceWithData (zip.getData (), zip.getSize ()));
-      fakes.dialogs.calls.clear ();
-      const auto before = world.snapshot (user.path ());
-      // First in a child: an archive that would take the memory or the
-      // time of the message thread stalls only the child.
-      const auto bounded = velq_test::run_in_child ([&] { editor->filesDropped (drop_of (archive), 0, 0); }, 60, 512);
-      ASSERT_EQ (bounded, velq_test::Child_Result::returned) << c.what;
-      editor->filesDropped (drop_of (archive), 0, 0);
-      ASSERT_EQ (fakes.dialogs.calls.size (), 1u) << c.what;
-      EXPECT_EQ (fakes.dialogs.calls [0].title, "Couldn't Install update") << c.what;
-      EXPECT_EQ (world.snapshot (user.path ()), before) << c.what;
+      expect_refused (archive, world, "Couldn't Install update", c.what);
    }
    EXPECT_EQ (juce::File (juce::String (world.working ())).getChildFile ("velq_update_escape").loadFileAsString (), "mine");
 }
@@ -343,16 +351,7 @@ TEST_F (Update_Drop, DropsThatAreNoArchiveWithinBoundsChangeNothing)
    {
       const juce::File file = c.make (c.name);
       ASSERT_NE (file, juce::File ()) << c.what;
-      fakes.dialogs.calls.clear ();
-      const auto before = world.snapshot (user.path ());
-      // First in a child: a drop that blocks or fills the memory stalls
-      // only the child, which is killed after a minute.
-      const auto bounded = velq_test::run_in_child ([&] { editor->filesDropped (drop_of (file), 0, 0); }, 60, 512);
-      ASSERT_EQ (bounded, velq_test::Child_Result::returned) << c.what;
-      editor->filesDropped (drop_of (file), 0, 0);
-      ASSERT_EQ (fakes.dialogs.calls.size (), 1u) << c.what;
-      EXPECT_EQ (fakes.dialogs.calls [0].title, c.title) << c.what;
-      EXPECT_EQ (world.snapshot (user.path ()), before) << c.what;
+      expect_refused (file, world, c.title, c.what);
       file.deleteFile ();
    }
 }
