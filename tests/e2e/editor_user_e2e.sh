@@ -132,8 +132,9 @@ grep '^measure: ' run.txt || true
 
 # The first change the audio thread tells the host of, a CLEANING GATE press
 # or a preset load, allocates nothing there: the framework's first-use cost
-# was paid by the first block. Each in a user folder of its own; the pressed
-# switch, or the last parameter told of the preset's value, shows it was made.
+# was paid by the first block (a sanitizer build's host counts none). Each in
+# a user folder of its own; the pressed switch, or the last parameter told of
+# the preset's value, shows it was made.
 declare -A made=([clean]="param_value: 19 1.000000" [load]="param_value: 20 ")
 for first in clean load; do
    status=0
@@ -143,7 +144,7 @@ for first in clean load; do
    check "the first $first was not made" \
       'awk -v m="mark: $first" "\$0 == m { on = 1 } on" "first_$first.txt" | grep -q "^${made[$first]}"'
    check "the first $first allocated on the audio thread: $(grep "^measure: $first " "first_$first.txt")" \
-      'grep -q "^measure: $first .* allocations=0 " "first_$first.txt"'
+      'grep -qE "^measure: $first .* allocations=(0|uncounted) " "first_$first.txt"'
 done
 
 # The editor closed while a preset name is being typed, or while a question
