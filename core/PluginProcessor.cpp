@@ -20,6 +20,7 @@ void TavoAudioProcessor::prepareToPlay (double sampleRate, int)
 {
    TAVO_prepareToPlay (sampleRate);
    Exchange_Tidy ();
+   host_notice_used.store (false);
 }
 
 void TavoAudioProcessor::releaseResources ()
@@ -35,13 +36,25 @@ bool TavoAudioProcessor::isBusesLayoutSupported (const BusesLayout &layouts) con
        && layouts.getMainOutputChannelSet () == juce::AudioChannelSet::stereo ();
 }
 
+void TavoAudioProcessor::Host_Notice_First_Use ()
+{
+   if (host_notice_used.load (std::memory_order_relaxed))
+      return;
+   host_notice_used.store (true, std::memory_order_relaxed);
+   // The value the host already holds: nothing changes for it.
+   if (juce::AudioProcessorParameter *p = getParameters ()[0])
+      p->sendValueChangedMessageToListeners (p->getValue ());
+}
+
 void TavoAudioProcessor::processBlock (juce::AudioBuffer<float> &buffer, juce::MidiBuffer &midi)
 {
+   Host_Notice_First_Use ();
    TAVO_processBlock (buffer, midi, getTotalNumInputChannels ());
 }
 
 void TavoAudioProcessor::processBlockBypassed (juce::AudioBuffer<float> &buffer, juce::MidiBuffer &midi)
 {
+   Host_Notice_First_Use ();
    if (bypass_param == nullptr)
    {
       juce::AudioProcessor::processBlockBypassed (buffer, midi);

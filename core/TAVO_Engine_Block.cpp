@@ -250,14 +250,19 @@ bool TAVO_Engine_Block::Block_Resynchronise (bool gap)
 {
    bool clear = root_node->resync_request;
    root_node->resync_request = false;
-   clear = clear || gap || audio_idle_flag.load () || resync_pending.load ();
+   // The host stopped the audio (a suspension, a new preparation): the
+   // slots start as fresh ones, without a sample of the audio before.
+   const bool restart = resync_pending.load ();
+   clear = clear || gap || audio_idle_flag.load () || restart;
 
    const juce::AudioPlayHead::CurrentPositionInfo &prev = previous_position;
    const juce::AudioPlayHead::CurrentPositionInfo &cur = current_position;
    const bool onward = prev.bpm == cur.bpm && prev.timeInSamples <= cur.timeInSamples
                     && prev.timeInSeconds <= cur.timeInSeconds;
    const bool jump = onward ? (cur.isPlaying && ! prev.isPlaying) : true;
-   root_node->update_Sync (jump || clear, clear);
+   root_node->update_Sync (jump || clear, clear && ! restart);
+   if (restart)
+      root_node->Reset_DSP_State ();
    return ! jump && ! clear && cur.isPlaying == prev.isPlaying && cur.timeSigNumerator == prev.timeSigNumerator
        && cur.timeSigDenominator == prev.timeSigDenominator;
 }

@@ -7,8 +7,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -21,22 +22,36 @@ constexpr double RATE = 48000.0;
 enum Load
 {
    STATIC,
-   // The host moves four band thresholds before every block.
+   // The host moves four band thresholds before every block, by the audio's
+   // time: the same movement at every block size.
    AUTOMATED,
    // An editor exists and takes the engine's records every few blocks, as
    // its timer would.
    EDITOR_OPEN
 };
 
+// The automation's movements: a hand on a fader, and an LFO that the
+// largest block still draws with more than nine values a cycle.
+constexpr double SLOW_HZ = 0.5;
+constexpr double FAST_HZ = 20.0;
+
 uint32_t wall_clock () { return juce::Time::getMillisecondCounter (); }
+
+// The calling thread's processor time, the clock the benchmark library
+// times the other loads with.
+double thread_seconds ()
+{
+   timespec t {};
+   clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+   return double (t.tv_sec) + 1e-9 * double (t.tv_nsec);
+}
 
 // The built-in design at 48 kHz with its defaults (look-ahead on) and every
 // band threshold at 30 %, on tone bursts over hiss, in host blocks of the
-// given size, under the given load.
-void processor_blocks (benchmark::State &state)
+// given size, under the given load; an automation moves at hz.
+void processor_blocks (benchmark::State &state, Load load, double hz)
 {
    const int block = int (state.range (0));
-   const auto load = Load (state.range (1));
    // Defaults only: the user's own preferences stay out of the figures.
    const velq_test::TempUserFolder user;
    velq_bench::Bench_Processor p;
@@ -64,12 +79,16 @@ void processor_blocks (benchmark::State &state)
    const int blocks_per_tick = std::max (1024 / block, 1);
    int blocks = 0;
    int pos = 0;
+   // The automation's phase at the block's start; whole cycles are dropped.
+   double phase = 0.0;
+   const double phase_per_block = 2.0 * juce::MathConstants <double>::pi * hz * double (block) / RATE;
    auto run = [&] ()
    {
       if (load == AUTOMATED)
       {
          for (int band = 0; band < 4; ++band)
-            p.parameters [size_t (2 * band)]->setValue (float (0.3 + 0.1 * std::sin (0.01 * blocks + band)));
+            p.parameters [size_t (2 * band)]->setValue (float (0.3 + 0.1 * std::sin (phase + band)));
+         phase = std::fmod (phase + phase_per_block, 2.0 * juce::MathConstants <double>::pi);
       }
       if (pos + block > len)
          pos = 0;
@@ -102,16 +121,16 @@ void processor_blocks (benchmark::State &state)
    int64_t frames = 0;
    if (load == EDITOR_OPEN)
    {
-      // A round is the blocks between two ticks, timed on the wall clock:
-      // pausing the benchmark's own clocks around every tick would read the
-      // process's processor time, a system call dearer than a short block.
+      // A round is the blocks between two ticks, timed on the thread's
+      // processor clock, which the library times the other loads with; the
+      // tick stays out. The library's pause would read the wall clock too.
       for (auto _ : state)
       {
-         const auto start = std::chrono::steady_clock::now ();
+         const double start = thread_seconds ();
          for (int i = 0; i < blocks_per_tick; ++i)
             run ();
          benchmark::DoNotOptimize (buffer.getReadPointer (0));
-         state.SetIterationTime (std::chrono::duration <double> (std::chrono::steady_clock::now () - start).count ());
+         state.SetIterationTime (thread_seconds () - start);
          exchange ();
       }
       frames = int64_t (state.iterations ()) * blocks_per_tick * block;
@@ -132,5 +151,8 @@ void processor_blocks (benchmark::State &state)
 
 } // namespace
 
-BENCHMARK (processor_blocks)->ArgNames ({ "block", "load" })->ArgsProduct ({ { 256, 16, 1 }, { STATIC, AUTOMATED } });
-BENCHMARK (processor_blocks)->ArgNames ({ "block", "load" })->ArgsProduct ({ { 256, 16, 1 }, { EDITOR_OPEN } })->UseManualTime ();
+BENCHMARK_CAPTURE (processor_blocks, static, STATIC, 0.0)->ArgName ("block")->Arg (256)->Arg (16)->Arg (1);
+BENCHMARK_CAPTURE (processor_blocks, automated_0_5Hz, AUTOMATED, SLOW_HZ)->ArgName ("block")->Arg (256)->Arg (16)->Arg (1);
+BENCHMARK_CAPTURE (processor_blocks, automated_20Hz, AUTOMATED, FAST_HZ)->ArgName ("block")->Arg (256)->Arg (16)->Arg (1);
+BENCHMARK_CAPTURE (processor_blocks, editor_open, EDITOR_OPEN, 0.0)->ArgName ("block")->Arg (256)->Arg (16)->Arg (1)
+   ->UseManualTime ();

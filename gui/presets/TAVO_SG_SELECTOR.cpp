@@ -12,6 +12,30 @@ const char *const SELECTOR_TYPEFACE = "Arial Unicode MS";
 // Characters a preset's file name cannot hold.
 const char *const FORBIDDEN_IN_NAME = "\\/:*?|<>\"";
 
+// Unicode's white space. The framework's trim asks the C library, whose
+// answer beyond ASCII follows the host's locale.
+bool is_white_space (juce::juce_wchar c)
+{
+   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A)
+       || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// Blanks around a name are not seen in the list: "Gate " would stand there
+// as a second "Gate".
+juce::String trim_white_space (const juce::String &text)
+{
+   juce::String::CharPointerType start = text.getCharPointer ();
+   while (is_white_space (*start))
+      ++start;
+   juce::String::CharPointerType end = start;
+   for (juce::String::CharPointerType p = start; ! p.isEmpty ();)
+   {
+      if (! is_white_space (p.getAndAdvance ()))
+         end = p;
+   }
+   return juce::String (start, end);
+}
+
 // Mode 3 shows names up to this many characters at full size.
 constexpr int FULL_SIZE_CHARACTERS = 22;
 // The smallest name height in pixels that still reads well.
@@ -138,7 +162,7 @@ void TAVO_SG_SELECTOR::Set_Edit_Name_For_Save ()
 
 void TAVO_SG_SELECTOR::User_entered_Text (const juce::String &text)
 {
-   entered_name = text.removeCharacters (FORBIDDEN_IN_NAME);
+   entered_name = trim_white_space (text.removeCharacters (FORBIDDEN_IN_NAME));
    // Discarding keeps the label's own text; the name lives in entered_name.
    name_label->hideEditor (true);
    name_label->setVisible (false);

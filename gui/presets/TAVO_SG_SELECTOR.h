@@ -90,8 +90,8 @@ public:
    // before the tag stays). Empty for an index outside the list.
    juce::String get_Current_Selected_char () const;
    // Takes a typed preset name: drops the characters a file name cannot
-   // hold, closes the editor and posts 5182, or, when nothing is left,
-   // tells the user and posts nothing.
+   // hold and the white space at both ends, closes the editor and posts
+   // 5182, or, when nothing is left, tells the user and posts nothing.
    void User_entered_Text (const juce::String &text);
 
    // Whether the folder (0..9) admits the preset item; name becomes the

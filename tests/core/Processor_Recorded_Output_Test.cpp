@@ -91,7 +91,26 @@ INSTANTIATE_TEST_SUITE_P (Streams, Processor_Recorded_Output, ::testing::ValuesI
 
 // The band split picks its build from the processor at load. Each build the
 // processor offers below its widest gives the same hashes, so that the
-// recorded output holds on every processor.
+// recorded output holds on every processor: the plain one, which every
+// processor runs (ctest also runs it alone, as core_output_baseline_cpu),
+// and those between it and the widest.
+class Processor_Recorded_Output_Plain_Split : public ::testing::TestWithParam <Recorded>
+{
+protected:
+   void SetUp () override { FilterBankSimd::limit_isa (FilterBankSimd::Isa_SSE2); }
+   void TearDown () override { FilterBankSimd::limit_isa (FilterBankSimd::Isa_V4); }
+};
+
+TEST_P (Processor_Recorded_Output_Plain_Split, matches_the_recorded_output)
+{
+   const Recorded &r = GetParam ();
+   ASSERT_EQ (FilterBankSimd::get_isa (), FilterBankSimd::Isa_SSE2);
+   const uint64_t h = velq_test::hash_samples (velq_test::run_stream (r.c));
+   EXPECT_EQ (h, r.hash) << "output hash " << hash_text (h);
+}
+
+INSTANTIATE_TEST_SUITE_P (Streams, Processor_Recorded_Output_Plain_Split, ::testing::ValuesIn (RECORDED), stream_name);
+
 class Processor_Recorded_Output_Narrow_Split : public ::testing::TestWithParam <Recorded>
 {
 protected:
@@ -102,7 +121,7 @@ TEST_P (Processor_Recorded_Output_Narrow_Split, matches_the_recorded_output)
 {
    const Recorded &r = GetParam ();
    const FilterBankSimd::Isa best = FilterBankSimd::get_isa ();
-   for (int isa = FilterBankSimd::Isa_SSE2; isa < best; ++isa)
+   for (int isa = FilterBankSimd::Isa_SSE2 + 1; isa < best; ++isa)
    {
       FilterBankSimd::limit_isa (FilterBankSimd::Isa (isa));
       const uint64_t h = velq_test::hash_samples (velq_test::run_stream (r.c));

@@ -1034,6 +1034,67 @@ TEST (TAVO_Engine_Block, ResynchronisingLeavesTheShippedGateRunning)
    }
 }
 
+TEST (TAVO_Engine_Block, AfterASuspensionOrANewPreparationTheGatePlaysAsAFreshOne)
+{
+   // The host stopped the audio: nothing of what came before, not the 19 ms
+   // in the look-ahead nor the filters' and followers' state, may be heard
+   // after it. A fresh instance with the same parameters gives the output.
+   struct Case
+   {
+      const char *what;
+      void (*between) (Processor_Stand_In &);
+   };
+   const std::vector <Case> cases =
+   {
+      { "prepared again", [] (Processor_Stand_In &p) { p.TAVO_prepareToPlay (48000.0); } },
+      { "a block came while suspended", [] (Processor_Stand_In &p)
+        {
+           p.suspended.store (true);
+           juce::AudioBuffer <float> skipped = stereo (256, 0.f);
+           p.run (skipped);
+           p.suspended.store (false);
+        } },
+   };
+   // Silence first, then the tone and hiss: any earlier sample shows.
+   const auto after = []
+   {
+      juce::AudioBuffer <float> b = noisy (0.3, 48000.0);
+      b.clear (0, 4096);
+      return b;
+   };
+   const auto gate = [] (Processor_Stand_In &p)
+   {
+      p.TAVO_prepareToPlay (48000.0);
+      for (int band = 0; band < NBR_BANDS; ++band)
+         p.set_param (2 * band, 0.3f);
+   };
+   for (const Case &c : cases)
+   {
+      TempUserFolder user;
+      juce::AudioBuffer <float> fresh = after ();
+      {
+         Processor_Stand_In p;
+         gate (p);
+         p.run_signal (fresh, 256);
+      }
+      Processor_Stand_In p;
+      gate (p);
+      ASSERT_EQ (p.latency, 912);
+      juce::AudioBuffer <float> before = noisy (0.6, 48000.0);
+      before.applyGain (2.f);
+      p.run_signal (before, 256);
+      c.between (p);
+      Processor_Stand_In::clock_ms += 5;
+      juce::AudioBuffer <float> resumed = after ();
+      p.run_signal (resumed, 256);
+      for (int ch = 0; ch < 2; ++ch)
+      {
+         for (int i = 0; i < resumed.getNumSamples (); ++i)
+            ASSERT_EQ (resumed.getSample (ch, i), fresh.getSample (ch, i)) << c.what << ", channel " << ch << " sample " << i;
+      }
+   }
+}
+
 TEST (TAVO_Engine_Block, HostBypassKeepsTheLatencyAndFades)
 {
    TempUserFolder user;

@@ -130,6 +130,23 @@ check "after a drag with Mouse Hide the pointer is at or shows: $pointer" \
 # What the audio thread cost meanwhile: reported, not judged.
 grep '^measure: ' run.txt || true
 
+# The first change the audio thread tells the host of, a CLEANING GATE press
+# or a preset load, allocates nothing there: the framework's first-use cost
+# was paid by the first block (a sanitizer build's host counts none). Each in
+# a user folder of its own; the pressed switch, or the last parameter told of
+# the preset's value, shows it was made.
+declare -A made=([clean]="param_value: 19 1.000000" [load]="param_value: 20 ")
+for first in clean load; do
+   status=0
+   XDG_CONFIG_HOME="$work/xdg-$first" "$host" "$plugin" --script "$(dirname "$script")/editor_first_$first.script" \
+      --seconds 1 > "first_$first.txt" 2> "first_$first.err" || status=$?
+   check "the first $first ended with exit $status" '[ "$status" -eq 0 ] && grep -q "^script_steps: " "first_$first.txt"'
+   check "the first $first was not made" \
+      'awk -v m="mark: $first" "\$0 == m { on = 1 } on" "first_$first.txt" | grep -q "^${made[$first]}"'
+   check "the first $first allocated on the audio thread: $(grep "^measure: $first " "first_$first.txt")" \
+      'grep -qE "^measure: $first .* allocations=(0|uncounted) " "first_$first.txt"'
+done
+
 # The editor closed while a preset name is being typed, or while a question
 # box is open, then the plug-in unloaded: the editor goes with the close, and
 # the unload does not crash.
@@ -153,7 +170,7 @@ check "a bad script line was not refused with its number" \
    '[ "$status" -eq 1 ] && grep -q "script line 2: unknown action jump" bad.err && ! grep -q "^editor_size" bad.txt'
 
 if [ "$fail" -ne 0 ]; then
-   cat run.txt run.err
+   cat run.txt run.err first_clean.txt first_load.txt
    grep -v "^X error" naming.err question.err || true
    exit 1
 fi

@@ -2,8 +2,9 @@
  * the interface's own numbers, written out here rather than taken from the
  * headers the plug-in is built against, so that a wrong number on either
  * side shows. It checks the latency notice after a change of the "Latency"
- * preference, bypass through the standard opcode, pin properties and MIDI
- * channel counts. Exit status 0 when every check passes. */
+ * preference, bypass through the standard opcode, pin properties, MIDI
+ * channel counts, and that a plug-in switched off and on again plays as a
+ * fresh one. Exit status 0 when every check passes. */
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -202,6 +203,96 @@ static void run (struct AEffect *e, int blocks, int at, int *peak_at, float *pea
    }
 }
 
+/* A noise of the given level, the same for every instance: the generator's
+ * state goes on from call to call. */
+static void fill_noise (float *x, int n, uint32_t *state, float level)
+{
+   for (int i = 0; i < n; ++i)
+   {
+      *state = *state * 1664525u + 1013904223u;
+      x [i] = level * ((float) (*state >> 8) / 8388608.f - 1.f);
+   }
+}
+
+enum { AFTER_BLOCKS = 40 };
+
+/* Runs AFTER_BLOCKS blocks of a quiet noise that starts in silence and keeps
+ * both output channels. */
+static void run_after (struct AEffect *e, float *kept)
+{
+   static float in_l [BLOCK], in_r [BLOCK];
+   float *ins [2] = { in_l, in_r };
+   uint32_t state = 7u;
+   for (int b = 0; b < AFTER_BLOCKS; ++b)
+   {
+      float *outs [2] = { kept + (2 * b) * BLOCK, kept + (2 * b + 1) * BLOCK };
+      fill_noise (in_l, BLOCK, &state, b < 4 ? 0.f : 0.05f);
+      fill_noise (in_r, BLOCK, &state, b < 4 ? 0.f : 0.05f);
+      e->process_replacing (e, ins, outs, BLOCK);
+   }
+}
+
+static struct AEffect *open_effect (struct AEffect *(*entry) (Host_Callback))
+{
+   struct AEffect *e = entry (host_callback);
+   if (e == NULL || e->magic != EFFECT_MAGIC)
+      return NULL;
+   dispatch (e, EFF_OPEN, 0, 0, NULL, 0.f);
+   resume (e);
+   return e;
+}
+
+/* A host switches the plug-in off and on around a stop: what comes out next
+ * is what a fresh instance gives for the same input, to the bit. */
+static void check_resume_plays_as_fresh (struct AEffect *(*entry) (Host_Callback))
+{
+   static float resumed [2 * AFTER_BLOCKS * BLOCK], fresh [2 * AFTER_BLOCKS * BLOCK];
+   static float in_l [BLOCK], in_r [BLOCK], out_l [BLOCK], out_r [BLOCK];
+   float *ins [2] = { in_l, in_r };
+   float *outs [2] = { out_l, out_r };
+   struct AEffect *used = open_effect (entry);
+   if (used == NULL)
+   {
+      check (0, "a second instance opens");
+      return;
+   }
+   uint32_t state = 1u;
+   for (int b = 0; b < 100; ++b)
+   {
+      fill_noise (in_l, BLOCK, &state, 0.7f);
+      fill_noise (in_r, BLOCK, &state, 0.7f);
+      used->process_replacing (used, ins, outs, BLOCK);
+   }
+   dispatch (used, EFF_MAINS_CHANGED, 0, 0, NULL, 0.f);
+   dispatch (used, EFF_MAINS_CHANGED, 0, 1, NULL, 0.f);
+   run_after (used, resumed);
+
+   struct AEffect *other = open_effect (entry);
+   if (other == NULL)
+   {
+      check (0, "a third instance opens");
+      return;
+   }
+   run_after (other, fresh);
+   int first = -1;
+   for (int i = 0; i < 2 * AFTER_BLOCKS * BLOCK && first < 0; ++i)
+   {
+      if (memcmp (&resumed [i], &fresh [i], sizeof (float)) != 0)
+         first = i;
+   }
+   check (first < 0, "after a suspend and resume the output is a fresh instance's, bit for bit");
+   if (first >= 0)
+      fprintf (stderr, "  block %d, channel %d, sample %d: %.9g where a fresh instance gives %.9g\n",
+               first / (2 * BLOCK), (first / BLOCK) % 2 + 1, first % BLOCK, (double) resumed [first],
+               (double) fresh [first]);
+   for (int k = 0; k < 2; ++k)
+   {
+      struct AEffect *e = k == 0 ? used : other;
+      dispatch (e, EFF_MAINS_CHANGED, 0, 0, NULL, 0.f);
+      dispatch (e, EFF_CLOSE, 0, 0, NULL, 0.f);
+   }
+}
+
 int main (int argc, char **argv)
 {
    if (argc != 2)
@@ -280,6 +371,8 @@ int main (int argc, char **argv)
    }
    check (dispatch (e, EFF_GET_NUM_MIDI_INPUT_CHANNELS, 0, 0, NULL, 0.f) == 16, "16 MIDI input channels");
    check (dispatch (e, EFF_GET_NUM_MIDI_OUTPUT_CHANNELS, 0, 0, NULL, 0.f) == 16, "16 MIDI output channels");
+
+   check_resume_plays_as_fresh (entry);
 
    dispatch (e, EFF_MAINS_CHANGED, 0, 0, NULL, 0.f);
    dispatch (e, EFF_CLOSE, 0, 0, NULL, 0.f);

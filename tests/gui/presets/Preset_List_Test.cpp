@@ -292,6 +292,20 @@ TEST_F (List_Fixture, SavingOverAPresetAsksAndKeepsTheOldFile)
    EXPECT_EQ (presets.getChildFile ("Lead.txt").loadFileAsString (), old_text);
 }
 
+TEST_F (List_Fixture, ANameWithBlanksAroundItReplacesThePresetOfTheName)
+{
+   preset ("Gate.txt", "Gate");
+   bar.browser->User_entered_Text ("Gate ");
+   fakes.dialogs.answers = { 0 };
+   bar.handleCommandMessage (5182);
+   ASSERT_EQ (fakes.dialogs.calls.size (), 1u);
+   EXPECT_EQ (fakes.dialogs.calls [0].title, "Replace Preset ?");
+   EXPECT_EQ (fakes.dialogs.calls [0].text, "Gate already exists.\n\nDo you want to overwrite this preset ?");
+   fakes.dialogs.answer_all ();
+   EXPECT_TRUE (bar.POST_list.empty ());
+   EXPECT_FALSE (presets.getChildFile ("Gate .txt").exists ());
+}
+
 TEST_F (List_Fixture, SavingANewNameAsksNothing)
 {
    bar.browser->entered_name = "Pads/Lead";

@@ -309,8 +309,53 @@ TEST_F (Name_Entry, ReturnKeepsTheNameWithoutForbiddenCharacters)
 TEST_F (Name_Entry, EveryForbiddenCharacterGoes)
 {
    selector->User_entered_Text ("\\x/y:z*1?2|3<4>5\"6 ");
-   EXPECT_EQ (selector->entered_name, "xyz123456 ");
+   EXPECT_EQ (selector->entered_name, "xyz123456");
    EXPECT_EQ (posted (), (std::vector <int> { 5182 }));
+}
+
+TEST_F (Name_Entry, WhiteSpaceAroundTheNameGoes)
+{
+   // A blank at either end would make a second preset that the list shows
+   // as the first one.
+   struct Case
+   {
+      const char *typed;
+      const char *name;
+   };
+   const Case cases [] = {
+      { "Gate ", "Gate" },
+      { "  Gate", "Gate" },
+      { "\tGate\r\n", "Gate" },
+      { "Gate /", "Gate" },
+      { "Warm Pad ", "Warm Pad" },
+      { "My  Pad", "My  Pad" },
+      // No-break, em and ideographic spaces
+      { "Gate\xc2\xa0", "Gate" },
+      { "\xe2\x80\x83Gate\xe3\x80\x80", "Gate" },
+      { "\xc3\xa9t\xc3\xa9 ", "\xc3\xa9t\xc3\xa9" },
+   };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (c.typed);
+      parent.ids.clear ();
+      selector->Set_Edit_Name_For_Save ();
+      type_and_press (juce::String::fromUTF8 (c.typed), juce::KeyPress::returnKey);
+      EXPECT_EQ (posted (), (std::vector <int> { 5182 }));
+      EXPECT_EQ (selector->entered_name, juce::String::fromUTF8 (c.name));
+   }
+   EXPECT_TRUE (fake.dialogs.calls.empty ());
+
+   // Nothing but blanks is too short; a dot behind blanks still hides the file.
+   for (const char *typed : { " \t ", " .Mine" })
+   {
+      SCOPED_TRACE (typed);
+      fake.dialogs.calls.clear ();
+      parent.ids.clear ();
+      selector->Set_Edit_Name_For_Save ();
+      type_and_press (typed, juce::KeyPress::returnKey);
+      EXPECT_TRUE (posted ().empty ());
+      EXPECT_EQ (fake.dialogs.calls.size (), 1u);
+   }
 }
 
 TEST_F (Name_Entry, NothingLeftShowsTheAlertAndPostsNothing)
