@@ -36,7 +36,16 @@ Child_Result run_in_child (const std::function <void ()> &work, int max_seconds,
 #else
       (void) max_megabytes;
 #endif
-      work ();
+      // An exception (a refused allocation) must not unwind into the test
+      // program's copy, which would run the remaining tests in the child.
+      try
+      {
+         work ();
+      }
+      catch (...)
+      {
+         ::_exit (1);
+      }
       ::_exit (0);
    }
    // Polled in steps: the limit only ends a hang, it measures nothing.
