@@ -1,7 +1,8 @@
 #include "support/HeapBytes.h"
 
 #if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer's run-time library (its header is not always there).
+extern "C" size_t __sanitizer_get_current_allocated_bytes ();
 #else
 #include <malloc.h>
 #endif

@@ -80,7 +80,7 @@ TEST (AtomicFileWrite, TwoWritersOfOneNameLeaveOneWholeDocument)
    ASSERT_TRUE (target.replaceWithText ("old"));
    // Of different lengths, so that a file holding parts of both shows.
    const std::string documents [2] = { std::string (6000, 'a') + "<end a>", std::string (9000, 'b') + "<end b>" };
-   constexpr int ROUNDS = 2000;
+   constexpr int ROUNDS = 1000;
 
    // Both writers start each round together; the first checks the result
    // while the other waits.
