@@ -34,6 +34,10 @@ public:
    // Design documents beyond these sizes are refused.
    static constexpr int MAX_DESIGN_SLOTS = 256;
    static constexpr int MAX_DESIGN_STRUCTURE = 4096;
+   // The most that a design's slots and generators may hold at the highest
+   // sample rate: a host runs dozens of instances, so a design beyond this
+   // (the built-in one needs about 2 MB) would make the plug-in unusable.
+   static constexpr size_t MAX_DESIGN_BYTES = size_t (256) * 1024 * 1024;
 
    // The main surface's decoration generators, in creation order.
    enum
@@ -93,12 +97,17 @@ public:
    // generators and the level table. False, with nothing changed, when the
    // body is missing, has no PGUI, or has more than MAX_DESIGN_SLOTS slots,
    // more than MAX_DESIGN_STRUCTURE structure generators or a structure
-   // level above 511, or a negative count. The caller
+   // level above 511, or a negative count, or would hold more than
+   // MAX_DESIGN_BYTES by the estimate below. The caller
    // rebuilds the tree afterwards.
    bool load_XML_TAVO_FX (const juce::XmlElement *body, std::vector <SG_Processor *> *pool);
    // The checks above alone, so that an installer refuses exactly what the
    // loader would refuse.
    static bool check_XML_TAVO_FX (const juce::XmlElement *body);
+   // What the design's slots and generators would hold once prepared at the
+   // highest sample rate, from its counts and effect types, before anything
+   // is built; 0 for a body that the sizes alone refuse.
+   static size_t estimate_XML_TAVO_FX_bytes (const juce::XmlElement *body);
 
    // Slot-tree topology, on the root. The full rebuild: repairs the
    // generator graph, closes empty levels, rebuilds the master control

@@ -64,6 +64,43 @@ void make_preset_name (const juce::String &text, char *dest, int size)
 namespace
 {
 
+constexpr size_t KiB = 1024;
+constexpr size_t MiB = 1024 * KiB;
+
+// What one slot holds once prepared at the engine's highest rate (768 kHz,
+// with the look-ahead on): its node, its effect's engine, its parameter
+// generators and their modulation nodes. Measured, with a margin; the
+// types not listed hold less than SLOT_BYTES.
+struct Slot_Bytes
+{
+   int type;
+   size_t bytes;
+};
+constexpr Slot_Bytes HEAVY_SLOTS [] =
+{
+   {  0, 52 * MiB },          // "Delay", also every slot without an element
+   {  7, 7 * MiB },
+   { 10, 2560 * KiB },
+   { 11, 3584 * KiB },
+   { 12, 1792 * KiB },
+   { 62, 36 * MiB },
+   { 71, 2560 * KiB },
+   { 72, 5376 * KiB },
+   { 75, 4864 * KiB },
+   { 81, 5888 * KiB },
+};
+constexpr size_t SLOT_BYTES = 256 * KiB;
+// A structure generator with its modulation node and master copy.
+constexpr size_t GENERATOR_BYTES = 8 * KiB;
+
+size_t slot_bytes (int type)
+{
+   for (const Slot_Bytes &heavy : HEAVY_SLOTS)
+      if (heavy.type == type)
+         return heavy.bytes;
+   return SLOT_BYTES;
+}
+
 // Where a body's sizes are, read once for the check and the load.
 struct Design_Sizes
 {
@@ -73,7 +110,21 @@ struct Design_Sizes
    bool short_keys = false;
    int64_t slot_count = 0;
    int64_t structure_size = 0;
+   // By the estimate at the highest rate.
+   size_t bytes = 0;
 };
+
+// Every slot as the loader builds it: a missing element makes a "Delay".
+size_t estimate_bytes (const Design_Sizes &sizes)
+{
+   size_t bytes = size_t (std::max <int64_t> (sizes.structure_size, 0)) * GENERATOR_BYTES;
+   if (sizes.chain == nullptr)
+      return bytes;
+   const ChildIndex slots (*sizes.chain);
+   for (int i = 0; i < int (sizes.slot_count); ++i)
+      bytes += slot_bytes (Engine_FX::read_Effect_Type (slots.find ("FX" + juce::String (i)), sizes.short_keys));
+   return bytes;
+}
 
 // Every count is checked on both sides and every level against its table
 // before anything changes, so that a document that would overrun the tables
@@ -113,7 +164,14 @@ bool read_design_sizes (const juce::XmlElement *body, const ChildIndex &parts, D
             return false;
       }
    }
+   sizes.bytes = estimate_bytes (sizes);
    return true;
+}
+
+// The sizes, and a design that the engine can hold.
+bool accept_design (const juce::XmlElement *body, const ChildIndex &parts, Design_Sizes &sizes)
+{
+   return read_design_sizes (body, parts, sizes) && sizes.bytes <= Engine_FX_Chain::MAX_DESIGN_BYTES;
 }
 
 } // namespace
@@ -124,7 +182,16 @@ bool Engine_FX_Chain::check_XML_TAVO_FX (const juce::XmlElement *body)
       return false;
    const ChildIndex parts (*body);
    Design_Sizes sizes;
-   return read_design_sizes (body, parts, sizes);
+   return accept_design (body, parts, sizes);
+}
+
+size_t Engine_FX_Chain::estimate_XML_TAVO_FX_bytes (const juce::XmlElement *body)
+{
+   if (body == nullptr)
+      return 0;
+   const ChildIndex parts (*body);
+   Design_Sizes sizes;
+   return read_design_sizes (body, parts, sizes) ? sizes.bytes : 0;
 }
 
 bool Engine_FX_Chain::load_XML_TAVO_FX (const juce::XmlElement *body, std::vector <SG_Processor *> *pool_)
@@ -133,7 +200,7 @@ bool Engine_FX_Chain::load_XML_TAVO_FX (const juce::XmlElement *body, std::vecto
       return false;
    const ChildIndex parts (*body);
    Design_Sizes sizes;
-   if (! read_design_sizes (body, parts, sizes))
+   if (! accept_design (body, parts, sizes))
       return false;
    const juce::XmlElement *pgui = sizes.pgui;
    const juce::XmlElement *chain = sizes.chain;

@@ -18,6 +18,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -199,11 +202,13 @@ juce::File TAVO_Engine_Lifecycle::Engine_Find_Update_File (const juce::File &upd
    return chosen;
 }
 
-bool TAVO_Engine_Lifecycle::Engine_Load_Design_Text (const juce::String &text)
+bool TAVO_Engine_Lifecycle::Engine_Load_Design_Text (const juce::String &text, size_t *bytes)
 {
    const std::unique_ptr <juce::XmlElement> document = _get_Design_Document_XML (text);
    if (document == nullptr || ! document->getTagName ().equalsIgnoreCase ("DFX"))
       return false;
+   if (bytes != nullptr)
+      *bytes = Engine_FX_Chain::estimate_XML_TAVO_FX_bytes (document->getFirstChildElement ());
    Engine_FX_Chain &root = *root_node;
    for (Engine_FX_Chain *child : root.FX_CHAIN)
       delete child;
@@ -223,11 +228,36 @@ void TAVO_Engine_Lifecycle::Engine_Load_Design ()
    // an empty plug-in. Editors often end a text file with a line break.
    juce::MemoryBlock bytes;
    juce::String text;
+   size_t design_bytes = 0;
    if (update != juce::File () && _read_file_bounded (update, UPDATE_MAX_TEXT, bytes) == Bounded_Read::ok
        && _outside_text_to_string (static_cast <const char *> (bytes.getData ()), bytes.getSize (), text)
-       && Engine_Load_Design_Text (text.trim ()))
+       && Engine_Load_Design_Text (text.trim (), &design_bytes))
       return;
-   Engine_Load_Design_Text (_get_Design_Document_Built_In ());
+   if (update != juce::File ())
+      Engine_Log_Refused_Update (update, design_bytes);
+   Engine_Load_Design_Text (_get_Design_Document_Built_In (), nullptr);
+}
+
+void TAVO_Engine_Lifecycle::Engine_Log_Refused_Update (const juce::File &update, size_t design_bytes)
+{
+   // Every instance of a host finds the same file: the user hears of it once.
+   static std::mutex logged_lock;
+   static std::set <std::string> logged;
+   {
+      const std::lock_guard <std::mutex> hold (logged_lock);
+      if (! logged.insert (update.getFullPathName ().toStdString ()).second)
+         return;
+   }
+   juce::String why = "it holds no design document that this version can load";
+   if (design_bytes > Engine_FX_Chain::MAX_DESIGN_BYTES)
+   {
+      // Whole megabytes print without a decimal separator in any locale.
+      char sizes [96];
+      std::snprintf (sizes, sizeof (sizes), "about %zu MB at %.0f Hz, more than the %zu MB allowed",
+                     design_bytes / (1024 * 1024), MAX_SAMPLE_RATE, Engine_FX_Chain::MAX_DESIGN_BYTES / (1024 * 1024));
+      why = "its design would need " + juce::String (sizes);
+   }
+   juce::Logger::writeToLog ("Update " + update.getFileName () + " ignored: " + why + "; the built-in design is used");
 }
 
 void TAVO_Engine_Lifecycle::Engine_Seed_INIT (const juce::String &presets_folder)

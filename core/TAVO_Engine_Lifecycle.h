@@ -139,8 +139,12 @@ private:
    // built-in document.
    void Engine_Load_Design ();
    // Empties the root and fills it from a design text; false when the text
-   // is no DFX document or the loader refuses its body.
-   bool Engine_Load_Design_Text (const juce::String &text);
+   // is no DFX document or the loader refuses its body. bytes, when given,
+   // receives the design's estimate at the highest rate.
+   bool Engine_Load_Design_Text (const juce::String &text, size_t *bytes);
+   // Tells the user, once per file and process, that an update file was
+   // not loaded, and why.
+   static void Engine_Log_Refused_Update (const juce::File &update, size_t design_bytes);
    // Writes the initial preset file into the presets folder.
    void Engine_Seed_INIT (const juce::String &presets_folder);
 

@@ -56,11 +56,16 @@ const juce::XmlElement *find_child_ignoring_case (const juce::XmlElement &elemen
 
 } // namespace
 
+int Engine_FX::read_Effect_Type (const juce::XmlElement *element, bool short_keys)
+{
+   return read_int_attribute (element, "ID_SG", "D", short_keys);
+}
+
 Engine_FX::Engine_FX (const juce::XmlElement *element, double sample_rate, int latency, bool short_keys, fast_Bezier *bezier)
 : ID_RK (read_int_attribute (element, "ID_RK", "A", short_keys))
 , ID_LV (read_int_attribute (element, "ID_LV", "B", short_keys))
 , ID_FX (read_int_attribute (element, "ID_FX", "C", short_keys))
-, _effect_type (read_int_attribute (element, "ID_SG", "D", short_keys))
+, _effect_type (read_Effect_Type (element, short_keys))
 {
    // A number outside the catalogue gives a slot without parameters.
    _param_count = FX_get_Param_Count (_effect_type);

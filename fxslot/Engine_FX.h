@@ -27,6 +27,10 @@ class Engine_FX
 public:
    static constexpr int MAX_BLOCK = 64;
 
+   // The effect type that the constructor reads from a slot element; 0 for
+   // a null element.
+   static int read_Effect_Type (const juce::XmlElement *element, bool short_keys);
+
    // element may be null (a Delay slot with default parameters).
    Engine_FX (const juce::XmlElement *element, double sample_rate, int latency, bool short_keys, fast_Bezier *bezier);
    ~Engine_FX ();

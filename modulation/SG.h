@@ -100,7 +100,9 @@ public:
    static TAVO_SHAPE_Store *load_XML_LFO_SHAPE (const juce::XmlElement *element);
    // Reads at most max_count shapes; a negative count sets no limit.
    void load_XML_ALL_LFO_SHAPE (const juce::XmlElement *element, int max_count = -1);
-   void Save_Shape_to_Path (const juce::String &path, int index) const;
+   // Replaces the file with shape index; false, the old file kept, when
+   // there is no such shape or the file could not be written whole.
+   bool Save_Shape_to_Path (const juce::String &path, int index) const;
    static TAVO_SHAPE_Store *Load_Current_Shape_from_Path (const juce::String &path);
    static TAVO_SHAPE_Store *Load_Current_Shape_from_Clipboard ();
 

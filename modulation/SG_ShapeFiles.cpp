@@ -143,17 +143,17 @@ void SG::load_XML_ALL_LFO_SHAPE (const juce::XmlElement *element, int max_count)
    }
 }
 
-void SG::Save_Shape_to_Path (const juce::String &path, int index) const
+bool SG::Save_Shape_to_Path (const juce::String &path, int index) const
 {
    if (index < 0 || index >= int (SG_LFO_SHAPE.size ()) || ! juce::File::isAbsolutePath (path))
-      return;
+      return false;
 
    juce::XmlElement root ("OneShape");
    fill_XML_LFO_SHAPE (&root, index, "Shape");
    juce::MemoryBlock bytes;
    _copyXmlToBinary (root, bytes);
    // A failed save keeps the old file.
-   _write_file_atomically (juce::File (path), bytes.getData (), bytes.getSize ());
+   return _write_file_atomically (juce::File (path), bytes.getData (), bytes.getSize ());
 }
 
 TAVO_SHAPE_Store *SG::Load_Current_Shape_from_Path (const juce::String &path)

@@ -1,26 +1,93 @@
 #include "core/files/AtomicFileWrite.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 
-bool _write_file_atomically (const juce::File &target, const void *data, size_t size)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+// Longest name of one folder entry on the file systems we run on.
+constexpr size_t MAX_NAME_BYTES = 255;
+// Names tried before a write gives up: another name is taken only when a
+// file of that name appeared in the meantime.
+constexpr int NAME_ATTEMPTS = 64;
+
+// A name that no other writer of this process uses: the process and a
+// counter of its own. A name left by a writer that died, or taken by
+// another process, is skipped by the exclusive creation.
+juce::String temporary_name (const juce::String &target_name)
+{
+   static std::atomic <juce::uint32> counter { 0 };
+   const juce::String unique = juce::String::toHexString (juce::int64 (::getpid ())) + "-"
+      + juce::String::toHexString (juce::int64 (counter.fetch_add (1)));
+   const juce::String name = "." + target_name + "." + unique + ".tmp";
+   // A name near the system's limit must still be writable.
+   return (name.getNumBytesAsUTF8 () <= MAX_NAME_BYTES) ? name : ".velq." + unique + ".tmp";
+}
+
+bool write_all (int fd, const void *data, size_t size)
+{
+   const char *p = static_cast <const char *> (data);
+   while (size > 0)
+   {
+      const ssize_t n = ::write (fd, p, size);
+      if (n < 0 && errno == EINTR)
+         continue;
+      // A short write that makes no progress is a full disk or a size limit.
+      if (n <= 0)
+         return false;
+      p += n;
+      size -= size_t (n);
+   }
+   return true;
+}
+
+} // namespace
+
+Atomic_Write_Outcome _write_file_atomically_outcome (const juce::File &target, const void *data, size_t size)
 {
    const juce::File folder = target.getParentDirectory ();
    if (! folder.isDirectory ())
-      return false;
+      return Atomic_Write_Outcome::failed;
 
-   const juce::File temp = folder.getNonexistentChildFile ("." + target.getFileName () + ".tmp", "", false);
-   bool ok = false;
+   // Created only when no such file exists, never opened as one another
+   // writer holds: two writers never share a temporary file.
+   juce::File temp;
+   int fd = -1;
+   for (int attempt = 0; attempt < NAME_ATTEMPTS && fd < 0; ++attempt)
    {
-      juce::FileOutputStream out (temp);
-      ok = out.openedOk () && out.write (data, size);
-      out.flush ();
-      ok = ok && out.getStatus ().wasOk ();
+      temp = folder.getChildFile (temporary_name (target.getFileName ()));
+      fd = ::open (temp.getFullPathName ().toRawUTF8 (), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0644);
+      if (fd < 0 && errno != EEXIST)
+         return Atomic_Write_Outcome::failed;
    }
-   // A short write sets no error status: only the size on disk tells.
-   ok = ok && temp.getSize () == juce::int64 (size);
+   if (fd < 0)
+      return Atomic_Write_Outcome::failed;
+
+   struct stat written {};
+   bool ok = write_all (fd, data, size) && ::fstat (fd, &written) == 0 && written.st_size == off_t (size);
+   // Some file systems report a failed write only when the file is closed.
+   ok = (::close (fd) == 0) && ok;
    // rename() replaces the target in one step, unlike a delete and a move.
    ok = ok && std::rename (temp.getFullPathName ().toRawUTF8 (), target.getFullPathName ().toRawUTF8 ()) == 0;
    if (! ok)
-      temp.deleteFile ();
-   return ok;
+   {
+      ::unlink (temp.getFullPathName ().toRawUTF8 ());
+      return Atomic_Write_Outcome::failed;
+   }
+   struct stat now {};
+   if (::stat (target.getFullPathName ().toRawUTF8 (), &now) != 0 || now.st_dev != written.st_dev
+       || now.st_ino != written.st_ino)
+      return Atomic_Write_Outcome::overtaken;
+   return Atomic_Write_Outcome::written;
+}
+
+bool _write_file_atomically (const juce::File &target, const void *data, size_t size)
+{
+   return _write_file_atomically_outcome (target, data, size) != Atomic_Write_Outcome::failed;
 }

@@ -8,3 +8,16 @@
 // over the target, so that a failed write leaves the old file as it was.
 // Returns whether the target now holds the bytes.
 bool _write_file_atomically (const juce::File &target, const void *data, size_t size);
+
+// What became of one write, when another writer may save the same target at
+// the same time: each writes a temporary file of its own, and the last
+// rename wins.
+enum class Atomic_Write_Outcome
+{
+   written,      // the bytes are in place, whole
+   overtaken,    // the bytes were put in place whole, but another writer's
+                 // file has replaced them since
+   failed        // nothing changed: the target is as it was
+};
+
+Atomic_Write_Outcome _write_file_atomically_outcome (const juce::File &target, const void *data, size_t size);

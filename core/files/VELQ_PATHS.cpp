@@ -1,6 +1,10 @@
 #include "core/files/VELQ_PATHS.h"
 
+#include "core/files/OutsideName.h"
+
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -29,10 +33,15 @@ bool sub_folder (juce::String &path, void (*parent) (juce::String &), const char
 juce::File _get_user_application_data_folder ()
 {
    // The framework reads only ~/.config/user-dirs.dirs on Linux; the XDG
-   // variable itself takes precedence when it names an absolute path.
+   // variable itself takes precedence when it names an absolute path. It
+   // comes from outside: the framework's strings overflow or loop on bytes
+   // that are no text, and the system opens no longer path. Otherwise it
+   // counts as unset.
    const char *xdg = std::getenv ("XDG_CONFIG_HOME");
-   if (xdg != nullptr && xdg [0] == '/')
-      return juce::File (juce::String::fromUTF8 (xdg));
+   juce::String folder;
+   if (xdg != nullptr && xdg [0] == '/' && ::strnlen (xdg, PATH_MAX) < PATH_MAX
+       && _outside_name_to_string (xdg, std::strlen (xdg), folder))
+      return juce::File (folder);
    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/files/VELQ_PATHS.h"
+#include "gui/shape_editor/Shape_Clipboard.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
 #include "modulation/SG.h"
 #include "modulation/TAVO_SHAPE.h"
@@ -18,13 +19,6 @@ namespace
 
 // A morph set holds at most this many files, numbered from 0.
 constexpr int SET_FILES = 10;
-
-juce::String clipboard_path ()
-{
-   juce::String path;
-   _get_path_VELQ_SHAPES (path);
-   return path + juce::translate ("Clipboard.xml");
-}
 
 // The range an operation acts on: the block when one is set, else the
 // whole curve; lo <= hi. False when its ends are equal; otherwise the view
@@ -87,17 +81,21 @@ void TAVO_SG_EDITOR_COMMON::shape_copy ()
    if (! ok)
       return;
 
-   SG clipboard;
-   clipboard.clear_SG_LFO_SHAPE ();
-   clipboard.SG_LFO_SHAPE.push_back (new TAVO_SHAPE_Store (&part));
-   clipboard.Save_Shape_to_Path (clipboard_path (), 0);
+   // Kept in memory all the same: a paste gives this shape, never the
+   // older one that the file still holds.
+   if (! Shape_Clipboard::copy (TAVO_SHAPE_Store (&part)))
+      platform.dialogs.message_box (juce::translate ("Couldn't Copy"),
+                                    juce::translate ("The clipboard file couldn't be written (could not write file), "
+                                                     "please check your disk space and permissions. The copied shape "
+                                                     "can still be pasted until the host is closed."),
+                                    nullptr);
 }
 
 void TAVO_SG_EDITOR_COMMON::shape_paste ()
 {
    if (curve_view == nullptr || curve_view->edited_shape == nullptr)
       return;
-   const std::unique_ptr <TAVO_SHAPE_Store> clip (SG::Load_Current_Shape_from_Clipboard ());
+   const std::unique_ptr <TAVO_SHAPE_Store> clip (Shape_Clipboard::paste ());
    // A file without segments would leave a hole in the curve.
    if (clip == nullptr || clip->segments.empty ())
       return;
@@ -162,9 +160,20 @@ void TAVO_SG_EDITOR_COMMON::save_morph_set ()
    for (int counter = 2; any_set_file_exists (base, ext); ++counter)
       base = folder + name + " " + juce::String (counter) + separator;
 
+   // A set is whole or absent: a part of one would show as a set of its own.
    const int n = int (SG_current->SG_LFO_SHAPE.size ());
    for (int i = 0; i < n; ++i)
-      SG_current->Save_Shape_to_Path (base + juce::String (i) + ext, i);
+   {
+      if (SG_current->Save_Shape_to_Path (base + juce::String (i) + ext, i))
+         continue;
+      for (int k = 0; k < i; ++k)
+         juce::File (base + juce::String (k) + ext).deleteFile ();
+      platform.dialogs.message_box (juce::translate ("Couldn't Save Morph Shape"),
+                                    juce::translate ("The morph shapes couldn't be saved (could not write file), "
+                                                     "please check your disk space and permissions."),
+                                    nullptr);
+      return;
+   }
 
    if (curve_view != nullptr && curve_view->edited_shape != nullptr)
    {

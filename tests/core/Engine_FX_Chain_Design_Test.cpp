@@ -294,6 +294,42 @@ TEST (Design_Loader, RefusesWhatWouldOverrunItsTables)
    EXPECT_EQ (root->FX_CHAIN.size (), 1u);
 }
 
+TEST (Design_Loader, RefusesADesignThatWouldHoldTooMuch)
+{
+   const auto slots_of = [] (int count, int type) {
+      std::string text = R"(<B><PGUI SHO="1"/><FXC><FXCHAIN A=")" + std::to_string (count) + R"(">)";
+      for (int i = 0; i < count; ++i)
+         text += "<FX" + std::to_string (i) + R"( D=")" + std::to_string (type) + R"("/>)";
+      return text + "</FXCHAIN></FXC></B>";
+   };
+   struct Case
+   {
+      const char *what;
+      std::string document;
+   };
+   // Within every count, but gigabytes once prepared at the highest rate
+   // (47 MB a Delay slot, 1.5 MB one of the main effect).
+   const Case cases [] =
+   {
+      // Every slot without an element is a Delay.
+      { "256 slots without elements", R"(<B><PGUI SHO="1"/><FXC><FXCHAIN A="256"/></FXC></B>)" },
+      { "32 Delay slots", R"(<B><PGUI/><FXC><FXCHAIN FXCHAIN_size="32"><FX31 ID_SG="0"/></FXCHAIN></FXC></B>)" },
+      { "256 slots of the main effect", slots_of (256, 12) },
+   };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (c.what);
+      Root_Ptr root = populated_root ();
+      const Node_State before (*root);
+      const auto document = xml (c.document);
+      ASSERT_NE (document, nullptr);
+      EXPECT_GT (Engine_FX_Chain::estimate_XML_TAVO_FX_bytes (document.get ()), Engine_FX_Chain::MAX_DESIGN_BYTES);
+      EXPECT_FALSE (Engine_FX_Chain::check_XML_TAVO_FX (document.get ()));
+      EXPECT_FALSE (root->load_XML_TAVO_FX (document.get (), root->pool));
+      EXPECT_TRUE (Node_State (*root) == before);
+   }
+}
+
 TEST (Design_Loader, AcceptsTheLimitsThemselves)
 {
    // The largest counts and level pass; level -1 passes too, for the repair
@@ -307,6 +343,15 @@ TEST (Design_Loader, AcceptsTheLimitsThemselves)
    EXPECT_EQ (root->SG_CHAIN [0]->data->ID_LV, -1);
    EXPECT_EQ (root->SG_CHAIN [1]->data->ID_LV, 511);
    EXPECT_EQ (root->WH_P [511], 2.0f);
+
+   // The largest slot count, of slots that hold little.
+   std::string slots = R"(<B><PGUI SHO="1"/><FXC><FXCHAIN A="256">)";
+   for (int i = 0; i < 256; ++i)
+      slots += "<FX" + std::to_string (i) + R"( D="13"/>)";
+   const auto many = xml (slots + "</FXCHAIN></FXC></B>");
+   EXPECT_TRUE (Engine_FX_Chain::check_XML_TAVO_FX (many.get ()));
+   ASSERT_TRUE (root->load_XML_TAVO_FX (many.get (), root->pool));
+   EXPECT_EQ (root->FX_CHAIN.size (), 256u);
 }
 
 TEST (Design_Loader, PresetNameIsSafeInFileNames)

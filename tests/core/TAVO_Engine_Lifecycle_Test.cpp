@@ -7,6 +7,10 @@
 #include "core/files/BinaryXml.h"
 #include "core/files/VELQ_PATHS.h"
 #include "modulation/SG.h"
+#include "support/ChildProcess.h"
+#include "support/FolderSnapshot.h"
+#include "support/HeapBytes.h"
+#include "support/LogCatcher.h"
 #include "support/TempUserFolder.h"
 
 #include <juce_core/juce_core.h>
@@ -26,6 +30,8 @@ namespace
 {
 
 const juce::String PREFIX = "VELQ Variz Vostane_UPDATE_";
+// Two instances of the built-in design hold some 10 MB at 192 kHz.
+constexpr size_t MAX_HELD = 64 * 1024 * 1024;
 
 juce::File presets_folder ()
 {
@@ -162,12 +168,21 @@ TEST (TAVO_Engine_Lifecycle, AnUpdateThatIsNoDesignLeavesTheBuiltInOne)
    for (const Case &c : cases)
    {
       TempUserFolder user;
+      juce::File update;
       if (c.text.isNotEmpty ())
-         velq_test::write_update ("150", c.text);
+         update = velq_test::write_update ("150", c.text);
+      velq_test::LogCatcher log;
       const Processor_Stand_In p;
       EXPECT_EQ (preset_header_of (p), c.header) << c.what;
       EXPECT_EQ (p.parameters.size (), 21u) << c.what;
       EXPECT_EQ (p.root_node->FX_CHAIN.size (), 1u) << c.what;
+      // A refused update is named, once.
+      const bool refused = update != juce::File () && preset_header_of (p) != "UPDATED";
+      ASSERT_EQ (log.lines.size (), refused ? 1u : 0u) << c.what;
+      if (refused)
+      {
+         EXPECT_TRUE (log.lines [0].startsWith ("Update " + update.getFileName () + " ignored:")) << log.lines [0];
+      }
    }
 
    // A design followed by bytes that are no text.
@@ -176,6 +191,53 @@ TEST (TAVO_Engine_Lifecycle, AnUpdateThatIsNoDesignLeavesTheBuiltInOne)
    ASSERT_TRUE (update.appendData ("\xFF", 1));
    const Processor_Stand_In p;
    EXPECT_EQ (preset_header_of (p), "VELQ Variz Vostane");
+}
+
+TEST (TAVO_Engine_Lifecycle, AnUpdateThatWouldTakeAllMemoryLeavesTheBuiltInOne)
+{
+   TempUserFolder user;
+   // The built-in design with only its slot count raised to the largest
+   // allowed: every added slot, having no element, is a Delay.
+   auto design = velq_test::built_in_design ();
+   juce::XmlElement *chain = design->getFirstChildElement ()->getChildByName ("FXC")->getFirstChildElement ();
+   ASSERT_NE (chain, nullptr);
+   chain->setAttribute (chain->hasAttribute ("A") ? "A" : "FXCHAIN_size", Engine_FX_Chain::MAX_DESIGN_SLOTS);
+   const juce::File update = velq_test::write_update ("150", velq_test::design_text (*design));
+   const auto updates = velq_test::snapshot_folder (update.getParentDirectory ().getFullPathName ().toStdString ());
+
+   // Two instances at 192 kHz, as a host starts them, each refusing the
+   // design before building it; the log names the file once.
+   const auto start_two = [] (size_t &slots, size_t &held) {
+      const size_t before = velq_test::heap_bytes_in_use ();
+      Processor_Stand_In first;
+      first.TAVO_prepareToPlay (192000.0);
+      Processor_Stand_In second;
+      second.TAVO_prepareToPlay (192000.0);
+      held = velq_test::heap_bytes_in_use () - before;
+      slots = first.root_node->FX_CHAIN.size () + second.root_node->FX_CHAIN.size ();
+   };
+   // Held in a child first: building the design would take gigabytes.
+   const velq_test::Child_Result bounded = velq_test::run_in_child ([&] {
+      velq_test::LogCatcher log;
+      size_t slots = 0;
+      size_t held = 0;
+      start_two (slots, held);
+      ::_exit (slots == 2 && held < MAX_HELD && log.lines.size () == 1 ? 0 : 1);
+   }, 60, 1024);
+   ASSERT_EQ (bounded, velq_test::Child_Result::returned);
+
+   velq_test::LogCatcher log;
+   size_t slots = 0;
+   size_t held = 0;
+   start_two (slots, held);
+   EXPECT_EQ (slots, 2u);
+   EXPECT_LT (held, MAX_HELD);
+   ASSERT_EQ (log.lines.size (), 1u);
+   EXPECT_TRUE (log.lines [0].startsWith ("Update " + update.getFileName () + " ignored: its design would need about "))
+      << log.lines [0];
+   EXPECT_TRUE (log.lines [0].endsWith ("MB allowed; the built-in design is used")) << log.lines [0];
+   // The file stays for the user to see, as it was.
+   EXPECT_EQ (velq_test::snapshot_folder (update.getParentDirectory ().getFullPathName ().toStdString ()), updates);
 }
 
 TEST (TAVO_Engine_Lifecycle, FirstStartSeedsTheInitialPresetAndLoadsIt)

@@ -5,6 +5,8 @@
 #include "core/files/BinaryXml.h"
 #include "core/files/VELQ_PATHS.h"
 
+#include "support/FolderSnapshot.h"
+#include "support/SmallDisk.h"
 #include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
@@ -261,7 +263,7 @@ TEST (SG_ShapeFile, AFailedSaveKeepsTheOldFile)
    const juce::String path = folder + "Kept.xml";
 
    SG g;
-   g.Save_Shape_to_Path (path, 0);
+   EXPECT_TRUE (g.Save_Shape_to_Path (path, 0));
    juce::MemoryBlock old_bytes;
    ASSERT_TRUE (juce::File (path).loadFileAsData (old_bytes));
 
@@ -276,20 +278,40 @@ TEST (SG_ShapeFile, AFailedSaveKeepsTheOldFile)
    rlimit small = saved;
    small.rlim_cur = 2 * old_bytes.getSize ();
    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &small), 0);
-   g.Save_Shape_to_Path (path, 0);
+   const bool saved_while_full = g.Save_Shape_to_Path (path, 0);
    setrlimit (RLIMIT_FSIZE, &saved);
    std::signal (SIGXFSZ, old_handler);
 
+   EXPECT_FALSE (saved_while_full);
    juce::MemoryBlock after;
    ASSERT_TRUE (juce::File (path).loadFileAsData (after));
    EXPECT_EQ (after, old_bytes);
    EXPECT_EQ (juce::File (folder).getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+   // Nor does a shape the generator does not have.
+   EXPECT_FALSE (g.Save_Shape_to_Path (path, 1));
+   EXPECT_FALSE (g.Save_Shape_to_Path ("relative.xml", 0));
 
    // Once the space is there the new shape replaces it.
-   g.Save_Shape_to_Path (path, 0);
+   EXPECT_TRUE (g.Save_Shape_to_Path (path, 0));
    const auto back = load (path);
    ASSERT_NE (back, nullptr);
    EXPECT_EQ (back->segments.size (), 200u);
+}
+
+TEST (SG_ShapeFile, AFullDiskKeepsTheOldFileAndSaysSo)
+{
+   velq_test::SmallDisk disk (16);
+   if (! disk.mounted ())
+      GTEST_SKIP () << "no file system can be mounted here";
+   const juce::String path = juce::String (disk.path ()) + "Clipboard.xml";
+   SG g;
+   ASSERT_TRUE (g.Save_Shape_to_Path (path, 0));
+   disk.fill ();
+   const auto before = velq_test::snapshot_folder (disk.path ());
+   g.SG_LFO_SHAPE [0]->clear_segments ();
+   g.SG_LFO_SHAPE [0]->add_segment (0.f, 0.9f, 0.5f, 0.5f, 1.f, 0.1f);
+   EXPECT_FALSE (g.Save_Shape_to_Path (path, 0));
+   EXPECT_EQ (velq_test::snapshot_folder (disk.path ()), before);
 }
 
 TEST (SG_ShapeFile, Clipboard)

@@ -13,6 +13,7 @@
 #include "modulation/TAVO_SHAPE_Store.h"
 #include "modulation/ShapeTestHelpers.h"
 #include "support/FolderSnapshot.h"
+#include "support/SmallDisk.h"
 #include "support/TempUserFolder.h"
 #include "support/gui/Fake_Platform.h"
 #include "support/gui/Message_Pump.h"
@@ -82,6 +83,35 @@ std::string bytes_of (const juce::String &path)
       return "absent";
    return block.toString ().toStdString () + "|" + std::to_string (block.getSize ());
 }
+
+// A zigzag between 0.2 and 0.8 of that many straight segments.
+std::unique_ptr <TAVO_SHAPE> zigzag (int segments)
+{
+   std::unique_ptr <TAVO_SHAPE> shape (new TAVO_SHAPE);
+   const auto y = [] (int i) { return (i % 2 == 0) ? 0.2f : 0.8f; };
+   for (int i = 0; i < segments; ++i)
+      shape->segments.push_back (new TAVO_SHAPE_SEGMENT (float (i) / float (segments), y (i), 0.5f, 0.5f,
+                                                         float (i + 1) / float (segments), y (i + 1)));
+   return shape;
+}
+
+// The user's folder moved, while it lives, to a folder of the test's.
+class User_Folder_At
+{
+public:
+   explicit User_Folder_At (const std::string &path)
+   {
+      const char *kept = std::getenv ("XDG_CONFIG_HOME");
+      _previous = (kept != nullptr) ? kept : "";
+      setenv ("XDG_CONFIG_HOME", path.c_str (), 1);
+   }
+   ~User_Folder_At () { setenv ("XDG_CONFIG_HOME", _previous.c_str (), 1); }
+   User_Folder_At (const User_Folder_At &) = delete;
+   User_Folder_At &operator = (const User_Folder_At &) = delete;
+
+private:
+   std::string _previous;
+};
 
 // A curved shape with a jump, so that the checks see more than lines.
 std::unique_ptr <TAVO_SHAPE> curved_shape ()
@@ -311,14 +341,6 @@ TEST_F (Shapes_Panel, PasteSqueezesTheClipboardIntoTheRange)
 
 TEST_F (Shapes_Panel, PasteThatAShapeFileCouldNotHoldIsRefused)
 {
-   const auto zigzag = [] (int segments) {
-      std::unique_ptr <TAVO_SHAPE> shape (new TAVO_SHAPE);
-      const auto y = [] (int i) { return (i % 2 == 0) ? 0.2f : 0.8f; };
-      for (int i = 0; i < segments; ++i)
-         shape->segments.push_back (new TAVO_SHAPE_SEGMENT (float (i) / float (segments), y (i), 0.5f, 0.5f,
-                                                            float (i + 1) / float (segments), y (i + 1)));
-      return shape;
-   };
    struct Case
    {
       int clipboard;
@@ -371,6 +393,125 @@ TEST_F (Shapes_Panel, PasteWithoutAUsableClipboardDoesNothing)
       EXPECT_EQ (view ().edited_shape->segments.size (), 2u);
       EXPECT_EQ (view ().engine_update, 0);
       EXPECT_FLOAT_EQ (view ().block_flash, 0.f);
+   }
+}
+
+TEST_F (Shapes_Panel, APasteTakesTheLastCopyOrANewerFile)
+{
+   const auto expect_edited = [&] (TAVO_SHAPE &expected) {
+      for (int k = 0; k <= 100; ++k)
+      {
+         const float x = float (k) / 100.f;
+         // Just beside the jump at 0.4 the two sides differ.
+         if (std::fabs (x - 0.4f) < 2e-3f)
+            continue;
+         EXPECT_NEAR (value_at (*view ().edited_shape, x), value_at (expected, x), 1e-4f) << "x " << x;
+      }
+   };
+   const auto paste_into_a_line = [&] {
+      edit (make_polyline ({ { 0.f, 0.5f }, { 1.f, 0.5f } }));
+      panel->shape_paste ();
+   };
+   edit (curved_shape ());
+   panel->shape_copy ();
+   // Another instance copies afterwards: its file is the newer.
+   write_clipboard (flat (0.3f));
+   paste_into_a_line ();
+   auto flat_line = make_polyline ({ { 0.f, 0.3f }, { 1.f, 0.3f } });
+   expect_edited (*flat_line);
+
+   // A copy here is newer again; it stays the last copy also when its file
+   // is gone.
+   edit (curved_shape ());
+   panel->shape_copy ();
+   juce::File (clipboard_file ()).deleteFile ();
+   paste_into_a_line ();
+   expect_edited (*curved_shape ());
+   EXPECT_TRUE (fake.dialogs.calls.empty ());
+}
+
+TEST_F (Shapes_Panel, AFullDiskKeepsTheCopyForPasteAndTellsTheUser)
+{
+   velq_test::SmallDisk disk (64);
+   if (! disk.mounted ())
+      GTEST_SKIP () << "no file system can be mounted here";
+   const User_Folder_At moved (disk.path ());
+   // What an earlier copy left.
+   write_clipboard (flat (0.7f));
+   disk.fill ();
+   const auto before = velq_test::snapshot_folder (disk.path ());
+
+   // The user's curve of 400 segments, copied whole: the file cannot take it.
+   edit (zigzag (400));
+   set_block (false, 0.f, 0.f);
+   fake.dialogs.calls.clear ();
+   panel->shape_copy ();
+   ASSERT_EQ (fake.dialogs.calls.size (), 1u);
+   EXPECT_EQ (fake.dialogs.calls [0].title, "Couldn't Copy");
+   EXPECT_EQ (velq_test::snapshot_folder (disk.path ()), before);
+
+   // Pasted over another curve, the copy comes back, not the file's older
+   // shape.
+   edit (make_polyline ({ { 0.f, 0.5f }, { 1.f, 0.5f } }));
+   panel->shape_paste ();
+   ASSERT_EQ (view ().edited_shape->segments.size (), 400u);
+   auto copied = zigzag (400);
+   for (int k = 0; k <= 800; ++k)
+   {
+      EXPECT_NEAR (value_at (*view ().edited_shape, float (k) / 800.f), value_at (*copied, float (k) / 800.f), 1e-5f) << k;
+   }
+   EXPECT_EQ (fake.dialogs.calls.size (), 1u);
+   EXPECT_EQ (velq_test::snapshot_folder (disk.path ()), before);
+}
+
+TEST_F (Shapes_Panel, AFullDiskLeavesNoPartOfAMorphSetAndTellsTheUser)
+{
+   struct Case
+   {
+      const char *what;
+      bool room_for_one;
+   };
+   const Case cases [] = { { "no room", false }, { "room for one file", true } };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (c.what);
+      velq_test::SmallDisk disk (64);
+      if (! disk.mounted ())
+         GTEST_SKIP () << "no file system can be mounted here";
+      const User_Folder_At moved (disk.path ());
+      set_shapes (*sg, { flat (0.1f), flat (0.2f), flat (0.3f), flat (0.4f), flat (0.5f), flat (0.6f) });
+      sg->data->SG_MODE = 1;
+      fake.clock.now = juce::Time (2025, 11, 12, 14, 3, 5, 0, true);
+      juce::String lfo;
+      _get_path_VELQ_SHAPES_LFO (lfo);
+      // One page left free: a shape file takes one.
+      const juce::File spare (juce::String (disk.path ()) + "spare");
+      if (c.room_for_one)
+      {
+         ASSERT_TRUE (spare.replaceWithData (std::string (4096, 's').data (), 4096));
+      }
+      disk.fill ();
+      spare.deleteFile ();
+      const auto before = velq_test::snapshot_folder (disk.path ());
+      panel->browser_dirty = false;
+      view ().seg_fades_running = false;
+      fake.dialogs.calls.clear ();
+
+      panel->save_morph_set ();
+
+      ASSERT_EQ (fake.dialogs.calls.size (), 1u);
+      EXPECT_EQ (fake.dialogs.calls [0].title, "Couldn't Save Morph Shape");
+      EXPECT_EQ (velq_test::snapshot_folder (disk.path ()), before);
+      EXPECT_FALSE (panel->browser_dirty);
+      EXPECT_FALSE (view ().seg_fades_running);
+
+      // With room again the set is saved whole, under the same name.
+      ASSERT_TRUE (juce::File (juce::String (disk.path ()) + ".filler").deleteFile ());
+      panel->save_morph_set ();
+      EXPECT_EQ (fake.dialogs.calls.size (), 1u);
+      for (int i = 0; i < 6; ++i)
+         EXPECT_TRUE (juce::File (lfo + "Curve 12 Dec 2025 2_03_05pm_" + juce::String (i) + ".xml").existsAsFile ()) << i;
+      EXPECT_TRUE (panel->browser_dirty);
    }
 }
 
