@@ -8,7 +8,6 @@
 #include <string>
 
 #include <sys/stat.h>
-#include <time.h>
 
 namespace
 {
@@ -40,19 +39,15 @@ bool stamp_of (const std::string &path, File_Stamp &stamp)
    return true;
 }
 
-bool not_before (const timespec &a, const timespec &b)
-{
-   return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec >= b.tv_nsec);
-}
-
 // The last copy of the process, shared by its instances as the file is.
 struct Last_Copy
 {
    std::unique_ptr <TAVO_SHAPE_Store> shape;
    std::string path;
-   // On the clock that stamps files, which is the coarse one.
-   timespec copied {};
-   bool written = false;
+   // What the file was right after the copy, written or not: any other
+   // stamp means another writer came since. Times alone cannot tell, as a
+   // file's clock ticks too coarsely to order two writes.
+   bool had_file = false;
    File_Stamp file;
 };
 
@@ -76,13 +71,13 @@ bool Shape_Clipboard::copy (const TAVO_SHAPE_Store &shape)
    Last_Copy &last = last_copy ();
    last.path = file_path ().toStdString ();
    last.shape = std::make_unique <TAVO_SHAPE_Store> (&shape);
-   ::clock_gettime (CLOCK_REALTIME_COARSE, &last.copied);
 
    SG holder;
    holder.clear_SG_LFO_SHAPE ();
    holder.SG_LFO_SHAPE.push_back (new TAVO_SHAPE_Store (&shape));
-   last.written = holder.Save_Shape_to_Path (juce::String (last.path), 0) && stamp_of (last.path, last.file);
-   return last.written;
+   const bool written = holder.Save_Shape_to_Path (juce::String (last.path), 0);
+   last.had_file = stamp_of (last.path, last.file);
+   return written;
 }
 
 TAVO_SHAPE_Store *Shape_Clipboard::paste ()
@@ -91,9 +86,10 @@ TAVO_SHAPE_Store *Shape_Clipboard::paste ()
    const std::string path = file_path ().toStdString ();
    if (last.shape == nullptr || last.path != path)
       return SG::Load_Current_Shape_from_Clipboard ();
-   // Another instance copied since: its file is newer than the copy here.
+   // Another instance copied since: the file is no longer the one the copy
+   // here left.
    File_Stamp now;
-   if (stamp_of (path, now) && ! (last.written && now == last.file) && not_before (now.modified, last.copied))
+   if (stamp_of (path, now) && ! (last.had_file && now == last.file))
       return SG::Load_Current_Shape_from_Clipboard ();
    return new TAVO_SHAPE_Store (last.shape.get ());
 }
