@@ -123,9 +123,15 @@ SG *Engine_FX_Chain::preset_target (int64_t number, const SG **copy) const
 
 bool Engine_FX_Chain::Load_VELQ_Preset_Stage (VELQ_Preset_Stage &stage)
 {
+   COMMAND_POST *none = nullptr;
+   return Load_VELQ_Preset_Stage (stage, none);
+}
+
+bool Engine_FX_Chain::Load_VELQ_Preset_Stage (VELQ_Preset_Stage &stage, COMMAND_POST *&failure_record)
+{
    if (stage.code != 0)
    {
-      ___POST (false, stage.code, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+      ___POST_Taken (failure_record, false, stage.code, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
       return false;
    }
 
