@@ -217,7 +217,7 @@ COMMAND_POST *TAVO_Engine_Commands::COMMAND_Take_Reply ()
    {
       return new COMMAND_POST;
    }
-   if (post_pool == &record_pool && record_pool.free_records () == 0)
+   if (post_pool->free_records () == 0)
    {
       Exchange_Size_Pool (record_pool.capacity () + 1, record_pool.shape_capacity ());
    }
@@ -289,8 +289,10 @@ bool TAVO_Engine_Commands::Preset_File_Step ()
 {
    if (! file_stepping.exchange (true))
    {
+      // Once the processor closes, its end runs the commands: the step may
+      // meet a processor half taken apart.
       if (! Preset_File_Step_Alone () && file_in_flight.load (std::memory_order_acquire) == nullptr
-          && ! Commands_Block_Coming ())
+          && ! closing_flag.load () && ! Commands_Block_Coming ())
       {
          Commands_Run_Without_Block ();
       }
@@ -347,7 +349,7 @@ bool TAVO_Engine_Commands::Preset_File_Step_Alone ()
 
 bool TAVO_Engine_Commands::Commands_Block_Coming ()
 {
-   if (closing_flag.load () || audio_released.load () || Exchange_Is_Suspended ())
+   if (audio_released.load () || Exchange_Is_Suspended ())
    {
       return false;
    }

@@ -37,10 +37,10 @@ public:
    // order, and marks it handled; records of other codes stay pending. The
    // records stay in the list for the next exchange, with what they own:
    // nothing is freed here. A record whose file work is not done yet (a
-   // preset save being written, a record not made ready) stops the walk:
-   // it and those after it run at a later block, in their order. Called
-   // with the exchange claimed.
-   // Returns whether any record was run.
+   // preset save being written, a load whose file is being read, a record
+   // not made ready) stops the walk: it and those after it run at a later
+   // block, in their order. Called with the exchange claimed. Returns
+   // whether any record was run.
    bool COMMAND_Process_Messages ();
 
    // Makes an editor record ready before it is handed to the engine, off
@@ -111,8 +111,8 @@ public:
 protected:
    void Exchange_Prepare_Record (COMMAND_POST &r) override;
    // Whether a block will come and run the commands: not while the
-   // processor closes, is suspended or released, nor when no block began
-   // for more than AUDIO_IDLE_MS.
+   // processor is suspended or released, nor when no block began for more
+   // than AUDIO_IDLE_MS.
    virtual bool Commands_Block_Coming ();
    // The millisecond counter that block starts are measured with.
    virtual uint32_t Commands_Clock () const;
@@ -142,8 +142,8 @@ private:
    bool Commands_Run_Without_Block ();
    // The writer, told that the record of w comes with file work.
    void Preset_Writer_Expect (COMMAND_POST_Work &w);
-   // A record of the engine's pool (made with new without one), the pool
-   // grown when it is dry. Message thread.
+   // A record of the engine's pool (made with new without one; null when
+   // the pool cannot grow), the pool grown when it is dry. Message thread.
    COMMAND_POST *COMMAND_Take_Reply ();
    bool Save_Unwritten (const juce::String &path);
    void Save_Done (const juce::String &path);

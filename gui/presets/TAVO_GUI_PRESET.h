@@ -95,8 +95,6 @@ public:
    TAVO_VUMETER *output_meter = nullptr;
    // The file of each browser item, beside the browser's selections.
    juce::StringArray preset_paths;
-   // Whether the preset was changed when the user saved it last.
-   bool modified_before_save = false;
 
 private:
    void post_engine (int code, int i1, const char *text);
@@ -109,6 +107,8 @@ private:
    void post_save (const juce::String &path, const juce::String &name);
 
    Editor_Platform platform;
+   // Whether the preset was changed when the user saved it last.
+   bool modified_before_save = false;
 
    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TAVO_GUI_PRESET)
 };

@@ -117,13 +117,16 @@ struct Engine
       incoming.clear ();
    }
 
-   // The editor's records the engine has still to run.
+   // The editor's records the engine has still to run; the preset writer
+   // may be running them.
    bool commands_waiting () const
    {
+      p.Exchange_Claim (TAVO_Engine_Exchange::EXCHANGE_EDITOR, false);
+      bool waiting = false;
       for (const COMMAND_POST *r : p.inbound_list)
-         if (r->pending && COMMAND_is_for_Engine (r->code))
-            return true;
-      return false;
+         waiting = waiting || (r->pending && COMMAND_is_for_Engine (r->code));
+      p.Exchange_Release (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
+      return waiting;
    }
 
    Processor_Stand_In &p;
@@ -321,6 +324,9 @@ TEST (VELQ_Preset_Writer, TheAnswersTheUserWaitsForComeThoughThePoolIsDry)
       held.push_back (r);
    const size_t dropped = p.record_pool.dropped ();
    for (int i = 0; i < 1000000 && e.commands_waiting (); ++i)
+      e.block ();
+   // More than 100 ms of audio: the meters found the pool dry too.
+   for (int i = 0; i < 100; ++i)
       e.block ();
    EXPECT_GT (p.record_pool.dropped (), dropped);
 
