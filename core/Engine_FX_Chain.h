@@ -214,7 +214,10 @@ public:
    juce::String VELQ_Preset_Header (const char *header_name) const;
    // Applies a preset file read beforehand, as Load_VELQ_Preset does after
    // its reading; allocates nothing. What the generators gave up goes to
-   // the stage, to be freed with it off the audio thread.
+   // the stage, to be freed with it off the audio thread. A failure is
+   // posted in failure_record when one was taken beforehand (the user waits
+   // for it; a dry pool must not drop it), else in a record of the pool.
+   bool Load_VELQ_Preset_Stage (VELQ_Preset_Stage &stage, COMMAND_POST *&failure_record);
    bool Load_VELQ_Preset_Stage (VELQ_Preset_Stage &stage);
    // The generator connected to the master whose preset slot is number - 1,
    // when a master control copy (not special) has its identity; null

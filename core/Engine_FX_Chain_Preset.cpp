@@ -7,11 +7,8 @@
 #include "core/VELQ_Preset_File.h"
 #include "core/VELQ_Preset_Stage.h"
 #include "modulation/SG.h"
-#include "modulation/SG_XML_Values.h"
 
 #include <memory>
-
-using namespace sg_xml;
 
 namespace
 {
@@ -68,16 +65,12 @@ void Engine_FX_Chain::Load_XML_TAVO_PRESET (const juce::XmlElement *preset_data,
    {
       return;
    }
-   const juce::String *form = find_attribute (*preset_data, "SHO");
-   const bool short_keys = (form != nullptr) && parse_bool (*form);
-   const juce::String *height_text = find_attribute (*preset_data, "GUIH");
-   const int32_t height = (height_text == nullptr) ? 0 : to_int32 (parse_integer (*height_text));
-   const juce::String *label = find_attribute (*preset_data, "LP");
-   if (height >= 1 && label != nullptr && label->length () >= 3)
+   VELQ_Preset_Stage::Data_Header header = VELQ_Preset_Stage::read_data_header (*preset_data);
+   if (header.editor_restore)
    {
       editor_restore = true;
-      editor_restore_height = height;
-      editor_restore_label = *label;
+      editor_restore_height = header.editor_restore_height;
+      editor_restore_label.swapWith (header.editor_restore_label);
    }
 
    for (const juce::XmlElement *element : preset_data->getChildIterator ())
@@ -97,7 +90,7 @@ void Engine_FX_Chain::Load_XML_TAVO_PRESET (const juce::XmlElement *preset_data,
       {
          continue;
       }
-      target->load_XML_this_PRESET (element, short_keys);
+      target->load_XML_this_PRESET (element, header.short_keys);
    }
 }
 
@@ -130,9 +123,15 @@ SG *Engine_FX_Chain::preset_target (int64_t number, const SG **copy) const
 
 bool Engine_FX_Chain::Load_VELQ_Preset_Stage (VELQ_Preset_Stage &stage)
 {
+   COMMAND_POST *none = nullptr;
+   return Load_VELQ_Preset_Stage (stage, none);
+}
+
+bool Engine_FX_Chain::Load_VELQ_Preset_Stage (VELQ_Preset_Stage &stage, COMMAND_POST *&failure_record)
+{
    if (stage.code != 0)
    {
-      ___POST (false, stage.code, false, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
+      ___POST_Taken (failure_record, false, stage.code, -1, -1, -1, -1, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, nullptr);
       return false;
    }
 
@@ -167,11 +166,11 @@ bool Engine_FX_Chain::Load_VELQ_Preset_Stage (VELQ_Preset_Stage &stage)
       written_between_slices = true;
       if (stage.has_data)
       {
-         if (stage.editor_restore)
+         if (stage.data_header.editor_restore)
          {
             editor_restore = true;
-            editor_restore_height = stage.editor_restore_height;
-            editor_restore_label.swapWith (stage.editor_restore_label);
+            editor_restore_height = stage.data_header.editor_restore_height;
+            editor_restore_label.swapWith (stage.data_header.editor_restore_label);
          }
          for (VELQ_Preset_Stage::Entry &entry : stage.entries)
          {

@@ -3,6 +3,34 @@
 #include "core/COMMAND_POST.h"
 #include "core/COMMAND_POST_Pool.h"
 
+namespace
+{
+
+void fill (COMMAND_POST &record, bool sender, int code, int a, int b, int c, int d, void *payload)
+{
+   record.sender = sender;
+   record.code = code;
+   record.pending = true;
+   record.a = a;
+   record.b = b;
+   record.c = c;
+   record.d = d;
+   record.payload = payload;
+}
+
+void fill_values (COMMAND_POST &record, float f1, float f2, float f3, int i1, int i2, int i3, char *text)
+{
+   record.f1 = f1;
+   record.f2 = f2;
+   record.f3 = f3;
+   record.i1 = i1;
+   record.i2 = i2;
+   record.i3 = i3;
+   record.text = text;
+}
+
+} // namespace
+
 COMMAND_POST *POST_COMMAND::___POST (bool sender, int code, bool coalesce, int a, int b, int c, int d,
                                      float f1, float f2, float f3, int i1, int i2, int i3, void *payload, char *text)
 {
@@ -23,24 +51,25 @@ COMMAND_POST *POST_COMMAND::___POST (bool sender, int code, bool coalesce, int a
          delete [] text;
          return nullptr;
       }
-      record->sender = sender;
-      record->code = code;
-      record->pending = true;
-      record->a = a;
-      record->b = b;
-      record->c = c;
-      record->d = d;
-      record->payload = payload;
+      fill (*record, sender, code, a, b, c, d, payload);
       POST_list.push_back (record);
    }
-   record->f1 = f1;
-   record->f2 = f2;
-   record->f3 = f3;
-   record->i1 = i1;
-   record->i2 = i2;
-   record->i3 = i3;
-   record->text = text;
+   fill_values (*record, f1, f2, f3, i1, i2, i3, text);
    return record;
+}
+
+COMMAND_POST *POST_COMMAND::___POST_Taken (COMMAND_POST *&record, bool sender, int code, int a, int b, int c, int d,
+                                           float f1, float f2, float f3, int i1, int i2, int i3, void *payload,
+                                           char *text)
+{
+   if (record == nullptr)
+      return ___POST (sender, code, false, a, b, c, d, f1, f2, f3, i1, i2, i3, payload, text);
+   COMMAND_POST *posted = record;
+   record = nullptr;
+   fill (*posted, sender, code, a, b, c, d, payload);
+   fill_values (*posted, f1, f2, f3, i1, i2, i3, text);
+   POST_list.push_back (posted);
+   return posted;
 }
 
 COMMAND_POST *POST_COMMAND::___POST_Text (bool sender, int code, bool coalesce, int a, int b, int c, int d,

@@ -25,6 +25,11 @@ public:
    // Returns the record posted or updated; null when the post was dropped.
    COMMAND_POST *___POST (bool sender, int code, bool coalesce, int a, int b, int c, int d,
                           float f1, float f2, float f3, int i1, int i2, int i3, void *payload, char *text);
+   // The same in a record taken beforehand off the audio thread (which
+   // record then becomes null), so that a post the user waits for never
+   // finds the pool dry; without one, as ___POST. Never coalesces.
+   COMMAND_POST *___POST_Taken (COMMAND_POST *&record, bool sender, int code, int a, int b, int c, int d,
+                                float f1, float f2, float f3, int i1, int i2, int i3, void *payload, char *text);
    // The same without payload, with a copy of text (null: none) that
    // allocates nothing in a pooled record.
    COMMAND_POST *___POST_Text (bool sender, int code, bool coalesce, int a, int b, int c, int d,

@@ -12,8 +12,8 @@ TavoAudioProcessor::TavoAudioProcessor ()
 
 TavoAudioProcessor::~TavoAudioProcessor ()
 {
-   // No exchange may start from here on.
-   closing_flag.store (true);
+   // No exchange may start from here on; what the user saved is written.
+   Engine_Close ();
 }
 
 void TavoAudioProcessor::prepareToPlay (double sampleRate, int)
@@ -25,7 +25,7 @@ void TavoAudioProcessor::prepareToPlay (double sampleRate, int)
 
 void TavoAudioProcessor::releaseResources ()
 {
-   Engine_Log_Faults ();
+   TAVO_releaseResources ();
    Exchange_Tidy ();
 }
 

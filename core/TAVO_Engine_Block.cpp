@@ -393,6 +393,8 @@ void TAVO_Engine_Block::Editor_Feed_Generator (SG &g)
    }
 
    const bool changed = d.SG_VALUE_WRITTEN || d.SG_SHAPE_CHANGED || d.SG_HISTORY_PENDING || follow != nullptr;
+   bool dropped = false;
+   bool shape_dropped = false;
    int index = -1;
    SG *copy = (changed && ! d.SG_IS_MASTER && d.SG_IS_CONNECTED_TO_MASTER)
             ? root.find_MASTER_SG (d.ID_RK, d.ID_LV, d.ID_FX, d.ID_SG, &index) : nullptr;
@@ -415,7 +417,10 @@ void TAVO_Engine_Block::Editor_Feed_Generator (SG &g)
          // The waiting record takes the news in place. Without a newer
          // shape it keeps the one the editor has not seen yet.
          if (shape != nullptr)
+         {
             r->set_shape_copy (shape);
+            shape_dropped = (r->payload == nullptr);
+         }
          r->f1 = d.SG_GUI_POS_CURRENT_IN;
          r->f2 = d.SG_GUI_POS_CURRENT_OUT;
          r->f3 = follow_value;
@@ -430,16 +435,25 @@ void TAVO_Engine_Block::Editor_Feed_Generator (SG &g)
                                                     follow_value, index, d.SG_GRID_X, d.SG_GRID_Y, nullptr, nullptr))
       {
          if (shape != nullptr)
+         {
             posted->set_shape_copy (shape);
+            shape_dropped = (posted->payload == nullptr);
+         }
          posted->shape_count = int32_t (g.SG_LFO_SHAPE.size ());
          if (d.SG_HISTORY_PENDING)
             fill_state (posted->state_extra (), d, playing);
       }
+      else
+      {
+         dropped = true;
+      }
    }
 
-   d.SG_VALUE_WRITTEN = false;
-   d.SG_SHAPE_CHANGED = false;
-   d.SG_HISTORY_PENDING = false;
+   // What a dry pool dropped goes again at the next feed, so that the
+   // editor never keeps a stale value or curve.
+   d.SG_VALUE_WRITTEN = dropped && d.SG_VALUE_WRITTEN;
+   d.SG_SHAPE_CHANGED = (dropped || shape_dropped) && d.SG_SHAPE_CHANGED;
+   d.SG_HISTORY_PENDING = dropped && d.SG_HISTORY_PENDING;
 }
 
 void TAVO_Engine_Block::MIDI_Note_Input (const juce::MidiBuffer &midi)

@@ -86,38 +86,42 @@ bool TAVO_Engine_Commands::COMMAND_Ready (COMMAND_POST &r)
    switch (r.code)
    {
    case CMD_ENGINE_LOAD_PRESET:
-   case CMD_ENGINE_SET_PRESET_NAME:
-      return r.work != nullptr;
    case CMD_ENGINE_SAVE_PRESET:
+   case CMD_ENGINE_SET_PRESET_NAME:
+      if (r.work == nullptr)
+      {
+         return false;
+      }
       break;
    default:
       return true;
    }
-   if (r.work == nullptr)
-   {
-      return false;
-   }
    COMMAND_POST_Work &w = *r.work;
-   switch (w.save_state.load (std::memory_order_acquire))
+   switch (w.file_state.load (std::memory_order_acquire))
    {
    case COMMAND_POST_Work::SAVE_EMPTY:
-      if (root_node == nullptr || r.text == nullptr || w.snapshot == nullptr)
+      if (root_node == nullptr || w.snapshot == nullptr)
       {
          return true;
       }
       if (w.snapshot->take (*root_node))
       {
          save_master_positions ();
-         w.save_state.store (COMMAND_POST_Work::SAVE_TAKEN, std::memory_order_release);
+         w.file_state.store (COMMAND_POST_Work::SAVE_TAKEN, std::memory_order_release);
       }
       else
       {
-         w.save_state.store (COMMAND_POST_Work::SAVE_TOO_SMALL, std::memory_order_release);
+         w.file_state.store (COMMAND_POST_Work::SAVE_TOO_SMALL, std::memory_order_release);
       }
-      save_in_flight.store (&w, std::memory_order_release);
+      file_in_flight.store (&w, std::memory_order_release);
+      return false;
+   case COMMAND_POST_Work::LOAD_IN_TURN:
+      w.file_state.store (COMMAND_POST_Work::LOAD_ASKED, std::memory_order_release);
+      file_in_flight.store (&w, std::memory_order_release);
       return false;
    case COMMAND_POST_Work::SAVE_TAKEN:
    case COMMAND_POST_Work::SAVE_TOO_SMALL:
+   case COMMAND_POST_Work::LOAD_ASKED:
       return false;
    default:
       return true;
@@ -151,80 +155,244 @@ void TAVO_Engine_Commands::COMMAND_Prepare (COMMAND_POST &r)
       {
          return;
       }
-      const juce::String header = root_node->VELQ_Preset_Header (static_cast <const char *> (r.payload));
-      r.work->stage = VELQ_Preset_Stage::read (juce::String::fromUTF8 (r.text), header);
+      COMMAND_POST_Work &w = *r.work;
+      w.path = juce::String::fromUTF8 (r.text);
+      w.header = root_node->VELQ_Preset_Header (static_cast <const char *> (r.payload));
+      w.reply = COMMAND_Take_Reply ();
+      // Read now, the file could still hold what an earlier save replaces.
+      if (Save_Unwritten (w.path))
+      {
+         w.file_state.store (COMMAND_POST_Work::LOAD_IN_TURN, std::memory_order_release);
+         Preset_Writer_Expect (w);
+         return;
+      }
+      w.stage = VELQ_Preset_Stage::read (w.path, w.header);
       return;
    }
    case CMD_ENGINE_SAVE_PRESET:
+   {
       r.work = new COMMAND_POST_Work;
       if (root_node == nullptr || r.text == nullptr)
       {
          return;
       }
-      r.work->path = juce::String::fromUTF8 (r.text);
-      r.work->header = root_node->VELQ_Preset_Header (nullptr);
-      // Sized by the first copy the engine tries.
-      r.work->snapshot = std::make_unique <VELQ_Preset_Snapshot> ();
-      if (preset_writer == nullptr)
+      COMMAND_POST_Work &w = *r.work;
+      w.path = juce::String::fromUTF8 (r.text);
+      w.header = root_node->VELQ_Preset_Header (nullptr);
+      // Room for the copy as the tree stands, so that the engine takes it
+      // at its first try; measuring only reads sizes.
+      w.snapshot = std::make_unique <VELQ_Preset_Snapshot> ();
+      Exchange_Claim (EXCHANGE_EDITOR, false);
+      w.snapshot->measure (*root_node);
+      Exchange_Release (EXCHANGE_EDITOR);
+      w.snapshot->grow_to_needed ();
+      w.reply = COMMAND_Take_Reply ();
       {
-         preset_writer = std::make_unique <VELQ_Preset_Writer> ([this] { return Preset_Save_Step (); });
+         const std::lock_guard <std::mutex> lock (unwritten_lock);
+         unwritten_saves.push_back (w.path);
       }
-      preset_writer->save_expected ();
+      w.file_state.store (COMMAND_POST_Work::SAVE_EMPTY, std::memory_order_release);
+      Preset_Writer_Expect (w);
       return;
+   }
    default:
       return;
    }
 }
 
-bool TAVO_Engine_Commands::Preset_Save_Step ()
+void TAVO_Engine_Commands::Preset_Writer_Expect (COMMAND_POST_Work &w)
 {
-   if (save_stepping.exchange (true))
+   w.writer_awaits = true;
+   files_unfinished.fetch_add (1);
+   if (preset_writer == nullptr)
    {
-      return false;
+      preset_writer = std::make_unique <VELQ_Preset_Writer> ([this] { return Preset_File_Step (); });
    }
-   const bool finished = Preset_Save_Step_Alone ();
-   save_stepping.store (false);
-   return finished;
+   preset_writer->file_expected ();
 }
 
-bool TAVO_Engine_Commands::Preset_Save_Step_Alone ()
+COMMAND_POST *TAVO_Engine_Commands::COMMAND_Take_Reply ()
 {
-   COMMAND_POST_Work *w = save_in_flight.load (std::memory_order_acquire);
+   if (post_pool == nullptr)
+   {
+      return new COMMAND_POST;
+   }
+   if (post_pool->free_records () == 0)
+   {
+      Exchange_Size_Pool (record_pool.capacity () + 1, record_pool.shape_capacity ());
+   }
+   return post_pool->take ();
+}
+
+namespace
+{
+
+bool same_file (const juce::String &a, const juce::String &b)
+{
+   if (juce::File::isAbsolutePath (a) && juce::File::isAbsolutePath (b))
+   {
+      return juce::File (a) == juce::File (b);
+   }
+   return a == b;
+}
+
+// The file name without extension, as the framework gives it for an
+// absolute path; also for a path that is not one.
+juce::String preset_name_of (const juce::String &path)
+{
+   const int slash = path.lastIndexOfChar ('/') + 1;
+   const int dot = path.lastIndexOfChar ('.');
+   return (dot > slash) ? path.substring (slash, dot) : path.substring (slash);
+}
+
+} // namespace
+
+bool TAVO_Engine_Commands::Save_Unwritten (const juce::String &path)
+{
+   const std::lock_guard <std::mutex> lock (unwritten_lock);
+   for (const juce::String &saved : unwritten_saves)
+   {
+      if (same_file (saved, path))
+      {
+         return true;
+      }
+   }
+   return false;
+}
+
+void TAVO_Engine_Commands::Save_Done (const juce::String &path)
+{
+   const std::lock_guard <std::mutex> lock (unwritten_lock);
+   const auto it = std::find (unwritten_saves.begin (), unwritten_saves.end (), path);
+   if (it != unwritten_saves.end ())
+   {
+      unwritten_saves.erase (it);
+   }
+}
+
+size_t TAVO_Engine_Commands::Saves_Unwritten ()
+{
+   const std::lock_guard <std::mutex> lock (unwritten_lock);
+   return unwritten_saves.size ();
+}
+
+void TAVO_Engine_Commands::File_Record_Ran (COMMAND_POST_Work &w)
+{
+   if (w.writer_awaits)
+   {
+      w.writer_awaits = false;
+      files_unfinished.fetch_sub (1);
+   }
+}
+
+bool TAVO_Engine_Commands::Preset_File_Step ()
+{
+   if (! file_stepping.exchange (true))
+   {
+      // Once the processor closes, its end runs the commands: the step may
+      // meet a processor half taken apart.
+      if (! Preset_File_Step_Alone () && file_in_flight.load (std::memory_order_acquire) == nullptr
+          && ! closing_flag.load () && ! Commands_Block_Coming ())
+      {
+         Commands_Run_Without_Block ();
+      }
+      file_stepping.store (false);
+   }
+   return files_unfinished.load () > 0;
+}
+
+bool TAVO_Engine_Commands::Preset_File_Step_Alone ()
+{
+   COMMAND_POST_Work *w = file_in_flight.load (std::memory_order_acquire);
    if (w == nullptr)
    {
       return false;
    }
-   const int state = w->save_state.load (std::memory_order_acquire);
-   if (state == COMMAND_POST_Work::SAVE_TOO_SMALL)
+   switch (w->file_state.load (std::memory_order_acquire))
    {
+   case COMMAND_POST_Work::SAVE_TOO_SMALL:
       w->snapshot->grow_to_needed ();
       // Cleared before the state changes: the engine publishes again only
       // after it saw the new state.
-      save_in_flight.store (nullptr, std::memory_order_release);
-      w->save_state.store (COMMAND_POST_Work::SAVE_EMPTY, std::memory_order_release);
-      return false;
-   }
-   if (state != COMMAND_POST_Work::SAVE_TAKEN)
+      file_in_flight.store (nullptr, std::memory_order_release);
+      w->file_state.store (COMMAND_POST_Work::SAVE_EMPTY, std::memory_order_release);
+      return true;
+   case COMMAND_POST_Work::SAVE_TAKEN:
    {
-      return false;
-   }
-   juce::XmlElement preset ("PRESET");
-   w->snapshot->fill (preset);
-   const bool saved = _write_VELQ_Preset_File (preset, w->header, w->path);
-   // The editor selects the name it gets; a preset that was not written has
-   // none to select.
-   if (saved)
-   {
-      const juce::String name = juce::File (w->path).getFileNameWithoutExtension ();
+      juce::XmlElement preset ("PRESET");
+      w->snapshot->fill (preset);
+      int failure = VELQ_PRESET_WRITTEN;
+      const bool saved = _write_VELQ_Preset_File (preset, w->header, w->path, &failure);
+      w->save_failure = failure;
+      // The editor selects the name when the file was written and names
+      // the preset in its message when it was not.
+      const juce::String name = preset_name_of (w->path);
       if (name.isNotEmpty ())
       {
          w->saved_name = COMMAND_new_Text (name.toRawUTF8 (), SAVED_NAME_SIZE);
       }
+      Save_Done (w->path);
+      file_in_flight.store (nullptr, std::memory_order_release);
+      w->file_state.store (saved ? COMMAND_POST_Work::SAVE_WRITTEN : COMMAND_POST_Work::SAVE_FAILED,
+                           std::memory_order_release);
+      return true;
    }
-   save_in_flight.store (nullptr, std::memory_order_release);
-   w->save_state.store (saved ? COMMAND_POST_Work::SAVE_WRITTEN : COMMAND_POST_Work::SAVE_FAILED,
-                        std::memory_order_release);
-   return true;
+   case COMMAND_POST_Work::LOAD_ASKED:
+      w->stage = VELQ_Preset_Stage::read (w->path, w->header);
+      file_in_flight.store (nullptr, std::memory_order_release);
+      w->file_state.store (COMMAND_POST_Work::FILE_READY, std::memory_order_release);
+      return true;
+   default:
+      return false;
+   }
+}
+
+bool TAVO_Engine_Commands::Commands_Block_Coming ()
+{
+   if (audio_released.load () || Exchange_Is_Suspended ())
+   {
+      return false;
+   }
+   return Commands_Clock () - last_block_time.load () <= AUDIO_IDLE_MS;
+}
+
+uint32_t TAVO_Engine_Commands::Commands_Clock () const
+{
+   return juce::Time::getMillisecondCounter ();
+}
+
+bool TAVO_Engine_Commands::Commands_Run_Without_Block ()
+{
+   // Counted: the commands write to the tree.
+   Exchange_Claim (EXCHANGE_EDITOR);
+   if (root_node != nullptr)
+   {
+      root_node->editor_exists = Exchange_Editor_Exists ();
+      // A value the user set while no block ran belongs in a save after it.
+      State_Apply_Host_Values ();
+   }
+   const bool ran = COMMAND_Process_Messages ();
+   Exchange_Release (EXCHANGE_EDITOR);
+   return ran;
+}
+
+void TAVO_Engine_Commands::Preset_Saves_Finish ()
+{
+   // The writer stops after its step in hand; this thread does the rest.
+   Preset_Writer_Stop ();
+   const uint32_t start = juce::Time::getMillisecondCounter ();
+   while (Saves_Unwritten () > 0 && juce::Time::getMillisecondCounter () - start < SAVES_AT_CLOSE_MS)
+   {
+      if (Preset_File_Step_Alone ())
+      {
+         continue;
+      }
+      // Nothing left that could run: a record that was never made ready.
+      if (! Commands_Run_Without_Block () && file_in_flight.load () == nullptr)
+      {
+         break;
+      }
+   }
 }
 
 SG *TAVO_Engine_Commands::COMMAND_Target (const COMMAND_POST &r) const
@@ -422,7 +590,12 @@ void TAVO_Engine_Commands::COMMAND_Close_Editor ()
 void TAVO_Engine_Commands::COMMAND_Load_Preset (COMMAND_POST &r)
 {
    VELQ_Preset_Stage *stage = (r.work != nullptr) ? r.work->stage.get () : nullptr;
-   preset_file_failed = (r.text == nullptr) || stage == nullptr || ! root_node->Load_VELQ_Preset_Stage (*stage);
+   preset_file_failed = (r.text == nullptr) || stage == nullptr
+                     || ! root_node->Load_VELQ_Preset_Stage (*stage, r.work->reply);
+   if (r.work != nullptr)
+   {
+      File_Record_Ran (*r.work);
+   }
 }
 
 void TAVO_Engine_Commands::save_master_positions ()
@@ -456,10 +629,15 @@ void TAVO_Engine_Commands::COMMAND_Save_Preset (COMMAND_POST &r)
       return;
    }
    COMMAND_POST_Work &w = *r.work;
-   preset_file_failed = (w.save_state.load (std::memory_order_acquire) != COMMAND_POST_Work::SAVE_WRITTEN);
+   const int state = w.file_state.load (std::memory_order_acquire);
+   preset_file_failed = (state != COMMAND_POST_Work::SAVE_WRITTEN);
+   // i1: why the file was not written, 0 when it was.
+   const int failure = (state == COMMAND_POST_Work::SAVE_WRITTEN) ? int (VELQ_PRESET_WRITTEN)
+                     : (state == COMMAND_POST_Work::SAVE_FAILED) ? w.save_failure : int (VELQ_PRESET_NOT_WRITTEN);
    char *name = w.saved_name;
    w.saved_name = nullptr;
-   ___POST (false, CMD_GUI_PRESET_SAVED, false, 0, 0, 0, 0, 0.f, 0.f, 0.f, 0, 0, 0, nullptr, name);
+   ___POST_Taken (w.reply, false, CMD_GUI_PRESET_SAVED, 0, 0, 0, 0, 0.f, 0.f, 0.f, failure, 0, 0, nullptr, name);
+   File_Record_Ran (w);
 }
 
 void TAVO_Engine_Commands::COMMAND_Randomise ()

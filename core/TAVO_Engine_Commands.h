@@ -2,8 +2,13 @@
 
 #include "core/TAVO_Engine_State.h"
 
+#include <juce_core/juce_core.h>
+
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class SG;
 class VELQ_Preset_Writer;
@@ -13,13 +18,17 @@ struct COMMAND_POST_Work;
 // The processor's command side: the editor's records (1002 to 1043) run at
 // the start of a block, the engine side of the shape editor, and the
 // engine's part of the editor creation. Everything here touches the slot
-// tree, so it runs only with the exchange claimed: by the audio block, or
-// by the editor creation, which claims it itself.
+// tree, so it runs only with the exchange claimed: by the audio block, by
+// the editor creation, which claims it itself, and, when no block comes,
+// by the preset writer and the processor's end, which claim it too.
 class TAVO_Engine_Commands : public TAVO_Engine_State
 {
 public:
    // The most generators a level of the slot tree can hold.
    static constexpr int MAX_LEVEL_GENERATORS = 512;
+   // How long the processor's end waits at most for the saves it still
+   // has to write: a disk that hangs must not hold the host for good.
+   static constexpr uint32_t SAVES_AT_CLOSE_MS = 5000;
 
    TAVO_Engine_Commands ();
    ~TAVO_Engine_Commands () override;
@@ -28,24 +37,39 @@ public:
    // order, and marks it handled; records of other codes stay pending. The
    // records stay in the list for the next exchange, with what they own:
    // nothing is freed here. A record whose file work is not done yet (a
-   // preset save being written, a record not made ready) stops the walk:
-   // it and those after it run at a later block, in their order. Called by
-   // the block with the exchange claimed.
-   // Returns whether any record was run.
+   // preset save being written, a load whose file is being read, a record
+   // not made ready) stops the walk: it and those after it run at a later
+   // block, in their order. Called with the exchange claimed. Returns
+   // whether any record was run.
    bool COMMAND_Process_Messages ();
 
    // Makes an editor record ready before it is handed to the engine, off
    // the audio thread and without the exchange claimed: reads and parses
-   // the preset file of a load, makes room for the state copy of a save and
-   // the string of a preset name. Records that need nothing are left alone.
+   // the preset file of a load (or, when an earlier save of that file is
+   // not written yet, leaves it to be read once the engine reaches it),
+   // makes room for the state copy of a save as the tree stands (claiming
+   // the exchange for a moment to measure it), takes the record of the
+   // answer the user waits for, and makes the string of a preset name.
+   // Records that need nothing are left alone.
    void COMMAND_Prepare (COMMAND_POST &r);
 
    // The preset writer's step: writes the save whose state the engine has
-   // copied, or makes more room for a copy that did not fit. Returns
-   // whether a save was finished. Not for the audio thread.
-   bool Preset_Save_Step ();
-   // A save waits for the writer.
-   bool Preset_Save_Waiting () const { return save_in_flight.load () != nullptr; }
+   // copied, makes more room for a copy that did not fit, or reads the file
+   // of a load the engine has reached; with nothing of that in hand and no
+   // block to come, runs the engine's commands itself, as a block would.
+   // Returns whether file work is left (a save or a load made ready whose
+   // record has not run yet). Not for the audio thread.
+   bool Preset_File_Step ();
+   // A save or a load waits for the writer.
+   bool Preset_File_Waiting () const { return file_in_flight.load () != nullptr; }
+   // Stops the writer after its step in hand. The step uses the whole
+   // processor: its end stops it before any of it goes.
+   void Preset_Writer_Stop ();
+   // Stops the writer, then writes every save made ready that is not
+   // written yet on this thread, running the commands before it; gives up
+   // after SAVES_AT_CLOSE_MS. For the processor's end: no block may run,
+   // the whole processor still stands.
+   void Preset_Saves_Finish ();
 
    // The engine's part of opening the editor: the restored editor height,
    // load mode -1, the open shape editor's generator (523), shape (532) and
@@ -73,6 +97,10 @@ public:
    // MAX_LEVEL_GENERATORS generators does nothing.
    void SG_EDITOR_add_SGC (SG *sg, int control, bool add);
 
+   // The host released the processor's resources: no block comes until it
+   // prepares the processor again.
+   std::atomic <bool> audio_released { false };
+
    // The shape editor is open on the engine side, on this generator (its
    // ID_FX is taken as 0).
    bool shape_editor_open = false;
@@ -82,20 +110,47 @@ public:
 
 protected:
    void Exchange_Prepare_Record (COMMAND_POST &r) override;
-   // Stops the preset writer after its file in hand; before the tree goes.
-   void Preset_Writer_Stop ();
+   // Whether a block will come and run the commands: not while the
+   // processor is suspended or released, nor when no block began for more
+   // than AUDIO_IDLE_MS.
+   virtual bool Commands_Block_Coming ();
+   // The millisecond counter that block starts are measured with.
+   virtual uint32_t Commands_Clock () const;
 
 private:
    // A preset load or save in this exchange failed.
    bool preset_file_failed = false;
-   // The save whose state the engine copied (or failed to copy), waiting
-   // for the writer; the walk stops at it, so there is never more than one.
-   std::atomic <COMMAND_POST_Work *> save_in_flight { nullptr };
+   // The save whose state the engine copied (or failed to copy), or the
+   // load whose file it asked for, waiting for the writer; the walk stops
+   // at it, so there is never more than one.
+   std::atomic <COMMAND_POST_Work *> file_in_flight { nullptr };
    // One step at a time, whoever calls it.
-   std::atomic <bool> save_stepping { false };
+   std::atomic <bool> file_stepping { false };
+   // Saves, and loads read in turn, made ready whose records have not run
+   // yet.
+   std::atomic <int> files_unfinished { 0 };
+   // The paths of the saves made ready and not written (or failed) yet:
+   // a load of one of them is read only once the engine reaches it.
+   std::mutex unwritten_lock;
+   std::vector <juce::String> unwritten_saves;
    std::unique_ptr <VELQ_Preset_Writer> preset_writer;
 
-   bool Preset_Save_Step_Alone ();
+   // Writes, grows or reads what is in flight; returns whether it did.
+   bool Preset_File_Step_Alone ();
+   // Claims the exchange and runs the commands as a block would, after
+   // taking over the host's parameter values; returns whether a record ran.
+   bool Commands_Run_Without_Block ();
+   // The writer, told that the record of w comes with file work.
+   void Preset_Writer_Expect (COMMAND_POST_Work &w);
+   // A record of the engine's pool (made with new without one; null when
+   // the pool cannot grow), the pool grown when it is dry. Message thread.
+   COMMAND_POST *COMMAND_Take_Reply ();
+   bool Save_Unwritten (const juce::String &path);
+   void Save_Done (const juce::String &path);
+   size_t Saves_Unwritten ();
+   // A file record has run: the writer need not wait for it any more.
+   void File_Record_Ran (COMMAND_POST_Work &w);
+
    // Whether the record may run now; a save takes the state copy here.
    bool COMMAND_Ready (COMMAND_POST &r);
 

@@ -60,6 +60,12 @@ TAVO_Engine_Lifecycle::~TAVO_Engine_Lifecycle ()
    pool.clear ();
 }
 
+void TAVO_Engine_Lifecycle::Engine_Close ()
+{
+   closing_flag.store (true);
+   Preset_Saves_Finish ();
+}
+
 uint32_t TAVO_Engine_Lifecycle::default_clock ()
 {
    return juce::Time::getMillisecondCounter ();
@@ -304,6 +310,7 @@ void TAVO_Engine_Lifecycle::TAVO_prepareToPlay (double host_sample_rate)
          Host_Set_Latency (latency);
       }
       resync_pending.store (true);
+      audio_released.store (false);
       return;
    }
    rate_pass_through.store (false);
@@ -317,8 +324,11 @@ void TAVO_Engine_Lifecycle::TAVO_prepareToPlay (double host_sample_rate)
       latency = int (std::floor (sample_rate * LOOK_AHEAD_MS * 0.001));
    if (root_node != nullptr)
    {
+      // The preset writer may run commands on the tree while no block comes.
+      Exchange_Claim (EXCHANGE_EDITOR);
       root_node->prepareToPlay (sample_rate, latency);
       root_node->set_PREFERENCES_Compute_Waveforms (waveform);
+      Exchange_Release (EXCHANGE_EDITOR);
       Engine_Size_Record_Pool ();
    }
    if (latency != host_latency)
@@ -327,4 +337,11 @@ void TAVO_Engine_Lifecycle::TAVO_prepareToPlay (double host_sample_rate)
       Host_Set_Latency (latency);
    }
    resync_pending.store (true);
+   audio_released.store (false);
+}
+
+void TAVO_Engine_Lifecycle::TAVO_releaseResources ()
+{
+   Engine_Log_Faults ();
+   audio_released.store (true);
 }

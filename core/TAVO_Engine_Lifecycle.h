@@ -49,8 +49,14 @@ public:
    static constexpr size_t RECORDS_PER_BLOCK = 16;
 
    TAVO_Engine_Lifecycle ();
-   // Marks the processor as closing, then frees what it owns.
+   // Marks the processor as closing, then frees what it owns. The most
+   // derived destructor runs Engine_Close first.
    ~TAVO_Engine_Lifecycle () override;
+
+   // The processor's end, first thing in the most derived destructor, while
+   // the whole processor stands: marks it as closing, so that no exchange
+   // starts, and writes the saves still waiting (the user confirmed them).
+   void Engine_Close ();
 
    // The constructor's work once the framework's processor stands: curve
    // table, pool, slot tree from the design document, user folders, the
@@ -64,6 +70,8 @@ public:
    // MAX_SAMPLE_RATE leaves the slots as they were prepared, sets the
    // latency to 0 and the audio passing; it is logged once.
    void TAVO_prepareToPlay (double host_sample_rate);
+   // The host's releaseResources: no block comes until the next prepare.
+   void TAVO_releaseResources ();
 
    // Writes the log line of a fault that the audio thread flagged, once per
    // instance. Called where writing is allowed: preparation, host state,
@@ -127,6 +135,7 @@ public:
    Clock_ms block_clock = &default_clock;
 
 protected:
+   uint32_t Commands_Clock () const override { return block_clock (); }
    // Hands a parameter object to the host, which owns it from then on.
    virtual void Host_Add_Parameter (juce::AudioProcessorParameter *parameter) = 0;
    virtual void Host_Set_Latency (int samples) = 0;

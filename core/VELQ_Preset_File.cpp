@@ -78,12 +78,26 @@ int read_archive (const juce::MemoryBlock &zip, juce::MemoryBlock &entry_bytes)
    return 0;
 }
 
-} // namespace
+// Why the file at the absolute path could not take size bytes, asked once
+// the write failed: the write itself tells no more than that.
+int why_not_written (const juce::File &file, size_t size)
+{
+   const juce::File folder = file.getParentDirectory ();
+   if (! folder.isDirectory ())
+      return VELQ_PRESET_NO_FOLDER;
+   if (file.isDirectory ())
+      return VELQ_PRESET_IS_FOLDER;
+   if (! folder.hasWriteAccess ())
+      return VELQ_PRESET_NO_PERMISSION;
+   if (folder.getBytesFreeOnVolume () < juce::int64 (size))
+      return VELQ_PRESET_DISK_FULL;
+   return VELQ_PRESET_NOT_WRITTEN;
+}
 
-bool _write_VELQ_Preset_File (const juce::XmlElement &preset, const juce::String &header, const juce::String &path)
+int write_preset_file (const juce::XmlElement &preset, const juce::String &header, const juce::String &path)
 {
    if (! juce::File::isAbsolutePath (path))
-      return false;
+      return VELQ_PRESET_NO_FOLDER;
    const juce::File file (path);
    const juce::String name = file.getFileNameWithoutExtension ();
 
@@ -96,15 +110,28 @@ bool _write_VELQ_Preset_File (const juce::XmlElement &preset, const juce::String
       builder.addEntry (new juce::MemoryInputStream (document, false), 9, name + ".xml", juce::Time::getCurrentTime ());
       juce::MemoryOutputStream out (zip, false);
       if (! builder.writeToStream (out, nullptr))
-         return false;
+         return VELQ_PRESET_NOT_WRITTEN;
    }
 
    juce::MemoryOutputStream text;
    text << header << ":";
    if (! juce::Base64::convertToBase64 (text, zip.getData (), zip.getSize ()))
-      return false;
+      return VELQ_PRESET_NOT_WRITTEN;
    text << ":" << END_MARK << name;
-   return _write_file_atomically (file, text.getData (), text.getDataSize ());
+   if (_write_file_atomically (file, text.getData (), text.getDataSize ()))
+      return VELQ_PRESET_WRITTEN;
+   return why_not_written (file, text.getDataSize ());
+}
+
+} // namespace
+
+bool _write_VELQ_Preset_File (const juce::XmlElement &preset, const juce::String &header, const juce::String &path,
+                              int *failure)
+{
+   const int result = write_preset_file (preset, header, path);
+   if (failure != nullptr)
+      *failure = result;
+   return result == VELQ_PRESET_WRITTEN;
 }
 
 int _read_VELQ_Preset_File (const juce::String &path, const juce::String &header,

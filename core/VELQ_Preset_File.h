@@ -13,11 +13,25 @@
 constexpr juce::int64 VELQ_PRESET_MAX_TEXT = 32 * 1024 * 1024;
 constexpr juce::int64 VELQ_PRESET_MAX_ENTRY = 16 * 1024 * 1024;
 
+// Why a preset file was not written, as the user is told; the numbers
+// travel with the save's answer to the editor.
+enum VELQ_Preset_Write
+{
+   VELQ_PRESET_WRITTEN = 0,
+   VELQ_PRESET_NO_FOLDER = 1,       // no folder of that path exists (or the path is not absolute)
+   VELQ_PRESET_IS_FOLDER = 2,       // a folder has the preset's name
+   VELQ_PRESET_NO_PERMISSION = 3,   // the folder may not be written in
+   VELQ_PRESET_DISK_FULL = 4,       // the disk has no room for the file
+   VELQ_PRESET_NOT_WRITTEN = 5      // any other failure
+};
+
 // Writes the document as the preset file at path (absolute, "<folder>/
 // <name>.txt"; the name is the file name without extension) behind the given
 // header, through a temporary file, so that a failed write keeps the old
-// file. Returns whether the file now holds the preset.
-bool _write_VELQ_Preset_File (const juce::XmlElement &preset, const juce::String &header, const juce::String &path);
+// file. Returns whether the file now holds the preset; failure, when given,
+// receives why not (VELQ_PRESET_WRITTEN when it does).
+bool _write_VELQ_Preset_File (const juce::XmlElement &preset, const juce::String &header, const juce::String &path,
+                              int *failure = nullptr);
 
 // Reads the preset file at path, expecting the header. Returns 0 with the
 // unwrapped document (null when the entry holds none), or the failure code

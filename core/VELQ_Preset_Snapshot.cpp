@@ -65,6 +65,45 @@ void VELQ_Preset_Snapshot::grow_to_needed ()
    reserve (with_margin (needed_generators), needed_shapes, with_margin (needed_segments));
 }
 
+template <class Visit>
+void VELQ_Preset_Snapshot::for_each_preset_generator (const Engine_FX_Chain &root, Visit visit)
+{
+   for (const SG *copy : root.MASTER_SG_CHAIN)
+   {
+      if (copy == nullptr || copy->data->SG_IS_SPECIAL || copy->data->SG_VPG [TAVO_VPG_PRESET] == -1)
+         continue;
+      const SG_DATA &m = *copy->data;
+      if (const SG *live = root.find_SG_or_FX_Param (m.ID_RK, m.ID_LV, m.ID_FX, m.ID_SG))
+         visit (*copy, *live);
+   }
+}
+
+namespace
+{
+
+size_t longest_shape (const SG &g)
+{
+   size_t longest = 0;
+   for (const TAVO_SHAPE_Store *shape : g.SG_LFO_SHAPE)
+      longest = std::max (longest, shape->segments.size ());
+   return longest;
+}
+
+} // namespace
+
+void VELQ_Preset_Snapshot::measure (const Engine_FX_Chain &root)
+{
+   needed_generators = 0;
+   needed_shapes = 0;
+   needed_segments = 0;
+   for_each_preset_generator (root, [this] (const SG &, const SG &live)
+   {
+      ++ needed_generators;
+      needed_shapes = std::max (needed_shapes, live.SG_LFO_SHAPE.size ());
+      needed_segments = std::max (needed_segments, longest_shape (live));
+   });
+}
+
 bool VELQ_Preset_Snapshot::take (const Engine_FX_Chain &root)
 {
    _taken = 0;
@@ -73,37 +112,29 @@ bool VELQ_Preset_Snapshot::take (const Engine_FX_Chain &root)
    needed_shapes = 0;
    needed_segments = 0;
    bool fits = true;
-   for (const SG *copy : root.MASTER_SG_CHAIN)
+   for_each_preset_generator (root, [this, &fits] (const SG &copy, const SG &live)
    {
-      if (copy == nullptr || copy->data->SG_IS_SPECIAL || copy->data->SG_VPG [TAVO_VPG_PRESET] == -1)
-         continue;
-      const SG_DATA &m = *copy->data;
-      const SG *live = root.find_SG_or_FX_Param (m.ID_RK, m.ID_LV, m.ID_FX, m.ID_SG);
-      if (live == nullptr)
-         continue;
       ++ needed_generators;
-      const size_t count = live->SG_LFO_SHAPE.size ();
+      const size_t count = live.SG_LFO_SHAPE.size ();
       needed_shapes = std::max (needed_shapes, count);
-      size_t longest = 0;
-      for (const TAVO_SHAPE_Store *shape : live->SG_LFO_SHAPE)
-         longest = std::max (longest, shape->segments.size ());
+      const size_t longest = longest_shape (live);
       needed_segments = std::max (needed_segments, longest);
       if (! fits || _taken >= _entries.size () || count > _shapes || longest > _segments)
       {
          fits = false;
-         continue;
+         return;
       }
       Entry &e = *_entries [_taken];
       ++ _taken;
-      *e.live.data = *live->data;
-      *e.master.data = m;
+      *e.live.data = *live.data;
+      *e.master.data = *copy.data;
       e.live.SG_LFO_SHAPE.clear ();
       for (size_t i = 0; i < count; ++i)
       {
-         e.rooms [i]->copy_from (*live->SG_LFO_SHAPE [i]);
+         e.rooms [i]->copy_from (*live.SG_LFO_SHAPE [i]);
          e.live.SG_LFO_SHAPE.push_back (&e.rooms [i]->shape);
       }
-   }
+   });
    if (! fits)
       _taken = 0;
    return fits;

@@ -22,8 +22,13 @@ public:
    // Room for at least this many generators, with as many shapes of as many
    // segments each. Allocates; not for the audio thread.
    void reserve (size_t generators, size_t shapes, size_t segments);
-   // Grows the room to what the last take found missing, with a margin.
+   // Grows the room to what the last take or measure found needed, with a
+   // margin.
    void grow_to_needed ();
+
+   // Sets the needed sizes for a copy of the tree as it stands. Allocates
+   // nothing; the tree must stand still meanwhile.
+   void measure (const Engine_FX_Chain &root);
 
    // Copies the live values of every master control copy that a preset
    // holds. Allocates nothing. False when the room is too small: nothing
@@ -40,6 +45,11 @@ public:
 
 private:
    struct Entry;
+   // Calls visit (master control copy, live generator) for every generator
+   // that a preset holds, in document order.
+   template <class Visit>
+   static void for_each_preset_generator (const Engine_FX_Chain &root, Visit visit);
+
    std::vector <std::unique_ptr <Entry>> _entries;
    size_t _shapes = 0;
    size_t _segments = 0;

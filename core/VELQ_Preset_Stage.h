@@ -29,6 +29,16 @@ public:
       bool with_shapes = false;
    };
 
+   // What a Preset_Data element says of itself: the form of its keys and,
+   // as a host state carries them, the editor restore values (GUIH, LP).
+   struct Data_Header
+   {
+      bool short_keys = false;
+      bool editor_restore = false;
+      int editor_restore_height = 0;
+      juce::String editor_restore_label;
+   };
+
    VELQ_Preset_Stage ();
    ~VELQ_Preset_Stage ();
    VELQ_Preset_Stage (const VELQ_Preset_Stage &) = delete;
@@ -41,6 +51,9 @@ public:
    // The number in a preset element's name: the name without upper-case P
    // and R, read as an integer (no digits give 0).
    static int64_t element_number (const juce::String &tag);
+   // SHO, GUIH and LP of a Preset_Data element; the editor restore values
+   // count only with a height of 1 or more and a name of 3 characters.
+   static Data_Header read_data_header (const juce::XmlElement &preset_data);
 
    // 0, or the failure code that the load posts (514 to 522).
    int code = 0;
@@ -48,9 +61,6 @@ public:
    bool is_preset = false;
    // The document had a Preset_Data element (its first child).
    bool has_data = false;
-   // GUIH and LP as a host state carries them.
-   bool editor_restore = false;
-   int editor_restore_height = 0;
-   juce::String editor_restore_label;
+   Data_Header data_header;
    std::vector <Entry> entries;
 };

@@ -11,9 +11,8 @@ VELQ_Preset_Writer::~VELQ_Preset_Writer ()
    stopThread (-1);
 }
 
-void VELQ_Preset_Writer::save_expected ()
+void VELQ_Preset_Writer::file_expected ()
 {
-   _expected.fetch_add (1);
    if (! isThreadRunning ())
       startThread ();
    notify ();
@@ -22,9 +21,5 @@ void VELQ_Preset_Writer::save_expected ()
 void VELQ_Preset_Writer::run ()
 {
    while (! threadShouldExit ())
-   {
-      if (_step ())
-         _expected.fetch_sub (1);
-      wait (_expected.load () > 0 ? STEP_MS : -1);
-   }
+      wait (_step () ? STEP_MS : -1);
 }

@@ -17,7 +17,7 @@ class Bench_Processor : public TAVO_Engine_Block
 {
 public:
    Bench_Processor () { Engine_Construct (); }
-   ~Bench_Processor () override { closing_flag.store (true); }
+   ~Bench_Processor () override { Engine_Close (); }
 
    std::vector <std::unique_ptr <juce::AudioProcessorParameter>> parameters;
    std::atomic <bool> editor { false };

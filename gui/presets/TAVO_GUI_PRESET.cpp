@@ -432,10 +432,24 @@ void TAVO_GUI_PRESET::post_save (const juce::String &path, const juce::String &n
 {
    post_engine (1011, 1, path.toRawUTF8 ());
    post_engine (1014, 0, name.toRawUTF8 ());
+   modified_before_save = browser->modified;
    browser->modified = false;
    browser->repaint ();
    post_engine (1018, 0, nullptr);
    favourite = false;
+   repaint ();
+}
+
+void TAVO_GUI_PRESET::preset_not_saved ()
+{
+   // A change made since the save stays marked.
+   browser->modified = browser->modified || modified_before_save;
+   browser->repaint ();
+   // The selection is still the preset the engine holds.
+   const int index = browser->current_selection;
+   juce::String item = juce::isPositiveAndBelow (index, browser->selections.size ()) ? browser->selections [index]
+                                                                                      : juce::String ();
+   favourite = TAVO_SG_SELECTOR::check_if_tagged (item, 2, false);
    repaint ();
 }
 

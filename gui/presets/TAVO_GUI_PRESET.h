@@ -42,6 +42,10 @@ public:
    // that preset; otherwise, or when it is not listed, the current preset
    // is found again by its file (none when it has gone).
    void refresh_preset_list (char *name);
+   // The engine could not write the preset last saved: the bar shows the
+   // preset it holds as it was before the save (changed or not, starred or
+   // not), not as saved.
+   void preset_not_saved ();
    // Installs the preset pack archive at path and tells the user.
    void import_PRESET_Pack (juce::String path);
    // The star: flips the current preset's favourite tag in its item and in
@@ -103,6 +107,8 @@ private:
    void post_save (const juce::String &path, const juce::String &name);
 
    Editor_Platform platform;
+   // Whether the preset was changed when the user saved it last.
+   bool modified_before_save = false;
 
    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TAVO_GUI_PRESET)
 };

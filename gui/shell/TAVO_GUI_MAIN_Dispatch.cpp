@@ -6,6 +6,7 @@
 #include "core/TAVO_HOST_PARAM.h"
 #include "core/TAVO_Engine_Lifecycle.h"
 #include "core/VELQ_PREFERENCES.h"
+#include "core/VELQ_Preset_File.h"
 #include "gui/presets/TAVO_GUI_PRESET.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_COMMON.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
@@ -30,6 +31,20 @@ namespace
 {
 // The tool panel's command that selects its block-editing pencil.
 constexpr int TOOL_PANEL_BLOCK_PENCIL = 5009;
+
+// What the user reads when a preset could not be saved, by the reason the
+// engine gives.
+const char *not_saved_reason (int failure)
+{
+   switch (failure)
+   {
+   case VELQ_PRESET_NO_FOLDER:     return "its folder does not exist";
+   case VELQ_PRESET_IS_FOLDER:     return "a folder has its name";
+   case VELQ_PRESET_NO_PERMISSION: return "there is no permission to write to its folder";
+   case VELQ_PRESET_DISK_FULL:     return "the disk is full";
+   default:                        return "the file could not be written";
+   }
+}
 
 float clamp_level (float v)
 {
@@ -365,7 +380,15 @@ void TAVO_GUI_MAIN::COMMAND_execute_GUI_POST (std::vector <COMMAND_POST *> *reco
          resized ();
          break;
       case CMD_GUI_PRESET_SAVED:
-         if (preset_bar != nullptr && record->text != nullptr)
+         if (record->i1 != VELQ_PRESET_WRITTEN)
+         {
+            const juce::String name = (record->text != nullptr) ? juce::String::fromUTF8 (record->text) : juce::String ();
+            pending_boxes.push_back ({ "Failed to Save...", "Could not save Preset \"" + name + "\": "
+                                                               + not_saved_reason (record->i1) + "." });
+            if (preset_bar != nullptr)
+               preset_bar->preset_not_saved ();
+         }
+         else if (preset_bar != nullptr && record->text != nullptr)
             preset_bar->refresh_preset_list (record->text);
          record->free_text ();
          break;

@@ -166,6 +166,8 @@ Commands_Stand_In::Commands_Stand_In (Root_Ptr tree)
 
 Commands_Stand_In::~Commands_Stand_In ()
 {
+   // The writer's step uses this stand-in.
+   Preset_Writer_Stop ();
    root_node = nullptr;
 }
 
@@ -205,12 +207,12 @@ void Commands_Stand_In::process ()
       }
    }
    COMMAND_Process_Messages ();
-   while (Preset_Save_Waiting ())
+   while (Preset_File_Waiting ())
    {
       // The writer thread may have it in hand.
-      Preset_Save_Step ();
+      Preset_File_Step ();
       std::this_thread::yield ();
-      if (! Preset_Save_Waiting ())
+      if (! Preset_File_Waiting ())
       {
          COMMAND_Process_Messages ();
       }

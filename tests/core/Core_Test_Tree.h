@@ -85,8 +85,8 @@ public:
    // the list owns it.
    COMMAND_POST &inbound (int code, int a = -1, int b = -1, int c = -1, int d = -1);
    // Makes the pending records ready as the exchange does, then runs the
-   // command phase, again after the preset writer's steps while a save
-   // waits for its file.
+   // command phase, again after the preset writer's steps while a save or
+   // a load waits for its file.
    void process ();
    // Appends the record, processes, and returns the record.
    COMMAND_POST &run (int code, int a = -1, int b = -1, int c = -1, int d = -1, int i1 = 0, int i2 = 0,
@@ -99,12 +99,15 @@ public:
 
    std::atomic <bool> editor { true };
    std::atomic <bool> suspended { false };
+   // The test runs the command phase itself, as the blocks would.
+   std::atomic <bool> block_coming { true };
 
 protected:
    bool Exchange_Editor_Exists () override { return editor.load (); }
    bool Exchange_Is_Suspended () const override { return suspended.load (); }
    void State_Suspend_Processing (bool suspend) override { suspended.store (suspend); }
    void State_Apply_Host_Values () override {}
+   bool Commands_Block_Coming () override { return block_coming.load (); }
 
 private:
    Root_Ptr _tree;

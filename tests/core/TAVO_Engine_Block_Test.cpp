@@ -906,6 +906,50 @@ TEST (TAVO_Engine_Block, TimedFeedPostsEachChangedGeneratorOnce)
    EXPECT_EQ (label->i1, invert.master_index);
 }
 
+// With no shape room free the feed posts the value without its curve; the
+// curve stays due and goes at the next feed, so the editor never keeps a
+// stale one.
+TEST (TAVO_Engine_Block, ACurveADryPoolDroppedGoesAtTheNextFeed)
+{
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   juce::AudioBuffer <float> b = stereo (64, 0.f);
+   p.run (b);
+   harvest (p);
+
+   // The first band's threshold, identity (0, 59, 0, 0).
+   SG &g = *p.root_node->find_SG (0, 59, 0, 0);
+   ASSERT_NE (g.SG_LFO_SHAPE_MORPHED, nullptr);
+   // Records that hold every shape room.
+   std::vector <COMMAND_POST *> held;
+   for (COMMAND_POST *r = p.record_pool.take (); r != nullptr; r = p.record_pool.take ())
+   {
+      held.push_back (r);
+      r->code = CMD_GUI_MASTER_VALUE;
+      r->set_shape_copy (g.SG_LFO_SHAPE_MORPHED);
+      if (r->payload == nullptr)
+         break;
+   }
+   ASSERT_EQ (held.back ()->payload, nullptr);
+
+   g.data->SG_SHAPE_CHANGED = true;
+   Processor_Stand_In::clock_ms += 200;
+   p.run (b);
+   const COMMAND_POST *without = p.root_node->find_pending (CMD_GUI_MASTER_VALUE, 0, 59, 0, 0);
+   ASSERT_NE (without, nullptr);
+   EXPECT_EQ (without->payload, nullptr);
+   harvest (p);
+   COMMAND_POST_delete_list (held);
+
+   Processor_Stand_In::clock_ms += 200;
+   p.run (b);
+   const COMMAND_POST *with = p.root_node->find_pending (CMD_GUI_MASTER_VALUE, 0, 59, 0, 0);
+   ASSERT_NE (with, nullptr);
+   EXPECT_NE (with->payload, nullptr);
+   EXPECT_FALSE (g.data->SG_SHAPE_CHANGED);
+}
+
 TEST (TAVO_Engine_Block, DisplayDataWaitsOnePerRequest)
 {
    TempUserFolder user;

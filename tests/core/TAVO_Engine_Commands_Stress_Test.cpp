@@ -218,8 +218,9 @@ TEST (TAVO_Engine_Commands_Stress, RandomCommandStreamKeepsOrFreesEveryPayloadOn
       COMMAND_POST_delete_list (incoming);
       block.run ();
       // The walk runs the editor's records in order up to a save whose file
-      // is still being written; from there on they wait, in order. Records
-      // of other codes stay pending. What a record owns goes with it.
+      // is still being written, or a load of a file that an earlier save
+      // had still to write; from there on they wait, in order. Records of
+      // other codes stay pending. What a record owns goes with it.
       bool waiting = false;
       for (const COMMAND_POST *r : p->inbound_list)
       {
@@ -227,7 +228,7 @@ TEST (TAVO_Engine_Commands_Stress, RandomCommandStreamKeepsOrFreesEveryPayloadOn
          {
             if (r->pending && ! waiting)
             {
-               EXPECT_EQ (r->code, CMD_ENGINE_SAVE_PRESET);
+               EXPECT_TRUE (r->code == CMD_ENGINE_SAVE_PRESET || r->code == CMD_ENGINE_LOAD_PRESET) << r->code;
                waiting = true;
             }
             EXPECT_EQ (r->pending, waiting);

@@ -4,6 +4,7 @@
 #include "core/Engine_FX_Chain.h"
 #include "core/TAVO_Engine_Commands.h"
 #include "core/TAVO_HOST_PARAM.h"
+#include "core/VELQ_Preset_File.h"
 #include "modulation/SG.h"
 #include "modulation/TAVO_SHAPE_Store.h"
 
@@ -409,6 +410,7 @@ TEST (TAVO_Engine_Commands, SavedPresetFileAndItsName)
    ASSERT_EQ (p->own_codes (), (Codes { CMD_GUI_PRESET_SAVED }));
    const COMMAND_POST &saved = *p->POST_list [0];
    EXPECT_STREQ (saved.text, "Warm Night");
+   EXPECT_EQ (saved.i1, VELQ_PRESET_WRITTEN);
    EXPECT_EQ (saved.a, 0);
    EXPECT_EQ (saved.d, 0);
 
@@ -435,7 +437,7 @@ TEST (TAVO_Engine_Commands, RecordsAfterASaveWaitForItsFile)
    }
 
    EXPECT_FALSE (p->COMMAND_Process_Messages ());
-   EXPECT_TRUE (p->Preset_Save_Waiting ());
+   EXPECT_TRUE (p->Preset_File_Waiting ());
    EXPECT_TRUE (p->inbound_list [0]->pending);
    EXPECT_TRUE (p->inbound_list [1]->pending);
    EXPECT_NE (p->editor_height, 300);
@@ -448,13 +450,16 @@ TEST (TAVO_Engine_Commands, RecordsAfterASaveWaitForItsFile)
    EXPECT_EQ (p->own_codes (), (Codes { CMD_GUI_PRESET_SAVED }));
 }
 
-TEST (TAVO_Engine_Commands, FailedSaveNamesNoPreset)
+// A save that could not be written answers with the preset's name and why,
+// for the editor to tell the user; the old file stays.
+TEST (TAVO_Engine_Commands, FailedSaveNamesThePresetAndWhy)
 {
    const velq_test::TempUserFolder user;
    auto p = built_in ();
    const juce::File folder (user.path ());
    const juce::File kept = folder.getChildFile ("Kept.txt");
    ASSERT_TRUE (kept.replaceWithText ("old"));
+   ASSERT_TRUE (folder.getChildFile ("Folder.txt").createDirectory ());
    {
       const velq_test::FileSizeLimit limit (1);
       p->run (CMD_ENGINE_SAVE_PRESET, 0, 0, 0, 0, 1, 0, 0.f, nullptr,
@@ -463,15 +468,24 @@ TEST (TAVO_Engine_Commands, FailedSaveNamesNoPreset)
    p->run (CMD_ENGINE_SAVE_PRESET, 0, 0, 0, 0, 1, 0, 0.f, nullptr,
            text (folder.getChildFile ("missing/New.txt").getFullPathName ().toStdString ()));
    p->run (CMD_ENGINE_SAVE_PRESET, 0, 0, 0, 0, 1, 0, 0.f, nullptr, text ("relative.txt"));
+   p->run (CMD_ENGINE_SAVE_PRESET, 0, 0, 0, 0, 1, 0, 0.f, nullptr,
+           text (folder.getChildFile ("Folder.txt").getFullPathName ().toStdString ()));
    // Without a text nothing happens.
    p->run (CMD_ENGINE_SAVE_PRESET);
 
    EXPECT_EQ (kept.loadFileAsString (), "old");
    EXPECT_FALSE (folder.getChildFile ("missing").exists ());
-   ASSERT_EQ (p->own_codes (), (Codes { CMD_GUI_PRESET_SAVED, CMD_GUI_PRESET_SAVED, CMD_GUI_PRESET_SAVED }));
-   for (const COMMAND_POST *r : p->POST_list)
+   const std::vector <std::pair <std::string, int>> answers = {
+      { "Kept", VELQ_PRESET_NOT_WRITTEN }, { "New", VELQ_PRESET_NO_FOLDER }, { "relative", VELQ_PRESET_NO_FOLDER },
+      { "Folder", VELQ_PRESET_IS_FOLDER }
+   };
+   ASSERT_EQ (p->own_codes (), Codes (answers.size (), CMD_GUI_PRESET_SAVED));
+   for (size_t i = 0; i < answers.size (); ++i)
    {
-      EXPECT_EQ (r->text, nullptr);
+      const COMMAND_POST &r = *p->POST_list [i];
+      ASSERT_NE (r.text, nullptr);
+      EXPECT_EQ (std::string (r.text), answers [i].first);
+      EXPECT_EQ (r.i1, answers [i].second) << answers [i].first;
    }
 }
 

@@ -8,8 +8,11 @@
 #include "core/Engine_FX_Chain.h"
 #include "core/files/VELQ_PATHS.h"
 #include "gui/presets/TAVO_GUI_PRESET.h"
+#include "gui/presets/TAVO_SG_SELECTOR.h"
 #include "gui/shell/TAVO_GUI_MAIN.h"
 #include "support/AllocationCounter.h"
+#include "support/FolderSnapshot.h"
+#include "support/SmallDisk.h"
 #include "support/TempUserFolder.h"
 #include "support/gui/Fake_Platform.h"
 #include "support/gui/Stand_In_Engine_Side.h"
@@ -19,6 +22,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace
 {
@@ -140,6 +145,55 @@ TEST_F (Close_Fixture, ASaveAskedForJustBeforeTheEditorClosesIsWritten)
       engine ().Exchange_Tidy ();
       EXPECT_TRUE (engine ().inbound_list.empty ());
    }
+}
+
+// The user overwrites "Lead" on a disk with no room left: the old file
+// stays whole, a box names the preset and the full disk, and the bar shows
+// the preset the engine holds as changed, not as saved.
+TEST_F (Close_Fixture, APresetTheDiskHasNoRoomForKeepsTheOldFileAndTellsTheUser)
+{
+   velq_test::SmallDisk disk (32);
+   if (! disk.mounted ())
+      GTEST_SKIP () << "no right to mount a file system";
+   // The presets folder lies on the small disk.
+   juce::String presets;
+   _get_path_VELQ_CURRENT_PLUGIN_Presets (presets);
+   const juce::File folder = juce::File (presets);
+   ASSERT_TRUE (folder.deleteRecursively ());
+   ASSERT_EQ (::symlink (disk.path ().c_str (), folder.getFullPathName ().toRawUTF8 ()), 0);
+   const juce::File lead = preset_file ("Lead");
+   ASSERT_TRUE (lead.replaceWithText ("VELQ Variz Vostane_PRESET:QUJD:ENDLead"));
+   disk.fill ();
+   const auto before = velq_test::snapshot_folder (disk.path ());
+
+   open ();
+   tick ();
+   block ();
+   TAVO_GUI_PRESET &bar = *editor->gui_main->preset_bar;
+   bar.browser->modified = true;
+   bar.browser->entered_name = "Lead";
+   fakes.dialogs.answers = { 1 };
+   bar.handleCommandMessage (5182);
+   fakes.dialogs.answer_all ();
+   ASSERT_EQ (fakes.dialogs.calls.size (), 1u);
+   const auto box_shown = [this] { return fakes.dialogs.calls.size () > 1; };
+   for (int i = 0; i < MANY_BLOCKS && ! box_shown (); ++i)
+   {
+      tick ();
+      block ();
+      std::this_thread::yield ();
+   }
+
+   ASSERT_TRUE (box_shown ());
+   const auto &box = fakes.dialogs.calls [1];
+   EXPECT_EQ (box.kind, velq_test::Fake_Dialogs::Kind::message_box);
+   EXPECT_EQ (box.title, "Failed to Save...");
+   EXPECT_EQ (box.text, "Could not save Preset \"Lead\": the disk is full.");
+   EXPECT_EQ (velq_test::snapshot_folder (disk.path ()), before);
+   EXPECT_TRUE (bar.browser->modified);
+   EXPECT_NE (engine ().root_node->preset_name, "Lead");
+   close ();
+   ASSERT_TRUE (folder.deleteFile ());
 }
 
 // The editor opens and closes, the host restores its state, suspends and

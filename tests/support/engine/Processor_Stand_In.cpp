@@ -31,7 +31,7 @@ Processor_Stand_In::Processor_Stand_In ()
 
 Processor_Stand_In::~Processor_Stand_In ()
 {
-   closing_flag.store (true);
+   Engine_Close ();
 }
 
 void Processor_Stand_In::Host_Add_Parameter (juce::AudioProcessorParameter *parameter)

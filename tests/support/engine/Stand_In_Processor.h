@@ -18,7 +18,7 @@ public:
    Stand_In_Processor ();
 
    void prepareToPlay (double sample_rate, int) override { engine.TAVO_prepareToPlay (sample_rate); }
-   void releaseResources () override {}
+   void releaseResources () override { engine.TAVO_releaseResources (); }
    void processBlock (juce::AudioBuffer <float> &buffer, juce::MidiBuffer &midi) override;
 
    juce::AudioProcessorEditor *createEditor () override { return nullptr; }
