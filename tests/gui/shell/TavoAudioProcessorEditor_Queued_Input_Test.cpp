@@ -58,10 +58,10 @@ protected:
          side.block ();
       }
       editor->timerCallback ();
+      surface ().openGLContext.detach ();
       editor->setTopLeftPosition (0, 0);
       editor->addToDesktop (0);
       editor->setVisible (true);
-      surface ().openGLContext.detach ();
       editor->gui_main->preset_bar->input_meter->stopTimer ();
       editor->gui_main->preset_bar->output_meter->stopTimer ();
       if (surface ().FFX_ALL_ELEMENTS != nullptr)
