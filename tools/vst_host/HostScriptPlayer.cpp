@@ -161,7 +161,7 @@ public:
             return false;
          break;
       case K::look:
-         looked_at = area (n, 0);
+         looked_at = area (n);
          looked = input.pixels (looked_at);
          break;
       case K::await:
@@ -227,11 +227,11 @@ private:
       pump_messages_for (seconds);
    }
 
-   // The screen area of the editor's area at numbers [first] onwards (x, y,
-   // width, height).
-   juce::Rectangle<int> area (const std::vector<int> &n, size_t first) const
+   // The screen area of the editor's area that a step's first numbers give
+   // (x, y, width, height).
+   juce::Rectangle<int> area (const std::vector<int> &n) const
    {
-      return { origin ().x + n [first], origin ().y + n [first + 1], n [first + 2], n [first + 3] };
+      return { origin ().x + n [0], origin ().y + n [1], n [2], n [3] };
    }
 
    bool holds (const Host_Script_Step &step)
@@ -243,7 +243,7 @@ private:
          return input.pointer ().visible_pixels > 0;
       if (step.text == "change")
          return host_pixels::changed (looked, input.pixels (looked_at));
-      const auto pixels = input.pixels (area (n, 0));
+      const auto pixels = input.pixels (area (n));
       if (step.text == "lit")
          return host_pixels::white_count (pixels) >= n [4];
       if (step.text == "unlit")
