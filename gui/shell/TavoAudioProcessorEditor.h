@@ -3,6 +3,7 @@
 #include "core/POST_COMMAND.h"
 #include "gui/platform/Editor_Platform.h"
 #include "gui/platform/Engine_Side.h"
+#include "gui/platform/Queued_Display_Events.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -124,6 +125,8 @@ private:
    // The plug-in's own seams, when the editor made them.
    std::unique_ptr <System_Platform> _own_platform;
    std::unique_ptr <Engine_Side> _own_side;
+   // Pointer and key events that a render thread read from the display.
+   Queued_Display_Events queued_events;
 
    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavoAudioProcessorEditor)
 };

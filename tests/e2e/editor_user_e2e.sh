@@ -5,28 +5,24 @@
 # Checks what a host and the user see: the surface once the cover has
 # faded, a knob drag as one gesture of its host parameter, a preset saved
 # from the bar and chosen again in the browser. Run on a display of its own
-# (xvfb-run).
+# (xvfb-run). The script plays once; where a step needs the display to have
+# caught up it awaits that, so a failure is a fault to find, not a slow
+# machine. Every run keeps its reports and pictures in a folder of its own
+# under WORK (WORK/last is the latest).
 set -euo pipefail
 host="$1"
 plugin="$2"
 script="$3"
 work="$4"
-# Pointer and keys travel through the X server to a message thread that
-# sanitizers and parallel tests can stall: a failed run is played once more,
-# from a fresh folder, and its report stays in the log. A fault that comes
-# back every time fails both.
-if [ -z "${VELQ_USER_E2E_ONCE:-}" ]; then
-   VELQ_USER_E2E_ONCE=1 bash "$0" "$@" && exit 0
-   echo "the first run failed (above); playing the script once more"
-   VELQ_USER_E2E_ONCE=1 exec bash "$0" "$@"
-fi
-rm -rf "$work"
-mkdir -p "$work/home"
-cd "$work"
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$work/xdg"
-export XDG_DATA_HOME="$work/home/.local/share"
-export XDG_CACHE_HOME="$work/home/.cache"
+run="$work/$(date +%Y%m%d-%H%M%S)-$$"
+mkdir -p "$run/home"
+ln -sfn "$(basename "$run")" "$work/last"
+cd "$run"
+echo "reports and pictures: $run"
+export HOME="$run/home"
+export XDG_CONFIG_HOME="$run/xdg"
+export XDG_DATA_HOME="$run/home/.local/share"
+export XDG_CACHE_HOME="$run/home/.cache"
 presets="$XDG_CONFIG_HOME/Application Support/VELQ/VELQ Variz Vostane/Presets"
 
 fail=0
@@ -50,9 +46,10 @@ status=0
 check "the script ran to its end (exit $status)" '[ "$status" -eq 0 ] && grep -q "^script_steps: " run.txt'
 check "the editor opened at the size the script's coordinates assume" 'grep -qx "editor_size: 1456 x 375" run.txt'
 
-# The surface shows once the cover has faded: four seconds after the
-# opening, or, on a machine slowed down by sanitizers and parallel tests, by
-# the end of the script.
+check "every await of the script met its condition: $(grep 'not met' run.txt | tr '\n' ' ')" \
+   '! grep -q "^await: .* not met" run.txt'
+
+# The surface shows once the cover has faded.
 surface_shows () {
    [ -f "$1" ] || return 1
    read -r mean peak < <(convert "$1" -crop 1456x326+0+49 +repage -format '%[fx:mean] %[fx:maxima]\n' info:)
@@ -60,7 +57,7 @@ surface_shows () {
    awk -v m="$mean" -v p="$peak" "BEGIN { exit !(m > 0.02 && p > 0.2) }"
 }
 check "no opening screenshot" '[ -f 01_open.png ]'
-check "the surface is still black at the end of the script" 'surface_shows 01_open.png || surface_shows 07_end.png'
+check "the surface is still black after the opening" 'surface_shows 01_open.png'
 
 # A knob drag: one gesture of its host parameter, which the host state keeps.
 section knob > knob.txt
@@ -112,10 +109,7 @@ check "CLEANING GATE clicked just after BYPASS went off wrote no threshold" \
 white_on_surface () {
    convert "$1" -crop 1456x109+0+49 +repage -fx 'min(r,min(g,b)) > 0.9' -format '%[fx:mean*w*h]\n' info:
 }
-# A frame the renderer delivers late shows in the second picture.
 help_pixels=$(white_on_surface 09_help.png)
-later_pixels=$(white_on_surface 09_help_later.png)
-[ "${later_pixels%.*}" -gt "${help_pixels%.*}" ] && help_pixels=$later_pixels
 gone_pixels=$(white_on_surface 10_help_gone.png)
 hovering=$(section settings | sed -n 's/^pointer: //p')
 check "hovering Mouse Hide (pointer at $hovering) showed no help on the surface ($help_pixels white pixels, $gone_pixels after leaving)" \
@@ -156,6 +150,7 @@ for closing in naming question; do
       || status=$?
    check "closing the editor ($closing), then unloading, ended with exit $status" \
       '[ "$status" -eq 0 ] && grep -q "^script_steps: " "$closing.txt"'
+   check "the name field did not open before typing ($closing)" '! grep -q "^await: .* not met" "$closing.txt"'
    # An editor kept past the close paints into the window the host destroyed
    # (bad window or drawable), nearly every run; the crash comes only in some.
    check "the editor outlived its close ($closing) and drew into the host's destroyed window" \
@@ -172,6 +167,7 @@ check "a bad script line was not refused with its number" \
 if [ "$fail" -ne 0 ]; then
    cat run.txt run.err first_clean.txt first_load.txt
    grep -v "^X error" naming.err question.err || true
+   echo "reports and pictures: $run"
    exit 1
 fi
 echo "editor user end-to-end checks passed"

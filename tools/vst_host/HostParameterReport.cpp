@@ -1,5 +1,7 @@
 #include "HostParameterReport.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr size_t MAX_EVENTS = 1 << 16;
@@ -9,6 +11,7 @@ Host_Parameter_Report::Host_Parameter_Report (juce::AudioPluginInstance &p)
 :  plugin (p)
 {
    events.reserve (MAX_EVENTS);
+   gesture_depth.assign (size_t (plugin.getParameters ().size ()), 0);
    for (auto *param : plugin.getParameters ())
       param->addListener (this);
 }
@@ -32,10 +35,18 @@ void Host_Parameter_Report::parameterGestureChanged (int index, bool starting)
 void Host_Parameter_Report::add (const Event &e)
 {
    std::lock_guard<std::mutex> hold (lock);
+   if (e.gesture != 0 && e.index >= 0 && size_t (e.index) < gesture_depth.size ())
+      gesture_depth [size_t (e.index)] += e.gesture;
    if (events.size () < MAX_EVENTS)
       events.push_back (e);
    else
       ++dropped;
+}
+
+int Host_Parameter_Report::open_gestures ()
+{
+   std::lock_guard<std::mutex> hold (lock);
+   return int (std::count_if (gesture_depth.begin (), gesture_depth.end (), [] (int depth) { return depth > 0; }));
 }
 
 void Host_Parameter_Report::print (std::ostream &out)

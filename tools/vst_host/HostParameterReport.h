@@ -19,6 +19,8 @@ public:
 
    // Prints and forgets what came since the last call.
    void print (std::ostream &out);
+   // How many parameters are in a gesture that began and has not ended.
+   int open_gestures ();
 
 private:
    struct Event
@@ -37,4 +39,6 @@ private:
    // Sized once: the plug-in may report from its audio thread.
    std::vector<Event> events;
    long long dropped = 0;
+   // Per parameter: gestures begun less gestures ended.
+   std::vector<int> gesture_depth;
 };

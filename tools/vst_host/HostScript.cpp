@@ -13,6 +13,16 @@ struct Verb
    bool text;   // the rest of the line is a text, which must not be empty
 };
 
+// An await's conditions and how many numbers each takes, its time limit
+// included.
+const std::map<juce::String, int> &conditions ()
+{
+   static const std::map<juce::String, int> table {
+      { "released", 1 }, { "pointer-shown", 1 }, { "change", 1 }, { "lit", 6 }, { "unlit", 6 }, { "bright", 7 },
+   };
+   return table;
+}
+
 const std::map<juce::String, Verb> &verbs ()
 {
    using K = Host_Script_Step::Kind;
@@ -33,6 +43,8 @@ const std::map<juce::String, Verb> &verbs ()
       { "load-state",    { K::load_state, 0, 0, true } },
       { "close-editor",  { K::close_editor, 0, 0, false } },
       { "open-editor",   { K::open_editor, 0, 0, false } },
+      { "look",          { K::look, 4, 4, false } },
+      { "await",         { K::await, 1, 7, false } },
       { "mark",          { K::mark, 0, 0, true } },
       { "measure-begin", { K::measure_begin, 0, 0, true } },
       { "measure-end",   { K::measure_end, 0, 0, true } },
@@ -81,7 +93,23 @@ std::vector<Host_Script_Step> parse_host_script (const juce::String &script, juc
       }
       else
       {
-         const auto args = juce::StringArray::fromTokens (rest, " \t", "");
+         auto args = juce::StringArray::fromTokens (rest, " \t", "");
+         if (step.kind == Host_Script_Step::Kind::await)
+         {
+            const auto condition = conditions ().find (args [0]);
+            if (condition == conditions ().end ())
+            {
+               error = where + "unknown condition " + args [0];
+               return {};
+            }
+            step.text = args [0];
+            args.remove (0);
+            if (args.size () != condition->second)
+            {
+               error = where + "await " + step.text + " takes " + juce::String (condition->second) + " numbers";
+               return {};
+            }
+         }
          if (args.size () < verb.min_numbers || args.size () > verb.max_numbers)
          {
             error = where + word + " takes " + juce::String (verb.min_numbers)
@@ -99,10 +127,17 @@ std::vector<Host_Script_Step> parse_host_script (const juce::String &script, juc
             step.numbers.push_back (a.getIntValue ());
          }
       }
-      if ((step.kind == Host_Script_Step::Kind::wait && step.numbers [0] < 0)
+      if (((step.kind == Host_Script_Step::Kind::wait || step.kind == Host_Script_Step::Kind::await) && step.numbers.back () < 0)
           || (step.kind == Host_Script_Step::Kind::drag && step.numbers [4] < 1))
       {
          error = where + word + " needs a positive count";
+         return {};
+      }
+      // An area's width and height follow its corner.
+      if ((step.kind == Host_Script_Step::Kind::look || (step.kind == Host_Script_Step::Kind::await && step.numbers.size () > 1))
+          && (step.numbers [2] < 1 || step.numbers [3] < 1))
+      {
+         error = where + word + " needs an area of at least one pixel";
          return {};
       }
       const bool has_button = (step.kind == Host_Script_Step::Kind::down || step.kind == Host_Script_Step::Kind::up)

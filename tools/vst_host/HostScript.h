@@ -23,6 +23,21 @@
 //   save-state FILE              the plug-in's state chunk, as a host stores it
 //   load-state FILE              hand FILE to the plug-in as its state chunk
 //   close-editor / open-editor   close the editor's window, open it again
+//   look X Y W H                 keep how this area looks now, for a later
+//                                "await change"
+//   await CONDITION ... MS       let the editor run until the condition
+//                                holds, for at most MS milliseconds; print
+//                                "await: CONDITION met after T ms" or
+//                                "await: CONDITION not met within MS ms".
+//                                Conditions:
+//     released                   every gesture the plug-in began has ended
+//     pointer-shown              the pointer's cursor shows (not hidden)
+//     change                     a hundredth of the pixels of the last
+//                                look's area differ from what it kept
+//     lit X Y W H N              at least N pixels of the area are white
+//     unlit X Y W H N            at most N pixels of the area are white
+//     bright X Y W H MEAN PEAK   the area's mean and brightest channel
+//                                exceed MEAN and PEAK thousandths
 //   mark NAME                    print "mark: NAME" in the report
 //   measure-begin NAME / measure-end NAME
 //                                the audio thread's worst block (clock and
@@ -35,12 +50,13 @@ struct Host_Script_Step
    enum class Kind
    {
       wait, move, down, up, click, drag, key, type, hold, let_go, pointer, screenshot, save_state, load_state,
-      close_editor, open_editor, mark, measure_begin, measure_end
+      close_editor, open_editor, look, await, mark, measure_begin, measure_end
    };
 
    Kind kind = Kind::wait;
    int line = 0;
    std::vector<int> numbers;
+   // The text, or an await's condition.
    juce::String text;
 };
 

@@ -1,6 +1,7 @@
 #include "HostScriptPlayer.h"
 
 #include "HostParameterReport.h"
+#include "HostPixels.h"
 #include "HostVst2.h"
 #include "HostWindow.h"
 #include "HostXInput.h"
@@ -16,6 +17,8 @@ constexpr double POINTER_SETTLE = 0.03;
 constexpr double BUTTON_SETTLE = 0.06;
 constexpr double DRAG_STEP = 0.02;
 constexpr double KEY_SETTLE = 0.05;
+// How often an await looks at what it waits for.
+constexpr double AWAIT_STEP = 0.02;
 
 class Script_Player
 {
@@ -42,7 +45,8 @@ public:
       const bool needs_editor = step.kind == K::move || step.kind == K::down || step.kind == K::up
                              || step.kind == K::click || step.kind == K::drag || step.kind == K::key
                              || step.kind == K::hold || step.kind == K::let_go || step.kind == K::pointer
-                             || step.kind == K::type || step.kind == K::screenshot || step.kind == K::close_editor;
+                             || step.kind == K::type || step.kind == K::screenshot || step.kind == K::close_editor
+                             || step.kind == K::look || step.kind == K::await;
       if (needs_editor && editor == nullptr)
       {
          error = "the editor is closed";
@@ -156,6 +160,18 @@ public:
          if (! open_editor (error))
             return false;
          break;
+      case K::look:
+         looked_at = area (n);
+         looked = input.pixels (looked_at);
+         break;
+      case K::await:
+         if (step.text == "change" && looked_at.isEmpty ())
+         {
+            error = "await change without a look before it";
+            return false;
+         }
+         await (step);
+         break;
       case K::mark:
          std::cout << "mark: " << step.text << "\n";
          break;
@@ -208,16 +224,53 @@ private:
    // Runs the message loop while the plug-in takes what came.
    void settle (double seconds)
    {
-      constexpr double WAKE_PERIOD = 0.02;
-      const auto end = juce::Time::getMillisecondCounterHiRes () + 1000.0 * seconds;
+      pump_messages_for (seconds);
+   }
+
+   // The screen area of the editor's area that a step's first numbers give
+   // (x, y, width, height).
+   juce::Rectangle<int> area (const std::vector<int> &n) const
+   {
+      return { origin ().x + n [0], origin ().y + n [1], n [2], n [3] };
+   }
+
+   bool holds (const Host_Script_Step &step)
+   {
+      const auto &n = step.numbers;
+      if (step.text == "released")
+         return report.open_gestures () == 0;
+      if (step.text == "pointer-shown")
+         return input.pointer ().visible_pixels > 0;
+      if (step.text == "change")
+         return host_pixels::changed (looked, input.pixels (looked_at));
+      const auto pixels = input.pixels (area (n));
+      if (step.text == "lit")
+         return host_pixels::white_count (pixels) >= n [4];
+      if (step.text == "unlit")
+         return host_pixels::white_count (pixels) <= n [4];
+      const host_pixels::Brightness b = host_pixels::brightness (pixels);
+      return b.mean > n [4] && b.peak > n [5];
+   }
+
+   // Lets the editor run until the step's condition holds or its time is up.
+   void await (const Host_Script_Step &step)
+   {
+      const double limit_ms = step.numbers.back ();
+      const double start = juce::Time::getMillisecondCounterHiRes ();
       for (;;)
       {
-         const double left = (end - juce::Time::getMillisecondCounterHiRes ()) / 1000.0;
-         if (left <= 0.0)
-            break;
-         pump_messages_for (std::min (left, WAKE_PERIOD));
-         if (editor != nullptr)
-            input.wake ();
+         const double waited = juce::Time::getMillisecondCounterHiRes () - start;
+         if (holds (step))
+         {
+            std::cout << "await: " << step.text << " met after " << juce::roundToInt (waited) << " ms\n";
+            return;
+         }
+         if (waited >= limit_ms)
+         {
+            std::cout << "await: " << step.text << " not met within " << juce::roundToInt (limit_ms) << " ms\n";
+            return;
+         }
+         settle (AWAIT_STEP);
       }
    }
 
@@ -244,6 +297,9 @@ private:
    Host_X_Input input;
    std::unique_ptr<juce::AudioProcessorEditor> editor;
    std::unique_ptr<Host_Window> window;
+   // The area of the last look and its pixels then.
+   juce::Rectangle<int> looked_at;
+   std::vector<uint32_t> looked;
 };
 
 } // namespace

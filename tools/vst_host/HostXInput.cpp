@@ -5,6 +5,7 @@
 // Last: X11's macros clash with other headers.
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
@@ -12,18 +13,6 @@
 struct Host_X_Input::Display_Link
 {
    Display *display = nullptr;
-   Atom wake = None;
-
-   void flush_and_wake ()
-   {
-      XEvent event {};
-      event.xclient.type = ClientMessage;
-      event.xclient.window = PointerWindow;
-      event.xclient.message_type = wake;
-      event.xclient.format = 32;
-      XSendEvent (display, PointerWindow, False, NoEventMask, &event);
-      XFlush (display);
-   }
 };
 
 Host_X_Input::Host_X_Input ()
@@ -51,25 +40,19 @@ bool Host_X_Input::open (juce::String &error)
       error = "the display has no XTEST extension";
       return false;
    }
-   link->wake = XInternAtom (link->display, "VELQ_HOST_WAKE", False);
    return true;
-}
-
-void Host_X_Input::wake ()
-{
-   link->flush_and_wake ();
 }
 
 void Host_X_Input::move (int x, int y)
 {
    XTestFakeMotionEvent (link->display, -1, x, y, CurrentTime);
-   link->flush_and_wake ();
+   XFlush (link->display);
 }
 
 void Host_X_Input::button (int number, bool down)
 {
    XTestFakeButtonEvent (link->display, unsigned (number), down ? True : False, CurrentTime);
-   link->flush_and_wake ();
+   XFlush (link->display);
 }
 
 namespace
@@ -115,7 +98,7 @@ bool Host_X_Input::key (const juce::String &combination)
       codes.push_back (code);
    }
    press_keys (link->display, codes);
-   link->flush_and_wake ();
+   XFlush (link->display);
    return true;
 }
 
@@ -128,7 +111,7 @@ bool Host_X_Input::hold (const juce::String &name, bool down)
    if (code == 0)
       return false;
    XTestFakeKeyEvent (link->display, code, down ? True : False, CurrentTime);
-   link->flush_and_wake ();
+   XFlush (link->display);
    return true;
 }
 
@@ -153,6 +136,29 @@ Host_X_Input::Pointer Host_X_Input::pointer ()
    return p;
 }
 
+std::vector<uint32_t> Host_X_Input::pixels (juce::Rectangle<int> area)
+{
+   Display *d = link->display;
+   const int screen = DefaultScreen (d);
+   area = area.getIntersection ({ 0, 0, DisplayWidth (d, screen), DisplayHeight (d, screen) });
+   std::vector<uint32_t> out;
+   if (area.isEmpty ())
+      return out;
+   XImage *image = XGetImage (d, DefaultRootWindow (d), area.getX (), area.getY (), unsigned (area.getWidth ()),
+                              unsigned (area.getHeight ()), AllPlanes, ZPixmap);
+   if (image == nullptr)
+      return out;
+   if (image->red_mask == 0xff0000 && image->green_mask == 0xff00 && image->blue_mask == 0xff)
+   {
+      out.reserve (size_t (area.getWidth ()) * size_t (area.getHeight ()));
+      for (int y = 0; y < area.getHeight (); ++y)
+         for (int x = 0; x < area.getWidth (); ++x)
+            out.push_back (uint32_t (XGetPixel (image, x, y)) & 0xffffffu);
+   }
+   XDestroyImage (image);
+   return out;
+}
+
 bool Host_X_Input::type (const juce::String &text)
 {
    const KeyCode shift = XKeysymToKeycode (link->display, XK_Shift_L);
@@ -172,6 +178,6 @@ bool Host_X_Input::type (const juce::String &text)
       codes.push_back (code);
       press_keys (link->display, codes);
    }
-   link->flush_and_wake ();
+   XFlush (link->display);
    return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 // Pointer and key actions sent to the display through its test extension,
 // as if a user made them: the server delivers them to whatever window is
@@ -16,15 +18,6 @@ public:
    // False, with an error text, when the display or its test extension is
    // missing.
    bool open (juce::String &error);
-
-   // A program whose display connection is shared with a render thread can
-   // have our events read into its queue by that thread while its message
-   // loop sleeps on the connection: a person's pointer keeps moving and
-   // wakes it, ours stops. A client message that nobody understands, sent
-   // to the window under the pointer, wakes it; each action below sends
-   // one, and a player sends more while it waits, as the render thread may
-   // read that one too.
-   void wake ();
 
    // Screen coordinates.
    void move (int x, int y);
@@ -44,6 +37,9 @@ public:
       int visible_pixels = -1;
    };
    Pointer pointer ();
+   // The screen's pixels in the area (its part on the screen), row by row,
+   // as 0xRRGGBB; empty when the display cannot give them.
+   std::vector<uint32_t> pixels (juce::Rectangle<int> area);
    // Each character as the key (and shift) that types it. False when a
    // character has no key on this keyboard.
    bool type (const juce::String &text);
