@@ -135,6 +135,7 @@ for first in clean load; do
    XDG_CONFIG_HOME="$work/xdg-$first" "$host" "$plugin" --script "$(dirname "$script")/editor_first_$first.script" \
       --seconds 1 > "first_$first.txt" 2> "first_$first.err" || status=$?
    check "the first $first ended with exit $status" '[ "$status" -eq 0 ] && grep -q "^script_steps: " "first_$first.txt"'
+   check "an await of the first $first was not met" '! grep -q "^await: .* not met" "first_$first.txt"'
    check "the first $first was not made" \
       'awk -v m="mark: $first" "\$0 == m { on = 1 } on" "first_$first.txt" | grep -q "^${made[$first]}"'
    check "the first $first allocated on the audio thread: $(grep "^measure: $first " "first_$first.txt")" \
