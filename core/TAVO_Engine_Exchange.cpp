@@ -52,7 +52,15 @@ TAVO_Engine_Exchange::~TAVO_Engine_Exchange ()
 bool TAVO_Engine_Exchange::Exchange_Take (int owner)
 {
    int expected = EXCHANGE_IDLE;
-   return _state.compare_exchange_strong (expected, owner, std::memory_order_acquire, std::memory_order_relaxed);
+   if (! _state.compare_exchange_strong (expected, owner, std::memory_order_acquire, std::memory_order_relaxed))
+   {
+      return false;
+   }
+   if (owner != EXCHANGE_AUDIO)
+   {
+      _claimed_at = std::chrono::steady_clock::now ();
+   }
+   return true;
 }
 
 bool TAVO_Engine_Exchange::Exchange_Try_Claim (int owner)
@@ -78,6 +86,16 @@ void TAVO_Engine_Exchange::Exchange_Claim (int owner, bool counted)
 
 void TAVO_Engine_Exchange::Exchange_Release (int owner)
 {
+   if (owner != EXCHANGE_AUDIO && _state.load (std::memory_order_relaxed) == owner)
+   {
+      const auto held = std::chrono::duration_cast <std::chrono::microseconds> (std::chrono::steady_clock::now ()
+                                                                                - _claimed_at).count ();
+      const auto us = uint32_t (std::min <long long> (held, UINT32_MAX));
+      uint32_t longest = claim_hold_us_max.load (std::memory_order_relaxed);
+      while (us > longest && ! claim_hold_us_max.compare_exchange_weak (longest, us, std::memory_order_relaxed))
+      {
+      }
+   }
    int expected = owner;
    _state.compare_exchange_strong (expected, EXCHANGE_IDLE, std::memory_order_release, std::memory_order_relaxed);
 }

@@ -5,6 +5,7 @@
 #include "modulation/SG.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -124,6 +125,9 @@ public:
    // The most 1 ms sleeps one audio block's claim took: how long the audio
    // thread ever waited on the exchange, in whole sleeps.
    std::atomic <uint32_t> audio_claim_sleeps_max { 0 };
+   // The longest any other owner held the state, in microseconds: as long
+   // as a block may have had to wait. Whoever reports it may clear it.
+   std::atomic <uint32_t> claim_hold_us_max { 0 };
    // Editors alive on this engine, counted by their creation and
    // destruction, so that a block learns of one without a lock.
    std::atomic <int> editors_open { 0 };
@@ -143,4 +147,7 @@ private:
    void Exchange_Top_Up_Pool ();
 
    std::atomic <int> _state { EXCHANGE_IDLE };
+   // When the holder other than the audio block claimed the state; only the
+   // holder touches it.
+   std::chrono::steady_clock::time_point _claimed_at;
 };
