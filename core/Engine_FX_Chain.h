@@ -134,6 +134,12 @@ public:
    // Mode 0 or 5 for a generator of this node's own chain, already found.
    void SG_KNOB_SetValue (SG &s, float value, int mode, bool send);
 
+   // The most segments of a shape of the generator or of one of its morph
+   // pairs: the longest curve the editor feed may copy from it.
+   static size_t longest_curve_of (const SG &g);
+   // The longest curve of the root's generators.
+   size_t longest_curve () const;
+
    // Editor feed, on the root. The window-lock message (505) and, in view
    // modes 1 and 2, the scene data.
    void resend_MASTER_VELQ_LOCK_WH_INFO ();

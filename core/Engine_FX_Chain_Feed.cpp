@@ -128,6 +128,32 @@ FFX_Element *make_element (SG &copy, float proportion)
 
 } // namespace
 
+size_t Engine_FX_Chain::longest_curve_of (const SG &g)
+{
+   size_t longest = 0;
+   for (const std::vector <TAVO_SHAPE_Store *> *list : { &g.SG_LFO_SHAPE, &g.SG_LFO_MORPH_START, &g.SG_LFO_MORPH_END })
+   {
+      for (const TAVO_SHAPE_Store *shape : *list)
+      {
+         if (shape != nullptr)
+         {
+            longest = std::max (longest, shape->segments.size ());
+         }
+      }
+   }
+   return longest;
+}
+
+size_t Engine_FX_Chain::longest_curve () const
+{
+   size_t longest = 0;
+   for (const SG *g : SG_CHAIN)
+   {
+      longest = std::max (longest, longest_curve_of (*g));
+   }
+   return longest;
+}
+
 void Engine_FX_Chain::resend_MASTER_VELQ_LOCK_WH_INFO ()
 {
    const bool scene = (MASTER_show_VELQ == 1 || MASTER_show_VELQ == 2);

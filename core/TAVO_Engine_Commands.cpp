@@ -10,6 +10,7 @@
 #include "core/VELQ_Preset_Stage.h"
 #include "core/VELQ_Preset_Writer.h"
 #include "modulation/SG.h"
+#include "modulation/TAVO_SHAPE_Store.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -127,6 +128,46 @@ bool TAVO_Engine_Commands::COMMAND_Ready (COMMAND_POST &r)
 void TAVO_Engine_Commands::Exchange_Prepare_Record (COMMAND_POST &r)
 {
    COMMAND_Prepare (r);
+   COMMAND_Note_Curves (r);
+}
+
+void TAVO_Engine_Commands::COMMAND_Note_Curves (const COMMAND_POST &r)
+{
+   if (r.code == CMD_ENGINE_LOAD_PRESET && r.work != nullptr && r.work->stage != nullptr)
+   {
+      for (const VELQ_Preset_Stage::Entry &e : r.work->stage->entries)
+      {
+         if (e.values != nullptr)
+         {
+            Exchange_Note_Curve (Engine_FX_Chain::longest_curve_of (*e.values));
+         }
+      }
+      return;
+   }
+   if (r.payload == nullptr)
+   {
+      return;
+   }
+   switch (COMMAND_get_Payload_Kind (r.code))
+   {
+   case COMMAND_PAYLOAD::shape:
+   {
+      size_t n = static_cast <const TAVO_SHAPE_Store *> (r.payload)->segments.size ();
+      // Chopped on a grid of i2 cells, a shape keeps its break points on the
+      // lines and gains one at each line.
+      if (r.code == CMD_ENGINE_CHOP_SHAPE && r.i2 > 0)
+      {
+         n += size_t (r.i2) + 1;
+      }
+      Exchange_Note_Curve (n);
+      return;
+   }
+   case COMMAND_PAYLOAD::generator:
+      Exchange_Note_Curve (Engine_FX_Chain::longest_curve_of (*static_cast <const SG *> (r.payload)));
+      return;
+   default:
+      return;
+   }
 }
 
 void TAVO_Engine_Commands::COMMAND_Prepare (COMMAND_POST &r)

@@ -80,6 +80,10 @@ public:
    int edited_ID_LV = -1;
    int edited_ID_SG = -1;
 
+   // Notes the longest curve the record brings into the slot tree, so that
+   // the pool's rooms hold it before the engine runs the record.
+   void COMMAND_Note_Curves (const COMMAND_POST &r);
+
 protected:
    void Exchange_Prepare_Record (COMMAND_POST &r) override;
    // Stops the preset writer after its file in hand; before the tree goes.

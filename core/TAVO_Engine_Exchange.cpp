@@ -152,6 +152,7 @@ void TAVO_Engine_Exchange::COMMAND_Hand_Over_Last (std::vector <COMMAND_POST *> 
          Exchange_Prepare_Record (*record);
       }
    }
+   Exchange_Top_Up_Pool ();
    std::vector <COMMAND_POST *> engine_records;
    std::vector <COMMAND_POST *> done;
    Exchange_Claim (EXCHANGE_EDITOR);
@@ -193,13 +194,32 @@ void TAVO_Engine_Exchange::Exchange_Grow_Lists (size_t records)
 
 void TAVO_Engine_Exchange::Exchange_Size_Pool (size_t records, size_t shapes)
 {
+   const std::lock_guard <std::mutex> growing (_grow_lock);
+   // The top-up keeps as many records again free once records wait for an
+   // editor: the lists get room for that here, so that it need not claim
+   // the state while blocks run.
+   Exchange_Grow_Lists (2 * COMMAND_POST_Pool::records_after_reserve (record_pool.capacity (), records));
+   Exchange_Grow_Pool (records, shapes);
+}
+
+void TAVO_Engine_Exchange::Exchange_Grow_Pool (size_t records, size_t shapes)
+{
    Exchange_Grow_Lists (COMMAND_POST_Pool::records_after_reserve (record_pool.capacity (), records));
    record_pool.reserve (records);
-   record_pool.reserve_shapes (shapes);
+   record_pool.reserve_shapes (shapes, shape_segments_needed.load ());
+}
+
+void TAVO_Engine_Exchange::Exchange_Note_Curve (size_t segments)
+{
+   size_t longest = shape_segments_needed.load ();
+   while (segments > longest && ! shape_segments_needed.compare_exchange_weak (longest, segments))
+   {
+   }
 }
 
 void TAVO_Engine_Exchange::Exchange_Top_Up_Pool ()
 {
+   const std::lock_guard <std::mutex> growing (_grow_lock);
    // A pool not sized yet stays so: the processor sizes it first.
    if (record_pool.capacity () == 0)
       return;
@@ -207,8 +227,8 @@ void TAVO_Engine_Exchange::Exchange_Top_Up_Pool ()
    const size_t free = record_pool.free_records ();
    const size_t keep_shapes = shapes_waiting.load () + SHAPES_KEPT_FREE;
    const size_t free_shapes = record_pool.free_shapes ();
-   if (free < keep || free_shapes < keep_shapes)
-      Exchange_Size_Pool (record_pool.capacity () + keep - std::min (free, keep),
+   if (free < keep || free_shapes < keep_shapes || record_pool.shape_segments () < shape_segments_needed.load ())
+      Exchange_Grow_Pool (record_pool.capacity () + keep - std::min (free, keep),
                           record_pool.shape_capacity () + keep_shapes - std::min (free_shapes, keep_shapes));
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 class Engine_FX_Chain;
@@ -100,8 +101,14 @@ public:
    static void COMMAND_Prune_GUI_Incoming (std::vector <COMMAND_POST *> &incoming);
 
    // Grows the pool to at least these many records and shape rooms, the
-   // outgoing lists first. Allocates; message thread.
+   // outgoing lists first, and the rooms to the longest curve noted. Growers
+   // take turns under a lock of their own, which the audio thread never
+   // takes. Allocates; not for the audio thread.
    void Exchange_Size_Pool (size_t records, size_t shapes);
+   // The slot tree may send a curve of this many segments from now on:
+   // noted before the tree gets it, off the audio thread, so that the next
+   // sizing of the pool makes rooms that hold it.
+   void Exchange_Note_Curve (size_t segments);
 
    // The engine's records; sized when the processor is prepared.
    COMMAND_POST_Pool record_pool;
@@ -109,6 +116,8 @@ public:
    // once; set when the processor is prepared.
    std::atomic <size_t> records_waiting { 0 };
    std::atomic <size_t> shapes_waiting { 0 };
+   // The longest curve noted, in segments.
+   std::atomic <size_t> shape_segments_needed { 0 };
    std::vector <COMMAND_POST *> inbound_list;
    std::vector <COMMAND_POST *> handover_list;
    // The slot tree's root; owned by the processor.
@@ -135,6 +144,7 @@ public:
 protected:
    // Asked by the block; must take no lock.
    virtual bool Exchange_Editor_Exists () = 0;
+
    virtual bool Exchange_Is_Suspended () const = 0;
    // Makes an editor record ready for the engine; message thread, state
    // not claimed.
@@ -144,8 +154,13 @@ private:
    // Claims the state without counting the claim.
    bool Exchange_Take (int owner);
    void Exchange_Grow_Lists (size_t records);
+   // With the growers' lock held.
+   void Exchange_Grow_Pool (size_t records, size_t shapes);
+   // Grows the pool and its rooms where fewer are free than may wait, or
+   // the rooms are shorter than the longest curve noted. Allocates.
    void Exchange_Top_Up_Pool ();
 
+   std::mutex _grow_lock;
    std::atomic <int> _state { EXCHANGE_IDLE };
    // When the holder other than the audio block claimed the state; only the
    // holder touches it.

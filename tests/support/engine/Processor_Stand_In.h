@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -86,6 +87,13 @@ std::unique_ptr <juce::XmlElement> built_in_design ();
 juce::String design_text (const juce::XmlElement &design);
 // The update folder's file "<product>_UPDATE_<suffix>.txt" with that text.
 juce::File write_update (const juce::String &suffix, const juce::String &text);
+
+// The built-in design with the first master controls that presets keep,
+// buttons left out, turned into curve generators ("LFO"), each with one
+// zig-zag shape of the given number of segments, written as update 150 for
+// the next processor to load. Such curves travel in host states, presets
+// and the editor feed.
+void write_long_curve_design (int curves, size_t segments);
 
 // The first structure generator element (level "B" 0 or more) of the design
 // whose attribute (such as "E", the name, or "F", the label) has that value;
