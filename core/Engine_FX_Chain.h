@@ -134,6 +134,8 @@ public:
    // Mode 0 or 5 for a generator of this node's own chain, already found.
    void SG_KNOB_SetValue (SG &s, float value, int mode, bool send);
 
+   // The element type (FFX_ELEMENT_TYPE) of a control by its display kind.
+   static int32_t FFX_Element_Type (const SG_DATA &d);
    // The most segments of a shape of the generator or of one of its morph
    // pairs: the longest curve the editor feed may copy from it.
    static size_t longest_curve_of (const SG &g);

@@ -128,6 +128,11 @@ FFX_Element *make_element (SG &copy, float proportion)
 
 } // namespace
 
+int32_t Engine_FX_Chain::FFX_Element_Type (const SG_DATA &d)
+{
+   return element_type (d);
+}
+
 size_t Engine_FX_Chain::longest_curve_of (const SG &g)
 {
    size_t longest = 0;

@@ -48,7 +48,6 @@ public:
 protected:
    // The host's transport; null when the host gives none.
    virtual juce::AudioPlayHead *Block_Play_Head () = 0;
-   void State_Apply_Host_Values () override;
 
 private:
    void Block_Read_Position ();

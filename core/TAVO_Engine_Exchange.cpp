@@ -10,10 +10,6 @@
 namespace
 {
 
-// Tries before the audio block's claim starts to sleep: the exchange holds
-// the state for a few microseconds only.
-constexpr int AUDIO_SPINS = 2000;
-
 // Keeps the pending records in their order and moves the others to done.
 void keep_pending (std::vector <COMMAND_POST *> &list, std::vector <COMMAND_POST *> &done)
 {
@@ -116,20 +112,16 @@ bool TAVO_Engine_Exchange::Exchange_Block_Gap (uint32_t now)
 
 void TAVO_Engine_Exchange::Exchange_Block_Begin ()
 {
-   for (int i = 0; i < AUDIO_SPINS; ++i)
-   {
-      if (Exchange_Try_Claim (EXCHANGE_AUDIO))
-      {
-         return;
-      }
-      std::this_thread::yield ();
-   }
+   // Sleeps only while another side holds the state, which it does for a
+   // copy's time: a spin would only keep that side off a shared core.
    uint32_t sleeps = 0;
    while (! Exchange_Try_Claim (EXCHANGE_AUDIO))
    {
       std::this_thread::sleep_for (std::chrono::milliseconds (1));
       ++ sleeps;
    }
+   // Only this thread writes the count.
+   blocks_begun.store (blocks_begun.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
    uint32_t worst = audio_claim_sleeps_max.load (std::memory_order_relaxed);
    while (sleeps > worst && ! audio_claim_sleeps_max.compare_exchange_weak (worst, sleeps))
    {
@@ -236,15 +228,38 @@ void TAVO_Engine_Exchange::Exchange_Tidy ()
 {
    Exchange_Top_Up_Pool ();
    std::vector <COMMAND_POST *> done;
+   Exchange_Reserve_Tidy (done);
    Exchange_Claim (EXCHANGE_EDITOR);
-   keep_pending (inbound_list, done);
-   if (! handover_list.empty () && ! Exchange_Editor_Exists ())
-   {
-      done.insert (done.end (), handover_list.begin (), handover_list.end ());
-      handover_list.clear ();
-   }
+   Exchange_Tidy_Moves (done);
    Exchange_Release (EXCHANGE_EDITOR);
    COMMAND_POST_delete_list (done);
+}
+
+void TAVO_Engine_Exchange::Exchange_Reserve_Tidy (std::vector <COMMAND_POST *> &done) const
+{
+   done.reserve (record_pool.capacity () + RECORDS_FOR_COMMANDS);
+}
+
+void TAVO_Engine_Exchange::Exchange_Tidy_Moves (std::vector <COMMAND_POST *> &done)
+{
+   const auto move_done = [&done] (std::vector <COMMAND_POST *> &list, bool all)
+   {
+      // What done has no room for stays for the next time.
+      size_t kept = 0;
+      for (COMMAND_POST *record : list)
+      {
+         if ((all || ! record->pending) && done.size () < done.capacity ())
+            done.push_back (record);
+         else
+            list [kept ++] = record;
+      }
+      list.resize (kept);
+   };
+   move_done (inbound_list, false);
+   if (! handover_list.empty () && ! Exchange_Editor_Exists ())
+   {
+      move_done (handover_list, true);
+   }
 }
 
 void TAVO_Engine_Exchange::COMMAND_get_ENGINE_POST_to_GUI (std::vector <COMMAND_POST *> *out)

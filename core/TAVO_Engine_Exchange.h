@@ -59,10 +59,10 @@ public:
    // The audio block's part, in block order. Gap: takes the block's start
    // time and tells whether the modulation must resynchronise (more than
    // 1000 ms since the previous block, or the audio-idle flag set). Begin:
-   // claims the state; a short wait spins before it sleeps. End: clears the
-   // audio-idle flag and releases the state. The block frees no record:
-   // the editor's records run whether an editor still exists or not, and
-   // stay for the message thread to free.
+   // claims the state, sleeping 1 ms at a time while it is held. End:
+   // clears the audio-idle flag and releases the state. The block frees no
+   // record: the editor's records run whether an editor still exists or
+   // not, and stay for the message thread to free.
    bool Exchange_Block_Gap (uint32_t now);
    void Exchange_Block_Begin ();
    void Exchange_Block_End ();
@@ -127,6 +127,8 @@ public:
    std::atomic <bool> audio_idle_flag { false };
    // The millisecond counter when the last audio block began.
    std::atomic <uint32_t> last_block_time { 0 };
+   // Audio blocks that claimed the state so far, wrapping.
+   std::atomic <uint32_t> blocks_begun { 0 };
    // Counts every claim by another owner than the audio block: whatever
    // writes to the engine from outside a block claims the state first. The
    // editor's record exchange, which only moves records, is not counted.
@@ -144,7 +146,15 @@ public:
 protected:
    // Asked by the block; must take no lock.
    virtual bool Exchange_Editor_Exists () = 0;
-
+   // The tidy's part under the claim: moves the inbound records the engine
+   // has handled, and the hand-over list when no editor exists, to done, as
+   // many as done has room for; allocates nothing, so a block may run it.
+   // Room for done is made first.
+   void Exchange_Reserve_Tidy (std::vector <COMMAND_POST *> &done) const;
+   void Exchange_Tidy_Moves (std::vector <COMMAND_POST *> &done);
+   // Grows the pool and its rooms where fewer are free than may wait, or
+   // the rooms are shorter than the longest curve noted. Allocates.
+   void Exchange_Top_Up_Pool ();
    virtual bool Exchange_Is_Suspended () const = 0;
    // Makes an editor record ready for the engine; message thread, state
    // not claimed.
@@ -156,9 +166,6 @@ private:
    void Exchange_Grow_Lists (size_t records);
    // With the growers' lock held.
    void Exchange_Grow_Pool (size_t records, size_t shapes);
-   // Grows the pool and its rooms where fewer are free than may wait, or
-   // the rooms are shorter than the longest curve noted. Allocates.
-   void Exchange_Top_Up_Pool ();
 
    std::mutex _grow_lock;
    std::atomic <int> _state { EXCHANGE_IDLE };

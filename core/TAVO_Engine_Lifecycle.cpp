@@ -150,6 +150,7 @@ void TAVO_Engine_Lifecycle::Engine_Size_Record_Pool ()
    // The rooms hold the longest curve of the design and the initial preset.
    Exchange_Note_Curve (root.longest_curve ());
    Exchange_Size_Pool (records_waiting.load () + RECORDS_FOR_COMMANDS, shapes_waiting.load () + SHAPES_KEPT_FREE);
+   State_Learn_Room ();
    _WTS_Reserve_Requests (display_requests, wav);
 }
 

@@ -104,7 +104,6 @@ protected:
    bool Exchange_Editor_Exists () override { return editor.load (); }
    bool Exchange_Is_Suspended () const override { return suspended.load (); }
    void State_Suspend_Processing (bool suspend) override { suspended.store (suspend); }
-   void State_Apply_Host_Values () override {}
 
 private:
    Root_Ptr _tree;

@@ -1,6 +1,7 @@
 // A design whose master controls carry long curves, while audio plays: the
-// editor feed copies them into rooms the message thread made, so the audio
-// thread allocates nothing for them.
+// editor feed copies them into rooms the message thread made, and a host
+// state save copies them between two blocks, so the audio thread neither
+// allocates nor waits for either.
 
 #include "core/COMMAND_POST.h"
 #include "core/Engine_FX_Chain.h"
@@ -124,4 +125,53 @@ TEST (TAVO_Engine_Long_Curves, FedToTheEditorWithoutAllocatingOnTheAudioThread)
       EXPECT_EQ (p.record_pool.dropped_shapes (), 0u);
       EXPECT_EQ (editor.longest_fed, segments);
    }
+}
+
+// Blocks run back to back while the host saves its state again and again:
+// the block that takes the copy never waits, and the document holds every
+// curve. Without blocks the save takes the copy itself, holding the
+// exchange for a copy's time.
+TEST (TAVO_Engine_Long_Curves, StateSavedWhilePlayingNeverHoldsTheAudioThread)
+{
+   const velq_test::TempUserFolder user;
+   velq_test::write_long_curve_design (CURVES, 1025);
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+
+   std::atomic <bool> stop { false };
+   std::atomic <long> blocks { 0 };
+   std::thread audio ([&]
+   {
+      juce::AudioBuffer <float> buffer (2, BLOCK);
+      while (! stop.load ())
+      {
+         buffer.clear ();
+         p.run (buffer);
+         ++ blocks;
+         Processor_Stand_In::clock_ms += 1;
+      }
+   });
+   while (blocks.load () < 10)
+      std::this_thread::yield ();
+   p.audio_claim_sleeps_max.store (0);
+   p.claim_hold_us_max.store (0);
+   for (int save = 0; save < 8; ++save)
+   {
+      juce::MemoryBlock chunk;
+      p.State_Save (chunk);
+      EXPECT_EQ (shapes_in_chunk (chunk, 1025), CURVES);
+   }
+   stop.store (true);
+   audio.join ();
+   EXPECT_EQ (p.audio_claim_sleeps_max.load (), 0u);
+
+   // Suspended: no block comes. The copy of ten curves of 1025 segments
+   // takes well under a millisecond; the bound leaves room for a busy
+   // machine that stops the saving thread meanwhile.
+   p.suspended.store (true);
+   p.claim_hold_us_max.store (0);
+   juce::MemoryBlock chunk;
+   p.State_Save (chunk);
+   EXPECT_EQ (shapes_in_chunk (chunk, 1025), CURVES);
+   EXPECT_LT (p.claim_hold_us_max.load (), 20000u);
 }

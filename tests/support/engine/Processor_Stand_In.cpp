@@ -1,9 +1,12 @@
 #include "support/engine/Processor_Stand_In.h"
 
 #include "core/Design_Document.h"
+#include "core/Engine_FX_Chain.h"
+#include "core/FFX_Element.h"
+#include "core/TAVO_HOST_PARAM.h"
 #include "core/files/BinaryXml.h"
 #include "core/files/VELQ_PATHS.h"
-#include "modulation/SG_DATA.h"
+#include "modulation/SG.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,15 @@ void make_curves (juce::XmlElement &design, int &left, size_t segments)
 }
 
 } // namespace
+
+bool is_trigger (const Engine_FX_Chain &root, const TAVO_HOST_PARAM &record)
+{
+   const int k = record.master_index;
+   if (k < 0 || size_t (k) >= root.MASTER_SG_CHAIN.size ())
+      return false;
+   const SG_DATA &copy = *root.MASTER_SG_CHAIN [size_t (k)]->data;
+   return FFX_is_Momentary_Button (Engine_FX_Chain::FFX_Element_Type (copy), copy.FFX_PARAM);
+}
 
 void write_long_curve_design (int curves, size_t segments)
 {

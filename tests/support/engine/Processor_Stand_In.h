@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+class Engine_FX_Chain;
+struct TAVO_HOST_PARAM;
+
 namespace velq_test
 {
 
@@ -87,6 +90,10 @@ std::unique_ptr <juce::XmlElement> built_in_design ();
 juce::String design_text (const juce::XmlElement &design);
 // The update folder's file "<product>_UPDATE_<suffix>.txt" with that text.
 juce::File write_update (const juce::String &suffix, const juce::String &text);
+
+// Whether the host parameter stands for a trigger: on only while it is
+// held, saved released.
+bool is_trigger (const Engine_FX_Chain &root, const TAVO_HOST_PARAM &record);
 
 // The built-in design with the first master controls that presets keep,
 // buttons left out, turned into curve generators ("LFO"), each with one
