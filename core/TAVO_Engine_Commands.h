@@ -50,9 +50,10 @@ public:
    // The engine's part of opening the editor: the restored editor height,
    // load mode -1, the open shape editor's generator (523), shape (532) and
    // pencil mode (533), the window-lock resend twice and the shape-editor
-   // update. Claims the exchange itself, so it must not run inside the
-   // framework's createEditor: the framework holds its active-editor lock
-   // there, which a block takes while it holds the claim.
+   // update. Claims the exchange itself, waiting for a running block; the
+   // editor runs it at its first tick rather than inside the framework's
+   // createEditor, which holds the framework's active-editor lock. A block
+   // takes no lock: it learns whether an editor exists from a count.
    void Editor_Create_Engine_Part ();
 
    // Selects shape index (from n - 1 when beyond the list) through the
