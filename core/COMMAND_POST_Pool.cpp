@@ -16,31 +16,34 @@ void COMMAND_POST_Pool::reserve (size_t records)
 void COMMAND_POST_Pool::reserve_shapes (size_t rooms, size_t segments)
 {
    const std::lock_guard <std::mutex> growing (_grow_lock);
-   uint32_t size = _shape_size.load (std::memory_order_relaxed);
-   if (_shapes [size] == nullptr)
+   uint32_t sizes = _shape_sizes.load (std::memory_order_relaxed);
+   if (sizes == 0)
    {
-      _shapes [size] = std::make_unique <Shape_Rooms> (std::max (segments, SHAPE_SEGMENTS));
+      _shapes [0] = std::make_unique <Shape_Rooms> (std::max (segments, SHAPE_SEGMENTS));
+      sizes = 1;
    }
-   else if (segments > _shapes [size]->segments && size + 1 < SHAPE_SIZES)
+   else if (segments > _shapes [sizes - 1]->segments && sizes < SHAPE_SIZES)
    {
-      const size_t old = _shapes [size]->segments;
-      rooms = std::max (rooms, _shapes [size]->list.capacity ());
-      ++ size;
+      const Shape_Rooms &old = *_shapes [sizes - 1];
+      rooms = std::max (rooms, old.list.capacity ());
       const size_t rounded = (segments + SHAPE_SEGMENTS - 1) / SHAPE_SEGMENTS * SHAPE_SEGMENTS;
-      _shapes [size] = std::make_unique <Shape_Rooms> (std::max (rounded, 2 * old));
+      _shapes [sizes] = std::make_unique <Shape_Rooms> (std::max (rounded, 2 * old.segments));
+      ++ sizes;
    }
+   const uint32_t size = sizes - 1;
    Shape_Rooms &list = *_shapes [size];
    list.list.reserve (rooms, [&list, size] (COMMAND_POST_Shape_Room &room)
    {
       room.buffer = std::make_unique <TAVO_SHAPE_Store_Buffer> (list.segments);
       room.size_class = size;
    });
-   _shape_size.store (size, std::memory_order_release);
+   _shape_sizes.store (sizes, std::memory_order_release);
 }
 
-const COMMAND_POST_Pool::Shape_Rooms *COMMAND_POST_Pool::current_shapes () const
+COMMAND_POST_Pool::Shape_Rooms *COMMAND_POST_Pool::current_shapes () const
 {
-   return _shapes [_shape_size.load (std::memory_order_acquire)].get ();
+   const uint32_t sizes = _shape_sizes.load (std::memory_order_acquire);
+   return (sizes > 0) ? _shapes [sizes - 1].get () : nullptr;
 }
 
 size_t COMMAND_POST_Pool::shape_capacity () const
@@ -74,7 +77,7 @@ COMMAND_POST *COMMAND_POST_Pool::take ()
 
 COMMAND_POST_Shape_Room *COMMAND_POST_Pool::take_shape (size_t segments)
 {
-   Shape_Rooms *rooms = _shapes [_shape_size.load (std::memory_order_acquire)].get ();
+   Shape_Rooms *rooms = current_shapes ();
    COMMAND_POST_Shape_Room *room = (rooms != nullptr && rooms->segments >= segments) ? rooms->list.take () : nullptr;
    if (room == nullptr)
       _dropped_shapes.fetch_add (1, std::memory_order_relaxed);

@@ -115,14 +115,15 @@ private:
       COMMAND_POST_Free_List <COMMAND_POST_Shape_Room, 16, 256> list;
    };
 
-   const Shape_Rooms *current_shapes () const;
+   // The rooms of the newest size; null before the first.
+   Shape_Rooms *current_shapes () const;
 
    std::mutex _grow_lock;
    COMMAND_POST_Free_List <COMMAND_POST_Storage, RECORD_CHUNK, 256> _records;
-   // Made one after the other under the lock; the current size's index is
-   // published once its rooms are there.
+   // Made one after the other under the lock; each is published, by the
+   // count of sizes made, once its rooms are there.
    std::array <std::unique_ptr <Shape_Rooms>, SHAPE_SIZES> _shapes;
-   std::atomic <uint32_t> _shape_size { 0 };
+   std::atomic <uint32_t> _shape_sizes { 0 };
    std::atomic <size_t> _dropped { 0 };
    std::atomic <size_t> _dropped_shapes { 0 };
 };

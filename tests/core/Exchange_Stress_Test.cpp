@@ -327,4 +327,90 @@ TEST (Exchange_Stress, PoolGrowsFromTwoThreadsWhileBlocksRun)
       COMMAND_POST_release (r);
 }
 
+// Curves grow while blocks copy them for the editor: the message thread
+// notes each new length and makes rooms for it before a block copies a
+// curve that long, and older rooms still lent go back to their own list.
+// Every curve arrives whole.
+TEST (Exchange_Stress, ShapeRoomsGrowWhileBlocksCopyCurves)
+{
+   std::unique_ptr <Engine_FX_Chain> root (velq_test::new_root ());
+   Exchange_Stand_In ex;
+   ex.root_node = root.get ();
+   ex.post_pool = &ex.record_pool;
+   root->post_pool = &ex.record_pool;
+   ex.records_waiting.store (64);
+   ex.shapes_waiting.store (16);
+   ex.Exchange_Size_Pool (128, 32);
+
+   constexpr size_t LONGEST = 1500;
+   std::atomic <size_t> length { 100 };
+   std::atomic <bool> stop { false };
+   std::thread audio ([&]
+   {
+      TAVO_SHAPE_Store shape;
+      shape.clear_segments ();
+      size_t made = 0;
+      int serial = 0;
+      while (! stop.load ())
+      {
+         // The curve grows only as far as the rooms were made for.
+         const size_t n = length.load ();
+         for (; made < n; ++ made)
+            shape.add_segment (0.f, 0.f, 0.5f, 0.5f, 1.f, 1.f);
+         ex.Exchange_Block_Gap (wall_clock ());
+         ex.Exchange_Block_Begin ();
+         for (int k = 0; k < 2; ++k)
+         {
+            if (COMMAND_POST *r = root->___POST (false, CMD_GUI_MASTER_VALUE, false, 0, 0, 0, serial ++ % 16, float (n),
+                                                 0.f, 0.f, 0, 16, 16, nullptr, nullptr))
+               r->set_shape_copy (&shape);
+         }
+         ex.Exchange_Block_End ();
+         std::this_thread::sleep_for (std::chrono::microseconds (100));
+      }
+   });
+
+   std::atomic <bool> growing { true };
+   std::vector <COMMAND_POST *> incoming;
+   size_t whole = 0;
+   size_t broken = 0;
+   std::thread editor ([&]
+   {
+      std::vector <COMMAND_POST *> none;
+      while (growing.load ())
+      {
+         ex.COMMAND_Exchange_with_GUI (incoming, none, &wall_clock);
+         for (COMMAND_POST *r : incoming)
+         {
+            if (r->payload != nullptr)
+               ++ ((static_cast <const TAVO_SHAPE_Store *> (r->payload)->segments.size () == size_t (r->f1)) ? whole : broken);
+            r->pending = false;
+         }
+         TAVO_Engine_Exchange::COMMAND_Prune_GUI_Incoming (incoming);
+         std::this_thread::sleep_for (std::chrono::milliseconds (1));
+      }
+   });
+   while (length.load () < LONGEST)
+   {
+      const size_t next = length.load () + 70;
+      ex.Exchange_Note_Curve (next);
+      ex.Exchange_Tidy ();
+      length.store (next);
+      std::this_thread::sleep_for (std::chrono::milliseconds (2));
+   }
+   stop.store (true);
+   audio.join ();
+   growing.store (false);
+   editor.join ();
+
+   std::vector <COMMAND_POST *> last;
+   ex.COMMAND_get_ENGINE_POST_to_GUI (&last);
+   COMMAND_POST_delete_list (last);
+   COMMAND_POST_delete_list (incoming);
+   EXPECT_GT (whole, 0u);
+   EXPECT_EQ (broken, 0u);
+   EXPECT_GE (ex.record_pool.shape_segments (), LONGEST);
+   EXPECT_EQ (ex.record_pool.free_shapes (), ex.record_pool.shape_capacity ());
+}
+
 } // namespace
