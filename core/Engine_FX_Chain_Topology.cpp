@@ -487,13 +487,17 @@ void Engine_FX_Chain::SG_KNOB_SetValue (SG &s, float value, int mode, bool send)
 
 void Engine_FX_Chain::MASTER_SG_CHAIN_Rebuild ()
 {
-   ++ generators_built;
-   for (SG *copy : MASTER_SG_CHAIN)
+   std::vector <SG *> copies = MASTER_SG_CHAIN_Make ();
+   MASTER_SG_CHAIN_Install (copies);
+   for (SG *old : copies)
    {
-      delete copy;
+      delete old;
    }
-   MASTER_SG_CHAIN.clear ();
+}
 
+std::vector <SG *> Engine_FX_Chain::MASTER_SG_CHAIN_Make () const
+{
+   std::vector <SG *> copies;
    for (int step = 1; step <= MASTER_STEP_LAST; ++step)
    {
       const int special = special_of_step (step);
@@ -502,7 +506,7 @@ void Engine_FX_Chain::MASTER_SG_CHAIN_Rebuild ()
          // The record only: a decoration copy keeps the default shape.
          SG *copy = new SG ();
          *copy->data = *SG_SPECIAL [special]->data;
-         MASTER_SG_CHAIN.push_back (copy);
+         copies.push_back (copy);
          continue;
       }
       for (size_t i = 0; i < SG_CHAIN.size (); ++i)
@@ -533,9 +537,16 @@ void Engine_FX_Chain::MASTER_SG_CHAIN_Rebuild ()
             d.SG_GUI_W = s.SG_MASTER_GUI_W;
             d.SG_GUI_H = s.SG_MASTER_GUI_H;
          }
-         MASTER_SG_CHAIN.push_back (copy);
+         copies.push_back (copy);
       }
    }
+   return copies;
+}
+
+void Engine_FX_Chain::MASTER_SG_CHAIN_Install (std::vector <SG *> &copies)
+{
+   ++ generators_built;
+   MASTER_SG_CHAIN.swap (copies);
 
    if (HOST_PARAM == nullptr)
    {

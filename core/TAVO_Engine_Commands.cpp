@@ -3,6 +3,7 @@
 #include "core/COMMAND_POST.h"
 #include "core/COMMAND_POST_Work.h"
 #include "core/Engine_FX_Chain.h"
+#include "core/FFX_Element.h"
 #include "core/SG_Shape_Index.h"
 #include "core/TAVO_HOST_PARAM.h"
 #include "core/VELQ_Preset_File.h"
@@ -573,8 +574,30 @@ void TAVO_Engine_Commands::Editor_Create_Engine_Part ()
    {
       return;
    }
-   Exchange_Claim (EXCHANGE_EDITOR);
    Engine_FX_Chain &root = *root_node;
+   // The scene's master control copies are made under a first claim, its
+   // control descriptions built from them outside any claim, and the rest
+   // is posted under a second: neither claim lasts longer than copies do.
+   Exchange_Claim (EXCHANGE_EDITOR);
+   const bool scene = root.shows_scene ();
+   std::vector <SG *> copies;
+   if (scene)
+   {
+      copies = root.MASTER_SG_CHAIN_Make ();
+   }
+   const float proportion = root.VELQ_Lock_WH_Proportion;
+   Exchange_Release (EXCHANGE_EDITOR);
+
+   // The window-lock resend goes twice, each with a scene of its own.
+   std::vector <FFX_Element *> *first = nullptr;
+   std::vector <FFX_Element *> *second = nullptr;
+   if (! copies.empty ())
+   {
+      first = Engine_FX_Chain::FFX_Elements_Of (copies, proportion);
+      second = Engine_FX_Chain::FFX_Elements_Of (copies, proportion);
+   }
+
+   Exchange_Claim (EXCHANGE_EDITOR);
    root.editor_exists = true;
    if (root.editor_restore)
    {
@@ -601,8 +624,23 @@ void TAVO_Engine_Commands::Editor_Create_Engine_Part ()
          }
       }
    }
-   root.resend_MASTER_VELQ_LOCK_WH_INFO ();
-   root.resend_MASTER_VELQ_LOCK_WH_INFO ();
+   if (scene)
+   {
+      root.MASTER_SG_CHAIN_Install (copies);
+   }
+   root.resend_MASTER_VELQ_LOCK_WH_INFO (first);
+   root.resend_MASTER_VELQ_LOCK_WH_INFO (second);
    root.SG_EDITOR_SGC_Global_Update_to_GUI (edited_ID_RK, edited_ID_LV, edited_ID_SG);
+   // Blocks may have run since the copies were made: the feed sends every
+   // value and curve again, after the scene.
+   for (SG *g : root.SG_CHAIN)
+   {
+      g->data->SG_VALUE_WRITTEN = true;
+      g->data->SG_SHAPE_CHANGED = true;
+   }
    Exchange_Release (EXCHANGE_EDITOR);
+   for (SG *old : copies)
+   {
+      delete old;
+   }
 }
