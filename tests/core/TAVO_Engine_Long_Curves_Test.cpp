@@ -128,8 +128,8 @@ TEST (TAVO_Engine_Long_Curves, FedToTheEditorWithoutAllocatingOnTheAudioThread)
 }
 
 // Blocks run back to back while the host saves its state again and again:
-// the block that takes the copy never waits, and the document holds every
-// curve. Without blocks the save takes the copy itself, holding the
+// the block that takes the copy never waits nor allocates, and the document
+// holds every curve. Without blocks the save takes the copy itself, holding the
 // exchange for a copy's time.
 TEST (TAVO_Engine_Long_Curves, StateSavedWhilePlayingNeverHoldsTheAudioThread)
 {
@@ -139,19 +139,32 @@ TEST (TAVO_Engine_Long_Curves, StateSavedWhilePlayingNeverHoldsTheAudioThread)
    p.TAVO_prepareToPlay (48000.0);
 
    std::atomic <bool> stop { false };
+   std::atomic <bool> counting { false };
    std::atomic <long> blocks { 0 };
+   std::atomic <size_t> allocations { 0 };
+   std::atomic <size_t> frees { 0 };
    std::thread audio ([&]
    {
       juce::AudioBuffer <float> buffer (2, BLOCK);
-      while (! stop.load ())
+      const auto block = [&]
       {
          buffer.clear ();
          p.run (buffer);
          ++ blocks;
          Processor_Stand_In::clock_ms += 1;
+      };
+      for (int i = 0; i < 10; ++i)
+         block ();
+      const velq_test::AllocationCounter counter;
+      counting.store (true);
+      while (! stop.load ())
+      {
+         block ();
+         allocations.store (counter.count ());
+         frees.store (counter.frees ());
       }
    });
-   while (blocks.load () < 10)
+   while (! counting.load ())
       std::this_thread::yield ();
    p.audio_claim_sleeps_max.store (0);
    p.claim_hold_us_max.store (0);
@@ -164,6 +177,9 @@ TEST (TAVO_Engine_Long_Curves, StateSavedWhilePlayingNeverHoldsTheAudioThread)
    stop.store (true);
    audio.join ();
    EXPECT_EQ (p.audio_claim_sleeps_max.load (), 0u);
+   // The blocks that took the copies allocated and freed nothing.
+   EXPECT_EQ (allocations.load (), 0u);
+   EXPECT_EQ (frees.load (), 0u);
 
    // Suspended: no block comes. The copy of ten curves of 1025 segments
    // takes well under a millisecond; the bound leaves room for a busy
