@@ -146,6 +146,10 @@ public:
 protected:
    // Asked by the block; must take no lock.
    virtual bool Exchange_Editor_Exists () = 0;
+   virtual bool Exchange_Is_Suspended () const = 0;
+   // Makes an editor record ready for the engine; message thread, state
+   // not claimed.
+   virtual void Exchange_Prepare_Record (COMMAND_POST &) {}
    // The tidy's part under the claim: moves the inbound records the engine
    // has handled, and the hand-over list when no editor exists, to done, as
    // many as done has room for; allocates nothing, so a block may run it.
@@ -155,10 +159,6 @@ protected:
    // Grows the pool and its rooms where fewer are free than may wait, or
    // the rooms are shorter than the longest curve noted. Allocates.
    void Exchange_Top_Up_Pool ();
-   virtual bool Exchange_Is_Suspended () const = 0;
-   // Makes an editor record ready for the engine; message thread, state
-   // not claimed.
-   virtual void Exchange_Prepare_Record (COMMAND_POST &) {}
 
 private:
    // Claims the state without counting the claim.
