@@ -224,6 +224,34 @@ TEST (Exchange_Stress, BlocksAndExchangesNeverOverlapAndEveryRecordArrivesOnce)
    COMMAND_POST_delete_list (incoming);
 }
 
+// An exchange whose root and processor post from the exchange's own pool,
+// sized for the records and shapes that may wait.
+struct Pooled_Exchange
+{
+   Pooled_Exchange (size_t records_waiting, size_t shapes_waiting, size_t records, size_t shapes)
+   :  root (velq_test::new_root ())
+   {
+      ex.root_node = root.get ();
+      ex.post_pool = &ex.record_pool;
+      root->post_pool = &ex.record_pool;
+      ex.records_waiting.store (records_waiting);
+      ex.shapes_waiting.store (shapes_waiting);
+      ex.Exchange_Size_Pool (records, shapes);
+   }
+
+   // Gives every record still posted or handed over back to the pool.
+   void give_all_back (std::vector <COMMAND_POST *> &incoming)
+   {
+      std::vector <COMMAND_POST *> last;
+      ex.COMMAND_get_ENGINE_POST_to_GUI (&last);
+      COMMAND_POST_delete_list (last);
+      COMMAND_POST_delete_list (incoming);
+   }
+
+   std::unique_ptr <Engine_FX_Chain> root;
+   Exchange_Stand_In ex;
+};
+
 // Two threads meet at each round, as near to the same moment as the
 // scheduler lets them.
 class Two_Thread_Gate
@@ -254,14 +282,9 @@ private:
 // (and ThreadSanitizer sees the growers take turns).
 TEST (Exchange_Stress, PoolGrowsFromTwoThreadsWhileBlocksRun)
 {
-   std::unique_ptr <Engine_FX_Chain> root (velq_test::new_root ());
-   Exchange_Stand_In ex;
-   ex.root_node = root.get ();
-   ex.post_pool = &ex.record_pool;
-   root->post_pool = &ex.record_pool;
-   ex.records_waiting.store (16);
-   ex.shapes_waiting.store (4);
-   ex.Exchange_Size_Pool (64, 8);
+   Pooled_Exchange pooled (16, 4, 64, 8);
+   Exchange_Stand_In &ex = pooled.ex;
+   Engine_FX_Chain *root = pooled.root.get ();
 
    std::atomic <bool> stop { false };
    std::thread audio ([&]
@@ -313,10 +336,7 @@ TEST (Exchange_Stress, PoolGrowsFromTwoThreadsWhileBlocksRun)
    stop.store (true);
    audio.join ();
 
-   std::vector <COMMAND_POST *> last;
-   ex.COMMAND_get_ENGINE_POST_to_GUI (&last);
-   COMMAND_POST_delete_list (last);
-   COMMAND_POST_delete_list (incoming);
+   pooled.give_all_back (incoming);
    EXPECT_GE (ex.record_pool.capacity (), size_t (16 + 64 * (ROUNDS - 1)));
    EXPECT_EQ (ex.record_pool.free_shapes (), ex.record_pool.shape_capacity ());
    std::set <COMMAND_POST *> all;
@@ -333,14 +353,9 @@ TEST (Exchange_Stress, PoolGrowsFromTwoThreadsWhileBlocksRun)
 // Every curve arrives whole.
 TEST (Exchange_Stress, ShapeRoomsGrowWhileBlocksCopyCurves)
 {
-   std::unique_ptr <Engine_FX_Chain> root (velq_test::new_root ());
-   Exchange_Stand_In ex;
-   ex.root_node = root.get ();
-   ex.post_pool = &ex.record_pool;
-   root->post_pool = &ex.record_pool;
-   ex.records_waiting.store (64);
-   ex.shapes_waiting.store (16);
-   ex.Exchange_Size_Pool (128, 32);
+   Pooled_Exchange pooled (64, 16, 128, 32);
+   Exchange_Stand_In &ex = pooled.ex;
+   Engine_FX_Chain *root = pooled.root.get ();
 
    constexpr size_t LONGEST = 1500;
    std::atomic <size_t> length { 100 };
@@ -403,10 +418,7 @@ TEST (Exchange_Stress, ShapeRoomsGrowWhileBlocksCopyCurves)
    growing.store (false);
    editor.join ();
 
-   std::vector <COMMAND_POST *> last;
-   ex.COMMAND_get_ENGINE_POST_to_GUI (&last);
-   COMMAND_POST_delete_list (last);
-   COMMAND_POST_delete_list (incoming);
+   pooled.give_all_back (incoming);
    EXPECT_GT (whole, 0u);
    EXPECT_EQ (broken, 0u);
    EXPECT_GE (ex.record_pool.shape_segments (), LONGEST);
