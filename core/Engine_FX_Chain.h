@@ -351,6 +351,10 @@ private:
    // The scene data (509) with these control descriptions, which the record
    // takes over, and in view mode 2 the labels; nothing for null.
    void post_FFX_Data (std::vector <FFX_Element *> *elements);
+   // Each master control copy with a host order learns the position of its
+   // host parameter record (-1 none), the copies being at the positions
+   // they have in the list.
+   void assign_host_param_indices (std::vector <SG *> &copies) const;
 
    // Puts the processor's own nodes back into the pool.
    void SG_Process_Pool_Return ();

@@ -540,6 +540,9 @@ std::vector <SG *> Engine_FX_Chain::MASTER_SG_CHAIN_Make () const
          copies.push_back (copy);
       }
    }
+   // The scene's controls are built from these copies before they are put
+   // in place: they know their host parameters already.
+   assign_host_param_indices (copies);
    return copies;
 }
 
@@ -547,18 +550,22 @@ void Engine_FX_Chain::MASTER_SG_CHAIN_Install (std::vector <SG *> &copies)
 {
    ++ generators_built;
    MASTER_SG_CHAIN.swap (copies);
-
    if (HOST_PARAM == nullptr)
    {
       HOST_PARAM_create_vector ();
-      if (HOST_PARAM == nullptr)
-      {
-         return;
-      }
+      assign_host_param_indices (MASTER_SG_CHAIN);
    }
-   for (size_t k = 0; k < MASTER_SG_CHAIN.size (); ++k)
+}
+
+void Engine_FX_Chain::assign_host_param_indices (std::vector <SG *> &copies) const
+{
+   if (HOST_PARAM == nullptr)
    {
-      SG_DATA &d = *MASTER_SG_CHAIN [k]->data;
+      return;
+   }
+   for (size_t k = 0; k < copies.size (); ++k)
+   {
+      SG_DATA &d = *copies [k]->data;
       if (d.SG_VPG [TAVO_VPG_VST] == -1)
       {
          continue;
