@@ -105,7 +105,7 @@ void COMMAND_POST_release (COMMAND_POST *record)
 bool COMMAND_POST::payload_in_room () const
 {
    return storage != nullptr
-       && ((storage->shape != nullptr && payload == &storage->shape->shape.shape) || payload == &storage->editor_feed);
+       && ((storage->shape != nullptr && payload == &storage->shape->buffer->shape) || payload == &storage->editor_feed);
 }
 
 void COMMAND_POST::free_payload ()
@@ -175,34 +175,42 @@ void COMMAND_POST::set_text_copy (const char *source)
       text = COMMAND_new_Text (source, TEXT_SIZE);
 }
 
-void COMMAND_POST::set_shape_copy (const TAVO_SHAPE_Store *source)
+bool COMMAND_POST::set_shape_copy (const TAVO_SHAPE_Store *source)
 {
    if (source == nullptr)
    {
       free_payload ();
-      return;
+      return false;
    }
-   if (storage != nullptr)
+   if (storage == nullptr)
    {
-      if (storage->shape == nullptr && source->segments.size () <= COMMAND_POST_Shape_Room::SHAPE_SEGMENTS)
-         storage->shape = storage->pool->take_shape ();
-      if (storage->shape == nullptr && source->segments.size () <= COMMAND_POST_Shape_Room::SHAPE_SEGMENTS)
-      {
-         // No room is free and the audio thread may not make one: the
-         // record goes without this shape, as a dropped record would.
-         free_payload ();
-         return;
-      }
-      if (storage->shape != nullptr && storage->shape->shape.copy_from (*source))
-      {
-         if (payload != &storage->shape->shape.shape)
-            free_payload ();
-         payload = &storage->shape->shape.shape;
-         return;
-      }
+      free_payload ();
+      payload = new TAVO_SHAPE_Store (source);
+      return true;
    }
-   free_payload ();
-   payload = new TAVO_SHAPE_Store (source);
+   // An engine record never allocates: a room too short for the shape goes
+   // back for one that holds it, and without one the record goes without
+   // this shape, as a dropped record would.
+   const size_t n = source->segments.size ();
+   if (storage->shape != nullptr && storage->shape->buffer->capacity () < n)
+   {
+      free_payload ();
+      storage->pool->give_back_shape (storage->shape);
+      storage->shape = nullptr;
+   }
+   if (storage->shape == nullptr)
+      storage->shape = storage->pool->take_shape (n);
+   if (storage->shape == nullptr)
+   {
+      free_payload ();
+      return false;
+   }
+   TAVO_SHAPE_Store &room = storage->shape->buffer->shape;
+   if (payload != &room)
+      free_payload ();
+   storage->shape->buffer->copy_from (*source);
+   payload = &room;
+   return true;
 }
 
 void COMMAND_POST::set_editor_feed_copy (const SG_EDITOR_SGC_FOR_GUI_UPDATE &source)

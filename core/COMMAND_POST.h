@@ -148,9 +148,11 @@ struct COMMAND_POST
    // The text becomes a copy of text (null: none), cut to TEXT_SIZE bytes at
    // a character boundary; in the record's own room when it has one.
    void set_text_copy (const char *text);
-   // The payload (a shape, by code) becomes a copy of source, in the
-   // record's own room when it has one and the shape fits.
-   void set_shape_copy (const TAVO_SHAPE_Store *source);
+   // The payload (a shape, by code) becomes a copy of source: in a room of
+   // the pool for an engine record, which allocates nothing and goes without
+   // the shape when no room holds it; a copy of its own for any other.
+   // Returns whether the record holds the copy.
+   bool set_shape_copy (const TAVO_SHAPE_Store *source);
    // The payload (539) becomes a copy of the shape editor's live values.
    void set_editor_feed_copy (const SG_EDITOR_SGC_FOR_GUI_UPDATE &source);
    // The state record, made (in the record's own room when it has one) when

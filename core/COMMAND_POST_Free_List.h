@@ -9,7 +9,9 @@
 // A lock-free stack of rooms of type T (each with an index and a next
 // member), made in chunks off the audio thread and taken and given back from
 // any thread without allocating. An index and a count of changes share the
-// head, so that a head taken and put back meanwhile is noticed.
+// head, so that a head taken and put back meanwhile is noticed. Growers take
+// turns: two growing at once would make one chunk twice; the owner
+// serialises reserve.
 template <class T, uint32_t CHUNK, uint32_t MAX_CHUNKS>
 class COMMAND_POST_Free_List
 {
@@ -26,7 +28,8 @@ public:
    size_t free_count () const { return _free.load (std::memory_order_relaxed); }
 
    // Grows to at least this many rooms, whole chunks at a time; never
-   // shrinks. ready (T &, index) sets up each new room. Allocates.
+   // shrinks. ready (T &) sets up each new room. Allocates; one grower at a
+   // time.
    template <class Ready>
    void reserve (size_t rooms, Ready ready)
    {

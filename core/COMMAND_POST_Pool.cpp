@@ -1,9 +1,11 @@
 #include "core/COMMAND_POST_Pool.h"
 
+#include <algorithm>
 #include <cassert>
 
 void COMMAND_POST_Pool::reserve (size_t records)
 {
+   const std::lock_guard <std::mutex> growing (_grow_lock);
    _records.reserve (records, [this] (COMMAND_POST_Storage &s)
    {
       s.pool = this;
@@ -11,9 +13,55 @@ void COMMAND_POST_Pool::reserve (size_t records)
    });
 }
 
-void COMMAND_POST_Pool::reserve_shapes (size_t rooms)
+void COMMAND_POST_Pool::reserve_shapes (size_t rooms, size_t segments)
 {
-   _shapes.reserve (rooms, [] (COMMAND_POST_Shape_Room &) {});
+   const std::lock_guard <std::mutex> growing (_grow_lock);
+   uint32_t sizes = _shape_sizes.load (std::memory_order_relaxed);
+   if (sizes == 0)
+   {
+      _shapes [0] = std::make_unique <Shape_Rooms> (std::max (segments, SHAPE_SEGMENTS));
+      sizes = 1;
+   }
+   else if (segments > _shapes [sizes - 1]->segments && sizes < SHAPE_SIZES)
+   {
+      const Shape_Rooms &old = *_shapes [sizes - 1];
+      rooms = std::max (rooms, old.list.capacity ());
+      const size_t rounded = (segments + SHAPE_SEGMENTS - 1) / SHAPE_SEGMENTS * SHAPE_SEGMENTS;
+      _shapes [sizes] = std::make_unique <Shape_Rooms> (std::max (rounded, 2 * old.segments));
+      ++ sizes;
+   }
+   const uint32_t size = sizes - 1;
+   Shape_Rooms &list = *_shapes [size];
+   list.list.reserve (rooms, [&list, size] (COMMAND_POST_Shape_Room &room)
+   {
+      room.buffer = std::make_unique <TAVO_SHAPE_Store_Buffer> (list.segments);
+      room.size_class = size;
+   });
+   _shape_sizes.store (sizes, std::memory_order_release);
+}
+
+COMMAND_POST_Pool::Shape_Rooms *COMMAND_POST_Pool::current_shapes () const
+{
+   const uint32_t sizes = _shape_sizes.load (std::memory_order_acquire);
+   return (sizes > 0) ? _shapes [sizes - 1].get () : nullptr;
+}
+
+size_t COMMAND_POST_Pool::shape_capacity () const
+{
+   const Shape_Rooms *rooms = current_shapes ();
+   return (rooms != nullptr) ? rooms->list.capacity () : 0;
+}
+
+size_t COMMAND_POST_Pool::shape_segments () const
+{
+   const Shape_Rooms *rooms = current_shapes ();
+   return (rooms != nullptr) ? rooms->segments : 0;
+}
+
+size_t COMMAND_POST_Pool::free_shapes () const
+{
+   const Shape_Rooms *rooms = current_shapes ();
+   return (rooms != nullptr) ? rooms->list.free_count () : 0;
 }
 
 COMMAND_POST *COMMAND_POST_Pool::take ()
@@ -27,12 +75,19 @@ COMMAND_POST *COMMAND_POST_Pool::take ()
    return &s->record;
 }
 
-COMMAND_POST_Shape_Room *COMMAND_POST_Pool::take_shape ()
+COMMAND_POST_Shape_Room *COMMAND_POST_Pool::take_shape (size_t segments)
 {
-   COMMAND_POST_Shape_Room *room = _shapes.take ();
+   Shape_Rooms *rooms = current_shapes ();
+   COMMAND_POST_Shape_Room *room = (rooms != nullptr && rooms->segments >= segments) ? rooms->list.take () : nullptr;
    if (room == nullptr)
       _dropped_shapes.fetch_add (1, std::memory_order_relaxed);
    return room;
+}
+
+void COMMAND_POST_Pool::give_back_shape (COMMAND_POST_Shape_Room *room)
+{
+   room->buffer->clear ();
+   _shapes [room->size_class]->list.give_back (*room);
 }
 
 void COMMAND_POST_Pool::give_back (COMMAND_POST *record)
@@ -44,8 +99,7 @@ void COMMAND_POST_Pool::give_back (COMMAND_POST *record)
    record->free_extra ();
    if (s->shape != nullptr)
    {
-      s->shape->shape.clear ();
-      _shapes.give_back (*s->shape);
+      give_back_shape (s->shape);
       s->shape = nullptr;
    }
    record->sender = false;

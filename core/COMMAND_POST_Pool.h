@@ -6,20 +6,23 @@
 #include "modulation/SG_EDITOR_SGC_FOR_GUI_UPDATE.h"
 #include "modulation/TAVO_SHAPE_Store_Buffer.h"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 class COMMAND_POST_Pool;
 
-// Room for one curve of the main surface or of a band display, lent to a
-// pooled record while it carries a shape; a larger shape travels as a copy
-// of its own.
+// Room for one curve of the editor feed (a master control's curve, a band
+// display, a shape for the shape editor), lent to a pooled record while it
+// carries a shape.
 struct COMMAND_POST_Shape_Room
 {
-   static constexpr size_t SHAPE_SEGMENTS = 256;
-
-   TAVO_SHAPE_Store_Buffer shape { SHAPE_SEGMENTS };
+   std::unique_ptr <TAVO_SHAPE_Store_Buffer> buffer;
+   // The list of rooms of one size that the room belongs to.
+   uint32_t size_class = 0;
    uint32_t index = 0;
    std::atomic <uint32_t> next { 0 };
 };
@@ -45,35 +48,51 @@ struct COMMAND_POST_Storage
 // audio thread takes them without allocating; whichever thread is done
 // with one gives it back (COMMAND_POST_release), also concurrently: the free
 // lists are lock-free. A pool that runs dry hands out nothing and counts the
-// record (or its shape) as dropped, as the editor's flood limit would.
+// record (or its shape) as dropped, as the editor's flood limit would; so
+// does a shape longer than the rooms. Growers take turns under a lock that
+// the audio thread never takes.
 class COMMAND_POST_Pool
 {
 public:
+   // The fewest segments a shape room holds.
+   static constexpr size_t SHAPE_SEGMENTS = 256;
+
    COMMAND_POST_Pool () = default;
    // Every record must be back.
    ~COMMAND_POST_Pool () = default;
    COMMAND_POST_Pool (const COMMAND_POST_Pool &) = delete;
    COMMAND_POST_Pool &operator = (const COMMAND_POST_Pool &) = delete;
 
-   // Grows the pool to at least this many records (shape rooms); never
-   // shrinks. Allocates; not for the audio thread.
+   // Grows the pool to at least this many records; never shrinks.
+   // Allocates; not for the audio thread.
    void reserve (size_t records);
-   void reserve_shapes (size_t rooms);
+   // Grows the shape rooms to at least this many, each holding at least
+   // this many segments. Rooms too short for the segments are replaced by
+   // rooms of a new size: at least twice the old one, so that a design
+   // whose curves grow a little at a time makes few sizes. Rooms of an older
+   // size still lent go back to their own list and are not lent again.
+   // Allocates; not for the audio thread.
+   void reserve_shapes (size_t rooms, size_t segments = 0);
    size_t capacity () const { return _records.capacity (); }
    // The capacity that reserve (records) leaves from capacity have.
    static size_t records_after_reserve (size_t have, size_t records)
    {
       return (records <= have) ? have : (records + RECORD_CHUNK - 1) / RECORD_CHUNK * RECORD_CHUNK;
    }
-   size_t shape_capacity () const { return _shapes.capacity (); }
-   // Rooms free now; a thread that may allocate tops the pool up from these.
+   // Rooms of the current size, the segments each holds, and those free now;
+   // a thread that may allocate tops the pool up from these.
+   size_t shape_capacity () const;
+   size_t shape_segments () const;
    size_t free_records () const { return _records.free_count (); }
-   size_t free_shapes () const { return _shapes.free_count (); }
+   size_t free_shapes () const;
 
    // A fresh record, as new COMMAND_POST makes it; null when none is free.
    COMMAND_POST *take ();
-   // A shape room for a record of this pool; null when none is free.
-   COMMAND_POST_Shape_Room *take_shape ();
+   // A shape room that holds this many segments, for a record of this pool;
+   // null when none is free or the rooms are shorter.
+   COMMAND_POST_Shape_Room *take_shape (size_t segments);
+   // An empty room back to its list.
+   void give_back_shape (COMMAND_POST_Shape_Room *room);
    // Discards what the record holds and puts it back with its shape room.
    // For records of this pool only; COMMAND_POST_release finds the pool
    // itself.
@@ -85,9 +104,26 @@ public:
 
 private:
    static constexpr uint32_t RECORD_CHUNK = 64;
+   // Room sizes a pool may go through: from 256 segments, doubling at least,
+   // beyond any shape the program reads.
+   static constexpr size_t SHAPE_SIZES = 8;
 
+   struct Shape_Rooms
+   {
+      explicit Shape_Rooms (size_t n) : segments (n) {}
+      const size_t segments;
+      COMMAND_POST_Free_List <COMMAND_POST_Shape_Room, 16, 256> list;
+   };
+
+   // The rooms of the newest size; null before the first.
+   Shape_Rooms *current_shapes () const;
+
+   std::mutex _grow_lock;
    COMMAND_POST_Free_List <COMMAND_POST_Storage, RECORD_CHUNK, 256> _records;
-   COMMAND_POST_Free_List <COMMAND_POST_Shape_Room, 16, 256> _shapes;
+   // Made one after the other under the lock; each is published, by the
+   // count of sizes made, once its rooms are there.
+   std::array <std::unique_ptr <Shape_Rooms>, SHAPE_SIZES> _shapes;
+   std::atomic <uint32_t> _shape_sizes { 0 };
    std::atomic <size_t> _dropped { 0 };
    std::atomic <size_t> _dropped_shapes { 0 };
 };

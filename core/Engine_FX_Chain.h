@@ -10,6 +10,7 @@
 #include <vector>
 
 class Engine_FX;
+struct FFX_Element;
 class SG;
 struct SG_DATA;
 class VELQ_Preset_Stage;
@@ -119,6 +120,12 @@ public:
    // generator's display kind and width.
    void Check_and_Correct_Missing_Connection_In_SG_PARENT ();
    void MASTER_SG_CHAIN_Rebuild ();
+   // The rebuild in two halves: new master control copies of the tree as it
+   // stands (copies of the sources only, so they may be built on outside
+   // the claim), and putting them in place of the old, which copies then
+   // holds.
+   std::vector <SG *> MASTER_SG_CHAIN_Make () const;
+   void MASTER_SG_CHAIN_Install (std::vector <SG *> &copies);
    // Every level from level (at least 1) upward moves down by one.
    void Down_SG_CHAIN_One_Level_Above_Level (int level);
    // Moves the parent and follow links of the slots' parameter generators.
@@ -143,12 +150,28 @@ public:
    // Mode 0 or 5 for a generator of this node's own chain, already found.
    void SG_KNOB_SetValue (SG &s, float value, int mode, bool send);
 
+   // The element type (FFX_ELEMENT_TYPE) of a control by its display kind.
+   static int32_t FFX_Element_Type (const SG_DATA &d);
+   // The most segments of a shape of the generator or of one of its morph
+   // pairs: the longest curve the editor feed may copy from it.
+   static size_t longest_curve_of (const SG &g);
+   // The longest curve of the root's generators.
+   size_t longest_curve () const;
+
    // Editor feed, on the root. The window-lock message (505) and, in view
-   // modes 1 and 2, the scene data.
+   // modes 1 and 2, the scene data; the second form posts the control
+   // descriptions given (null: none, as for no master control copies) and
+   // rebuilds nothing.
    void resend_MASTER_VELQ_LOCK_WH_INFO ();
+   void resend_MASTER_VELQ_LOCK_WH_INFO (std::vector <FFX_Element *> *elements);
+   // View mode 1 or 2: the window-lock resend sends the scene data.
+   bool shows_scene () const { return MASTER_show_VELQ == 1 || MASTER_show_VELQ == 2; }
    // Rebuilds the master control copies and posts one control description
    // per copy (509); in view mode 2 also the labels of the "*" controls.
    void OPENGL_Send_FFX_Data ();
+   // The control descriptions of master control copies that no other
+   // thread uses; builds their morph lists. Allocates.
+   static std::vector <FFX_Element *> *FFX_Elements_Of (std::vector <SG *> &copies, float proportion);
    // Posts the generator's value label (512) for its master control copy.
    void Send_Label_Value_for_this_sg (SG *sg, bool flag);
    // Posts 512 with a copy of text (up to 128 bytes, may be null) for the
@@ -336,6 +359,15 @@ public:
    juce::String editor_restore_label;
 
 private:
+   void post_window_lock ();
+   // The scene data (509) with these control descriptions, which the record
+   // takes over, and in view mode 2 the labels; nothing for null.
+   void post_FFX_Data (std::vector <FFX_Element *> *elements);
+   // Each master control copy with a host order learns the position of its
+   // host parameter record (-1 none), the copies being at the positions
+   // they have in the list.
+   void assign_host_param_indices (std::vector <SG *> &copies) const;
+
    // Puts the processor's own nodes back into the pool.
    void SG_Process_Pool_Return ();
    void bottom_list_walk (SG *sg, bool stop_at_control, int depth);

@@ -128,21 +128,85 @@ FFX_Element *make_element (SG &copy, float proportion)
 
 } // namespace
 
+int32_t Engine_FX_Chain::FFX_Element_Type (const SG_DATA &d)
+{
+   return element_type (d);
+}
+
+size_t Engine_FX_Chain::longest_curve_of (const SG &g)
+{
+   size_t longest = 0;
+   for (const std::vector <TAVO_SHAPE_Store *> *list : { &g.SG_LFO_SHAPE, &g.SG_LFO_MORPH_START, &g.SG_LFO_MORPH_END })
+   {
+      for (const TAVO_SHAPE_Store *shape : *list)
+      {
+         if (shape != nullptr)
+         {
+            longest = std::max (longest, shape->segments.size ());
+         }
+      }
+   }
+   return longest;
+}
+
+size_t Engine_FX_Chain::longest_curve () const
+{
+   size_t longest = 0;
+   for (const SG *g : SG_CHAIN)
+   {
+      longest = std::max (longest, longest_curve_of (*g));
+   }
+   return longest;
+}
+
 void Engine_FX_Chain::resend_MASTER_VELQ_LOCK_WH_INFO ()
 {
-   const bool scene = (MASTER_show_VELQ == 1 || MASTER_show_VELQ == 2);
-   ___POST (false, CMD_GUI_WINDOW_LOCK, false, 0, 0, 0, 0, VELQ_Lock_WH_Proportion, 0.f, 0.f,
-            scene ? MASTER_show_VELQ : 0, VELQ_Lock_WH ? 1 : 0, 0, nullptr, nullptr);
-   if (scene)
+   post_window_lock ();
+   if (shows_scene ())
    {
       OPENGL_Send_FFX_Data ();
    }
 }
 
+void Engine_FX_Chain::resend_MASTER_VELQ_LOCK_WH_INFO (std::vector <FFX_Element *> *elements)
+{
+   post_window_lock ();
+   if (shows_scene ())
+   {
+      post_FFX_Data (elements);
+   }
+   else
+   {
+      COMMAND_POST_delete_Void_Pointer_From_Command (CMD_GUI_SCENE, elements);
+   }
+}
+
+void Engine_FX_Chain::post_window_lock ()
+{
+   ___POST (false, CMD_GUI_WINDOW_LOCK, false, 0, 0, 0, 0, VELQ_Lock_WH_Proportion, 0.f, 0.f,
+            shows_scene () ? MASTER_show_VELQ : 0, VELQ_Lock_WH ? 1 : 0, 0, nullptr, nullptr);
+}
+
 void Engine_FX_Chain::OPENGL_Send_FFX_Data ()
 {
    MASTER_SG_CHAIN_Rebuild ();
-   if (MASTER_SG_CHAIN.empty ())
+   post_FFX_Data (MASTER_SG_CHAIN.empty () ? nullptr : FFX_Elements_Of (MASTER_SG_CHAIN, VELQ_Lock_WH_Proportion));
+}
+
+std::vector <FFX_Element *> *Engine_FX_Chain::FFX_Elements_Of (std::vector <SG *> &copies, float proportion)
+{
+   auto *elements = new std::vector <FFX_Element *> ();
+   elements->reserve (copies.size ());
+   for (SG *copy : copies)
+   {
+      elements->push_back (make_element (*copy, proportion));
+   }
+   return elements;
+}
+
+void Engine_FX_Chain::post_FFX_Data (std::vector <FFX_Element *> *elements)
+{
+   if (elements == nullptr)
    {
       return;
    }
@@ -156,12 +220,6 @@ void Engine_FX_Chain::OPENGL_Send_FFX_Data ()
       {
          r->pending = false;
       }
-   }
-   auto *elements = new std::vector <FFX_Element *> ();
-   elements->reserve (MASTER_SG_CHAIN.size ());
-   for (SG *copy : MASTER_SG_CHAIN)
-   {
-      elements->push_back (make_element (*copy, VELQ_Lock_WH_Proportion));
    }
    ___POST (false, CMD_GUI_SCENE, false, 0, 0, 0, 0, VELQ_Lock_WH_Proportion, 0.f, 0.f,
             VELQ_openGL_currently_edited, 0, 0, elements, nullptr);

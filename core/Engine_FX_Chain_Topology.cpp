@@ -487,13 +487,17 @@ void Engine_FX_Chain::SG_KNOB_SetValue (SG &s, float value, int mode, bool send)
 
 void Engine_FX_Chain::MASTER_SG_CHAIN_Rebuild ()
 {
-   ++ generators_built;
-   for (SG *copy : MASTER_SG_CHAIN)
+   std::vector <SG *> copies = MASTER_SG_CHAIN_Make ();
+   MASTER_SG_CHAIN_Install (copies);
+   for (SG *old : copies)
    {
-      delete copy;
+      delete old;
    }
-   MASTER_SG_CHAIN.clear ();
+}
 
+std::vector <SG *> Engine_FX_Chain::MASTER_SG_CHAIN_Make () const
+{
+   std::vector <SG *> copies;
    for (int step = 1; step <= MASTER_STEP_LAST; ++step)
    {
       const int special = special_of_step (step);
@@ -502,7 +506,7 @@ void Engine_FX_Chain::MASTER_SG_CHAIN_Rebuild ()
          // The record only: a decoration copy keeps the default shape.
          SG *copy = new SG ();
          *copy->data = *SG_SPECIAL [special]->data;
-         MASTER_SG_CHAIN.push_back (copy);
+         copies.push_back (copy);
          continue;
       }
       for (size_t i = 0; i < SG_CHAIN.size (); ++i)
@@ -533,21 +537,35 @@ void Engine_FX_Chain::MASTER_SG_CHAIN_Rebuild ()
             d.SG_GUI_W = s.SG_MASTER_GUI_W;
             d.SG_GUI_H = s.SG_MASTER_GUI_H;
          }
-         MASTER_SG_CHAIN.push_back (copy);
+         copies.push_back (copy);
       }
    }
+   // The scene's controls are built from these copies before they are put
+   // in place: they know their host parameters already.
+   assign_host_param_indices (copies);
+   return copies;
+}
 
+void Engine_FX_Chain::MASTER_SG_CHAIN_Install (std::vector <SG *> &copies)
+{
+   ++ generators_built;
+   MASTER_SG_CHAIN.swap (copies);
    if (HOST_PARAM == nullptr)
    {
       HOST_PARAM_create_vector ();
-      if (HOST_PARAM == nullptr)
-      {
-         return;
-      }
+      assign_host_param_indices (MASTER_SG_CHAIN);
    }
-   for (size_t k = 0; k < MASTER_SG_CHAIN.size (); ++k)
+}
+
+void Engine_FX_Chain::assign_host_param_indices (std::vector <SG *> &copies) const
+{
+   if (HOST_PARAM == nullptr)
    {
-      SG_DATA &d = *MASTER_SG_CHAIN [k]->data;
+      return;
+   }
+   for (size_t k = 0; k < copies.size (); ++k)
+   {
+      SG_DATA &d = *copies [k]->data;
       if (d.SG_VPG [TAVO_VPG_VST] == -1)
       {
          continue;

@@ -130,3 +130,20 @@ struct FFX_Element
 private:
    FFX_Element (const FFX_Element &) = default;
 };
+
+// A button's cells: columns by rows, and the buttons of an extra row, from
+// its grid parameters. Design values are read into 0 .. 1 first, so that a
+// grid stays at most 91 columns and rows.
+struct FFX_Button_Grid
+{
+   int columns = 1;
+   int rows = 1;
+   int extra = 0;
+};
+FFX_Button_Grid FFX_get_Button_Grid (const float (&param) [FFX_Element::NBR_PARAM]);
+// Each press of the button toggles it. One threshold for press and
+// release: exactly 0.5 is momentary.
+bool FFX_is_Latching (const float (&param) [FFX_Element::NBR_PARAM]);
+// A control of this element type is a trigger, on only while it is held:
+// a button of one cell that does not latch.
+bool FFX_is_Momentary_Button (int32_t type, const float (&param) [FFX_Element::NBR_PARAM]);

@@ -2,6 +2,8 @@
 
 #include "gui/shell/TavoAudioProcessorEditor.h"
 
+#include <cstring>
+
 TavoAudioProcessor::TavoAudioProcessor ()
 :  juce::AudioProcessor (BusesProperties ()
       .withInput ("Input", juce::AudioChannelSet::stereo (), true)
@@ -161,6 +163,16 @@ void TavoAudioProcessor::setStateInformation (const void *data, int sizeInBytes)
 {
    Engine_Log_Faults ();
    State_Restore (data, sizeInBytes);
+}
+
+juce::pointer_sized_int TavoAudioProcessor::handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
+                                                                         void *ptr, float)
+{
+   if (index != VENDOR_EXCHANGE || value != VENDOR_CLAIM_HOLD || ptr == nullptr)
+      return 0;
+   const juce::int64 us = claim_hold_us_max.exchange (0);
+   std::memcpy (ptr, &us, sizeof (us));
+   return 1;
 }
 
 juce::AudioProcessor *JUCE_CALLTYPE createPluginFilter ()

@@ -7,9 +7,15 @@
 #include <atomic>
 
 // The host-facing processor: one per plug-in instance.
-class TavoAudioProcessor : public juce::AudioProcessor, public TAVO_Engine_Block
+class TavoAudioProcessor : public juce::AudioProcessor, public TAVO_Engine_Block, public juce::VSTCallbackHandler
 {
 public:
+   // A host's vendor-specific call with this index and value writes the
+   // longest time anything but the audio thread held the exchange since the
+   // last such call, in microseconds, to an int64 at ptr, and answers 1.
+   static constexpr juce::int32 VENDOR_EXCHANGE = 0x56517878;   // "VQxx"
+   static constexpr juce::int32 VENDOR_CLAIM_HOLD = 0x686f6c64; // "hold"
+
    TavoAudioProcessor ();
    ~TavoAudioProcessor () override;
 
@@ -38,6 +44,9 @@ public:
 
    void getStateInformation (juce::MemoryBlock &destData) override;
    void setStateInformation (const void *data, int sizeInBytes) override;
+
+   juce::pointer_sized_int handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value, void *ptr,
+                                                          float opt) override;
 
 protected:
    bool Exchange_Editor_Exists () override;

@@ -75,12 +75,6 @@ bool has_analysis_marker (const char (&label) [SG_DATA::TEXT_SIZE], int band)
    return std::search (label, end, marker, marker + std::strlen (marker)) != end;
 }
 
-// 0 to 1; a value that is not a number reads as 0.
-float clamp_unit (float v)
-{
-   return (v > 0.f) ? std::min (v, 1.f) : 0.f;
-}
-
 // A non-finite input sample would stay in the slots' filters for good.
 void zero_non_finite (float *x, int count)
 {
@@ -144,6 +138,7 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
    claims_seen = claims;
    Block_Poll_Host_Params (gap, host_bypass);
    const bool commanded = COMMAND_Process_Messages ();
+   State_Take_Asked_Copy ();
 
    Block_Read_Position ();
    const bool steady = Block_Resynchronise (gap);
@@ -267,14 +262,6 @@ bool TAVO_Engine_Block::Block_Resynchronise (bool gap)
        && cur.timeSigDenominator == prev.timeSigDenominator;
 }
 
-void TAVO_Engine_Block::State_Apply_Host_Values ()
-{
-   if (root_node == nullptr)
-      return;
-   HOST_PARAM_Poll (false, false, true);
-   host_poll_due = true;
-}
-
 void TAVO_Engine_Block::Block_Poll_Host_Params (bool resync, bool host_bypass)
 {
    // Read before any value: a write after this counts for the next block.
@@ -302,7 +289,15 @@ bool TAVO_Engine_Block::HOST_PARAM_Held () const
    return false;
 }
 
-void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass, bool all)
+void TAVO_Engine_Block::Commands_Apply_Host_Values ()
+{
+   if (root_node == nullptr)
+      return;
+   HOST_PARAM_Poll (false, false, true, false);
+   host_poll_due = true;
+}
+
+void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass, bool all, bool presses)
 {
    const std::vector <TAVO_HOST_PARAM *> *list = root_node->HOST_PARAM;
    if (list == nullptr)
@@ -328,7 +323,7 @@ void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass, bool all
       // Only a change is applied: applying an unchanged value would undo a
       // write to the generator that did not come through the host.
       bool pressed = false;
-      if (record->press_pending.load (std::memory_order_relaxed) && record->press_pending.exchange (false))
+      if (presses && record->press_pending.load (std::memory_order_relaxed) && record->press_pending.exchange (false))
       {
          pressed = true;
          // The next block reads the host's value again.
@@ -344,12 +339,11 @@ void TAVO_Engine_Block::HOST_PARAM_Poll (bool resync, bool host_bypass, bool all
             continue;
          // After a press the next block reads the host's value again.
          record->last_raw = pressed ? std::numeric_limits <float>::quiet_NaN () : raw;
-         v = clamp_unit (record->param_float->convertTo0to1 (raw));
+         v = record->float_position (raw);
       }
-      else if (const int k = record->choice_count; k > 0)
+      else
       {
-         const int i = std::clamp (record->param_choice->getIndex (), 0, k - 1);
-         v = (i == k - 1) ? 1.f : (i == 0) ? 0.f : float (i) * (1.f / float (k - 1));
+         v = record->position ();
       }
       // The host's bypass holds the switch on without touching the host's
       // own value of it; the switch is a choice, so its coming and going is

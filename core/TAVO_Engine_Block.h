@@ -48,7 +48,7 @@ public:
 protected:
    // The host's transport; null when the host gives none.
    virtual juce::AudioPlayHead *Block_Play_Head () = 0;
-   void State_Apply_Host_Values () override;
+   void Commands_Apply_Host_Values () override;
 
 private:
    void Block_Read_Position ();
@@ -61,10 +61,10 @@ private:
    void Block_Poll_Host_Params (bool resync, bool host_bypass);
    // A record's editor gesture or press is pending.
    bool HOST_PARAM_Held () const;
-   // A press it applies makes the next block's poll due. Unless all is
-   // set, it reads only the records whose objects were written since, or
-   // that the editor holds.
-   void HOST_PARAM_Poll (bool resync, bool host_bypass, bool all);
+   // A press it applies makes the next block's poll due; without presses
+   // a pending press stays. Unless all is set, it reads only the records
+   // whose objects were written since, or that the editor holds.
+   void HOST_PARAM_Poll (bool resync, bool host_bypass, bool all, bool presses = true);
    void Editor_Timed_Feed ();
    void Editor_Feed_Generator (SG &g);
    void MIDI_Note_Input (const juce::MidiBuffer &midi);

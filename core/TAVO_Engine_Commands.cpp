@@ -3,6 +3,7 @@
 #include "core/COMMAND_POST.h"
 #include "core/COMMAND_POST_Work.h"
 #include "core/Engine_FX_Chain.h"
+#include "core/FFX_Element.h"
 #include "core/SG_Shape_Index.h"
 #include "core/TAVO_HOST_PARAM.h"
 #include "core/VELQ_Preset_File.h"
@@ -10,6 +11,7 @@
 #include "core/VELQ_Preset_Stage.h"
 #include "core/VELQ_Preset_Writer.h"
 #include "modulation/SG.h"
+#include "modulation/TAVO_SHAPE_Store.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -131,6 +133,46 @@ bool TAVO_Engine_Commands::COMMAND_Ready (COMMAND_POST &r)
 void TAVO_Engine_Commands::Exchange_Prepare_Record (COMMAND_POST &r)
 {
    COMMAND_Prepare (r);
+   COMMAND_Note_Curves (r);
+}
+
+void TAVO_Engine_Commands::COMMAND_Note_Curves (const COMMAND_POST &r)
+{
+   if (r.code == CMD_ENGINE_LOAD_PRESET && r.work != nullptr && r.work->stage != nullptr)
+   {
+      for (const VELQ_Preset_Stage::Entry &e : r.work->stage->entries)
+      {
+         if (e.values != nullptr)
+         {
+            Exchange_Note_Curve (Engine_FX_Chain::longest_curve_of (*e.values));
+         }
+      }
+      return;
+   }
+   if (r.payload == nullptr)
+   {
+      return;
+   }
+   switch (COMMAND_get_Payload_Kind (r.code))
+   {
+   case COMMAND_PAYLOAD::shape:
+   {
+      size_t n = static_cast <const TAVO_SHAPE_Store *> (r.payload)->segments.size ();
+      // Chopped on a grid of i2 cells, a shape keeps its break points on the
+      // lines and gains one at each line.
+      if (r.code == CMD_ENGINE_CHOP_SHAPE && r.i2 > 0)
+      {
+         n += size_t (r.i2) + 1;
+      }
+      Exchange_Note_Curve (n);
+      return;
+   }
+   case COMMAND_PAYLOAD::generator:
+      Exchange_Note_Curve (Engine_FX_Chain::longest_curve_of (*static_cast <const SG *> (r.payload)));
+      return;
+   default:
+      return;
+   }
 }
 
 void TAVO_Engine_Commands::COMMAND_Prepare (COMMAND_POST &r)
@@ -369,7 +411,7 @@ bool TAVO_Engine_Commands::Commands_Run_Without_Block ()
    {
       root_node->editor_exists = Exchange_Editor_Exists ();
       // A value the user set while no block ran belongs in a save after it.
-      State_Apply_Host_Values ();
+      Commands_Apply_Host_Values ();
    }
    const bool ran = COMMAND_Process_Messages ();
    Exchange_Release (EXCHANGE_EDITOR);
@@ -710,8 +752,30 @@ void TAVO_Engine_Commands::Editor_Create_Engine_Part ()
    {
       return;
    }
-   Exchange_Claim (EXCHANGE_EDITOR);
    Engine_FX_Chain &root = *root_node;
+   // The scene's master control copies are made under a first claim, its
+   // control descriptions built from them outside any claim, and the rest
+   // is posted under a second: neither claim lasts longer than copies do.
+   Exchange_Claim (EXCHANGE_EDITOR);
+   const bool scene = root.shows_scene ();
+   std::vector <SG *> copies;
+   if (scene)
+   {
+      copies = root.MASTER_SG_CHAIN_Make ();
+   }
+   const float proportion = root.VELQ_Lock_WH_Proportion;
+   Exchange_Release (EXCHANGE_EDITOR);
+
+   // The window-lock resend goes twice, each with a scene of its own.
+   std::vector <FFX_Element *> *first = nullptr;
+   std::vector <FFX_Element *> *second = nullptr;
+   if (! copies.empty ())
+   {
+      first = Engine_FX_Chain::FFX_Elements_Of (copies, proportion);
+      second = Engine_FX_Chain::FFX_Elements_Of (copies, proportion);
+   }
+
+   Exchange_Claim (EXCHANGE_EDITOR);
    root.editor_exists = true;
    if (root.editor_restore)
    {
@@ -738,8 +802,23 @@ void TAVO_Engine_Commands::Editor_Create_Engine_Part ()
          }
       }
    }
-   root.resend_MASTER_VELQ_LOCK_WH_INFO ();
-   root.resend_MASTER_VELQ_LOCK_WH_INFO ();
+   if (scene)
+   {
+      root.MASTER_SG_CHAIN_Install (copies);
+   }
+   root.resend_MASTER_VELQ_LOCK_WH_INFO (first);
+   root.resend_MASTER_VELQ_LOCK_WH_INFO (second);
    root.SG_EDITOR_SGC_Global_Update_to_GUI (edited_ID_RK, edited_ID_LV, edited_ID_SG);
+   // Blocks may have run since the copies were made: the feed sends every
+   // value and curve again, after the scene.
+   for (SG *g : root.SG_CHAIN)
+   {
+      g->data->SG_VALUE_WRITTEN = true;
+      g->data->SG_SHAPE_CHANGED = true;
+   }
    Exchange_Release (EXCHANGE_EDITOR);
+   for (SG *old : copies)
+   {
+      delete old;
+   }
 }

@@ -74,9 +74,10 @@ public:
    // The engine's part of opening the editor: the restored editor height,
    // load mode -1, the open shape editor's generator (523), shape (532) and
    // pencil mode (533), the window-lock resend twice and the shape-editor
-   // update. Claims the exchange itself, so it must not run inside the
-   // framework's createEditor: the framework holds its active-editor lock
-   // there, which a block takes while it holds the claim.
+   // update. Claims the exchange itself, waiting for a running block; the
+   // editor runs it at its first tick rather than inside the framework's
+   // createEditor, which holds the framework's active-editor lock. A block
+   // takes no lock: it learns whether an editor exists from a count.
    void Editor_Create_Engine_Part ();
 
    // Selects shape index (from n - 1 when beyond the list) through the
@@ -108,12 +109,20 @@ public:
    int edited_ID_LV = -1;
    int edited_ID_SG = -1;
 
+   // Notes the longest curve the record brings into the slot tree, so that
+   // the pool's rooms hold it before the engine runs the record.
+   void COMMAND_Note_Curves (const COMMAND_POST &r);
+
 protected:
    void Exchange_Prepare_Record (COMMAND_POST &r) override;
    // Whether a block will come and run the commands: not while the
    // processor is suspended or released, nor when no block began for more
    // than AUDIO_IDLE_MS.
    virtual bool Commands_Block_Coming ();
+   // Applies the host parameters' values that no block has taken over yet,
+   // as the next block would; a trigger press stays for that block. Called
+   // with the exchange claimed.
+   virtual void Commands_Apply_Host_Values () = 0;
    // The millisecond counter that block starts are measured with.
    virtual uint32_t Commands_Clock () const;
 

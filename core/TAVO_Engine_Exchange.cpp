@@ -10,10 +10,6 @@
 namespace
 {
 
-// Tries before the audio block's claim starts to sleep: the exchange holds
-// the state for a few microseconds only.
-constexpr int AUDIO_SPINS = 2000;
-
 // Keeps the pending records in their order and moves the others to done.
 void keep_pending (std::vector <COMMAND_POST *> &list, std::vector <COMMAND_POST *> &done)
 {
@@ -52,7 +48,15 @@ TAVO_Engine_Exchange::~TAVO_Engine_Exchange ()
 bool TAVO_Engine_Exchange::Exchange_Take (int owner)
 {
    int expected = EXCHANGE_IDLE;
-   return _state.compare_exchange_strong (expected, owner, std::memory_order_acquire, std::memory_order_relaxed);
+   if (! _state.compare_exchange_strong (expected, owner, std::memory_order_acquire, std::memory_order_relaxed))
+   {
+      return false;
+   }
+   if (owner != EXCHANGE_AUDIO)
+   {
+      _claimed_at = std::chrono::steady_clock::now ();
+   }
+   return true;
 }
 
 bool TAVO_Engine_Exchange::Exchange_Try_Claim (int owner)
@@ -78,6 +82,16 @@ void TAVO_Engine_Exchange::Exchange_Claim (int owner, bool counted)
 
 void TAVO_Engine_Exchange::Exchange_Release (int owner)
 {
+   if (owner != EXCHANGE_AUDIO && _state.load (std::memory_order_relaxed) == owner)
+   {
+      const auto held = std::chrono::duration_cast <std::chrono::microseconds> (std::chrono::steady_clock::now ()
+                                                                                - _claimed_at).count ();
+      const auto us = uint32_t (std::min <long long> (held, UINT32_MAX));
+      uint32_t longest = claim_hold_us_max.load (std::memory_order_relaxed);
+      while (us > longest && ! claim_hold_us_max.compare_exchange_weak (longest, us, std::memory_order_relaxed))
+      {
+      }
+   }
    int expected = owner;
    _state.compare_exchange_strong (expected, EXCHANGE_IDLE, std::memory_order_release, std::memory_order_relaxed);
 }
@@ -98,20 +112,16 @@ bool TAVO_Engine_Exchange::Exchange_Block_Gap (uint32_t now)
 
 void TAVO_Engine_Exchange::Exchange_Block_Begin ()
 {
-   for (int i = 0; i < AUDIO_SPINS; ++i)
-   {
-      if (Exchange_Try_Claim (EXCHANGE_AUDIO))
-      {
-         return;
-      }
-      std::this_thread::yield ();
-   }
+   // Sleeps only while another side holds the state, which it does for a
+   // copy's time: a spin would only keep that side off a shared core.
    uint32_t sleeps = 0;
    while (! Exchange_Try_Claim (EXCHANGE_AUDIO))
    {
       std::this_thread::sleep_for (std::chrono::milliseconds (1));
       ++ sleeps;
    }
+   // Only this thread writes the count.
+   blocks_begun.store (blocks_begun.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
    uint32_t worst = audio_claim_sleeps_max.load (std::memory_order_relaxed);
    while (sleeps > worst && ! audio_claim_sleeps_max.compare_exchange_weak (worst, sleeps))
    {
@@ -134,6 +144,7 @@ void TAVO_Engine_Exchange::COMMAND_Hand_Over_Last (std::vector <COMMAND_POST *> 
          Exchange_Prepare_Record (*record);
       }
    }
+   Exchange_Top_Up_Pool ();
    std::vector <COMMAND_POST *> engine_records;
    std::vector <COMMAND_POST *> done;
    Exchange_Claim (EXCHANGE_EDITOR);
@@ -175,13 +186,32 @@ void TAVO_Engine_Exchange::Exchange_Grow_Lists (size_t records)
 
 void TAVO_Engine_Exchange::Exchange_Size_Pool (size_t records, size_t shapes)
 {
+   const std::lock_guard <std::mutex> growing (_grow_lock);
+   // The top-up keeps as many records again free once records wait for an
+   // editor: the lists get room for that here, so that it need not claim
+   // the state while blocks run.
+   Exchange_Grow_Lists (2 * COMMAND_POST_Pool::records_after_reserve (record_pool.capacity (), records));
+   Exchange_Grow_Pool (records, shapes);
+}
+
+void TAVO_Engine_Exchange::Exchange_Grow_Pool (size_t records, size_t shapes)
+{
    Exchange_Grow_Lists (COMMAND_POST_Pool::records_after_reserve (record_pool.capacity (), records));
    record_pool.reserve (records);
-   record_pool.reserve_shapes (shapes);
+   record_pool.reserve_shapes (shapes, shape_segments_needed.load ());
+}
+
+void TAVO_Engine_Exchange::Exchange_Note_Curve (size_t segments)
+{
+   size_t longest = shape_segments_needed.load ();
+   while (segments > longest && ! shape_segments_needed.compare_exchange_weak (longest, segments))
+   {
+   }
 }
 
 void TAVO_Engine_Exchange::Exchange_Top_Up_Pool ()
 {
+   const std::lock_guard <std::mutex> growing (_grow_lock);
    // A pool not sized yet stays so: the processor sizes it first.
    if (record_pool.capacity () == 0)
       return;
@@ -189,8 +219,8 @@ void TAVO_Engine_Exchange::Exchange_Top_Up_Pool ()
    const size_t free = record_pool.free_records ();
    const size_t keep_shapes = shapes_waiting.load () + SHAPES_KEPT_FREE;
    const size_t free_shapes = record_pool.free_shapes ();
-   if (free < keep || free_shapes < keep_shapes)
-      Exchange_Size_Pool (record_pool.capacity () + keep - std::min (free, keep),
+   if (free < keep || free_shapes < keep_shapes || record_pool.shape_segments () < shape_segments_needed.load ())
+      Exchange_Grow_Pool (record_pool.capacity () + keep - std::min (free, keep),
                           record_pool.shape_capacity () + keep_shapes - std::min (free_shapes, keep_shapes));
 }
 
@@ -198,15 +228,38 @@ void TAVO_Engine_Exchange::Exchange_Tidy ()
 {
    Exchange_Top_Up_Pool ();
    std::vector <COMMAND_POST *> done;
+   Exchange_Reserve_Tidy (done);
    Exchange_Claim (EXCHANGE_EDITOR);
-   keep_pending (inbound_list, done);
-   if (! handover_list.empty () && ! Exchange_Editor_Exists ())
-   {
-      done.insert (done.end (), handover_list.begin (), handover_list.end ());
-      handover_list.clear ();
-   }
+   Exchange_Tidy_Moves (done);
    Exchange_Release (EXCHANGE_EDITOR);
    COMMAND_POST_delete_list (done);
+}
+
+void TAVO_Engine_Exchange::Exchange_Reserve_Tidy (std::vector <COMMAND_POST *> &done) const
+{
+   done.reserve (record_pool.capacity () + RECORDS_FOR_COMMANDS);
+}
+
+void TAVO_Engine_Exchange::Exchange_Tidy_Moves (std::vector <COMMAND_POST *> &done)
+{
+   const auto move_done = [&done] (std::vector <COMMAND_POST *> &list, bool all)
+   {
+      // What done has no room for stays for the next time.
+      size_t kept = 0;
+      for (COMMAND_POST *record : list)
+      {
+         if ((all || ! record->pending) && done.size () < done.capacity ())
+            done.push_back (record);
+         else
+            list [kept ++] = record;
+      }
+      list.resize (kept);
+   };
+   move_done (inbound_list, false);
+   if (! handover_list.empty () && ! Exchange_Editor_Exists ())
+   {
+      move_done (handover_list, true);
+   }
 }
 
 void TAVO_Engine_Exchange::COMMAND_get_ENGINE_POST_to_GUI (std::vector <COMMAND_POST *> *out)

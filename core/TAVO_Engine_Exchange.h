@@ -5,8 +5,10 @@
 #include "modulation/SG.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 class Engine_FX_Chain;
@@ -57,10 +59,10 @@ public:
    // The audio block's part, in block order. Gap: takes the block's start
    // time and tells whether the modulation must resynchronise (more than
    // 1000 ms since the previous block, or the audio-idle flag set). Begin:
-   // claims the state; a short wait spins before it sleeps. End: clears the
-   // audio-idle flag and releases the state. The block frees no record:
-   // the editor's records run whether an editor still exists or not, and
-   // stay for the message thread to free.
+   // claims the state, sleeping 1 ms at a time while it is held. End:
+   // clears the audio-idle flag and releases the state. The block frees no
+   // record: the editor's records run whether an editor still exists or
+   // not, and stay for the message thread to free.
    bool Exchange_Block_Gap (uint32_t now);
    void Exchange_Block_Begin ();
    void Exchange_Block_End ();
@@ -99,8 +101,14 @@ public:
    static void COMMAND_Prune_GUI_Incoming (std::vector <COMMAND_POST *> &incoming);
 
    // Grows the pool to at least these many records and shape rooms, the
-   // outgoing lists first. Allocates; message thread.
+   // outgoing lists first, and the rooms to the longest curve noted. Growers
+   // take turns under a lock of their own, which the audio thread never
+   // takes. Allocates; not for the audio thread.
    void Exchange_Size_Pool (size_t records, size_t shapes);
+   // The slot tree may send a curve of this many segments from now on:
+   // noted before the tree gets it, off the audio thread, so that the next
+   // sizing of the pool makes rooms that hold it.
+   void Exchange_Note_Curve (size_t segments);
 
    // The engine's records; sized when the processor is prepared.
    COMMAND_POST_Pool record_pool;
@@ -108,6 +116,8 @@ public:
    // once; set when the processor is prepared.
    std::atomic <size_t> records_waiting { 0 };
    std::atomic <size_t> shapes_waiting { 0 };
+   // The longest curve noted, in segments.
+   std::atomic <size_t> shape_segments_needed { 0 };
    std::vector <COMMAND_POST *> inbound_list;
    std::vector <COMMAND_POST *> handover_list;
    // The slot tree's root; owned by the processor.
@@ -117,6 +127,8 @@ public:
    std::atomic <bool> audio_idle_flag { false };
    // The millisecond counter when the last audio block began.
    std::atomic <uint32_t> last_block_time { 0 };
+   // Audio blocks that claimed the state so far, wrapping.
+   std::atomic <uint32_t> blocks_begun { 0 };
    // Counts every claim by another owner than the audio block: whatever
    // writes to the engine from outside a block claims the state first. The
    // editor's record exchange, which only moves records, is not counted.
@@ -124,6 +136,9 @@ public:
    // The most 1 ms sleeps one audio block's claim took: how long the audio
    // thread ever waited on the exchange, in whole sleeps.
    std::atomic <uint32_t> audio_claim_sleeps_max { 0 };
+   // The longest any other owner held the state, in microseconds: as long
+   // as a block may have had to wait. Whoever reports it may clear it.
+   std::atomic <uint32_t> claim_hold_us_max { 0 };
    // Editors alive on this engine, counted by their creation and
    // destruction, so that a block learns of one without a lock.
    std::atomic <int> editors_open { 0 };
@@ -135,12 +150,26 @@ protected:
    // Makes an editor record ready for the engine; message thread, state
    // not claimed.
    virtual void Exchange_Prepare_Record (COMMAND_POST &) {}
+   // The tidy's part under the claim: moves the inbound records the engine
+   // has handled, and the hand-over list when no editor exists, to done, as
+   // many as done has room for; allocates nothing, so a block may run it.
+   // Room for done is made first.
+   void Exchange_Reserve_Tidy (std::vector <COMMAND_POST *> &done) const;
+   void Exchange_Tidy_Moves (std::vector <COMMAND_POST *> &done);
+   // Grows the pool and its rooms where fewer are free than may wait, or
+   // the rooms are shorter than the longest curve noted. Allocates.
+   void Exchange_Top_Up_Pool ();
 
 private:
    // Claims the state without counting the claim.
    bool Exchange_Take (int owner);
    void Exchange_Grow_Lists (size_t records);
-   void Exchange_Top_Up_Pool ();
+   // With the growers' lock held.
+   void Exchange_Grow_Pool (size_t records, size_t shapes);
 
+   std::mutex _grow_lock;
    std::atomic <int> _state { EXCHANGE_IDLE };
+   // When the holder other than the audio block claimed the state; only the
+   // holder touches it.
+   std::chrono::steady_clock::time_point _claimed_at;
 };

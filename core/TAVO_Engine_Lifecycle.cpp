@@ -156,7 +156,10 @@ void TAVO_Engine_Lifecycle::Engine_Size_Record_Pool ()
    // thread keeps as much again free, plus room for what commands post, for
    // when an editor holds the last of them.
    shapes_waiting.store (root.MASTER_SG_CHAIN.size () + wav + 1);
+   // The rooms hold the longest curve of the design and the initial preset.
+   Exchange_Note_Curve (root.longest_curve ());
    Exchange_Size_Pool (records_waiting.load () + RECORDS_FOR_COMMANDS, shapes_waiting.load () + SHAPES_KEPT_FREE);
+   State_Learn_Room ();
    _WTS_Reserve_Requests (display_requests, wav);
 }
 

@@ -5,18 +5,30 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstddef>
 
 // The processor's host state: the preset document of the root node, with
 // the editor height and the current preset name, in the binary XML wrapper.
-// Both sides hold the exchange claim while they touch the slot tree, so that
-// neither a block nor the editor's exchange runs meanwhile.
+// A save copies what the document needs into room it made beforehand,
+// between two blocks, and builds the document from the copy: while blocks
+// run, the next block takes the copy, so that the audio thread never waits
+// on a save; otherwise the save takes it itself under the exchange claim,
+// for a copy's time. A restore holds the claim, with processing suspended,
+// while it applies the document.
 class TAVO_Engine_State : public TAVO_Engine_Preferences
 {
 public:
+   // A save asks blocks for its copy until this long passes without one.
+   static constexpr int STATE_WAIT_MS = 50;
+
+   TAVO_Engine_State ();
+   ~TAVO_Engine_State () override;
+
    // Replaces dest by the state; without a root node dest stays as it is.
    // The host's parameter values go in as the host set them, whether a
    // block has taken them over yet or not (a host that saves a suspended
-   // plug-in).
+   // plug-in); a trigger goes in released, and a press the editor holds
+   // for the next block stays for it.
    void State_Save (juce::MemoryBlock &dest);
 
    // Applies a state under the state lock with processing suspended; every
@@ -31,11 +43,32 @@ public:
 protected:
    // Suspends or resumes the framework's processing.
    virtual void State_Suspend_Processing (bool suspend) = 0;
-   // Applies the host parameters' values that no block has taken over yet,
-   // as the next block would; called with the exchange claimed.
-   virtual void State_Apply_Host_Values () = 0;
+   // The block's part of a save: takes the copy a save waits for, if any.
+   // Audio thread, with the state claimed; allocates nothing.
+   void State_Take_Asked_Copy ();
+   // Learns the room a copy of the tree needs, so that the next save's
+   // first copy fits. With the tree not in use elsewhere.
+   void State_Learn_Room ();
 
 private:
+   struct State_Copy;
+
+   // Takes the copy; whoever calls it holds the claim.
+   void State_Take_Copy (State_Copy &copy);
+   // Has a block take the copy, or takes it under the claim when no block
+   // comes.
+   void State_Get_Copy (State_Copy &copy);
+   // The host's values that no block has applied yet go into the copy, and
+   // the triggers in it are released.
+   void State_Host_Values_Into (State_Copy &copy) const;
+   // Room for the next copy, from the sizes the last one needed.
+   void State_Size_Room (State_Copy &copy) const;
+
    juce::CriticalSection _state_lock;
    std::atomic <bool> _rejection_logged { false };
+   // The copy a save waits for; the block that takes it clears it.
+   std::atomic <State_Copy *> _asked_copy { nullptr };
+   std::atomic <size_t> _room_generators { 0 };
+   std::atomic <size_t> _room_shapes { 0 };
+   std::atomic <size_t> _room_segments { 0 };
 };

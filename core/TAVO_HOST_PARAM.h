@@ -64,6 +64,13 @@ struct TAVO_HOST_PARAM
 
    // The choice parameter of a choice record, else the float one; may be null.
    juce::AudioProcessorParameter *get_parameter () const;
+   // The value that the parameter object's value stands for in the engine
+   // (0 to 1): a float's value through its range, choice i of k as
+   // i / (k - 1); 0 without an object or choices.
+   float position () const;
+   // A float's raw value through its range, within 0 to 1; a value that is
+   // not a number reads as 0.
+   float float_position (float raw) const;
 };
 
 // Frees the records and the list. The parameter objects go too unless a

@@ -31,6 +31,8 @@ struct VELQ_Preset_Snapshot::Entry
    std::vector <std::unique_ptr <TAVO_SHAPE_Store_Buffer>> rooms;
    SG live;
    SG master;
+   // The copy's position in the root's list.
+   int master_index = -1;
 };
 
 namespace
@@ -68,24 +70,31 @@ void VELQ_Preset_Snapshot::grow_to_needed ()
 template <class Visit>
 void VELQ_Preset_Snapshot::for_each_preset_generator (const Engine_FX_Chain &root, Visit visit)
 {
-   for (const SG *copy : root.MASTER_SG_CHAIN)
+   for (size_t k = 0; k < root.MASTER_SG_CHAIN.size (); ++k)
    {
+      const SG *copy = root.MASTER_SG_CHAIN [k];
       if (copy == nullptr || copy->data->SG_IS_SPECIAL || copy->data->SG_VPG [TAVO_VPG_PRESET] == -1)
          continue;
       const SG_DATA &m = *copy->data;
       if (const SG *live = root.find_SG_or_FX_Param (m.ID_RK, m.ID_LV, m.ID_FX, m.ID_SG))
-         visit (*copy, *live);
+         visit (int (k), *copy, *live);
    }
 }
 
 namespace
 {
 
-size_t longest_shape (const SG &g)
+// Only a curve generator's copy writes its shapes.
+size_t shapes_written (const SG &copy, const SG &live)
+{
+   return (copy.data->SG_MODE == SG_MODE_LFO) ? live.SG_LFO_SHAPE.size () : 0;
+}
+
+size_t longest_shape (const SG &g, size_t count)
 {
    size_t longest = 0;
-   for (const TAVO_SHAPE_Store *shape : g.SG_LFO_SHAPE)
-      longest = std::max (longest, shape->segments.size ());
+   for (size_t i = 0; i < count; ++i)
+      longest = std::max (longest, g.SG_LFO_SHAPE [i]->segments.size ());
    return longest;
 }
 
@@ -96,11 +105,12 @@ void VELQ_Preset_Snapshot::measure (const Engine_FX_Chain &root)
    needed_generators = 0;
    needed_shapes = 0;
    needed_segments = 0;
-   for_each_preset_generator (root, [this] (const SG &, const SG &live)
+   for_each_preset_generator (root, [this] (int, const SG &copy, const SG &live)
    {
       ++ needed_generators;
-      needed_shapes = std::max (needed_shapes, live.SG_LFO_SHAPE.size ());
-      needed_segments = std::max (needed_segments, longest_shape (live));
+      const size_t count = shapes_written (copy, live);
+      needed_shapes = std::max (needed_shapes, count);
+      needed_segments = std::max (needed_segments, longest_shape (live, count));
    });
 }
 
@@ -112,12 +122,12 @@ bool VELQ_Preset_Snapshot::take (const Engine_FX_Chain &root)
    needed_shapes = 0;
    needed_segments = 0;
    bool fits = true;
-   for_each_preset_generator (root, [this, &fits] (const SG &copy, const SG &live)
+   for_each_preset_generator (root, [this, &fits] (int k, const SG &copy, const SG &live)
    {
       ++ needed_generators;
-      const size_t count = live.SG_LFO_SHAPE.size ();
+      const size_t count = shapes_written (copy, live);
       needed_shapes = std::max (needed_shapes, count);
-      const size_t longest = longest_shape (live);
+      const size_t longest = longest_shape (live, count);
       needed_segments = std::max (needed_segments, longest);
       if (! fits || _taken >= _entries.size () || count > _shapes || longest > _segments)
       {
@@ -128,6 +138,7 @@ bool VELQ_Preset_Snapshot::take (const Engine_FX_Chain &root)
       ++ _taken;
       *e.live.data = *live.data;
       *e.master.data = *copy.data;
+      e.master_index = k;
       e.live.SG_LFO_SHAPE.clear ();
       for (size_t i = 0; i < count; ++i)
       {
@@ -140,13 +151,37 @@ bool VELQ_Preset_Snapshot::take (const Engine_FX_Chain &root)
    return fits;
 }
 
-void VELQ_Preset_Snapshot::fill (juce::XmlElement &preset) const
+void VELQ_Preset_Snapshot::fill (juce::XmlElement &preset, int editor_height, const juce::String *preset_name) const
 {
    if (! _has_masters)
       return;
    auto *preset_data = new juce::XmlElement ("Preset_Data");
    preset_data->setAttribute ("SHO", "1");
+   if (editor_height >= 1)
+      preset_data->setAttribute ("GUIH", editor_height);
+   if (preset_name != nullptr)
+      preset_data->setAttribute ("LP", *preset_name);
    for (size_t i = 0; i < _taken; ++i)
       _entries [i]->live.fill_XML_this_PRESET (preset_data, &_entries [i]->master);
    preset.addChildElement (preset_data);
+}
+
+SG_DATA *VELQ_Preset_Snapshot::live_of (int master_index)
+{
+   for (size_t i = 0; i < _taken; ++i)
+   {
+      if (_entries [i]->master_index == master_index)
+         return _entries [i]->live.data;
+   }
+   return nullptr;
+}
+
+const SG_DATA *VELQ_Preset_Snapshot::master_of (int master_index) const
+{
+   for (size_t i = 0; i < _taken; ++i)
+   {
+      if (_entries [i]->master_index == master_index)
+         return _entries [i]->master.data;
+   }
+   return nullptr;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class Engine_FX_Chain;
+struct SG_DATA;
 
 // A copy of what a saved preset holds of the root node, taken by the audio
 // thread between two blocks into room made beforehand, so that the document
@@ -35,9 +36,16 @@ public:
    // usable was taken and the needed sizes are set.
    bool take (const Engine_FX_Chain &root);
 
-   // Appends Preset_Data as fill_XML_TAVO_PRESET writes it for a preset
-   // file (no editor height, no preset name); nothing without masters.
-   void fill (juce::XmlElement &preset) const;
+   // Appends Preset_Data as fill_XML_TAVO_PRESET writes it: GUIH when
+   // editor_height is 1 or more, LP when preset_name is given; nothing
+   // without masters.
+   void fill (juce::XmlElement &preset, int editor_height = 0, const juce::String *preset_name = nullptr) const;
+
+   // The live generator's values taken for the master control copy at this
+   // position of the root's list, and the copy's own; null when none was
+   // taken.
+   SG_DATA *live_of (int master_index);
+   const SG_DATA *master_of (int master_index) const;
 
    size_t needed_generators = 0;
    size_t needed_shapes = 0;
@@ -45,8 +53,9 @@ public:
 
 private:
    struct Entry;
-   // Calls visit (master control copy, live generator) for every generator
-   // that a preset holds, in document order.
+   // Calls visit (the copy's index in the master list, master control
+   // copy, live generator) for every generator that a preset holds, in
+   // document order.
    template <class Visit>
    static void for_each_preset_generator (const Engine_FX_Chain &root, Visit visit);
 

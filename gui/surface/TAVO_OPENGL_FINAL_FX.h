@@ -73,12 +73,7 @@ public:
    // there are none.
    static std::vector <FFX_Element *> *get_Button_Sub_Element (const FFX_Element *element, int columns, int rows, int extra, float inset_x, float inset_y);
    static void delete_Button_Sub_Element (std::vector <FFX_Element *> *parts);
-   struct Grid_Counts
-   {
-      int columns = 1;
-      int rows = 1;
-      int extra = 0;
-   };
+   using Grid_Counts = FFX_Button_Grid;
    static Grid_Counts get_Button_Grid_Counts (const FFX_Element &element);
    // A value snapped to the steps a step parameter (FFX_PARAM [48]) gives.
    static float snap_to_steps (float step_param, float v);

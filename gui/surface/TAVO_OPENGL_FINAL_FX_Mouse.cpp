@@ -434,8 +434,7 @@ void TAVO_OPENGL_FINAL_FX::modifierKeysChanged (const juce::ModifierKeys &)
 
 bool TAVO_OPENGL_FINAL_FX::is_latching (const FFX_Element &e)
 {
-   // One threshold for press and release: exactly 0.5 is momentary.
-   return e.FFX_PARAM [FFX_PARAM_BUTTON_LATCH] > 0.5f;
+   return FFX_is_Latching (e.FFX_PARAM);
 }
 
 void TAVO_OPENGL_FINAL_FX::arm_morph_menu (int target, float position)

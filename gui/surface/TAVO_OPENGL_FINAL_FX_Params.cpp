@@ -202,17 +202,5 @@ void TAVO_OPENGL_FINAL_FX::delete_Button_Sub_Element (std::vector <FFX_Element *
 
 TAVO_OPENGL_FINAL_FX::Grid_Counts TAVO_OPENGL_FINAL_FX::get_Button_Grid_Counts (const FFX_Element &element)
 {
-   const float factor = element.FFX_PARAM [FFX_PARAM_GRID_TIMES_10] > 0.5f ? 10.f : 1.f;
-   // Design values are read into 0 .. 1 first, so that a grid stays at most
-   // 91 columns and rows.
-   auto read = [&] (int index)
-   {
-      const float p = element.FFX_PARAM [index];
-      return (std::isnan (p) ? 0.f : std::clamp (p, 0.f, 1.f)) * factor;
-   };
-   Grid_Counts counts;
-   counts.columns = int (std::floor (read (FFX_PARAM_GRID_COLUMNS) * 9.f)) + 1;
-   counts.rows = int (std::floor (read (FFX_PARAM_GRID_ROWS) * 9.f)) + 1;
-   counts.extra = int (std::floor (read (FFX_PARAM_GRID_EXTRA_ROW) * 9.f));
-   return counts;
+   return FFX_get_Button_Grid (element.FFX_PARAM);
 }

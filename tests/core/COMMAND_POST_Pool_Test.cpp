@@ -73,7 +73,6 @@ TEST (COMMAND_POST_Pool, PooledRecordsHoldTextStateShapeAndEditorFeedWithoutAllo
    pool.reserve (1);
    pool.reserve_shapes (1);
    const std::unique_ptr <TAVO_SHAPE_Store> shape = ramp (40);
-   const std::unique_ptr <TAVO_SHAPE_Store> big = ramp (int (COMMAND_POST_Shape_Room::SHAPE_SEGMENTS) + 1);
 
    COMMAND_POST *r = nullptr;
    {
@@ -102,17 +101,63 @@ TEST (COMMAND_POST_Pool, PooledRecordsHoldTextStateShapeAndEditorFeedWithoutAllo
       EXPECT_EQ (counter.frees (), 0u);
    }
 
-   // Given back clean; a shape beyond the room travels as a copy of its own.
+   // Given back clean.
    r = pool.take ();
    EXPECT_EQ (r->code, 0);
    EXPECT_EQ (r->text, nullptr);
    EXPECT_EQ (r->payload, nullptr);
    EXPECT_EQ (r->extra, nullptr);
    EXPECT_TRUE (r->pending);
-   r->code = CMD_GUI_MASTER_VALUE;
-   r->set_shape_copy (big.get ());
-   EXPECT_EQ (static_cast <TAVO_SHAPE_Store *> (r->payload)->segments.size (), big->segments.size ());
    COMMAND_POST_release (r);
+}
+
+// A curve longer than the rooms never makes the audio thread allocate: the
+// record goes without it until the message thread makes rooms that hold it.
+TEST (COMMAND_POST_Pool, ACurveLongerThanTheRoomsIsDroppedUntilRoomsHoldIt)
+{
+   COMMAND_POST_Pool pool;
+   pool.reserve (1);
+   pool.reserve_shapes (2);
+   ASSERT_EQ (pool.shape_segments (), COMMAND_POST_Pool::SHAPE_SEGMENTS);
+   const std::unique_ptr <TAVO_SHAPE_Store> shape = ramp (40);
+   COMMAND_POST *r = pool.take ();
+   r->code = CMD_GUI_MASTER_VALUE;
+   ASSERT_TRUE (r->set_shape_copy (shape.get ()));
+
+   for (const int segments : { 300, 1025 })
+   {
+      SCOPED_TRACE (segments);
+      const std::unique_ptr <TAVO_SHAPE_Store> big = ramp (segments);
+      const size_t dropped = pool.dropped_shapes ();
+      {
+         const velq_test::AllocationCounter counter;
+         EXPECT_FALSE (r->set_shape_copy (big.get ()));
+         EXPECT_EQ (counter.count (), 0u);
+         EXPECT_EQ (counter.frees (), 0u);
+      }
+      EXPECT_EQ (r->payload, nullptr);
+      EXPECT_EQ (pool.dropped_shapes (), dropped + 1);
+
+      // Rooms of a new size, at least twice the old one; the record's
+      // shorter room goes back for one of them.
+      const size_t old_size = pool.shape_segments ();
+      pool.reserve_shapes (2, size_t (segments));
+      EXPECT_GE (pool.shape_segments (), size_t (segments));
+      EXPECT_GE (pool.shape_segments (), 2 * old_size);
+      EXPECT_GE (pool.free_shapes (), 2u);
+      {
+         const velq_test::AllocationCounter counter;
+         EXPECT_TRUE (r->set_shape_copy (big.get ()));
+         EXPECT_TRUE (r->set_shape_copy (shape.get ()));
+         EXPECT_TRUE (r->set_shape_copy (big.get ()));
+         EXPECT_EQ (counter.count (), 0u);
+         EXPECT_EQ (counter.frees (), 0u);
+      }
+      ASSERT_NE (r->payload, nullptr);
+      EXPECT_EQ (static_cast <TAVO_SHAPE_Store *> (r->payload)->segments.size (), size_t (segments));
+   }
+   COMMAND_POST_release (r);
+   EXPECT_EQ (pool.free_shapes (), pool.shape_capacity ());
 }
 
 TEST (COMMAND_POST_Pool, WhatAReceiverTakesOutlivesTheRecord)

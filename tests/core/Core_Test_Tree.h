@@ -106,8 +106,8 @@ protected:
    bool Exchange_Editor_Exists () override { return editor.load (); }
    bool Exchange_Is_Suspended () const override { return suspended.load (); }
    void State_Suspend_Processing (bool suspend) override { suspended.store (suspend); }
-   void State_Apply_Host_Values () override {}
    bool Commands_Block_Coming () override { return block_coming.load (); }
+   void Commands_Apply_Host_Values () override {}
 
 private:
    Root_Ptr _tree;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -221,6 +222,207 @@ TEST (Exchange_Stress, BlocksAndExchangesNeverOverlapAndEveryRecordArrivesOnce)
    EXPECT_EQ (size_t (handled) + waiting, size_t (editor_posted.load ()));
    EXPECT_GT (handled, 0);
    COMMAND_POST_delete_list (incoming);
+}
+
+// An exchange whose root and processor post from the exchange's own pool,
+// sized for the records and shapes that may wait.
+struct Pooled_Exchange
+{
+   Pooled_Exchange (size_t records_waiting, size_t shapes_waiting, size_t records, size_t shapes)
+   :  root (velq_test::new_root ())
+   {
+      ex.root_node = root.get ();
+      ex.post_pool = &ex.record_pool;
+      root->post_pool = &ex.record_pool;
+      ex.records_waiting.store (records_waiting);
+      ex.shapes_waiting.store (shapes_waiting);
+      ex.Exchange_Size_Pool (records, shapes);
+   }
+
+   // Gives every record still posted or handed over back to the pool.
+   void give_all_back (std::vector <COMMAND_POST *> &incoming)
+   {
+      std::vector <COMMAND_POST *> last;
+      ex.COMMAND_get_ENGINE_POST_to_GUI (&last);
+      COMMAND_POST_delete_list (last);
+      COMMAND_POST_delete_list (incoming);
+   }
+
+   std::unique_ptr <Engine_FX_Chain> root;
+   Exchange_Stand_In ex;
+};
+
+// Two threads meet at each round, as near to the same moment as the
+// scheduler lets them.
+class Two_Thread_Gate
+{
+public:
+   void meet ()
+   {
+      const int round = _round.load ();
+      if (_waiting.fetch_add (1) == 1)
+      {
+         _waiting.store (0);
+         ++ _round;
+         return;
+      }
+      while (_round.load () == round)
+         std::this_thread::yield ();
+   }
+
+private:
+   std::atomic <int> _waiting { 0 };
+   std::atomic <int> _round { 0 };
+};
+
+// The editor's tick and a host's state call both top the pool up, and a
+// host may make them on two threads while the editor is open; meanwhile a
+// block takes records and shape rooms. Each round more records may wait,
+// so both threads grow the pool at once. Every record is handed out once
+// (and ThreadSanitizer sees the growers take turns).
+TEST (Exchange_Stress, PoolGrowsFromTwoThreadsWhileBlocksRun)
+{
+   Pooled_Exchange pooled (16, 4, 64, 8);
+   Exchange_Stand_In &ex = pooled.ex;
+   Engine_FX_Chain *root = pooled.root.get ();
+
+   std::atomic <bool> stop { false };
+   std::thread audio ([&]
+   {
+      TAVO_SHAPE_Store shape;
+      int serial = 0;
+      while (! stop.load ())
+      {
+         ex.Exchange_Block_Gap (wall_clock ());
+         ex.Exchange_Block_Begin ();
+         for (int k = 0; k < 4; ++k)
+         {
+            if (COMMAND_POST *r = root->___POST (false, CMD_GUI_MASTER_VALUE, false, 0, 0, 0, serial ++ % 64, 0.f,
+                                                 0.f, 0.f, 0, 16, 16, nullptr, nullptr))
+               r->set_shape_copy (&shape);
+         }
+         ex.Exchange_Block_End ();
+         std::this_thread::sleep_for (std::chrono::microseconds (50));
+      }
+   });
+
+   constexpr int ROUNDS = 200;
+   Two_Thread_Gate gate;
+   std::vector <COMMAND_POST *> incoming;
+   std::thread editor ([&]
+   {
+      std::vector <COMMAND_POST *> none;
+      for (int round = 0; round < ROUNDS; ++round)
+      {
+         gate.meet ();
+         ex.COMMAND_Exchange_with_GUI (incoming, none, &wall_clock);
+         for (COMMAND_POST *r : incoming)
+            r->pending = false;
+         TAVO_Engine_Exchange::COMMAND_Prune_GUI_Incoming (incoming);
+      }
+   });
+   std::thread host ([&]
+   {
+      for (int round = 0; round < ROUNDS; ++round)
+      {
+         ex.records_waiting.store (16 + 64 * size_t (round));
+         ex.shapes_waiting.store (4 + 16 * size_t (round));
+         gate.meet ();
+         ex.Exchange_Tidy ();
+      }
+   });
+   host.join ();
+   editor.join ();
+   stop.store (true);
+   audio.join ();
+
+   pooled.give_all_back (incoming);
+   EXPECT_GE (ex.record_pool.capacity (), size_t (16 + 64 * (ROUNDS - 1)));
+   EXPECT_EQ (ex.record_pool.free_shapes (), ex.record_pool.shape_capacity ());
+   std::set <COMMAND_POST *> all;
+   while (COMMAND_POST *r = ex.record_pool.take ())
+      all.insert (r);
+   EXPECT_EQ (all.size (), ex.record_pool.capacity ());
+   for (COMMAND_POST *r : all)
+      COMMAND_POST_release (r);
+}
+
+// Curves grow while blocks copy them for the editor: the message thread
+// notes each new length and makes rooms for it before a block copies a
+// curve that long, and older rooms still lent go back to their own list.
+// Every curve arrives whole.
+TEST (Exchange_Stress, ShapeRoomsGrowWhileBlocksCopyCurves)
+{
+   Pooled_Exchange pooled (64, 16, 128, 32);
+   Exchange_Stand_In &ex = pooled.ex;
+   Engine_FX_Chain *root = pooled.root.get ();
+
+   constexpr size_t LONGEST = 1500;
+   std::atomic <size_t> length { 100 };
+   std::atomic <bool> stop { false };
+   std::thread audio ([&]
+   {
+      TAVO_SHAPE_Store shape;
+      shape.clear_segments ();
+      size_t made = 0;
+      int serial = 0;
+      while (! stop.load ())
+      {
+         // The curve grows only as far as the rooms were made for.
+         const size_t n = length.load ();
+         for (; made < n; ++ made)
+            shape.add_segment (0.f, 0.f, 0.5f, 0.5f, 1.f, 1.f);
+         ex.Exchange_Block_Gap (wall_clock ());
+         ex.Exchange_Block_Begin ();
+         for (int k = 0; k < 2; ++k)
+         {
+            if (COMMAND_POST *r = root->___POST (false, CMD_GUI_MASTER_VALUE, false, 0, 0, 0, serial ++ % 16, float (n),
+                                                 0.f, 0.f, 0, 16, 16, nullptr, nullptr))
+               r->set_shape_copy (&shape);
+         }
+         ex.Exchange_Block_End ();
+         std::this_thread::sleep_for (std::chrono::microseconds (100));
+      }
+   });
+
+   std::atomic <bool> growing { true };
+   std::vector <COMMAND_POST *> incoming;
+   size_t whole = 0;
+   size_t broken = 0;
+   std::thread editor ([&]
+   {
+      std::vector <COMMAND_POST *> none;
+      while (growing.load ())
+      {
+         ex.COMMAND_Exchange_with_GUI (incoming, none, &wall_clock);
+         for (COMMAND_POST *r : incoming)
+         {
+            if (r->payload != nullptr)
+               ++ ((static_cast <const TAVO_SHAPE_Store *> (r->payload)->segments.size () == size_t (r->f1)) ? whole : broken);
+            r->pending = false;
+         }
+         TAVO_Engine_Exchange::COMMAND_Prune_GUI_Incoming (incoming);
+         std::this_thread::sleep_for (std::chrono::milliseconds (1));
+      }
+   });
+   while (length.load () < LONGEST)
+   {
+      const size_t next = length.load () + 70;
+      ex.Exchange_Note_Curve (next);
+      ex.Exchange_Tidy ();
+      length.store (next);
+      std::this_thread::sleep_for (std::chrono::milliseconds (2));
+   }
+   stop.store (true);
+   audio.join ();
+   growing.store (false);
+   editor.join ();
+
+   pooled.give_all_back (incoming);
+   EXPECT_GT (whole, 0u);
+   EXPECT_EQ (broken, 0u);
+   EXPECT_GE (ex.record_pool.shape_segments (), LONGEST);
+   EXPECT_EQ (ex.record_pool.free_shapes (), ex.record_pool.shape_capacity ());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/Engine_FX_Chain.h"
+#include "core/FFX_Element.h"
 #include "core/TAVO_Engine_Commands.h"
 #include "core/TAVO_HOST_PARAM.h"
 #include "core/VELQ_Preset_File.h"
@@ -565,6 +566,26 @@ TEST (TAVO_Engine_Commands, EditorCreationWithTheBuiltInDesign)
    EXPECT_EQ (codes [1], CMD_GUI_SCENE);
    EXPECT_EQ (std::count (codes.begin (), codes.end (), CMD_GUI_SCENE), 2);
    EXPECT_EQ (std::count (codes.begin (), codes.end (), CMD_GUI_EDITOR_CONTROLS), 0);
+
+   // The controls are built outside the exchange's claim, from copies not
+   // in place yet: each still knows its host parameter, which the surface
+   // sets.
+   Engine_FX_Chain &root = p->root ();
+   std::vector <COMMAND_POST *> posted;
+   p->COMMAND_get_ENGINE_POST_to_GUI (&posted);
+   for (const COMMAND_POST *r : posted)
+   {
+      if (r->code != CMD_GUI_SCENE)
+         continue;
+      const auto &elements = *static_cast <const std::vector <FFX_Element *> *> (r->payload);
+      ASSERT_EQ (elements.size (), root.MASTER_SG_CHAIN.size ());
+      for (size_t j = 0; j < root.HOST_PARAM->size (); ++j)
+      {
+         const int k = (*root.HOST_PARAM) [j]->master_index;
+         EXPECT_EQ (elements [size_t (k)]->FFX_HOST_PARAM, int32_t (j)) << (*root.HOST_PARAM) [j]->name;
+      }
+   }
+   COMMAND_POST_delete_list (posted);
 }
 
 } // namespace

@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -45,7 +44,10 @@ COMMAND_POST *editor_record (int code, const juce::String &text)
 }
 
 // The host's audio thread: blocks of 128 samples, back to back, counting
-// what it allocates and frees once the engine has settled.
+// what it allocates and frees once the engine has settled. While the editor
+// ticks in step with it, it waits after each block until a tick has run,
+// so that no tick ever holds the exchange when a block begins: a block can
+// then only find it held by the save's or the load's own work.
 class Audio_Thread
 {
 public:
@@ -66,9 +68,23 @@ public:
          _thread.join ();
    }
 
+   // The editor's side of the step: waits for the gap after a block, runs
+   // the tick and lets the next block come.
+   template <class Tick>
+   void in_gap (Tick tick)
+   {
+      in_step.store (true);
+      while (! gap.load () && ! _stop.load ())
+         std::this_thread::yield ();
+      tick ();
+      gap.store (false);
+   }
+
    std::atomic <size_t> allocations { 0 };
    std::atomic <size_t> frees { 0 };
    std::atomic <long> blocks { 0 };
+   std::atomic <bool> in_step { false };
+   std::atomic <bool> gap { false };
 
 private:
    void run ()
@@ -92,6 +108,12 @@ private:
          block ();
          allocations.store (counter.count ());
          frees.store (counter.frees ());
+         if (in_step.load ())
+         {
+            gap.store (true);
+            while (gap.load () && ! _stop.load ())
+               std::this_thread::yield ();
+         }
          std::this_thread::yield ();
       }
    }
@@ -102,17 +124,18 @@ private:
    std::thread _thread;
 };
 
-// The editor's 1 ms tick, as far as the engine sees it.
+// The editor's 1 ms tick, as far as the engine sees it, in step with the
+// audio thread.
 struct Editor_Ticks
 {
-   explicit Editor_Ticks (Processor_Stand_In &processor) : p (processor) {}
+   Editor_Ticks (Processor_Stand_In &processor, Audio_Thread &audio_thread) : p (processor), audio (audio_thread) {}
    ~Editor_Ticks () { COMMAND_POST_delete_list (incoming); }
 
    void send (COMMAND_POST *r) { fresh.push_back (r); }
 
    void tick ()
    {
-      p.COMMAND_Exchange_with_GUI (incoming, fresh, &clock_ms);
+      audio.in_gap ([this] { p.COMMAND_Exchange_with_GUI (incoming, fresh, &clock_ms); });
       for (COMMAND_POST *r : incoming)
       {
          if (r->code == CMD_GUI_PRESET_SAVED)
@@ -126,6 +149,7 @@ struct Editor_Ticks
    }
 
    Processor_Stand_In &p;
+   Audio_Thread &audio;
    std::vector <COMMAND_POST *> incoming;
    std::vector <COMMAND_POST *> fresh;
    std::vector <juce::String> saved;
@@ -157,16 +181,16 @@ TEST (TAVO_Engine_Preset_Playback, SaveAndLoadWhilePlayingNeitherAllocateNorWait
    ASSERT_NE (first, nullptr);
 
    Audio_Thread audio (p);
-   Editor_Ticks editor (p);
-   // One save and one load; returns the longest wait of a block for the
-   // exchange meanwhile, in 1 ms sleeps.
-   const auto save_and_load = [&] (const juce::String &name) -> uint32_t
+   Editor_Ticks editor (p, audio);
+   p.audio_claim_sleeps_max.store (0);
+   p.claim_hold_us_max.store (0);
+   // One save and one load.
+   const auto save_and_load = [&] (const juce::String &name)
    {
       first->setValueNotifyingHost (0.37f);
       // The block takes the new value over before the save copies the state.
       for (const long seen = audio.blocks.load (); audio.blocks.load () < seen + 3;)
          editor.tick ();
-      p.audio_claim_sleeps_max.store (0);
 
       editor.saved.clear ();
       editor.send (editor_record (CMD_ENGINE_SAVE_PRESET, file.getFullPathName ()));
@@ -185,23 +209,21 @@ TEST (TAVO_Engine_Preset_Playback, SaveAndLoadWhilePlayingNeitherAllocateNorWait
       EXPECT_NEAR (first->getValue (), 0.37f, 1e-4f);
       for (const long seen = audio.blocks.load (); audio.blocks.load () < seen + 3;)
          editor.tick ();
-      return p.audio_claim_sleeps_max.load ();
    };
 
-   // The exchange holds the state for moves only: a block never waits out
-   // a whole sleep, let alone a file (one fsync alone takes tens of them).
-   // A busy machine may stop the editor's thread while it holds the
-   // exchange, so a round may be tried again; a file under the exchange
-   // would make every round wait.
-   uint32_t waited = save_and_load ("Playing");
-   for (int round = 1; round < 4 && waited > 1u; ++round)
-      waited = std::min (waited, save_and_load ("Playing"));
+   save_and_load ("Playing");
+   save_and_load ("Playing");
    audio.stop ();
 
    EXPECT_EQ (p.root_node->preset_name, "Playing");
    EXPECT_EQ (audio.allocations.load (), 0u);
    EXPECT_EQ (audio.frees.load (), 0u);
-   EXPECT_LE (waited, 1u);
+   // Nothing but the ticks claims the exchange, for moves only; files are
+   // read and written elsewhere.
+   EXPECT_EQ (p.audio_claim_sleeps_max.load (), 0u);
+   // The moves take microseconds; the bound leaves room for a busy machine
+   // that stops the editor's thread while it holds the exchange.
+   EXPECT_LT (p.claim_hold_us_max.load (), 20000u);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The host state as a host uses it: parameters set, the chunk taken and
 // given back, in every processing state a host may leave the plug-in in.
 
+#include "core/Engine_FX_Chain.h"
 #include "core/TAVO_HOST_PARAM.h"
+#include "modulation/SG.h"
 
 #include "support/TempUserFolder.h"
 #include "support/engine/Processor_Stand_In.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -111,7 +114,7 @@ TEST (TAVO_Engine_State, ChunkHoldsWhatTheHostSetInEveryProcessingState)
 }
 
 // Every host parameter, continuous or a choice, comes back as the host left
-// it, though no block ran since it was set.
+// it, though no block ran since it was set; a trigger comes back released.
 TEST (TAVO_Engine_State, EveryParameterSetWithoutABlockComesBack)
 {
    const velq_test::TempUserFolder user;
@@ -127,7 +130,7 @@ TEST (TAVO_Engine_State, EveryParameterSetWithoutABlockComesBack)
       const float v = (steps > 1 && steps < 0x7fffffff) ? float ((i * 7 + 1) % steps) / float (steps - 1)
                                                         : float ((i * 37 + 11) % 100) / 100.f;
       p.setValueNotifyingHost (v);
-      set.push_back (p.getValue ());
+      set.push_back (velq_test::is_trigger (*saved.root_node, *(*saved.host_params) [i]) ? 0.f : p.getValue ());
    }
    juce::MemoryBlock chunk;
    saved.State_Save (chunk);
@@ -139,3 +142,79 @@ TEST (TAVO_Engine_State, EveryParameterSetWithoutABlockComesBack)
 }
 
 } // namespace
+
+namespace
+{
+
+TAVO_HOST_PARAM &record_named (Processor_Stand_In &p, const char *name)
+{
+   for (TAVO_HOST_PARAM *record : *p.host_params)
+   {
+      if (std::strcmp (record->name, name) == 0)
+         return *record;
+   }
+   ADD_FAILURE () << "no parameter " << name;
+   return *p.host_params->front ();
+}
+
+// The generator a host parameter drives.
+const SG_DATA &generator_of (Processor_Stand_In &p, const TAVO_HOST_PARAM &record)
+{
+   const SG_DATA &copy = *p.root_node->MASTER_SG_CHAIN [size_t (record.master_index)]->data;
+   return *p.root_node->find_SG_or_FX_Param (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG)->data;
+}
+
+} // namespace
+
+// A click on CLEANING GATE, as the surface makes it (the parameter set to 1
+// and back to 0 under a gesture, and the press held for the next block), or
+// the trigger still held down, while the host saves its state: the next
+// block still fires the trigger, and the state holds it released, so that
+// restoring it fires nothing.
+TEST (TAVO_Engine_State, ATriggerPressOutlivesAStateSaveThatHoldsTheTriggerReleased)
+{
+   const velq_test::TempUserFolder user;
+   for (const bool held : { false, true })
+   {
+      SCOPED_TRACE (held ? "held" : "clicked");
+      Processor_Stand_In p;
+      p.editor.store (true);
+      p.TAVO_prepareToPlay (48000.0);
+      blocks (p, 3);
+      TAVO_HOST_PARAM &clean = record_named (p, "CLEANING GATE");
+      ASSERT_TRUE (velq_test::is_trigger (*p.root_node, clean));
+      juce::AudioProcessorParameter &param = *clean.get_parameter ();
+      const SG_DATA &trigger = generator_of (p, clean);
+
+      param.beginChangeGesture ();
+      param.setValueNotifyingHost (1.f);
+      clean.press_pending.store (true);
+      if (! held)
+      {
+         param.setValueNotifyingHost (0.f);
+         param.endChangeGesture ();
+      }
+      juce::MemoryBlock chunk;
+      p.State_Save (chunk);
+      EXPECT_TRUE (clean.press_pending.load ());
+      blocks (p, 1);
+      EXPECT_FALSE (clean.press_pending.load ());
+      EXPECT_EQ (trigger.SG_GUI_POS_CURRENT_IN, 1.f);
+      if (held)
+      {
+         param.setValueNotifyingHost (0.f);
+         param.endChangeGesture ();
+      }
+      blocks (p, 1);
+      EXPECT_EQ (trigger.SG_GUI_POS_CURRENT_IN, 0.f);
+
+      Processor_Stand_In restored;
+      restored.TAVO_prepareToPlay (48000.0);
+      blocks (restored, 2);
+      restored.State_Restore (chunk.getData (), int (chunk.getSize ()));
+      TAVO_HOST_PARAM &again = record_named (restored, "CLEANING GATE");
+      EXPECT_EQ (again.get_parameter ()->getValue (), 0.f);
+      blocks (restored, 2);
+      EXPECT_EQ (generator_of (restored, again).SG_GUI_POS_CURRENT_IN, 0.f);
+   }
+}

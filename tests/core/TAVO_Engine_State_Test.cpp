@@ -6,6 +6,7 @@
 #include "core/files/BinaryXml.h"
 #include "modulation/SG.h"
 #include "support/LogCatcher.h"
+#include "support/engine/Processor_Stand_In.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -46,7 +47,6 @@ protected:
       suspend_calls.push_back (suspend);
       suspended.store (suspend);
    }
-   void State_Apply_Host_Values () override {}
 
 private:
    Root_Ptr _tree;
@@ -128,6 +128,16 @@ TEST (TAVO_Engine_State, HostStateRoundTripsIntoAnotherInstance)
    const std::string before = observed (*second);
    second->State_Restore (chunk.getData (), int (chunk.getSize ()));
 
+   // The triggers go in released.
+   for (const TAVO_HOST_PARAM *r : *first->root ().HOST_PARAM)
+   {
+      if (velq_test::is_trigger (first->root (), *r))
+      {
+         Engine_FX_Chain &root = first->root ();
+         const SG_DATA &copy = *root.MASTER_SG_CHAIN [size_t (r->master_index)]->data;
+         root.find_SG_or_FX_Param (copy.ID_RK, copy.ID_LV, copy.ID_FX, copy.ID_SG)->data->SG_GUI_POS_CURRENT_IN = 0.f;
+      }
+   }
    first->root ().HOST_PARAM_update_all_values_after_preset_Load ();
    EXPECT_NE (observed (*second), before);
    EXPECT_EQ (observed (*second), observed (*first));

@@ -97,10 +97,12 @@ expect latency 0 impulse_off.txt
 expect impulse_delay 0 impulse_off.txt
 rm "$prefs/Latency.txt"
 
-# Every parameter off its default comes back in a second instance.
+# Every parameter off its default comes back in a second instance, but the
+# three triggers: a state holds them released, so that restoring it fires
+# none.
 off_default="--param 0=0.11 --param 1=1 --param 2=0.22 --param 3=1 --param 4=0.33 --param 5=1 --param 6=0.44 --param 7=1
    --param 8=0.55 --param 9=1 --param 10=0.66 --param 11=1 --param 12=0.77 --param 13=1 --param 14=0.88 --param 15=1
-   --param 16=1 --param 17=1 --param 18=1 --param 19=1 --param 20=1"
+   --param 16=1 --param 17=1"
 "$host" "$plugin" --generate sine --seconds 0.5 --block 512 --random-blocks 3 --tempo 97 --timesig 7/8 \
    $off_default --state-roundtrip --save-state state.bin > roundtrip.txt 2> roundtrip.err
 expect state_roundtrip identical roundtrip.txt
@@ -110,6 +112,12 @@ if cmp -s <(grep '^param\[' restored.txt) default_params.txt; then
    echo "FAIL: a saved state changed no parameter"
    fail=1
 fi
+"$host" "$plugin" --generate sine --seconds 0.5 --param 18=1 --param 19=1 --param 20=1 --save-state triggers.bin \
+   > triggers.txt 2> triggers.err
+"$host" "$plugin" --info --load-state triggers.bin > triggers_restored.txt 2> triggers_restored.err
+for i in 18 19 20; do
+   expect "param\[$i\]" "${names[$i]} = Off" triggers_restored.txt
+done
 
 # A damaged chunk leaves a working plug-in at its initial preset.
 : > empty.bin

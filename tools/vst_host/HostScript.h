@@ -42,9 +42,10 @@
 //   measure-begin NAME / measure-end NAME
 //                                the audio thread's worst block (clock and
 //                                processor time), allocations, frees and
-//                                page faults (all, and the worst block's)
-//                                between the two, reported as
-//                                "measure: NAME ..."
+//                                page faults (all, and the worst block's),
+//                                and the longest time the plug-in's other
+//                                threads held its record exchange, between
+//                                the two, reported as "measure: NAME ..."
 struct Host_Script_Step
 {
    enum class Kind

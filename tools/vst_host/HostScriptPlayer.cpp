@@ -177,6 +177,7 @@ public:
          break;
       case K::measure_begin:
          watch.reset ();
+         take_exchange_claim_hold_us (plugin);
          break;
       case K::measure_end:
          std::cout << "measure: " << step.text << " blocks=" << watch.blocks.load ()
@@ -187,7 +188,8 @@ public:
                    << " frees="
                    << (Host_Audio_Watch::counts_allocations () ? juce::String (watch.frees.load ()) : juce::String ("uncounted"))
                    << " page_faults=" << watch.page_faults.load ()
-                   << " worst_block_page_faults=" << watch.worst_block_page_faults.load () << "\n";
+                   << " worst_block_page_faults=" << watch.worst_block_page_faults.load ()
+                   << " longest_claim_hold_us=" << take_exchange_claim_hold_us (plugin) << "\n";
          break;
       }
       report.print (std::cout);

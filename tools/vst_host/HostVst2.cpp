@@ -32,3 +32,14 @@ bool set_chunk (juce::AudioPluginInstance &plugin, juce::MemoryBlock &chunk)
    fx->dispatcher (fx, vst2::effSetChunk, 0, intptr_t (chunk.getSize ()), chunk.getData (), 0.0f);
    return true;
 }
+
+long long take_exchange_claim_hold_us (juce::AudioPluginInstance &plugin)
+{
+   auto *fx = find_aeffect (plugin);
+   juce::int64 us = -1;
+   if (fx == nullptr
+       || fx->dispatcher (fx, vst2::effVendorSpecific, (int) juce::ByteOrder::bigEndianInt ("VQxx"),
+                          intptr_t (juce::ByteOrder::bigEndianInt ("hold")), &us, 0.0f) != 1)
+      return -1;
+   return us;
+}

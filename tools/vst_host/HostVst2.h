@@ -18,3 +18,9 @@ juce::MemoryBlock get_chunk (juce::AudioPluginInstance &plugin);
 // Hands the bytes to the plug-in as its state chunk, unchecked, as a host
 // does with what it stored. False when the plug-in has no VST 2.4 entry.
 bool set_chunk (juce::AudioPluginInstance &plugin, juce::MemoryBlock &chunk);
+
+// The longest time, in microseconds, that anything but the audio thread
+// held the plug-in's record exchange since the last call, which starts the
+// next span; -1 when the plug-in does not answer (VELQ's vendor-specific
+// call "VQxx" "hold").
+long long take_exchange_claim_hold_us (juce::AudioPluginInstance &plugin);

@@ -1,8 +1,14 @@
 #include "support/engine/Processor_Stand_In.h"
 
 #include "core/Design_Document.h"
+#include "core/Engine_FX_Chain.h"
+#include "core/FFX_Element.h"
+#include "core/TAVO_HOST_PARAM.h"
 #include "core/files/BinaryXml.h"
 #include "core/files/VELQ_PATHS.h"
+#include "modulation/SG.h"
+
+#include <gtest/gtest.h>
 
 #include <xmmintrin.h>
 
@@ -100,6 +106,71 @@ juce::File write_update (const juce::String &suffix, const juce::String &text)
    const juce::File file = juce::File (folder).getChildFile ("VELQ Variz Vostane_UPDATE_" + suffix + ".txt");
    file.replaceWithText (text);
    return file;
+}
+
+namespace
+{
+
+juce::XmlElement *zig_zag (size_t segments)
+{
+   auto *shape = new juce::XmlElement ("SH0");
+   shape->setAttribute ("nos", int (segments));
+   shape->setAttribute ("ST", 0);
+   shape->setAttribute ("SP", 1);
+   shape->setAttribute ("LI", 0);
+   for (size_t k = 0; k < segments; ++k)
+   {
+      auto *s = shape->createNewChildElement ("S" + juce::String (int (k)));
+      const bool up = (k % 2 == 0);
+      s->setAttribute ("a", double (k) * 64.0 / double (segments));
+      s->setAttribute ("b", up ? 0 : 100000);
+      s->setAttribute ("e", double (k + 1) * 64.0 / double (segments));
+      s->setAttribute ("f", up ? 100000 : 0);
+   }
+   return shape;
+}
+
+void make_curves (juce::XmlElement &design, int &left, size_t segments)
+{
+   for (juce::XmlElement *child : design.getChildIterator ())
+   {
+      if (left == 0)
+         return;
+      // Display kinds 2 and 3 are buttons.
+      const int kind = child->getIntAttribute ("PN", -1);
+      if (   child->getStringAttribute ("L") == "1" && child->getIntAttribute ("GJ", -1) != -1
+          && kind != 2 && kind != 3)
+      {
+         child->setAttribute ("O", SG_MODE_LFO);
+         child->deleteAllChildElementsWithTagName ("all_shapes");
+         auto *shapes = child->createNewChildElement ("all_shapes");
+         shapes->setAttribute ("HS", 1);
+         shapes->addChildElement (zig_zag (segments));
+         -- left;
+         continue;
+      }
+      make_curves (*child, left, segments);
+   }
+}
+
+} // namespace
+
+bool is_trigger (const Engine_FX_Chain &root, const TAVO_HOST_PARAM &record)
+{
+   const int k = record.master_index;
+   if (k < 0 || size_t (k) >= root.MASTER_SG_CHAIN.size ())
+      return false;
+   const SG_DATA &copy = *root.MASTER_SG_CHAIN [size_t (k)]->data;
+   return FFX_is_Momentary_Button (Engine_FX_Chain::FFX_Element_Type (copy), copy.FFX_PARAM);
+}
+
+void write_long_curve_design (int curves, size_t segments)
+{
+   const std::unique_ptr <juce::XmlElement> design = built_in_design ();
+   int left = curves;
+   make_curves (*design, left, segments);
+   EXPECT_EQ (left, 0);
+   write_update ("150", design_text (*design));
 }
 
 juce::XmlElement *find_design_generator (juce::XmlElement &design, const char *attribute, const juce::String &value)

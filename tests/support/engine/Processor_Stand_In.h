@@ -5,9 +5,13 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class Engine_FX_Chain;
+struct TAVO_HOST_PARAM;
 
 namespace velq_test
 {
@@ -86,6 +90,17 @@ std::unique_ptr <juce::XmlElement> built_in_design ();
 juce::String design_text (const juce::XmlElement &design);
 // The update folder's file "<product>_UPDATE_<suffix>.txt" with that text.
 juce::File write_update (const juce::String &suffix, const juce::String &text);
+
+// Whether the host parameter stands for a trigger: on only while it is
+// held, saved released.
+bool is_trigger (const Engine_FX_Chain &root, const TAVO_HOST_PARAM &record);
+
+// The built-in design with the first master controls that presets keep,
+// buttons left out, turned into curve generators ("LFO"), each with one
+// zig-zag shape of the given number of segments, written as update 150 for
+// the next processor to load. Such curves travel in host states, presets
+// and the editor feed.
+void write_long_curve_design (int curves, size_t segments);
 
 // The first structure generator element (level "B" 0 or more) of the design
 // whose attribute (such as "E", the name, or "F", the label) has that value;
