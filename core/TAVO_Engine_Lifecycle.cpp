@@ -247,14 +247,41 @@ void TAVO_Engine_Lifecycle::Engine_Load_Design ()
    Engine_Load_Design_Text (_get_Design_Document_Built_In (), nullptr);
 }
 
+namespace
+{
+
+// Every instance of a host finds the same file: the user hears of it once,
+// in the log and in the first editor that opens.
+struct Refused_Updates
+{
+   std::mutex lock;
+   std::set <std::string> logged;
+   juce::String unshown;
+};
+
+Refused_Updates &refused_updates ()
+{
+   static Refused_Updates refused;
+   return refused;
+}
+
+} // namespace
+
+juce::String TAVO_Engine_Lifecycle::Engine_Take_Update_Notice ()
+{
+   Refused_Updates &refused = refused_updates ();
+   const std::lock_guard <std::mutex> hold (refused.lock);
+   juce::String notice;
+   std::swap (notice, refused.unshown);
+   return notice;
+}
+
 void TAVO_Engine_Lifecycle::Engine_Log_Refused_Update (const juce::File &update, size_t design_bytes)
 {
-   // Every instance of a host finds the same file: the user hears of it once.
-   static std::mutex logged_lock;
-   static std::set <std::string> logged;
+   Refused_Updates &refused = refused_updates ();
    {
-      const std::lock_guard <std::mutex> hold (logged_lock);
-      if (! logged.insert (update.getFullPathName ().toStdString ()).second)
+      const std::lock_guard <std::mutex> hold (refused.lock);
+      if (! refused.logged.insert (update.getFullPathName ().toStdString ()).second)
          return;
    }
    juce::String why = "it holds no design document that this version can load";
@@ -266,7 +293,10 @@ void TAVO_Engine_Lifecycle::Engine_Log_Refused_Update (const juce::File &update,
                      design_bytes / (1024 * 1024), MAX_SAMPLE_RATE, Engine_FX_Chain::MAX_DESIGN_BYTES / (1024 * 1024));
       why = "its design would need " + juce::String (sizes);
    }
-   juce::Logger::writeToLog ("Update " + update.getFileName () + " ignored: " + why + "; the built-in design is used");
+   const juce::String notice = "Update " + update.getFileName () + " ignored: " + why + "; the built-in design is used";
+   juce::Logger::writeToLog (notice);
+   const std::lock_guard <std::mutex> hold (refused.lock);
+   refused.unshown = notice;
 }
 
 void TAVO_Engine_Lifecycle::Engine_Seed_INIT (const juce::String &presets_folder)

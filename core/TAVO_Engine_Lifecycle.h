@@ -90,6 +90,11 @@ public:
    // three significant digits, 0 without digits.
    static int Engine_Update_Number (const juce::String &after_prefix);
 
+   // The message of the last update file refused in this process that no
+   // editor has shown yet, taken by the first editor that opens; empty when
+   // there is none. Message thread.
+   static juce::String Engine_Take_Update_Notice ();
+
    std::vector <TAVO_HOST_PARAM *> *host_params = nullptr;   // owned records
    // The design's "BYPASS" switch, which the host's bypass drives; null
    // when the design has none.

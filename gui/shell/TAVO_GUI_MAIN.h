@@ -82,6 +82,8 @@ public:
    // over the records runs; discard_boxes drops them unshown.
    void show_pending_boxes ();
    void discard_boxes () { pending_boxes.clear (); }
+   // A box for the next show_pending_boxes.
+   void queue_box (const juce::String &title, const juce::String &text) { pending_boxes.push_back ({ title, text }); }
 
    SG *sg_current = nullptr;
    float surface_ratio = START_RATIO;

@@ -219,6 +219,10 @@ void TavoAudioProcessorEditor::timerCallback ()
       {
          engine_part_done = true;
          Open_Engine_Part ();
+         // A refused update is told once, by the first editor of the process.
+         const juce::String notice = TAVO_Engine_Lifecycle::Engine_Take_Update_Notice ();
+         if (notice.isNotEmpty () && gui_main != nullptr)
+            gui_main->queue_box ("Update ignored", notice);
       }
       Exchange_Records ();
    }

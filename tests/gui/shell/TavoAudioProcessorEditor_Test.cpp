@@ -697,3 +697,36 @@ TEST (Host_Value_Copy, ChoicesRoundToTheirStepsAndGesturesKeepTheControl)
    TavoAudioProcessorEditor::copy_host_values (surface, params);
    EXPECT_FLOAT_EQ ((*surface.FFX_ALL_ELEMENTS) [std::size (cases)]->FFX_POS_CURRENT_IN, 0.7f);
 }
+
+TEST (Editor_Update_Notice, ARefusedUpdateIsToldOnceByTheFirstEditor)
+{
+   const velq_test::TempUserFolder user;
+   // What an earlier test of this program may have left untold.
+   TAVO_Engine_Lifecycle::Engine_Take_Update_Notice ();
+   const juce::File update = velq_test::write_update ("150", "no design at all");
+
+   const auto first_box = [] (velq_test::Stand_In_Engine_Side &side, velq_test::Fake_Platform &fakes) {
+      side.processor_shell.prepareToPlay (48000.0, 64);
+      TavoAudioProcessorEditor editor (side, fakes.platform ());
+      editor.stopTimer ();
+      side.processor_shell.engine.editor = true;
+      editor.timerCallback ();
+      side.processor_shell.engine.editor = false;
+      return fakes.dialogs.calls;
+   };
+   // Two instances, as a host starts them: the first editor tells it.
+   velq_test::Stand_In_Engine_Side one;
+   velq_test::Stand_In_Engine_Side two;
+   EXPECT_EQ (two.processor_shell.engine.root_node->FX_CHAIN.size (), 1u);
+   velq_test::Fake_Platform fakes_one;
+   const auto told = first_box (one, fakes_one);
+   ASSERT_EQ (told.size (), 1u);
+   EXPECT_EQ (told [0].title, "Update ignored");
+   EXPECT_TRUE (told [0].text.startsWith ("Update " + update.getFileName () + " ignored: ")) << told [0].text;
+   EXPECT_TRUE (told [0].text.endsWith ("the built-in design is used")) << told [0].text;
+   // Neither a later editor of that instance nor one of the other tells it again.
+   velq_test::Fake_Platform fakes_again;
+   EXPECT_TRUE (first_box (one, fakes_again).empty ());
+   velq_test::Fake_Platform fakes_two;
+   EXPECT_TRUE (first_box (two, fakes_two).empty ());
+}
