@@ -40,7 +40,10 @@ bool TavoAudioProcessor::isBusesLayoutSupported (const BusesLayout &layouts) con
 
 void TavoAudioProcessor::Host_Notice_First_Use ()
 {
-   if (host_notice_used.load (std::memory_order_relaxed))
+   // Only the editor's presses and preset loads make a block tell the host
+   // of a change; without an editor no notice is due, and a host that
+   // counts the allocations of its blocks sees none.
+   if (host_notice_used.load (std::memory_order_relaxed) || editors_open.load (std::memory_order_relaxed) == 0)
       return;
    host_notice_used.store (true, std::memory_order_relaxed);
    // The value the host already holds: nothing changes for it.

@@ -59,8 +59,9 @@ protected:
 private:
    // The framework's VST wrapper keeps a flag per thread for what it tells
    // the host and makes it at the thread's first notice. The first block
-   // after a preparation gives that notice, a parameter's own value, so
-   // that no press or preset load waits on the allocation later.
+   // after a preparation that runs with an editor open gives that notice,
+   // a parameter's own value, so that no press or preset load waits on the
+   // allocation later.
    void Host_Notice_First_Use ();
 
    std::atomic <bool> host_notice_used { false };

@@ -59,6 +59,16 @@ done
    || { echo "FAIL: the first start wrote no INIT.txt"; fail=1; }
 grep '^param\[' info.txt > default_params.txt
 
+# A fresh instance's blocks allocate nothing, its first block after the
+# preparation included; no parameter is set first, so nothing of the host's
+# own notices has run on the processing thread before (a sanitizer build's
+# host counts none).
+"$host" "$plugin" --seconds 1 --block 64 > fresh_run.txt 2> fresh_run.err
+if ! grep -qE '^process_allocations: (0|uncounted)$' fresh_run.txt; then
+   echo "FAIL: a fresh instance's blocks allocated: $(grep '^process_allocations' fresh_run.txt || echo nothing)"
+   fail=1
+fi
+
 # Noise removed the same way whatever the host's blocks; never a NaN. The
 # gate's gains follow its envelope per slice, so the smallest blocks leave
 # slightly more hiss; the levels in the pauses stay within 1 dB.

@@ -2,6 +2,7 @@
 // what a host sees of it, processes audio in host blocks with a transport and
 // MIDI, writes the result, and round-trips the state chunk.
 
+#include "HostAudioWatch.h"
 #include "HostEditor.h"
 #include "HostLevels.h"
 #include "HostOptions.h"
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 namespace
 {
@@ -308,59 +310,75 @@ int run (const HostOptions &opt)
    int pos = 0;
    int blocks = 0;
    std::vector<bool> applied (opt.timed_params.size (), false);
-
-   while (pos < total)
+   for (const auto &t : opt.timed_params)
    {
-      int n = opt.block_size;
-      if (opt.random_blocks_seed > 0)
-         n = 1 + rng.nextInt (opt.block_size);
-      n = std::min (n, total - pos);
-
-      for (size_t k = 0; k < opt.timed_params.size (); ++k)
+      if (t.index < 0 || t.index >= plugin->getParameters ().size ())
       {
-         const auto &t = opt.timed_params [k];
-         if (! applied [k] && double (pos) >= t.seconds * sample_rate)
-         {
-            applied [k] = true;
-            if (t.index < 0 || t.index >= plugin->getParameters ().size ())
-            {
-               std::cerr << "error: no parameter " << t.index << "\n";
-               return 1;
-            }
-            plugin->getParameters () [t.index]->setValueNotifyingHost (t.value);
-         }
+         std::cerr << "error: no parameter " << t.index << "\n";
+         return 1;
       }
-
-      block.setSize (num_channels, n, false, false, true);
-      block.clear ();
-      for (int ch = 0; ch < 2; ++ch)
-         block.copyFrom (ch, 0, input, ch, pos, n);
-
-      midi.clear ();
-      if (opt.midi_note >= 0)
-      {
-         if (pos == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, opt.midi_note, (juce::uint8) 100), 0);
-         const int off_at = total / 2;
-         if (off_at >= pos && off_at < pos + n)
-            midi.addEvent (juce::MidiMessage::noteOff (1, opt.midi_note), off_at - pos);
-      }
-
-      plugin->processBlock (block, midi);
-      midi_out_events += midi.getNumEvents ();
-
-      for (int ch = 0; ch < 2; ++ch)
-         output.copyFrom (ch, pos, block, ch, 0, n);
-      play_head.advance (n);
-      pos += n;
-      ++blocks;
    }
+   // The blocks run on a thread of their own, as a host's audio thread does,
+   // apart from the one that made the plug-in; what its processing calls
+   // allocate is reported.
+   Host_Audio_Watch watch;
+   std::thread audio ([&] {
+      Host_Audio_Watch::enter_audio_thread ();
+      while (pos < total)
+      {
+         int n = opt.block_size;
+         if (opt.random_blocks_seed > 0)
+            n = 1 + rng.nextInt (opt.block_size);
+         n = std::min (n, total - pos);
+
+         for (size_t k = 0; k < opt.timed_params.size (); ++k)
+         {
+            const auto &t = opt.timed_params [k];
+            if (! applied [k] && double (pos) >= t.seconds * sample_rate)
+            {
+               applied [k] = true;
+               plugin->getParameters () [t.index]->setValueNotifyingHost (t.value);
+            }
+         }
+
+         block.setSize (num_channels, n, false, false, true);
+         block.clear ();
+         for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, input, ch, pos, n);
+
+         midi.clear ();
+         if (opt.midi_note >= 0)
+         {
+            if (pos == 0)
+               midi.addEvent (juce::MidiMessage::noteOn (1, opt.midi_note, (juce::uint8) 100), 0);
+            const int off_at = total / 2;
+            if (off_at >= pos && off_at < pos + n)
+               midi.addEvent (juce::MidiMessage::noteOff (1, opt.midi_note), off_at - pos);
+         }
+
+         {
+            const Host_Audio_Watch::Scope counted (watch);
+            plugin->processBlock (block, midi);
+         }
+         midi_out_events += midi.getNumEvents ();
+
+         for (int ch = 0; ch < 2; ++ch)
+            output.copyFrom (ch, pos, block, ch, 0, n);
+         play_head.advance (n);
+         pos += n;
+         ++blocks;
+      }
+   });
+   audio.join ();
    plugin->releaseResources ();
 
    std::cout << "processed: " << total << " samples in " << blocks << " blocks at " << sample_rate << " Hz\n"
              << "midi_out_events: " << midi_out_events << "\n"
              << "output_peak: " << output.getMagnitude (0, total) << "\n"
-             << "nonfinite: " << count_nonfinite (output) << "\n";
+             << "nonfinite: " << count_nonfinite (output) << "\n"
+             << "process_allocations: "
+             << (Host_Audio_Watch::counts_allocations () ? juce::String (watch.allocations.load ()) : juce::String ("uncounted"))
+             << "\n";
    if (opt.input_wav.isEmpty () && opt.generate == "noisy")
    {
       const auto in = measure_noisy_levels (input, sample_rate, 0, opt.measure_from);
