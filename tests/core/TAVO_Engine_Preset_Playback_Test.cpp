@@ -24,6 +24,7 @@
 #include <vector>
 
 using velq_test::Processor_Stand_In;
+using velq_test::editor_record;
 
 namespace
 {
@@ -31,16 +32,6 @@ namespace
 uint32_t clock_ms ()
 {
    return Processor_Stand_In::clock_ms.load ();
-}
-
-COMMAND_POST *editor_record (int code, const juce::String &text)
-{
-   auto *r = new COMMAND_POST;
-   r->sender = true;
-   r->code = code;
-   r->i1 = (code == CMD_ENGINE_SAVE_PRESET) ? 1 : 0;
-   r->text = COMMAND_new_Text (text.toRawUTF8 (), text.getNumBytesAsUTF8 () + 1);
-   return r;
 }
 
 // The host's audio thread: blocks of 128 samples, back to back, counting

@@ -1,5 +1,6 @@
 #include "support/engine/Processor_Stand_In.h"
 
+#include "core/COMMAND_POST.h"
 #include "core/Design_Document.h"
 #include "core/Engine_FX_Chain.h"
 #include "core/FFX_Element.h"
@@ -184,6 +185,16 @@ juce::XmlElement *find_design_generator (juce::XmlElement &design, const char *a
          return found;
    }
    return nullptr;
+}
+
+COMMAND_POST *editor_record (int code, const juce::String &text)
+{
+   auto *r = new COMMAND_POST;
+   r->sender = true;
+   r->code = code;
+   r->i1 = (code == CMD_ENGINE_SAVE_PRESET) ? 1 : 0;
+   r->text = COMMAND_new_Text (text.toRawUTF8 (), text.getNumBytesAsUTF8 () + 1);
+   return r;
 }
 
 } // namespace velq_test

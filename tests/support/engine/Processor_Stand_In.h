@@ -91,6 +91,10 @@ juce::String design_text (const juce::XmlElement &design);
 // The update folder's file "<product>_UPDATE_<suffix>.txt" with that text.
 juce::File write_update (const juce::String &suffix, const juce::String &text);
 
+// A record as the editor sends a preset command (save, load, preset name)
+// with its text; the caller owns it.
+COMMAND_POST *editor_record (int code, const juce::String &text);
+
 // Whether the host parameter stands for a trigger: on only while it is
 // held, saved released.
 bool is_trigger (const Engine_FX_Chain &root, const TAVO_HOST_PARAM &record);
