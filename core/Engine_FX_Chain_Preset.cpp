@@ -13,6 +13,19 @@
 namespace
 {
 
+// A document's editor restore values, when it carries them, for the next
+// editor; the label is swapped in, so the audio thread allocates nothing.
+void take_editor_restore (Engine_FX_Chain &root, VELQ_Preset_Stage::Data_Header &header)
+{
+   if (! header.editor_restore)
+   {
+      return;
+   }
+   root.editor_restore = true;
+   root.editor_restore_height = header.editor_restore_height;
+   root.editor_restore_label.swapWith (header.editor_restore_label);
+}
+
 // Bit m: applied in load mode m, for lock values 0 to 6.
 constexpr unsigned LOAD_MODE_TABLE [7] = { 0b110, 0b101, 0b011, 0b100, 0b010, 0b001, 0b000 };
 
@@ -66,12 +79,7 @@ void Engine_FX_Chain::Load_XML_TAVO_PRESET (const juce::XmlElement *preset_data,
       return;
    }
    VELQ_Preset_Stage::Data_Header header = VELQ_Preset_Stage::read_data_header (*preset_data);
-   if (header.editor_restore)
-   {
-      editor_restore = true;
-      editor_restore_height = header.editor_restore_height;
-      editor_restore_label.swapWith (header.editor_restore_label);
-   }
+   take_editor_restore (*this, header);
 
    for (const juce::XmlElement *element : preset_data->getChildIterator ())
    {
@@ -166,12 +174,7 @@ bool Engine_FX_Chain::Load_VELQ_Preset_Stage (VELQ_Preset_Stage &stage, COMMAND_
       written_between_slices = true;
       if (stage.has_data)
       {
-         if (stage.data_header.editor_restore)
-         {
-            editor_restore = true;
-            editor_restore_height = stage.data_header.editor_restore_height;
-            editor_restore_label.swapWith (stage.data_header.editor_restore_label);
-         }
+         take_editor_restore (*this, stage.data_header);
          for (VELQ_Preset_Stage::Entry &entry : stage.entries)
          {
             const SG *copy = nullptr;

@@ -44,9 +44,7 @@ void TAVO_Engine_State::State_Save (juce::MemoryBlock &dest)
    for (;;)
    {
       State_Get_Copy (copy);
-      _room_generators.store (copy.snapshot.needed_generators);
-      _room_shapes.store (copy.snapshot.needed_shapes);
-      _room_segments.store (copy.snapshot.needed_segments);
+      State_Keep_Room (copy.snapshot);
       if (copy.fits)
          break;
       copy.snapshot.grow_to_needed ();
@@ -151,10 +149,15 @@ void TAVO_Engine_State::State_Host_Values_Into (State_Copy &copy) const
 void TAVO_Engine_State::State_Learn_Room ()
 {
    VELQ_Preset_Snapshot probe;
-   probe.take (*root_node);
-   _room_generators.store (probe.needed_generators);
-   _room_shapes.store (probe.needed_shapes);
-   _room_segments.store (probe.needed_segments);
+   probe.measure (*root_node);
+   State_Keep_Room (probe);
+}
+
+void TAVO_Engine_State::State_Keep_Room (const VELQ_Preset_Snapshot &measured)
+{
+   _room_generators.store (measured.needed_generators);
+   _room_shapes.store (measured.needed_shapes);
+   _room_segments.store (measured.needed_segments);
 }
 
 void TAVO_Engine_State::State_Restore (const void *data, int size_in_bytes)

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstddef>
 
+class VELQ_Preset_Snapshot;
+
 // The processor's host state: the preset document of the root node, with
 // the editor height and the current preset name, in the binary XML wrapper.
 // A save copies what the document needs into room it made beforehand,
@@ -63,6 +65,8 @@ private:
    void State_Host_Values_Into (State_Copy &copy) const;
    // Room for the next copy, from the sizes the last one needed.
    void State_Size_Room (State_Copy &copy) const;
+   // Keeps the sizes a copy of the tree needed, for the next copy's room.
+   void State_Keep_Room (const VELQ_Preset_Snapshot &measured);
 
    juce::CriticalSection _state_lock;
    std::atomic <bool> _rejection_logged { false };
