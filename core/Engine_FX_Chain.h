@@ -217,10 +217,9 @@ public:
    void HOST_PARAM_apply_value (TAVO_HOST_PARAM &record, float value);
    SG *host_param_generator (TAVO_HOST_PARAM &record, const SG_DATA &copy);
 
-   // Presets, on the root. Appends Preset_Data to parent: one element per
-   // master control copy with a preset slot, the editor height when it is
-   // at least 1 and the current preset name when asked.
-   void fill_XML_TAVO_PRESET (juce::XmlElement *parent, int editor_height, bool with_preset_name) const;
+   // Presets, on the root. A save writes its document from a copy of the
+   // tree (VELQ_Preset_Snapshot).
+
    // Applies a Preset_Data element (null does nothing) to the generators
    // connected to the master, skipping those the load mode excludes when
    // asked; sets the editor restore values when it carries them.

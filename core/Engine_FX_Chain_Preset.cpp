@@ -40,37 +40,6 @@ bool Engine_FX_Chain::load_mode_applies (int load_mode, int lock)
    return (LOAD_MODE_TABLE [lock] >> load_mode) & 1u;
 }
 
-void Engine_FX_Chain::fill_XML_TAVO_PRESET (juce::XmlElement *parent, int editor_height, bool with_preset_name) const
-{
-   if (MASTER_SG_CHAIN.empty ())
-   {
-      return;
-   }
-   auto *preset_data = new juce::XmlElement ("Preset_Data");
-   preset_data->setAttribute ("SHO", "1");
-   if (editor_height >= 1)
-   {
-      preset_data->setAttribute ("GUIH", editor_height);
-   }
-   if (with_preset_name)
-   {
-      preset_data->setAttribute ("LP", preset_name);
-   }
-   for (const SG *copy : MASTER_SG_CHAIN)
-   {
-      if (copy == nullptr || copy->data->SG_IS_SPECIAL || copy->data->SG_VPG [TAVO_VPG_PRESET] == -1)
-      {
-         continue;
-      }
-      const SG_DATA &m = *copy->data;
-      if (const SG *live = find_SG_or_FX_Param (m.ID_RK, m.ID_LV, m.ID_FX, m.ID_SG))
-      {
-         live->fill_XML_this_PRESET (preset_data, copy);
-      }
-   }
-   parent->addChildElement (preset_data);
-}
-
 void Engine_FX_Chain::Load_XML_TAVO_PRESET (const juce::XmlElement *preset_data, bool apply_load_mode)
 {
    written_between_slices = true;

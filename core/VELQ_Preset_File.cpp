@@ -149,36 +149,18 @@ int _read_VELQ_Preset_File (const juce::String &path, const juce::String &header
    if (read == Bounded_Read::too_large)
       return CMD_GUI_PRESET_ARCHIVE;
    const char *text = static_cast <const char *> (bytes.getData ());
-   size_t size = bytes.getSize ();
-   // A byte-order mark is not part of the text.
-   if (size >= 3 && std::memcmp (text, "\xEF\xBB\xBF", 3) == 0)
-   {
-      text += 3;
-      size -= 3;
-   }
+   VELQ_Preset_Line line;
+   if (const int code = _split_VELQ_Preset_Line (text, bytes.getSize (), header, line))
+      return code;
 
-   if (count_characters (text, size) < 10)
-      return CMD_GUI_PRESET_TOO_SHORT;
-
-   // header ":" body ":" "END" name; the name may hold colons of its own.
-   const char *first = static_cast <const char *> (std::memchr (text, ':', size));
-   const char *second = (first == nullptr) ? nullptr
-      : static_cast <const char *> (std::memchr (first + 1, ':', size_t (text + size - first - 1)));
-   const size_t mark = std::strlen (END_MARK);
-   if (second == nullptr || size_t (text + size - second - 1) < mark || std::memcmp (second + 1, END_MARK, mark) != 0)
-      return CMD_GUI_PRESET_NO_END;
-
-   const char *expected = header.toRawUTF8 ();
-   if (size_t (first - text) != std::strlen (expected) || std::memcmp (text, expected, size_t (first - text)) != 0)
-      return CMD_GUI_PRESET_HEADER;
-
-   const size_t body_size = size_t (second - first - 1);
-   if (! is_base64_text (first + 1, body_size))
+   const char *body = text + line.body;
+   const size_t body_size = line.body_end - line.body;
+   if (! is_base64_text (body, body_size))
       return CMD_GUI_PRESET_BASE64;
    juce::MemoryBlock zip;
    {
       juce::MemoryOutputStream out (zip, false);
-      if (! juce::Base64::convertFromBase64 (out, juce::String (first + 1, body_size)))
+      if (! juce::Base64::convertFromBase64 (out, juce::String (body, body_size)))
          return CMD_GUI_PRESET_BASE64;
    }
 
@@ -187,6 +169,37 @@ int _read_VELQ_Preset_File (const juce::String &path, const juce::String &header
       return code;
    if (entry.getSize () > 0)
       document = _getXmlFromBinary (entry.getData (), int (entry.getSize ()));
+   return 0;
+}
+
+size_t _VELQ_Preset_Text_Start (const char *bytes, size_t size)
+{
+   return (size >= 3 && std::memcmp (bytes, "\xEF\xBB\xBF", 3) == 0) ? 3 : 0;
+}
+
+int _split_VELQ_Preset_Line (const char *bytes, size_t size, const juce::String &header, VELQ_Preset_Line &line)
+{
+   const size_t start = _VELQ_Preset_Text_Start (bytes, size);
+   const char *text = bytes + start;
+   const size_t length = size - start;
+   if (count_characters (text, length) < 10)
+      return CMD_GUI_PRESET_TOO_SHORT;
+
+   const char *first = static_cast <const char *> (std::memchr (text, ':', length));
+   const char *second = (first == nullptr) ? nullptr
+      : static_cast <const char *> (std::memchr (first + 1, ':', size_t (text + length - first - 1)));
+   const size_t mark = std::strlen (END_MARK);
+   if (second == nullptr || size_t (text + length - second - 1) < mark || std::memcmp (second + 1, END_MARK, mark) != 0)
+      return CMD_GUI_PRESET_NO_END;
+
+   const char *expected = header.toRawUTF8 ();
+   if (size_t (first - text) != std::strlen (expected) || std::memcmp (text, expected, size_t (first - text)) != 0)
+      return CMD_GUI_PRESET_HEADER;
+
+   line.text = start;
+   line.body = size_t (first + 1 - bytes);
+   line.body_end = size_t (second - bytes);
+   line.name = line.body_end + 1 + mark;
    return 0;
 }
 

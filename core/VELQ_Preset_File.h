@@ -48,6 +48,25 @@ bool _write_VELQ_Preset_File (const juce::XmlElement &preset, const juce::String
 int _read_VELQ_Preset_File (const juce::String &path, const juce::String &header,
                             std::unique_ptr <juce::XmlElement> &document);
 
+// The parts of a preset file's text "<header>:<body>:END<stored name>", as
+// byte offsets into the file. A UTF-8 byte-order mark before the header is
+// not part of the text; the name may hold colons of its own.
+struct VELQ_Preset_Line
+{
+   size_t text = 0;        // where the header begins: after a byte-order mark, else 0
+   size_t body = 0;        // where the Base64 body begins, after the first ":"
+   size_t body_end = 0;    // the second ":", where ":END" begins
+   size_t name = 0;        // where the stored name begins, after ":END"
+};
+
+// Where the text of a preset file's bytes begins: after a UTF-8 byte-order
+// mark, else at 0.
+size_t _VELQ_Preset_Text_Start (const char *bytes, size_t size);
+
+// Splits a preset file's bytes as the reader does. Returns 0 with the parts
+// set, or the failure code (522, 515 or 514, as _read_VELQ_Preset_File).
+int _split_VELQ_Preset_Line (const char *bytes, size_t size, const juce::String &header, VELQ_Preset_Line &line);
+
 // Whether a zip entry is a plain file of the archive's own folder: no link,
 // no folder part, not the folder itself nor its parent. Nothing else may be
 // extracted or read as a document.

@@ -36,7 +36,8 @@ public:
    // usable was taken and the needed sizes are set.
    bool take (const Engine_FX_Chain &root);
 
-   // Appends Preset_Data as fill_XML_TAVO_PRESET writes it: GUIH when
+   // Appends Preset_Data: one element per generator taken, written by the
+   // generator under its master control copy's preset slot, GUIH when
    // editor_height is 1 or more, LP when preset_name is given; nothing
    // without masters.
    void fill (juce::XmlElement &preset, int editor_height = 0, const juce::String *preset_name = nullptr) const;

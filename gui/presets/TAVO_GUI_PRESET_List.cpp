@@ -15,7 +15,6 @@ namespace
 {
 
 const char PRESET_MARK [] = "_PRESET";
-const char END_MARK [] = ":END";
 
 // The preset files directly in the folder and one folder below it; deeper
 // files and hidden ones are not presets of the list.
@@ -27,17 +26,21 @@ void scan_presets (const juce::File &root, juce::Array <juce::File> &files)
 }
 
 // The text of a preset file whose text begins with the prefix; empty for
-// anything else (a device, a pipe, too large, unreadable, no header).
+// anything else (a device, a pipe, too large, unreadable, no header). A
+// byte-order mark is not part of the text, as for the preset reader.
 bool read_preset_text (const juce::File &file, const juce::String &prefix, juce::String &text)
 {
    juce::MemoryBlock bytes;
    if (_read_file_bounded (file, VELQ_PRESET_MAX_TEXT, bytes) != Bounded_Read::ok)
       return false;
+   const char *all = static_cast <const char *> (bytes.getData ());
+   const size_t start = _VELQ_Preset_Text_Start (all, bytes.getSize ());
+   const size_t size = bytes.getSize () - start;
    const size_t n = std::strlen (prefix.toRawUTF8 ());
-   if (bytes.getSize () < n || std::memcmp (bytes.getData (), prefix.toRawUTF8 (), n) != 0)
+   if (size < n || std::memcmp (all + start, prefix.toRawUTF8 (), n) != 0)
       return false;
    // A text the framework cannot walk safely is no preset.
-   return _outside_text_to_string (static_cast <const char *> (bytes.getData ()), bytes.getSize (), text);
+   return _outside_text_to_string (all + start, size, text);
 }
 
 juce::String tag_text (const juce::String &text)
@@ -156,26 +159,22 @@ void TAVO_GUI_PRESET::toggle_favourite ()
       new_own = base + (v ? "(A01)" : "(A00)");
    const juce::String new_item = folder_part + new_own;
 
-   // Only a headed text with its end mark is rewritten, split as the
-   // preset reader splits it: the tag goes into the stored name alone.
+   // Only a headed text with its end mark is rewritten, split by the
+   // preset reader's own split: the tag goes into the stored name alone,
+   // and every byte before it, a byte-order mark included, stays as it was.
    const juce::File file (preset_paths [index]);
    juce::MemoryBlock bytes;
    if (_read_file_bounded (file, VELQ_PRESET_MAX_TEXT, bytes) != Bounded_Read::ok)
       return;
    const char *text = static_cast <const char *> (bytes.getData ());
    const size_t size = bytes.getSize ();
-   const juce::String prefix = juce::String::fromUTF8 (header_name, int (strnlen (header_name, HEADER_NAME_SIZE)))
+   const juce::String header = juce::String::fromUTF8 (header_name, int (strnlen (header_name, HEADER_NAME_SIZE)))
                              + PRESET_MARK;
-   const char *first = static_cast <const char *> (std::memchr (text, ':', size));
-   if (first == nullptr || size_t (first - text) != std::strlen (prefix.toRawUTF8 ())
-       || std::memcmp (text, prefix.toRawUTF8 (), size_t (first - text)) != 0)
-      return;
-   const char *second = static_cast <const char *> (std::memchr (first + 1, ':', size_t (text + size - first - 1)));
-   const size_t mark = std::strlen (END_MARK);
-   if (second == nullptr || size_t (text + size - second) < mark || std::memcmp (second, END_MARK, mark) != 0)
+   VELQ_Preset_Line line;
+   if (_split_VELQ_Preset_Line (text, size, header, line) != 0)
       return;
 
-   const size_t kept = size_t (second - text) + mark;
+   const size_t kept = line.name;
    juce::String stored;
    if (! _outside_text_to_string (text + kept, size - kept, stored))
       return;

@@ -4,6 +4,7 @@
 #include "core/Design_Document.h"
 #include "core/Engine_FX_Chain.h"
 #include "core/TAVO_HOST_PARAM.h"
+#include "core/VELQ_Preset_Snapshot.h"
 #include "fxslot/Engine_FX.h"
 #include "modulation/SG.h"
 #include "modulation/SG_Processor.h"
@@ -156,6 +157,18 @@ Root_Ptr load_built_in ()
       EXPECT_TRUE (root->load_XML_TAVO_FX (document->getFirstChildElement (), root->pool));
    }
    return root;
+}
+
+std::unique_ptr <juce::XmlElement> preset_document (const Engine_FX_Chain &root)
+{
+   // Sized, taken and filled as a save does.
+   VELQ_Preset_Snapshot snapshot;
+   snapshot.measure (root);
+   snapshot.grow_to_needed ();
+   EXPECT_TRUE (snapshot.take (root));
+   auto document = std::make_unique <juce::XmlElement> ("PRESET");
+   snapshot.fill (*document);
+   return document;
 }
 
 Commands_Stand_In::Commands_Stand_In (Root_Ptr tree)

@@ -3,6 +3,8 @@
 #include "core/TAVO_Engine_Commands.h"
 #include "core/TAVO_Engine_Exchange.h"
 
+#include <juce_core/juce_core.h>
+
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -57,6 +59,11 @@ Root_Ptr make_root ();
 // A root prepared at 44100 Hz and filled from the built-in design document,
 // not yet rebuilt.
 Root_Ptr load_built_in ();
+
+// The document a preset save writes of the tree as it stands: "PRESET"
+// holding Preset_Data, without the editor values, made by the save's own
+// copy of the tree.
+std::unique_ptr <juce::XmlElement> preset_document (const Engine_FX_Chain &root);
 
 // The processor's exchange side with the framework's answers played by
 // flags: whether an editor exists and whether processing is suspended.

@@ -24,6 +24,7 @@
 
 using velq_test::add_generator;
 using velq_test::make_root;
+using velq_test::preset_document;
 using velq_test::Root_Ptr;
 using velq_test::central_record;
 using velq_test::Entry;
@@ -53,13 +54,6 @@ Root_Ptr named_root ()
    Root_Ptr root = make_root ();
    std::strcpy (root->TEMP_DEV_NAME_FOR_PRESET, "VELQ Variz Vostane");
    return root;
-}
-
-std::unique_ptr <juce::XmlElement> preset_document (const Engine_FX_Chain &root)
-{
-   auto doc = std::make_unique <juce::XmlElement> ("PRESET");
-   root.fill_XML_TAVO_PRESET (doc.get (), 0, false);
-   return doc;
 }
 
 std::vector <int> posted_codes (Engine_FX_Chain &root)

@@ -1,5 +1,7 @@
 #include "support/engine/Processor_Stand_In.h"
 
+#include "Core_Test_Tree.h"
+
 #include "core/Engine_FX_Chain.h"
 #include "core/VELQ_PREFERENCES.h"
 #include "fxslot/Engine_FX.h"
@@ -328,9 +330,8 @@ TEST (TAVO_Engine_Block_Faults, ARestoredValueYieldsToTheNextHostWrite)
       juce::MemoryBlock state;
       p->State_Save (state);
       const juce::File preset = juce::File (user.path ()).getChildFile ("Sixty.txt");
-      juce::XmlElement document ("PRESET");
-      p->root_node->fill_XML_TAVO_PRESET (&document, 0, false);
-      ASSERT_TRUE (p->root_node->Save_VELQ_Preset (document, preset.getFullPathName ()));
+      ASSERT_TRUE (p->root_node->Save_VELQ_Preset (*velq_test::preset_document (*p->root_node),
+                                                    preset.getFullPathName ()));
       const auto restore = [&]
       {
          if (source == HOST_STATE)

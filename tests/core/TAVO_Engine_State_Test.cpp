@@ -63,9 +63,7 @@ std::unique_ptr <State_Stand_In> built_in_processor ()
 // editor values, and the host parameters' values.
 std::string observed (State_Stand_In &p)
 {
-   juce::XmlElement doc ("PRESET");
-   p.root ().fill_XML_TAVO_PRESET (&doc, 0, false);
-   std::string out = doc.toString ().toStdString ();
+   std::string out = velq_test::preset_document (p.root ())->toString ().toStdString ();
    for (const TAVO_HOST_PARAM *r : *p.root ().HOST_PARAM)
    {
       out += " " + std::to_string (r->get_parameter ()->getValue ());

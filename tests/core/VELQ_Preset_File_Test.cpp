@@ -110,6 +110,41 @@ TEST (VELQ_Preset_File, NamesWithColonsAndFoldersNamedLikePresets)
    EXPECT_EQ (velq_test::snapshot_folder (folder.getFullPathName ().toStdString ()).size (), 5u);
 }
 
+// Some text editors put a byte-order mark before what they save: it is not
+// part of the text, for the reader nor for the split the preset list uses.
+TEST (VELQ_Preset_File, AByteOrderMarkIsNotPartOfTheText)
+{
+   const velq_test::TempUserFolder user;
+   const juce::File file = juce::File (user.path ()).getChildFile ("Marked.txt");
+   const auto preset = sample_preset ();
+   ASSERT_TRUE (_write_VELQ_Preset_File (*preset, HEADER, file.getFullPathName ()));
+   const std::string mark = "\xEF\xBB\xBF";
+   const std::string text = read_file (file);
+   const auto write = [&file] (const std::string &bytes) { ASSERT_TRUE (file.replaceWithData (bytes.data (), bytes.size ())); };
+
+   write (mark + text);
+   std::unique_ptr <juce::XmlElement> read;
+   EXPECT_EQ (_read_VELQ_Preset_File (file.getFullPathName (), HEADER, read), 0);
+   ASSERT_NE (read, nullptr);
+   EXPECT_TRUE (read->isEquivalentTo (preset.get (), false));
+
+   // Nine characters behind the mark are too few; a second mark is text.
+   write (mark + "123456789");
+   EXPECT_EQ (_read_VELQ_Preset_File (file.getFullPathName (), HEADER, read), CMD_GUI_PRESET_TOO_SHORT);
+   write (mark + mark + text);
+   EXPECT_EQ (_read_VELQ_Preset_File (file.getFullPathName (), HEADER, read), CMD_GUI_PRESET_HEADER);
+
+   const std::string line = mark + "H:QUJD:ENDa:b";
+   VELQ_Preset_Line parts;
+   ASSERT_EQ (_split_VELQ_Preset_Line (line.data (), line.size (), "H", parts), 0);
+   EXPECT_EQ (parts.text, 3u);
+   EXPECT_EQ (line.substr (parts.body, parts.body_end - parts.body), "QUJD");
+   EXPECT_EQ (line.substr (parts.name), "a:b");
+   EXPECT_EQ (_split_VELQ_Preset_Line (line.data () + 3, line.size () - 3, "H", parts), 0);
+   EXPECT_EQ (parts.text, 0u);
+   EXPECT_EQ (parts.name, 10u);
+}
+
 TEST (VELQ_Preset_File, AFailedSaveKeepsTheOldFile)
 {
    const velq_test::TempUserFolder user;

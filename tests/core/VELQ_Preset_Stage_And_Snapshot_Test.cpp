@@ -44,34 +44,52 @@ TAVO_SHAPE_Store *stairs (int n, float lift)
    return s;
 }
 
+// Calls visit (master control copy, live generator) for every generator
+// that a preset holds, in the order of the master list.
+template <class Visit>
+void for_each_preset_generator (const Engine_FX_Chain &root, Visit visit)
+{
+   for (SG *copy : root.MASTER_SG_CHAIN)
+   {
+      if (copy == nullptr || copy->data->SG_IS_SPECIAL || copy->data->SG_VPG [TAVO_VPG_PRESET] == -1)
+         continue;
+      const SG_DATA &m = *copy->data;
+      if (SG *live = root.find_SG_or_FX_Param (m.ID_RK, m.ID_LV, m.ID_FX, m.ID_SG))
+         visit (*copy, *live);
+   }
+}
+
 // The live generators behind the master control copies that a preset
 // holds, given shapes of their own (half of them written as shapes): a few, one far longer than any room
 // made beforehand, and values off their defaults.
 void vary (Engine_FX_Chain &root)
 {
    int k = 0;
-   for (SG *copy : root.MASTER_SG_CHAIN)
+   for_each_preset_generator (root, [&k] (SG &copy, SG &live)
    {
-      if (copy == nullptr || copy->data->SG_IS_SPECIAL || copy->data->SG_VPG [TAVO_VPG_PRESET] == -1)
-         continue;
-      const SG_DATA &m = *copy->data;
-      SG *live = root.find_SG_or_FX_Param (m.ID_RK, m.ID_LV, m.ID_FX, m.ID_SG);
-      if (live == nullptr)
-         continue;
       ++k;
       // The design's masters carry no shapes; some here do.
       if (k % 2 == 1)
-         copy->data->SG_MODE = SG_MODE_LFO;
-      live->data->SG_GUI_POS_CURRENT_IN = float (k % 10) / 10.f;
-      live->data->SG_GRID_X = 4 + k;
-      {
-         live->clear_SG_LFO_SHAPE ();
-         for (int i = 0; i <= k % 4; ++i)
-            live->SG_LFO_SHAPE.push_back (stairs ((k == 3 && i == 1) ? 700 : 2 + 5 * i + k, 0.9f));
-         live->Update_Morph ();
-      }
-   }
+         copy.data->SG_MODE = SG_MODE_LFO;
+      live.data->SG_GUI_POS_CURRENT_IN = float (k % 10) / 10.f;
+      live.data->SG_GRID_X = 4 + k;
+      live.clear_SG_LFO_SHAPE ();
+      for (int i = 0; i <= k % 4; ++i)
+         live.SG_LFO_SHAPE.push_back (stairs ((k == 3 && i == 1) ? 700 : 2 + 5 * i + k, 0.9f));
+      live.Update_Morph ();
+   });
    ASSERT_GT (k, 3);
+}
+
+// What the live generators write of themselves, each under its master
+// control copy's preset slot: the document a save must give.
+juce::XmlElement live_document (const Engine_FX_Chain &root)
+{
+   juce::XmlElement preset ("PRESET");
+   juce::XmlElement *data = preset.createNewChildElement ("Preset_Data");
+   data->setAttribute ("SHO", "1");
+   for_each_preset_generator (root, [data] (const SG &copy, const SG &live) { live.fill_XML_this_PRESET (data, &copy); });
+   return preset;
 }
 
 juce::String document_of (const juce::XmlElement &preset)
@@ -85,8 +103,7 @@ TEST (VELQ_Preset_Snapshot, CopyGivesTheLiveTreesDocument)
 {
    auto root = built_in ();
    vary (*root);
-   juce::XmlElement live ("PRESET");
-   root->fill_XML_TAVO_PRESET (&live, 0, false);
+   const juce::XmlElement live = live_document (*root);
 
    VELQ_Preset_Snapshot snapshot;
    // No room yet: the copy reports what it needs.
@@ -129,8 +146,8 @@ TEST (VELQ_Preset_Stage, TakingAReadPresetOverEqualsReadingItIn)
    const velq_test::TempUserFolder user;
    auto source = built_in ();
    vary (*source);
-   juce::XmlElement preset ("PRESET");
-   source->fill_XML_TAVO_PRESET (&preset, 0, false);
+   const std::unique_ptr <juce::XmlElement> document = velq_test::preset_document (*source);
+   juce::XmlElement &preset = *document;
    juce::XmlElement *data = preset.getFirstChildElement ();
    ASSERT_NE (data, nullptr);
    // Elements a reader must skip or take in part.
@@ -160,11 +177,7 @@ TEST (VELQ_Preset_Stage, TakingAReadPresetOverEqualsReadingItIn)
       EXPECT_EQ (counter.frees (), 0u);
    }
 
-   juce::XmlElement expected ("PRESET");
-   read_in->fill_XML_TAVO_PRESET (&expected, 0, false);
-   juce::XmlElement got ("PRESET");
-   taken->fill_XML_TAVO_PRESET (&got, 0, false);
-   EXPECT_EQ (document_of (got), document_of (expected));
+   EXPECT_EQ (document_of (*velq_test::preset_document (*taken)), document_of (*velq_test::preset_document (*read_in)));
    ASSERT_EQ (taken->SG_CHAIN.size (), read_in->SG_CHAIN.size ());
    for (size_t i = 0; i < taken->SG_CHAIN.size (); ++i)
    {
@@ -191,8 +204,7 @@ TEST (VELQ_Preset_Stage, ADamagedFileIsReadAsItsCodeAndChangesNothing)
       { "VELQ Variz Vostane_PRESET:QUJD", CMD_GUI_PRESET_NO_END },
       { "Another_PRESET:QUJD:ENDBroken", CMD_GUI_PRESET_HEADER },
    };
-   juce::XmlElement before ("PRESET");
-   root->fill_XML_TAVO_PRESET (&before, 0, false);
+   const juce::String before = document_of (*velq_test::preset_document (*root));
    for (const Case &c : cases)
    {
       SCOPED_TRACE (c.text);
@@ -200,9 +212,7 @@ TEST (VELQ_Preset_Stage, ADamagedFileIsReadAsItsCodeAndChangesNothing)
       const std::unique_ptr <VELQ_Preset_Stage> stage = VELQ_Preset_Stage::read (file.getFullPathName (), header);
       EXPECT_EQ (stage->code, c.code);
       EXPECT_FALSE (root->Load_VELQ_Preset_Stage (*stage));
-      juce::XmlElement after ("PRESET");
-      root->fill_XML_TAVO_PRESET (&after, 0, false);
-      EXPECT_EQ (document_of (after), document_of (before));
+      EXPECT_EQ (document_of (*velq_test::preset_document (*root)), before);
    }
 }
 

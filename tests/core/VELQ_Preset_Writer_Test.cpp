@@ -10,7 +10,7 @@
 #include "core/files/VELQ_PATHS.h"
 
 #include "support/FolderSnapshot.h"
-#include "support/SmallDisk.h"
+#include "support/FullDisk.h"
 #include "support/TempUserFolder.h"
 #include "support/engine/Processor_Stand_In.h"
 #include "support/engine/Stand_In_Processor.h"
@@ -265,11 +265,19 @@ TEST (VELQ_Preset_Writer, ALoadRightAfterASaveOfItsFileReadsWhatThatSaveWrote)
 }
 
 // No room left on the disk: the old file stays whole, no temporary file is
-// left behind, and the answer names the preset and the full disk.
-TEST (VELQ_Preset_Writer, AFullDiskKeepsTheOldFileAndSaysWhy)
+// left behind, and the answer names the preset and why: the full disk, or
+// a write that failed on a disk with room.
+class VELQ_Preset_Writer_Full_Disk : public ::testing::TestWithParam <velq_test::FullDisk::Way>
 {
-   velq_test::SmallDisk disk (32);
-   if (! disk.mounted ())
+};
+
+INSTANTIATE_TEST_SUITE_P (Ways, VELQ_Preset_Writer_Full_Disk, velq_test::full_disk_ways (),
+                          velq_test::full_disk_way_name);
+
+TEST_P (VELQ_Preset_Writer_Full_Disk, KeepsTheOldFileAndSaysWhy)
+{
+   velq_test::FullDisk disk (GetParam (), 32);
+   if (! disk.ready ())
       GTEST_SKIP () << "no right to mount a file system";
    const velq_test::TempUserFolder user;
    Processor_Stand_In p;
@@ -288,13 +296,15 @@ TEST (VELQ_Preset_Writer, AFullDiskKeepsTheOldFileAndSaysWhy)
    e.hand ({ editor_record (CMD_ENGINE_SAVE_PRESET, file.getFullPathName ()) });
    for (int i = 0; i < 1000000 && e.commands_waiting (); ++i)
       e.block ();
+   const auto after = velq_test::snapshot_folder (disk.path ());
+   disk.make_room ();
 
-   EXPECT_EQ (velq_test::snapshot_folder (disk.path ()), full);
+   EXPECT_EQ (after, full);
    EXPECT_EQ (full.at ("Lead.txt"), before.at ("Lead.txt"));
    e.harvest ();
    ASSERT_EQ (e.answers.size (), 2u);
    EXPECT_EQ (e.answers [1]->code, CMD_GUI_PRESET_SAVED);
-   EXPECT_EQ (e.answers [1]->i1, VELQ_PRESET_DISK_FULL);
+   EXPECT_EQ (e.answers [1]->i1, disk.out_of_room () ? VELQ_PRESET_DISK_FULL : VELQ_PRESET_NOT_WRITTEN);
    EXPECT_STREQ (e.answers [1]->text, "Lead");
 }
 

@@ -6,7 +6,7 @@
 #include "core/files/VELQ_PATHS.h"
 
 #include "support/FolderSnapshot.h"
-#include "support/SmallDisk.h"
+#include "support/FullDisk.h"
 #include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
@@ -298,11 +298,17 @@ TEST (SG_ShapeFile, AFailedSaveKeepsTheOldFile)
    EXPECT_EQ (back->segments.size (), 200u);
 }
 
-TEST (SG_ShapeFile, AFullDiskKeepsTheOldFileAndSaysSo)
+class SG_ShapeFile_Full_Disk : public ::testing::TestWithParam <velq_test::FullDisk::Way>
 {
-   velq_test::SmallDisk disk (16);
-   if (! disk.mounted ())
-      GTEST_SKIP () << "no file system can be mounted here";
+};
+
+INSTANTIATE_TEST_SUITE_P (Ways, SG_ShapeFile_Full_Disk, velq_test::full_disk_ways (), velq_test::full_disk_way_name);
+
+TEST_P (SG_ShapeFile_Full_Disk, KeepsTheOldFileAndSaysSo)
+{
+   velq_test::FullDisk disk (GetParam (), 16);
+   if (! disk.ready ())
+      GTEST_SKIP () << "no right to mount a file system";
    const juce::String path = juce::String (disk.path ()) + "Clipboard.xml";
    SG g;
    ASSERT_TRUE (g.Save_Shape_to_Path (path, 0));
@@ -310,8 +316,11 @@ TEST (SG_ShapeFile, AFullDiskKeepsTheOldFileAndSaysSo)
    const auto before = velq_test::snapshot_folder (disk.path ());
    g.SG_LFO_SHAPE [0]->clear_segments ();
    g.SG_LFO_SHAPE [0]->add_segment (0.f, 0.9f, 0.5f, 0.5f, 1.f, 0.1f);
-   EXPECT_FALSE (g.Save_Shape_to_Path (path, 0));
-   EXPECT_EQ (velq_test::snapshot_folder (disk.path ()), before);
+   const bool saved = g.Save_Shape_to_Path (path, 0);
+   const auto after = velq_test::snapshot_folder (disk.path ());
+   disk.make_room ();
+   EXPECT_FALSE (saved);
+   EXPECT_EQ (after, before);
 }
 
 TEST (SG_ShapeFile, Clipboard)

@@ -201,6 +201,29 @@ TEST_F (List_Fixture, NamesThatAreNoTextAreNotListed)
    EXPECT_EQ (items (), juce::StringArray ({ "Bass", "Pads/Warm" }));
 }
 
+// A preset saved by a text editor that puts a byte-order mark first is
+// listed, and the star tags it; the mark stays, as every byte before the
+// stored name does.
+TEST_F (List_Fixture, TheStarTagsAPresetBehindAByteOrderMark)
+{
+   const std::string mark = "\xEF\xBB\xBF";
+   const std::string text = (HEADER + BODY + ":END").toStdString ();
+   const juce::File file = presets.getChildFile ("Warm.txt");
+   const std::string before = mark + text + "Warm";
+   ASSERT_TRUE (file.replaceWithData (before.data (), before.size ()));
+   refresh ("Warm");
+   ASSERT_EQ (items (), juce::StringArray ({ "Warm" }));
+
+   bar.toggle_favourite ();
+   EXPECT_TRUE (bar.favourite);
+   EXPECT_EQ (items () [0], "Warm(A01)");
+   juce::MemoryBlock after;
+   ASSERT_TRUE (file.loadFileAsData (after));
+   EXPECT_EQ (std::string (static_cast <const char *> (after.getData ()), after.getSize ()), mark + text + "Warm(A01)");
+   refresh ("Warm");
+   EXPECT_EQ (items (), juce::StringArray ({ "Warm(A01)" }));
+}
+
 TEST_F (List_Fixture, AFailedStarChangesNothing)
 {
    preset ("Warm.txt", "Warm");

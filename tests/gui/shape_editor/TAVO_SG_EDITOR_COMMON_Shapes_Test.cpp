@@ -13,7 +13,7 @@
 #include "modulation/TAVO_SHAPE_Store.h"
 #include "modulation/ShapeTestHelpers.h"
 #include "support/FolderSnapshot.h"
-#include "support/SmallDisk.h"
+#include "support/FullDisk.h"
 #include "support/TempUserFolder.h"
 #include "support/gui/Fake_Platform.h"
 #include "support/gui/Message_Pump.h"
@@ -430,11 +430,18 @@ TEST_F (Shapes_Panel, APasteTakesTheLastCopyOrANewerFile)
    EXPECT_TRUE (fake.dialogs.calls.empty ());
 }
 
-TEST_F (Shapes_Panel, AFullDiskKeepsTheCopyForPasteAndTellsTheUser)
+// Writes that find no room, on a full disk or over a size limit.
+class Shapes_Panel_Full_Disk : public Shapes_Panel, public ::testing::WithParamInterface <velq_test::FullDisk::Way>
 {
-   velq_test::SmallDisk disk (64);
-   if (! disk.mounted ())
-      GTEST_SKIP () << "no file system can be mounted here";
+};
+
+INSTANTIATE_TEST_SUITE_P (Ways, Shapes_Panel_Full_Disk, velq_test::full_disk_ways (), velq_test::full_disk_way_name);
+
+TEST_P (Shapes_Panel_Full_Disk, KeepsTheCopyForPasteAndTellsTheUser)
+{
+   velq_test::FullDisk disk (GetParam (), 64);
+   if (! disk.ready ())
+      GTEST_SKIP () << "no right to mount a file system";
    const User_Folder_At moved (disk.path ());
    // What an earlier copy left.
    write_clipboard (flat (0.7f));
@@ -454,6 +461,8 @@ TEST_F (Shapes_Panel, AFullDiskKeepsTheCopyForPasteAndTellsTheUser)
    // shape.
    edit (make_polyline ({ { 0.f, 0.5f }, { 1.f, 0.5f } }));
    panel->shape_paste ();
+   const auto after = velq_test::snapshot_folder (disk.path ());
+   disk.make_room ();
    ASSERT_EQ (view ().edited_shape->segments.size (), 400u);
    auto copied = zigzag (400);
    for (int k = 0; k <= 800; ++k)
@@ -461,10 +470,10 @@ TEST_F (Shapes_Panel, AFullDiskKeepsTheCopyForPasteAndTellsTheUser)
       EXPECT_NEAR (value_at (*view ().edited_shape, float (k) / 800.f), value_at (*copied, float (k) / 800.f), 1e-5f) << k;
    }
    EXPECT_EQ (fake.dialogs.calls.size (), 1u);
-   EXPECT_EQ (velq_test::snapshot_folder (disk.path ()), before);
+   EXPECT_EQ (after, before);
 }
 
-TEST_F (Shapes_Panel, AFullDiskLeavesNoPartOfAMorphSetAndTellsTheUser)
+TEST_P (Shapes_Panel_Full_Disk, LeavesNoPartOfAMorphSetAndTellsTheUser)
 {
    struct Case
    {
@@ -475,23 +484,22 @@ TEST_F (Shapes_Panel, AFullDiskLeavesNoPartOfAMorphSetAndTellsTheUser)
    for (const Case &c : cases)
    {
       SCOPED_TRACE (c.what);
-      velq_test::SmallDisk disk (64);
-      if (! disk.mounted ())
-         GTEST_SKIP () << "no file system can be mounted here";
+      velq_test::FullDisk disk (GetParam (), 64);
+      if (! disk.ready ())
+         GTEST_SKIP () << "no right to mount a file system";
       const User_Folder_At moved (disk.path ());
-      set_shapes (*sg, { flat (0.1f), flat (0.2f), flat (0.3f), flat (0.4f), flat (0.5f), flat (0.6f) });
+      // The first file is the smallest: room for it is room for no other.
+      set_shapes (*sg, { flat (0.1f), store_of (*zigzag (40)), store_of (*zigzag (41)), store_of (*zigzag (42)),
+                         store_of (*zigzag (43)), store_of (*zigzag (44)) });
       sg->data->SG_MODE = 1;
       fake.clock.now = juce::Time (2025, 11, 12, 14, 3, 5, 0, true);
       juce::String lfo;
       _get_path_VELQ_SHAPES_LFO (lfo);
-      // One page left free: a shape file takes one.
-      const juce::File spare (juce::String (disk.path ()) + "spare");
-      if (c.room_for_one)
-      {
-         ASSERT_TRUE (spare.replaceWithData (std::string (4096, 's').data (), 4096));
-      }
-      disk.fill ();
-      spare.deleteFile ();
+      const juce::File probe (juce::String (disk.path ()) + "probe.xml");
+      ASSERT_TRUE (sg->Save_Shape_to_Path (probe.getFullPathName (), 0));
+      const size_t first_file = size_t (probe.getSize ());
+      ASSERT_TRUE (probe.deleteFile ());
+      disk.fill (c.room_for_one ? first_file : 0);
       const auto before = velq_test::snapshot_folder (disk.path ());
       panel->browser_dirty = false;
       view ().seg_fades_running = false;
@@ -506,7 +514,7 @@ TEST_F (Shapes_Panel, AFullDiskLeavesNoPartOfAMorphSetAndTellsTheUser)
       EXPECT_FALSE (view ().seg_fades_running);
 
       // With room again the set is saved whole, under the same name.
-      ASSERT_TRUE (juce::File (juce::String (disk.path ()) + ".filler").deleteFile ());
+      disk.make_room ();
       panel->save_morph_set ();
       EXPECT_EQ (fake.dialogs.calls.size (), 1u);
       for (int i = 0; i < 6; ++i)

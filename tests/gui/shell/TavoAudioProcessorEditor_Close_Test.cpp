@@ -12,7 +12,7 @@
 #include "gui/shell/TAVO_GUI_MAIN.h"
 #include "support/AllocationCounter.h"
 #include "support/FolderSnapshot.h"
-#include "support/SmallDisk.h"
+#include "support/FullDisk.h"
 #include "support/TempUserFolder.h"
 #include "support/gui/Fake_Platform.h"
 #include "support/gui/Stand_In_Engine_Side.h"
@@ -147,13 +147,21 @@ TEST_F (Close_Fixture, ASaveAskedForJustBeforeTheEditorClosesIsWritten)
    }
 }
 
-// The user overwrites "Lead" on a disk with no room left: the old file
-// stays whole, a box names the preset and the full disk, and the bar shows
-// the preset the engine holds as changed, not as saved.
-TEST_F (Close_Fixture, APresetTheDiskHasNoRoomForKeepsTheOldFileAndTellsTheUser)
+// Writes that find no room, on a full disk or over a size limit.
+class Close_Fixture_Full_Disk : public Close_Fixture, public ::testing::WithParamInterface <velq_test::FullDisk::Way>
 {
-   velq_test::SmallDisk disk (32);
-   if (! disk.mounted ())
+};
+
+INSTANTIATE_TEST_SUITE_P (Ways, Close_Fixture_Full_Disk, velq_test::full_disk_ways (), velq_test::full_disk_way_name);
+
+// The user overwrites "Lead" on a disk with no room left: the old file
+// stays whole, a box names the preset and why (the full disk, or a write
+// that failed on a disk with room), and the bar shows the preset the
+// engine holds as changed, not as saved.
+TEST_P (Close_Fixture_Full_Disk, APresetTheDiskHasNoRoomForKeepsTheOldFileAndTellsTheUser)
+{
+   velq_test::FullDisk disk (GetParam (), 32);
+   if (! disk.ready ())
       GTEST_SKIP () << "no right to mount a file system";
    // The presets folder lies on the small disk.
    juce::String presets;
@@ -163,12 +171,12 @@ TEST_F (Close_Fixture, APresetTheDiskHasNoRoomForKeepsTheOldFileAndTellsTheUser)
    ASSERT_EQ (::symlink (disk.path ().c_str (), folder.getFullPathName ().toRawUTF8 ()), 0);
    const juce::File lead = preset_file ("Lead");
    ASSERT_TRUE (lead.replaceWithText ("VELQ Variz Vostane_PRESET:QUJD:ENDLead"));
-   disk.fill ();
-   const auto before = velq_test::snapshot_folder (disk.path ());
 
    open ();
    tick ();
    block ();
+   disk.fill ();
+   const auto before = velq_test::snapshot_folder (disk.path ());
    TAVO_GUI_PRESET &bar = *editor->gui_main->preset_bar;
    bar.browser->modified = true;
    bar.browser->entered_name = "Lead";
@@ -183,13 +191,16 @@ TEST_F (Close_Fixture, APresetTheDiskHasNoRoomForKeepsTheOldFileAndTellsTheUser)
       block ();
       std::this_thread::yield ();
    }
+   const auto after = velq_test::snapshot_folder (disk.path ());
+   disk.make_room ();
 
    ASSERT_TRUE (box_shown ());
    const auto &box = fakes.dialogs.calls [1];
    EXPECT_EQ (box.kind, velq_test::Fake_Dialogs::Kind::message_box);
    EXPECT_EQ (box.title, "Failed to Save...");
-   EXPECT_EQ (box.text, "Could not save Preset \"Lead\": the disk is full.");
-   EXPECT_EQ (velq_test::snapshot_folder (disk.path ()), before);
+   EXPECT_EQ (box.text, juce::String ("Could not save Preset \"Lead\": ")
+                           + (disk.out_of_room () ? "the disk is full." : "the file could not be written."));
+   EXPECT_EQ (after, before);
    EXPECT_TRUE (bar.browser->modified);
    EXPECT_NE (engine ().root_node->preset_name, "Lead");
    close ();
