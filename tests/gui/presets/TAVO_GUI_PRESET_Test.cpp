@@ -16,12 +16,14 @@
 #include "support/engine/Processor_Stand_In.h"
 #include "Presets_Test_Support.h"
 #include "support/gui/Fake_Platform.h"
+#include "support/gui/Ink.h"
 #include "support/gui/Recording_Parent.h"
 #include "support/gui/Stand_In_Engine_Side.h"
 #include "support/gui/Widget_Harness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -569,6 +571,62 @@ TEST (Preset_Bar_Captions, LegibleOnTheSmallestBar)
          EXPECT_NEAR (t->height, c.caption, 0.01f) << caption << " " << c.height;
          // White at 0x99 on the bar: about 7 : 1.
          EXPECT_GE (t->colour.getAlpha (), 0x99) << caption;
+      }
+   }
+}
+
+// A meter's hover texts, as the bar places its meters. At the default size
+// (a bar 49 pixels high, meters of 24) the readouts and the scale's labels
+// read as a 9-pixel text does; at the smallest (26, meters of 13) they stay
+// whole: inside the meter and the two readouts apart.
+TEST (Preset_Bar_Meters, HoverTextsReadAtTheDefaultSizeAndStayWholeAtTheSmallest)
+{
+   struct Case
+   {
+      int width, height;
+      bool default_size;
+   };
+   for (const Case &c : { Case { 1456, 49, true }, Case { 774, 26, false } })
+   {
+      SCOPED_TRACE (c.width);
+      velq_test::Presets_Platform fakes;
+      TAVO_GUI_PRESET bar (fakes.platform ());
+      bar.setSize (c.width, c.height);
+      TAVO_VUMETER &meter = *bar.input_meter;
+      meter.stopTimer ();
+      meter.hover_fade = 1.f;
+      meter.peak_db_l = -6.02f;
+      meter.peak_db_r = -6.02f;
+      const int W = meter.getWidth (), H = meter.getHeight (), margin = 10;
+      const juce::Image image = velq_test::paint_with_margin (meter, margin);
+
+      // Nothing lies where the bar cuts the meter off.
+      const juce::Rectangle <int> meter_area (margin, margin, W, H);
+      EXPECT_TRUE (meter_area.contains (velq_test::ink_bounds (image, image.getBounds (), 0.3f)));
+
+      // The readouts at the right end, apart: a row without ink between them.
+      const juce::Rectangle <int> readouts (margin + W - 50, margin, 44, H);
+      std::vector <bool> inked;
+      for (int y = readouts.getY (); y < readouts.getBottom (); ++y)
+         inked.push_back (! velq_test::ink_bounds (image, readouts.withY (y).withHeight (1), 0.3f).isEmpty ());
+      const auto first = std::find (inked.begin (), inked.end (), true);
+      const auto last = std::find (inked.rbegin (), inked.rend (), true).base ();
+      ASSERT_LT (first, last);
+      EXPECT_NE (std::find (first, last, false), last);
+
+      if (c.default_size)
+      {
+         // The meter's typeface, as the bar's browser left it, at the floor.
+         const juce::Font floor (juce::Font::getDefaultSansSerifFontName (), 9.f, juce::Font::italic);
+         // The left readout in the upper half; the labels left of the -3 dB line.
+         EXPECT_GE (velq_test::ink_height (image, readouts.withHeight (H / 2)),
+                    velq_test::text_ink_height (floor, "-6.0 dB") - 0.15f);
+         const juce::Rectangle <int> scale (margin + 2, margin, int (0.69f * float (W)), H);
+         EXPECT_GE (velq_test::ink_height (image, scale),
+                    velq_test::text_ink_height (floor, "-24dB -15dB -12dB -9dB -6dB") - 0.35f);
+         // Where the lines crowd: the -24 dB label, first from the left.
+         EXPECT_GE (velq_test::ink_height (image, scale.withWidth (W / 8)),
+                    velq_test::text_ink_height (floor, "-24dB") - 0.35f);
       }
    }
 }
