@@ -1,6 +1,7 @@
 #include "gui/presets/TAVO_GUI_PRESET.h"
 
 #include "gui/presets/PRESET_PACK.h"
+#include "gui/presets/Preset_GUI_Commands.h"
 #include "gui/presets/TAVO_PREFERENCE_SHOW.h"
 #include "gui/presets/TAVO_SETTINGS.h"
 #include "gui/presets/TAVO_SG_SELECTOR.h"
@@ -628,5 +629,63 @@ TEST (Preset_Bar_Meters, HoverTextsReadAtTheDefaultSizeAndStayWholeAtTheSmallest
          EXPECT_GE (velq_test::ink_height (image, scale.withWidth (W / 8)),
                     velq_test::text_ink_height (floor, "-24dB") - 0.35f);
       }
+   }
+}
+
+// With a panel fully open, no part of a meter's caption shows beside it,
+// between the save button and the panel's left edge (on the smallest bar
+// the caption is wider than the panel covers). The bar's timer opens the
+// panel and repaints that strip when the captions go.
+TEST (Preset_Bar_Captions, GiveWayToAnOpenPanel)
+{
+   // The areas the bar is asked to repaint.
+   struct Repaint_Recorder : public juce::CachedComponentImage
+   {
+      void paint (juce::Graphics &) override {}
+      bool invalidateAll () override { return invalidate (owner->getLocalBounds ()); }
+      bool invalidate (const juce::Rectangle <int> &area) override
+      {
+         asked = asked.getUnion (area);
+         return false;
+      }
+      void releaseResources () override {}
+      juce::Component *owner = nullptr;
+      juce::Rectangle <int> asked;
+   };
+   struct Case
+   {
+      int width, height, open_id;
+   };
+   for (const Case &c : { Case { 774, 26, TAVO_HELP_SHOW::CMD_HELP_ON }, Case { 774, 26, GUI_CMD_SETTINGS_OPEN },
+                          Case { 1456, 49, TAVO_HELP_SHOW::CMD_HELP_ON } })
+   {
+      SCOPED_TRACE (juce::String (c.width) + " " + juce::String (c.open_id));
+      velq_test::Presets_Platform fakes;
+      TAVO_GUI_PRESET bar (fakes.platform ());
+      bar.stopTimer ();
+      bar.cover = 0.f;
+      bar.setSize (c.width, c.height);
+      bar.setVisible (true);
+      auto *repaints = new Repaint_Recorder;
+      repaints->owner = &bar;
+      bar.setCachedComponentImage (repaints);
+      bar.handleCommandMessage (c.open_id);
+      const float &progress = (c.open_id == GUI_CMD_SETTINGS_OPEN) ? bar.settings_progress : bar.help_progress;
+      for (int tick = 0; tick < 100 && progress < 1.f; ++tick)
+      {
+         repaints->asked = {};
+         fakes.fake.clock.advance (10);
+         bar.timerCallback ();
+      }
+      ASSERT_EQ (progress, 1.f);
+      const bool settings = (c.open_id == GUI_CMD_SETTINGS_OPEN);
+      const juce::Component &panel = settings ? static_cast <juce::Component &> (*bar.settings_page) : *bar.help_panel;
+      const int left = bar.save_button->getRight ();
+      ASSERT_LT (left, panel.getX ());
+      const juce::Rectangle <int> strip (left, 0, panel.getX () - left, c.height);
+      EXPECT_TRUE (repaints->asked.contains (strip));
+      bar.setCachedComponentImage (nullptr);
+      const juce::Image shown = bar.createComponentSnapshot (bar.getLocalBounds ());
+      EXPECT_TRUE (velq_test::ink_bounds (shown, strip, 0.2f).isEmpty ());
    }
 }
