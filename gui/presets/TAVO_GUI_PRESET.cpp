@@ -181,9 +181,10 @@ void TAVO_GUI_PRESET::paint_badge (juce::Graphics &g, float H)
    {
       g.setColour (juce::Colours::white.withAlpha (juce::uint8 (0xc9)));
       g.setFont (platform.fonts.font ("Arial", 0.35f * H, "Regular"));
-      g.drawFittedText ("2", juce::roundToInt (x + 0.2f * h), juce::roundToInt (y + 0.2f * h),
-                        juce::roundToInt (std::max (0.f, w - 0.4f * h)), juce::roundToInt (std::max (0.f, h - 0.4f * h)),
-                        juce::Justification::topLeft, 2);
+      // In the margin left of the padlock, clear of its body and shackle.
+      g.drawFittedText ("2", juce::roundToInt (x + 0.05f * m), juce::roundToInt (y + 0.2f * h),
+                        juce::roundToInt (0.9f * m), juce::roundToInt (std::max (0.f, h - 0.4f * h)),
+                        juce::Justification::centredTop, 2);
    }
 }
 

@@ -174,13 +174,48 @@ TEST (Preset_Bar_Badge, ShowsTheTwoAtCountTwoOnly)
       ASSERT_EQ (two != nullptr, count == 2) << count;
       if (two != nullptr)
       {
-         // Top left in (660, 10, 30, 30), the badge less a fifth of its height.
          EXPECT_EQ (two->colour, juce::Colours::white.withAlpha (juce::uint8 (0xc9)));
          EXPECT_EQ (two->family, "Arial");
          EXPECT_NEAR (two->height, 17.5f, 0.1f);
-         EXPECT_NEAR (two->box.getX (), 660.f, 1.f);
+         // A fifth of the badge's height down.
          EXPECT_NEAR (two->box.getY (), 10.f, 1.f);
       }
+   }
+}
+
+// The "2" stands beside the padlock, not on it: at the smallest and at the
+// default bar, no pixel that the "2" changes belongs to the padlock.
+TEST (Preset_Bar_Badge, TheTwoKeepsClearOfThePadlock)
+{
+   using Size = juce::Point <int>;
+   for (const Size size : { Size (774, 26), Size (1456, 49), Size (800, 50) })
+   {
+      SCOPED_TRACE (size.toString ());
+      velq_test::Presets_Platform fakes;
+      TAVO_GUI_PRESET bar (fakes.platform ());
+      bar.setSize (size.x, size.y);
+      bar.badge_red = 1.f;
+      bar.badge_count = 1;
+      const juce::Image one = velq_test::paint_with_margin (bar, 0);
+      bar.badge_count = 2;
+      const juce::Image two = velq_test::paint_with_margin (bar, 0);
+
+      // Inside the badge's frame lines.
+      const juce::Rectangle <int> badge = bar.badge_bounds.toNearestInt ().reduced (2, 0).withTrimmedBottom (2);
+      int drawn = 0, on_padlock = 0;
+      for (int y = badge.getY (); y < badge.getBottom (); ++y)
+         for (int x = badge.getX (); x < badge.getRight (); ++x)
+         {
+            const juce::Colour a = one.getPixelAt (x, y), b = two.getPixelAt (x, y);
+            const int change = std::max ({ std::abs (a.getRed () - b.getRed ()), std::abs (a.getGreen () - b.getGreen ()),
+                                           std::abs (a.getBlue () - b.getBlue ()) });
+            if (change < 48)
+               continue;
+            ++drawn;
+            on_padlock += (velq_test::ink_of (a) > 0.15f) ? 1 : 0;
+         }
+      EXPECT_GT (drawn, 4);
+      EXPECT_EQ (on_padlock, 0);
    }
 }
 
