@@ -26,6 +26,7 @@
 #include "support/ChildProcess.h"
 #include "support/TempUserFolder.h"
 #include "support/gui/Fake_Platform.h"
+#include "support/gui/Ink.h"
 #include "support/gui/Stand_In_Engine_Side.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +34,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -729,4 +732,80 @@ TEST (Editor_Update_Notice, ARefusedUpdateIsToldOnceByTheFirstEditor)
    EXPECT_TRUE (first_box (one, fakes_again).empty ());
    velq_test::Fake_Platform fakes_two;
    EXPECT_TRUE (first_box (two, fakes_two).empty ());
+}
+
+// A band's threshold knob labels the band's view: its name above the view,
+// its value between the view and the knob. At the smallest and the default
+// size the texts,
+// raised to the legible height on the small surface, stay whole and keep
+// two pixels off the view, and the value keeps off the knob. The whole
+// surface is drawn; the view's inside, where other texts stand, is not
+// measured.
+TEST_F (Editor_Fixture, BandLabelsKeepOffTheBandViews)
+{
+   fakes.display.areas = { juce::Rectangle <int> (0, 0, 1600, 1000) };
+   // The installed fonts, as the plug-in maps the design's families to them.
+   System_Fonts fonts;
+   const Editor_Platform platform { fakes.dialogs, fakes.clock, fakes.display, fakes.keys, fonts };
+   auto editor = std::make_unique <TavoAudioProcessorEditor> (*side, platform);
+   editor->stopTimer ();
+   engine ().editor = true;
+   TAVO_OPENGL_FINAL_FX &surface = *editor->gui_main->final_fx;
+   for (int tick = 0; tick < 20 && surface.FFX_ALL_ELEMENTS->empty (); ++tick)
+   {
+      editor->timerCallback ();
+      block ();
+   }
+   // Each band's knob "*SUB Thr:WTSAL0..." and view "SUB:BAND0:...".
+   std::vector <std::pair <FFX_Element *, FFX_Element *>> bands;
+   for (FFX_Element *knob : *surface.FFX_ALL_ELEMENTS)
+   {
+      const juce::String name (knob != nullptr ? knob->FFX_NAME : "");
+      if (! name.contains (" Thr:WTSAL"))
+         continue;
+      const juce::String view_name = name.substring (1).upToFirstOccurrenceOf (" Thr:", false, false) + ":BAND"
+                                     + name.fromFirstOccurrenceOf ("WTSAL", false, false).substring (0, 1) + ":";
+      for (FFX_Element *view : *surface.FFX_ALL_ELEMENTS)
+         if (view != nullptr && juce::String (view->FFX_NAME).startsWith (view_name))
+            bands.push_back ({ knob, view });
+   }
+   ASSERT_EQ (bands.size (), 8u);
+
+   surface.fade_veil = 0.f;
+   surface.audio_alive = true;
+   for (const auto &band : bands)
+      std::strcpy (band.first->FFX_LABEL_TEXT, "-inf.");
+   const double proportion = editor->getConstrainer ()->getFixedAspectRatio ();
+   for (const int height : { 200, 375 })
+   {
+      editor->setSize (int (proportion * height), height);
+      const float W = float (surface.getWidth ()), H = float (surface.getHeight ());
+      const auto pixels = [W, H] (const FFX_Element &e) {
+         return juce::Rectangle <float> (e.FFX_X * W, e.FFX_Y * H, e.FFX_W * W, e.FFX_H * H);
+      };
+      for (const auto &[knob, view] : bands)
+      {
+         SCOPED_TRACE (juce::String (height) + " " + juce::String (knob->FFX_NAME));
+         const juce::Image image = velq_test::paint_with_margin (surface, 0);
+         // Above the view and a row into it; from a row inside its bottom to the knob.
+         const juce::Rectangle <float> v = pixels (*view), k = pixels (*knob);
+         const juce::Rectangle <int> columns = v.toNearestInt ();
+         const juce::Rectangle <int> name_rows = columns.withTop (1).withBottom (int (v.getY ()) + 2);
+         const juce::Rectangle <int> value_rows = columns.withTop (int (v.getBottom ()) - 1).withBottom (int (k.getY ()) + 2);
+         const juce::Rectangle <int> name = velq_test::ink_bounds (image, name_rows, 0.2f);
+         const juce::Rectangle <int> value = velq_test::ink_bounds (image, value_rows, 0.2f);
+         ASSERT_FALSE (name.isEmpty ());
+         ASSERT_FALSE (value.isEmpty ());
+         EXPECT_LE (float (name.getBottom ()), v.getY () - 2.f);
+         EXPECT_GE (float (value.getY ()), v.getBottom () + 2.f);
+         EXPECT_LE (float (value.getBottom ()), k.getY ());
+         // Still about as tall as a text of the legible height.
+         const juce::String label = juce::String (knob->FFX_NAME).substring (1).upToFirstOccurrenceOf (":", false, false);
+         EXPECT_GE (velq_test::ink_height (image, name_rows),
+                    velq_test::text_ink_height (fonts.table_font (knob->FFX_LABEL_FONT, 9.f), label) - 0.5f);
+         EXPECT_GE (velq_test::ink_height (image, value_rows),
+                    velq_test::text_ink_height (fonts.table_font (knob->FFX_UNIT_FONT, 9.f), "-inf.") - 0.5f);
+      }
+   }
+   close_editor (editor);
 }
