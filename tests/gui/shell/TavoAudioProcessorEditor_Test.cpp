@@ -156,6 +156,36 @@ TEST_F (Editor_Fixture, FirstSizeFromTheDisplaysAndTheSavedHeight)
    height_file.deleteRecursively ();
 }
 
+// The first opening writes its height; every later one comes back at the
+// same size, whatever the displays (the first width is no whole multiple
+// of the proportion).
+TEST_F (Editor_Fixture, LaterOpeningsKeepTheFirstOpeningsSize)
+{
+   using Area = juce::Rectangle <int>;
+   const juce::File height_file = preferences_file ("last_resized_H.txt");
+   for (const Area display : { Area (0, 0, 1600, 1000), Area (0, 0, 1920, 1080), Area (0, 0, 2560, 1440),
+                               Area (0, 0, 1024, 768) })
+   {
+      SCOPED_TRACE (display.toString ());
+      height_file.deleteRecursively ();
+      fakes.display.areas = { display };
+      auto editor = open_editor ();
+      const int width = editor->getWidth (), height = editor->getHeight ();
+      editor->timerCallback ();
+      close_editor (editor);
+      ASSERT_EQ (height_file.loadFileAsString (), juce::String (height));
+      for (int opening = 2; opening <= 3; ++opening)
+      {
+         editor = open_editor ();
+         EXPECT_EQ (editor->getWidth (), width) << "opening " << opening;
+         EXPECT_EQ (editor->getHeight (), height) << "opening " << opening;
+         editor->timerCallback ();
+         close_editor (editor);
+      }
+   }
+   height_file.deleteRecursively ();
+}
+
 TEST_F (Editor_Fixture, TheWindowIsNeverWiderThanTheNarrowestDisplay)
 {
    engine ().root_node->VELQ_Lock_WH_Proportion = 6.5f;
@@ -171,7 +201,9 @@ TEST_F (Editor_Fixture, TheWindowIsNeverWiderThanTheNarrowestDisplay)
       int dragged_w;           // and gets this width
    } cases [] = {
       { "1024 x 768", { Area (0, 0, 1024, 768) }, nullptr, 1024, 192, Area (0, 0, 1967, 508), 1024 },
-      { "1024 x 768, remembered 640", { Area (0, 0, 1024, 768) }, "640", 1022, 192, Area (0, 0, 1200, 400), 1024 },
+      // 640 is cut to the tallest that fits, the first opening's height: the
+      // first opening's size.
+      { "1024 x 768, remembered 640", { Area (0, 0, 1024, 768) }, "640", 1024, 192, Area (0, 0, 1200, 400), 1024 },
       { "a narrow second display", { Area (0, 0, 2560, 1440), Area (2560, 0, 1280, 1024) }, nullptr, 1280, 240,
         Area (0, 0, 2400, 451), 1280 },
       { "one wide display", { Area (0, 0, 1920, 1080) }, nullptr, 1572, 295, Area (0, 0, 1800, 338), 1799 },
