@@ -51,6 +51,7 @@ TavoAudioProcessorEditor *TavoAudioProcessorEditor::create (juce::AudioProcessor
    auto own_platform = std::make_unique <System_Platform> ();
    auto own_side = std::make_unique <Processor_Engine_Side> (processor, engine);
    auto *editor = new TavoAudioProcessorEditor (*own_side, own_platform->platform ());
+   own_platform->dialogs.centre_on (editor);
    editor->_own_platform = std::move (own_platform);
    editor->_own_side = std::move (own_side);
    return editor;

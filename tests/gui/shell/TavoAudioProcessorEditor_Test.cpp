@@ -766,6 +766,33 @@ TEST (Editor_Update_Notice, ARefusedUpdateIsToldOnceByTheFirstEditor)
    EXPECT_TRUE (first_box (two, fakes_two).empty ());
 }
 
+// The plug-in's own editor shows its boxes centred on itself, wherever the
+// host placed its window, not at the screen's centre.
+TEST_F (Editor_Fixture, BoxesOpenCentredOnTheEditor)
+{
+   std::unique_ptr <TavoAudioProcessorEditor> editor (TavoAudioProcessorEditor::create (side->processor (), engine ()));
+   editor->stopTimer ();
+   engine ().editor = true;
+   // As a host's window places it; not on the display, so that no OpenGL
+   // context starts for this.
+   editor->setTopLeftPosition (30, 600);
+   editor->gui_main->queue_box ("Failed to Save...", "Could not save the preset.");
+   editor->gui_main->show_pending_boxes ();
+
+   juce::AlertWindow *box = nullptr;
+   auto &desktop = juce::Desktop::getInstance ();
+   for (int i = 0; i < desktop.getNumComponents (); ++i)
+      if (auto *shown = dynamic_cast <juce::AlertWindow *> (desktop.getComponent (i));
+          shown != nullptr && shown->isVisible ())
+         box = shown;
+   ASSERT_NE (box, nullptr);
+   EXPECT_EQ (box->getName (), "Failed to Save...");
+   const juce::Point <int> centre = editor->getScreenBounds ().getCentre ();
+   EXPECT_NEAR (box->getScreenBounds ().getCentreX (), centre.x, 1);
+   EXPECT_NEAR (box->getScreenBounds ().getCentreY (), centre.y, 1);
+   close_editor (editor);
+}
+
 // A band's threshold knob labels the band's view: its name above the view,
 // its value between the view and the knob. At the smallest and the default
 // size the texts,
