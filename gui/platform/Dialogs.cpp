@@ -11,8 +11,8 @@ static_assert (JUCE_MODAL_LOOPS_PERMITTED == 0, "the editor shows its dialogs as
 class Juce_Dialogs::Box : public juce::AlertWindow
 {
 public:
-   Box (const juce::String &title, const juce::String &text, juce::MessageBoxIconType icon)
-      : juce::AlertWindow (title, text, icon)
+   Box (const juce::String &title, const juce::String &text, juce::MessageBoxIconType icon, juce::Component *centre)
+      : juce::AlertWindow (title, text, icon, centre)
    {
    }
 
@@ -60,6 +60,11 @@ Juce_Dialogs::Juce_Dialogs () = default;
 
 Juce_Dialogs::~Juce_Dialogs () = default;
 
+void Juce_Dialogs::centre_on (juce::Component *component)
+{
+   _centre = component;
+}
+
 void Juce_Dialogs::show_box (std::unique_ptr <Box> box, std::function <void (int)> done)
 {
    Box *shown = box.get ();
@@ -76,7 +81,7 @@ void Juce_Dialogs::show_box (std::unique_ptr <Box> box, std::function <void (int
 
 void Juce_Dialogs::message_box (const juce::String &title, const juce::String &text, std::function <void ()> done)
 {
-   auto box = std::make_unique <Box> (title, text, juce::MessageBoxIconType::NoIcon);
+   auto box = std::make_unique <Box> (title, text, juce::MessageBoxIconType::NoIcon, _centre.getComponent ());
    box->add_answer (TRANS ("OK"), 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
    show_box (std::move (box), [done = std::move (done)] (int) {
       if (done)
@@ -86,7 +91,7 @@ void Juce_Dialogs::message_box (const juce::String &title, const juce::String &t
 
 void Juce_Dialogs::ok_cancel (const juce::String &title, const juce::String &text, std::function <void (bool)> done)
 {
-   auto box = std::make_unique <Box> (title, text, juce::MessageBoxIconType::QuestionIcon);
+   auto box = std::make_unique <Box> (title, text, juce::MessageBoxIconType::QuestionIcon, _centre.getComponent ());
    box->add_answer (TRANS ("OK"), 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress ('o'));
    box->add_answer (TRANS ("Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress ('c'));
    show_box (std::move (box), [done = std::move (done)] (int result) {

@@ -42,6 +42,11 @@ public:
    void choose_files (const juce::String &title, const juce::File &folder, const juce::String &patterns,
                       std::function <void (const juce::Array <juce::File> &)> done) override;
 
+   // Boxes open centred on this component (the editor) while it exists: a
+   // plug-in's window is no top-level window of the framework, which would
+   // otherwise centre them on the screen, away from the editor.
+   void centre_on (juce::Component *component);
+
 private:
    class Box;
 
@@ -53,6 +58,7 @@ private:
    // as a Cancel would.
    void show_box (std::unique_ptr <Box> box, std::function <void (int)> done);
 
+   juce::Component::SafePointer <juce::Component> _centre;
    std::vector <std::unique_ptr <Box>> _boxes;
    // The chooser lives until its answer; a new one replaces an open one.
    std::unique_ptr <juce::FileChooser> _chooser;

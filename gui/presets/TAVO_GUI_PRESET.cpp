@@ -83,7 +83,7 @@ void TAVO_GUI_PRESET::paint (juce::Graphics &g)
    const float W = float (getWidth ()), H = float (getHeight ());
    if (W <= 0.f || H <= 0.f)
       return;
-   const int Hr = juce::roundToInt (H), Hh = juce::roundToInt (0.5f * H);
+   const int Hr = juce::roundToInt (H);
    g.fillAll (juce::Colour (0xff0a0c0e));
 
    update_folder_title ();
@@ -116,9 +116,31 @@ void TAVO_GUI_PRESET::paint (juce::Graphics &g)
 
    paint_badge (g, H);
 
+   // The meters' captions give way with the meters: an open panel covers
+   // only part of them, less on a small bar than their legible size takes.
+   if (meters_may_show ())
+      paint_meter_captions (g, W, H);
+
+   // During the flicker the logo alternates between a lit and a dim tick.
+   int alpha = logo_hovered ? 0xc6 : 0x80;
+   if (logo_flicker_time > 0.f)
+      alpha = juce::roundToInt (255.f * std::min (1.f, 0.4f + 0.6f * logo_flicker_level));
+   VELQ_Logo::fill (g, juce::Rectangle <int> (juce::roundToInt (-0.022f * W), juce::roundToInt (0.22f * H),
+                                             juce::roundToInt (0.15f * W), juce::roundToInt (0.56f * H)).toFloat (),
+                    float (alpha) / 255.f);
+}
+
+bool TAVO_GUI_PRESET::meters_may_show () const
+{
+   return settings_progress != 1.f && help_progress != 1.f;
+}
+
+void TAVO_GUI_PRESET::paint_meter_captions (juce::Graphics &g, float W, float H)
+{
+   const int Hr = juce::roundToInt (H), Hh = juce::roundToInt (0.5f * H);
    const int L = juce::roundToInt (0.405f * W) - Hr;
-   // The meters' captions stop shrinking at a legible size and stand out
-   // from the bar.
+   // The captions stop shrinking at a legible size and stand out from the
+   // bar.
    g.setFont (platform.fonts.font ("Arial", std::max (0.204f * H, std::min (MIN_CAPTION_HEIGHT, 0.5f * H)), "Regular"));
    if (meter_mode == 0)
    {
@@ -132,14 +154,6 @@ void TAVO_GUI_PRESET::paint (juce::Graphics &g)
       g.drawText (meter_mode == 1 ? "Input" : "Output", L, 0, juce::roundToInt (0.085f * W), Hr,
                   juce::Justification::centredRight, true);
    }
-
-   // During the flicker the logo alternates between a lit and a dim tick.
-   int alpha = logo_hovered ? 0xc6 : 0x80;
-   if (logo_flicker_time > 0.f)
-      alpha = juce::roundToInt (255.f * std::min (1.f, 0.4f + 0.6f * logo_flicker_level));
-   VELQ_Logo::fill (g, juce::Rectangle <int> (juce::roundToInt (-0.022f * W), juce::roundToInt (0.22f * H),
-                                             juce::roundToInt (0.15f * W), juce::roundToInt (0.56f * H)).toFloat (),
-                    float (alpha) / 255.f);
 }
 
 void TAVO_GUI_PRESET::paint_badge (juce::Graphics &g, float H)
@@ -167,9 +181,10 @@ void TAVO_GUI_PRESET::paint_badge (juce::Graphics &g, float H)
    {
       g.setColour (juce::Colours::white.withAlpha (juce::uint8 (0xc9)));
       g.setFont (platform.fonts.font ("Arial", 0.35f * H, "Regular"));
-      g.drawFittedText ("2", juce::roundToInt (x + 0.2f * h), juce::roundToInt (y + 0.2f * h),
-                        juce::roundToInt (std::max (0.f, w - 0.4f * h)), juce::roundToInt (std::max (0.f, h - 0.4f * h)),
-                        juce::Justification::topLeft, 2);
+      // In the margin left of the padlock, clear of its body and shackle.
+      g.drawFittedText ("2", juce::roundToInt (x + 0.05f * m), juce::roundToInt (y + 0.2f * h),
+                        juce::roundToInt (0.9f * m), juce::roundToInt (std::max (0.f, h - 0.4f * h)),
+                        juce::Justification::centredTop, 2);
    }
 }
 
@@ -260,7 +275,7 @@ void TAVO_GUI_PRESET::resized ()
    badge_bounds = { float (Wr - 3 * Hr), 0.f, float (Hr), float (Hr) };
 
    // The meters give way while either panel is fully open.
-   const bool show = (settings_progress != 1.f && help_progress != 1.f);
+   const bool show = meters_may_show ();
    const int x = Wh - Hr, width = Wh - 2 * Hr;
    const auto place = [show] (TAVO_VUMETER *meter, juce::Rectangle <int> area, bool shown)
    {
@@ -517,10 +532,14 @@ void TAVO_GUI_PRESET::timerCallback ()
       value = juce::jlimit (0.f, 1.f, value + (up ? 4.9f : -4.9f) * dt);
       return value != before;
    };
+   const bool meters_shown = meters_may_show ();
    if (approach (help_progress, help_open))
       resized ();
    if (approach (settings_progress, settings_open))
       resized ();
+   // The meters' captions come and go with them.
+   if (meters_may_show () != meters_shown)
+      repaint ();
    if (approach (badge_red, badge_count >= 1))
    {
       resized ();

@@ -101,6 +101,9 @@ private:
    void load_selected_preset ();
    void save_entered_preset ();
    void paint_badge (juce::Graphics &g, float H);
+   // The meters and their captions show while neither panel is fully open.
+   bool meters_may_show () const;
+   void paint_meter_captions (juce::Graphics &g, float W, float H);
    // Sets the browser's folder title after a choice in its menu.
    void update_folder_title ();
    bool in_logo (juce::Point <float> at) const;

@@ -51,6 +51,7 @@ TavoAudioProcessorEditor *TavoAudioProcessorEditor::create (juce::AudioProcessor
    auto own_platform = std::make_unique <System_Platform> ();
    auto own_side = std::make_unique <Processor_Engine_Side> (processor, engine);
    auto *editor = new TavoAudioProcessorEditor (*own_side, own_platform->platform ());
+   own_platform->dialogs.centre_on (editor);
    editor->_own_platform = std::move (own_platform);
    editor->_own_side = std::move (own_side);
    return editor;
@@ -134,10 +135,13 @@ TavoAudioProcessorEditor::TavoAudioProcessorEditor (Engine_Side &side, const Edi
    juce::String folder;
    _get_path_VELQ_CURRENT_PLUGIN_Preferences (folder);
    const int saved = std::min (read_saved_height (juce::File (folder + HEIGHT_FILE)), max_height);
-   if (saved != 0)
+   const int first_height = int (double (getWidth ()) / a);
+   // The height of the first size opens again at the first size's width:
+   // taken back from the truncated height, the width would lose pixels.
+   if (saved != 0 && saved != first_height)
       setSize (int (a * double (saved)), saved);
    else
-      setSize (getWidth (), int (double (getWidth ()) / a));
+      setSize (getWidth (), first_height);
 
    audio_alive = true;
    send_list = new std::vector <COMMAND_POST *> ();

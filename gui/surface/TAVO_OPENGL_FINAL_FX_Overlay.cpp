@@ -224,6 +224,56 @@ private:
       return { juce::Rectangle <float> (w, h).withCentre ({ cx * W, cy * H }), 0.95f * h };
    }
 
+   // A label's text raised to the legible height takes the rows free around
+   // it, as many as it needs or as there are, and keeps to them, so that its
+   // glyphs stay whole and off the neighbouring controls. A text that fits
+   // its box keeps the box. font: the label's font, of the box's height.
+   Label_Box place_text (juce::Rectangle <float> box, float natural, const juce::String &text, juce::Font font,
+                         const FFX_Element &own) const
+   {
+      const juce::StringArray lines = juce::StringArray::fromLines (text);
+      const float wanted = legible (natural) * float (lines.size ());
+      if (wanted <= box.getHeight ())
+         return { box, legible (natural) };
+      // The columns the text takes at its raised height, centred in the box.
+      font.setHeight (legible (natural));
+      float width = 0.f;
+      for (const juce::String &line : lines)
+         width = std::max (width, font.getStringWidthFloat (line));
+      const juce::Range <float> rows = free_rows (box.withSizeKeepingCentre (std::min (width, box.getWidth ()),
+                                                                             box.getHeight ()), own);
+      const float height = juce::jlimit (box.getHeight (), wanted, rows.getLength ());
+      juce::Rectangle <float> placed = box.withSizeKeepingCentre (box.getWidth (), height);
+      placed.setY (juce::jlimit (rows.getStart (), std::max (rows.getStart (), rows.getEnd () - height), placed.getY ()));
+      return { placed, std::max (natural, height / float (lines.size ())) };
+   }
+
+   // The rows around a text's area up to the nearest controls above and
+   // below it that share its columns (not those it lies on), kept a little
+   // off them, and up to its own control's edge; the surface's top line
+   // and bottom end them too.
+   juce::Range <float> free_rows (juce::Rectangle <float> area, const FFX_Element &own) const
+   {
+      constexpr float CLEARANCE = 2.f;
+      const float centre = area.getCentreY ();
+      float top = 1.f, bottom = H;
+      for (const FFX_Element *other : *s.FFX_ALL_ELEMENTS)
+      {
+         if (other == nullptr || other->FFX_TYPE < 7 || other->FFX_TYPE > 26)
+            continue;
+         const juce::Rectangle <float> r = pixels (*other);
+         if (r.getRight () <= area.getX () || r.getX () >= area.getRight ()
+             || (centre >= r.getY () && centre < r.getBottom ()))
+            continue;
+         const float clear = (other == &own) ? 0.f : CLEARANCE;
+         if (r.getBottom () <= centre)
+            top = std::max (top, r.getBottom () + clear);
+         else
+            bottom = std::min (bottom, r.getY () - clear);
+      }
+      return { top, std::max (top, bottom) };
+   }
+
    juce::Rectangle <float> pixels (const FFX_Element &e) const
    {
       return { e.FFX_X * W, e.FFX_Y * H, e.FFX_W * W, e.FFX_H * H };
@@ -251,8 +301,10 @@ private:
          shown = "DONE";
 
       g.setColour (element_colour (e, 7));
-      g.setFont (fonts.table_font (e.FFX_LABEL_FONT, legible (b.font_height)));
-      g.drawFittedText (shown, box.toNearestInt (), juce::Justification::centred, 2);
+      const Label_Box text = place_text (box, b.font_height, shown, fonts.table_font (e.FFX_LABEL_FONT, b.font_height),
+                                         e);
+      g.setFont (fonts.table_font (e.FFX_LABEL_FONT, text.font_height));
+      g.drawFittedText (shown, text.box.toNearestInt (), juce::Justification::centred, 2);
    }
 
    // n: the characters of the name label, which size the box.
@@ -280,8 +332,10 @@ private:
       if (flash > 0.f)
          colour = with_alpha (colour, colour.getFloatAlpha () * std::min (flash, 1.f));
       g.setColour (colour);
-      g.setFont (fonts.table_font (e.FFX_UNIT_FONT, legible (b.font_height)));
-      g.drawText (text, b.box, juce::Justification::centred, false);
+      const Label_Box placed = place_text (b.box, b.font_height, text,
+                                           fonts.table_font (e.FFX_UNIT_FONT, b.font_height), e);
+      g.setFont (fonts.table_font (e.FFX_UNIT_FONT, placed.font_height));
+      g.drawText (text, placed.box, juce::Justification::centred, false);
    }
 
    void paint_captions (const FFX_Element &e)

@@ -2,8 +2,10 @@
 
 #include "gui/widgets/Parent_Command.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -21,6 +23,15 @@ float clamp01 (float x)
 float font_height (float h)
 {
    return juce::jlimit (0.1f, 10000.f, h);
+}
+
+// The smallest text height in pixels that still reads, as elsewhere in the
+// bar; on a meter too low for two such lines, the most that two lines fit.
+constexpr float MIN_TEXT_HEIGHT = 9.f;
+
+float text_floor (float h)
+{
+   return std::min (MIN_TEXT_HEIGHT, 0.5f * h);
 }
 
 // The framework's default sans-serif typeface, italic.
@@ -128,11 +139,17 @@ void TAVO_VUMETER::paint (juce::Graphics &g)
 
    if (hover_fade > 0.f)
    {
-      const juce::Font font = italic_font (font_height (0.33f * h));
+      const float text_h = std::max (0.33f * h, text_floor (h));
+      const juce::Font font = italic_font (font_height (text_h));
+      // The two readouts keep their 2-pixel margin only where it leaves
+      // them room: on a low meter they touch the edges, not each other.
+      const int margin = juce::jlimit (0, 2, int ((h - 2.f * text_h) / 2.f));
       g.setColour (juce::Colour (0x00e0e0e0u).interpolatedWith (juce::Colours::white, hover_fade));
       g.setFont (font);
-      g.drawFittedText (peak_text (peak_db_l), 0, 2, wi - 6, hi - 4, juce::Justification::topRight, 1, 0.5f);
-      g.drawFittedText (peak_text (peak_db_r), 0, 2, wi - 6, hi - 4, juce::Justification::bottomRight, 1, 0.5f);
+      g.drawFittedText (peak_text (peak_db_l), 0, margin, wi - 6, hi - 2 * margin, juce::Justification::topRight, 1,
+                        0.5f);
+      g.drawFittedText (peak_text (peak_db_r), 0, margin, wi - 6, hi - 2 * margin, juce::Justification::bottomRight, 1,
+                        0.5f);
       if (w / h >= 3.f)
          paint_scale (g, wi, h, font);
    }
@@ -151,25 +168,47 @@ void TAVO_VUMETER::paint (juce::Graphics &g)
 
 void TAVO_VUMETER::paint_scale (juce::Graphics &g, int w, float h, const juce::Font &font)
 {
-   const float label_h = 0.31f * h;
-   const juce::Font label_font = font.withHeight (font_height (0.75f * label_h));
-   bool first = true;
+   // The steps: each line's column, and the label right of it, if any.
+   struct Step
+   {
+      int column;
+      juce::String label;
+   };
+   std::vector <Step> steps;
    int previous = 0;
    for (int x = 1; x <= w; ++x)
    {
       const int d = db_below_full (x, w);
       if (d % 3 != 0 || db_below_full (x + 1, w) == d)
          continue;
-      g.setColour (juce::Colours::white.withAlpha (0.9f * hover_fade));
-      g.drawLine (float (previous), 0.f, float (previous), h, 0.3f);
-      if (! first && d <= 22 && d != 15 && d != 18)
-      {
-         g.setColour (juce::Colours::white.withAlpha (0.7f * hover_fade));
-         g.setFont (label_font);
-         g.drawFittedText ("-" + juce::String (d + 3) + "dB", previous + 2, 0, int (4.f * label_h), int (label_h),
-                           juce::Justification::centredLeft, 1, 0.5f);
-      }
-      first = false;
+      const bool labelled = ! steps.empty () && d <= 22 && d != 15 && d != 18;
+      steps.push_back ({ previous, labelled ? "-" + juce::String (d + 3) + "dB" : juce::String () });
       previous = x;
+   }
+
+   // A label's box grows with its legible text, so that the text stays
+   // whole within the meter.
+   const float label_h = std::max (0.31f * h, text_floor (h) / 0.75f);
+   const juce::Font label_font = font.withHeight (font_height (0.75f * label_h));
+   for (size_t i = 0; i < steps.size (); ++i)
+   {
+      const int c = steps [i].column;
+      g.setColour (juce::Colours::white.withAlpha (0.9f * hover_fade));
+      g.drawLine (float (c), 0.f, float (c), h, 0.3f);
+      const juce::String &text = steps [i].label;
+      if (text.isEmpty ())
+         continue;
+      // Where labels stand close, the legible text shrinks to the room
+      // before the next label, down to the meter's own proportion.
+      int next = w;
+      for (size_t j = i + 1; j < steps.size () && next == w; ++j)
+         if (steps [j].label.isNotEmpty ())
+            next = steps [j].column;
+      const float room = float (next - c - 3);
+      const float fitting = label_font.getHeight () * room / std::max (1.f, label_font.getStringWidthFloat (text));
+      const float text_h = std::max (0.75f * 0.31f * h, std::min (label_font.getHeight (), fitting));
+      g.setColour (juce::Colours::white.withAlpha (0.7f * hover_fade));
+      g.setFont (label_font.withHeight (font_height (text_h)));
+      g.drawFittedText (text, c + 2, 0, int (4.f * label_h), int (label_h), juce::Justification::centredLeft, 1, 0.5f);
    }
 }

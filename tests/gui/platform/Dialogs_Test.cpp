@@ -108,6 +108,34 @@ TEST (Juce_Dialogs, OpenBoxesLeaveNothingModalAndGoWithTheDialogs)
    EXPECT_EQ (answers, 0);
 }
 
+// Given the editor, both kinds of box open centred on it, wherever it lies on
+// the screen (1600 x 1000 here), not at the screen's centre.
+TEST (Juce_Dialogs, BoxesOpenCentredOnTheEditor)
+{
+   juce::Component editor;
+   editor.setBounds (40, 640, 900, 240);
+   editor.addToDesktop (0);
+   editor.setVisible (true);
+   const juce::Point <int> centre = editor.getScreenBounds ().getCentre ();
+   Juce_Dialogs dialogs;
+   dialogs.centre_on (&editor);
+   const std::vector <std::function <void ()>> opens {
+      [&dialogs] { dialogs.message_box ("Failed to Save...", "Could not save the preset.", {}); },
+      [&dialogs] { dialogs.ok_cancel ("Replace Preset ?", "Lead already exists.", {}); },
+   };
+   for (size_t i = 0; i < opens.size (); ++i)
+   {
+      SCOPED_TRACE (i);
+      opens [i] ();
+      auto *box = shown_box ();
+      ASSERT_NE (box, nullptr);
+      EXPECT_NEAR (box->getScreenBounds ().getCentreX (), centre.x, 1);
+      EXPECT_NEAR (box->getScreenBounds ().getCentreY (), centre.y, 1);
+      EXPECT_TRUE (static_cast <juce::Component *> (box)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+      EXPECT_TRUE (velq_test::pump_messages_until ([] { return shown_box () == nullptr; }, TIMEOUT_MS));
+   }
+}
+
 TEST (Juce_Dialogs, DismissedMenuAnswersZero)
 {
    Juce_Dialogs dialogs;

@@ -1,6 +1,7 @@
 #include "gui/presets/TAVO_GUI_PRESET.h"
 
 #include "gui/presets/PRESET_PACK.h"
+#include "gui/presets/Preset_GUI_Commands.h"
 #include "gui/presets/TAVO_PREFERENCE_SHOW.h"
 #include "gui/presets/TAVO_SETTINGS.h"
 #include "gui/presets/TAVO_SG_SELECTOR.h"
@@ -16,12 +17,14 @@
 #include "support/engine/Processor_Stand_In.h"
 #include "Presets_Test_Support.h"
 #include "support/gui/Fake_Platform.h"
+#include "support/gui/Ink.h"
 #include "support/gui/Recording_Parent.h"
 #include "support/gui/Stand_In_Engine_Side.h"
 #include "support/gui/Widget_Harness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -171,13 +174,48 @@ TEST (Preset_Bar_Badge, ShowsTheTwoAtCountTwoOnly)
       ASSERT_EQ (two != nullptr, count == 2) << count;
       if (two != nullptr)
       {
-         // Top left in (660, 10, 30, 30), the badge less a fifth of its height.
          EXPECT_EQ (two->colour, juce::Colours::white.withAlpha (juce::uint8 (0xc9)));
          EXPECT_EQ (two->family, "Arial");
          EXPECT_NEAR (two->height, 17.5f, 0.1f);
-         EXPECT_NEAR (two->box.getX (), 660.f, 1.f);
+         // A fifth of the badge's height down.
          EXPECT_NEAR (two->box.getY (), 10.f, 1.f);
       }
+   }
+}
+
+// The "2" stands beside the padlock, not on it: at the smallest and at the
+// default bar, no pixel that the "2" changes belongs to the padlock.
+TEST (Preset_Bar_Badge, TheTwoKeepsClearOfThePadlock)
+{
+   using Size = juce::Point <int>;
+   for (const Size size : { Size (774, 26), Size (1456, 49), Size (800, 50) })
+   {
+      SCOPED_TRACE (size.toString ());
+      velq_test::Presets_Platform fakes;
+      TAVO_GUI_PRESET bar (fakes.platform ());
+      bar.setSize (size.x, size.y);
+      bar.badge_red = 1.f;
+      bar.badge_count = 1;
+      const juce::Image one = velq_test::paint_with_margin (bar, 0);
+      bar.badge_count = 2;
+      const juce::Image two = velq_test::paint_with_margin (bar, 0);
+
+      // Inside the badge's frame lines.
+      const juce::Rectangle <int> badge = bar.badge_bounds.toNearestInt ().reduced (2, 0).withTrimmedBottom (2);
+      int drawn = 0, on_padlock = 0;
+      for (int y = badge.getY (); y < badge.getBottom (); ++y)
+         for (int x = badge.getX (); x < badge.getRight (); ++x)
+         {
+            const juce::Colour a = one.getPixelAt (x, y), b = two.getPixelAt (x, y);
+            const int change = std::max ({ std::abs (a.getRed () - b.getRed ()), std::abs (a.getGreen () - b.getGreen ()),
+                                           std::abs (a.getBlue () - b.getBlue ()) });
+            if (change < 48)
+               continue;
+            ++drawn;
+            on_padlock += (velq_test::ink_of (a) > 0.15f) ? 1 : 0;
+         }
+      EXPECT_GT (drawn, 4);
+      EXPECT_EQ (on_padlock, 0);
    }
 }
 
@@ -570,5 +608,119 @@ TEST (Preset_Bar_Captions, LegibleOnTheSmallestBar)
          // White at 0x99 on the bar: about 7 : 1.
          EXPECT_GE (t->colour.getAlpha (), 0x99) << caption;
       }
+   }
+}
+
+// A meter's hover texts, as the bar places its meters. At the default size
+// (a bar 49 pixels high, meters of 24) the readouts and the scale's labels
+// read as a 9-pixel text does; at the smallest (26, meters of 13) they stay
+// whole: inside the meter and the two readouts apart.
+TEST (Preset_Bar_Meters, HoverTextsReadAtTheDefaultSizeAndStayWholeAtTheSmallest)
+{
+   struct Case
+   {
+      int width, height;
+      bool default_size;
+   };
+   for (const Case &c : { Case { 1456, 49, true }, Case { 774, 26, false } })
+   {
+      SCOPED_TRACE (c.width);
+      velq_test::Presets_Platform fakes;
+      TAVO_GUI_PRESET bar (fakes.platform ());
+      bar.setSize (c.width, c.height);
+      TAVO_VUMETER &meter = *bar.input_meter;
+      meter.stopTimer ();
+      meter.hover_fade = 1.f;
+      meter.peak_db_l = -6.02f;
+      meter.peak_db_r = -6.02f;
+      const int W = meter.getWidth (), H = meter.getHeight (), margin = 10;
+      const juce::Image image = velq_test::paint_with_margin (meter, margin);
+
+      // Nothing lies where the bar cuts the meter off.
+      const juce::Rectangle <int> meter_area (margin, margin, W, H);
+      EXPECT_TRUE (meter_area.contains (velq_test::ink_bounds (image, image.getBounds (), 0.3f)));
+
+      // The readouts at the right end, apart: a row without ink between them.
+      const juce::Rectangle <int> readouts (margin + W - 50, margin, 44, H);
+      std::vector <bool> inked;
+      for (int y = readouts.getY (); y < readouts.getBottom (); ++y)
+         inked.push_back (! velq_test::ink_bounds (image, readouts.withY (y).withHeight (1), 0.3f).isEmpty ());
+      const auto first = std::find (inked.begin (), inked.end (), true);
+      const auto last = std::find (inked.rbegin (), inked.rend (), true).base ();
+      ASSERT_LT (first, last);
+      EXPECT_NE (std::find (first, last, false), last);
+
+      if (c.default_size)
+      {
+         // The meter's typeface, as the bar's browser left it, at the floor.
+         const juce::Font floor (juce::Font::getDefaultSansSerifFontName (), 9.f, juce::Font::italic);
+         // The left readout in the upper half; the labels left of the -3 dB line.
+         EXPECT_GE (velq_test::ink_height (image, readouts.withHeight (H / 2)),
+                    velq_test::text_ink_height (floor, "-6.0 dB") - 0.15f);
+         const juce::Rectangle <int> scale (margin + 2, margin, int (0.69f * float (W)), H);
+         EXPECT_GE (velq_test::ink_height (image, scale),
+                    velq_test::text_ink_height (floor, "-24dB -15dB -12dB -9dB -6dB") - 0.35f);
+         // Where the lines crowd: the -24 dB label, first from the left.
+         EXPECT_GE (velq_test::ink_height (image, scale.withWidth (W / 8)),
+                    velq_test::text_ink_height (floor, "-24dB") - 0.35f);
+      }
+   }
+}
+
+// With a panel fully open, no part of a meter's caption shows beside it,
+// between the save button and the panel's left edge (on the smallest bar
+// the caption is wider than the panel covers). The bar's timer opens the
+// panel and repaints that strip when the captions go.
+TEST (Preset_Bar_Captions, GiveWayToAnOpenPanel)
+{
+   // The areas the bar is asked to repaint.
+   struct Repaint_Recorder : public juce::CachedComponentImage
+   {
+      void paint (juce::Graphics &) override {}
+      bool invalidateAll () override { return invalidate (owner->getLocalBounds ()); }
+      bool invalidate (const juce::Rectangle <int> &area) override
+      {
+         asked = asked.getUnion (area);
+         return false;
+      }
+      void releaseResources () override {}
+      juce::Component *owner = nullptr;
+      juce::Rectangle <int> asked;
+   };
+   struct Case
+   {
+      int width, height, open_id;
+   };
+   for (const Case &c : { Case { 774, 26, TAVO_HELP_SHOW::CMD_HELP_ON }, Case { 774, 26, GUI_CMD_SETTINGS_OPEN },
+                          Case { 1456, 49, TAVO_HELP_SHOW::CMD_HELP_ON } })
+   {
+      SCOPED_TRACE (juce::String (c.width) + " " + juce::String (c.open_id));
+      velq_test::Presets_Platform fakes;
+      TAVO_GUI_PRESET bar (fakes.platform ());
+      bar.stopTimer ();
+      bar.cover = 0.f;
+      bar.setSize (c.width, c.height);
+      bar.setVisible (true);
+      auto *repaints = new Repaint_Recorder;
+      repaints->owner = &bar;
+      bar.setCachedComponentImage (repaints);
+      bar.handleCommandMessage (c.open_id);
+      const float &progress = (c.open_id == GUI_CMD_SETTINGS_OPEN) ? bar.settings_progress : bar.help_progress;
+      for (int tick = 0; tick < 100 && progress < 1.f; ++tick)
+      {
+         repaints->asked = {};
+         fakes.fake.clock.advance (10);
+         bar.timerCallback ();
+      }
+      ASSERT_EQ (progress, 1.f);
+      const bool settings = (c.open_id == GUI_CMD_SETTINGS_OPEN);
+      const juce::Component &panel = settings ? static_cast <juce::Component &> (*bar.settings_page) : *bar.help_panel;
+      const int left = bar.save_button->getRight ();
+      ASSERT_LT (left, panel.getX ());
+      const juce::Rectangle <int> strip (left, 0, panel.getX () - left, c.height);
+      EXPECT_TRUE (repaints->asked.contains (strip));
+      bar.setCachedComponentImage (nullptr);
+      const juce::Image shown = bar.createComponentSnapshot (bar.getLocalBounds ());
+      EXPECT_TRUE (velq_test::ink_bounds (shown, strip, 0.2f).isEmpty ());
    }
 }

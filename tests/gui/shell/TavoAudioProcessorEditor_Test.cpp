@@ -26,6 +26,7 @@
 #include "support/ChildProcess.h"
 #include "support/TempUserFolder.h"
 #include "support/gui/Fake_Platform.h"
+#include "support/gui/Ink.h"
 #include "support/gui/Stand_In_Engine_Side.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +34,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -153,6 +156,36 @@ TEST_F (Editor_Fixture, FirstSizeFromTheDisplaysAndTheSavedHeight)
    height_file.deleteRecursively ();
 }
 
+// The first opening writes its height; every later one comes back at the
+// same size, whatever the displays (the first width is no whole multiple
+// of the proportion).
+TEST_F (Editor_Fixture, LaterOpeningsKeepTheFirstOpeningsSize)
+{
+   using Area = juce::Rectangle <int>;
+   const juce::File height_file = preferences_file ("last_resized_H.txt");
+   for (const Area display : { Area (0, 0, 1600, 1000), Area (0, 0, 1920, 1080), Area (0, 0, 2560, 1440),
+                               Area (0, 0, 1024, 768) })
+   {
+      SCOPED_TRACE (display.toString ());
+      height_file.deleteRecursively ();
+      fakes.display.areas = { display };
+      auto editor = open_editor ();
+      const int width = editor->getWidth (), height = editor->getHeight ();
+      editor->timerCallback ();
+      close_editor (editor);
+      ASSERT_EQ (height_file.loadFileAsString (), juce::String (height));
+      for (int opening = 2; opening <= 3; ++opening)
+      {
+         editor = open_editor ();
+         EXPECT_EQ (editor->getWidth (), width) << "opening " << opening;
+         EXPECT_EQ (editor->getHeight (), height) << "opening " << opening;
+         editor->timerCallback ();
+         close_editor (editor);
+      }
+   }
+   height_file.deleteRecursively ();
+}
+
 TEST_F (Editor_Fixture, TheWindowIsNeverWiderThanTheNarrowestDisplay)
 {
    engine ().root_node->VELQ_Lock_WH_Proportion = 6.5f;
@@ -168,7 +201,9 @@ TEST_F (Editor_Fixture, TheWindowIsNeverWiderThanTheNarrowestDisplay)
       int dragged_w;           // and gets this width
    } cases [] = {
       { "1024 x 768", { Area (0, 0, 1024, 768) }, nullptr, 1024, 192, Area (0, 0, 1967, 508), 1024 },
-      { "1024 x 768, remembered 640", { Area (0, 0, 1024, 768) }, "640", 1022, 192, Area (0, 0, 1200, 400), 1024 },
+      // 640 is cut to the tallest that fits, the first opening's height: the
+      // first opening's size.
+      { "1024 x 768, remembered 640", { Area (0, 0, 1024, 768) }, "640", 1024, 192, Area (0, 0, 1200, 400), 1024 },
       { "a narrow second display", { Area (0, 0, 2560, 1440), Area (2560, 0, 1280, 1024) }, nullptr, 1280, 240,
         Area (0, 0, 2400, 451), 1280 },
       { "one wide display", { Area (0, 0, 1920, 1080) }, nullptr, 1572, 295, Area (0, 0, 1800, 338), 1799 },
@@ -729,4 +764,107 @@ TEST (Editor_Update_Notice, ARefusedUpdateIsToldOnceByTheFirstEditor)
    EXPECT_TRUE (first_box (one, fakes_again).empty ());
    velq_test::Fake_Platform fakes_two;
    EXPECT_TRUE (first_box (two, fakes_two).empty ());
+}
+
+// The plug-in's own editor shows its boxes centred on itself, wherever the
+// host placed its window, not at the screen's centre.
+TEST_F (Editor_Fixture, BoxesOpenCentredOnTheEditor)
+{
+   std::unique_ptr <TavoAudioProcessorEditor> editor (TavoAudioProcessorEditor::create (side->processor (), engine ()));
+   editor->stopTimer ();
+   engine ().editor = true;
+   // As a host's window places it; not on the display, so that no OpenGL
+   // context starts for this.
+   editor->setTopLeftPosition (30, 600);
+   editor->gui_main->queue_box ("Failed to Save...", "Could not save the preset.");
+   editor->gui_main->show_pending_boxes ();
+
+   juce::AlertWindow *box = nullptr;
+   auto &desktop = juce::Desktop::getInstance ();
+   for (int i = 0; i < desktop.getNumComponents (); ++i)
+      if (auto *shown = dynamic_cast <juce::AlertWindow *> (desktop.getComponent (i));
+          shown != nullptr && shown->isVisible ())
+         box = shown;
+   ASSERT_NE (box, nullptr);
+   EXPECT_EQ (box->getName (), "Failed to Save...");
+   const juce::Point <int> centre = editor->getScreenBounds ().getCentre ();
+   EXPECT_NEAR (box->getScreenBounds ().getCentreX (), centre.x, 1);
+   EXPECT_NEAR (box->getScreenBounds ().getCentreY (), centre.y, 1);
+   close_editor (editor);
+}
+
+// A band's threshold knob labels the band's view: its name above the view,
+// its value between the view and the knob. At the smallest and the default
+// size the texts,
+// raised to the legible height on the small surface, stay whole and keep
+// two pixels off the view, and the value keeps off the knob. The whole
+// surface is drawn; the view's inside, where other texts stand, is not
+// measured.
+TEST_F (Editor_Fixture, BandLabelsKeepOffTheBandViews)
+{
+   fakes.display.areas = { juce::Rectangle <int> (0, 0, 1600, 1000) };
+   // The installed fonts, as the plug-in maps the design's families to them.
+   System_Fonts fonts;
+   const Editor_Platform platform { fakes.dialogs, fakes.clock, fakes.display, fakes.keys, fonts };
+   auto editor = std::make_unique <TavoAudioProcessorEditor> (*side, platform);
+   editor->stopTimer ();
+   engine ().editor = true;
+   TAVO_OPENGL_FINAL_FX &surface = *editor->gui_main->final_fx;
+   for (int tick = 0; tick < 20 && surface.FFX_ALL_ELEMENTS->empty (); ++tick)
+   {
+      editor->timerCallback ();
+      block ();
+   }
+   // Each band's knob "*SUB Thr:WTSAL0..." and view "SUB:BAND0:...".
+   std::vector <std::pair <FFX_Element *, FFX_Element *>> bands;
+   for (FFX_Element *knob : *surface.FFX_ALL_ELEMENTS)
+   {
+      const juce::String name (knob != nullptr ? knob->FFX_NAME : "");
+      if (! name.contains (" Thr:WTSAL"))
+         continue;
+      const juce::String view_name = name.substring (1).upToFirstOccurrenceOf (" Thr:", false, false) + ":BAND"
+                                     + name.fromFirstOccurrenceOf ("WTSAL", false, false).substring (0, 1) + ":";
+      for (FFX_Element *view : *surface.FFX_ALL_ELEMENTS)
+         if (view != nullptr && juce::String (view->FFX_NAME).startsWith (view_name))
+            bands.push_back ({ knob, view });
+   }
+   ASSERT_EQ (bands.size (), 8u);
+
+   surface.fade_veil = 0.f;
+   surface.audio_alive = true;
+   for (const auto &band : bands)
+      std::strcpy (band.first->FFX_LABEL_TEXT, "-inf.");
+   const double proportion = editor->getConstrainer ()->getFixedAspectRatio ();
+   for (const int height : { 200, 375 })
+   {
+      editor->setSize (int (proportion * height), height);
+      const float W = float (surface.getWidth ()), H = float (surface.getHeight ());
+      const auto pixels = [W, H] (const FFX_Element &e) {
+         return juce::Rectangle <float> (e.FFX_X * W, e.FFX_Y * H, e.FFX_W * W, e.FFX_H * H);
+      };
+      for (const auto &[knob, view] : bands)
+      {
+         SCOPED_TRACE (juce::String (height) + " " + juce::String (knob->FFX_NAME));
+         const juce::Image image = velq_test::paint_with_margin (surface, 0);
+         // Above the view and a row into it; from a row inside its bottom to the knob.
+         const juce::Rectangle <float> v = pixels (*view), k = pixels (*knob);
+         const juce::Rectangle <int> columns = v.toNearestInt ();
+         const juce::Rectangle <int> name_rows = columns.withTop (1).withBottom (int (v.getY ()) + 2);
+         const juce::Rectangle <int> value_rows = columns.withTop (int (v.getBottom ()) - 1).withBottom (int (k.getY ()) + 2);
+         const juce::Rectangle <int> name = velq_test::ink_bounds (image, name_rows, 0.2f);
+         const juce::Rectangle <int> value = velq_test::ink_bounds (image, value_rows, 0.2f);
+         ASSERT_FALSE (name.isEmpty ());
+         ASSERT_FALSE (value.isEmpty ());
+         EXPECT_LE (float (name.getBottom ()), v.getY () - 2.f);
+         EXPECT_GE (float (value.getY ()), v.getBottom () + 2.f);
+         EXPECT_LE (float (value.getBottom ()), k.getY ());
+         // Still about as tall as a text of the legible height.
+         const juce::String label = juce::String (knob->FFX_NAME).substring (1).upToFirstOccurrenceOf (":", false, false);
+         EXPECT_GE (velq_test::ink_height (image, name_rows),
+                    velq_test::text_ink_height (fonts.table_font (knob->FFX_LABEL_FONT, 9.f), label) - 0.5f);
+         EXPECT_GE (velq_test::ink_height (image, value_rows),
+                    velq_test::text_ink_height (fonts.table_font (knob->FFX_UNIT_FONT, 9.f), "-inf.") - 0.5f);
+      }
+   }
+   close_editor (editor);
 }

@@ -51,16 +51,19 @@ protected:
       return context;
    }
 
-   // The scale's labels, in drawing order.
-   static juce::StringArray labels (const velq_test::Recording_Graphics &context, float height)
+   // The scale's labels, in drawing order: words such as "-12dB", which no
+   // readout ("-inf." or a value and " dB") holds.
+   static juce::StringArray labels (const velq_test::Recording_Graphics &context)
    {
       juce::StringArray out;
       for (const auto &t : context.texts)
       {
-         if (std::abs (t.height - height) < 1e-3f)
-            out.addTokens (t.text, " ", "");
+         juce::StringArray words;
+         words.addTokens (t.text, " ", "");
+         for (const juce::String &word : words)
+            if (word.length () > 2 && word.endsWith ("dB"))
+               out.add (word);
       }
-      out.removeEmptyStrings ();
       return out;
    }
 
@@ -162,15 +165,13 @@ TEST_F (Meter_Test, HoverFadesInAndStaysWhileSelected)
 
 TEST_F (Meter_Test, TheScaleShowsOnlyOnAWideHoveredMeter)
 {
-   const float label_height = 0.75f * 0.31f * 17.f;
-   EXPECT_TRUE (labels (paint (), label_height).isEmpty ());
+   EXPECT_TRUE (labels (paint ()).isEmpty ());
 
    meter.hover_fade = 1.f;
-   EXPECT_EQ (labels (paint (), label_height),
-              juce::StringArray ({ "-24dB", "-15dB", "-12dB", "-9dB", "-6dB", "-3dB" }));
+   EXPECT_EQ (labels (paint ()), juce::StringArray ({ "-24dB", "-15dB", "-12dB", "-9dB", "-6dB", "-3dB" }));
 
    meter.setSize (40, 17);
-   EXPECT_TRUE (labels (paint (), label_height).isEmpty ());
+   EXPECT_TRUE (labels (paint ()).isEmpty ());
 }
 
 TEST_F (Meter_Test, BypassNoticeOnlyWithoutAudio)
