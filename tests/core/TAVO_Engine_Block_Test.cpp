@@ -1050,9 +1050,10 @@ TEST (TAVO_Engine_Block, TransportWithoutAPlayHeadOrWithAnEmptyOne)
 TEST (TAVO_Engine_Block, ResynchronisingLeavesTheShippedGateRunning)
 {
    // Clearing the slots' buffers does nothing to the noise type: a gap of
-   // more than 1000 ms before a block neither clicks nor restarts the gate.
-   juce::AudioBuffer <float> out [2];
-   for (const int gap : { 0, 1 })
+   // more than 1000 ms before a block, or audio found idle by the editor,
+   // neither clicks nor restarts the gate as a host's restart does.
+   juce::AudioBuffer <float> out [3];
+   for (const int gap : { 0, 1, 2 })
    {
       TempUserFolder user;
       Processor_Stand_In p;
@@ -1067,14 +1068,19 @@ TEST (TAVO_Engine_Block, ResynchronisingLeavesTheShippedGateRunning)
       SG *probe = velq_test::add_generator (*p.root_node, 511, 0, SG_MODE_LFO);
       p.run_signal (first, 256);
       probe->data->SG_RESYNC = false;
-      Processor_Stand_In::clock_ms += gap ? 1001 : 5;
+      Processor_Stand_In::clock_ms += gap == 1 ? 1001 : 5;
+      if (gap == 2)
+         p.audio_idle_flag.store (true);
       p.run_signal (second, 256);
-      EXPECT_EQ (probe->data->SG_RESYNC, gap == 1);
+      EXPECT_EQ (probe->data->SG_RESYNC, gap != 0);
    }
-   for (int ch = 0; ch < 2; ++ch)
+   for (int k = 1; k < 3; ++k)
    {
-      for (int i = 0; i < out [0].getNumSamples (); ++i)
-         ASSERT_EQ (out [1].getSample (ch, i), out [0].getSample (ch, i)) << ch << " " << i;
+      for (int ch = 0; ch < 2; ++ch)
+      {
+         for (int i = 0; i < out [0].getNumSamples (); ++i)
+            ASSERT_EQ (out [k].getSample (ch, i), out [0].getSample (ch, i)) << k << " " << ch << " " << i;
+      }
    }
 }
 
