@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 // A slot that the host stopped (a suspension, a new preparation) starts
@@ -18,21 +19,9 @@ namespace
 {
 
 using velq_test::Classic_Slot;
+using velq_test::engine_types;
 
 constexpr int N = Classic_Slot::N;
-
-std::vector <int> engine_types ()
-{
-   std::vector <int> t;
-   for (int type = 0; type < FX_TYPE_COUNT; ++type)
-   {
-      if (type < FX_TYPE_FIRST_PLACEHOLDER || type >= FX_TYPE_FIRST_MODULE)
-      {
-         t.push_back (type);
-      }
-   }
-   return t;
-}
 
 // The look-ahead latency the plug-in gives every slot.
 int latency_at (double fs)
