@@ -13,6 +13,7 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -309,6 +310,32 @@ juce::String every_type_design ()
    return juce::Base64::toBase64 (out.getData (), out.getDataSize ());
 }
 
+// An update file holding a design, which the instances made while it
+// lives load in place of the built-in one; later ones take the built-in
+// design again, whatever the test's end.
+class Update_File
+{
+public:
+   explicit Update_File (const juce::String &design)
+   {
+      const char *xdg = std::getenv ("XDG_CONFIG_HOME");
+      if (xdg == nullptr)
+         return;
+      const juce::File updates = juce::File (xdg).getChildFile ("Application Support/VELQ/VELQ Variz Vostane/Updates");
+      _file = updates.getChildFile ("VELQ Variz Vostane_UPDATE_150.txt");
+      _written = updates.createDirectory () && _file.replaceWithText (design);
+   }
+   ~Update_File () { _file.deleteFile (); }
+   Update_File (const Update_File &) = delete;
+   Update_File &operator = (const Update_File &) = delete;
+
+   bool written () const { return _written; }
+
+private:
+   juce::File _file;
+   bool _written = false;
+};
+
 TEST_F (Plugin_Restart, a_design_with_every_effect_type_restarts_as_a_fresh_one)
 {
    // What the built-in design alone gives, to see the update taken.
@@ -319,12 +346,8 @@ TEST_F (Plugin_Restart, a_design_with_every_effect_type_restarts_as_a_fresh_one)
       plain.set_thresholds (THRESHOLD);
       built_in [k] = plain.play (int (settings [k].rate * RUN_SECONDS));
    }
-   const char *xdg = std::getenv ("XDG_CONFIG_HOME");
-   ASSERT_NE (xdg, nullptr);
-   const juce::File updates = juce::File (xdg).getChildFile ("Application Support/VELQ/VELQ Variz Vostane/Updates");
-   ASSERT_TRUE (updates.createDirectory ());
-   const juce::File update = updates.getChildFile ("VELQ Variz Vostane_UPDATE_150.txt");
-   ASSERT_TRUE (update.replaceWithText (every_type_design ()));
+   const Update_File update (every_type_design ());
+   ASSERT_TRUE (update.written ()) << "XDG_CONFIG_HOME must name a folder for the user's files";
    for (int k = 0; k < 2; ++k)
    {
       const Setting &s = settings [k];
@@ -342,8 +365,6 @@ TEST_F (Plugin_Restart, a_design_with_every_effect_type_restarts_as_a_fresh_one)
       EXPECT_NE (expected, built_in [k]) << what << ": the design was not taken";
       expect_same (used.play (samples), expected, s.block, what);
    }
-   // Later instances of the program take the built-in design again.
-   EXPECT_TRUE (update.deleteFile ());
 }
 
 } // namespace
