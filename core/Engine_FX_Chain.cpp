@@ -272,6 +272,7 @@ void Engine_FX_Chain::Reset_DSP_State ()
 
 void Engine_FX_Chain::Reset_As_New ()
 {
+   display_timer = 0.0;
    for (Engine_FX_Chain *child : FX_CHAIN)
    {
       if (child != nullptr)

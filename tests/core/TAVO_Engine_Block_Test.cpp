@@ -1145,6 +1145,38 @@ TEST (TAVO_Engine_Block, AfterASuspensionOrANewPreparationTheGatePlaysAsAFreshOn
    }
 }
 
+TEST (TAVO_Engine_Block, AfterARestartTheMetersCountTheirTimeAfresh)
+{
+   // The first level meter comes after 100 ms of audio, in a fresh instance
+   // and after a host's restart alike: the 16 ms before it do not count.
+   const auto first_meter_block = [] (Processor_Stand_In &p)
+   {
+      for (int b = 0; b < 40; ++b)
+      {
+         juce::AudioBuffer <float> block = stereo (256, 0.1f);
+         p.run (block);
+         if (harvest (p).count (CMD_GUI_INPUT_METER) > 0)
+            return b;
+      }
+      return -1;
+   };
+   TempUserFolder user;
+   Processor_Stand_In fresh;
+   fresh.TAVO_prepareToPlay (48000.0);
+   Processor_Stand_In used;
+   used.TAVO_prepareToPlay (48000.0);
+   for (int b = 0; b < 3; ++b)
+   {
+      juce::AudioBuffer <float> block = stereo (256, 0.1f);
+      used.run (block);
+   }
+   harvest (used);
+   used.TAVO_prepareToPlay (48000.0);
+   const int expected = first_meter_block (fresh);
+   EXPECT_EQ (expected, 100 * 48 / 256);
+   EXPECT_EQ (first_meter_block (used), expected);
+}
+
 TEST (TAVO_Engine_Block, HostBypassKeepsTheLatencyAndFades)
 {
    TempUserFolder user;
