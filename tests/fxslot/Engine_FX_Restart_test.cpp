@@ -71,14 +71,19 @@ struct Output
    std::vector <juce::MidiMessage> midi;
 };
 
-// Runs the signal from its start in slices of N; the MIDI the slot sends
-// is taken after each slice.
+// Runs the signal from its start in slices of N, with a trigger of every
+// kind now and then for the loop types; the MIDI the slot sends is taken
+// after each slice.
 Output play (Classic_Slot &s, const Stereo &in)
 {
    Output out { in, {} };
    const int len = int (in.left.size ());
    for (int pos = 0; pos < len; pos += N)
    {
+      if ((pos / N) % 97 == 2)
+      {
+         s.trigger (5, 0x3FFD);
+      }
       s.chain ().midi.clear ();
       s.chain ().process (out.audio.left.data () + pos, out.audio.right.data () + pos, std::min (N, len - pos));
       for (const juce::MidiMessageMetadata m : s.chain ().midi)
