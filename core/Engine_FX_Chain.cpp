@@ -270,6 +270,22 @@ void Engine_FX_Chain::Reset_DSP_State ()
    }
 }
 
+void Engine_FX_Chain::Reset_As_New ()
+{
+   display_timer = 0.0;
+   for (Engine_FX_Chain *child : FX_CHAIN)
+   {
+      if (child != nullptr)
+      {
+         child->Reset_As_New ();
+      }
+   }
+   if (FX != nullptr)
+   {
+      FX->Reset_As_New ();
+   }
+}
+
 void Engine_FX_Chain::set_PREFERENCES_Compute_Waveforms (bool on)
 {
    if (FX != nullptr)

@@ -73,6 +73,9 @@ public:
    // Silences the whole signal state of every slot of the subtree, beyond
    // what clearing the buffers does; allocates nothing.
    void Reset_DSP_State ();
+   // Every slot of the subtree plays on as a newly built one; allocates
+   // nothing.
+   void Reset_As_New ();
 
    // Appends one new modulation node per slot parameter of the subtree.
    void SG_Process_Collect_FX_SG_Proc (std::vector <SG_Processor *> *out);

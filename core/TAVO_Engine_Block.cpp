@@ -246,7 +246,8 @@ bool TAVO_Engine_Block::Block_Resynchronise (bool gap)
    bool clear = root_node->resync_request;
    root_node->resync_request = false;
    // The host stopped the audio (a suspension, a new preparation): the
-   // slots start as fresh ones, without a sample of the audio before.
+   // slots start as newly built ones, so that the same input gives what a
+   // fresh instance gives.
    const bool restart = resync_pending.load ();
    clear = clear || gap || audio_idle_flag.load () || restart;
 
@@ -257,7 +258,17 @@ bool TAVO_Engine_Block::Block_Resynchronise (bool gap)
    const bool jump = onward ? (cur.isPlaying && ! prev.isPlaying) : true;
    root_node->update_Sync (jump || clear, clear && ! restart);
    if (restart)
-      root_node->Reset_DSP_State ();
+   {
+      root_node->Reset_As_New ();
+      // The meters and the display windows count their time anew too.
+      input_meter_time = 0.0;
+      output_meter_time = 0.0;
+      for (WTS_Structure *request : display_requests)
+      {
+         if (request != nullptr)
+            request->value_count = 0;
+      }
+   }
    return ! jump && ! clear && cur.isPlaying == prev.isPlaying && cur.timeSigNumerator == prev.timeSigNumerator
        && cur.timeSigDenominator == prev.timeSigDenominator;
 }

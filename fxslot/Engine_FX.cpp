@@ -229,6 +229,15 @@ void Engine_FX::Reset_DSP_State ()
    }
 }
 
+void Engine_FX::Reset_As_New ()
+{
+   _display_counter = 0;
+   if (_engine != nullptr)
+   {
+      _engine->Reset_As_New ();
+   }
+}
+
 void Engine_FX::process_Stereo (float *left, float *right, float * /* left_2 */, float * /* right_2 */,
                                 float *dry_left, float *dry_right, int *trigger_words, bool *sync_flag,
                                 std::vector <WTS_Structure *> *requests, juce::MidiBuffer &midi_out,

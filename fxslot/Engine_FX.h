@@ -50,6 +50,9 @@ public:
    void Clear_Buffers ();
    // The engine's whole signal state silenced; allocates nothing.
    void Reset_DSP_State ();
+   // The slot plays on as a newly built one whose buffers were cleared;
+   // allocates nothing.
+   void Reset_As_New ();
 
    // One slice in place. The second input pair and the value before the
    // length are not used.

@@ -27,6 +27,13 @@ void FLUX_Loop::Set_Samplerate (double sample_rate_arg)
    write_pos = 0;
 }
 
+void FLUX_Loop::Reset_As_New ()
+{
+   Set_Samplerate (sample_rate);
+   std::fill (&slot [0] [0] [0], &slot [0] [0] [0] + sizeof (slot) / sizeof (float), 0.0f);
+   std::fill (&history [0] [0], &history [0] [0] + sizeof (history) / sizeof (float), 0.0f);
+}
+
 void FLUX_Loop::record (const float *left, const float *right, int n)
 {
    const uint32_t w = uint32_t (write_pos);
@@ -253,6 +260,14 @@ FLUX_for_flux::FLUX_for_flux (double sample_rate_arg)
 void FLUX_for_flux::Set_Samplerate (double sample_rate_arg)
 {
    FLUX_Loop::Set_Samplerate (sample_rate_arg);
+   peak [0] = 0;
+   peak [1] = 0;
+   level = 1;
+}
+
+void FLUX_for_flux::Reset_As_New ()
+{
+   FLUX_Loop::Reset_As_New ();
    peak [0] = 0;
    peak [1] = 0;
    level = 1;

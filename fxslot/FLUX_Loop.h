@@ -24,6 +24,8 @@ public:
    // A new rate empties the slots (their samples stay but nothing plays
    // until the next capture) and restarts the history.
    void Set_Samplerate (double sample_rate);
+   // No loop and a silent history, as construction leaves them.
+   void Reset_As_New ();
 
    // Appends n frames of input to the history.
    void record (const float *left, const float *right, int n);
@@ -90,6 +92,7 @@ public:
    explicit FLUX_for_flux (double sample_rate);
 
    void Set_Samplerate (double sample_rate);
+   void Reset_As_New ();
 
    // As FLUX_for_ring::FLUX_Trig without the zero-crossing search; nothing
    // happens for amount <= 0. Stores the slot's peak.

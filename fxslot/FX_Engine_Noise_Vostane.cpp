@@ -44,6 +44,11 @@ void FX_Engine_Noise_Vostane::Reset_DSP_State ()
    _engine->Reset_DSP_State ();
 }
 
+void FX_Engine_Noise_Vostane::Reset_As_New ()
+{
+   _engine->Reset_As_New ();
+}
+
 void FX_Engine_Noise_Vostane::process_Slice (Engine_FX &slot, const FX_Slice &slice)
 {
    // The nodes' values read inline: what get_Param gives, without a call

@@ -19,6 +19,7 @@ public:
    void set_Samplerate (double sample_rate, int latency) override;
    void process_Slice (Engine_FX &slot, const FX_Slice &slice) override;
    void Reset_DSP_State () override;
+   void Reset_As_New () override;
 
    Rurode_FX_Noise_Vostane &get_Engine () { return *_engine; }
 

@@ -45,4 +45,11 @@ public:
    // that carries the signal starts silent again, parameters and fades
    // stay. Allocates nothing.
    virtual void Reset_DSP_State () { Clear_Buffers (); }
+
+   // Brings the engine back to where a new engine of its rate and latency
+   // stands once its slot has cleared its buffers: everything that carries
+   // time (signal, envelopes, glides, fades, followers, meters, counters,
+   // random sequences) starts again, so that the same input gives the same
+   // output. For a host that stopped the audio. Allocates nothing.
+   virtual void Reset_As_New () = 0;
 };

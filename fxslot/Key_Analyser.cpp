@@ -89,6 +89,12 @@ int Key_Analyser::Process_Key (bool down, long nbr_spl)
    return result;
 }
 
+void Key_Analyser::Reset_As_New ()
+{
+   reset ();
+   _prev_down = false;
+}
+
 void Key_Analyser::reset ()
 {
    _state = State_IDLE;

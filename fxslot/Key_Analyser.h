@@ -23,6 +23,8 @@ public:
 
    // Advances by one block of nbr_spl samples with the key's current state.
    int Process_Key (bool down, long nbr_spl);
+   // No key seen yet, as construction leaves it.
+   void Reset_As_New ();
 
 private:
    enum State : int32_t

@@ -23,6 +23,16 @@ void Look_Ahead_Mix::clear_buffers ()
    std::fill (_ring_right.begin (), _ring_right.end (), 0.0f);
 }
 
+void Look_Ahead_Mix::Reset_As_New ()
+{
+   clear_buffers ();
+   std::fill (_decision_ring.begin (), _decision_ring.end (), passing ());
+   _pos = 0;
+   _in_flight = 0;
+   _fade = 0.0f;
+   _processing = false;
+}
+
 Look_Ahead_Mix::Decision Look_Ahead_Mix::passing ()
 {
    return Decision { false, false, false, 0.0f, 1.0f, 0.0f };

@@ -23,6 +23,8 @@ public:
 
    // Silences the delayed input; the delayed decisions and the fade stay.
    void clear_buffers ();
+   // Silent, passing and at rest, as set_delay leaves it; allocates nothing.
+   void Reset_As_New ();
 
    // Takes the slice's input (n at most MAX_BLOCK) and decides its samples:
    // a constant Dry/Wet of exactly 0 passes them, as does the effect off

@@ -18,9 +18,16 @@ constexpr float transient_factors [Noise_Band_Statistics::NBR_BANDS] = { 2.26f, 
 
 Noise_Band_Statistics::Noise_Band_Statistics ()
 {
+   Reset_As_New ();
+}
+
+void Noise_Band_Statistics::Reset_As_New ()
+{
    std::fill (&_low [0] [0], &_low [0] [0] + NBR_BANDS * HISTORY_LEN, unwritten);
    std::fill (&_high [0] [0], &_high [0] [0] + NBR_BANDS * HISTORY_LEN, unwritten);
    clear_peak_holds ();
+   _display_band = 0;
+   _column = 0;
 }
 
 void Noise_Band_Statistics::record_reading (float meter)

@@ -17,6 +17,8 @@ public:
    };
 
    Noise_Band_Statistics ();
+   // Nothing recorded, as construction leaves it.
+   void Reset_As_New ();
 
    // The band whose reading the next processed slice records.
    int get_display_band () const { return _display_band; }

@@ -75,6 +75,14 @@ void QZ_Module::set_Samplerate (double sample_rate, int /* latency */)
    _module->reset (sample_rate, MAX_BLOCK, latency);
 }
 
+void QZ_Module::Reset_As_New ()
+{
+   _module->restart ();
+   _fade = FX_On_Fade ();
+   std::fill (_last_sent, _last_sent + MAX_SOURCES, -1.0f);
+   _clear_pending = false;
+}
+
 void QZ_Module::process_Slice (Engine_FX &slot, const FX_Slice &slice)
 {
    FX_Param_Values params [MAX_SOURCES + 1];

@@ -51,6 +51,9 @@ public:
    void process_Slice (Engine_FX &slot, const FX_Slice &slice) override;
    // The module clears its signal state at its next run.
    void Reset_DSP_State () override { _clear_pending = true; }
+   // The module restarted, every parameter sent again at the next slice,
+   // fade 0.
+   void Reset_As_New () override;
 
    // One slice of n samples (at most 64) in place. params: the F forwarded
    // parameters in order, then "Dry/Wet".

@@ -47,6 +47,15 @@ QZ_MoogLpf::QZ_MoogLpf (const FX_Module_Builders &builders, double sample_rate)
 {
 }
 
+void QZ_MoogLpf::Reset_As_New ()
+{
+   QZ_Module::Reset_As_New ();
+   _mode_cur = -1;
+   _fade_in_pending = true;
+   _fade_out_pending = false;
+   _cutoff_last = 0.0f;
+}
+
 int QZ_MoogLpf::mode_Index (float value)
 {
    return FX_Param_Values::choice_index (value, 0.05f, MODE_ENV);

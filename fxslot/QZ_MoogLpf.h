@@ -21,6 +21,8 @@ public:
    static int mode_Index (float value);
 
    void process_Slice (Engine_FX &slot, const FX_Slice &slice) override;
+   // Also no mode yet, as built.
+   void Reset_As_New () override;
 
    // One slice in place. pairs[4], the side-chain switch, is overwritten
    // with 0 in place.

@@ -73,6 +73,13 @@ void Rurode_FX_BitRed::set_Samplerate (double sample_rate, int /* latency */)
    _sample_rate = sample_rate;
 }
 
+void Rurode_FX_BitRed::Reset_As_New ()
+{
+   _frame = FX_Dry_Wet_Frame ();
+   _hold_counter = 0;
+   _held_value = 0;
+}
+
 void Rurode_FX_BitRed::process_Slice (Engine_FX &slot, const FX_Slice &slice)
 {
    FX_Param_Values params [P_ON + 1];

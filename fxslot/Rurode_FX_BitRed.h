@@ -28,6 +28,8 @@ public:
    // Records the rate; the hold state stays.
    void set_Samplerate (double sample_rate, int latency) override;
    void process_Slice (Engine_FX &slot, const FX_Slice &slice) override;
+   // Hold at its start, fade 0.
+   void Reset_As_New () override;
 
    // One slice in place; params holds the six parameters by index.
    void filter_BitRed (float *left, float *right, const FX_Param_Values *params, int n);

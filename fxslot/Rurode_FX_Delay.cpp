@@ -42,6 +42,11 @@ void Rurode_FX_Delay::set_Samplerate (double sample_rate, int /* latency */)
    // exactly eight seconds long.
    alloc_lines (float (_max_time * sample_rate));
    _sample_rate = sample_rate;
+   restart_lines ();
+}
+
+void Rurode_FX_Delay::restart_lines ()
+{
    _clear_pos = 0;
    _clear_pending = false;
    _write_index = 0;
@@ -66,6 +71,13 @@ void Rurode_FX_Delay::Clear_Buffers ()
 {
    zero_lines (0, _line_len);
    reset_step_limits ();
+}
+
+void Rurode_FX_Delay::Reset_As_New ()
+{
+   restart_lines ();
+   Clear_Buffers ();
+   _fade = FX_On_Fade ();
 }
 
 void Rurode_FX_Delay::filter_Delay (float *left, float *right, const FX_Param_Values *params, int n)

@@ -39,6 +39,8 @@ public:
    // Silences the lines and resets the glide limits; position, glides,
    // fade and a pending clear stay.
    void Clear_Buffers () override;
+   // Silent lines, glides unset and limits reset, no clear pending, fade 0.
+   void Reset_As_New () override;
 
    // One slice in place; params holds the six parameters by index.
    void filter_Delay (float *left, float *right, const FX_Param_Values *params, int n);
@@ -66,6 +68,7 @@ private:
    void finish_clear ();
    void start_clear ();
    void take_first_values (const FX_Param_Values *params);
+   void restart_lines ();
 
    double _sample_rate = 0;
    float _fdbk_step_limit = 0.0001f;

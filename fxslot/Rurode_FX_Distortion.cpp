@@ -77,6 +77,16 @@ void Rurode_FX_Distortion::set_Samplerate (double sample_rate, int /* latency */
    build_filters (sample_rate);
 }
 
+void Rurode_FX_Distortion::Reset_As_New ()
+{
+   reset ();
+   for (auto &f : _filters)
+   {
+      f->last_out = 0;
+   }
+   _fade = FX_On_Fade ();
+}
+
 void Rurode_FX_Distortion::process_Slice (Engine_FX &slot, const FX_Slice &slice)
 {
    FX_Param_Values params [P_ON + 1];

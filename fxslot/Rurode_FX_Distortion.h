@@ -33,6 +33,8 @@ public:
    // keeps them running. Allocates: never called from block processing.
    void set_Samplerate (double sample_rate, int latency) override;
    void process_Slice (Engine_FX &slot, const FX_Slice &slice) override;
+   // Filters at rest, fade 0.
+   void Reset_As_New () override;
 
    // One slice in place; params holds the five parameters by index.
    void filter_Distortion (float *left, float *right, const FX_Param_Values *params, int n);

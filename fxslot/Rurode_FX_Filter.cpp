@@ -41,6 +41,13 @@ void Rurode_FX_Filter::set_Samplerate (double sample_rate, int /* latency */)
    _filter_right = FilterInt ();
 }
 
+void Rurode_FX_Filter::Reset_As_New ()
+{
+   _fade = FX_On_Fade ();
+   _filter_left = FilterInt ();
+   _filter_right = FilterInt ();
+}
+
 void Rurode_FX_Filter::process_Slice (Engine_FX &slot, const FX_Slice &slice)
 {
    FX_Param_Values params [P_ON + 1];

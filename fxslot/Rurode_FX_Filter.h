@@ -28,6 +28,8 @@ public:
    // A new rate gives both filters a fresh start; the same rate keeps them.
    void set_Samplerate (double sample_rate, int latency) override;
    void process_Slice (Engine_FX &slot, const FX_Slice &slice) override;
+   // Filters at rest, fade 0.
+   void Reset_As_New () override;
 
    // One slice in place; params holds the six parameters by index.
    void filter_Filter (float *left, float *right, const FX_Param_Values *params, int n);

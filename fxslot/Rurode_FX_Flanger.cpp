@@ -62,6 +62,14 @@ void Rurode_FX_Flanger::Reset_DSP_State ()
    _fdbk_right = 0.0f;
 }
 
+void Rurode_FX_Flanger::Reset_As_New ()
+{
+   Reset_DSP_State ();
+   _dry_wet = 0.0f;
+   _write_pos = 0;
+   _fade = FX_On_Fade ();
+}
+
 void Rurode_FX_Flanger::process_Slice (Engine_FX &slot, const FX_Slice &slice)
 {
    FX_Param_Values params [P_ON + 1];

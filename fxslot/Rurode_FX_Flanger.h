@@ -36,6 +36,8 @@ public:
    void process_Slice (Engine_FX &slot, const FX_Slice &slice) override;
    // Silences the lines and the feedback; the glide and fade stay.
    void Reset_DSP_State () override;
+   // Silent lines at their start, Dry/Wet glide and fade at 0.
+   void Reset_As_New () override;
 
    // One slice in place; params holds the six parameters by index.
    void filter_Flanger (float *left, float *right, const FX_Param_Values *params, int n);

@@ -36,6 +36,16 @@ void Rurode_FX_Flux::set_Samplerate (double sample_rate, int /* latency */)
    _loop->Set_Samplerate (sample_rate);
 }
 
+void Rurode_FX_Flux::Reset_As_New ()
+{
+   _frame = FX_Dry_Wet_Frame ();
+   _held_freq = -1.0e7;
+   _start_word = -1;
+   _start_armed = true;
+   _loop->Reset_As_New ();
+   _variz = Variz_Noise ();
+}
+
 int Rurode_FX_Flux::get_Trigs_Index (float value)
 {
    return FX_Param_Values::choice_index (value, 0.03846154f, NBR_TRIGS - 1);

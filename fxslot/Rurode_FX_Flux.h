@@ -42,6 +42,8 @@ public:
    // The loop empties; the held frequency stays.
    void set_Samplerate (double sample_rate, int latency) override;
    void process_Slice (Engine_FX &slot, const FX_Slice &slice) override;
+   // No loop, nothing held, the noise sequence at its start, fade 0.
+   void Reset_As_New () override;
 
    // One slice of n <= 64 frames in place. params holds the eleven
    // parameters by index; trigger_words: 67, may be null.

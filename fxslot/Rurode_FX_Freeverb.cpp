@@ -54,6 +54,17 @@ void Rurode_FX_Freeverb::Reset_DSP_State ()
    color.clear_state ();
 }
 
+void Rurode_FX_Freeverb::Reset_As_New ()
+{
+   reverb_left.restart ();
+   reverb_right.restart ();
+   color.clear_state ();
+   set_color (0.5f);
+   last_size = SIZE_UNSET;
+   last_width = SIZE_UNSET;
+   _frame = FX_Dry_Wet_Frame ();
+}
+
 void Rurode_FX_Freeverb::set_color (float c)
 {
    last_color = c;

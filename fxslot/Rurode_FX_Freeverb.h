@@ -36,6 +36,8 @@ public:
    void Clear_Buffers () override;
    // Also silences the colour stage.
    void Reset_DSP_State () override;
+   // Reverbs and colour at rest, the colour and sizes as built, fade 0.
+   void Reset_As_New () override;
 
    // c in 0 .. 1: 0 is all low-pass, 0.5 the plain signal, 1 all high-pass.
    void set_color (float c);

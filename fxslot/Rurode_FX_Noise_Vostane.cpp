@@ -111,6 +111,23 @@ void Rurode_FX_Noise_Vostane::Reset_DSP_State ()
    band_reset ();
 }
 
+void Rurode_FX_Noise_Vostane::Reset_As_New ()
+{
+   _module->restart ();
+   _mix.Reset_As_New ();
+   _stats.Reset_As_New ();
+   band_reset ();
+   std::fill (std::begin (_band_updated), std::end (_band_updated), false);
+   _last_gate = false;
+   _last_clean = false;
+   _last_vostane = false;
+   _analysis_ready = false;
+   std::fill (std::begin (_analysis), std::end (_analysis), 0.0f);
+   std::fill (&_taps [0] [0], &_taps [0] [0] + 2 * NBR_BANDS * MAX_BLOCK, 0.0f);
+   std::fill (_last_sent, _last_sent + NBR_MODULE_PARAMS, -1.0f);
+   _last_event_count = 0;
+}
+
 void Rurode_FX_Noise_Vostane::filter (float *left, float *right, const Slice_Params &p, int n, const Display_Target &display)
 {
    _compute_waveforms = display.compute_waveforms;

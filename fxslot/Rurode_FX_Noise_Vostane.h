@@ -72,6 +72,10 @@ public:
    // input and the band displays. Parameters, fades and statistics stay.
    // Allocates nothing.
    void Reset_DSP_State ();
+   // The module, the delayed input and fades, the band displays, the
+   // statistics and the sent parameters as construction and the last
+   // re-rate leave them. Allocates nothing.
+   void Reset_As_New ();
 
    // One slice of n samples (at most MAX_BLOCK), in place.
    void filter (float *left, float *right, const Slice_Params &p, int n, const Display_Target &display);

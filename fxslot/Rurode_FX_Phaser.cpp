@@ -47,6 +47,16 @@ void Rurode_FX_Phaser::Reset_DSP_State ()
    }
 }
 
+void Rurode_FX_Phaser::Reset_As_New ()
+{
+   for (Channel &c : _chn)
+   {
+      c = Channel ();
+   }
+   _dry_wet = 0.0f;
+   _fade = FX_On_Fade ();
+}
+
 void Rurode_FX_Phaser::process_Slice (Engine_FX &slot, const FX_Slice &slice)
 {
    FX_Param_Values params [P_ON + 1];

@@ -33,6 +33,8 @@ public:
    void process_Slice (Engine_FX &slot, const FX_Slice &slice) override;
    // Silences the stages and the feedback; the glide and fade stay.
    void Reset_DSP_State () override;
+   // Stages at rest, Dry/Wet glide and fade at 0.
+   void Reset_As_New () override;
 
    // One slice in place; params holds the five parameters by index.
    void filter_Phaser (float *left, float *right, const FX_Param_Values *params, int n);

@@ -50,18 +50,41 @@ Rurode_FX_Reverb::Rurode_FX_Reverb (double sample_rate_arg)
    for (auto &s : side)
    {
       s.taps.assign (TAP_LEN, 0.0);
+      for (Diffuser &d : s.diffuser)
+      {
+         d.buffer.assign (RING_LEN, 0.0);
+      }
+   }
+   set_lengths_as_built ();
+   // Coefficients of colour 0.5 with the plain blend
+   color.set_color (0.5f, sample_rate);
+}
+
+void Rurode_FX_Reverb::set_lengths_as_built ()
+{
+   for (auto &s : side)
+   {
       s.offset_diffuser.fill (OFFSET_DIFFUSER);
       s.offset_tap.fill (OFFSET_TAP);
+      s.last_rnd_1 = 0.5f;
+      s.last_rnd_2 = 0.5f;
       for (int k = 0; k < NBR_DIFFUSERS; ++ k)
       {
-         Diffuser &d = s.diffuser [size_t (k)];
-         d.buffer.assign (RING_LEN, 0.0);
-         d.length = DIFFUSER_LEN_INIT [k];
+         s.diffuser [size_t (k)].length = DIFFUSER_LEN_INIT [k];
       }
    }
    set_tap_lengths ();
-   // Coefficients of colour 0.5 with the plain blend
+}
+
+void Rurode_FX_Reverb::Reset_As_New ()
+{
+   Reset_DSP_State ();
+   set_lengths_as_built ();
+   tap_position = 0;
    color.set_color (0.5f, sample_rate);
+   last_color = -1.0f;
+   last_size = 4.0f;
+   _frame = FX_Dry_Wet_Frame ();
 }
 
 void Rurode_FX_Reverb::set_Samplerate (double sample_rate_arg, int /* latency */)

@@ -80,6 +80,9 @@ public:
    void Clear_Buffers () override;
    // Also silences the colour states.
    void Reset_DSP_State () override;
+   // Silent rings at their start, lengths, offsets and colour as built,
+   // fade 0.
+   void Reset_As_New () override;
 
    // size: the "Size" value scaled by SIZE_SCALE. Sets every diffuser's
    // length from its offset; the left side uses size + 0.01, the right
@@ -105,6 +108,7 @@ public:
    float last_size = 4.0f;                    // the first slice sets the lengths, unless "Size" is 4/17
 
 private:
+   void set_lengths_as_built ();
    void set_tap_lengths ();
    // Moves a side's offsets when its random values changed.
    void set_random (Side &s, float rnd_1, float rnd_2);

@@ -286,6 +286,30 @@ void Rurode_FX_RingMod::set_Samplerate (double sample_rate, int /* latency */)
    }
 }
 
+void Rurode_FX_RingMod::Reset_As_New ()
+{
+   _frame = FX_Dry_Wet_Frame ();
+   for (int i = 0; i < NBR_OSC; ++i)
+   {
+      for (int chn = 0; chn < 2; ++chn)
+      {
+         rsplold::ResamplerFlt &rs = *OSC_Resampler [chn] [i];
+         rs.set_sample (*OSC_Wavetable [chn] [i]);
+         rs.clear_buffers ();
+         rs.set_pitch (0);
+      }
+      _osc_gain [i] = 0.0f;
+      _osc_selected [i] = false;
+   }
+   _prev_increment = -1.0e7;
+   _prev_osc = -1;
+   _prev_lr = -2.0f;
+   _mode = -1;
+   _mode_armed = true;
+   _loop->Reset_As_New ();
+   _variz = Variz_Noise ();
+}
+
 int Rurode_FX_RingMod::get_Mode_Index (float value)
 {
    return FX_Param_Values::choice_index (value, 0.083333336f, MODE_LAST);

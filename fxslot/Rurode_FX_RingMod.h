@@ -68,6 +68,9 @@ public:
    // loop empties.
    void set_Samplerate (double sample_rate, int latency) override;
    void process_Slice (Engine_FX &slot, const FX_Slice &slice) override;
+   // Oscillators at their start and silent, no mode, no loop, the noise
+   // sequence at its start, fade 0.
+   void Reset_As_New () override;
 
    // One slice of n <= 64 frames in place. params holds the eleven
    // parameters by index; trigger_words (67, may be null) mark the loop's

@@ -24,6 +24,11 @@ void Rurode_FX_Volume_Pedal::set_Samplerate (double sample_rate, int /* latency 
    _sample_rate = sample_rate;
 }
 
+void Rurode_FX_Volume_Pedal::Reset_As_New ()
+{
+   _fade = FX_On_Fade ();
+}
+
 void Rurode_FX_Volume_Pedal::process_Slice (Engine_FX &slot, const FX_Slice &slice)
 {
    FX_Param_Values params [P_SYNC + 1];

@@ -24,6 +24,8 @@ public:
 
    void set_Samplerate (double sample_rate, int latency) override;
    void process_Slice (Engine_FX &slot, const FX_Slice &slice) override;
+   // Fade 0.
+   void Reset_As_New () override;
 
    // One slice in place; params holds the six parameters by index. Either
    // plug-in input channel may be null; sync_flag may be null.

@@ -122,6 +122,24 @@ void Rurode_FX_oldFilter::set_Samplerate (double sample_rate, int /* latency */)
    }
 }
 
+void Rurode_FX_oldFilter::Reset_As_New ()
+{
+   page_up.Reset_As_New ();
+   page_down.Reset_As_New ();
+   song = 0;
+   waiting = true;
+   marker = 0;
+   level = LEVEL_DEFAULT;
+   record_state = false;
+   undo_follows = false;
+   level_mode = false;
+   start_up = START_UP_SLICES;
+   announcement_timer = ANNOUNCEMENT_PERIOD;
+   announcement = -1;
+   announcement_pos = 0;
+   std::fill (std::begin (indicator), std::end (indicator), 0.0f);
+}
+
 void Rurode_FX_oldFilter::process_Slice (Engine_FX &slot, const FX_Slice &slice)
 {
    FX_Param_Values params [P_ON + 1];

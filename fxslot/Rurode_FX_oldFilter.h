@@ -67,6 +67,8 @@ public:
    void set_Samplerate (double sample_rate, int latency) override;
    // Reads the process's Page Up and Page Down keys.
    void process_Slice (Engine_FX &slot, const FX_Slice &slice) override;
+   // Song, marker, level, keys, start-up and announcements as built.
+   void Reset_As_New () override;
 
    // One slice of n samples: params holds the twelve parameters by index,
    // keys is read once, and the messages go to midi at pos .. pos + n - 1.

@@ -84,6 +84,20 @@ void revmodel::mute ()
    std::fill (_storage.begin (), _storage.end (), 0.f);
 }
 
+void revmodel::restart ()
+{
+   std::fill (_storage.begin (), _storage.end (), 0.f);
+   for (auto &c : _comb_arr)
+   {
+      c._filterstore = 0;
+      c._bufidx = 0;
+   }
+   for (auto &a : _ap_arr)
+   {
+      a._bufidx = 0;
+   }
+}
+
 void revmodel::processmono (float *buf, unsigned int nbr_spl)
 {
    for (unsigned int i = 0; i < nbr_spl; ++ i)

@@ -45,6 +45,9 @@ public:
    void update ();
    // Silences the buffers, unless frozen.
    void mute ();
+   // The signal as construction leaves it, frozen or not: silent buffers,
+   // comb filters at rest, every position at its start. The settings stay.
+   void restart ();
    void processmono (float *buf, unsigned int nbr_spl);
 
    const comb & get_comb (int index) const { return _comb_arr [size_t (index)]; }

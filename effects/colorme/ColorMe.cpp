@@ -162,6 +162,14 @@ int   ColorMe::do_reset (double sample_freq, int /*max_buf_len*/, int &latency)
 
 
 
+void  ColorMe::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  ColorMe::do_process_block (piapi::ProcInfo &proc)
 {
    const int      nbr_spl = proc.nbr_spl;

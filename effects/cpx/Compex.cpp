@@ -122,6 +122,14 @@ int   Compex::do_reset (double sample_freq, int max_buf_len, int &latency)
 
 
 
+void  Compex::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  Compex::do_process_block (piapi::ProcInfo &proc)
 {
    namespace mix = dsp::mix;

@@ -132,6 +132,24 @@ int   DiodeClipper::do_reset (double sample_freq, int /*max_buf_len*/, int &late
 
 
 
+void  DiodeClipper::do_restart ()
+{
+   // The reset ramps the drive from where it stands and leaves the
+   // pre-clippers' history.
+   for (auto &chn : _chn_arr)
+   {
+      chn._preclip = PreClipper ();
+   }
+   _ramp_rem  = 0;
+   _gain_cur  = 1;
+   _gain_tgt  = 1;
+   _gain_step = 0;
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  DiodeClipper::do_process_block (piapi::ProcInfo &proc)
 {
    namespace mix = dsp::mix;

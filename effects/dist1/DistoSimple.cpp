@@ -137,6 +137,17 @@ int   DistoSimple::do_reset (double sample_freq, int max_buf_len, int &latency)
 
 
 
+void  DistoSimple::do_restart ()
+{
+   _gain        = 0.1f;
+   _hpf_in_freq = 1;
+   _bias2       = 0;
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  DistoSimple::do_process_block (piapi::ProcInfo &proc)
 {
    namespace mix = dsp::mix;

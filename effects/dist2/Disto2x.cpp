@@ -177,6 +177,14 @@ int   Disto2x::do_reset (double sample_freq, int max_buf_len, int &latency)
 
 
 
+void  Disto2x::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  Disto2x::do_process_block (piapi::ProcInfo &proc_info)
 {
    namespace mix = dsp::mix;

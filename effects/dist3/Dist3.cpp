@@ -136,6 +136,14 @@ int   Dist3::do_reset (double sample_freq, int max_buf_len, int &latency)
 
 
 
+void  Dist3::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  Dist3::do_process_block (piapi::ProcInfo &proc)
 {
    _param_proc.handle_msg (proc);

@@ -140,6 +140,14 @@ int   DistApf::do_reset (double sample_freq, int max_buf_len, int &latency)
 
 
 
+void  DistApf::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  DistApf::do_process_block (piapi::ProcInfo &proc)
 {
    const int      nbr_spl = proc.nbr_spl;

@@ -118,6 +118,14 @@ int   DistoPwm::do_reset (double sample_freq, int max_buf_len, int &latency)
 
 
 
+void  DistoPwm::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  DistoPwm::do_process_block (piapi::ProcInfo &proc)
 {
    const int      nbr_spl = proc.nbr_spl;

@@ -160,6 +160,14 @@ int   DistoPwm2::do_reset (double sample_freq, int max_buf_len, int &latency)
 
 
 
+void  DistoPwm2::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  DistoPwm2::do_process_block (piapi::ProcInfo &proc)
 {
    namespace mix = dsp::mix;

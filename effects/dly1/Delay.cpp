@@ -140,6 +140,14 @@ int   Delay::do_reset (double sample_freq, int /*max_buf_len*/, int &latency)
 
 
 
+void  Delay::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  Delay::do_process_block (piapi::ProcInfo &proc)
 {
    const int      nbr_spl = proc.nbr_spl;

@@ -107,6 +107,14 @@ int   DistTone::do_reset (double sample_freq, int max_buf_len, int &latency)
 
 
 
+void  DistTone::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  DistTone::do_process_block (piapi::ProcInfo &proc)
 {
    const int      nbr_spl = proc.nbr_spl;

@@ -125,6 +125,20 @@ int   Flancho::do_reset (double sample_freq, int /*max_buf_len*/, int &latency)
 
 
 
+void  Flancho::do_restart ()
+{
+   _mix         = 0.5f;
+   _ovrspl_flag = false;
+   for (auto &chn : _chn_arr)
+   {
+      chn._chn_uptr->restart ();
+   }
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  Flancho::do_process_block (piapi::ProcInfo &proc)
 {
    const int      nbr_spl  = proc.nbr_spl;

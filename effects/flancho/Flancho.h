@@ -49,6 +49,7 @@ protected:
    State          do_get_state () const override;
    double         do_get_param_val (piapi::ParamCateg categ, int index, int note_id) const override;
    int            do_reset (double sample_freq, int max_buf_len, int &latency) override;
+   void           do_restart () override;
    void           do_process_block (piapi::ProcInfo &proc) override;
 
 private:

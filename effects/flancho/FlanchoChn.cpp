@@ -260,6 +260,32 @@ void  FlanchoChn::set_subtract (bool flag)
 
 
 
+void  FlanchoChn::restart ()
+{
+   _chn_phase_ofs = 0;
+   _nbr_voices    = 1;
+   _voice_gain    = 1;
+   _period        = 1.0;
+   _dly           = 0.02;
+   _depth         = 0.5;
+   _fdbk          = 0;
+   _wf_shape      = 0;
+   _wf_type       = WfType_SINE;
+   _subtract_flag = false;
+   _fdbk_old      = 0;
+   for (auto &voice : _voice_arr)
+   {
+      voice._lfo.restart ();
+   }
+   update_lfo_param ();
+   _shaper.set_shape (_wf_shape);
+   update_max_run_len ();
+   update_lfo_step ();
+   clear_buffers ();
+}
+
+
+
 void  FlanchoChn::clear_buffers ()
 {
    _line.clear_buffers ();

@@ -78,6 +78,10 @@ public:
    void           set_chn_phase_ofs (double o);
    void           set_subtract (bool flag);
    void           clear_buffers ();
+   // As construction leaves it, at the current rate and with the current
+   // interpolator: one voice, default settings, LFOs at their start, the
+   // line silent. Allocates nothing.
+   void           restart ();
 
    // nbr_spl samples, the feedback ramping from its previous value to the
    // current one. dst and src must not overlap.

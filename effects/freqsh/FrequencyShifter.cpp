@@ -62,6 +62,14 @@ int   FrequencyShifter::do_reset (double sample_freq, int max_buf_len, int &late
 
 
 
+void  FrequencyShifter::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  FrequencyShifter::do_process_block (piapi::ProcInfo &proc)
 {
    _param_proc.handle_msg (proc);

@@ -141,6 +141,14 @@ int   Freeverb::do_reset (double sample_freq, int max_buf_len, int &latency)
 
 
 
+void  Freeverb::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  Freeverb::do_process_block (piapi::ProcInfo &proc)
 {
    _param_proc.handle_msg (proc);

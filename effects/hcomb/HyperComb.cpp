@@ -152,6 +152,14 @@ int   HyperComb::do_reset (double sample_freq, int max_buf_len, int &latency)
 
 
 
+void  HyperComb::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  HyperComb::do_process_block (piapi::ProcInfo &proc)
 {
    _param_proc.handle_msg (proc);

@@ -112,6 +112,22 @@ int   Squeezer::do_reset (double sample_freq, int max_buf_len, int &latency)
 
 
 
+void  Squeezer::do_restart ()
+{
+   // The filters skip settings they already hold: new ones compute them.
+   for (auto &chn : _chn_arr)
+   {
+      std::apply ([] (auto &... flt) { ((flt = std::decay_t <decltype (flt)> ()), ...); }, chn._flt_tpl);
+   }
+   _gain_drv_cur = 1;
+   _gain_out_cur = 1;
+   _fold         = SqueezerDesc::Fold_HARD;
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  Squeezer::do_process_block (piapi::ProcInfo &proc)
 {
    _param_proc.handle_msg (proc);

@@ -147,6 +147,14 @@ int   MoogLpf::do_reset (double sample_freq, int /*max_buf_len*/, int &latency)
 
 
 
+void  MoogLpf::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  MoogLpf::do_process_block (piapi::ProcInfo &proc)
 {
    _param_proc.handle_msg (proc);

@@ -30,6 +30,8 @@ public:
 
    // Memories and the previous input: a fresh start
    void           clear_buffers_and_input ();
+   // Also the next sample in the first bank, as construction leaves it
+   void           restart ();
    // process_sample without the virtual call
    inline void    process_sample_inl (float &re, float &im, float x);
 

@@ -19,6 +19,15 @@ void  Phase90Simd <NC>::clear_buffers_and_input ()
 
 
 template <int NC>
+void  Phase90Simd <NC>::restart ()
+{
+   clear_buffers_and_input ();
+   _bank_idx = 0;
+}
+
+
+
+template <int NC>
 void  Phase90Simd <NC>::process_sample_inl (float &re, float &im, float x)
 {
    Bank &         bank = _bank_arr [_bank_idx];

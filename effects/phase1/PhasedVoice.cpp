@@ -126,6 +126,40 @@ void  PhasedVoice::set_allpass (float delay, float coef)
 
 
 
+void  PhasedVoice::restart ()
+{
+   _speed        = 0;
+   _hold_flag    = false;
+   _dir_up_flag  = false;
+   _fdbk_level   = 0;
+   _color        = 0;
+   _ap_delay     = 0;
+   _ap_coef      = 0;
+   _phase        = 0;
+   _inc          = 0;
+   _ofs_angle    = 0;
+   _set_angle    = 0;
+   _omega        = 0;
+   _omega_old    = 0;
+   _fdbk_gain    = 0;
+   _color_phasor = Phasor ();
+   _bpf_freq     = 640;
+   _bpf_q        = 0.1f;
+   _step_recompute_flag = true;
+   _bpf_dirty_flag      = true;
+   _bpf_flag            = false;
+   _depth_idx    = 0;
+   _osc_step     = Phasor ();
+   _osc_step4    = Phasor ();
+   _phase90_4.restart ();
+   _phase90_8.restart ();
+   _phase90_16.restart ();
+   _phase90_32.restart ();
+   clear_buffers ();
+}
+
+
+
 void  PhasedVoice::clear_buffers ()
 {
    _phase90_4.clear_buffers ();

@@ -43,6 +43,9 @@ public:
    // Signal history only: the oscillator phase, the feedback gain and the
    // settings stay.
    void           clear_buffers ();
+   // As construction and the last prepare leave it: oscillator, colour and
+   // settings at their start, buffers silent. Allocates nothing.
+   void           restart ();
 
    // 1 <= nbr_spl <= the maximum block length
    void           process_block (float dst0 [], float dst1 [], const float src [], int nbr_spl);

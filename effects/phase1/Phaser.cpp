@@ -108,6 +108,21 @@ int   Phaser::do_reset (double sample_freq, int max_buf_len, int &latency)
 
 
 
+void  Phaser::do_restart ()
+{
+   _wet        = 0.5f;
+   _mixed_flag = false;
+   _stereo     = PhaserDesc::Stereo_SPAT_MIX;
+   for (auto &voice : _voice_arr)
+   {
+      voice.restart ();
+   }
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  Phaser::do_process_block (piapi::ProcInfo &proc)
 {
    _param_proc.handle_msg (proc);

@@ -155,6 +155,24 @@ int   Phaser2::do_reset (double sample_freq, int max_buf_len, int &latency)
 
 
 
+void  Phaser2::do_restart ()
+{
+   _nbr_stages = 4;
+   _fdbk_stage = 4;
+   _fdbk       = 0;
+   _mix        = 0.5f;
+   _lfo.restart ();
+   _state_set.restore_first_values ();
+   reset_as_before ();
+   // The next block sweeps from where the chain's coefficient stands.
+   for (auto &chn : _chn_arr)
+   {
+      chn._apf.set_coef_all (0);
+   }
+}
+
+
+
 void  Phaser2::do_process_block (piapi::ProcInfo &proc)
 {
    _param_proc.handle_msg (proc);

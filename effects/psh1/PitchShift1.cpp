@@ -152,6 +152,19 @@ int   PitchShift1::do_reset (double sample_freq, int max_buf_len, int &latency)
 
 
 
+void  PitchShift1::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+   // The reset keeps the lines' contents.
+   for (auto &chn : _chn_arr)
+   {
+      chn._dly_line.clear_buffers ();
+   }
+}
+
+
+
 void  PitchShift1::do_process_block (piapi::ProcInfo &proc)
 {
    _param_proc.handle_msg (proc);

@@ -208,6 +208,27 @@ int   SkoolMood::do_reset (double sample_freq, int /*max_buf_len*/, int &latency
 
 
 
+void  SkoolMood::do_restart ()
+{
+   // The reset jumps the lamp ramps only; the others glide from where
+   // they stand.
+   for (auto &chn : _chn_arr)
+   {
+      chn._ramp_lamp = Ramp ();
+      chn._ramp_pan  = Ramp ();
+   }
+   _ramp_mix    = Ramp ();
+   _ramp_xmix   = Ramp ();
+   _ramp_fdbk   = Ramp ();
+   _stereo_diff = 0.25f;
+   _depth       = 0.15f;
+   _half_width  = 0.25f;
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  SkoolMood::do_process_block (piapi::ProcInfo &proc)
 {
    _param_proc.handle_msg (proc);

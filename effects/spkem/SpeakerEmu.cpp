@@ -189,6 +189,14 @@ int   SpeakerEmu::do_reset (double sample_freq, int max_buf_len, int &latency)
 
 
 
+void  SpeakerEmu::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  SpeakerEmu::do_process_block (piapi::ProcInfo &proc)
 {
    // Pack and rings hold two channels.

@@ -118,6 +118,18 @@ int   Tremolo::do_reset (double sample_freq, int /*max_buf_len*/, int &latency)
 
 
 
+void  Tremolo::do_restart ()
+{
+   // The reset leaves the levels to the next block, which glides from them.
+   _amount = 0;
+   _bias   = 0;
+   _gsat   = 0.5f;
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  Tremolo::do_process_block (piapi::ProcInfo &proc)
 {
    _param_proc.handle_msg (proc);

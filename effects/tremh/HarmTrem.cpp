@@ -190,6 +190,14 @@ int   HarmTrem::do_reset (double sample_freq, int max_buf_len, int &latency)
 
 
 
+void  HarmTrem::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  HarmTrem::do_process_block (piapi::ProcInfo &proc)
 {
    _param_proc.handle_msg (proc);

@@ -106,6 +106,14 @@ int   NoiseTessaline::do_reset (double sample_freq, int max_buf_len, int &latenc
 
 
 
+void  NoiseTessaline::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  NoiseTessaline::do_process_block (piapi::ProcInfo &proc)
 {
    _param_proc.handle_msg (proc);

@@ -282,6 +282,16 @@ void  FilterBankSimd::clear_buffers ()
 
 
 
+void  FilterBankSimd::restart ()
+{
+   clear_buffers ();
+   _fade_band.fill (1.f);
+   _fade_removed = 1;
+   _fade_amount  = 1;
+}
+
+
+
 void  FilterBankSimd::set_threshold (int band, float thr)
 {
    assert (band >= 0 && band < _nbr_bands);

@@ -59,6 +59,9 @@ public:
    void           reset (float sample_freq, int max_block_len);
    int            compute_latency () const;
    void           clear_buffers ();
+   // Also the solo, removed-part and amount fades back at rest, as
+   // construction leaves them.
+   void           restart ();
 
    void           set_threshold (int band, float thr);
    float          get_threshold (int band) const;

@@ -332,6 +332,28 @@ void  NoiseVostane::clear_signal_state ()
 
 
 
+// The reset leaves the gain fades, the look-ahead lines, the meters and
+// the control block as they are.
+void  NoiseVostane::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+   for (auto &chn : _chn_arr)
+   {
+      chn._fbank.restart ();
+   }
+   for (auto &line : _lookahead_arr)
+   {
+      line.clear_buffers ();
+   }
+   _ctrl.set_neutral ();
+   _ctrl_out.fill (0);
+   _meter.fill (0);
+   _meter_env.fill (-1);
+}
+
+
+
 void  NoiseVostane::set_lookahead (int len)
 {
    if (len != _lookahead_len)

@@ -123,6 +123,14 @@ int   Wah::do_reset (double sample_freq, int /*max_buf_len*/, int &latency)
 
 
 
+void  Wah::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  Wah::do_process_block (piapi::ProcInfo &proc)
 {
    _param_proc.handle_msg (proc);

@@ -145,6 +145,14 @@ int   Wah2::do_reset (double sample_freq, int /*max_buf_len*/, int &latency)
 
 
 
+void  Wah2::do_restart ()
+{
+   _state_set.restore_first_values ();
+   reset_as_before ();
+}
+
+
+
 void  Wah2::do_process_block (piapi::ProcInfo &proc)
 {
    _param_proc.handle_msg (proc);

@@ -1050,9 +1050,10 @@ TEST (TAVO_Engine_Block, TransportWithoutAPlayHeadOrWithAnEmptyOne)
 TEST (TAVO_Engine_Block, ResynchronisingLeavesTheShippedGateRunning)
 {
    // Clearing the slots' buffers does nothing to the noise type: a gap of
-   // more than 1000 ms before a block neither clicks nor restarts the gate.
-   juce::AudioBuffer <float> out [2];
-   for (const int gap : { 0, 1 })
+   // more than 1000 ms before a block, or audio found idle by the editor,
+   // neither clicks nor restarts the gate as a host's restart does.
+   juce::AudioBuffer <float> out [3];
+   for (const int gap : { 0, 1, 2 })
    {
       TempUserFolder user;
       Processor_Stand_In p;
@@ -1067,14 +1068,19 @@ TEST (TAVO_Engine_Block, ResynchronisingLeavesTheShippedGateRunning)
       SG *probe = velq_test::add_generator (*p.root_node, 511, 0, SG_MODE_LFO);
       p.run_signal (first, 256);
       probe->data->SG_RESYNC = false;
-      Processor_Stand_In::clock_ms += gap ? 1001 : 5;
+      Processor_Stand_In::clock_ms += gap == 1 ? 1001 : 5;
+      if (gap == 2)
+         p.audio_idle_flag.store (true);
       p.run_signal (second, 256);
-      EXPECT_EQ (probe->data->SG_RESYNC, gap == 1);
+      EXPECT_EQ (probe->data->SG_RESYNC, gap != 0);
    }
-   for (int ch = 0; ch < 2; ++ch)
+   for (int k = 1; k < 3; ++k)
    {
-      for (int i = 0; i < out [0].getNumSamples (); ++i)
-         ASSERT_EQ (out [1].getSample (ch, i), out [0].getSample (ch, i)) << ch << " " << i;
+      for (int ch = 0; ch < 2; ++ch)
+      {
+         for (int i = 0; i < out [0].getNumSamples (); ++i)
+            ASSERT_EQ (out [k].getSample (ch, i), out [0].getSample (ch, i)) << k << " " << ch << " " << i;
+      }
    }
 }
 
@@ -1137,6 +1143,38 @@ TEST (TAVO_Engine_Block, AfterASuspensionOrANewPreparationTheGatePlaysAsAFreshOn
             ASSERT_EQ (resumed.getSample (ch, i), fresh.getSample (ch, i)) << c.what << ", channel " << ch << " sample " << i;
       }
    }
+}
+
+TEST (TAVO_Engine_Block, AfterARestartTheMetersCountTheirTimeAfresh)
+{
+   // The first level meter comes after 100 ms of audio, in a fresh instance
+   // and after a host's restart alike: the 16 ms before it do not count.
+   const auto first_meter_block = [] (Processor_Stand_In &p)
+   {
+      for (int b = 0; b < 40; ++b)
+      {
+         juce::AudioBuffer <float> block = stereo (256, 0.1f);
+         p.run (block);
+         if (harvest (p).count (CMD_GUI_INPUT_METER) > 0)
+            return b;
+      }
+      return -1;
+   };
+   TempUserFolder user;
+   Processor_Stand_In fresh;
+   fresh.TAVO_prepareToPlay (48000.0);
+   Processor_Stand_In used;
+   used.TAVO_prepareToPlay (48000.0);
+   for (int b = 0; b < 3; ++b)
+   {
+      juce::AudioBuffer <float> block = stereo (256, 0.1f);
+      used.run (block);
+   }
+   harvest (used);
+   used.TAVO_prepareToPlay (48000.0);
+   const int expected = first_meter_block (fresh);
+   EXPECT_EQ (expected, 100 * 48 / 256);
+   EXPECT_EQ (first_meter_block (used), expected);
 }
 
 TEST (TAVO_Engine_Block, HostBypassKeepsTheLatencyAndFades)

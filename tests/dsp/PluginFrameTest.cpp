@@ -101,6 +101,12 @@ protected:
       return 0;
    }
 
+   void do_restart () override
+   {
+      _state_set.restore_first_values ();
+      reset_as_before ();
+   }
+
    void do_process_block (piapi::ProcInfo &proc) override
    {
       const int nbr_chn = std::min (proc.nbr_chn_in, proc.nbr_chn_out);

@@ -121,6 +121,17 @@ pointer=$(section hidden-drag | sed -n 's/^pointer: //p')
 check "after a drag with Mouse Hide the pointer is at or shows: $pointer" \
    'read -r x y _ n <<< "$pointer" && [ "$x $y" = "84 257" ] && [ "$n" -gt 0 ]'
 
+# Switched off and on with the editor open: the editor went on drawing (its
+# await above), and what came out from the input's start is what a fresh
+# instance with the same state gives, in every whole block of the pass.
+check "the restart was not played: $(section restart | grep -v '^param_' | tr '\n' ' ')" \
+   'section restart | grep -q "^resumed: restarted.wav 44100 frames"'
+"$host" "$plugin" --seconds 1 --load-state restart.bin --out fresh.wav > fresh.txt 2>&1 || true
+data=$(grep -boa data fresh.wav 2> /dev/null | head -n 1 | cut -d: -f1 || true)
+whole=$(( 44100 / 512 * 512 ))
+check "after the restart the audio is not a fresh instance's: $(cmp restarted.wav fresh.wav 2>&1 | head -n 1)" \
+   '[ -n "$data" ] && cmp -s -n $(( data + 8 + whole * 8 )) restarted.wav fresh.wav'
+
 # What the audio thread cost meanwhile: reported, not judged.
 grep '^measure: ' run.txt || true
 

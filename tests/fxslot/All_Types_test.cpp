@@ -19,22 +19,9 @@ namespace
 {
 
 using velq_test::Classic_Slot;
+using velq_test::engine_types;
 
 constexpr int N = Classic_Slot::N;
-
-// The classic types, the main noise effect and the effect modules
-std::vector <int> engine_types ()
-{
-   std::vector <int> t;
-   for (int type = 0; type < FX_TYPE_COUNT; ++type)
-   {
-      if (type < FX_TYPE_FIRST_PLACEHOLDER || type >= FX_TYPE_FIRST_MODULE)
-      {
-         t.push_back (type);
-      }
-   }
-   return t;
-}
 
 // Every parameter at its default, then "On" and "Dry/Wet" at 1
 void set_defaults (Classic_Slot &s, int type)

@@ -2,12 +2,27 @@
 
 #include "support/TestSignals.h"
 
+#include "fxslot/FX_Type_Catalogue.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
 
 namespace velq_test
 {
+
+std::vector <int> engine_types ()
+{
+   std::vector <int> t;
+   for (int type = 0; type < FX_TYPE_COUNT; ++type)
+   {
+      if (type < FX_TYPE_FIRST_PLACEHOLDER || type >= FX_TYPE_FIRST_MODULE)
+      {
+         t.push_back (type);
+      }
+   }
+   return t;
+}
 
 Classic_Slot::Classic_Slot (int type, double sample_rate)
 {

@@ -13,6 +13,10 @@
 namespace velq_test
 {
 
+// The types with an engine: the classic types, the main noise effect and
+// the effect modules.
+std::vector <int> engine_types ();
+
 // A prepared slot of a classic type driven by a chain stand-in, with its
 // parameters set by index.
 class Classic_Slot

@@ -42,6 +42,7 @@ public:
    int reported_latency = 37;
 
    int resets = 0;
+   int restarts = 0;
    double reset_rate = 0.0;
    int reset_max_block = 0;
    int reset_latency_in = -1;
@@ -70,6 +71,11 @@ protected:
       reset_latency_in = latency;
       latency = reported_latency;
       return 0;
+   }
+
+   void do_restart () override
+   {
+      ++restarts;
    }
 
    void do_process_block (mfx::piapi::ProcInfo &proc) override

@@ -203,32 +203,52 @@ static void run (struct AEffect *e, int blocks, int at, int *peak_at, float *pea
    }
 }
 
-/* A noise of the given level, the same for every instance: the generator's
- * state goes on from call to call. */
-static void fill_noise (float *x, int n, uint32_t *state, float level)
+/* Tone bursts over a steady hiss, as a function of the sample position
+ * alone: 100 ms of tone, then 100 ms of hiss only, so that the gate opens
+ * and closes again and again, and the first samples already open it. */
+static void fill_bursts (float *left, float *right, int n, int at)
 {
+   const double TWO_PI = 6.283185307179586;
    for (int i = 0; i < n; ++i)
    {
-      *state = *state * 1664525u + 1013904223u;
-      x [i] = level * ((float) (*state >> 8) / 8388608.f - 1.f);
+      const int k = at + i;
+      const double t = (double) k / RATE;
+      uint32_t h = (uint32_t) k * 2654435761u;
+      h ^= h >> 15;
+      const float hiss_l = 0.005f * ((float) (h & 0xffffu) / 32768.f - 1.f);
+      const float hiss_r = 0.005f * ((float) (h >> 16) / 32768.f - 1.f);
+      const int on = (k / (RATE / 10)) % 2 == 0;
+      const float tone = on ? (float) (0.3 * sin (TWO_PI * 220.0 * t) + 0.15 * sin (TWO_PI * 1760.0 * t)) : 0.f;
+      left [i] = tone + hiss_l;
+      right [i] = tone + hiss_r;
    }
 }
 
-enum { AFTER_BLOCKS = 40 };
+enum { RUN_BLOCKS = 60, NBR_BANDS = 8 };
 
-/* Runs AFTER_BLOCKS blocks of a quiet noise that starts in silence and keeps
- * both output channels. */
-static void run_after (struct AEffect *e, float *kept)
+/* Every band threshold (parameters 0, 2, .. 14) at 0.3, as a user sets them. */
+static void set_thresholds (struct AEffect *e)
 {
-   static float in_l [BLOCK], in_r [BLOCK];
+   for (int band = 0; band < NBR_BANDS; ++band)
+      e->set_parameter (e, 2 * band, 0.3f);
+}
+
+/* Runs the bursts from position 0 for RUN_BLOCKS blocks and keeps both
+ * output channels when kept is not null. */
+static void run_bursts (struct AEffect *e, float *kept)
+{
+   static float in_l [BLOCK], in_r [BLOCK], out_l [BLOCK], out_r [BLOCK];
    float *ins [2] = { in_l, in_r };
-   uint32_t state = 7u;
-   for (int b = 0; b < AFTER_BLOCKS; ++b)
+   float *outs [2] = { out_l, out_r };
+   for (int b = 0; b < RUN_BLOCKS; ++b)
    {
-      float *outs [2] = { kept + (2 * b) * BLOCK, kept + (2 * b + 1) * BLOCK };
-      fill_noise (in_l, BLOCK, &state, b < 4 ? 0.f : 0.05f);
-      fill_noise (in_r, BLOCK, &state, b < 4 ? 0.f : 0.05f);
+      fill_bursts (in_l, in_r, BLOCK, b * BLOCK);
       e->process_replacing (e, ins, outs, BLOCK);
+      if (kept != NULL)
+      {
+         memcpy (kept + (2 * b) * BLOCK, out_l, sizeof (out_l));
+         memcpy (kept + (2 * b + 1) * BLOCK, out_r, sizeof (out_r));
+      }
    }
 }
 
@@ -239,52 +259,63 @@ static struct AEffect *open_effect (struct AEffect *(*entry) (Host_Callback))
       return NULL;
    dispatch (e, EFF_OPEN, 0, 0, NULL, 0.f);
    resume (e);
+   set_thresholds (e);
    return e;
 }
 
-/* A host switches the plug-in off and on around a stop: what comes out next
- * is what a fresh instance gives for the same input, to the bit. */
+/* A host switches the plug-in off and on around a stop and plays the same
+ * input again from its start: what comes out, over the whole run, is what
+ * a fresh instance gives for that input, to the bit. */
 static void check_resume_plays_as_fresh (struct AEffect *(*entry) (Host_Callback))
 {
-   static float resumed [2 * AFTER_BLOCKS * BLOCK], fresh [2 * AFTER_BLOCKS * BLOCK];
-   static float in_l [BLOCK], in_r [BLOCK], out_l [BLOCK], out_r [BLOCK];
-   float *ins [2] = { in_l, in_r };
-   float *outs [2] = { out_l, out_r };
+   static float resumed [2 * RUN_BLOCKS * BLOCK], fresh [2 * RUN_BLOCKS * BLOCK];
    struct AEffect *used = open_effect (entry);
-   if (used == NULL)
+   struct AEffect *other = open_effect (entry);
+   if (used == NULL || other == NULL)
    {
-      check (0, "a second instance opens");
+      check (0, "two more instances open");
       return;
    }
-   uint32_t state = 1u;
-   for (int b = 0; b < 100; ++b)
-   {
-      fill_noise (in_l, BLOCK, &state, 0.7f);
-      fill_noise (in_r, BLOCK, &state, 0.7f);
-      used->process_replacing (used, ins, outs, BLOCK);
-   }
+   run_bursts (other, fresh);
+   run_bursts (used, NULL);
    dispatch (used, EFF_MAINS_CHANGED, 0, 0, NULL, 0.f);
    dispatch (used, EFF_MAINS_CHANGED, 0, 1, NULL, 0.f);
-   run_after (used, resumed);
+   run_bursts (used, resumed);
 
-   struct AEffect *other = open_effect (entry);
-   if (other == NULL)
+   /* The bursts must reach the output and the pauses be gated, or the
+    * comparison proves nothing. */
+   float loud = 0.f, quiet = 0.f;
+   for (int b = 0; b < RUN_BLOCKS; ++b)
    {
-      check (0, "a third instance opens");
-      return;
+      for (int i = 0; i < BLOCK; ++i)
+      {
+         const int k = b * BLOCK + i - LOOK_AHEAD;
+         const float x = fabsf (fresh [(2 * b) * BLOCK + i]);
+         if (k >= 0 && (k / (RATE / 10)) % 2 == 0 && k % (RATE / 10) > RATE / 100)
+            loud = x > loud ? x : loud;
+         if (k >= 0 && (k / (RATE / 10)) % 2 == 1 && k % (RATE / 10) > RATE / 20)
+            quiet = x > quiet ? x : quiet;
+      }
    }
-   run_after (other, fresh);
-   int first = -1;
-   for (int i = 0; i < 2 * AFTER_BLOCKS * BLOCK && first < 0; ++i)
+   check (loud > 0.2f && quiet < 0.002f, "the bursts pass the gate and the hiss between them is gated");
+   if (! (loud > 0.2f && quiet < 0.002f))
+      fprintf (stderr, "  bursts peak at %g, pauses at %g\n", (double) loud, (double) quiet);
+
+   int first = -1, differing = 0;
+   for (int i = 0; i < 2 * RUN_BLOCKS * BLOCK; ++i)
    {
       if (memcmp (&resumed [i], &fresh [i], sizeof (float)) != 0)
-         first = i;
+      {
+         ++differing;
+         if (first < 0)
+            first = i;
+      }
    }
-   check (first < 0, "after a suspend and resume the output is a fresh instance's, bit for bit");
+   check (first < 0, "after a suspend and resume the output is a fresh instance's, bit for bit, over the whole run");
    if (first >= 0)
-      fprintf (stderr, "  block %d, channel %d, sample %d: %.9g where a fresh instance gives %.9g\n",
-               first / (2 * BLOCK), (first / BLOCK) % 2 + 1, first % BLOCK, (double) resumed [first],
-               (double) fresh [first]);
+      fprintf (stderr, "  %d samples differ; the first: frame %d, channel %d: %.9g where a fresh instance gives %.9g\n",
+               differing, (first / (2 * BLOCK)) * BLOCK + first % BLOCK, (first / BLOCK) % 2 + 1,
+               (double) resumed [first], (double) fresh [first]);
    for (int k = 0; k < 2; ++k)
    {
       struct AEffect *e = k == 0 ? used : other;

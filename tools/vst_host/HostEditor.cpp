@@ -1,4 +1,5 @@
 #include "HostEditor.h"
+#include "HostAudioControl.h"
 #include "HostScriptPlayer.h"
 #include "HostWindow.h"
 
@@ -153,6 +154,7 @@ int host_run_editor (juce::AudioPluginInstance &plugin, const juce::AudioBuffer<
    std::atomic<bool> stop { false };
    std::atomic<long long> blocks { 0 };
    Host_Audio_Watch watch;
+   Host_Audio_Control control (sample_rate, opt.block_size, total);
 
    std::thread audio ([&] {
       pthread_setname_np (pthread_self (), "host audio");
@@ -162,9 +164,23 @@ int host_run_editor (juce::AudioPluginInstance &plugin, const juce::AudioBuffer<
       Host_Audio_Watch::enter_audio_thread ();
       int pos = 0;
       long long done = 0;
-      const auto start = std::chrono::steady_clock::now ();
+      auto start = std::chrono::steady_clock::now ();
+      bool paused = false;
       while (! stop.load ())
       {
+         if (! control.may_process (pos, play_head))
+         {
+            paused = true;
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            continue;
+         }
+         // The real-time clock starts again after a pause.
+         if (paused)
+         {
+            paused = false;
+            start = std::chrono::steady_clock::now ();
+            done = 0;
+         }
          block.clear ();
          for (int i = 0; i < opt.block_size; ++i)
          {
@@ -177,6 +193,7 @@ int host_run_editor (juce::AudioPluginInstance &plugin, const juce::AudioBuffer<
             const Host_Audio_Watch::Scope timed (watch);
             plugin.processBlock (block, midi);
          }
+         control.keep (block);
          play_head.advance (opt.block_size);
          done += opt.block_size;
          ++blocks;
@@ -185,7 +202,7 @@ int host_run_editor (juce::AudioPluginInstance &plugin, const juce::AudioBuffer<
    });
 
    const int result = steps.empty () ? show_editor_openings (plugin, opt)
-                                     : play_host_script (plugin, steps, watch, opt.block_size / sample_rate);
+                                     : play_host_script (plugin, steps, watch, control);
    stop.store (true);
    audio.join ();
    x_display_session::keep_gl_driver_loaded ();

@@ -10,6 +10,8 @@ public:
 
    juce::Optional<PositionInfo> getPosition () const override;
    void advance (int num_samples);
+   // Back to the start position.
+   void rewind () { _sample_pos = 0; }
 
 private:
    double  _sample_rate;

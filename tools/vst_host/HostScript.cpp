@@ -11,6 +11,7 @@ struct Verb
    int min_numbers;
    int max_numbers;
    bool text;   // the rest of the line is a text, which must not be empty
+   bool text_optional = false;   // ... or may be
 };
 
 // An await's conditions and how many numbers each takes, its time limit
@@ -48,6 +49,8 @@ const std::map<juce::String, Verb> &verbs ()
       { "mark",          { K::mark, 0, 0, true } },
       { "measure-begin", { K::measure_begin, 0, 0, true } },
       { "measure-end",   { K::measure_end, 0, 0, true } },
+      { "suspend",       { K::suspend, 0, 0, false } },
+      { "resume",        { K::resume, 0, 0, true, true } },
    };
    return table;
 }
@@ -84,7 +87,7 @@ std::vector<Host_Script_Step> parse_host_script (const juce::String &script, juc
       step.line = n + 1;
       if (verb.text)
       {
-         if (rest.isEmpty ())
+         if (rest.isEmpty () && ! verb.text_optional)
          {
             error = where + word + " needs a text";
             return {};

@@ -38,6 +38,15 @@
 //     unlit X Y W H N            at most N pixels of the area are white
 //     bright X Y W H MEAN PEAK   the area's mean and brightest channel
 //                                exceed MEAN and PEAK thousandths
+//   suspend                      switch the plug-in off as a host's
+//                                deactivate does (effMainsChanged 0), its
+//                                audio stopped first; the editor stays open
+//   resume [FILE.wav]            switch it on again as a host's activate
+//                                does (rate, block size, effMainsChanged 1)
+//                                and play the input from its start, the
+//                                transport too; with a file, keep the pass
+//                                of output that follows in it, and print
+//                                "resumed: FILE N frames"
 //   mark NAME                    print "mark: NAME" in the report
 //   measure-begin NAME / measure-end NAME
 //                                the audio thread's worst block (clock and
@@ -51,7 +60,7 @@ struct Host_Script_Step
    enum class Kind
    {
       wait, move, down, up, click, drag, key, type, hold, let_go, pointer, screenshot, save_state, load_state,
-      close_editor, open_editor, look, await, mark, measure_begin, measure_end
+      close_editor, open_editor, look, await, mark, measure_begin, measure_end, suspend, resume
    };
 
    Kind kind = Kind::wait;

@@ -2,6 +2,7 @@
 
 #include "HostParameterReport.h"
 #include "HostPixels.h"
+#include "HostSignals.h"
 #include "HostVst2.h"
 #include "HostWindow.h"
 #include "HostXInput.h"
@@ -23,8 +24,8 @@ constexpr double AWAIT_STEP = 0.02;
 class Script_Player
 {
 public:
-   Script_Player (juce::AudioPluginInstance &p, Host_Audio_Watch &w, double block_seconds)
-   :  plugin (p), watch (w), budget_ms (1000.0 * block_seconds), report (p)
+   Script_Player (juce::AudioPluginInstance &p, Host_Audio_Watch &w, Host_Audio_Control &c)
+   :  plugin (p), watch (w), control (c), budget_ms (1000.0 * c.block_size () / c.sample_rate ()), report (p)
    {
    }
 
@@ -175,6 +176,27 @@ public:
       case K::mark:
          std::cout << "mark: " << step.text << "\n";
          break;
+      case K::suspend:
+         if (switched_off)
+         {
+            error = "the plug-in is off";
+            return false;
+         }
+         // A host stops its audio before it switches the plug-in off.
+         control.pause ();
+         plugin.releaseResources ();
+         switched_off = true;
+         std::cout << "suspended\n";
+         break;
+      case K::resume:
+         if (! switched_off)
+         {
+            error = "the plug-in is on";
+            return false;
+         }
+         if (! resume (step.text, error))
+            return false;
+         break;
       case K::measure_begin:
          watch.reset ();
          take_exchange_claim_hold_us (plugin);
@@ -209,6 +231,39 @@ private:
       window = std::make_unique<Host_Window> (*editor);
       settle (0.1);
       std::cout << "editor_size: " << editor->getWidth () << " x " << editor->getHeight () << "\n";
+      return true;
+   }
+
+   // Switches the plug-in on again, as a host's activate does, and plays
+   // the input from its start; with a file, writes the pass of output that
+   // follows into it.
+   bool resume (const juce::String &path, juce::String &error)
+   {
+      plugin.prepareToPlay (control.sample_rate (), control.block_size ());
+      switched_off = false;
+      control.play_from_start (path.isNotEmpty ());
+      if (path.isEmpty ())
+      {
+         std::cout << "resumed\n";
+         return true;
+      }
+      const double pass_ms = 1000.0 * control.kept ().getNumSamples () / control.sample_rate ();
+      const double start = juce::Time::getMillisecondCounterHiRes ();
+      while (control.keeping ())
+      {
+         if (juce::Time::getMillisecondCounterHiRes () - start > 4 * pass_ms + 10000)
+         {
+            error = "the audio did not come back after the resume";
+            return false;
+         }
+         settle (0.02);
+      }
+      if (! write_host_wav (path, control.kept (), control.sample_rate ()))
+      {
+         error = "cannot write " + path;
+         return false;
+      }
+      std::cout << "resumed: " << path << " " << control.kept ().getNumSamples () << " frames\n";
       return true;
    }
 
@@ -294,7 +349,9 @@ private:
 
    juce::AudioPluginInstance &plugin;
    Host_Audio_Watch &watch;
+   Host_Audio_Control &control;
    double budget_ms;
+   bool switched_off = false;
    Host_Parameter_Report report;
    Host_X_Input input;
    std::unique_ptr<juce::AudioProcessorEditor> editor;
@@ -307,9 +364,9 @@ private:
 } // namespace
 
 int play_host_script (juce::AudioPluginInstance &plugin, const std::vector<Host_Script_Step> &steps,
-                      Host_Audio_Watch &watch, double block_seconds)
+                      Host_Audio_Watch &watch, Host_Audio_Control &control)
 {
-   Script_Player player (plugin, watch, block_seconds);
+   Script_Player player (plugin, watch, control);
    juce::String error;
    if (! player.start (error))
    {

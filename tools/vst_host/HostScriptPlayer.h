@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HostAudioControl.h"
 #include "HostAudioWatch.h"
 #include "HostScript.h"
 
@@ -8,7 +9,8 @@
 // Opens the plug-in's editor and plays the script into its window while
 // audio runs, printing what each step shows (screenshots, states, the
 // parameter changes and gestures the plug-in reports, measures). The
-// block's length in seconds states the audio thread's budget. Returns the
-// program's exit code: 1 when a step cannot be done.
+// block's length states the audio thread's budget; the control switches the
+// plug-in off and on around its audio. Returns the program's exit code: 1
+// when a step cannot be done.
 int play_host_script (juce::AudioPluginInstance &plugin, const std::vector<Host_Script_Step> &steps,
-                      Host_Audio_Watch &watch, double block_seconds);
+                      Host_Audio_Watch &watch, Host_Audio_Control &control);

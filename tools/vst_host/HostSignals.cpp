@@ -1,6 +1,9 @@
 #include "HostSignals.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <cmath>
+#include <memory>
 
 juce::AudioBuffer<float> make_host_signal (const juce::String &kind, double sample_rate, double seconds)
 {
@@ -43,4 +46,20 @@ juce::AudioBuffer<float> make_host_signal (const juce::String &kind, double samp
       buf.setSample (1, i, r);
    }
    return buf;
+}
+
+bool write_host_wav (const juce::String &path, const juce::AudioBuffer<float> &buffer, double sample_rate)
+{
+   const juce::File file = juce::File::getCurrentWorkingDirectory ().getChildFile (path);
+   file.deleteFile ();
+   std::unique_ptr<juce::OutputStream> stream (file.createOutputStream ());
+   if (stream == nullptr)
+      return false;
+   juce::WavAudioFormat wav;
+   std::unique_ptr<juce::AudioFormatWriter> writer (
+      wav.createWriterFor (stream.get (), sample_rate, unsigned (buffer.getNumChannels ()), 32, {}, 0));
+   if (writer == nullptr)
+      return false;
+   stream.release ();
+   return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples ());
 }

@@ -179,22 +179,6 @@ bool run_cycles (juce::AudioPluginFormatManager &formats, const HostOptions &opt
    return true;
 }
 
-bool write_wav (const juce::String &path, const juce::AudioBuffer<float> &buffer, double sample_rate)
-{
-   const juce::File file = juce::File::getCurrentWorkingDirectory ().getChildFile (path);
-   file.deleteFile ();
-   std::unique_ptr<juce::OutputStream> stream (file.createOutputStream ());
-   if (stream == nullptr)
-      return false;
-   juce::WavAudioFormat wav;
-   std::unique_ptr<juce::AudioFormatWriter> writer (
-      wav.createWriterFor (stream.get (), sample_rate, unsigned (buffer.getNumChannels ()), 32, {}, 0));
-   if (writer == nullptr)
-      return false;
-   stream.release ();
-   return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples ());
-}
-
 bool read_wav (const juce::String &path, juce::AudioBuffer<float> &buffer, double &sample_rate, juce::String &error)
 {
    juce::AudioFormatManager formats;
@@ -391,14 +375,14 @@ int run (const HostOptions &opt)
    if (opt.input_wav.isEmpty () && opt.generate == "impulse")
       std::cout << "impulse_delay: " << peak_position (output, int (sample_rate)) << "\n";
 
-   if (opt.input_copy_wav.isNotEmpty () && ! write_wav (opt.input_copy_wav, input, sample_rate))
+   if (opt.input_copy_wav.isNotEmpty () && ! write_host_wav (opt.input_copy_wav, input, sample_rate))
    {
       std::cerr << "error: cannot write " << opt.input_copy_wav << "\n";
       return 1;
    }
    if (opt.output_wav.isNotEmpty ())
    {
-      if (! write_wav (opt.output_wav, output, sample_rate))
+      if (! write_host_wav (opt.output_wav, output, sample_rate))
       {
          std::cerr << "error: cannot write " << opt.output_wav << "\n";
          return 1;

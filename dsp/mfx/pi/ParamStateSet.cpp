@@ -15,6 +15,8 @@ void ParamStateSet::init (piapi::ParamCateg categ, const ParamDescSet &desc_set)
    const int nbr_param = desc_set.get_nbr_param (categ);
    _state_arr.clear ();
    _state_arr.resize (nbr_param);
+   _val_first.assign (size_t (nbr_param), 0.0);
+   _first_kept = false;
    _moving.set_nbr_elt (nbr_param);
    for (int index = 0; index < nbr_param; ++ index)
    {
@@ -24,6 +26,16 @@ void ParamStateSet::init (piapi::ParamCateg categ, const ParamDescSet &desc_set)
 
 void ParamStateSet::set_sample_freq (double sample_freq)
 {
+   // A module is reset before it gets any event: the targets are still
+   // those its constructor set.
+   if (! _first_kept)
+   {
+      for (size_t index = 0; index < _state_arr.size (); ++ index)
+      {
+         _val_first [index] = _state_arr [index].get_val_tgt ();
+      }
+      _first_kept = true;
+   }
    for (ParamState &state : _state_arr)
    {
       state.set_sample_freq (sample_freq);
@@ -31,6 +43,14 @@ void ParamStateSet::set_sample_freq (double sample_freq)
       state.use_notif ().notify_observers ();
    }
    _moving.set_all ();
+}
+
+void ParamStateSet::restore_first_values ()
+{
+   for (int index = 0; index < get_nbr_param (); ++ index)
+   {
+      set_val (index, _val_first [size_t (index)]);
+   }
 }
 
 void ParamStateSet::clear_buffers ()

@@ -24,7 +24,10 @@ public:
    int get_nbr_param () const { return int (_state_arr.size ()); }
 
    // Every parameter jumps to its target, notifies and is marked as moving.
+   // The first call keeps the targets as the construction values.
    void set_sample_freq (double sample_freq);
+   // Every target back to its construction value; allocates nothing.
+   void restore_first_values ();
    void clear_buffers ();
 
    void set_ramp_time (int index, double t);
@@ -57,6 +60,8 @@ public:
 private:
    piapi::ParamCateg _categ = piapi::ParamCateg (-1);
    std::vector<ParamState> _state_arr;
+   std::vector<double> _val_first;
+   bool _first_kept = false;
    fstb::BitFieldSparse _moving;
 };
 

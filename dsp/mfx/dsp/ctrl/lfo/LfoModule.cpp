@@ -11,7 +11,9 @@
 #include "mfx/dsp/ctrl/lfo/OscTri.h"
 #include "mfx/dsp/ctrl/lfo/OscVariSlope.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace mfx
@@ -221,6 +223,32 @@ void LfoModule::set_smooth (double ratio)
       _smooth_coef = 0;
       _smooth_flag = false;
    }
+}
+
+void LfoModule::restart ()
+{
+   destroy_osc ();
+   _period = 1.0;
+   _chaos = 0;
+   _phase_dist = 0.5;
+   _phase_dist_ofs = 0;
+   _inv = false;
+   _unipolar = false;
+   _variation [0] = 0;
+   _variation [1] = 0;
+   _snh_ratio = 0;
+   _smooth_ratio = 0;
+   _type = Type_SINE;
+   _snh_flag = false;
+   _smooth_flag = false;
+   _snh_pos = 0;
+   _snh_step = 0;
+   _snh_val = 0;
+   std::fill (std::begin (_smooth_state), std::end (_smooth_state), 0.0);
+   _smooth_coef = 0;
+   place_osc <OscSine> ();
+   apply_settings ();
+   set_phase (0);
 }
 
 void LfoModule::clear_buffers ()

@@ -77,6 +77,10 @@ public:
    // Smoothing time in periods; 0 or less switches the smoothing off.
    void set_smooth (double ratio);
    void clear_buffers ();
+   // As construction leaves it, at the current rate: a sine with the
+   // default settings at phase 0, nothing held or smoothed. Allocates
+   // nothing.
+   void restart ();
 
 private:
    void build_osc (Type type);
