@@ -22,10 +22,10 @@ class fast_Bezier;
 
 // The right-hand column of the shape editor: tool buttons, grids, morph
 // mode, the Morph knob, the morph row with its add button, a close button,
-// the help box and the hint label over it. It keeps them in step with its copy of the edited
-// shape generator, turns presses into engine records on its own queue and
-// passes ids on to the shape editor's dispatcher (its parent). It polls
-// ESC and the modifiers every 10 ms through the key seam.
+// the help box and the hint label over it. It keeps them in step with its
+// copy of the edited shape generator, turns presses into engine records on
+// its own queue and passes ids on to the shape editor's dispatcher (its
+// parent). It polls ESC and the modifiers every 10 ms through the key seam.
 class TAVO_SG_EDITOR_PROPS : public juce::Component, public POST_COMMAND, public juce::Timer
 {
 public:
