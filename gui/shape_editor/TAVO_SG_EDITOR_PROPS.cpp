@@ -2,6 +2,7 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/SG_Shape_Index.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_PROPS_LABEL.h"
 #include "gui/shape_editor/TAVO_SHAPE_PREVIEW_CONTAINER.h"
 #include "gui/shape_editor/TAVO_SHAPE_PREVIEW_CONTAINER_RATE.h"
 #include "gui/widgets/Parent_Command.h"
@@ -186,6 +187,8 @@ TAVO_SG_EDITOR_PROPS::TAVO_SG_EDITOR_PROPS (const Editor_Platform &platform_, SG
    help = new TAVO_HELP (platform);
    help->text_only = true;
    addAndMakeVisible (help);
+   hint_label = new TAVO_SG_EDITOR_PROPS_LABEL (platform);
+   addAndMakeVisible (hint_label);
    for (int i = 0; i < NBR_KNOBS; ++i)
    {
       knobs [i] = new TAVO_KNOB_SHOW (platform, i);
@@ -212,6 +215,7 @@ TAVO_SG_EDITOR_PROPS::~TAVO_SG_EDITOR_PROPS ()
       delete b;
       b = nullptr;
    }
+   delete hint_label;
    delete help;
    delete add_button;
    delete close_button;
@@ -351,7 +355,7 @@ void TAVO_SG_EDITOR_PROPS::show_help (int id, const juce::String &text)
 
 void TAVO_SG_EDITOR_PROPS::show_hint (const juce::String &text)
 {
-   help->Show_Hint (text);
+   hint_label->show_hint (text);
 }
 
 void TAVO_SG_EDITOR_PROPS::tool_help ()
@@ -820,6 +824,7 @@ void TAVO_SG_EDITOR_PROPS::resized ()
          const double q = 1.2 * p;
          help->setVisible (true);
          help->setBounds (rnd (p), rnd (Y (0.4) + q), std::max (0, rnd (U - 2. * p)), std::max (0, rnd (ch - 2. * q)));
+         hint_label->setBounds (help->getBounds ());
       }
    }
 

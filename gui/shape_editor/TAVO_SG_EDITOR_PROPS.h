@@ -15,16 +15,17 @@ class TAVO_HELP;
 class TAVO_KNOB_SHOW;
 class TAVO_SG_EDITOR_BUTTON;
 class TAVO_SG_EDITOR_CLOSE;
+class TAVO_SG_EDITOR_PROPS_LABEL;
 class TAVO_SHAPE_PREVIEW_CONTAINER;
 class TAVO_SHAPE_Store;
 class fast_Bezier;
 
 // The right-hand column of the shape editor: tool buttons, grids, morph
-// mode, the Morph knob, the morph row with its add button, a close button
-// and the help box. It keeps them in step with its copy of the edited
-// shape generator, turns presses into engine records on its own queue and
-// passes ids on to the shape editor's dispatcher (its parent). It polls
-// ESC and the modifiers every 10 ms through the key seam.
+// mode, the Morph knob, the morph row with its add button, a close button,
+// the help box and the hint label over it. It keeps them in step with its
+// copy of the edited shape generator, turns presses into engine records on
+// its own queue and passes ids on to the shape editor's dispatcher (its
+// parent). It polls ESC and the modifiers every 10 ms through the key seam.
 class TAVO_SG_EDITOR_PROPS : public juce::Component, public POST_COMMAND, public juce::Timer
 {
 public:
@@ -77,8 +78,7 @@ public:
    // Shows a help text with its identifier by the help box's rule; also
    // used by the dispatcher for the curve view's hints.
    void show_help (int id, const juce::String &text);
-   // The engine's hint (such as the Morph readout): replaces the help
-   // box's text every time, then fades out.
+   // The engine's hint (such as the Morph readout), on the hint label.
    void show_hint (const juce::String &text);
    // The tool text of kind k (0..29; empty for 3 and 4) and the panel's
    // texts 39..42, both lines translated; empty for any other identifier.
@@ -98,6 +98,7 @@ public:
    TAVO_SHAPE_PREVIEW_CONTAINER *thumbnails [NBR_THUMBNAILS] = {};    // owned
    TAVO_KNOB_SHOW *knobs [NBR_KNOBS] = {};                            // owned
    TAVO_HELP *help = nullptr;                                         // owned
+   TAVO_SG_EDITOR_PROPS_LABEL *hint_label = nullptr;                  // owned
    int32_t clicked_tool = 0;
    bool shift_held = false;
    bool alt_held = false;

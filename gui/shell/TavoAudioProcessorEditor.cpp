@@ -69,8 +69,10 @@ int TavoAudioProcessorEditor::read_saved_height (const juce::File &file)
    juce::MemoryBlock bytes;
    if (_read_file_bounded (file, MAX_HEIGHT_FILE_BYTES, bytes) != Bounded_Read::ok)
       return 0;
+   // An empty file has no data to copy from, and reads as no height.
    char text [32] = {};
-   std::memcpy (text, bytes.getData (), std::min (bytes.getSize (), sizeof (text) - 1));
+   if (! bytes.isEmpty ())
+      std::memcpy (text, bytes.getData (), std::min (bytes.getSize (), sizeof (text) - 1));
    const char *p = text;
    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
       ++p;

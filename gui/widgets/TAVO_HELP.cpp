@@ -69,14 +69,6 @@ void TAVO_HELP::Show_Help_Text (int k, const juce::String &t)
    requested_index = k;
 }
 
-void TAVO_HELP::Show_Hint (const juce::String &t)
-{
-   text = t;
-   visibility = HINT_LEVEL;
-   shown = false;
-   repaint ();
-}
-
 void TAVO_HELP::mouseDown (const juce::MouseEvent &)
 {
    if (text_only)

@@ -25,10 +25,6 @@ public:
    // The owner's request to show text t of control k; k = -1 for none.
    // The timer repaints.
    void Show_Help_Text (int k, const juce::String &t);
-   // Text t at once, whatever is shown, at a display level above full
-   // (HINT_LEVEL) from which the timer fades it out.
-   void Show_Hint (const juce::String &t);
-   static constexpr float HINT_LEVEL = 4.f;
 
    void paint (juce::Graphics &g) override;
    void timerCallback () override;

@@ -13,6 +13,7 @@
 #include "gui/shape_editor/TAVO_SG_EDITOR_COMMON.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_PROPS.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_PROPS_LABEL.h"
 #include "gui/widgets/TAVO_HELP.h"
 #include "gui/widgets/TAVO_KNOB_SHOW.h"
 #include "gui/widgets/TAVO_SG_KNOB.h"
@@ -710,31 +711,61 @@ TEST_F (Replaced_List, AMorphMenuOpenWhenTheListIsReplacedPostsNothing)
    }
 }
 
-TEST_F (Dispatch_Fixture, EveryHintReplacesTheToolPanelsTextWhichThenFadesOut)
+TEST_F (Dispatch_Fixture, EveryHintGoesToTheHintLabelOverTheHelpBoxWhichHoldsItAndThenFadesItOut)
 {
-   TAVO_HELP &help = *root->shape_editor->props_panel->help;
+   TAVO_SG_EDITOR_PROPS &panel = *root->shape_editor->props_panel;
+   panel.setSize (600, 600);
+   TAVO_SG_EDITOR_PROPS_LABEL &label = *panel.hint_label;
+   TAVO_HELP &help = *panel.help;
    help.stopTimer ();
-   const char *const hints [] = { "Morph 0.25", "Morph 0.75", "Morph 0.75", "Morph 1.00" };
+   ASSERT_FALSE (help.getBounds ().isEmpty ());
+   EXPECT_EQ (label.getBounds (), help.getBounds ());
+   // A click there still reaches the help box, which switches its help.
+   EXPECT_EQ (panel.getComponentAt (help.getBounds ().getCentre ()), &help);
+   const juce::String knob_help = TAVO_SG_EDITOR_PROPS::help_text (TAVO_SG_EDITOR_PROPS::HELP_MORPH_KNOB);
+   panel.show_help (TAVO_SG_EDITOR_PROPS::HELP_MORPH_KNOB, knob_help);
+
+   // The alpha of the one line the label draws (the fake fonts name no
+   // installed family, so its glyphs are not read).
+   const auto drawn_alpha = [&label] {
+      const auto painted = velq_test::record_paint (label);
+      return painted->texts.empty () ? 0 : painted->texts.back ().colour.getAlpha ();
+   };
+   const char *const hints [] = { "MORPH 25", "MORPH 75", "MORPH 75", "MORPH 100" };
    for (const char *hint : hints)
    {
       post (CMD_GUI_CONTROL_LABEL, 0.f, 0.f, 0, 0, nullptr, hint);
       dispatch ();
-      // One tick later the new text shows in full.
-      fakes.clock.advance (10);
-      help.timerCallback ();
-      EXPECT_EQ (help.text, hint);
-      EXPECT_EQ (help.visibility, 1.f) << hint;
-      const auto painted = velq_test::record_paint (help);
-      ASSERT_FALSE (painted->texts.empty ());
-      EXPECT_EQ (painted->texts.back ().colour.getAlpha (), 255) << hint;
+      EXPECT_EQ (label.text, hint);
+      EXPECT_EQ (label.display_level, 4.f) << hint;
+      EXPECT_FALSE (label.fade_in) << hint;
+      EXPECT_TRUE (label.isTimerRunning ()) << hint;
+      fakes.clock.advance (300);
+      label.timerCallback ();
+      EXPECT_NEAR (label.display_level, 3.4f, 1e-5f) << hint;
+      EXPECT_EQ (drawn_alpha (), 255) << hint;
    }
-   for (int ms = 0; ms < 1000; ms += 10)
-   {
-      fakes.clock.advance (10);
-      help.timerCallback ();
-   }
-   EXPECT_EQ (help.visibility, 0.f);
-   EXPECT_EQ (help.text, "Morph 1.00");
+   const auto tick_for = [&] (int ms) {
+      for (int t = 0; t < ms; t += 10)
+      {
+         fakes.clock.advance (10);
+         label.timerCallback ();
+      }
+   };
+   // Held while the level falls to 1 (1.5 s after the hint), then faded
+   // out in about another half second.
+   tick_for (1200);
+   EXPECT_NEAR (label.display_level, 1.f, 1e-4f);
+   EXPECT_EQ (drawn_alpha (), 255);
+   tick_for (250);
+   EXPECT_NEAR (drawn_alpha (), 128, 2);
+   tick_for (300);
+   EXPECT_EQ (label.display_level, 0.f);
+   EXPECT_TRUE (velq_test::record_paint (label)->texts.empty ());
+   EXPECT_FALSE (label.isTimerRunning ());
+   // The help box kept its own text all along.
+   EXPECT_EQ (help.text, knob_help);
+   EXPECT_EQ (help.shown_index, TAVO_SG_EDITOR_PROPS::HELP_MORPH_KNOB);
 }
 
 TEST_F (Dispatch_Fixture, ADraggedFollowerTakesTheEnginesOutputsByItsParametersOwnFlag)

@@ -16,6 +16,7 @@
 #include "gui/widgets/TAVO_ARRAY.h"
 #include "gui/widgets/TAVO_FX_LOAD.h"
 #include "gui/widgets/TAVO_HELP.h"
+#include "gui/widgets/TAVO_KNOB_SHOW.h"
 #include "gui/widgets/TAVO_VUMETER.h"
 #include "support/TempUserFolder.h"
 #include "support/gui/Fake_Platform.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -219,4 +221,59 @@ TEST_F (Root_Alive, ADragWithMouseHideBringsThePointerBackWhereItWasPressed)
    EXPECT_EQ (fakes.keys.warps.back (), press_on_screen);
    EXPECT_EQ (fakes.keys.cursor_of (s), juce::MouseCursor::NormalCursor);
    EXPECT_FALSE (s.cursor_restore_pending);
+}
+
+TEST_F (Root_Alive, EachEngineHintOfAKnobTurnedUnderThePointerShowsOverItsHelpHoldsAndFades)
+{
+   TAVO_SG_EDITOR_PROPS &panel = *root->shape_editor->props_panel;
+   panel.setSize (600, 600);
+   root->fade_level = 0.f;
+   panel.veil_level = 0.f;
+   ASSERT_FALSE (panel.help->getBounds ().isEmpty ());
+   // How much of a text the panel shows now, 0..1.
+   const auto shown = [&panel] (const juce::String &text) {
+      velq_test::Recording_Graphics context (panel.getLocalBounds ());
+      juce::Graphics g (context);
+      panel.paintEntireComponent (g, true);
+      float most = 0.f;
+      for (const auto &t : context.texts)
+         if (t.text == text)
+            most = std::max (most, context.shown_alpha (t));
+      return most;
+   };
+   const auto send_hint = [this] (const char *text) {
+      std::vector <COMMAND_POST *> records { new COMMAND_POST () };
+      records [0]->code = CMD_GUI_CONTROL_LABEL;
+      records [0]->pending = true;
+      records [0]->text = COMMAND_new_Text (text, COMMAND_POST::TEXT_SIZE);
+      root->COMMAND_execute_GUI_POST (&records);
+      COMMAND_POST_delete_list (records);
+   };
+
+   // The editor has been open a while; the pointer rests on the Morph
+   // knob while the user turns it.
+   velq_test::pump_messages (100);
+   TAVO_KNOB_SHOW &morph = *panel.knobs [TAVO_SG_EDITOR_PROPS::MORPH_KNOB];
+   morph.mouseEnter (velq_test::mouse_event (morph, 2.f, 2.f));
+   ASSERT_TRUE (velq_test::pump_messages_until ([&panel] {
+      return panel.help->shown_index == TAVO_SG_EDITOR_PROPS::HELP_MORPH_KNOB;
+   }, TIMEOUT_MS));
+
+   send_hint ("MORPH 25");
+   velq_test::pump_messages (100);
+   EXPECT_GT (shown ("MORPH 25"), 0.99f);
+   EXPECT_LT (shown ("SHAPE SELECT"), 0.01f);
+
+   send_hint ("MORPH 75");
+   const uint32_t arrived = juce::Time::getMillisecondCounter ();
+   velq_test::pump_messages (800);
+   EXPECT_GT (shown ("MORPH 75"), 0.99f);
+   EXPECT_EQ (shown ("MORPH 25"), 0.f);
+   EXPECT_LT (shown ("SHAPE SELECT"), 0.01f);
+
+   // Held while its level falls from 4 to 1, then faded out at that pace.
+   ASSERT_TRUE (velq_test::pump_messages_until ([&] { return shown ("MORPH 75") == 0.f; }, TIMEOUT_MS));
+   EXPECT_GE (juce::Time::getMillisecondCounter () - arrived, 1900u);
+   // The help of the knob under the pointer is back.
+   EXPECT_GT (shown ("SHAPE SELECT"), 0.99f);
 }

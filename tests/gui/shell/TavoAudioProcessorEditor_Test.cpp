@@ -123,7 +123,7 @@ TEST_F (Editor_Fixture, FirstSizeFromTheDisplaysAndTheSavedHeight)
 {
    struct Case
    {
-      const char *saved;   // null: no file
+      const char *saved;   // null: no file; empty: an empty file
       bool folder;
       int w, h;
    };
@@ -134,7 +134,7 @@ TEST_F (Editor_Fixture, FirstSizeFromTheDisplaysAndTheSavedHeight)
       { "640\n", false, 1597, 300 }, { "300", false, 1597, 300 }, { "301", false, 1597, 300 },
       { "1001", false, 1310, 246 }, { "29", false, 1310, 246 },
       { "abc", false, 1310, 246 },   { "-500", false, 1310, 246 }, { "99999999999999999999", false, 1310, 246 },
-      { nullptr, true, 1310, 246 },
+      { "", false, 1310, 246 },      { nullptr, true, 1310, 246 },
    };
    engine ().root_node->VELQ_Lock_WH_Proportion = 6.5f;
    fakes.display.areas.clear ();
@@ -146,6 +146,8 @@ TEST_F (Editor_Fixture, FirstSizeFromTheDisplaysAndTheSavedHeight)
       height_file.deleteRecursively ();
       if (c.folder)
          height_file.createDirectory ();
+      else if (c.saved != nullptr && *c.saved == 0)
+         ASSERT_TRUE (height_file.create ().wasOk () && height_file.getSize () == 0);
       else if (c.saved != nullptr)
          height_file.replaceWithText (c.saved);
       auto editor = open_editor ();

@@ -32,6 +32,16 @@ const Recording_Graphics::Text *Recording_Graphics::find_text (const juce::Strin
    return nullptr;
 }
 
+float Recording_Graphics::shown_alpha (const Text &text) const
+{
+   float shown = text.colour.getFloatAlpha ();
+   for (const Shape &s : shapes)
+      if (s.order > text.order && (s.kind == Shape_Kind::rectangle || s.kind == Shape_Kind::path)
+          && s.box.contains (text.box))
+         shown *= 1.f - s.colour.getFloatAlpha ();
+   return shown;
+}
+
 void Recording_Graphics::setOrigin (juce::Point <int> origin)
 {
    addTransform (juce::AffineTransform::translation (origin));
@@ -106,7 +116,7 @@ void Recording_Graphics::record (Shape_Kind kind, juce::Rectangle <float> box, c
 {
    const juce::Rectangle <float> seen = box.getIntersection (_state.clip);
    if (! seen.isEmpty ())
-      shapes.push_back ({ kind, colour (), seen, image });
+      shapes.push_back ({ kind, colour (), seen, image, ++_recorded });
 }
 
 void Recording_Graphics::fillRect (const juce::Rectangle <int> &r, bool)
@@ -147,7 +157,7 @@ void Recording_Graphics::drawLine (const juce::Line <float> &line)
    const float top = std::max (box.getY (), _state.clip.getY ());
    const float bottom = std::min (box.getBottom (), _state.clip.getBottom ());
    if (left <= right && top <= bottom)
-      shapes.push_back ({ Shape_Kind::line, colour (), { left, top, right - left, bottom - top }, {} });
+      shapes.push_back ({ Shape_Kind::line, colour (), { left, top, right - left, bottom - top }, {}, ++_recorded });
 }
 
 juce::juce_wchar Recording_Graphics::character (int glyph)
@@ -200,7 +210,7 @@ void Recording_Graphics::drawGlyph (int glyph, const juce::AffineTransform &t)
    {
       texts.push_back ({ juce::String (), font.getTypefaceName (), font.getTypefaceStyle (), font.getHeight () * scale,
                          col, juce::Rectangle <float> (origin.x, origin.y - font.getAscent () * scale, 0.f,
-                                                       font.getHeight () * scale) });
+                                                       font.getHeight () * scale), ++_recorded });
       last = &texts.back ();
    }
    else if (space > 0.f)

@@ -28,6 +28,8 @@ public:
       float height;
       juce::Colour colour;
       juce::Rectangle <float> box;
+      // Place among everything recorded, texts and shapes, in drawing order.
+      int order = 0;
    };
 
    enum class Shape_Kind
@@ -45,12 +47,16 @@ public:
       juce::Rectangle <float> box;
       // The image drawn (image shapes only).
       juce::Image image;
+      int order = 0;
    };
 
    explicit Recording_Graphics (juce::Rectangle <int> target);
 
    // The first recorded text equal to text; null when none.
    const Text *find_text (const juce::String &text) const;
+   // How much of a recorded text shows, 0..1: its alpha, dimmed by every
+   // filled shape drawn later over its whole box.
+   float shown_alpha (const Text &text) const;
 
    std::vector <Text> texts;
    std::vector <Shape> shapes;
@@ -105,6 +111,7 @@ private:
    std::map <juce::String, std::map <int, juce::juce_wchar>> _characters;
    // Where the last glyph of the last text ends.
    float _last_end = 0.f;
+   int _recorded = 0;
 };
 
 } // namespace velq_test
