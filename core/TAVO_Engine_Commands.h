@@ -98,10 +98,6 @@ public:
    // MAX_LEVEL_GENERATORS generators does nothing.
    void SG_EDITOR_add_SGC (SG *sg, int control, bool add);
 
-   // The host released the processor's resources: no block comes until it
-   // prepares the processor again.
-   std::atomic <bool> audio_released { false };
-
    // The shape editor is open on the engine side, on this generator (its
    // ID_FX is taken as 0).
    bool shape_editor_open = false;
