@@ -130,10 +130,10 @@ void TAVO_Engine_Lifecycle::Engine_Construct ()
       root_node->Load_VELQ_Preset (init.toRawUTF8 (), nullptr);
    // The first editor starts from its own defaults.
    root_node->editor_restore = false;
-   Engine_Size_Record_Pool ();
+   Engine_Size_Record_Pool (Engine_Measure_Tree ());
 }
 
-void TAVO_Engine_Lifecycle::Engine_Size_Record_Pool ()
+size_t TAVO_Engine_Lifecycle::Engine_Measure_Tree ()
 {
    // What waits for the editor at most: per master control copy one value
    // record (510) and one label (512), per generator one display-data record
@@ -158,9 +158,14 @@ void TAVO_Engine_Lifecycle::Engine_Size_Record_Pool ()
    shapes_waiting.store (root.MASTER_SG_CHAIN.size () + wav + 1);
    // The rooms hold the longest curve of the design and the initial preset.
    Exchange_Note_Curve (root.longest_curve ());
-   Exchange_Size_Pool (records_waiting.load () + RECORDS_FOR_COMMANDS, shapes_waiting.load () + SHAPES_KEPT_FREE);
    State_Learn_Room ();
-   _WTS_Reserve_Requests (display_requests, wav);
+   return wav;
+}
+
+void TAVO_Engine_Lifecycle::Engine_Size_Record_Pool (size_t requests)
+{
+   Exchange_Size_Pool (records_waiting.load () + RECORDS_FOR_COMMANDS, shapes_waiting.load () + SHAPES_KEPT_FREE);
+   _WTS_Reserve_Requests (display_requests, requests);
 }
 
 int TAVO_Engine_Lifecycle::Engine_Update_Number (const juce::String &after_prefix)
@@ -357,12 +362,14 @@ void TAVO_Engine_Lifecycle::TAVO_prepareToPlay (double host_sample_rate)
       latency = int (std::floor (sample_rate * LOOK_AHEAD_MS * 0.001));
    if (root_node != nullptr)
    {
-      // The preset writer may run commands on the tree while no block comes.
+      // The preset writer may run commands on the tree while no block
+      // comes: the tree is prepared and measured where none can change it.
       Exchange_Claim (EXCHANGE_EDITOR);
       root_node->prepareToPlay (sample_rate, latency);
       root_node->set_PREFERENCES_Compute_Waveforms (waveform);
+      const size_t requests = Engine_Measure_Tree ();
       Exchange_Release (EXCHANGE_EDITOR);
-      Engine_Size_Record_Pool ();
+      Engine_Size_Record_Pool (requests);
    }
    if (latency != host_latency)
    {

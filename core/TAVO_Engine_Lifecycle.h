@@ -147,8 +147,15 @@ protected:
 
 private:
    static uint32_t default_clock ();
-   // Sizes the record pool and the outgoing lists for the slot tree.
-   void Engine_Size_Record_Pool ();
+   // Measures what the slot tree asks of the record pool and of a state
+   // copy's room: the records and shapes that may wait for an editor, the
+   // longest curve, the room of a copy. With the tree not changing
+   // meanwhile. Returns the display-data requests to make room for.
+   size_t Engine_Measure_Tree ();
+   // Sizes the record pool, the outgoing lists and the display-data
+   // requests from the last measure. Claims the exchange itself when it
+   // grows the lists.
+   void Engine_Size_Record_Pool (size_t requests);
    // Step 11: the chosen update, else (also when it is no design) the
    // built-in document.
    void Engine_Load_Design ();
