@@ -694,8 +694,10 @@ void TAVO_Engine_Commands::COMMAND_Randomise ()
    const int mode = root_node->load_mode;
    const bool solos = (mode == -1 || mode == 0);
    const bool thresholds = (mode == -1 || mode == 1);
-   for (const TAVO_HOST_PARAM *record : *root_node->HOST_PARAM)
+   const std::vector <TAVO_HOST_PARAM *> &list = *root_node->HOST_PARAM;
+   for (size_t i = 0; i < list.size (); ++i)
    {
+      const TAVO_HOST_PARAM *record = list [i];
       juce::AudioProcessorParameter *p = (record != nullptr) ? record->get_parameter () : nullptr;
       if (p == nullptr)
       {
@@ -714,7 +716,7 @@ void TAVO_Engine_Commands::COMMAND_Randomise ()
       if (value >= 0.f)
       {
          p->setValue (value);
-         p->sendValueChangedMessageToListeners (value);
+         host_notices.value (int (i));
       }
    }
 }

@@ -21,6 +21,8 @@ struct COMMAND_POST_Work;
 // tree, so it runs only with the exchange claimed: by the audio block, by
 // the editor creation, which claims it itself, and, when no block comes,
 // by the preset writer and the processor's end, which claim it too.
+// Whoever runs them calls nothing of the host's: what the host is to hear
+// of a change is queued.
 class TAVO_Engine_Commands : public TAVO_Engine_State
 {
 public:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/COMMAND_POST_Pool.h"
+#include "core/Host_Notice_Queue.h"
 #include "core/POST_COMMAND.h"
 #include "modulation/SG.h"
 
@@ -126,6 +127,10 @@ public:
    std::vector <COMMAND_POST *> handover_list;
    // The slot tree's root; owned by the processor.
    Engine_FX_Chain *root_node = nullptr;
+
+   // What the host is to hear of the parameters the plug-in sets itself;
+   // whoever holds the state queues, the message thread tells the host.
+   Host_Notice_Queue host_notices;
 
    std::atomic <bool> closing_flag { false };
    std::atomic <bool> audio_idle_flag { false };

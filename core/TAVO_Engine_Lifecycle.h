@@ -54,8 +54,9 @@ public:
    ~TAVO_Engine_Lifecycle () override;
 
    // The processor's end, first thing in the most derived destructor, while
-   // the whole processor stands: marks it as closing, so that no exchange
-   // starts, and writes the saves still waiting (the user confirmed them).
+   // the whole processor stands and after the message thread's step has
+   // stopped: marks it as closing, so that no exchange starts, and writes
+   // the saves still waiting (the user confirmed them).
    void Engine_Close ();
 
    // The constructor's work once the framework's processor stands: curve
@@ -72,6 +73,16 @@ public:
    void TAVO_prepareToPlay (double host_sample_rate);
    // The host's releaseResources: no block comes until the next prepare.
    void TAVO_releaseResources ();
+
+   // The message thread's step, holding nothing of the plug-in's: tells the
+   // host what it is to hear of the parameters the plug-in set itself.
+   void Engine_Message_Step ();
+   // Tells the host, in order, the gestures and value changes queued since
+   // the last call, each value as the parameter now holds it; after notices
+   // were lost for want of room, every parameter's value. Message thread,
+   // holding nothing of the plug-in's: the host may take its own lock in
+   // there, and call into the plug-in.
+   void Host_Notices_Send ();
 
    // Writes the log line of a fault that the audio thread flagged, once per
    // instance. Called where writing is allowed: preparation, host state,
