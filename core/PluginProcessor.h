@@ -56,7 +56,8 @@ protected:
    juce::AudioPlayHead *Block_Play_Head () override;
 
 private:
-   // Tells the host of the parameters the engine sets.
+   // Tells the host of the parameters the engine sets, and runs the
+   // commands no block is coming to run.
    TAVO_Engine_Message_Timer message_timer { *this };
 
    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavoAudioProcessor)

@@ -173,6 +173,7 @@ void TAVO_Engine_Lifecycle::Engine_Size_Record_Pool (size_t requests)
 
 void TAVO_Engine_Lifecycle::Engine_Message_Step ()
 {
+   Commands_Run_When_Idle ();
    Host_Notices_Send ();
 }
 
@@ -403,7 +404,7 @@ void TAVO_Engine_Lifecycle::TAVO_prepareToPlay (double host_sample_rate)
       latency = int (std::floor (sample_rate * LOOK_AHEAD_MS * 0.001));
    if (root_node != nullptr)
    {
-      // The preset writer may run commands on the tree while no block
+      // The message thread may run commands on the tree while no block
       // comes: the tree is prepared and measured where none can change it.
       Exchange_Claim (EXCHANGE_EDITOR);
       root_node->prepareToPlay (sample_rate, latency);

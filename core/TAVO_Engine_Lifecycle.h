@@ -56,7 +56,8 @@ public:
    // The processor's end, first thing in the most derived destructor, while
    // the whole processor stands and after the message thread's step has
    // stopped: marks it as closing, so that no exchange starts, and writes
-   // the saves still waiting (the user confirmed them).
+   // the saves still waiting (the user confirmed them), for at most
+   // SAVES_AT_CLOSE_MS; the log names those it could not write.
    void Engine_Close ();
 
    // The constructor's work once the framework's processor stands: curve
@@ -74,8 +75,9 @@ public:
    // The host's releaseResources: no block comes until the next prepare.
    void TAVO_releaseResources ();
 
-   // The message thread's step, holding nothing of the plug-in's: tells the
-   // host what it is to hear of the parameters the plug-in set itself.
+   // The message thread's step, holding nothing of the plug-in's: runs the
+   // commands no block is coming to run, then tells the host what it is to
+   // hear of the parameters the plug-in set itself.
    void Engine_Message_Step ();
    // Tells the host, in order, the gestures and value changes queued since
    // the last call, each value as the parameter now holds it; after notices

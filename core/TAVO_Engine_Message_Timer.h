@@ -4,9 +4,9 @@
 
 class TAVO_Engine_Lifecycle;
 
-// The engine's step on the message thread, every INTERVAL_MS: what the host
-// is to hear of the changes the plug-in made itself
-// (TAVO_Engine_Lifecycle::Engine_Message_Step).
+// The engine's step on the message thread, every INTERVAL_MS: the commands
+// that no block is coming to run, then what the host is to hear of the
+// changes the plug-in made itself (TAVO_Engine_Lifecycle::Engine_Message_Step).
 // The processor owns one, started once the engine stands and stopped
 // before the engine's end.
 class TAVO_Engine_Message_Timer : private juce::Timer

@@ -330,12 +330,12 @@ TEST (TAVO_Engine_Commands_Stress, PrepareToPlayRacesTheCommandsRunWithoutABlock
       }
       done.store (true);
    });
-   // The preset writer's steps.
+   // The message thread's timer.
    std::thread runner ([&]
    {
       while (! done.load ())
       {
-         p.Preset_File_Step ();
+         p.Commands_Run_When_Idle ();
          std::this_thread::yield ();
       }
    });

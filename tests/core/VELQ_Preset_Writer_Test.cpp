@@ -10,6 +10,7 @@
 #include "core/files/VELQ_PATHS.h"
 
 #include "support/FolderSnapshot.h"
+#include "support/Message_Thread.h"
 #include "support/SmallDisk.h"
 #include "support/TempUserFolder.h"
 #include "support/Within_Seconds.h"
@@ -110,8 +111,9 @@ bool holds_preset (const juce::File &file)
 
 } // namespace
 
-// Audio stopped, the host released or suspended the plug-in: the save is
-// still written and confirmed, with the value the user set meanwhile.
+// Audio stopped, the host released or suspended the plug-in: the message
+// thread runs the commands, so the save is still written and confirmed,
+// with the value the user set meanwhile.
 TEST (VELQ_Preset_Writer, ASaveWithNoBlockAfterItIsWrittenAndConfirmed)
 {
    struct Case
@@ -130,7 +132,9 @@ TEST (VELQ_Preset_Writer, ASaveWithNoBlockAfterItIsWrittenAndConfirmed)
    {
       SCOPED_TRACE (c.name);
       const velq_test::TempUserFolder user;
+      const velq_test::Message_Thread message;
       velq_test::Stand_In_Processor host;
+      host.start_message_timer ();
       Engine e (host.engine);
       if (c.before)
          c.before (host);
