@@ -10,6 +10,7 @@
 #include <vector>
 
 class Engine_FX;
+class Host_Notice_Queue;
 struct FFX_Element;
 class SG;
 struct SG_DATA;
@@ -212,7 +213,8 @@ public:
    TAVO_HOST_PARAM *HOST_PARAM_get_HOST_PARAM_from_MASTER_SG (SG *copy, int master_index);
    // After a preset or a host state: clears the slots' buffers, gives every
    // host parameter its generator's position, which becomes its last value,
-   // and tells the host, and marks every generator for the editor feed.
+   // queues the host's notice of it, and marks every generator for the
+   // editor feed.
    void HOST_PARAM_update_all_values_after_preset_Load ();
    // Applies a normalised host value: the record's last value, its master
    // control copy's input position and, for a structure generator, the
@@ -271,6 +273,9 @@ public:
    std::vector <SG_Processor *> *SG_Proc_FX = nullptr;    // owned, null until built
    Engine_FX *FX = nullptr;                               // owned slot; null in the root
    std::vector <TAVO_HOST_PARAM *> *HOST_PARAM;           // shared with the processor
+   // Where the root queues what the host is to hear of a parameter it set;
+   // the processor's, or null for a tree that tells nobody.
+   Host_Notice_Queue *host_notices = nullptr;
    // Counts the loads of the generator list and the rebuilds of the master
    // control copies: a generator a host record found holds until the next.
    uint32_t generators_built = 1;

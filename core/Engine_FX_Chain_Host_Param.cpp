@@ -1,5 +1,6 @@
 #include "core/Engine_FX_Chain.h"
 
+#include "core/Host_Notice_Queue.h"
 #include "core/TAVO_HOST_PARAM.h"
 #include "core/TAVO_HOST_PARAM_Objects.h"
 #include "core/UNIT_get_LABEL.h"
@@ -240,8 +241,9 @@ void Engine_FX_Chain::HOST_PARAM_update_all_values_after_preset_Load ()
    {
       return;
    }
-   for (TAVO_HOST_PARAM *record : *HOST_PARAM)
+   for (size_t i = 0; i < HOST_PARAM->size (); ++i)
    {
+      TAVO_HOST_PARAM *record = (*HOST_PARAM) [i];
       if (record == nullptr)
       {
          continue;
@@ -263,7 +265,10 @@ void Engine_FX_Chain::HOST_PARAM_update_all_values_after_preset_Load ()
          }
       }
       p->setValue (v);
-      p->sendValueChangedMessageToListeners (v);
+      if (host_notices != nullptr)
+      {
+         host_notices->value (int (i));
+      }
       // The block's poll compares with what the generators now hold: a
       // host that writes back its value from before the load is heard.
       record->last_value = v;

@@ -10,10 +10,14 @@ TavoAudioProcessor::TavoAudioProcessor ()
       .withOutput ("Output", juce::AudioChannelSet::stereo (), true))
 {
    Engine_Construct ();
+   message_timer.start ();
 }
 
 TavoAudioProcessor::~TavoAudioProcessor ()
 {
+   // The framework's VST wrapper deletes the processor holding the message
+   // thread: no step of the timer is in hand.
+   message_timer.stop ();
    // No exchange may start from here on; what the user saved is written.
    Engine_Close ();
 }
@@ -22,7 +26,6 @@ void TavoAudioProcessor::prepareToPlay (double sampleRate, int)
 {
    TAVO_prepareToPlay (sampleRate);
    Exchange_Tidy ();
-   host_notice_used.store (false);
 }
 
 void TavoAudioProcessor::releaseResources ()
@@ -38,28 +41,13 @@ bool TavoAudioProcessor::isBusesLayoutSupported (const BusesLayout &layouts) con
        && layouts.getMainOutputChannelSet () == juce::AudioChannelSet::stereo ();
 }
 
-void TavoAudioProcessor::Host_Notice_First_Use ()
-{
-   // Only the editor's presses and preset loads make a block tell the host
-   // of a change; without an editor no notice is due, and a host that
-   // counts the allocations of its blocks sees none.
-   if (host_notice_used.load (std::memory_order_relaxed) || editors_open.load (std::memory_order_relaxed) == 0)
-      return;
-   host_notice_used.store (true, std::memory_order_relaxed);
-   // The value the host already holds: nothing changes for it.
-   if (juce::AudioProcessorParameter *p = getParameters ()[0])
-      p->sendValueChangedMessageToListeners (p->getValue ());
-}
-
 void TavoAudioProcessor::processBlock (juce::AudioBuffer<float> &buffer, juce::MidiBuffer &midi)
 {
-   Host_Notice_First_Use ();
    TAVO_processBlock (buffer, midi, getTotalNumInputChannels ());
 }
 
 void TavoAudioProcessor::processBlockBypassed (juce::AudioBuffer<float> &buffer, juce::MidiBuffer &midi)
 {
-   Host_Notice_First_Use ();
    if (bypass_param == nullptr)
    {
       juce::AudioProcessor::processBlockBypassed (buffer, midi);

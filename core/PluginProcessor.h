@@ -1,10 +1,9 @@
 #pragma once
 
 #include "core/TAVO_Engine_Block.h"
+#include "core/TAVO_Engine_Message_Timer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#include <atomic>
 
 // The host-facing processor: one per plug-in instance.
 class TavoAudioProcessor : public juce::AudioProcessor, public TAVO_Engine_Block, public juce::VSTCallbackHandler
@@ -57,14 +56,9 @@ protected:
    juce::AudioPlayHead *Block_Play_Head () override;
 
 private:
-   // The framework's VST wrapper keeps a flag per thread for what it tells
-   // the host and makes it at the thread's first notice. The first block
-   // after a preparation that runs with an editor open gives that notice,
-   // a parameter's own value, so that no press or preset load waits on the
-   // allocation later.
-   void Host_Notice_First_Use ();
-
-   std::atomic <bool> host_notice_used { false };
+   // Tells the host of the parameters the engine sets, and runs the
+   // commands no block is coming to run.
+   TAVO_Engine_Message_Timer message_timer { *this };
 
    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavoAudioProcessor)
 };

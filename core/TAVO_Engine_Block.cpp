@@ -476,15 +476,15 @@ void TAVO_Engine_Block::MIDI_Note_Input (const juce::MidiBuffer &midi)
          continue;
       const int note = event.data [1] & 0x7F;
       const float v = (note == 0) ? 0.f : (note == 127) ? 1.f : float (note) * NOTE_STEP;
-      for (const TAVO_HOST_PARAM *record : *list)
+      for (size_t i = 0; i < list->size (); ++i)
       {
+         const TAVO_HOST_PARAM *record = (*list) [i];
          if (record == nullptr || ! record->is_choice || record->param_choice == nullptr || ! is_note_name (record->name))
             continue;
          juce::AudioProcessorParameter &p = *record->param_choice;
-         p.beginChangeGesture ();
          p.setValue (v);
-         p.sendValueChangedMessageToListeners (v);
-         p.endChangeGesture ();
+         // The host hears of it from the message thread.
+         host_notices.gesture (int (i));
       }
    }
 }
@@ -562,8 +562,9 @@ void TAVO_Engine_Block::Analysis_Write (WTS_Structure &request)
    root.written_between_slices = true;
    if (host_params != nullptr)
    {
-      for (const TAVO_HOST_PARAM *record : *host_params)
+      for (size_t i = 0; i < host_params->size (); ++i)
       {
+         const TAVO_HOST_PARAM *record = (*host_params) [i];
          if (record == nullptr || record->is_choice || record->param_float == nullptr)
             continue;
          const int k = record->master_index;
@@ -582,7 +583,7 @@ void TAVO_Engine_Block::Analysis_Write (WTS_Structure &request)
             c.SG_GUI_POS_CURRENT_IN = v;
             juce::AudioProcessorParameter &p = *record->param_float;
             p.setValue (v);
-            p.sendValueChangedMessageToListeners (v);
+            host_notices.value (int (i));
          }
       }
    }

@@ -16,7 +16,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -48,9 +50,13 @@ TAVO_Engine_Commands::~TAVO_Engine_Commands ()
    Preset_Writer_Stop ();
 }
 
-void TAVO_Engine_Commands::Preset_Writer_Stop ()
+void TAVO_Engine_Commands::Preset_Writer_Stop (uint32_t ms)
 {
-   preset_writer.reset ();
+   if (preset_writer != nullptr)
+   {
+      preset_writer->stop (ms);
+      preset_writer.reset ();
+   }
 }
 
 int TAVO_Engine_Commands::current_shape (const SG &g)
@@ -248,7 +254,10 @@ void TAVO_Engine_Commands::Preset_Writer_Expect (COMMAND_POST_Work &w)
    files_unfinished.fetch_add (1);
    if (preset_writer == nullptr)
    {
-      preset_writer = std::make_unique <VELQ_Preset_Writer> ([this] { return Preset_File_Step (); });
+      preset_writer = std::make_unique <VELQ_Preset_Writer> ([this] (VELQ_Preset_Writer::Job &job)
+      {
+         return Preset_File_Take (job);
+      });
    }
    preset_writer->file_expected ();
 }
@@ -327,30 +336,10 @@ void TAVO_Engine_Commands::File_Record_Ran (COMMAND_POST_Work &w)
    }
 }
 
-bool TAVO_Engine_Commands::Preset_File_Step ()
-{
-   if (! file_stepping.exchange (true))
-   {
-      // Once the processor closes, its end runs the commands: the step may
-      // meet a processor half taken apart.
-      if (! Preset_File_Step_Alone () && file_in_flight.load (std::memory_order_acquire) == nullptr
-          && ! closing_flag.load () && ! Commands_Block_Coming ())
-      {
-         Commands_Run_Without_Block ();
-      }
-      file_stepping.store (false);
-   }
-   return files_unfinished.load () > 0;
-}
-
-bool TAVO_Engine_Commands::Preset_File_Step_Alone ()
+bool TAVO_Engine_Commands::Preset_File_Take (VELQ_Preset_Writer::Job &job)
 {
    COMMAND_POST_Work *w = file_in_flight.load (std::memory_order_acquire);
-   if (w == nullptr)
-   {
-      return false;
-   }
-   switch (w->file_state.load (std::memory_order_acquire))
+   switch ((w != nullptr) ? w->file_state.load (std::memory_order_acquire) : int (COMMAND_POST_Work::FILE_READY))
    {
    case COMMAND_POST_Work::SAVE_TOO_SMALL:
       w->snapshot->grow_to_needed ();
@@ -358,35 +347,55 @@ bool TAVO_Engine_Commands::Preset_File_Step_Alone ()
       // after it saw the new state.
       file_in_flight.store (nullptr, std::memory_order_release);
       w->file_state.store (COMMAND_POST_Work::SAVE_EMPTY, std::memory_order_release);
-      return true;
+      break;
    case COMMAND_POST_Work::SAVE_TAKEN:
    {
-      juce::XmlElement preset ("PRESET");
-      w->snapshot->fill (preset);
-      int failure = VELQ_PRESET_WRITTEN;
-      const bool saved = _write_VELQ_Preset_File (preset, w->header, w->path, &failure);
-      w->save_failure = failure;
-      // The editor selects the name when the file was written and names
-      // the preset in its message when it was not.
-      const juce::String name = preset_name_of (w->path);
-      if (name.isNotEmpty ())
+      auto preset = std::make_shared <juce::XmlElement> ("PRESET");
+      w->snapshot->fill (*preset);
+      auto failure = std::make_shared <int> (VELQ_PRESET_WRITTEN);
+      job.file_work = [preset, header = w->header, path = w->path, failure]
       {
-         w->saved_name = COMMAND_new_Text (name.toRawUTF8 (), SAVED_NAME_SIZE);
-      }
-      Save_Done (w->path);
-      file_in_flight.store (nullptr, std::memory_order_release);
-      w->file_state.store (saved ? COMMAND_POST_Work::SAVE_WRITTEN : COMMAND_POST_Work::SAVE_FAILED,
-                           std::memory_order_release);
-      return true;
+         _write_VELQ_Preset_File (*preset, header, path, failure.get ());
+      };
+      job.outcome = [this, w, failure] { Preset_Save_Written (*w, *failure); };
+      break;
    }
    case COMMAND_POST_Work::LOAD_ASKED:
-      w->stage = VELQ_Preset_Stage::read (w->path, w->header);
-      file_in_flight.store (nullptr, std::memory_order_release);
-      w->file_state.store (COMMAND_POST_Work::FILE_READY, std::memory_order_release);
-      return true;
-   default:
-      return false;
+   {
+      auto stage = std::make_shared <std::unique_ptr <VELQ_Preset_Stage>> ();
+      job.file_work = [stage, header = w->header, path = w->path] { *stage = VELQ_Preset_Stage::read (path, header); };
+      job.outcome = [this, w, stage]
+      {
+         w->stage = std::move (*stage);
+         file_in_flight.store (nullptr, std::memory_order_release);
+         w->file_state.store (COMMAND_POST_Work::FILE_READY, std::memory_order_release);
+      };
+      break;
    }
+   default:
+      break;
+   }
+   return files_unfinished.load () > 0;
+}
+
+void TAVO_Engine_Commands::Preset_Save_Written (COMMAND_POST_Work &w, int failure)
+{
+   w.save_failure = failure;
+   // The editor selects the name when the file was written and names the
+   // preset in its message when it was not.
+   const juce::String name = preset_name_of (w.path);
+   if (name.isNotEmpty ())
+   {
+      w.saved_name = COMMAND_new_Text (name.toRawUTF8 (), SAVED_NAME_SIZE);
+   }
+   if (failure != VELQ_PRESET_WRITTEN && ! Exchange_Editor_Exists ())
+   {
+      juce::Logger::writeToLog (VELQ_Preset_Not_Saved_Text (name, VELQ_Preset_Write_Reason (failure)));
+   }
+   Save_Done (w.path);
+   file_in_flight.store (nullptr, std::memory_order_release);
+   w.file_state.store ((failure == VELQ_PRESET_WRITTEN) ? COMMAND_POST_Work::SAVE_WRITTEN : COMMAND_POST_Work::SAVE_FAILED,
+                       std::memory_order_release);
 }
 
 bool TAVO_Engine_Commands::Commands_Block_Coming ()
@@ -418,22 +427,44 @@ bool TAVO_Engine_Commands::Commands_Run_Without_Block ()
    return ran;
 }
 
+bool TAVO_Engine_Commands::Commands_Run_When_Idle ()
+{
+   if (closing_flag.load () || Commands_Block_Coming ())
+   {
+      return false;
+   }
+   return Commands_Run_Without_Block ();
+}
+
 void TAVO_Engine_Commands::Preset_Saves_Finish ()
 {
-   // The writer stops after its step in hand; this thread does the rest.
-   Preset_Writer_Stop ();
+   // This thread is the engine from here on: it copies what the saves
+   // take and runs their records; the writer writes.
    const uint32_t start = juce::Time::getMillisecondCounter ();
-   while (Saves_Unwritten () > 0 && juce::Time::getMillisecondCounter () - start < SAVES_AT_CLOSE_MS)
+   const auto elapsed = [start] { return juce::Time::getMillisecondCounter () - start; };
+   while (Saves_Unwritten () > 0 && elapsed () < saves_at_close_ms)
    {
-      if (Preset_File_Step_Alone ())
-      {
-         continue;
-      }
-      // Nothing left that could run: a record that was never made ready.
-      if (! Commands_Run_Without_Block () && file_in_flight.load () == nullptr)
-      {
-         break;
-      }
+      Commands_Run_Without_Block ();
+      std::this_thread::sleep_for (std::chrono::milliseconds (1));
+   }
+   const uint32_t left = saves_at_close_ms - std::min (elapsed (), saves_at_close_ms);
+   const bool stopped = (preset_writer == nullptr) || preset_writer->stop (left);
+   Preset_Saves_Log_Unwritten (stopped ? nullptr : file_in_flight.load ());
+   preset_writer.reset ();
+}
+
+void TAVO_Engine_Commands::Preset_Saves_Log_Unwritten (const COMMAND_POST_Work *in_hand)
+{
+   std::vector <juce::String> paths;
+   {
+      const std::lock_guard <std::mutex> lock (unwritten_lock);
+      paths = unwritten_saves;
+   }
+   for (const juce::String &path : paths)
+   {
+      const bool writing = in_hand != nullptr && same_file (in_hand->path, path);
+      juce::Logger::writeToLog (VELQ_Preset_Not_Saved_Text (preset_name_of (path),
+         writing ? "its disk did not answer before the plug-in closed" : "the plug-in closed before it could be written"));
    }
 }
 
@@ -694,8 +725,10 @@ void TAVO_Engine_Commands::COMMAND_Randomise ()
    const int mode = root_node->load_mode;
    const bool solos = (mode == -1 || mode == 0);
    const bool thresholds = (mode == -1 || mode == 1);
-   for (const TAVO_HOST_PARAM *record : *root_node->HOST_PARAM)
+   const std::vector <TAVO_HOST_PARAM *> &list = *root_node->HOST_PARAM;
+   for (size_t i = 0; i < list.size (); ++i)
    {
+      const TAVO_HOST_PARAM *record = list [i];
       juce::AudioProcessorParameter *p = (record != nullptr) ? record->get_parameter () : nullptr;
       if (p == nullptr)
       {
@@ -714,7 +747,7 @@ void TAVO_Engine_Commands::COMMAND_Randomise ()
       if (value >= 0.f)
       {
          p->setValue (value);
-         p->sendValueChangedMessageToListeners (value);
+         host_notices.value (int (i));
       }
    }
 }

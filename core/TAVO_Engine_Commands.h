@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TAVO_Engine_State.h"
+#include "core/VELQ_Preset_Writer.h"
 
 #include <juce_core/juce_core.h>
 
@@ -11,7 +12,6 @@
 #include <vector>
 
 class SG;
-class VELQ_Preset_Writer;
 struct COMMAND_POST;
 struct COMMAND_POST_Work;
 
@@ -20,7 +20,31 @@ struct COMMAND_POST_Work;
 // engine's part of the editor creation. Everything here touches the slot
 // tree, so it runs only with the exchange claimed: by the audio block, by
 // the editor creation, which claims it itself, and, when no block comes,
-// by the preset writer and the processor's end, which claim it too.
+// by the message thread's timer and the processor's end, which claim it
+// too. Whoever runs them calls nothing of the host's: what the host is to
+// hear of a change is queued.
+//
+// The file steps of a preset save, and of a load whose file an earlier save
+// has still to write, each with one owner; the work's file state says whose
+// turn it is:
+//
+//   step                                  owner                    state after
+//   make the work ready (room, answer)    message thread           SAVE_EMPTY, LOAD_IN_TURN
+//   copy the state into the room          engine, when the walk    SAVE_TAKEN, SAVE_TOO_SMALL
+//                                         reaches the record
+//   ask for the load's file               engine, likewise         LOAD_ASKED
+//   give a copy that did not fit room     preset writer            SAVE_EMPTY
+//   write the copy                        preset writer            SAVE_WRITTEN, SAVE_FAILED
+//   read the load's file                  preset writer            FILE_READY
+//   run the record: answer, apply         engine                   the record is handled
+//
+// The engine is whoever runs the commands under the claim. It hands a work
+// to the writer by publishing it in file_in_flight, and its walk stops at
+// that record, so there is never more than one; the writer hands it back by
+// clearing file_in_flight before it moves the state on. files_unfinished
+// keeps the writer looking while a work made ready has not run, and
+// unwritten_saves tells the message thread which files a load must not read
+// yet.
 class TAVO_Engine_Commands : public TAVO_Engine_State
 {
 public:
@@ -50,26 +74,30 @@ public:
    // makes room for the state copy of a save as the tree stands (claiming
    // the exchange for a moment to measure it), takes the record of the
    // answer the user waits for, and makes the string of a preset name.
-   // Records that need nothing are left alone.
+   // Records that need nothing are left alone. Message thread.
    void COMMAND_Prepare (COMMAND_POST &r);
 
-   // The preset writer's step: writes the save whose state the engine has
-   // copied, makes more room for a copy that did not fit, or reads the file
-   // of a load the engine has reached; with nothing of that in hand and no
-   // block to come, runs the engine's commands itself, as a block would.
-   // Returns whether file work is left (a save or a load made ready whose
-   // record has not run yet). Not for the audio thread.
-   bool Preset_File_Step ();
+   // The message thread's part while no block comes (the host suspended or
+   // released the processor, or sent no block for more than AUDIO_IDLE_MS):
+   // claims the exchange and runs the commands as a block would, after
+   // taking over the host's parameter values. Does nothing once the
+   // processor closes. Returns whether a record ran.
+   bool Commands_Run_When_Idle ();
    // A save or a load waits for the writer.
    bool Preset_File_Waiting () const { return file_in_flight.load () != nullptr; }
-   // Stops the writer after its step in hand. The step uses the whole
+   // Stops the writer, waiting at most ms for a file it is writing or
+   // reading; a writer still at its file then is left to it and tells this
+   // processor nothing more. The writer's look for work uses the whole
    // processor: its end stops it before any of it goes.
-   void Preset_Writer_Stop ();
-   // Stops the writer, then writes every save made ready that is not
-   // written yet on this thread, running the commands before it; gives up
-   // after SAVES_AT_CLOSE_MS. For the processor's end: no block may run,
-   // the whole processor still stands.
+   void Preset_Writer_Stop (uint32_t ms = SAVES_AT_CLOSE_MS);
+   // The processor's end: runs the commands and lets the writer write
+   // until every save made ready is written, or saves_at_close_ms passed;
+   // then stops the writer and logs every save not written, with its
+   // preset's name and why. No block may run, the whole processor still
+   // stands, and no host notice is sent any more.
    void Preset_Saves_Finish ();
+   // How long the processor's end waits for the saves; tests shorten it.
+   uint32_t saves_at_close_ms = SAVES_AT_CLOSE_MS;
 
    // The engine's part of opening the editor: the restored editor height,
    // load mode -1, the open shape editor's generator (523), shape (532) and
@@ -97,10 +125,6 @@ public:
    // then rebuilds the slot tree. An addition to a level that already holds
    // MAX_LEVEL_GENERATORS generators does nothing.
    void SG_EDITOR_add_SGC (SG *sg, int control, bool add);
-
-   // The host released the processor's resources: no block comes until it
-   // prepares the processor again.
-   std::atomic <bool> audio_released { false };
 
    // The shape editor is open on the engine side, on this generator (its
    // ID_FX is taken as 0).
@@ -133,8 +157,6 @@ private:
    // load whose file it asked for, waiting for the writer; the walk stops
    // at it, so there is never more than one.
    std::atomic <COMMAND_POST_Work *> file_in_flight { nullptr };
-   // One step at a time, whoever calls it.
-   std::atomic <bool> file_stepping { false };
    // Saves, and loads read in turn, made ready whose records have not run
    // yet.
    std::atomic <int> files_unfinished { 0 };
@@ -144,8 +166,16 @@ private:
    std::vector <juce::String> unwritten_saves;
    std::unique_ptr <VELQ_Preset_Writer> preset_writer;
 
-   // Writes, grows or reads what is in flight; returns whether it did.
-   bool Preset_File_Step_Alone ();
+   // The writer's look for work, under its lock: takes what is in flight
+   // as a job (the copy to write, the file to read), or gives a copy that
+   // did not fit more room. Returns whether file work is left.
+   bool Preset_File_Take (VELQ_Preset_Writer::Job &job);
+   // The outcome of a save's write, handed back to the engine; a failure
+   // no editor is open to show goes to the log.
+   void Preset_Save_Written (COMMAND_POST_Work &w, int failure);
+   // Logs every save made ready that was not written; in_hand is the one
+   // the writer was left with, if any.
+   void Preset_Saves_Log_Unwritten (const COMMAND_POST_Work *in_hand);
    // Claims the exchange and runs the commands as a block would, after
    // taking over the host's parameter values; returns whether a record ran.
    bool Commands_Run_Without_Block ();

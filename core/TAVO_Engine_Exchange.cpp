@@ -110,6 +110,11 @@ bool TAVO_Engine_Exchange::Exchange_Block_Gap (uint32_t now)
    return gap > AUDIO_IDLE_MS || idle;
 }
 
+bool TAVO_Engine_Exchange::Exchange_On_Audio_Thread () const
+{
+   return audio_thread.load (std::memory_order_relaxed) == std::this_thread::get_id ();
+}
+
 void TAVO_Engine_Exchange::Exchange_Block_Begin ()
 {
    // Sleeps only while another side holds the state, which it does for a
@@ -122,6 +127,7 @@ void TAVO_Engine_Exchange::Exchange_Block_Begin ()
    }
    // Only this thread writes the count.
    blocks_begun.store (blocks_begun.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+   audio_thread.store (std::this_thread::get_id (), std::memory_order_relaxed);
    uint32_t worst = audio_claim_sleeps_max.load (std::memory_order_relaxed);
    while (sleeps > worst && ! audio_claim_sleeps_max.compare_exchange_weak (worst, sleeps))
    {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/COMMAND_POST_Pool.h"
+#include "core/Host_Notice_Queue.h"
 #include "core/POST_COMMAND.h"
 #include "modulation/SG.h"
 
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class Engine_FX_Chain;
@@ -64,6 +66,9 @@ public:
    // record: the editor's records run whether an editor still exists or
    // not, and stay for the message thread to free.
    bool Exchange_Block_Gap (uint32_t now);
+   // Whether the caller is the thread of the last audio block: between two
+   // blocks when it asks, so no block comes while it waits.
+   bool Exchange_On_Audio_Thread () const;
    void Exchange_Block_Begin ();
    void Exchange_Block_End ();
 
@@ -123,12 +128,21 @@ public:
    // The slot tree's root; owned by the processor.
    Engine_FX_Chain *root_node = nullptr;
 
+   // What the host is to hear of the parameters the plug-in sets itself;
+   // whoever holds the state queues, the message thread tells the host.
+   Host_Notice_Queue host_notices;
+
    std::atomic <bool> closing_flag { false };
    std::atomic <bool> audio_idle_flag { false };
+   // The host released the processor's resources: no block comes until it
+   // prepares the processor again.
+   std::atomic <bool> audio_released { false };
    // The millisecond counter when the last audio block began.
    std::atomic <uint32_t> last_block_time { 0 };
    // Audio blocks that claimed the state so far, wrapping.
    std::atomic <uint32_t> blocks_begun { 0 };
+   // The thread of the last audio block.
+   std::atomic <std::thread::id> audio_thread {};
    // Counts every claim by another owner than the audio block: whatever
    // writes to the engine from outside a block claims the state first. The
    // editor's record exchange, which only moves records, is not counted.

@@ -85,6 +85,7 @@ void TAVO_Engine_Lifecycle::Engine_Construct ()
    Exchange_Size_Pool (RECORDS_AT_START, SHAPES_KEPT_FREE);
    post_pool = &record_pool;
    root_node->post_pool = &record_pool;
+   root_node->host_notices = &host_notices;
    last_feed_time = block_clock ();
    Clear_All_POST ();
    root_node->prepareToPlay (MIN_SAMPLE_RATE, 0);
@@ -130,10 +131,12 @@ void TAVO_Engine_Lifecycle::Engine_Construct ()
       root_node->Load_VELQ_Preset (init.toRawUTF8 (), nullptr);
    // The first editor starts from its own defaults.
    root_node->editor_restore = false;
-   Engine_Size_Record_Pool ();
+   // The host holds these values already: nothing changed for it.
+   host_notices.clear ();
+   Engine_Size_Record_Pool (Engine_Measure_Tree ());
 }
 
-void TAVO_Engine_Lifecycle::Engine_Size_Record_Pool ()
+size_t TAVO_Engine_Lifecycle::Engine_Measure_Tree ()
 {
    // What waits for the editor at most: per master control copy one value
    // record (510) and one label (512), per generator one display-data record
@@ -158,9 +161,53 @@ void TAVO_Engine_Lifecycle::Engine_Size_Record_Pool ()
    shapes_waiting.store (root.MASTER_SG_CHAIN.size () + wav + 1);
    // The rooms hold the longest curve of the design and the initial preset.
    Exchange_Note_Curve (root.longest_curve ());
-   Exchange_Size_Pool (records_waiting.load () + RECORDS_FOR_COMMANDS, shapes_waiting.load () + SHAPES_KEPT_FREE);
    State_Learn_Room ();
-   _WTS_Reserve_Requests (display_requests, wav);
+   return wav;
+}
+
+void TAVO_Engine_Lifecycle::Engine_Size_Record_Pool (size_t requests)
+{
+   Exchange_Size_Pool (records_waiting.load () + RECORDS_FOR_COMMANDS, shapes_waiting.load () + SHAPES_KEPT_FREE);
+   _WTS_Reserve_Requests (display_requests, requests);
+}
+
+void TAVO_Engine_Lifecycle::Engine_Message_Step ()
+{
+   Commands_Run_When_Idle ();
+   Host_Notices_Send ();
+}
+
+void TAVO_Engine_Lifecycle::Host_Notices_Send ()
+{
+   const auto parameter = [this] (int index) -> juce::AudioProcessorParameter *
+   {
+      if (host_params == nullptr || index < 0 || size_t (index) >= host_params->size ())
+         return nullptr;
+      const TAVO_HOST_PARAM *record = (*host_params) [size_t (index)];
+      return (record != nullptr) ? record->get_parameter () : nullptr;
+   };
+   Host_Notice_Queue::Notice n {};
+   while (host_notices.pop (n))
+   {
+      juce::AudioProcessorParameter *p = parameter (n.index);
+      if (p == nullptr)
+         continue;
+      switch (n.kind)
+      {
+      case Host_Notice_Queue::BEGIN: p->beginChangeGesture (); break;
+      case Host_Notice_Queue::VALUE: p->sendValueChangedMessageToListeners (p->getValue ()); break;
+      case Host_Notice_Queue::END:   p->endChangeGesture (); break;
+      }
+   }
+   // What was lost is told as it stands now; a lost gesture was lost whole.
+   if (host_notices.take_overflow () && host_params != nullptr)
+   {
+      for (size_t i = 0; i < host_params->size (); ++i)
+      {
+         if (juce::AudioProcessorParameter *p = parameter (int (i)))
+            p->sendValueChangedMessageToListeners (p->getValue ());
+      }
+   }
 }
 
 int TAVO_Engine_Lifecycle::Engine_Update_Number (const juce::String &after_prefix)
@@ -357,12 +404,14 @@ void TAVO_Engine_Lifecycle::TAVO_prepareToPlay (double host_sample_rate)
       latency = int (std::floor (sample_rate * LOOK_AHEAD_MS * 0.001));
    if (root_node != nullptr)
    {
-      // The preset writer may run commands on the tree while no block comes.
+      // The message thread may run commands on the tree while no block
+      // comes: the tree is prepared and measured where none can change it.
       Exchange_Claim (EXCHANGE_EDITOR);
       root_node->prepareToPlay (sample_rate, latency);
       root_node->set_PREFERENCES_Compute_Waveforms (waveform);
+      const size_t requests = Engine_Measure_Tree ();
       Exchange_Release (EXCHANGE_EDITOR);
-      Engine_Size_Record_Pool ();
+      Engine_Size_Record_Pool (requests);
    }
    if (latency != host_latency)
    {

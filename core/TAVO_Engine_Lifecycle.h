@@ -54,8 +54,10 @@ public:
    ~TAVO_Engine_Lifecycle () override;
 
    // The processor's end, first thing in the most derived destructor, while
-   // the whole processor stands: marks it as closing, so that no exchange
-   // starts, and writes the saves still waiting (the user confirmed them).
+   // the whole processor stands and after the message thread's step has
+   // stopped: marks it as closing, so that no exchange starts, and writes
+   // the saves still waiting (the user confirmed them), for at most
+   // SAVES_AT_CLOSE_MS; the log names those it could not write.
    void Engine_Close ();
 
    // The constructor's work once the framework's processor stands: curve
@@ -72,6 +74,17 @@ public:
    void TAVO_prepareToPlay (double host_sample_rate);
    // The host's releaseResources: no block comes until the next prepare.
    void TAVO_releaseResources ();
+
+   // The message thread's step, holding nothing of the plug-in's: runs the
+   // commands no block is coming to run, then tells the host what it is to
+   // hear of the parameters the plug-in set itself.
+   void Engine_Message_Step ();
+   // Tells the host, in order, the gestures and value changes queued since
+   // the last call, each value as the parameter now holds it; after notices
+   // were lost for want of room, every parameter's value. Message thread,
+   // holding nothing of the plug-in's: the host may take its own lock in
+   // there, and call into the plug-in.
+   void Host_Notices_Send ();
 
    // Writes the log line of a fault that the audio thread flagged, once per
    // instance. Called where writing is allowed: preparation, host state,
@@ -147,8 +160,15 @@ protected:
 
 private:
    static uint32_t default_clock ();
-   // Sizes the record pool and the outgoing lists for the slot tree.
-   void Engine_Size_Record_Pool ();
+   // Measures what the slot tree asks of the record pool and of a state
+   // copy's room: the records and shapes that may wait for an editor, the
+   // longest curve, the room of a copy. With the tree not changing
+   // meanwhile. Returns the display-data requests to make room for.
+   size_t Engine_Measure_Tree ();
+   // Sizes the record pool, the outgoing lists and the display-data
+   // requests from the last measure. Claims the exchange itself when it
+   // grows the lists.
+   void Engine_Size_Record_Pool (size_t requests);
    // Step 11: the chosen update, else (also when it is no design) the
    // built-in document.
    void Engine_Load_Design ();

@@ -69,10 +69,11 @@ void TAVO_Engine_State::State_Get_Copy (State_Copy &copy)
    copy.taken.store (false, std::memory_order_relaxed);
    // The audio thread only takes a reference to the name, never frees one.
    copy.preset_name = juce::String ();
-   // Blocks come unless processing is suspended, none ever ran, or the
-   // editor's exchange saw none for a second.
-   const bool blocks_come = ! Exchange_Is_Suspended () && ! closing_flag.load () && ! audio_idle_flag.load ()
-                         && blocks_begun.load () != 0;
+   // Blocks come unless processing is suspended or the resources released,
+   // none ever ran, the editor's exchange saw none for a second, or the
+   // audio thread itself asks between two of them.
+   const bool blocks_come = ! Exchange_Is_Suspended () && ! audio_released.load () && ! closing_flag.load ()
+                         && ! audio_idle_flag.load () && blocks_begun.load () != 0 && ! Exchange_On_Audio_Thread ();
    State_Copy *none = nullptr;
    if (blocks_come && _asked_copy.compare_exchange_strong (none, &copy, std::memory_order_acq_rel))
    {

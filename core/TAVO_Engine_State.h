@@ -14,8 +14,9 @@ class VELQ_Preset_Snapshot;
 // A save copies what the document needs into room it made beforehand,
 // between two blocks, and builds the document from the copy: while blocks
 // run, the next block takes the copy, so that the audio thread never waits
-// on a save; otherwise the save takes it itself under the exchange claim,
-// for a copy's time. A restore holds the claim, with processing suspended,
+// on a save; when no block can come (suspended, released, or asked from the
+// audio thread between two blocks), the save takes it at once under the
+// exchange claim, for a copy's time. A restore holds the claim, with processing suspended,
 // while it applies the document.
 class TAVO_Engine_State : public TAVO_Engine_Preferences
 {

@@ -125,6 +125,23 @@ int write_preset_file (const juce::XmlElement &preset, const juce::String &heade
 
 } // namespace
 
+const char *VELQ_Preset_Write_Reason (int failure)
+{
+   switch (failure)
+   {
+   case VELQ_PRESET_NO_FOLDER:     return "its folder does not exist";
+   case VELQ_PRESET_IS_FOLDER:     return "a folder has its name";
+   case VELQ_PRESET_NO_PERMISSION: return "there is no permission to write to its folder";
+   case VELQ_PRESET_DISK_FULL:     return "the disk is full";
+   default:                        return "the file could not be written";
+   }
+}
+
+juce::String VELQ_Preset_Not_Saved_Text (const juce::String &name, const char *reason)
+{
+   return "Could not save Preset \"" + name + "\": " + reason + ".";
+}
+
 bool _write_VELQ_Preset_File (const juce::XmlElement &preset, const juce::String &header, const juce::String &path,
                               int *failure)
 {

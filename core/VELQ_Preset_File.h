@@ -25,6 +25,13 @@ enum VELQ_Preset_Write
    VELQ_PRESET_NOT_WRITTEN = 5      // any other failure
 };
 
+// Why a preset was not saved, as the user reads it: "its folder does not
+// exist", "the disk is full", ...
+const char *VELQ_Preset_Write_Reason (int failure);
+// The sentence that tells the user a preset was not saved, and why:
+// Could not save Preset "<name>": <reason>.
+juce::String VELQ_Preset_Not_Saved_Text (const juce::String &name, const char *reason);
+
 // Writes the document as the preset file at path (absolute, "<folder>/
 // <name>.txt"; the name is the file name without extension) behind the given
 // header, through a temporary file, so that a failed write keeps the old

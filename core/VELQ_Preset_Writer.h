@@ -1,29 +1,51 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <thread>
 
 // The thread that writes saved presets and reads the presets loaded after
 // them, so that neither the audio thread nor the editor waits on a file. It
-// sleeps until told that file work is on its way, then runs its step every
-// few milliseconds for as long as the step says work is left. Telling it
-// takes a lock: never from the audio thread.
-class VELQ_Preset_Writer : private juce::Thread
+// does file work only: its owner hands it each piece of work as a job, and
+// learns the outcome from it. It sleeps until told that file work is on its
+// way, then looks for a job every few milliseconds for as long as its owner
+// says work is left. Telling it takes a lock: never from the audio thread.
+class VELQ_Preset_Writer
 {
 public:
    static constexpr int STEP_MS = 2;
 
-   // step: one look for work; returns whether work is left.
-   explicit VELQ_Preset_Writer (std::function <bool ()> step);
-   // Stops after the step in hand; what is left is the owner's.
-   ~VELQ_Preset_Writer () override;
+   struct Job
+   {
+      // The file work. It uses only what the job owns: the thread may be
+      // left behind with it when the owner goes.
+      std::function <void ()> file_work;
+      // Hands the outcome to the owner; not run for a job left behind.
+      std::function <void ()> outcome;
+   };
 
-   // File work was handed to the engine.
+   // take: the owner's side of a look for work, run on the thread under the
+   // writer's lock: fills job when file work is in hand, and returns whether
+   // file work is still to come.
+   explicit VELQ_Preset_Writer (std::function <bool (Job &)> take);
+   // Stops without waiting for a job's file work.
+   ~VELQ_Preset_Writer ();
+   VELQ_Preset_Writer (const VELQ_Preset_Writer &) = delete;
+   VELQ_Preset_Writer &operator = (const VELQ_Preset_Writer &) = delete;
+
+   // File work was handed to the owner's engine.
    void file_expected ();
 
-private:
-   void run () override;
+   // No take or outcome runs after this returns. Waits at most ms for the
+   // file work in hand; returns false when it outlasted that: the thread is
+   // then left to finish it alone, and its outcome is dropped.
+   bool stop (uint32_t ms);
 
-   std::function <bool ()> _step;
+private:
+   struct Shared;
+   static void run (std::shared_ptr <Shared> shared);
+
+   std::shared_ptr <Shared> _shared;
+   std::thread _thread;
 };

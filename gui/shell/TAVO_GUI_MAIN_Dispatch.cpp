@@ -32,20 +32,6 @@ namespace
 // The tool panel's command that selects its block-editing pencil.
 constexpr int TOOL_PANEL_BLOCK_PENCIL = 5009;
 
-// What the user reads when a preset could not be saved, by the reason the
-// engine gives.
-const char *not_saved_reason (int failure)
-{
-   switch (failure)
-   {
-   case VELQ_PRESET_NO_FOLDER:     return "its folder does not exist";
-   case VELQ_PRESET_IS_FOLDER:     return "a folder has its name";
-   case VELQ_PRESET_NO_PERMISSION: return "there is no permission to write to its folder";
-   case VELQ_PRESET_DISK_FULL:     return "the disk is full";
-   default:                        return "the file could not be written";
-   }
-}
-
 float clamp_level (float v)
 {
    return std::isfinite (v) ? std::clamp (v, 0.f, 1.f) : 0.f;
@@ -383,8 +369,8 @@ void TAVO_GUI_MAIN::COMMAND_execute_GUI_POST (std::vector <COMMAND_POST *> *reco
          if (record->i1 != VELQ_PRESET_WRITTEN)
          {
             const juce::String name = (record->text != nullptr) ? juce::String::fromUTF8 (record->text) : juce::String ();
-            pending_boxes.push_back ({ "Failed to Save...", "Could not save Preset \"" + name + "\": "
-                                                               + not_saved_reason (record->i1) + "." });
+            pending_boxes.push_back ({ "Failed to Save...",
+                                       VELQ_Preset_Not_Saved_Text (name, VELQ_Preset_Write_Reason (record->i1)) });
             if (preset_bar != nullptr)
                preset_bar->preset_not_saved ();
          }

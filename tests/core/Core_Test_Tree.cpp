@@ -222,8 +222,7 @@ void Commands_Stand_In::process ()
    COMMAND_Process_Messages ();
    while (Preset_File_Waiting ())
    {
-      // The writer thread may have it in hand.
-      Preset_File_Step ();
+      // The writer thread has it in hand.
       std::this_thread::yield ();
       if (! Preset_File_Waiting ())
       {

@@ -1,6 +1,7 @@
 #include "Core_Test_Tree.h"
 
 #include "core/Engine_FX_Chain.h"
+#include "core/Host_Notice_Queue.h"
 #include "core/TAVO_HOST_PARAM.h"
 #include "fxslot/Engine_FX.h"
 #include "modulation/SG.h"
@@ -223,13 +224,6 @@ TEST (Engine_FX_Chain_Host_Param, ListInHostOrderMadeOnce)
    EXPECT_EQ (root->HOST_PARAM->size (), 3u);
 }
 
-struct Listener : juce::AudioProcessorParameter::Listener
-{
-   std::vector <float> values;
-   void parameterValueChanged (int, float v) override { values.push_back (v); }
-   void parameterGestureChanged (int, bool) override {}
-};
-
 TEST (Engine_FX_Chain_Host_Param, ValuesAfterPresetLoad)
 {
    Root_Ptr root = make_root ();
@@ -265,7 +259,6 @@ TEST (Engine_FX_Chain_Host_Param, ValuesAfterPresetLoad)
    // The generator moved after the copies were made.
    root->SG_CHAIN [1]->data->SG_GUI_POS_CURRENT_IN = 0.35f;
 
-   std::vector <Listener> listeners (5);
    std::vector <juce::AudioProcessorParameter *> params;
    for (int j = 0; j < 5; ++j)
    {
@@ -273,8 +266,9 @@ TEST (Engine_FX_Chain_Host_Param, ValuesAfterPresetLoad)
       r.last_value = 0.125f;
       params.push_back (r.get_parameter ());
       params.back ()->setValue (1.f);
-      params.back ()->addListener (&listeners [size_t (j)]);
    }
+   Host_Notice_Queue notices;
+   root->host_notices = &notices;
 
    root->HOST_PARAM_update_all_values_after_preset_Load ();
 
@@ -284,11 +278,16 @@ TEST (Engine_FX_Chain_Host_Param, ValuesAfterPresetLoad)
    {
       SCOPED_TRACE (j);
       EXPECT_FLOAT_EQ (params [size_t (j)]->getValue (), expected [j]);
-      EXPECT_EQ (listeners [size_t (j)].values, std::vector <float> { expected [j] });
+      // The host hears of each value, once, as a plain change.
+      Host_Notice_Queue::Notice n {};
+      ASSERT_TRUE (notices.pop (n));
+      EXPECT_EQ (n.index, j);
+      EXPECT_EQ (n.kind, Host_Notice_Queue::VALUE);
       // The poll's next comparison starts from the value applied.
       EXPECT_EQ ((*root->HOST_PARAM) [size_t (j)]->last_value, expected [j]);
-      params [size_t (j)]->removeListener (&listeners [size_t (j)]);
    }
+   Host_Notice_Queue::Notice more {};
+   EXPECT_FALSE (notices.pop (more));
    EXPECT_EQ (copy_of (1).SG_GUI_POS_CURRENT_IN, 0.35f);
    EXPECT_EQ (copy_of (2).SG_GUI_POS_CURRENT_IN, 0.75f);
    EXPECT_EQ (copy_of (3).SG_GUI_POS_CURRENT_IN, 0.9f);

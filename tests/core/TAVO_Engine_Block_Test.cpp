@@ -29,6 +29,7 @@
 
 using velq_test::Processor_Stand_In;
 using velq_test::TempUserFolder;
+using velq_test::bursts_over_hiss;
 
 namespace
 {
@@ -42,23 +43,6 @@ juce::AudioBuffer <float> stereo (int n, float value)
    juce::AudioBuffer <float> b (2, n);
    for (int ch = 0; ch < 2; ++ch)
       juce::FloatVectorOperations::fill (b.getWritePointer (ch), value, n);
-   return b;
-}
-
-// Tone bursts over a steady hiss: half a second on, half off.
-juce::AudioBuffer <float> noisy (double seconds, double rate)
-{
-   const int n = int (seconds * rate);
-   const std::vector <float> hiss = velq_test::make_noise (n, 7, 0.005f);
-   const std::vector <float> tone = velq_test::make_sine (n, 220.0, rate, 0.3);
-   juce::AudioBuffer <float> b (2, n);
-   for (int i = 0; i < n; ++i)
-   {
-      const bool on = std::fmod (double (i) / rate, 1.0) < 0.5;
-      const float x = (on ? tone [size_t (i)] : 0.f) + hiss [size_t (i)];
-      b.setSample (0, i, x);
-      b.setSample (1, i, x);
-   }
    return b;
 }
 
@@ -539,6 +523,10 @@ TEST (TAVO_Engine_Block, MidiNotesDriveTheNoteParameter)
       midi.addEvent (c.message, 3);
       juce::AudioBuffer <float> b = stereo (64, 0.f);
       p.run (b, midi);
+      // The block only queues what the host hears; the message thread
+      // tells it.
+      EXPECT_TRUE (log.values.empty ());
+      p.Host_Notices_Send ();
       EXPECT_EQ (log.values, c.values) << c.message.getDescription ();
       const std::vector <bool> gestures = c.values.empty () ? std::vector <bool> () : std::vector <bool> { true, false };
       EXPECT_EQ (log.gestures, gestures);
@@ -556,6 +544,7 @@ TEST (TAVO_Engine_Block, MidiNotesDriveTheNoteParameter)
    midi.addEvent (juce::MidiMessage::noteOn (1, 64, juce::uint8 (90)), 0);
    juce::AudioBuffer <float> b = stereo (64, 0.f);
    p.run (b, midi);
+   p.Host_Notices_Send ();
    EXPECT_TRUE (log.values.empty ());
    EXPECT_EQ (midi.getNumEvents (), 1);
    note.removeListener (&log);
@@ -571,14 +560,16 @@ TEST (TAVO_Engine_Block, NoiseGateWritesTheAnalysisIntoTheThresholds)
       p.param (2 * b).addListener (&logs [b]);
 
    // The statistics need 2048 slices (2.7 s at 48 kHz) before they count.
-   juce::AudioBuffer <float> before = noisy (3.0, 48000.0);
+   juce::AudioBuffer <float> before = bursts_over_hiss (3.0, 48000.0);
    p.run_signal (before, 256);
+   p.Host_Notices_Send ();
    for (const Value_Log &log : logs)
       EXPECT_TRUE (log.values.empty ());
 
    p.set_param (PARAM_NOISE_GATE, 1.f);
-   juce::AudioBuffer <float> after = noisy (0.5, 48000.0);
+   juce::AudioBuffer <float> after = bursts_over_hiss (0.5, 48000.0);
    p.run_signal (after, 256);
+   p.Host_Notices_Send ();
 
    const WTS_Structure *analysed = nullptr;
    for (const WTS_Structure *q : p.display_requests)
@@ -593,7 +584,8 @@ TEST (TAVO_Engine_Block, NoiseGateWritesTheAnalysisIntoTheThresholds)
       const float v = analysed->analysis_values [b];
       sum += v;
       ASSERT_EQ (logs [b].values.size (), 1u) << b;
-      EXPECT_EQ (logs [b].values.front (), v) << b;
+      // The host hears the value as the parameter keeps it, to its step.
+      EXPECT_NEAR (logs [b].values.front (), v, 1e-4f) << b;
       EXPECT_NEAR (p.param (2 * b).getValue (), v, 1e-4f) << b;
       p.param (2 * b).removeListener (&logs [b]);
    }
@@ -956,7 +948,7 @@ TEST (TAVO_Engine_Block, DisplayDataWaitsOnePerRequest)
    ASSERT_TRUE (_write_VELQ_Preference_file (VELQ_PREFERENCE_Waveform, true));
    Processor_Stand_In p;
    p.TAVO_prepareToPlay (48000.0);
-   juce::AudioBuffer <float> signal = noisy (0.3, 48000.0);
+   juce::AudioBuffer <float> signal = bursts_over_hiss (0.3, 48000.0);
    p.run_signal (signal, 256);
    ASSERT_FALSE (p.display_requests.empty ());
 
@@ -992,7 +984,7 @@ TEST (TAVO_Engine_Block, DisplayDataWaitsOnePerRequest)
    // Meanwhile newer data stays with its request; once the editor took the
    // records, it follows.
    harvest (p);
-   juce::AudioBuffer <float> more = noisy (0.05, 48000.0);
+   juce::AudioBuffer <float> more = bursts_over_hiss (0.05, 48000.0);
    p.run_signal (more, 256);
    EXPECT_EQ (waiting (), first);
 }
@@ -1060,7 +1052,7 @@ TEST (TAVO_Engine_Block, ResynchronisingLeavesTheShippedGateRunning)
       p.TAVO_prepareToPlay (48000.0);
       for (int band = 0; band < NBR_BANDS; ++band)
          p.set_param (2 * band, 0.3f);
-      out [gap] = noisy (0.6, 48000.0);
+      out [gap] = bursts_over_hiss (0.6, 48000.0);
       const int half = 256 * 94;
       juce::AudioBuffer <float> first (out [gap].getArrayOfWritePointers (), 2, 0, half);
       juce::AudioBuffer <float> second (out [gap].getArrayOfWritePointers (), 2, half, out [gap].getNumSamples () - half);
@@ -1108,7 +1100,7 @@ TEST (TAVO_Engine_Block, AfterASuspensionOrANewPreparationTheGatePlaysAsAFreshOn
    // Silence first, then the tone and hiss: any earlier sample shows.
    const auto after = []
    {
-      juce::AudioBuffer <float> b = noisy (0.3, 48000.0);
+      juce::AudioBuffer <float> b = bursts_over_hiss (0.3, 48000.0);
       b.clear (0, 4096);
       return b;
    };
@@ -1130,7 +1122,7 @@ TEST (TAVO_Engine_Block, AfterASuspensionOrANewPreparationTheGatePlaysAsAFreshOn
       Processor_Stand_In p;
       gate (p);
       ASSERT_EQ (p.latency, 912);
-      juce::AudioBuffer <float> before = noisy (0.6, 48000.0);
+      juce::AudioBuffer <float> before = bursts_over_hiss (0.6, 48000.0);
       before.applyGain (2.f);
       p.run_signal (before, 256);
       c.between (p);

@@ -8,6 +8,7 @@
 #include "modulation/WTS_Structure.h"
 
 #include "support/TempUserFolder.h"
+#include "support/engine/Processor_Stand_In.h"
 
 #include <juce_core/juce_core.h>
 
@@ -298,6 +299,64 @@ TEST (TAVO_Engine_Commands_Stress, EditorCreationAndStateSaveRaceTheBlocks)
    }
    audio.join ();
    EXPECT_EQ (p->Exchange_Owner (), TAVO_Engine_Exchange::EXCHANGE_IDLE);
+}
+
+// The host prepares the plug-in again and again while no block comes, so
+// that the editor's commands run without one and change the tree: the
+// preparation measures the tree while nothing else changes it.
+TEST (TAVO_Engine_Commands_Stress, PrepareToPlayRacesTheCommandsRunWithoutABlock)
+{
+   const velq_test::TempUserFolder user;
+   velq_test::Processor_Stand_In p;
+   p.editor.store (true);
+   p.TAVO_prepareToPlay (48000.0);
+   juce::AudioBuffer <float> buffer (2, 64);
+   buffer.clear ();
+   p.run (buffer);
+   p.TAVO_releaseResources ();
+   // No block for longer than a second: none is coming, prepared or not.
+   velq_test::Processor_Stand_In::clock_ms += 5000;
+   const std::vector <int> codes = {
+      CMD_ENGINE_OPEN_EDITOR, CMD_ENGINE_CLOSE_EDITOR, CMD_ENGINE_INSERT_SHAPE, CMD_ENGINE_DUPLICATE_SHAPE,
+      CMD_ENGINE_APPEND_SHAPE, CMD_ENGINE_DELETE_SHAPE, CMD_ENGINE_REPLACE_SHAPE, CMD_ENGINE_CONTROL_MODULATOR
+   };
+   std::atomic <bool> done { false };
+   std::thread host ([&]
+   {
+      for (int i = 0; i < 60; ++i)
+      {
+         p.TAVO_prepareToPlay (i % 2 == 0 ? 48000.0 : 44100.0);
+         p.TAVO_releaseResources ();
+      }
+      done.store (true);
+   });
+   // The message thread's timer.
+   std::thread runner ([&]
+   {
+      while (! done.load ())
+      {
+         p.Commands_Run_When_Idle ();
+         std::this_thread::yield ();
+      }
+   });
+   Record_Maker maker (11, user.path ());
+   std::vector <COMMAND_POST *> incoming;
+   while (! done.load ())
+   {
+      std::vector <COMMAND_POST *> fresh;
+      p.Exchange_Claim (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
+      for (int k = 0; k < 4; ++k)
+      {
+         fresh.push_back (maker.make (*p.root_node, codes));
+      }
+      p.Exchange_Release (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
+      p.COMMAND_Exchange_with_GUI (incoming, fresh, clock_ms);
+      COMMAND_POST_delete_list (incoming);
+      std::this_thread::yield ();
+   }
+   host.join ();
+   runner.join ();
+   EXPECT_EQ (p.Exchange_Owner (), TAVO_Engine_Exchange::EXCHANGE_IDLE);
 }
 
 } // namespace

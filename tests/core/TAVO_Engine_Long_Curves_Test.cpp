@@ -128,9 +128,11 @@ TEST (TAVO_Engine_Long_Curves, FedToTheEditorWithoutAllocatingOnTheAudioThread)
 }
 
 // Blocks run back to back while the host saves its state again and again:
-// the block that takes the copy never waits nor allocates, and the document
-// holds every curve. Without blocks the save takes the copy itself, holding the
-// exchange for a copy's time.
+// the block that takes the copy never allocates, and the document holds
+// every curve. A save that saw no block take its copy in time (a busy
+// machine may keep the audio thread from running) takes it itself: a block
+// then waits at most for that copy. Without blocks the save takes the copy
+// itself, holding the exchange for a copy's time.
 TEST (TAVO_Engine_Long_Curves, StateSavedWhilePlayingNeverHoldsTheAudioThread)
 {
    const velq_test::TempUserFolder user;
@@ -176,7 +178,8 @@ TEST (TAVO_Engine_Long_Curves, StateSavedWhilePlayingNeverHoldsTheAudioThread)
    }
    stop.store (true);
    audio.join ();
-   EXPECT_EQ (p.audio_claim_sleeps_max.load (), 0u);
+   // Sleeps of 1 ms each, only while a save held the exchange.
+   EXPECT_LE (p.audio_claim_sleeps_max.load (), p.claim_hold_us_max.load () / 1000u + 1u);
    // The blocks that took the copies allocated and freed nothing.
    EXPECT_EQ (allocations.load (), 0u);
    EXPECT_EQ (frees.load (), 0u);

@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 using velq_test::Processor_Stand_In;
@@ -66,6 +69,12 @@ const State_Case STATES [] = {
          blocks (p, 3);
          p.suspended.store (true);
       }, 2 },
+   { "released", [] (Processor_Stand_In &p)
+      {
+         p.TAVO_prepareToPlay (48000.0);
+         blocks (p, 3);
+         p.TAVO_releaseResources ();
+      }, 0 },
    { "resumed without a block", [] (Processor_Stand_In &p) { p.TAVO_prepareToPlay (48000.0); }, 0 },
    { "resumed with blocks", [] (Processor_Stand_In &p)
       {
@@ -216,5 +225,54 @@ TEST (TAVO_Engine_State, ATriggerPressOutlivesAStateSaveThatHoldsTheTriggerRelea
       EXPECT_EQ (again.get_parameter ()->getValue (), 0.f);
       blocks (restored, 2);
       EXPECT_EQ (generator_of (restored, again).SG_GUI_POS_CURRENT_IN, 0.f);
+   }
+}
+
+// No block can come: the host released or suspended the plug-in, or asks
+// from its audio thread between two blocks. The copy is taken at once: the
+// host waits for a copy's time, well within a block, not for a block. (The
+// instance's first save also makes the room its copies take; the second
+// shows what every save after it costs.)
+TEST (TAVO_Engine_State, ACopyIsTakenAtOnceWhenNoBlockCanCome)
+{
+   struct Case
+   {
+      const char *name;
+      std::function <void (Processor_Stand_In &)> after_blocks;
+      bool from_audio_thread;
+   };
+   const Case cases [] = {
+      { "released", [] (Processor_Stand_In &p) { p.TAVO_releaseResources (); }, false },
+      { "suspended", [] (Processor_Stand_In &p) { p.suspended.store (true); }, false },
+      { "asked from the audio thread between two blocks", [] (Processor_Stand_In &) {}, true },
+   };
+   const velq_test::TempUserFolder user;
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (c.name);
+      Processor_Stand_In p;
+      p.TAVO_prepareToPlay (48000.0);
+      juce::MemoryBlock chunk;
+      double ms = 0.0;
+      const auto save = [&]
+      {
+         p.State_Save (chunk);
+         const auto start = std::chrono::steady_clock::now ();
+         p.State_Save (chunk);
+         ms = std::chrono::duration <double, std::milli> (std::chrono::steady_clock::now () - start).count ();
+      };
+      std::thread audio ([&]
+      {
+         blocks (p, 3);
+         c.after_blocks (p);
+         if (c.from_audio_thread)
+            save ();
+      });
+      audio.join ();
+      if (! c.from_audio_thread)
+         save ();
+      EXPECT_GT (chunk.getSize (), 0u);
+      EXPECT_LT (ms, TAVO_Engine_State::STATE_WAIT_MS / 2.0);
+      ::testing::Test::RecordProperty (c.name, std::to_string (ms));
    }
 }

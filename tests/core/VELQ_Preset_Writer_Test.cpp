@@ -11,7 +11,9 @@
 
 #include "support/FolderSnapshot.h"
 #include "support/FullDisk.h"
+#include "support/Message_Thread.h"
 #include "support/TempUserFolder.h"
+#include "support/Within_Seconds.h"
 #include "support/engine/Processor_Stand_In.h"
 #include "support/engine/Stand_In_Processor.h"
 
@@ -26,6 +28,7 @@
 
 using velq_test::Processor_Stand_In;
 using velq_test::editor_record;
+using velq_test::within_seconds;
 
 namespace
 {
@@ -40,19 +43,6 @@ juce::File preset_file (const juce::String &name)
    juce::String presets;
    _get_path_VELQ_CURRENT_PLUGIN_Presets (presets);
    return juce::File (presets).getChildFile (name + ".txt");
-}
-
-// A hang guard: polls until done, for a writer slowed by parallel tests.
-bool within_seconds (int seconds, const std::function <bool ()> &done)
-{
-   const auto end = std::chrono::steady_clock::now () + std::chrono::seconds (seconds);
-   while (! done ())
-   {
-      if (std::chrono::steady_clock::now () > end)
-         return false;
-      std::this_thread::sleep_for (std::chrono::milliseconds (1));
-   }
-   return true;
 }
 
 // The engine as the host and the editor drive it: blocks, the editor's
@@ -108,17 +98,7 @@ struct Engine
       incoming.clear ();
    }
 
-   // The editor's records the engine has still to run; the preset writer
-   // may be running them.
-   bool commands_waiting () const
-   {
-      p.Exchange_Claim (TAVO_Engine_Exchange::EXCHANGE_EDITOR, false);
-      bool waiting = false;
-      for (const COMMAND_POST *r : p.inbound_list)
-         waiting = waiting || (r->pending && COMMAND_is_for_Engine (r->code));
-      p.Exchange_Release (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
-      return waiting;
-   }
+   bool commands_waiting () const { return p.commands_waiting (); }
 
    Processor_Stand_In &p;
    std::vector <COMMAND_POST *> answers;
@@ -131,8 +111,9 @@ bool holds_preset (const juce::File &file)
 
 } // namespace
 
-// Audio stopped, the host released or suspended the plug-in: the save is
-// still written and confirmed, with the value the user set meanwhile.
+// Audio stopped, the host released or suspended the plug-in: the message
+// thread runs the commands, so the save is still written and confirmed,
+// with the value the user set meanwhile.
 TEST (VELQ_Preset_Writer, ASaveWithNoBlockAfterItIsWrittenAndConfirmed)
 {
    struct Case
@@ -151,7 +132,9 @@ TEST (VELQ_Preset_Writer, ASaveWithNoBlockAfterItIsWrittenAndConfirmed)
    {
       SCOPED_TRACE (c.name);
       const velq_test::TempUserFolder user;
+      const velq_test::Message_Thread message;
       velq_test::Stand_In_Processor host;
+      host.start_message_timer ();
       Engine e (host.engine);
       if (c.before)
          c.before (host);

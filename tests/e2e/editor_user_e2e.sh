@@ -135,11 +135,11 @@ check "after the restart the audio is not a fresh instance's: $(cmp restarted.wa
 # What the audio thread cost meanwhile: reported, not judged.
 grep '^measure: ' run.txt || true
 
-# The first change the audio thread tells the host of, a CLEANING GATE press
-# or a preset load, allocates nothing there: the framework's first-use cost
-# was paid by the first block (a sanitizer build's host counts none). Each in
-# a user folder of its own; the pressed switch, or the last parameter told of
-# the preset's value, shows it was made.
+# The first change the audio thread makes to the host's parameters, a
+# CLEANING GATE press or a preset load, allocates nothing there: the host
+# hears of it from the message thread (a sanitizer build's host counts
+# none). Each in a user folder of its own; the pressed switch, or the last
+# parameter told of the preset's value, shows it was made.
 declare -A made=([clean]="param_value: 19 1.000000" [load]="param_value: 20 ")
 for first in clean load; do
    status=0

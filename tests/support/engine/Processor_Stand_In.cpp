@@ -8,12 +8,15 @@
 #include "core/files/BinaryXml.h"
 #include "core/files/VELQ_PATHS.h"
 #include "modulation/SG.h"
+#include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace velq_test
 {
@@ -86,6 +89,32 @@ void Processor_Stand_In::run_signal (juce::AudioBuffer <float> &signal, int bloc
 void Processor_Stand_In::set_param (int index, float value)
 {
    param (index).setValueNotifyingHost (value);
+}
+
+bool Processor_Stand_In::commands_waiting ()
+{
+   Exchange_Claim (EXCHANGE_EDITOR, false);
+   bool waiting = false;
+   for (const COMMAND_POST *r : inbound_list)
+      waiting = waiting || (r->pending && COMMAND_is_for_Engine (r->code));
+   Exchange_Release (EXCHANGE_EDITOR);
+   return waiting;
+}
+
+juce::AudioBuffer <float> bursts_over_hiss (double seconds, double rate)
+{
+   const int n = int (seconds * rate);
+   const std::vector <float> hiss = make_noise (n, 7, 0.005f);
+   const std::vector <float> tone = make_sine (n, 220.0, rate, 0.3);
+   juce::AudioBuffer <float> b (2, n);
+   for (int i = 0; i < n; ++i)
+   {
+      const bool on = std::fmod (double (i) / rate, 1.0) < 0.5;
+      const float x = (on ? tone [size_t (i)] : 0.f) + hiss [size_t (i)];
+      b.setSample (0, i, x);
+      b.setSample (1, i, x);
+   }
+   return b;
 }
 
 std::unique_ptr <juce::XmlElement> built_in_design ()

@@ -48,6 +48,8 @@ public:
    void run_signal (juce::AudioBuffer <float> &signal, int block);
 
    juce::AudioProcessorParameter &param (int index) { return *parameters [size_t (index)]; }
+   // The editor's records the engine has still to run, whoever runs them.
+   bool commands_waiting ();
    // Sets a parameter as a host would.
    void set_param (int index, float value);
 
@@ -83,6 +85,10 @@ protected:
 private:
    static uint32_t read_clock () { return clock_ms.load (); }
 };
+
+// Tone bursts over a steady hiss, both channels: a 220 Hz tone half a second
+// on, half off, as the gate's statistics and a listener's ear want it.
+juce::AudioBuffer <float> bursts_over_hiss (double seconds, double rate);
 
 // The built-in design document, parsed.
 std::unique_ptr <juce::XmlElement> built_in_design ();

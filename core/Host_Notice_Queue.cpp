@@ -1,0 +1,51 @@
+#include "core/Host_Notice_Queue.h"
+
+static_assert ((Host_Notice_Queue::CAPACITY & (Host_Notice_Queue::CAPACITY - 1)) == 0, "the ring wraps by a mask");
+
+void Host_Notice_Queue::value (int index)
+{
+   const Notice n { int32_t (index), VALUE };
+   push (&n, 1);
+}
+
+void Host_Notice_Queue::gesture (int index)
+{
+   const Notice n [] = { { int32_t (index), BEGIN }, { int32_t (index), VALUE }, { int32_t (index), END } };
+   push (n, 3);
+}
+
+void Host_Notice_Queue::push (const Notice *notices, size_t count)
+{
+   // The claim orders the writers: the last one's count is seen here.
+   const size_t written = _written.load (std::memory_order_relaxed);
+   const size_t read = _read.load (std::memory_order_acquire);
+   if (CAPACITY - (written - read) < count)
+   {
+      _overflow.store (true, std::memory_order_release);
+      return;
+   }
+   for (size_t i = 0; i < count; ++i)
+      _ring [(written + i) & (CAPACITY - 1)] = notices [i];
+   _written.store (written + count, std::memory_order_release);
+}
+
+bool Host_Notice_Queue::pop (Notice &notice)
+{
+   const size_t read = _read.load (std::memory_order_relaxed);
+   if (read == _written.load (std::memory_order_acquire))
+      return false;
+   notice = _ring [read & (CAPACITY - 1)];
+   _read.store (read + 1, std::memory_order_release);
+   return true;
+}
+
+bool Host_Notice_Queue::take_overflow ()
+{
+   return _overflow.load (std::memory_order_relaxed) && _overflow.exchange (false, std::memory_order_acq_rel);
+}
+
+void Host_Notice_Queue::clear ()
+{
+   _read.store (_written.load (std::memory_order_relaxed), std::memory_order_release);
+   _overflow.store (false, std::memory_order_relaxed);
+}

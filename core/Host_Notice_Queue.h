@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+// The changes the plug-in makes to its host parameters on its own (a
+// trigger press, a MIDI note, a preset load, randomise, the parameter
+// refresh), on their way to the host. The host hears of a change on the
+// thread that tells it, and a host may hold its own lock there: so the side
+// that makes a change only queues its notice, without a lock or an
+// allocation, and the message thread tells the host, holding nothing of
+// the plug-in's. A notice names the parameter; the host is told the value
+// the parameter holds when the notice goes, so that a notice that waited
+// never tells a value the host has since replaced.
+//
+// One writer at a time: whoever holds the exchange claim (the audio block,
+// the commands run without a block, a host-state restore), or the
+// processor's construction before any other thread runs; the claim orders
+// one writer after the other. One reader: the message thread.
+class Host_Notice_Queue
+{
+public:
+   enum Kind : int32_t
+   {
+      BEGIN,   // a change gesture starts
+      VALUE,   // the parameter has a new value
+      END      // the gesture ends
+   };
+
+   struct Notice
+   {
+      int32_t index;   // the parameter's place in the processor's host-parameter list
+      Kind kind;
+   };
+
+   static constexpr size_t CAPACITY = 1024;
+
+   // A value told without a gesture.
+   void value (int index);
+   // A gesture of one value: begin, value and end go in together or not at
+   // all, so that no gesture is ever left open.
+   void gesture (int index);
+
+   // The reader's side: the next notice, in order; false when none waits.
+   bool pop (Notice &notice);
+   // Whether notices were lost for want of room since the last call: every
+   // parameter is then due to be told its current value.
+   bool take_overflow ();
+   // Forgets every notice and the overflow. Only while nobody writes.
+   void clear ();
+
+private:
+   void push (const Notice *notices, size_t count);
+
+   std::array <Notice, CAPACITY> _ring {};
+   std::atomic <size_t> _read { 0 };
+   std::atomic <size_t> _written { 0 };
+   std::atomic <bool> _overflow { false };
+};

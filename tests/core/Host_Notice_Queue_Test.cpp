@@ -1,0 +1,142 @@
+#include "core/Host_Notice_Queue.h"
+
+#include "support/TempUserFolder.h"
+#include "support/engine/Processor_Stand_In.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using velq_test::Processor_Stand_In;
+
+namespace
+{
+
+using Notice = Host_Notice_Queue::Notice;
+
+std::vector <Notice> drain (Host_Notice_Queue &q)
+{
+   std::vector <Notice> out;
+   Notice n {};
+   while (q.pop (n))
+      out.push_back (n);
+   return out;
+}
+
+// What a host hears of one parameter, in order: "b" begin, "e" end, "v"
+// a value.
+struct Heard : juce::AudioProcessorParameter::Listener
+{
+   void parameterValueChanged (int, float v) override
+   {
+      events += "v";
+      last = v;
+   }
+   void parameterGestureChanged (int, bool starting) override { events += starting ? "b" : "e"; }
+   std::string events;
+   float last = -1.f;
+};
+
+} // namespace
+
+// Values and gestures come out in the order they went in; a gesture that
+// finds no room for all of its three notices is dropped whole, and the loss
+// is told once.
+TEST (Host_Notice_Queue, KeepsTheOrderAndNeverSplitsAGesture)
+{
+   Host_Notice_Queue q;
+   q.value (3);
+   q.gesture (5);
+   q.value (3);
+   const std::vector <Notice> first = drain (q);
+   ASSERT_EQ (first.size (), 5u);
+   const Host_Notice_Queue::Kind kinds [] = { Host_Notice_Queue::VALUE, Host_Notice_Queue::BEGIN, Host_Notice_Queue::VALUE,
+                                              Host_Notice_Queue::END, Host_Notice_Queue::VALUE };
+   const int indexes [] = { 3, 5, 5, 5, 3 };
+   for (size_t i = 0; i < first.size (); ++i)
+   {
+      EXPECT_EQ (first [i].kind, kinds [i]) << i;
+      EXPECT_EQ (first [i].index, indexes [i]) << i;
+   }
+   EXPECT_FALSE (q.take_overflow ());
+
+   // Two places left: the gesture does not fit, the value after it does.
+   for (size_t i = 0; i + 2 < Host_Notice_Queue::CAPACITY; ++i)
+      q.value (1);
+   q.gesture (7);
+   q.value (2);
+   const std::vector <Notice> full = drain (q);
+   ASSERT_EQ (full.size (), Host_Notice_Queue::CAPACITY - 1);
+   EXPECT_EQ (full.back ().index, 2);
+   for (const Notice &n : full)
+      EXPECT_NE (n.index, 7);
+   EXPECT_TRUE (q.take_overflow ());
+   EXPECT_FALSE (q.take_overflow ());
+}
+
+// More notices than the queue holds (thousands of MIDI notes between two
+// steps of a busy message thread): the host hears every gesture whole, and
+// every parameter's value as it stands.
+TEST (Host_Notice_Queue, AfterALossTheHostHearsEveryValueAsItStands)
+{
+   const velq_test::TempUserFolder user;
+   Processor_Stand_In p;
+   std::vector <Heard> heard (p.parameters.size ());
+   for (size_t i = 0; i < heard.size (); ++i)
+      p.param (int (i)).addListener (&heard [i]);
+
+   p.Exchange_Claim (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
+   for (size_t i = 0; i < Host_Notice_Queue::CAPACITY; ++i)
+   {
+      p.param (1).setValue (float (i % 2));
+      p.host_notices.gesture (1);
+   }
+   p.param (0).setValue (0.375f);
+   p.host_notices.value (0);
+   p.Exchange_Release (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
+   p.Host_Notices_Send ();
+
+   // Whole gestures, then the value the parameter holds.
+   const std::string &one = heard [1].events;
+   ASSERT_GE (one.size (), 4u);
+   EXPECT_EQ (one.find_first_not_of ("bve"), std::string::npos);
+   EXPECT_EQ (one.size () % 3, 1u);
+   for (size_t i = 0; i + 1 < one.size (); i += 3)
+      EXPECT_EQ (one.substr (i, 3), "bve") << i;
+   EXPECT_EQ (one.back (), 'v');
+   EXPECT_EQ (heard [1].last, p.param (1).getValue ());
+   for (size_t i = 0; i < heard.size (); ++i)
+      EXPECT_EQ (heard [i].last, p.param (int (i)).getValue ()) << i;
+   // Nothing more until something changes again.
+   for (Heard &h : heard)
+      h.events.clear ();
+   p.Host_Notices_Send ();
+   for (size_t i = 0; i < heard.size (); ++i)
+   {
+      EXPECT_TRUE (heard [i].events.empty ()) << i;
+      p.param (int (i)).removeListener (&heard [i]);
+   }
+}
+
+// A notice waits for the message thread; the host meanwhile sets the
+// parameter itself. The notice tells what the parameter holds when it
+// goes, never the value the host has since replaced.
+TEST (Host_Notice_Queue, ANoticeThatWaitedTellsTheValueAsItNowStands)
+{
+   const velq_test::TempUserFolder user;
+   Processor_Stand_In p;
+   Heard heard;
+   p.Exchange_Claim (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
+   p.param (0).setValue (0.25f);
+   p.host_notices.value (0);
+   p.Exchange_Release (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
+   p.set_param (0, 0.75f);
+   p.param (0).addListener (&heard);
+   p.Host_Notices_Send ();
+   p.param (0).removeListener (&heard);
+   EXPECT_EQ (heard.events, "v");
+   EXPECT_EQ (heard.last, 0.75f);
+}

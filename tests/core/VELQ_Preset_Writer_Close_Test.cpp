@@ -1,0 +1,219 @@
+// Saves the user asked for that cannot reach an editor: a write that fails
+// while no editor is open, and saves still waiting when the plug-in closes.
+// Each is told in the log, with the preset's name and the reason.
+
+#include "core/COMMAND_POST.h"
+#include "core/VELQ_Preset_Writer.h"
+#include "core/files/VELQ_PATHS.h"
+
+#include "support/LogCatcher.h"
+#include "support/TempUserFolder.h"
+#include "support/engine/Processor_Stand_In.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using velq_test::Processor_Stand_In;
+using velq_test::editor_record;
+
+namespace
+{
+
+uint32_t clock_ms ()
+{
+   return Processor_Stand_In::clock_ms.load ();
+}
+
+void block (Processor_Stand_In &p)
+{
+   Processor_Stand_In::clock_ms += 2;
+   juce::AudioBuffer <float> buffer (2, 64);
+   buffer.clear ();
+   p.run (buffer);
+}
+
+void hand (Processor_Stand_In &p, std::vector <COMMAND_POST *> records)
+{
+   std::vector <COMMAND_POST *> incoming;
+   p.COMMAND_Exchange_with_GUI (incoming, records, &clock_ms);
+   COMMAND_POST_delete_list (incoming);
+}
+
+juce::String presets_folder ()
+{
+   juce::String presets;
+   _get_path_VELQ_CURRENT_PLUGIN_Presets (presets);
+   return presets;
+}
+
+bool logged (const velq_test::LogCatcher &log, const juce::String &text)
+{
+   for (const juce::String &line : log.lines)
+   {
+      if (line.contains (text))
+         return true;
+   }
+   return false;
+}
+
+} // namespace
+
+// The editor closed right after the user saved into a folder that has gone:
+// nobody is there to show the failure, so the log tells it.
+TEST (VELQ_Preset_Writer_Close, ASaveThatFailsWithNoEditorGoesToTheLog)
+{
+   const velq_test::TempUserFolder user;
+   velq_test::LogCatcher log;
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   block (p);
+   p.editor.store (false);
+   const juce::String gone = presets_folder () + "Gone/Lead.txt";
+   hand (p, { editor_record (CMD_ENGINE_SAVE_PRESET, gone) });
+   for (int i = 0; i < 20000 && p.commands_waiting (); ++i)
+   {
+      block (p);
+      std::this_thread::sleep_for (std::chrono::microseconds (100));
+   }
+   ASSERT_FALSE (p.commands_waiting ());
+   EXPECT_TRUE (logged (log, "\"Lead\"")) << log.lines.joinIntoString ("\n");
+   EXPECT_TRUE (logged (log, "its folder does not exist")) << log.lines.joinIntoString ("\n");
+}
+
+// The plug-in closes before the saves the user asked for could be copied
+// and written (here at once, as when the time allowed has passed): each one
+// is named in the log, and none is left half written.
+TEST (VELQ_Preset_Writer_Close, SavesLeftWhenTheTimeForClosingPassedAreLogged)
+{
+   const velq_test::TempUserFolder user;
+   velq_test::LogCatcher log;
+   const juce::String names [] = { "First", "Second", "Third" };
+   {
+      Processor_Stand_In p;
+      p.TAVO_prepareToPlay (48000.0);
+      block (p);
+      std::vector <COMMAND_POST *> saves;
+      for (const juce::String &name : names)
+         saves.push_back (editor_record (CMD_ENGINE_SAVE_PRESET, presets_folder () + name + ".txt"));
+      // No block runs them before the end.
+      hand (p, saves);
+      p.saves_at_close_ms = 0;
+   }
+   for (const juce::String &name : names)
+   {
+      EXPECT_TRUE (logged (log, "Could not save Preset \"" + name + "\": the plug-in closed before it could be written."))
+         << log.lines.joinIntoString ("\n");
+      EXPECT_FALSE (juce::File (presets_folder () + name + ".txt").exists ()) << name;
+   }
+}
+
+namespace
+{
+
+// A file work that stays in its system call until the test lets it go, as
+// on a disk that stopped answering.
+struct Hung_Disk
+{
+   void hang ()
+   {
+      std::unique_lock <std::mutex> hold (lock);
+      entered = true;
+      changed.notify_all ();
+      changed.wait (hold, [this] { return released; });
+   }
+
+   void wait_entered ()
+   {
+      std::unique_lock <std::mutex> hold (lock);
+      changed.wait (hold, [this] { return entered; });
+   }
+
+   void release ()
+   {
+      const std::lock_guard <std::mutex> hold (lock);
+      released = true;
+      changed.notify_all ();
+   }
+
+   std::mutex lock;
+   std::condition_variable changed;
+   bool entered = false;
+   bool released = false;
+};
+
+} // namespace
+
+// The writer is in a write that does not come back: its stop waits for the
+// time given and no longer, and the outcome of that write is never handed
+// to an owner that may be gone by then.
+TEST (VELQ_Preset_Writer_Close, AStopWaitsForAHungFileOnlyAsLongAsGiven)
+{
+   auto disk = std::make_shared <Hung_Disk> ();
+   std::atomic <int> takes { 0 };
+   std::atomic <bool> outcome { false };
+   // Lives until the thread let go of the job.
+   auto job_alive = std::make_shared <int> (0);
+   std::weak_ptr <int> job_seen = job_alive;
+   {
+      VELQ_Preset_Writer writer ([&, disk, job_alive] (VELQ_Preset_Writer::Job &job) mutable
+      {
+         if (takes.fetch_add (1) == 0)
+         {
+            job.file_work = [disk, alive = std::move (job_alive)] { disk->hang (); };
+            job.outcome = [&outcome] { outcome.store (true); };
+         }
+         return true;
+      });
+      writer.file_expected ();
+      disk->wait_entered ();
+
+      const auto start = std::chrono::steady_clock::now ();
+      EXPECT_FALSE (writer.stop (100));
+      const auto waited = std::chrono::steady_clock::now () - start;
+      EXPECT_GE (waited, std::chrono::milliseconds (100));
+      EXPECT_LT (waited, std::chrono::seconds (3));
+   }
+   job_alive.reset ();
+   const int takes_at_stop = takes.load ();
+   disk->release ();
+   // The thread comes back from its file and ends without the owner.
+   for (int i = 0; i < 10000 && ! job_seen.expired (); ++i)
+      std::this_thread::sleep_for (std::chrono::milliseconds (1));
+   EXPECT_TRUE (job_seen.expired ());
+   EXPECT_FALSE (outcome.load ());
+   EXPECT_EQ (takes.load (), takes_at_stop);
+}
+
+// A write that takes a while but comes back within the time given is
+// waited for, and its outcome handed over.
+TEST (VELQ_Preset_Writer_Close, AStopWaitsForTheFileInHand)
+{
+   std::atomic <int> takes { 0 };
+   std::atomic <bool> outcome { false };
+   std::atomic <bool> working { false };
+   VELQ_Preset_Writer writer ([&] (VELQ_Preset_Writer::Job &job)
+   {
+      if (takes.fetch_add (1) == 0)
+      {
+         job.file_work = [&working]
+         {
+            working.store (true);
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+         };
+         job.outcome = [&outcome] { outcome.store (true); };
+      }
+      return ! outcome.load ();
+   });
+   writer.file_expected ();
+   while (! working.load ())
+      std::this_thread::yield ();
+   EXPECT_TRUE (writer.stop (5000));
+   EXPECT_TRUE (outcome.load ());
+}
