@@ -17,7 +17,6 @@ namespace
 constexpr int STALL_SECONDS = 8;
 constexpr int MAX_SECONDS = 60;
 constexpr int PLAY_SECONDS = 12;
-constexpr const char *HUNG_OR_FAILED = "1: a check failed, 2: hung (stacks above)";
 
 velq_test::Child_Result play (lock_host::Kind kind, uint32_t seed)
 {
@@ -32,13 +31,13 @@ velq_test::Child_Result play (lock_host::Kind kind, uint32_t seed)
 // its resume, suspend and chunk calls.
 TEST (Host_Locks, AHostMutexAroundResumeAndChunksMeetsNoHang)
 {
-   EXPECT_EQ (play (lock_host::Kind::mutex, 5u), velq_test::Child_Result::returned) << HUNG_OR_FAILED;
+   EXPECT_EQ (play (lock_host::Kind::mutex, 5u), velq_test::Child_Result::returned);
 }
 
 // The automate callback asks for the state or restores one, at once.
 TEST (Host_Locks, AStateCallFromInsideAutomateMeetsNoHang)
 {
-   EXPECT_EQ (play (lock_host::Kind::reentrant, 9u), velq_test::Child_Result::returned) << HUNG_OR_FAILED;
+   EXPECT_EQ (play (lock_host::Kind::reentrant, 9u), velq_test::Child_Result::returned);
 }
 
 // A host that saves between two blocks, or while the plug-in is released,
@@ -47,5 +46,5 @@ TEST (Host_Locks, AStateAskedWhenNoBlockCanComeIsTakenAtOnce)
 {
    const velq_test::Child_Result result = velq_test::run_watched (
       [] (std::atomic <uint64_t> &progress) { return lock_host::chunk_times (progress); }, STALL_SECONDS, MAX_SECONDS);
-   EXPECT_EQ (result, velq_test::Child_Result::returned) << HUNG_OR_FAILED;
+   EXPECT_EQ (result, velq_test::Child_Result::returned);
 }

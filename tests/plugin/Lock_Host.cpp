@@ -5,6 +5,7 @@
 #include "core/COMMAND_POST.h"
 #include "core/PluginProcessor.h"
 #include "core/files/VELQ_PATHS.h"
+#include "gui/platform/Engine_Side.h"
 #include "support/engine/Processor_Stand_In.h"
 
 #include <algorithm>
@@ -516,11 +517,15 @@ private:
       }
    }
 
-   // The editor's exchange every millisecond: hands over the records made
-   // since, and takes what the engine posted.
+   // An editor open all along, as far as the engine sees one: counted, its
+   // engine part made at its first tick, then its exchange every
+   // millisecond, which hands over the records made since and takes what
+   // the engine posted (the answers to saves among them).
    void editor_loop ()
    {
       editor_id.store (std::this_thread::get_id ());
+      const Processor_Engine_Side side (*processor, *processor);
+      processor->Editor_Create_Engine_Part ();
       std::vector <COMMAND_POST *> handing;
       std::vector <COMMAND_POST *> incoming;
       while (! quit.load ())

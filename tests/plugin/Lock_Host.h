@@ -6,8 +6,9 @@
 // A raw VST 2.4 host of the plug-in linked into this program, reached
 // through its VST entry and spoken to in the interface's numbers only
 // (raw_vst.h), that locks as real hosts do. The editor's part is played by
-// a thread that hands the engine the editor's records (preset saves and
-// loads, randomise, the parameter refresh) as the editor's exchange does.
+// a thread that the engine counts as an open editor and that hands it the
+// editor's records (preset saves and loads, randomise, the parameter
+// refresh) as the editor's exchange does.
 namespace lock_host
 {
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 
 namespace velq_test
 {
@@ -13,6 +14,12 @@ enum class Child_Result
    failed,       // the child crashed or exited with an error
    hung          // still running when the wait ended; it was killed
 };
+
+// For the test framework's messages.
+inline void PrintTo (Child_Result result, std::ostream *out)
+{
+   *out << (result == Child_Result::returned ? "returned" : result == Child_Result::failed ? "failed" : "hung");
+}
 
 // Runs the work in a forked child, so that a hang or a runaway allocation
 // cannot stall or exhaust the test program: the child may map max_megabytes
