@@ -100,11 +100,16 @@ public:
       }
       call ([this] { resume (); });
       call ([this] { get_chunk (); });
+      if (triggers.size () != std::size (TRIGGERS) || chunk.empty ())
+      {
+         std::fprintf (stderr, "FAIL: %zu of the triggers found, a state of %zu bytes\n", triggers.size (), chunk.size ());
+         return false;
+      }
       first_chunk = chunk;
       audio_thread = std::thread ([this] { audio_loop (); });
       editor_thread = std::thread ([this] { editor_loop (); });
       start_audio ();
-      return triggers.size () == std::size (TRIGGERS) && ! chunk.empty ();
+      return true;
    }
 
    // Released, its threads stopped, closed.
