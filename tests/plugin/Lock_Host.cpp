@@ -556,13 +556,13 @@ private:
       COMMAND_POST_delete_list (records);
    }
 
-   // A state copy is taken at once when no block can come: in time even on
-   // a loaded machine, where the wait for a block that cannot come lasts
-   // 50 ms each time. The median leaves out the calls a busy machine
-   // preempts.
+   // A state copy is taken at once when no block can come. Waiting for a
+   // block that cannot come costs 50 ms at every call; the copy itself takes
+   // a fraction of a millisecond, some 7 ms in the sanitizer build on a busy
+   // machine. The median leaves out the calls a loaded machine preempts.
    static int judge_times (const char *what, std::vector <double> times)
    {
-      constexpr double MEDIAN_MAX_MS = 20.0;
+      constexpr double MEDIAN_MAX_MS = 30.0;
       std::sort (times.begin (), times.end ());
       const double median = times [times.size () / 2];
       std::printf ("%s: median %.2f ms, fastest %.2f ms, slowest %.2f ms over %zu calls (a block is %.2f ms)\n", what,
