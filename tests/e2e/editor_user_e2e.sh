@@ -135,6 +135,15 @@ check "after the restart the audio is not a fresh instance's: $(cmp restarted.wa
 # What the audio thread cost meanwhile: reported, not judged.
 grep '^measure: ' run.txt || true
 
+# The plug-in tells the host of a change from the message thread, never from
+# the audio thread (a host may take a lock there that its own calls into the
+# plug-in hold), and only of a change the user made.
+flagged () {
+   echo "$(grep -c '^host_call_flagged: ' "$1") ($(grep '^host_call_flagged: ' "$1" | head -n 4 | tr '\n' ';'))"
+}
+check "the plug-in told the host from the audio thread or without a user action: $(flagged run.txt)" \
+   '! grep -q "^host_call_flagged: " run.txt && grep -q "^host_calls: " run.txt'
+
 # The first change the audio thread makes to the host's parameters, a
 # CLEANING GATE press or a preset load, allocates nothing there: the host
 # hears of it from the message thread (a sanitizer build's host counts
@@ -151,7 +160,17 @@ for first in clean load; do
       'awk -v m="mark: $first" "\$0 == m { on = 1 } on" "first_$first.txt" | grep -q "^${made[$first]}"'
    check "the first $first allocated on the audio thread: $(grep "^measure: $first " "first_$first.txt")" \
       'grep -qE "^measure: $first .* allocations=(0|uncounted) " "first_$first.txt"'
+   check "the first $first was told to the host from the audio thread or without a user action: $(flagged "first_$first.txt")" \
+      '! grep -q "^host_call_flagged: " "first_$first.txt"'
 done
+# A CLEANING GATE press is one gesture of its switch, and the eight band
+# thresholds that the analysis wrote, each told once.
+pressed=$(awk '$0 == "mark: clean" { on = 1 } on' first_clean.txt)
+thresholds=$(grep -E '^param_value: (0|2|4|6|8|10|12|14) ' <<< "$pressed" | cut -d' ' -f2 | tr '\n' ' ' || true)
+check "the CLEANING GATE press gave not one begin and one end: $(grep '^param_gesture: ' <<< "$pressed" | tr '\n' ,)" \
+   '[ "$(grep "^param_gesture: " <<< "$pressed" | tr "\n" ,)" = "param_gesture: 19 begin,param_gesture: 19 end," ]'
+check "the CLEANING GATE press did not tell the eight thresholds once each: $thresholds" \
+   '[ "$(tr " " "\n" <<< "$thresholds" | sort -n | tr "\n" " ")" = " 0 2 4 6 8 10 12 14 " ]'
 
 # The editor closed while a preset name is being typed, or while a question
 # box is open, then the plug-in unloaded: the editor goes with the close, and
@@ -167,6 +186,8 @@ for closing in naming question; do
    # (bad window or drawable), nearly every run; the crash comes only in some.
    check "the editor outlived its close ($closing) and drew into the host's destroyed window" \
       '! sed -n "/^Closing VST UI/,\$p" "$closing.err" | grep -q "^X error [39] "'
+   check "the plug-in told the host from the audio thread or without a user action ($closing): $(flagged "$closing.txt")" \
+      '! grep -q "^host_call_flagged: " "$closing.txt"'
 done
 
 # A script line the host does not know is named, and nothing runs.
@@ -177,7 +198,7 @@ check "a bad script line was not refused with its number" \
    '[ "$status" -eq 1 ] && grep -q "script line 2: unknown action jump" bad.err && ! grep -q "^editor_size" bad.txt'
 
 if [ "$fail" -ne 0 ]; then
-   cat run.txt run.err first_clean.txt first_load.txt
+   cat run.txt run.err first_clean.txt first_load.txt naming.txt question.txt
    grep -v "^X error" naming.err question.err || true
    echo "reports and pictures: $run"
    exit 1

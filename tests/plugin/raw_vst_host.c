@@ -1,10 +1,11 @@
 /* A raw VST 2.4 host in C. It loads the plug-in by path and talks to it in
- * the interface's own numbers, written out here rather than taken from the
- * headers the plug-in is built against, so that a wrong number on either
- * side shows. It checks the latency notice after a change of the "Latency"
- * preference, bypass through the standard opcode, pin properties, MIDI
- * channel counts, and that a plug-in switched off and on again plays as a
- * fresh one. Exit status 0 when every check passes. */
+ * the interface's own numbers (raw_vst.h). It checks the latency notice
+ * after a change of the "Latency" preference, bypass through the standard
+ * opcode, pin properties, MIDI channel counts, and that a plug-in switched
+ * off and on again plays as a fresh one. Exit status 0 when every check
+ * passes. */
+
+#include "raw_vst.h"
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -16,72 +17,6 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <time.h>
-
-enum
-{
-   EFFECT_MAGIC = 0x56737450,
-
-   HOST_AUTOMATE = 0,
-   HOST_VERSION = 1,
-   HOST_IO_CHANGED = 13,
-   HOST_UPDATE_DISPLAY = 42,
-
-   EFF_OPEN = 0,
-   EFF_CLOSE = 1,
-   EFF_SET_SAMPLE_RATE = 10,
-   EFF_SET_BLOCK_SIZE = 11,
-   EFF_MAINS_CHANGED = 12,
-   EFF_GET_INPUT_PROPERTIES = 33,
-   EFF_GET_OUTPUT_PROPERTIES = 34,
-   EFF_SET_BYPASS = 44,
-   EFF_CAN_DO = 51,
-   EFF_GET_NUM_MIDI_INPUT_CHANNELS = 78,
-   EFF_GET_NUM_MIDI_OUTPUT_CHANNELS = 79,
-
-   PIN_IS_ACTIVE = 1,
-   PIN_IS_STEREO = 2,
-   PIN_USE_SPEAKER = 4
-};
-
-struct AEffect;
-typedef intptr_t (*Host_Callback) (struct AEffect *, int32_t, int32_t, intptr_t, void *, float);
-typedef intptr_t (*Dispatcher) (struct AEffect *, int32_t, int32_t, intptr_t, void *, float);
-typedef void (*Process) (struct AEffect *, float **, float **, int32_t);
-
-/* The interface's effect record, as far as a host reads it. */
-struct AEffect
-{
-   int32_t magic;
-   Dispatcher dispatcher;
-   Process process_deprecated;
-   void (*set_parameter) (struct AEffect *, int32_t, float);
-   float (*get_parameter) (struct AEffect *, int32_t);
-   int32_t num_programs;
-   int32_t num_params;
-   int32_t num_inputs;
-   int32_t num_outputs;
-   int32_t flags;
-   intptr_t reserved1;
-   intptr_t reserved2;
-   int32_t initial_delay;
-   int32_t real_qualities;
-   int32_t off_qualities;
-   float io_ratio;
-   void *object;
-   void *user;
-   int32_t unique_id;
-   int32_t version;
-   Process process_replacing;
-};
-
-struct Pin_Properties
-{
-   char label [64];
-   int32_t flags;
-   int32_t arrangement_type;
-   char short_label [8];
-   char future [48];
-};
 
 enum { RATE = 48000, BLOCK = 256, LOOK_AHEAD = 912 };
 

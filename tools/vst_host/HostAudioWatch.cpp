@@ -11,7 +11,7 @@ namespace
 
 std::atomic<long long> audio_allocations { 0 };
 std::atomic<long long> audio_frees { 0 };
-thread_local bool on_audio_thread = false;
+thread_local bool audio_thread_here = false;
 
 long long thread_cpu_ns ()
 {
@@ -37,13 +37,13 @@ void raise_to (std::atomic<long long> &worst, long long value)
 
 inline void note_allocation ()
 {
-   if (on_audio_thread)
+   if (audio_thread_here)
       audio_allocations.fetch_add (1, std::memory_order_relaxed);
 }
 
 inline void note_free (void *p)
 {
-   if (on_audio_thread && p != nullptr)
+   if (audio_thread_here && p != nullptr)
       audio_frees.fetch_add (1, std::memory_order_relaxed);
 }
 
@@ -119,7 +119,12 @@ bool Host_Audio_Watch::counts_allocations ()
 
 void Host_Audio_Watch::enter_audio_thread ()
 {
-   on_audio_thread = true;
+   audio_thread_here = true;
+}
+
+bool Host_Audio_Watch::on_audio_thread ()
+{
+   return audio_thread_here;
 }
 
 long long Host_Audio_Watch::audio_thread_allocations ()

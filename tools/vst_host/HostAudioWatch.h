@@ -25,6 +25,8 @@ struct Host_Audio_Watch
    static bool counts_allocations ();
    // Marks the calling thread as the audio thread.
    static void enter_audio_thread ();
+   // Whether the calling thread is the audio thread.
+   static bool on_audio_thread ();
    // The allocations made on the audio thread since the program started.
    static long long audio_thread_allocations ();
    // The frees made on the audio thread since the program started.

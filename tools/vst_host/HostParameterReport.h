@@ -2,37 +2,61 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <mutex>
 #include <ostream>
 #include <vector>
 
 // What the plug-in tells the host about its parameters (automation values
-// and the begin and end of each gesture), kept in order from whatever
-// thread it comes and printed later from the message thread as
+// and the begin and end of each gesture) and about itself (latency and
+// display changes), kept in order from whatever thread it comes and printed
+// later from the message thread as
 //   param_gesture: I begin|end
 //   param_value: I V
-class Host_Parameter_Report : private juce::AudioProcessorParameter::Listener
+//   host_change: latency|parameter info|program|state ...
+// Each notice is told with the thread it came on, and whether a user action
+// (a script step of pointer or key input, a state load, the editor's close)
+// caused it: it came while one played or at most CAUSE_MS after it. One
+// from the audio thread, or without a user action, gets a line of its own:
+//   host_call_flagged: <the notice> on the audio thread, without a user action
+// (a display change reaches the host's framework on that thread and is
+// handed on later, so its thread is the message thread's).
+class Host_Parameter_Report : private juce::AudioProcessorParameter::Listener, private juce::AudioProcessorListener
 {
 public:
+   static constexpr double CAUSE_MS = 1000.0;
+
    explicit Host_Parameter_Report (juce::AudioPluginInstance &plugin);
    ~Host_Parameter_Report () override;
 
    // Prints and forgets what came since the last call.
    void print (std::ostream &out);
+   // Every notice so far by thread, and those without a user action:
+   //   host_calls: N, audio thread A, message thread M, other threads O, without a user action U
+   void print_summary (std::ostream &out);
    // How many parameters are in a gesture that began and has not ended.
    int open_gestures ();
+   // A user action begins or ends playing.
+   void user_action (bool begins);
 
 private:
+   enum Where { AUDIO, MESSAGE, OTHER, WHERE_COUNT };
+
    struct Event
    {
       int index;
-      int gesture;   // 1 begin, -1 end, 0 a value
+      int gesture;   // 1 begin, -1 end, 0 a value, 2 a change of the processor
       float value;
+      int changes;   // for 2: which, as bits
+      Where where;
+      bool caused;
    };
 
    void parameterValueChanged (int index, float value) override;
    void parameterGestureChanged (int index, bool starting) override;
-   void add (const Event &e);
+   void audioProcessorParameterChanged (juce::AudioProcessor *, int, float) override {}
+   void audioProcessorChanged (juce::AudioProcessor *, const ChangeDetails &details) override;
+   void add (Event e);
 
    juce::AudioPluginInstance &plugin;
    std::mutex lock;
@@ -41,4 +65,9 @@ private:
    long long dropped = 0;
    // Per parameter: gestures begun less gestures ended.
    std::vector<int> gesture_depth;
+   long long counts [WHERE_COUNT] = {};
+   long long uncaused = 0;
+   // User actions playing, and when the last one ended (hi-res ms).
+   std::atomic<int> actions_playing { 0 };
+   std::atomic<double> action_ended_ms { -1.0e12 };
 };

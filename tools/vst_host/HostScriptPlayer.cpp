@@ -42,7 +42,6 @@ public:
    bool play (const Host_Script_Step &step, juce::String &error)
    {
       using K = Host_Script_Step::Kind;
-      const auto &n = step.numbers;
       const bool needs_editor = step.kind == K::move || step.kind == K::down || step.kind == K::up
                              || step.kind == K::click || step.kind == K::drag || step.kind == K::key
                              || step.kind == K::hold || step.kind == K::let_go || step.kind == K::pointer
@@ -53,6 +52,34 @@ public:
          error = "the editor is closed";
          return false;
       }
+      // What the plug-in tells the host meanwhile, and shortly after, the
+      // user caused.
+      const bool user_action = step.kind == K::move || step.kind == K::down || step.kind == K::up || step.kind == K::click
+                            || step.kind == K::drag || step.kind == K::key || step.kind == K::type || step.kind == K::hold
+                            || step.kind == K::let_go || step.kind == K::load_state || step.kind == K::close_editor;
+      if (user_action)
+         report.user_action (true);
+      const bool played = play_step (step, error);
+      if (user_action)
+         report.user_action (false);
+      if (! played)
+         return false;
+      report.print (std::cout);
+      std::cout.flush ();
+      return true;
+   }
+
+   void print_summary ()
+   {
+      report.print (std::cout);
+      report.print_summary (std::cout);
+   }
+
+private:
+   bool play_step (const Host_Script_Step &step, juce::String &error)
+   {
+      using K = Host_Script_Step::Kind;
+      const auto &n = step.numbers;
       switch (step.kind)
       {
       case K::wait:
@@ -214,12 +241,9 @@ public:
                    << " longest_claim_hold_us=" << take_exchange_claim_hold_us (plugin) << "\n";
          break;
       }
-      report.print (std::cout);
-      std::cout.flush ();
       return true;
    }
 
-private:
    bool open_editor (juce::String &error)
    {
       editor.reset (plugin.createEditorIfNeeded ());
@@ -381,6 +405,7 @@ int play_host_script (juce::AudioPluginInstance &plugin, const std::vector<Host_
          return 1;
       }
    }
+   player.print_summary ();
    std::cout << "script_steps: " << steps.size () << "\n";
    return 0;
 }

@@ -1,0 +1,641 @@
+#include "plugin/Lock_Host.h"
+
+#include "plugin/raw_vst.h"
+
+#include "core/COMMAND_POST.h"
+#include "core/PluginProcessor.h"
+#include "core/files/VELQ_PATHS.h"
+#include "gui/platform/Engine_Side.h"
+#include "support/engine/Processor_Stand_In.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern "C" AEffect *VSTPluginMain (Host_Callback host);
+
+// The processor the plug-in's entry makes, caught on its way to the
+// framework's wrapper (the link wraps the factory): the editor's records go
+// to its engine as the editor's exchange hands them over.
+namespace
+{
+std::atomic <juce::AudioProcessor *> made_processor { nullptr };
+}
+
+extern "C" juce::AudioProcessor *__real__Z18createPluginFilterv ();
+
+extern "C" juce::AudioProcessor *__wrap__Z18createPluginFilterv ()
+{
+   juce::AudioProcessor *p = __real__Z18createPluginFilterv ();
+   made_processor.store (p);
+   return p;
+}
+
+namespace lock_host
+{
+
+namespace
+{
+
+constexpr float RATE = 48000.f;
+constexpr int BLOCK = 256;
+const char *const TRIGGERS [] = { "NOISE GATE", "CLEANING GATE", "TRANSIENT GATE" };
+
+enum Thread_Kind { AUDIO, CONTROL, EDITOR, MESSAGE, OTHER, THREAD_KINDS };
+const char *const THREAD_NAMES [THREAD_KINDS] = { "audio", "control", "editor", "message", "other" };
+enum Call_Kind { AUTOMATE, BEGIN_EDIT, END_EDIT, IO_CHANGED, UPDATE_DISPLAY, CALL_KINDS };
+const char *const CALL_NAMES [CALL_KINDS] = { "automate", "begin edit", "end edit", "IO changed", "update display" };
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since (Clock::time_point start)
+{
+   return std::chrono::duration <double, std::milli> (Clock::now () - start).count ();
+}
+
+uint32_t exchange_clock ()
+{
+   return juce::Time::getMillisecondCounter ();
+}
+
+class Host
+{
+public:
+   explicit Host (Kind k, uint32_t seed) : kind (k), random (seed) {}
+
+   // The plug-in, opened and resumed, with its audio and editor threads.
+   bool open ()
+   {
+      control = std::this_thread::get_id ();
+      effect = VSTPluginMain (&Host::callback);
+      juce::AudioProcessor *made = made_processor.exchange (nullptr);
+      processor = dynamic_cast <TavoAudioProcessor *> (made);
+      if (effect == nullptr || effect->magic != EFFECT_MAGIC || processor == nullptr)
+      {
+         std::fprintf (stderr, "FAIL: the plug-in's entry gave no effect\n");
+         return false;
+      }
+      effect->user = this;
+      dispatch (EFF_OPEN, 0, 0, nullptr, 0.f);
+      dispatch (EFF_SET_SAMPLE_RATE, 0, 0, nullptr, RATE);
+      dispatch (EFF_SET_BLOCK_SIZE, 0, BLOCK, nullptr, 0.f);
+      for (const char *name : TRIGGERS)
+      {
+         for (int i = 0; i < effect->num_params; ++i)
+         {
+            char text [64] = {};
+            dispatch (EFF_GET_PARAM_NAME, i, 0, text, 0.f);
+            if (std::strcmp (text, name) == 0)
+               triggers.push_back (i);
+         }
+      }
+      call ([this] { resume (); });
+      call ([this] { get_chunk (); });
+      if (triggers.size () != std::size (TRIGGERS) || chunk.empty ())
+      {
+         std::fprintf (stderr, "FAIL: %zu of the triggers found, a state of %zu bytes\n", triggers.size (), chunk.size ());
+         return false;
+      }
+      first_chunk = chunk;
+      audio_thread = std::thread ([this] { audio_loop (); });
+      editor_thread = std::thread ([this] { editor_loop (); });
+      start_audio ();
+      return true;
+   }
+
+   // Released, its threads stopped, closed.
+   void close ()
+   {
+      {
+         const std::lock_guard <std::mutex> l (meet_lock);
+         armed = false;
+      }
+      stop_audio ();
+      if (mains_on)
+         call ([this] { suspend (); });
+      quit.store (true);
+      audio_thread.join ();
+      editor_thread.join ();
+      dispatch (EFF_CLOSE, 0, 0, nullptr, 0.f);
+   }
+
+   // The schedule: every action once per round, in a random order.
+   void play_rounds (int seconds, std::atomic <uint64_t> &progress)
+   {
+      const Clock::time_point start = Clock::now ();
+      std::vector <std::function <void ()>> actions = {
+         [this] { press (); },
+         [this] { presets (false); },
+         [this] { presets (true); },
+         [this] { chunks (); },
+         [this] { release_and_resume (); },
+      };
+      while (ms_since (start) < 1000.0 * seconds)
+      {
+         std::shuffle (actions.begin (), actions.end (), random);
+         for (const auto &action : actions)
+         {
+            action ();
+            progress.fetch_add (1);
+         }
+         ++ rounds;
+      }
+   }
+
+   // What came on which thread, and the checks on it.
+   int report () const
+   {
+      int failures = 0;
+      std::printf ("rounds: %d, meetings: %d, calls from inside a callback: %d, presets saved: %d (failed %d)\n",
+                   rounds, meetings.load (), nested.load (), saves_answered.load (), saves_failed.load ());
+      for (int c = 0; c < CALL_KINDS; ++c)
+      {
+         std::printf ("host calls, %s:", CALL_NAMES [c]);
+         for (int t = 0; t < THREAD_KINDS; ++t)
+            std::printf (" %s %d", THREAD_NAMES [t], calls [t][c].load ());
+         std::printf ("\n");
+         if (calls [AUDIO][c].load () > 0)
+         {
+            std::fprintf (stderr, "FAIL: %d %s calls came from the audio thread\n", calls [AUDIO][c].load (), CALL_NAMES [c]);
+            ++ failures;
+         }
+      }
+      if (saves_failed.load () > 0)
+      {
+         std::fprintf (stderr, "FAIL: %d preset saves failed\n", saves_failed.load ());
+         ++ failures;
+      }
+      // The schedule must have met the plug-in's notices, or it tried nothing.
+      const int met = (kind == Kind::mutex) ? meetings.load () : nested.load ();
+      if (met == 0)
+      {
+         std::fprintf (stderr, "FAIL: no automate, begin or end edit call came from another thread to meet\n");
+         ++ failures;
+      }
+      return failures;
+   }
+
+   // effGetChunk on the audio thread between blocks, then released on this
+   // thread, timed.
+   int time_chunks (std::atomic <uint64_t> &progress)
+   {
+      constexpr size_t TIMES = 15;
+      audio_chunk_times.reserve (TIMES);
+      audio_chunks_wanted.store (TIMES);
+      wait_until ([&] {
+         progress.store (audio_chunk_count.load ());
+         return audio_chunk_count.load () >= TIMES;
+      });
+      stop_audio ();
+      call ([this] { suspend (); });
+      std::vector <double> released;
+      for (size_t i = 0; i < TIMES; ++i)
+      {
+         const Clock::time_point start = Clock::now ();
+         call ([this] { get_chunk (); });
+         released.push_back (ms_since (start));
+         progress.fetch_add (1);
+      }
+      call ([this] { resume (); });
+      start_audio ();
+      return judge_times ("effGetChunk on the audio thread between two blocks", audio_chunk_times)
+           + judge_times ("effGetChunk with the plug-in released", released);
+   }
+
+private:
+   static intptr_t callback (AEffect *e, int32_t opcode, int32_t index, intptr_t value, void *ptr, float opt)
+   {
+      (void) index;
+      (void) value;
+      (void) ptr;
+      (void) opt;
+      Host *host = (e != nullptr) ? static_cast <Host *> (e->user) : nullptr;
+      switch (opcode)
+      {
+      case HOST_VERSION:
+         return 2400;
+      case HOST_AUTOMATE:
+      case HOST_BEGIN_EDIT:
+      case HOST_END_EDIT:
+         if (host != nullptr)
+         {
+            host->note (opcode == HOST_AUTOMATE ? AUTOMATE : opcode == HOST_BEGIN_EDIT ? BEGIN_EDIT : END_EDIT);
+            host->answer_edit ();
+         }
+         return 0;
+      case HOST_IO_CHANGED:
+      case HOST_UPDATE_DISPLAY:
+         if (host != nullptr)
+            host->note (opcode == HOST_IO_CHANGED ? IO_CHANGED : UPDATE_DISPLAY);
+         return 1;
+      default:
+         return 0;
+      }
+   }
+
+   intptr_t dispatch (int32_t opcode, int32_t index, intptr_t value, void *ptr, float opt)
+   {
+      return effect->dispatcher (effect, opcode, index, value, ptr, opt);
+   }
+
+   Thread_Kind thread_kind () const
+   {
+      const std::thread::id me = std::this_thread::get_id ();
+      if (me == audio_id.load ())
+         return AUDIO;
+      if (me == control)
+         return CONTROL;
+      if (me == editor_id.load ())
+         return EDITOR;
+      if (auto *mm = juce::MessageManager::getInstanceWithoutCreating (); mm != nullptr && mm->isThisTheMessageThread ())
+         return MESSAGE;
+      return OTHER;
+   }
+
+   void note (Call_Kind c)
+   {
+      calls [thread_kind ()][c].fetch_add (1);
+   }
+
+   void answer_edit ()
+   {
+      if (kind == Kind::mutex)
+      {
+         meet_then_lock ();
+         return;
+      }
+      bool mine = false;
+      {
+         const std::lock_guard <std::mutex> l (meet_lock);
+         std::swap (mine, armed);
+      }
+      if (! mine)
+         return;
+      // Alternately asks for the state and hands one back, as hosts that
+      // save or restore a project on a parameter change do.
+      if (nested.fetch_add (1) % 2 == 0)
+      {
+         void *data = nullptr;
+         dispatch (EFF_GET_CHUNK, 0, 0, &data, 0.f);
+      }
+      else
+      {
+         dispatch (EFF_SET_CHUNK, 0, intptr_t (first_chunk.size ()), const_cast <char *> (first_chunk.data ()), 0.f);
+      }
+   }
+
+   void meet_then_lock ()
+   {
+      if (std::this_thread::get_id () != control)
+      {
+         std::unique_lock <std::mutex> l (meet_lock);
+         if (armed && ! control_inside)
+         {
+            armed = false;
+            asked = true;
+            entered = false;
+            meet.notify_all ();
+            // Bounded: a control thread that never answers is the host's
+            // own fault, not the plug-in's.
+            if (meet.wait_for (l, std::chrono::seconds (5), [this] { return entered; }))
+               meetings.fetch_add (1);
+            asked = false;
+         }
+      }
+      const std::lock_guard <std::recursive_mutex> hold (host_lock);
+   }
+
+   // The control thread's own call into the plug-in, under the host's mutex.
+   template <typename F>
+   void call (F f)
+   {
+      const std::lock_guard <std::recursive_mutex> hold (host_lock);
+      {
+         const std::lock_guard <std::mutex> l (meet_lock);
+         control_inside = true;
+      }
+      f ();
+      const std::lock_guard <std::mutex> l (meet_lock);
+      control_inside = false;
+   }
+
+   // A callback waits to meet: the control thread takes the mutex, lets the
+   // callback go on to wait for it, and enters the plug-in.
+   void serve ()
+   {
+      {
+         const std::lock_guard <std::mutex> l (meet_lock);
+         if (! asked || entered)
+            return;
+      }
+      const std::lock_guard <std::recursive_mutex> hold (host_lock);
+      {
+         const std::lock_guard <std::mutex> l (meet_lock);
+         entered = true;
+         control_inside = true;
+         meet.notify_all ();
+      }
+      const int pick = int (random () % (mains_on ? 2u : 3u));
+      if (pick == 0)
+         get_chunk ();
+      else if (pick == 1)
+         set_chunk ();
+      else
+         resume ();
+      const std::lock_guard <std::mutex> l (meet_lock);
+      control_inside = false;
+   }
+
+   // Waits, answering meetings, until the condition holds.
+   void wait_until (const std::function <bool ()> &done)
+   {
+      while (! done ())
+      {
+         serve ();
+         std::this_thread::sleep_for (std::chrono::milliseconds (1));
+      }
+   }
+
+   void wait_blocks (long long n)
+   {
+      const long long target = blocks.load () + n;
+      wait_until ([&] { return blocks.load () >= target; });
+   }
+
+   void arm ()
+   {
+      const std::lock_guard <std::mutex> l (meet_lock);
+      armed = true;
+   }
+
+   void resume ()
+   {
+      dispatch (EFF_MAINS_CHANGED, 0, 1, nullptr, 0.f);
+      mains_on = true;
+   }
+
+   void suspend ()
+   {
+      dispatch (EFF_MAINS_CHANGED, 0, 0, nullptr, 0.f);
+      mains_on = false;
+   }
+
+   void get_chunk ()
+   {
+      void *data = nullptr;
+      const intptr_t size = dispatch (EFF_GET_CHUNK, 0, 0, &data, 0.f);
+      if (data != nullptr && size > 0)
+         chunk.assign (static_cast <const char *> (data), static_cast <const char *> (data) + size);
+   }
+
+   void set_chunk ()
+   {
+      dispatch (EFF_SET_CHUNK, 0, intptr_t (chunk.size ()), chunk.data (), 0.f);
+   }
+
+   // A host stops its audio before it releases the plug-in.
+   void stop_audio ()
+   {
+      audio_wanted.store (false);
+      // The second pass after this one began without a block.
+      const long long target = audio_passes.load () + 2;
+      wait_until ([&] { return audio_passes.load () >= target; });
+   }
+
+   void start_audio ()
+   {
+      audio_wanted.store (true);
+   }
+
+   void press ()
+   {
+      const int p = triggers [random () % triggers.size ()];
+      arm ();
+      call ([&] { effect->set_parameter (effect, p, 1.f); });
+      wait_blocks (24);
+      call ([&] { effect->set_parameter (effect, p, 0.f); });
+      wait_blocks (8);
+   }
+
+   // A preset load, randomise and the parameter refresh, then a save: its
+   // answer comes after the others ran.
+   void presets (bool released)
+   {
+      if (released)
+      {
+         stop_audio ();
+         call ([this] { suspend (); });
+      }
+      juce::String folder;
+      _get_path_VELQ_CURRENT_PLUGIN_Presets (folder);
+      const juce::String load = (saves_posted == 0 || random () % 2 == 0)
+                              ? juce::String ("INIT")
+                              : "Lock " + juce::String (int (random () % unsigned (saves_posted)));
+      const juce::String save = "Lock " + juce::String (saves_posted++);
+      const int answers = saves_answered.load () + saves_failed.load ();
+      arm ();
+      {
+         const std::lock_guard <std::mutex> l (records_lock);
+         records.push_back (velq_test::editor_record (CMD_ENGINE_LOAD_PRESET, folder + load + ".txt"));
+         for (const int code : { CMD_ENGINE_RANDOMISE, CMD_ENGINE_READ_HOST_PARAMS })
+         {
+            auto *r = new COMMAND_POST;
+            r->sender = true;
+            r->code = code;
+            records.push_back (r);
+         }
+         records.push_back (velq_test::editor_record (CMD_ENGINE_SAVE_PRESET, folder + save + ".txt"));
+      }
+      wait_until ([&] { return saves_answered.load () + saves_failed.load () > answers; });
+      if (released)
+      {
+         if (! mains_on)
+            call ([this] { resume (); });
+         start_audio ();
+      }
+   }
+
+   void chunks ()
+   {
+      arm ();
+      call ([this] { get_chunk (); });
+      call ([this] { set_chunk (); });
+      wait_blocks (4);
+   }
+
+   void release_and_resume ()
+   {
+      stop_audio ();
+      call ([this] { suspend (); });
+      const int ms = int (random () % 30u);
+      const Clock::time_point start = Clock::now ();
+      wait_until ([&] { return ms_since (start) >= ms; });
+      call ([this] { resume (); });
+      start_audio ();
+      wait_blocks (4);
+   }
+
+   // Blocks of a hiss with tone bursts, paced near real time, until quit.
+   void audio_loop ()
+   {
+      audio_id.store (std::this_thread::get_id ());
+      std::vector <float> in_l (BLOCK), in_r (BLOCK), out_l (BLOCK), out_r (BLOCK);
+      float *ins [2] = { in_l.data (), in_r.data () };
+      float *outs [2] = { out_l.data (), out_r.data () };
+      uint32_t noise = 1u;
+      long long sample = 0;
+      while (! quit.load ())
+      {
+         if (audio_wanted.load ())
+         {
+            for (int i = 0; i < BLOCK; ++i, ++sample)
+            {
+               noise = noise * 1664525u + 1013904223u;
+               const float hiss = 0.02f * (float (noise >> 8) / 8388608.f - 1.f);
+               const bool burst = (sample / 12000) % 2 == 1;
+               const float tone = burst ? 0.3f * std::sin (float (sample) * 0.0577f) : 0.f;
+               in_l [size_t (i)] = in_r [size_t (i)] = hiss + tone;
+            }
+            effect->process_replacing (effect, ins, outs, BLOCK);
+            const long long done = blocks.fetch_add (1) + 1;
+            // Some hosts ask for the state between two blocks.
+            if (audio_chunk_count.load () < audio_chunks_wanted.load () && done % 8 == 0)
+            {
+               const Clock::time_point start = Clock::now ();
+               void *data = nullptr;
+               dispatch (EFF_GET_CHUNK, 0, 0, &data, 0.f);
+               audio_chunk_times.push_back (ms_since (start));
+               audio_chunk_count.fetch_add (1);
+            }
+         }
+         audio_passes.fetch_add (1);
+         std::this_thread::sleep_for (std::chrono::milliseconds (1));
+      }
+   }
+
+   // An editor open all along, as far as the engine sees one: counted, its
+   // engine part made at its first tick, then its exchange every
+   // millisecond, which hands over the records made since and takes what
+   // the engine posted (the answers to saves among them).
+   void editor_loop ()
+   {
+      editor_id.store (std::this_thread::get_id ());
+      const Processor_Engine_Side side (*processor, *processor);
+      processor->Editor_Create_Engine_Part ();
+      std::vector <COMMAND_POST *> handing;
+      std::vector <COMMAND_POST *> incoming;
+      while (! quit.load ())
+      {
+         {
+            const std::lock_guard <std::mutex> l (records_lock);
+            handing.insert (handing.end (), records.begin (), records.end ());
+            records.clear ();
+         }
+         // Left in place while the exchange does not run (a state restore).
+         processor->COMMAND_Exchange_with_GUI (incoming, handing, &exchange_clock);
+         for (COMMAND_POST *r : incoming)
+         {
+            if (r->code == CMD_GUI_PRESET_SAVED)
+               (r->i1 == 0 ? saves_answered : saves_failed).fetch_add (1);
+            COMMAND_POST_release (r);
+         }
+         incoming.clear ();
+         std::this_thread::sleep_for (std::chrono::milliseconds (1));
+      }
+      COMMAND_POST_delete_list (handing);
+      const std::lock_guard <std::mutex> l (records_lock);
+      COMMAND_POST_delete_list (records);
+   }
+
+   // A state copy is taken at once when no block can come. Waiting for a
+   // block that cannot come costs 50 ms at every call; the copy itself takes
+   // a fraction of a millisecond, some 7 ms in the sanitizer build on a busy
+   // machine. The median leaves out the calls a loaded machine preempts.
+   static int judge_times (const char *what, std::vector <double> times)
+   {
+      constexpr double MEDIAN_MAX_MS = 30.0;
+      std::sort (times.begin (), times.end ());
+      const double median = times [times.size () / 2];
+      std::printf ("%s: median %.2f ms, fastest %.2f ms, slowest %.2f ms over %zu calls (a block is %.2f ms)\n", what,
+                   median, times.front (), times.back (), times.size (), 1000.0 * BLOCK / RATE);
+      if (median < MEDIAN_MAX_MS)
+         return 0;
+      std::fprintf (stderr, "FAIL: %s takes %.2f ms (median), more than %.0f ms\n", what, median, MEDIAN_MAX_MS);
+      return 1;
+   }
+
+   const Kind kind;
+   std::mt19937 random;
+   AEffect *effect = nullptr;
+   TavoAudioProcessor *processor = nullptr;
+   std::vector <int> triggers;
+   std::vector <char> chunk;
+   std::vector <char> first_chunk;
+   bool mains_on = false;
+   int saves_posted = 0;
+   int rounds = 0;
+
+   std::thread::id control;
+   std::atomic <std::thread::id> audio_id {};
+   std::atomic <std::thread::id> editor_id {};
+   std::thread audio_thread;
+   std::thread editor_thread;
+   std::atomic <bool> quit { false };
+   std::atomic <bool> audio_wanted { false };
+   std::atomic <long long> audio_passes { 0 };
+   std::atomic <long long> blocks { 0 };
+   std::atomic <size_t> audio_chunks_wanted { 0 };
+   std::atomic <size_t> audio_chunk_count { 0 };
+   std::vector <double> audio_chunk_times;
+
+   // The host's own lock, and a callback's meeting with the control thread.
+   std::recursive_mutex host_lock;
+   std::mutex meet_lock;
+   std::condition_variable meet;
+   bool armed = false;
+   bool asked = false;
+   bool entered = false;
+   bool control_inside = false;
+   std::atomic <int> meetings { 0 };
+   std::atomic <int> nested { 0 };
+   std::atomic <int> calls [THREAD_KINDS][CALL_KINDS] {};
+
+   std::mutex records_lock;
+   std::vector <COMMAND_POST *> records;
+   std::atomic <int> saves_answered { 0 };
+   std::atomic <int> saves_failed { 0 };
+};
+
+} // namespace
+
+int play (Kind kind, uint32_t seed, int seconds, std::atomic <uint64_t> &progress)
+{
+   std::printf ("%s host, seed %u\n", kind == Kind::mutex ? "mutex" : "re-entrant", seed);
+   Host host (kind, seed);
+   if (! host.open ())
+      return 1;
+   host.play_rounds (seconds, progress);
+   host.close ();
+   return host.report ();
+}
+
+int chunk_times (std::atomic <uint64_t> &progress)
+{
+   Host host (Kind::mutex, 1u);
+   if (! host.open ())
+      return 1;
+   const int failures = host.time_chunks (progress);
+   host.close ();
+   return failures;
+}
+
+} // namespace lock_host
