@@ -63,12 +63,21 @@ bool TavoAudioProcessor::Exchange_Editor_Exists ()
 
 bool TavoAudioProcessor::Exchange_Is_Suspended () const
 {
-   return isSuspended ();
+   return processing_suspended.load ();
 }
 
 void TavoAudioProcessor::State_Suspend_Processing (bool suspend)
 {
-   suspendProcessing (suspend);
+   if (suspend)
+   {
+      processing_suspended.store (true);
+      suspendProcessing (true);
+   }
+   else
+   {
+      suspendProcessing (false);
+      processing_suspended.store (false);
+   }
 }
 
 void TavoAudioProcessor::Host_Add_Parameter (juce::AudioProcessorParameter *parameter)

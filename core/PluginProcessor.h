@@ -5,6 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+
 // The host-facing processor: one per plug-in instance.
 class TavoAudioProcessor : public juce::AudioProcessor, public TAVO_Engine_Block, public juce::VSTCallbackHandler
 {
@@ -59,6 +61,10 @@ private:
    // Tells the host of the parameters the engine sets, and runs the
    // commands no block is coming to run.
    TAVO_Engine_Message_Timer message_timer { *this };
+   // The framework keeps its suspension in a plain flag, which the message
+   // timer and the host-state save read on threads of their own: they read
+   // this copy. It covers the whole suspension, the framework's included.
+   std::atomic <bool> processing_suspended { false };
 
    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavoAudioProcessor)
 };
