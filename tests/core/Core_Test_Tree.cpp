@@ -219,14 +219,18 @@ void Commands_Stand_In::process ()
          COMMAND_Prepare (*r);
       }
    }
-   COMMAND_Process_Messages ();
-   while (Preset_File_Waiting ())
+   // The writer thread has a file in hand until it is no longer waiting;
+   // the walk then goes on, and may hand it the next file.
+   for (;;)
    {
-      // The writer thread has it in hand.
-      std::this_thread::yield ();
+      COMMAND_Process_Messages ();
       if (! Preset_File_Waiting ())
       {
-         COMMAND_Process_Messages ();
+         return;
+      }
+      while (Preset_File_Waiting ())
+      {
+         std::this_thread::yield ();
       }
    }
 }
