@@ -388,7 +388,8 @@ void TAVO_Engine_Commands::Preset_Save_Written (COMMAND_POST_Work &w, int failur
    {
       w.saved_name = COMMAND_new_Text (name.toRawUTF8 (), SAVED_NAME_SIZE);
    }
-   if (failure != VELQ_PRESET_WRITTEN && ! Exchange_Editor_Exists ())
+   // Logged with an editor open too: it may close before its message shows.
+   if (failure != VELQ_PRESET_WRITTEN)
    {
       juce::Logger::writeToLog (VELQ_Preset_Not_Saved_Text (name, VELQ_Preset_Write_Reason (failure)));
    }

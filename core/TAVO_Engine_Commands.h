@@ -171,7 +171,7 @@ private:
    // did not fit more room. Returns whether file work is left.
    bool Preset_File_Take (VELQ_Preset_Writer::Job &job);
    // The outcome of a save's write, handed back to the engine; a failure
-   // no editor is open to show goes to the log.
+   // goes to the log as well as to the editor.
    void Preset_Save_Written (COMMAND_POST_Work &w, int failure);
    // Logs every save made ready that was not written; in_hand is the one
    // the writer was left with, if any.

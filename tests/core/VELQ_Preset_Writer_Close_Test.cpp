@@ -65,26 +65,30 @@ bool logged (const velq_test::LogCatcher &log, const juce::String &text)
 
 } // namespace
 
-// The editor closed right after the user saved into a folder that has gone:
-// nobody is there to show the failure, so the log tells it.
-TEST (VELQ_Preset_Writer_Close, ASaveThatFailsWithNoEditorGoesToTheLog)
+// The user saved into a folder that has gone: the log tells it, also when
+// the editor closed right after, with nobody there to show the failure.
+TEST (VELQ_Preset_Writer_Close, ASaveThatFailsGoesToTheLog)
 {
-   const velq_test::TempUserFolder user;
-   velq_test::LogCatcher log;
-   Processor_Stand_In p;
-   p.TAVO_prepareToPlay (48000.0);
-   block (p);
-   p.editor.store (false);
-   const juce::String gone = presets_folder () + "Gone/Lead.txt";
-   hand (p, { editor_record (CMD_ENGINE_SAVE_PRESET, gone) });
-   for (int i = 0; i < 20000 && p.commands_waiting (); ++i)
+   for (const bool editor : { false, true })
    {
+      SCOPED_TRACE (editor ? "editor open" : "no editor");
+      const velq_test::TempUserFolder user;
+      velq_test::LogCatcher log;
+      Processor_Stand_In p;
+      p.TAVO_prepareToPlay (48000.0);
       block (p);
-      std::this_thread::sleep_for (std::chrono::microseconds (100));
+      p.editor.store (editor);
+      const juce::String gone = presets_folder () + "Gone/Lead.txt";
+      hand (p, { editor_record (CMD_ENGINE_SAVE_PRESET, gone) });
+      for (int i = 0; i < 20000 && p.commands_waiting (); ++i)
+      {
+         block (p);
+         std::this_thread::sleep_for (std::chrono::microseconds (100));
+      }
+      ASSERT_FALSE (p.commands_waiting ());
+      EXPECT_TRUE (logged (log, "\"Lead\"")) << log.lines.joinIntoString ("\n");
+      EXPECT_TRUE (logged (log, "its folder does not exist")) << log.lines.joinIntoString ("\n");
    }
-   ASSERT_FALSE (p.commands_waiting ());
-   EXPECT_TRUE (logged (log, "\"Lead\"")) << log.lines.joinIntoString ("\n");
-   EXPECT_TRUE (logged (log, "its folder does not exist")) << log.lines.joinIntoString ("\n");
 }
 
 // The plug-in closes before the saves the user asked for could be copied
