@@ -2,6 +2,7 @@
 
 #include "gui/shell/TavoAudioProcessorEditor.h"
 
+#include <algorithm>
 #include <cstring>
 
 TavoAudioProcessor::TavoAudioProcessor ()
@@ -173,6 +174,43 @@ juce::pointer_sized_int TavoAudioProcessor::handleVstManufacturerSpecific (juce:
    const juce::int64 us = claim_hold_us_max.exchange (0);
    std::memcpy (ptr, &us, sizeof (us));
    return 1;
+}
+
+void TavoAudioProcessor::addListener (juce::AudioProcessorListener *listener)
+{
+   juce::AudioProcessor::addListener (listener);
+   const std::lock_guard <std::mutex> hold (listeners_lock);
+   if (std::find (listeners_told.begin (), listeners_told.end (), listener) == listeners_told.end ())
+      listeners_told.push_back (listener);
+}
+
+void TavoAudioProcessor::removeListener (juce::AudioProcessorListener *listener)
+{
+   {
+      const std::lock_guard <std::mutex> hold (listeners_lock);
+      listeners_told.erase (std::remove (listeners_told.begin (), listeners_told.end (), listener), listeners_told.end ());
+   }
+   juce::AudioProcessor::removeListener (listener);
+}
+
+void TavoAudioProcessor::Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value)
+{
+   std::vector <juce::AudioProcessorListener *> told;
+   {
+      const std::lock_guard <std::mutex> hold (listeners_lock);
+      told = listeners_told;
+   }
+   const int index = parameter.getParameterIndex ();
+   // The framework's order: the last added first.
+   for (auto l = told.rbegin (); l != told.rend (); ++l)
+   {
+      switch (kind)
+      {
+      case Host_Notice_Queue::BEGIN: (*l)->audioProcessorParameterChangeGestureBegin (this, index); break;
+      case Host_Notice_Queue::VALUE: (*l)->audioProcessorParameterChanged (this, index, value); break;
+      case Host_Notice_Queue::END:   (*l)->audioProcessorParameterChangeGestureEnd (this, index); break;
+      }
+   }
 }
 
 juce::AudioProcessor *JUCE_CALLTYPE createPluginFilter ()

@@ -6,6 +6,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 // The host-facing processor: one per plug-in instance.
 class TavoAudioProcessor : public juce::AudioProcessor, public TAVO_Engine_Block, public juce::VSTCallbackHandler
@@ -49,6 +51,18 @@ public:
    juce::pointer_sized_int handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value, void *ptr,
                                                           float opt) override;
 
+   // The framework keeps the list and still tells the listeners of what
+   // the host sets itself; the processor keeps a copy for what it tells.
+   void addListener (juce::AudioProcessorListener *listener) override;
+   void removeListener (juce::AudioProcessorListener *listener) override;
+   // The framework tells a parameter's listeners holding that parameter's
+   // lock, which the VST wrapper's setParameter takes on the host's thread
+   // while the host may hold its own: this calls the processor's listeners
+   // itself, with nothing held. Listeners come and go on the message
+   // thread, as this is called there (the wrapper adds itself at its start
+   // and deletes the processor holding the message thread).
+   void Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value) override;
+
 protected:
    bool Exchange_Editor_Exists () override;
    bool Exchange_Is_Suspended () const override;
@@ -65,6 +79,9 @@ private:
    // timer and the host-state save read on threads of their own: they read
    // this copy. It covers the whole suspension, the framework's included.
    std::atomic <bool> processing_suspended { false };
+   // Held only to copy the list, never while a listener runs.
+   std::mutex listeners_lock;
+   std::vector <juce::AudioProcessorListener *> listeners_told;
 
    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavoAudioProcessor)
 };

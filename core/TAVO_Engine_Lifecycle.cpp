@@ -192,12 +192,7 @@ void TAVO_Engine_Lifecycle::Host_Notices_Send ()
       juce::AudioProcessorParameter *p = parameter (n.index);
       if (p == nullptr)
          continue;
-      switch (n.kind)
-      {
-      case Host_Notice_Queue::BEGIN: p->beginChangeGesture (); break;
-      case Host_Notice_Queue::VALUE: p->sendValueChangedMessageToListeners (p->getValue ()); break;
-      case Host_Notice_Queue::END:   p->endChangeGesture (); break;
-      }
+      Host_Tell (*p, n.kind, p->getValue ());
    }
    // What was lost is told as it stands now; a lost gesture was lost whole.
    if (host_notices.take_overflow () && host_params != nullptr)
@@ -205,7 +200,7 @@ void TAVO_Engine_Lifecycle::Host_Notices_Send ()
       for (size_t i = 0; i < host_params->size (); ++i)
       {
          if (juce::AudioProcessorParameter *p = parameter (int (i)))
-            p->sendValueChangedMessageToListeners (p->getValue ());
+            Host_Tell (*p, Host_Notice_Queue::VALUE, p->getValue ());
       }
    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Host_Teller.h"
 #include "core/TAVO_Engine_Commands.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -24,9 +25,9 @@ struct WTS_Structure;
 // requests, transport records), how it is built from the design document
 // and the initial preset, prepared for a sample rate and taken apart. The
 // framework's side (buses, parameters handed to the host, the reported
-// latency) is reached through the hooks below, so that the engine runs
-// without a plug-in around it.
-class TAVO_Engine_Lifecycle : public TAVO_Engine_Commands
+// latency, what the host is told of parameter changes) is reached through
+// the hooks below, so that the engine runs without a plug-in around it.
+class TAVO_Engine_Lifecycle : public TAVO_Engine_Commands, public Host_Teller
 {
 public:
    static constexpr const char *PRODUCT_NAME = "VELQ Variz Vostane";
@@ -82,8 +83,8 @@ public:
    // Tells the host, in order, the gestures and value changes queued since
    // the last call, each value as the parameter now holds it; after notices
    // were lost for want of room, every parameter's value. Message thread,
-   // holding nothing of the plug-in's: the host may take its own lock in
-   // there, and call into the plug-in.
+   // through Host_Tell, holding nothing of the plug-in's: the host may take
+   // its own lock in there, and call into the plug-in.
    void Host_Notices_Send ();
 
    // Writes the log line of a fault that the audio thread flagged, once per

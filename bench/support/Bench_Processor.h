@@ -12,12 +12,15 @@ namespace velq_bench
 {
 
 // The plug-in's engine without a host around it: no transport, the host's
-// parameter objects kept here, an editor only while the flag says so.
+// parameter objects kept here, nobody told of their changes, an editor only
+// while the flag says so.
 class Bench_Processor : public TAVO_Engine_Block
 {
 public:
    Bench_Processor () { Engine_Construct (); }
    ~Bench_Processor () override { Engine_Close (); }
+
+   void Host_Tell (juce::AudioProcessorParameter &, Host_Notice_Queue::Kind, float) override {}
 
    std::vector <std::unique_ptr <juce::AudioProcessorParameter>> parameters;
    std::atomic <bool> editor { false };

@@ -216,6 +216,7 @@ void TavoAudioProcessorEditor::timerCallback ()
    if (surface != nullptr && surface->HOST_PARAMS == nullptr && params != nullptr)
    {
       surface->HOST_PARAMS = params;
+      surface->HOST_TELLER = &processor->engine ();
       copy_host_values (*surface, *params);
    }
    const uint32_t now = platform.clock.millisecond_counter ();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+class Host_Teller;
 class TAVO_SHAPE_Short;
 class TAVO_SHAPE_Store;
 struct TAVO_HOST_PARAM;
@@ -114,6 +115,9 @@ public:
    FFX_Button_Record *button_glow_records [MAX_ELEMENTS] = {};
    // The processor's host parameters, in host order; not owned.
    std::vector <TAVO_HOST_PARAM *> *HOST_PARAMS = nullptr;
+   // Tells the host of the user's changes to them, holding nothing the
+   // host's own calls wait for; the engine, not owned. Null: nobody is told.
+   Host_Teller *HOST_TELLER = nullptr;
 
    // Hand-over with the render thread.
    Surface_Hand_Over hand_over;

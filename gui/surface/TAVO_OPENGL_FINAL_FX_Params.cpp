@@ -1,5 +1,6 @@
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
 
+#include "core/Host_Teller.h"
 #include "core/TAVO_HOST_PARAM.h"
 #include "fstb/txt/utf8/fnc.h"
 
@@ -17,26 +18,36 @@ bool name_begins_with_plus_or_star (const FFX_Element &element)
    return element.FFX_NAME [0] == '+' || element.FFX_NAME [0] == '*';
 }
 
-// Applies a change mode to a host parameter object; the gesture mark is
-// left to the caller.
-void apply_mode (juce::AudioProcessorParameter &param, int mode, float v)
+// Applies a change mode to a host parameter object and tells the host
+// through the engine: the framework's own notifying calls hold the
+// parameter's lock while the host runs, which the host's setParameter
+// takes under the host's lock. The gesture mark is left to the caller.
+void apply_mode (Host_Teller *host, juce::AudioProcessorParameter &param, int mode, float v)
 {
+   const auto tell = [&] (Host_Notice_Queue::Kind kind)
+   {
+      if (host != nullptr)
+         host->Host_Tell (param, kind, v);
+   };
    switch (mode)
    {
    case 0:
-      param.setValueNotifyingHost (v);
+      param.setValue (v);
+      tell (Host_Notice_Queue::VALUE);
       break;
    case 1:
-      param.beginChangeGesture ();
-      param.setValueNotifyingHost (v);
+      tell (Host_Notice_Queue::BEGIN);
+      param.setValue (v);
+      tell (Host_Notice_Queue::VALUE);
       break;
    case 2:
-      param.endChangeGesture ();
+      tell (Host_Notice_Queue::END);
       break;
    case 3:
-      param.beginChangeGesture ();
-      param.setValueNotifyingHost (v);
-      param.endChangeGesture ();
+      tell (Host_Notice_Queue::BEGIN);
+      param.setValue (v);
+      tell (Host_Notice_Queue::VALUE);
+      tell (Host_Notice_Queue::END);
       break;
    default:
       break;
@@ -99,13 +110,13 @@ bool TAVO_OPENGL_FINAL_FX::Set_Parameter_from_GUI (int index, int mode, float va
    {
       if (record->param_choice == nullptr)
          return result;
-      apply_mode (*record->param_choice, mode, v);
+      apply_mode (HOST_TELLER, *record->param_choice, mode, v);
       mark_gesture (*record, mode);
       return result;
    }
    if (record->param_float == nullptr)
       return result;
-   apply_mode (*record->param_float, mode, v);
+   apply_mode (HOST_TELLER, *record->param_float, mode, v);
    mark_gesture (*record, mode);
    if (record->editor_gesture.load ())
    {

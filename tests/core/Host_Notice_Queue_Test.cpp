@@ -26,20 +26,6 @@ std::vector <Notice> drain (Host_Notice_Queue &q)
    return out;
 }
 
-// What a host hears of one parameter, in order: "b" begin, "e" end, "v"
-// a value.
-struct Heard : juce::AudioProcessorParameter::Listener
-{
-   void parameterValueChanged (int, float v) override
-   {
-      events += "v";
-      last = v;
-   }
-   void parameterGestureChanged (int, bool starting) override { events += starting ? "b" : "e"; }
-   std::string events;
-   float last = -1.f;
-};
-
 } // namespace
 
 // Values and gestures come out in the order they went in; a gesture that
@@ -84,10 +70,6 @@ TEST (Host_Notice_Queue, AfterALossTheHostHearsEveryValueAsItStands)
 {
    const velq_test::TempUserFolder user;
    Processor_Stand_In p;
-   std::vector <Heard> heard (p.parameters.size ());
-   for (size_t i = 0; i < heard.size (); ++i)
-      p.param (int (i)).addListener (&heard [i]);
-
    p.Exchange_Claim (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
    for (size_t i = 0; i < Host_Notice_Queue::CAPACITY; ++i)
    {
@@ -100,25 +82,23 @@ TEST (Host_Notice_Queue, AfterALossTheHostHearsEveryValueAsItStands)
    p.Host_Notices_Send ();
 
    // Whole gestures, then the value the parameter holds.
-   const std::string &one = heard [1].events;
+   const std::string one = p.host_calls.events (p.param (1));
    ASSERT_GE (one.size (), 4u);
    EXPECT_EQ (one.find_first_not_of ("bve"), std::string::npos);
    EXPECT_EQ (one.size () % 3, 1u);
    for (size_t i = 0; i + 1 < one.size (); i += 3)
       EXPECT_EQ (one.substr (i, 3), "bve") << i;
    EXPECT_EQ (one.back (), 'v');
-   EXPECT_EQ (heard [1].last, p.param (1).getValue ());
-   for (size_t i = 0; i < heard.size (); ++i)
-      EXPECT_EQ (heard [i].last, p.param (int (i)).getValue ()) << i;
-   // Nothing more until something changes again.
-   for (Heard &h : heard)
-      h.events.clear ();
-   p.Host_Notices_Send ();
-   for (size_t i = 0; i < heard.size (); ++i)
+   for (size_t i = 0; i < p.parameters.size (); ++i)
    {
-      EXPECT_TRUE (heard [i].events.empty ()) << i;
-      p.param (int (i)).removeListener (&heard [i]);
+      const std::vector <float> values = p.host_calls.values (p.param (int (i)));
+      ASSERT_FALSE (values.empty ()) << i;
+      EXPECT_EQ (values.back (), p.param (int (i)).getValue ()) << i;
    }
+   // Nothing more until something changes again.
+   p.host_calls.clear ();
+   p.Host_Notices_Send ();
+   EXPECT_TRUE (p.host_calls.taken ().empty ());
 }
 
 // A notice waits for the message thread; the host meanwhile sets the
@@ -128,15 +108,12 @@ TEST (Host_Notice_Queue, ANoticeThatWaitedTellsTheValueAsItNowStands)
 {
    const velq_test::TempUserFolder user;
    Processor_Stand_In p;
-   Heard heard;
    p.Exchange_Claim (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
    p.param (0).setValue (0.25f);
    p.host_notices.value (0);
    p.Exchange_Release (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
    p.set_param (0, 0.75f);
-   p.param (0).addListener (&heard);
    p.Host_Notices_Send ();
-   p.param (0).removeListener (&heard);
-   EXPECT_EQ (heard.events, "v");
-   EXPECT_EQ (heard.last, 0.75f);
+   EXPECT_EQ (p.host_calls.events (p.param (0)), "v");
+   EXPECT_EQ (p.host_calls.values (p.param (0)), std::vector <float> { 0.75f });
 }

@@ -92,14 +92,6 @@ size_t records_waiting (const Processor_Stand_In &p)
    return n;
 }
 
-struct Value_Log : juce::AudioProcessorParameter::Listener
-{
-   void parameterValueChanged (int, float v) override { values.push_back (v); }
-   void parameterGestureChanged (int, bool starting) override { gestures.push_back (starting); }
-   std::vector <float> values;
-   std::vector <bool> gestures;
-};
-
 } // namespace
 
 TEST (TAVO_Engine_Block, SlicesOf64SamplesWithDenormalsFlushed)
@@ -498,8 +490,6 @@ TEST (TAVO_Engine_Block, MidiNotesDriveTheNoteParameter)
    juce::AudioProcessorParameter &note = p.param (1);
    ASSERT_EQ (note.getName (64), "Note");
    ASSERT_EQ (note.getNumSteps (), 128);
-   Value_Log log;
-   note.addListener (&log);
 
    struct Case
    {
@@ -517,19 +507,17 @@ TEST (TAVO_Engine_Block, MidiNotesDriveTheNoteParameter)
    };
    for (const Case &c : cases)
    {
-      log.values.clear ();
-      log.gestures.clear ();
+      p.host_calls.clear ();
       juce::MidiBuffer midi;
       midi.addEvent (c.message, 3);
       juce::AudioBuffer <float> b = stereo (64, 0.f);
       p.run (b, midi);
       // The block only queues what the host hears; the message thread
       // tells it.
-      EXPECT_TRUE (log.values.empty ());
+      EXPECT_TRUE (p.host_calls.taken ().empty ());
       p.Host_Notices_Send ();
-      EXPECT_EQ (log.values, c.values) << c.message.getDescription ();
-      const std::vector <bool> gestures = c.values.empty () ? std::vector <bool> () : std::vector <bool> { true, false };
-      EXPECT_EQ (log.gestures, gestures);
+      EXPECT_EQ (p.host_calls.values (note), c.values) << c.message.getDescription ();
+      EXPECT_EQ (p.host_calls.events (note), c.values.empty () ? "" : "bve");
       // Thru is off: the host gets none of its events back.
       EXPECT_TRUE (midi.isEmpty ());
    }
@@ -539,15 +527,14 @@ TEST (TAVO_Engine_Block, MidiNotesDriveTheNoteParameter)
    p.get_VELQ_Preference (VELQ_PREFERENCE_use_MIDIINNOTE);
    ASSERT_TRUE (_write_VELQ_Preference_file (VELQ_PREFERENCE_use_MIDITHRU, true));
    p.get_VELQ_Preference (VELQ_PREFERENCE_use_MIDITHRU);
-   log.values.clear ();
+   p.host_calls.clear ();
    juce::MidiBuffer midi;
    midi.addEvent (juce::MidiMessage::noteOn (1, 64, juce::uint8 (90)), 0);
    juce::AudioBuffer <float> b = stereo (64, 0.f);
    p.run (b, midi);
    p.Host_Notices_Send ();
-   EXPECT_TRUE (log.values.empty ());
+   EXPECT_TRUE (p.host_calls.values (note).empty ());
    EXPECT_EQ (midi.getNumEvents (), 1);
-   note.removeListener (&log);
 }
 
 TEST (TAVO_Engine_Block, NoiseGateWritesTheAnalysisIntoTheThresholds)
@@ -555,16 +542,13 @@ TEST (TAVO_Engine_Block, NoiseGateWritesTheAnalysisIntoTheThresholds)
    TempUserFolder user;
    Processor_Stand_In p;
    p.TAVO_prepareToPlay (48000.0);
-   Value_Log logs [NBR_BANDS];
-   for (int b = 0; b < NBR_BANDS; ++b)
-      p.param (2 * b).addListener (&logs [b]);
 
    // The statistics need 2048 slices (2.7 s at 48 kHz) before they count.
    juce::AudioBuffer <float> before = bursts_over_hiss (3.0, 48000.0);
    p.run_signal (before, 256);
    p.Host_Notices_Send ();
-   for (const Value_Log &log : logs)
-      EXPECT_TRUE (log.values.empty ());
+   for (int b = 0; b < NBR_BANDS; ++b)
+      EXPECT_TRUE (p.host_calls.values (p.param (2 * b)).empty ()) << b;
 
    p.set_param (PARAM_NOISE_GATE, 1.f);
    juce::AudioBuffer <float> after = bursts_over_hiss (0.5, 48000.0);
@@ -583,11 +567,11 @@ TEST (TAVO_Engine_Block, NoiseGateWritesTheAnalysisIntoTheThresholds)
    {
       const float v = analysed->analysis_values [b];
       sum += v;
-      ASSERT_EQ (logs [b].values.size (), 1u) << b;
+      const std::vector <float> told = p.host_calls.values (p.param (2 * b));
+      ASSERT_EQ (told.size (), 1u) << b;
       // The host hears the value as the parameter keeps it, to its step.
-      EXPECT_NEAR (logs [b].values.front (), v, 1e-4f) << b;
+      EXPECT_NEAR (told.front (), v, 1e-4f) << b;
       EXPECT_NEAR (p.param (2 * b).getValue (), v, 1e-4f) << b;
-      p.param (2 * b).removeListener (&logs [b]);
    }
    EXPECT_GT (sum, 0.f);
 }

@@ -19,7 +19,6 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -40,80 +39,30 @@ uint32_t clock_ms ()
    return Processor_Stand_In::clock_ms.load ();
 }
 
-// What a host's callback sees of each notice: the thread it came on, and
-// whether that thread let others claim the exchange meanwhile. A thread
-// that holds the claim itself keeps it for as long as the host holds it.
-struct Host_Log
+using Call = velq_test::Host_Call_Log::Call;
+
+// What the host heard of the parameters at these places.
+std::vector <Call> heard (Processor_Stand_In &p, const std::vector <int> &indexes)
 {
-   struct Notice
+   std::vector <Call> of;
+   for (const Call &c : p.host_calls.taken ())
    {
-      int index;
-      int kind;   // -1 begin, 0 value, 1 end
-      float value;
-      juce::Thread::ThreadID thread;
-      bool claim_free;
-   };
-
-   struct Listener : juce::AudioProcessorParameter::Listener
-   {
-      Host_Log *log = nullptr;
-      int index = 0;
-      void parameterValueChanged (int, float v) override { log->note (index, 0, v); }
-      void parameterGestureChanged (int, bool starting) override { log->note (index, starting ? -1 : 1, 0.f); }
-   };
-
-   Host_Log (Processor_Stand_In &processor, const std::vector <int> &indexes)
-   :  p (processor),
-      listeners (indexes.size ())
-   {
-      for (size_t i = 0; i < indexes.size (); ++i)
+      for (int i : indexes)
       {
-         listeners [i].log = this;
-         listeners [i].index = indexes [i];
-         p.param (indexes [i]).addListener (&listeners [i]);
+         if (c.parameter == &p.param (i))
+            of.push_back (c);
       }
    }
+   return of;
+}
 
-   ~Host_Log ()
-   {
-      for (Listener &l : listeners)
-         p.param (l.index).removeListener (&l);
-   }
-
-   void note (int index, int kind, float value)
-   {
-      bool free = false;
-      for (int ms = 0; ms < 200 && ! free; ++ms)
-      {
-         free = p.Exchange_Try_Claim (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
-         if (free)
-            p.Exchange_Release (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
-         else
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-      }
-      const std::lock_guard <std::mutex> hold (lock);
-      notices.push_back ({ index, kind, value, juce::Thread::getCurrentThreadId (), free });
-   }
-
-   std::vector <Notice> taken ()
-   {
-      const std::lock_guard <std::mutex> hold (lock);
-      return notices;
-   }
-
-   size_t values ()
-   {
-      size_t n = 0;
-      for (const Notice &notice : taken ())
-         n += (notice.kind == 0) ? 1 : 0;
-      return n;
-   }
-
-   Processor_Stand_In &p;
-   std::vector <Listener> listeners;
-   std::mutex lock;
-   std::vector <Notice> notices;
-};
+size_t values_heard (Processor_Stand_In &p, const std::vector <int> &indexes)
+{
+   size_t n = 0;
+   for (const Call &c : heard (p, indexes))
+      n += (c.kind == Host_Notice_Queue::VALUE) ? 1 : 0;
+   return n;
+}
 
 std::vector <int> all_parameters (Processor_Stand_In &p)
 {
@@ -123,13 +72,13 @@ std::vector <int> all_parameters (Processor_Stand_In &p)
    return all;
 }
 
-void expect_from_message_thread (const std::vector <Host_Log::Notice> &notices, juce::Thread::ThreadID message)
+void expect_from_message_thread (const std::vector <Call> &calls, juce::Thread::ThreadID message)
 {
-   for (const Host_Log::Notice &n : notices)
+   for (const Call &c : calls)
    {
-      SCOPED_TRACE (n.index);
-      EXPECT_EQ (n.thread, message);
-      EXPECT_TRUE (n.claim_free);
+      SCOPED_TRACE (c.parameter->getName (64).toStdString ());
+      EXPECT_EQ (c.thread, message);
+      EXPECT_TRUE (c.claim_free);
    }
 }
 
@@ -144,11 +93,11 @@ TEST (Host_Notices, ATriggerPressReachesTheHostFromTheMessageThread)
    velq_test::Stand_In_Processor host;
    host.engine.editor.store (true);
    host.prepareToPlay (RATE, BLOCK);
+   host.engine.probe_claim.store (true);
    host.start_message_timer ();
    std::vector <int> thresholds;
    for (int b = 0; b < NBR_BANDS; ++b)
       thresholds.push_back (2 * b);
-   Host_Log log (host.engine, thresholds);
 
    juce::AudioBuffer <float> signal = velq_test::bursts_over_hiss (4.0, RATE);
    std::atomic <bool> stop { false };
@@ -173,26 +122,26 @@ TEST (Host_Notices, ATriggerPressReachesTheHostFromTheMessageThread)
    // The statistics count after 2048 slices.
    ASSERT_TRUE (within_seconds (60, [&] { return samples.load () > long (3.0 * RATE); }));
    host.engine.set_param (PARAM_NOISE_GATE, 1.f);
-   const bool told = within_seconds (30, [&] { return log.values () >= size_t (NBR_BANDS); });
+   const bool told = within_seconds (30, [&] { return values_heard (host.engine, thresholds) >= size_t (NBR_BANDS); });
    stop.store (true);
    audio.join ();
    ASSERT_TRUE (told);
 
-   const std::vector <Host_Log::Notice> notices = log.taken ();
+   const std::vector <Call> notices = heard (host.engine, thresholds);
    expect_from_message_thread (notices, message.id ());
-   for (const Host_Log::Notice &n : notices)
+   for (const Call &n : notices)
    {
       EXPECT_NE (n.thread, audio_id);
-      EXPECT_EQ (n.kind, 0);
+      EXPECT_EQ (n.kind, Host_Notice_Queue::VALUE);
    }
    // Each threshold once, with the value the block set (the parameter
    // keeps it to its step of 0.01 %).
    for (int b = 0; b < NBR_BANDS; ++b)
    {
       int told_b = 0;
-      for (const Host_Log::Notice &n : notices)
+      for (const Call &n : notices)
       {
-         if (n.index != 2 * b)
+         if (n.parameter != &host.engine.param (2 * b))
             continue;
          ++ told_b;
          EXPECT_NEAR (n.value, host.engine.param (2 * b).getValue (), 1e-4f) << b;
@@ -234,11 +183,12 @@ TEST (Host_Notices, CommandsRunWithoutABlockTellTheHostFromTheMessageThread)
          Processor_Stand_In::clock_ms += 5;
       }
       host.releaseResources ();
+      host.engine.probe_claim.store (true);
       host.start_message_timer ();
       // Every value away from what the command sets.
       for (size_t i = 0; i < host.engine.parameters.size (); ++i)
          host.engine.set_param (int (i), 0.f);
-      Host_Log log (host.engine, all_parameters (host.engine));
+      const std::vector <int> all = all_parameters (host.engine);
 
       juce::String presets;
       _get_path_VELQ_CURRENT_PLUGIN_Presets (presets);
@@ -251,9 +201,9 @@ TEST (Host_Notices, CommandsRunWithoutABlockTellTheHostFromTheMessageThread)
       host.engine.COMMAND_Exchange_with_GUI (incoming, records, &clock_ms);
       COMMAND_POST_delete_list (incoming);
 
-      ASSERT_TRUE (within_seconds (30, [&] { return juce::File (presets + "After.txt").existsAsFile () && log.values () > 0; }));
+      ASSERT_TRUE (within_seconds (30, [&] { return juce::File (presets + "After.txt").existsAsFile () && values_heard (host.engine, all) > 0; }));
       // The notices of one command come together.
       std::this_thread::sleep_for (std::chrono::milliseconds (100));
-      expect_from_message_thread (log.taken (), message.id ());
+      expect_from_message_thread (heard (host.engine, all), message.id ());
    }
 }

@@ -70,7 +70,7 @@ uint32_t exchange_clock ()
 class Host
 {
 public:
-   explicit Host (Kind k, uint32_t seed) : kind (k), random (seed) {}
+   explicit Host (Kind k, uint32_t seed) : kind (k), random (seed), meet_random (seed) {}
 
    // The plug-in, opened and resumed, with its audio and editor threads.
    bool open ()
@@ -134,6 +134,7 @@ public:
       const Clock::time_point start = Clock::now ();
       std::vector <std::function <void ()>> actions = {
          [this] { press (); },
+         [this] { click (); },
          [this] { presets (false); },
          [this] { presets (true); },
          [this] { chunks (); },
@@ -155,8 +156,9 @@ public:
    int report () const
    {
       int failures = 0;
-      std::printf ("rounds: %d, meetings: %d, calls from inside a callback: %d, presets saved: %d (failed %d)\n",
-                   rounds, meetings.load (), nested.load (), saves_answered.load (), saves_failed.load ());
+      std::printf ("rounds: %d, meetings: %d (the parameter told written back in %d), calls from inside a callback: %d, "
+                   "presets saved: %d (failed %d)\n", rounds, meetings.load (), written_back, nested.load (),
+                   saves_answered.load (), saves_failed.load ());
       for (int c = 0; c < CALL_KINDS; ++c)
       {
          std::printf ("host calls, %s:", CALL_NAMES [c]);
@@ -169,6 +171,12 @@ public:
             ++ failures;
          }
       }
+      // The host's own parameter writes are never told back to it.
+      if (calls [CONTROL][AUTOMATE].load () > 0)
+      {
+         std::fprintf (stderr, "FAIL: %d automate calls echoed the host's own calls\n", calls [CONTROL][AUTOMATE].load ());
+         ++ failures;
+      }
       if (saves_failed.load () > 0)
       {
          std::fprintf (stderr, "FAIL: %d preset saves failed\n", saves_failed.load ());
@@ -179,6 +187,11 @@ public:
       if (met == 0)
       {
          std::fprintf (stderr, "FAIL: no automate, begin or end edit call came from another thread to meet\n");
+         ++ failures;
+      }
+      if (kind == Kind::mutex && written_back == 0)
+      {
+         std::fprintf (stderr, "FAIL: no meeting wrote back the parameter it was told of\n");
          ++ failures;
       }
       return failures;
@@ -214,7 +227,6 @@ public:
 private:
    static intptr_t callback (AEffect *e, int32_t opcode, int32_t index, intptr_t value, void *ptr, float opt)
    {
-      (void) index;
       (void) value;
       (void) ptr;
       (void) opt;
@@ -229,7 +241,7 @@ private:
          if (host != nullptr)
          {
             host->note (opcode == HOST_AUTOMATE ? AUTOMATE : opcode == HOST_BEGIN_EDIT ? BEGIN_EDIT : END_EDIT);
-            host->answer_edit ();
+            host->answer_edit (index);
          }
          return 0;
       case HOST_IO_CHANGED:
@@ -266,11 +278,11 @@ private:
       calls [thread_kind ()][c].fetch_add (1);
    }
 
-   void answer_edit ()
+   void answer_edit (int32_t index)
    {
       if (kind == Kind::mutex)
       {
-         meet_then_lock ();
+         meet_then_lock (index);
          return;
       }
       bool mine = false;
@@ -293,7 +305,7 @@ private:
       }
    }
 
-   void meet_then_lock ()
+   void meet_then_lock (int32_t index)
    {
       if (std::this_thread::get_id () != control)
       {
@@ -302,6 +314,7 @@ private:
          {
             armed = false;
             asked = true;
+            asked_about = index;
             entered = false;
             meet.notify_all ();
             // Bounded: a control thread that never answers is the host's
@@ -329,13 +342,18 @@ private:
    }
 
    // A callback waits to meet: the control thread takes the mutex, lets the
-   // callback go on to wait for it, and enters the plug-in.
+   // callback go on to wait for it, and enters the plug-in. Every third
+   // meeting or so (a sequence fixed by the seed, whatever the timing) it
+   // writes the very parameter the callback tells it of, with a value of
+   // its own, as a host playing automation back does.
    void serve ()
    {
+      int32_t about = -1;
       {
          const std::lock_guard <std::mutex> l (meet_lock);
          if (! asked || entered)
             return;
+         about = asked_about;
       }
       const std::lock_guard <std::recursive_mutex> hold (host_lock);
       {
@@ -344,8 +362,17 @@ private:
          control_inside = true;
          meet.notify_all ();
       }
+      const bool write_back = meet_random () % 3u == 0u;
       const int pick = int (random () % (mains_on ? 2u : 3u));
-      if (pick == 0)
+      if (write_back)
+      {
+         // A value the parameter does not hold, or the framework's wrapper
+         // would not set it.
+         const float v = effect->get_parameter (effect, about);
+         effect->set_parameter (effect, about, v < 0.5f ? v + 0.25f : v - 0.25f);
+         ++ written_back;
+      }
+      else if (pick == 0)
          get_chunk ();
       else if (pick == 1)
          set_chunk ();
@@ -424,6 +451,30 @@ private:
       wait_blocks (24);
       call ([&] { effect->set_parameter (effect, p, 0.f); });
       wait_blocks (8);
+   }
+
+   // A user's click on a control that is no trigger, told as the editor's
+   // surface tells it: on the message thread, through the processor, a
+   // begin, the value set and told, an end.
+   void click ()
+   {
+      int p = 0;
+      do
+         p = int (random () % unsigned (effect->num_params));
+      while (std::find (triggers.begin (), triggers.end (), p) != triggers.end ());
+      const float v = float (random () % 1001u) / 1000.f;
+      const int before = clicks.load ();
+      arm ();
+      juce::MessageManager::callAsync ([this, p, v] {
+         juce::AudioProcessorParameter &param = *processor->getParameters () [p];
+         processor->Host_Tell (param, Host_Notice_Queue::BEGIN, v);
+         param.setValue (v);
+         processor->Host_Tell (param, Host_Notice_Queue::VALUE, v);
+         processor->Host_Tell (param, Host_Notice_Queue::END, v);
+         clicks.fetch_add (1);
+      });
+      wait_until ([&] { return clicks.load () > before; });
+      wait_blocks (4);
    }
 
    // A preset load, randomise and the parameter refresh, then a save: its
@@ -575,6 +626,8 @@ private:
 
    const Kind kind;
    std::mt19937 random;
+   // Which meetings write back the parameter told: its own sequence.
+   std::mt19937 meet_random;
    AEffect *effect = nullptr;
    TavoAudioProcessor *processor = nullptr;
    std::vector <int> triggers;
@@ -605,12 +658,15 @@ private:
    bool asked = false;
    bool entered = false;
    bool control_inside = false;
+   int32_t asked_about = -1;
+   int written_back = 0;
    std::atomic <int> meetings { 0 };
    std::atomic <int> nested { 0 };
    std::atomic <int> calls [THREAD_KINDS][CALL_KINDS] {};
 
    std::mutex records_lock;
    std::vector <COMMAND_POST *> records;
+   std::atomic <int> clicks { 0 };
    std::atomic <int> saves_answered { 0 };
    std::atomic <int> saves_failed { 0 };
 };

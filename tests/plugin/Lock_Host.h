@@ -18,9 +18,10 @@ enum class Kind
    // Takes the host's mutex, which the host holds around its own resume,
    // suspend and chunk calls. A call from another thread than the host's
    // control thread first lets the control thread take the mutex and enter
-   // the plug-in (a chunk get or set, or a resume while released), then
-   // waits for the mutex: the order in which a host that loses the race
-   // meets the plug-in, every time.
+   // the plug-in (a chunk get or set, a resume while released, or a write
+   // of the very parameter the call names), then waits for the mutex: the
+   // order in which a host that loses the race meets the plug-in, every
+   // time.
    mutex,
    // Asks the plug-in for its state, or hands it one, from inside the call.
    reentrant
@@ -28,10 +29,11 @@ enum class Kind
 
 // Plays a seeded random schedule for about the given time: blocks on an
 // audio thread all along, trigger presses (NOISE GATE, CLEANING GATE,
-// TRANSIENT GATE), preset loads with randomise, the parameter refresh and a
-// save, with blocks running or with the plug-in released, chunk gets and
-// sets, releases and resumes. One step in progress per action. Prints what
-// came on which thread; returns the number of failed checks.
+// TRANSIENT GATE), a user's click on another control (its gesture told as
+// the editor tells it), preset loads with randomise, the parameter refresh
+// and a save, with blocks running or with the plug-in released, chunk gets
+// and sets, releases and resumes. One step in progress per action. Prints
+// what came on which thread; returns the number of failed checks.
 int play (Kind kind, uint32_t seed, int seconds, std::atomic <uint64_t> &progress);
 
 // effGetChunk from the audio thread between two blocks, and with the

@@ -22,6 +22,7 @@
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
 #include "gui/widgets/TAVO_VUMETER.h"
 #include "support/TempUserFolder.h"
+#include "support/engine/Host_Call_Log.h"
 #include "support/gui/Fake_Platform.h"
 #include "support/gui/Widget_Harness.h"
 
@@ -545,15 +546,6 @@ TEST_F (Dispatch_Fixture, LiveValuesReachTheCurveViewByModeAndTheKnobsUnlessHeld
 namespace
 {
 
-struct Gesture_Count : juce::AudioProcessorParameter::Listener
-{
-   void parameterValueChanged (int, float) override { ++changes; }
-   void parameterGestureChanged (int, bool starting) override { (starting ? begins : ends) += 1; }
-   int begins = 0;
-   int ends = 0;
-   int changes = 0;
-};
-
 // A control list arriving while the user holds a control: the surface
 // (1300 x 200 below the bar) with two host parameters; the first list's
 // control drives parameter 0, the same place in the next list drives 1.
@@ -564,20 +556,19 @@ struct Replaced_List : public Dispatch_Fixture
       for (int p = 0; p < 2; ++p)
       {
          params.push_back (std::make_unique <juce::AudioParameterFloat> (juce::String (p), "P", juce::NormalisableRange <float> (0.f, 1.f), 0.f));
-         params.back ()->addListener (&counts [p]);
          host_records [p].param_float = params.back ().get ();
          host_params.push_back (&host_records [p]);
       }
       root->final_fx->HOST_PARAMS = &host_params;
+      root->final_fx->HOST_TELLER = &heard;
       root->final_fx->setBounds (0, 60, 1300, 200);
    }
 
    ~Replaced_List () override
    {
       root->final_fx->HOST_PARAMS = nullptr;
+      root->final_fx->HOST_TELLER = nullptr;
       COMMAND_POST_delete_list (root->final_fx->POST_list);
-      for (int p = 0; p < 2; ++p)
-         params [size_t (p)]->removeListener (&counts [p]);
    }
 
    // One control of type at x 0.1 .. 0.2, driving host parameter host.
@@ -602,7 +593,7 @@ struct Replaced_List : public Dispatch_Fixture
    }
 
    std::vector <std::unique_ptr <juce::AudioParameterFloat>> params;
-   Gesture_Count counts [2];
+   velq_test::Host_Call_Log heard;
    TAVO_HOST_PARAM host_records [2];
    std::vector <TAVO_HOST_PARAM *> host_params;
 };
@@ -624,26 +615,25 @@ TEST_F (Replaced_List, AHeldControlsGestureEndsOnceAndTheRestOfThePressChangesNo
    for (const auto &c : cases)
    {
       SCOPED_TRACE (c.what);
-      for (int p = 0; p < 2; ++p)
-         counts [p] = {};
+      heard.clear ();
       fakes.keys.unbounded.clear ();
       root->final_fx->mouse_hide = true;
       send_list (c.type, 0, "Held", 0.f, c.grid_columns);
       TAVO_OPENGL_FINAL_FX &s = *root->final_fx;
       s.mouseDown (at (195.f, 100.f));
       s.mouseDrag (at (195.f, 80.f));
-      ASSERT_EQ (counts [0].begins, 1);
+      ASSERT_EQ (heard.count (*params [0], Host_Notice_Queue::BEGIN), 1u);
       const float held_value = params [0]->get ();
 
       send_list (c.type, 1, "Loaded", 0.f, c.grid_columns);
-      EXPECT_EQ (counts [0].ends, 1);
+      EXPECT_EQ (heard.count (*params [0], Host_Notice_Queue::END), 1u);
       EXPECT_FALSE (host_records [0].editor_gesture.load ());
 
       s.mouseDrag (at (195.f, 40.f));
       s.mouseUp (at (195.f, 40.f));
-      EXPECT_EQ (counts [0].ends, 1);
+      EXPECT_EQ (heard.count (*params [0], Host_Notice_Queue::END), 1u);
       EXPECT_EQ (params [0]->get (), held_value);
-      EXPECT_EQ (counts [1].changes + counts [1].begins + counts [1].ends, 0);
+      EXPECT_EQ (heard.events (*params [1]), "");
       EXPECT_FALSE (s.knob_drag_active || s.button_down);
       if (c.type == FFX_TYPE_KNOB)
       {

@@ -24,19 +24,6 @@
 namespace
 {
 
-struct Gesture_Counter : juce::AudioProcessorParameter::Listener
-{
-   explicit Gesture_Counter (juce::AudioProcessorParameter &p) : param (p) { param.addListener (this); }
-   ~Gesture_Counter () override { param.removeListener (this); }
-   void parameterValueChanged (int, float) override { ++changes; }
-   void parameterGestureChanged (int, bool starting) override { (starting ? begins : ends) += 1; }
-
-   juce::AudioProcessorParameter &param;
-   int begins = 0;
-   int ends = 0;
-   int changes = 0;
-};
-
 // The editor on the display with its surface showing the engine's controls,
 // at rest: nothing it does on its own sends it display events. The test
 // reads display events into the connection's queue itself, in place of a
@@ -160,7 +147,10 @@ TEST_F (Editor_At_Rest, AReleaseAnotherThreadReadFromTheDisplayEndsTheKnobDrag)
    ASSERT_NE (surface ().HOST_PARAMS, nullptr);
    ASSERT_NE ((*surface ().HOST_PARAMS) [0]->param_float, nullptr);
    surface ().mouse_hide = true;
-   Gesture_Counter gestures (*(*surface ().HOST_PARAMS) [0]->param_float);
+   // What the host hears of it, through the engine.
+   const juce::AudioProcessorParameter &param = *(*surface ().HOST_PARAMS) [0]->param_float;
+   const velq_test::Host_Call_Log &heard = side.processor_shell.engine.host_calls;
+   const auto heard_of = [&] (Host_Notice_Queue::Kind kind) { return heard.count (param, kind); };
    const juce::Point <int> knob = knob_of_parameter_0 ();
    const juce::Point <int> raised = knob - juce::Point <int> (0, 20);
 
@@ -168,10 +158,10 @@ TEST_F (Editor_At_Rest, AReleaseAnotherThreadReadFromTheDisplayEndsTheKnobDrag)
    ASSERT_TRUE (velq_test::pump_messages_until ([&] { return surface ().hover_index >= 0; }, 5000))
       << "the pointer never reached the surface";
    button (true);
-   ASSERT_TRUE (velq_test::pump_messages_until ([&] { return gestures.begins == 1; }, 5000))
+   ASSERT_TRUE (velq_test::pump_messages_until ([&] { return heard_of (Host_Notice_Queue::BEGIN) == 1; }, 5000))
       << "the press never reached the surface";
    move (raised);
-   ASSERT_TRUE (velq_test::pump_messages_until ([&] { return gestures.changes > 1; }, 5000))
+   ASSERT_TRUE (velq_test::pump_messages_until ([&] { return heard_of (Host_Notice_Queue::VALUE) > 1; }, 5000))
       << "the drag never reached the surface";
    settle ();
 
@@ -180,9 +170,9 @@ TEST_F (Editor_At_Rest, AReleaseAnotherThreadReadFromTheDisplayEndsTheKnobDrag)
    XSync (display, False);
    ASSERT_GT (XEventsQueued (display, QueuedAlready), 0);
 
-   EXPECT_TRUE (velq_test::pump_messages_until ([&] { return gestures.ends == 1; }, 2000))
+   EXPECT_TRUE (velq_test::pump_messages_until ([&] { return heard_of (Host_Notice_Queue::END) == 1; }, 2000))
       << "the host's gesture never ended";
-   EXPECT_EQ (gestures.begins, 1);
+   EXPECT_EQ (heard_of (Host_Notice_Queue::BEGIN), 1u);
    EXPECT_TRUE (velq_test::pump_messages_until ([&] { return ! fakes.keys.warps.empty (); }, 2000))
       << "the hidden pointer never came back";
    if (! fakes.keys.warps.empty ())

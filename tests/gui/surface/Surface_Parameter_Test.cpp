@@ -1,6 +1,7 @@
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
 
 #include "core/TAVO_HOST_PARAM.h"
+#include "support/engine/Host_Call_Log.h"
 #include "support/gui/Fake_Platform.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,22 +18,6 @@ namespace
 
 constexpr float TOLERANCE = 1e-5f;
 
-// Counts a parameter's change gestures as a host sees them.
-struct Gesture_Counter : juce::AudioProcessorParameter::Listener
-{
-   void parameterValueChanged (int, float value) override { ++changes; last = value; }
-   void parameterGestureChanged (int, bool starting) override
-   {
-      (starting ? begins : ends) += 1;
-      open += starting ? 1 : -1;
-   }
-   int begins = 0;
-   int ends = 0;
-   int open = 0;
-   int changes = 0;
-   float last = -1.f;
-};
-
 class Surface_Parameters : public ::testing::Test
 {
 protected:
@@ -43,9 +28,8 @@ protected:
       choice_record.param_choice = &choice;
       host_params = { &record, &choice_record };
       surface->HOST_PARAMS = &host_params;
-      param.addListener (&counter);
+      surface->HOST_TELLER = &heard;
    }
-   ~Surface_Parameters () override { param.removeListener (&counter); }
 
    FFX_Element &add_element (int host = 0, const char *name = "Knob")
    {
@@ -61,7 +45,7 @@ protected:
    TAVO_HOST_PARAM record;
    TAVO_HOST_PARAM choice_record;
    std::vector <TAVO_HOST_PARAM *> host_params;
-   Gesture_Counter counter;
+   velq_test::Host_Call_Log heard;
    velq_test::Fake_Platform fake;
    std::unique_ptr <TAVO_OPENGL_FINAL_FX> surface = std::make_unique <TAVO_OPENGL_FINAL_FX> (fake.platform ());
 };
@@ -91,8 +75,8 @@ TEST_F (Surface_Parameters, ModesDriveGesturesAndPositions)
    // Mode 3 without an active gesture: one complete change, positions stay.
    surface->Set_Parameter_from_GUI (0, 3, 0.4f);
    EXPECT_NEAR (param.get (), 0.4f, TOLERANCE);
-   EXPECT_EQ (counter.begins, 1);
-   EXPECT_EQ (counter.ends, 1);
+   EXPECT_EQ (heard.events (param), "bve");
+   EXPECT_EQ (heard.values (param), std::vector <float> { 0.4f });
    EXPECT_FALSE (record.editor_gesture.load ());
    EXPECT_EQ (float (knob.FFX_POS_CURRENT_IN), 0.f);
 
@@ -103,14 +87,11 @@ TEST_F (Surface_Parameters, ModesDriveGesturesAndPositions)
    EXPECT_NEAR (float (knob.FFX_POS_CURRENT_IN), 0.6f, TOLERANCE);
    EXPECT_NEAR (float (knob.FFX_POS_CURRENT_OUT), 0.6f, TOLERANCE);
    EXPECT_NEAR (float (knob.FFX_POS_FOLLOW_OUT), 0.6f, TOLERANCE);
-   const int changes = counter.changes;
    surface->Set_Parameter_from_GUI (0, 2, 0.9f);
-   EXPECT_EQ (counter.changes, changes);
    EXPECT_NEAR (param.get (), 0.6f, TOLERANCE);
    EXPECT_FALSE (record.editor_gesture.load ());
-   EXPECT_EQ (counter.begins, 2);
-   EXPECT_EQ (counter.ends, 2);
-   EXPECT_EQ (counter.open, 0);
+   // The end tells no value.
+   EXPECT_EQ (heard.events (param), "bvebvve");
 
    // A follower keeps its outputs from the engine.
    record.has_follow = true;

@@ -6,6 +6,7 @@
 #include "gui/shell/TAVO_GUI_MAIN.h"
 #include "modulation/TAVO_SHAPE_Short.h"
 #include "support/TempUserFolder.h"
+#include "support/engine/Host_Call_Log.h"
 #include "support/gui/Fake_Platform.h"
 #include "support/gui/Recording_Parent.h"
 
@@ -21,15 +22,6 @@ namespace
 
 constexpr float TOLERANCE = 1e-4f;
 
-struct Gesture_Counter : juce::AudioProcessorParameter::Listener
-{
-   void parameterValueChanged (int, float) override { ++changes; }
-   void parameterGestureChanged (int, bool starting) override { (starting ? begins : ends) += 1; }
-   int begins = 0;
-   int ends = 0;
-   int changes = 0;
-};
-
 // A surface of 1000 x 100 pixels in a recording parent; each element added
 // drives a host parameter of its own.
 class Surface_Pointer : public ::testing::Test
@@ -41,14 +33,13 @@ protected:
       parent.addAndMakeVisible (*surface);
       surface->setBounds (0, 0, 1000, 100);
       surface->HOST_PARAMS = &host_params;
+      surface->HOST_TELLER = &heard;
    }
 
    ~Surface_Pointer () override
    {
       COMMAND_POST_delete_list (surface->POST_list);
       parent.removeChildComponent (surface.get ());
-      for (size_t i = 0; i < params.size (); ++i)
-         params [i]->removeListener (counters [i].get ());
    }
 
    // An element at x (0 .. 1) across the whole height, 0.1 wide.
@@ -56,8 +47,6 @@ protected:
    {
       const int index = int (params.size ());
       params.push_back (std::make_unique <juce::AudioParameterFloat> (juce::String (index), "P", juce::NormalisableRange <float> (0.f, 1.f), value));
-      counters.push_back (std::make_unique <Gesture_Counter> ());
-      params.back ()->addListener (counters.back ().get ());
       records.push_back (std::make_unique <TAVO_HOST_PARAM> ());
       records.back ()->param_float = params.back ().get ();
       host_params.push_back (records.back ().get ());
@@ -75,6 +64,9 @@ protected:
    }
 
    float value (int i) const { return params [size_t (i)]->get (); }
+   // The gestures the host heard begin and end on parameter i.
+   size_t begins (int i) const { return heard.count (*params [size_t (i)], Host_Notice_Queue::BEGIN); }
+   size_t ends (int i) const { return heard.count (*params [size_t (i)], Host_Notice_Queue::END); }
 
    void press (float x, float y, juce::ModifierKeys mods = {})
    {
@@ -93,7 +85,7 @@ protected:
    velq_test::Fake_Platform fake;
    std::unique_ptr <TAVO_OPENGL_FINAL_FX> surface = std::make_unique <TAVO_OPENGL_FINAL_FX> (fake.platform ());
    std::vector <std::unique_ptr <juce::AudioParameterFloat>> params;
-   std::vector <std::unique_ptr <Gesture_Counter>> counters;
+   velq_test::Host_Call_Log heard;
    std::vector <std::unique_ptr <TAVO_HOST_PARAM>> records;
    std::vector <TAVO_HOST_PARAM *> host_params;
 };
@@ -127,8 +119,8 @@ TEST_F (Surface_Pointer, KnobDragsByTheirSensitivity)
       drag_to (150.f, 50.f + c.dy, c.mods);
       EXPECT_NEAR (value (i), c.expected, TOLERANCE) << c.what;
       release (150.f, 50.f + c.dy, c.mods);
-      EXPECT_EQ (counters [size_t (i)]->begins, 1) << c.what;
-      EXPECT_EQ (counters [size_t (i)]->ends, 1) << c.what;
+      EXPECT_EQ (begins (i), 1u) << c.what;
+      EXPECT_EQ (ends (i), 1u) << c.what;
       EXPECT_FALSE (records [size_t (i)]->editor_gesture.load ()) << c.what;
    }
    EXPECT_FALSE (surface->knob_drag_active);
@@ -178,21 +170,21 @@ TEST_F (Surface_Pointer, ButtonsMakeBalancedGestures)
    EXPECT_NEAR (value (0), 1.f, TOLERANCE);
    release (50.f, 50.f);
    EXPECT_NEAR (value (0), 0.f, TOLERANCE);
-   EXPECT_EQ (counters [0]->begins, 1);
-   EXPECT_EQ (counters [0]->ends, 1);
+   EXPECT_EQ (begins (0), 1u);
+   EXPECT_EQ (ends (0), 1u);
 
    press (250.f, 50.f);
    EXPECT_NEAR (value (1), 1.f, TOLERANCE);
-   EXPECT_EQ (counters [1]->begins, 1);
-   EXPECT_EQ (counters [1]->ends, 1);
+   EXPECT_EQ (begins (1), 1u);
+   EXPECT_EQ (ends (1), 1u);
    release (250.f, 50.f);
    EXPECT_NEAR (value (1), 1.f, TOLERANCE);
-   EXPECT_EQ (counters [1]->ends, 1);
+   EXPECT_EQ (ends (1), 1u);
 
    press (450.f, 50.f);
    release (450.f, 50.f);
-   EXPECT_EQ (counters [2]->begins, 1);
-   EXPECT_EQ (counters [2]->ends, 1);
+   EXPECT_EQ (begins (2), 1u);
+   EXPECT_EQ (ends (2), 1u);
    EXPECT_FALSE (records [2]->editor_gesture.load ());
    EXPECT_FALSE (surface->button_down);
 }
@@ -234,8 +226,8 @@ TEST_F (Surface_Pointer, GridPartsSetTheirValues)
       EXPECT_TRUE (surface->button_multi);
       release (c.x, c.y);
       ++n;
-      EXPECT_EQ (counters [0]->begins, n);
-      EXPECT_EQ (counters [0]->ends, n);
+      EXPECT_EQ (begins (0), size_t (n));
+      EXPECT_EQ (ends (0), size_t (n));
    }
    EXPECT_FALSE (surface->button_multi);
 }
@@ -319,9 +311,9 @@ TEST_F (Surface_Pointer, MorphMenuOnlyWithAnInstalledUpdate)
 
    // The click that closes the menu reaches no control; no choice frees the shape.
    morph_click ();
-   const int begins = counters [0]->begins;
+   const size_t begun = begins (0);
    press (150.f, 50.f);
-   EXPECT_EQ (counters [0]->begins, begins);
+   EXPECT_EQ (begins (0), begun);
    fake.dialogs.answer_all ();
    EXPECT_EQ (surface->morph_shape, nullptr);
    EXPECT_EQ (surface->POST_list.size (), 1u);

@@ -15,7 +15,9 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace velq_test
@@ -47,6 +49,24 @@ Processor_Stand_In::~Processor_Stand_In ()
 void Processor_Stand_In::Host_Add_Parameter (juce::AudioProcessorParameter *parameter)
 {
    parameters.emplace_back (parameter);
+}
+
+void Processor_Stand_In::Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value)
+{
+   bool free = true;
+   if (probe_claim.load ())
+   {
+      free = false;
+      for (int ms = 0; ms < 200 && ! free; ++ms)
+      {
+         free = Exchange_Try_Claim (EXCHANGE_EDITOR);
+         if (free)
+            Exchange_Release (EXCHANGE_EDITOR);
+         else
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+      }
+   }
+   host_calls.add ({ &parameter, kind, value, juce::Thread::getCurrentThreadId (), free });
 }
 
 void Processor_Stand_In::TAVO_processBlock_SUB (juce::AudioPlayHead::CurrentPositionInfo *position,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TAVO_Engine_Block.h"
+#include "support/engine/Host_Call_Log.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -29,8 +30,9 @@ public:
 // The whole engine as the plug-in builds and runs it, with the framework's
 // side played by the test: the millisecond clock, whether an editor exists
 // or processing is suspended, the transport, the parameter objects (kept
-// here) and the latency reports. Construction reads the user folder, so a
-// test that cares about it makes a TempUserFolder first.
+// here), the latency reports and what the host is told of the parameters.
+// Construction reads the user folder, so a test that cares about it makes a
+// TempUserFolder first.
 class Processor_Stand_In : public TAVO_Engine_Block
 {
 public:
@@ -55,6 +57,14 @@ public:
 
    std::vector <std::unique_ptr <juce::AudioProcessorParameter>> parameters;
    std::vector <int> latency_reports;
+   // What the host heard, in order.
+   Host_Call_Log host_calls;
+   // When set, each call notes whether another thread could claim the
+   // exchange meanwhile (trying for up to 200 ms): a thread that holds the
+   // claim keeps it for as long as the host keeps the call.
+   std::atomic <bool> probe_claim { false };
+   // Told as the processor tells the host, from the calling thread.
+   void Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value) override;
    juce::AudioPlayHead *play_head = nullptr;
    std::atomic <bool> editor { false };
    std::atomic <bool> suspended { false };
