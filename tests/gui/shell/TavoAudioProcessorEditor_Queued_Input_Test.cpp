@@ -176,7 +176,9 @@ TEST_F (Editor_At_Rest, AReleaseAnotherThreadReadFromTheDisplayEndsTheKnobDrag)
    EXPECT_TRUE (velq_test::pump_messages_until ([&] { return ! fakes.keys.warps.empty (); }, 2000))
       << "the hidden pointer never came back";
    if (! fakes.keys.warps.empty ())
+   {
       EXPECT_EQ (fakes.keys.warps.back (), editor->localPointToGlobal (knob));
+   }
    EXPECT_EQ (fakes.keys.unbounded, (std::vector <bool> { true, false }));
    EXPECT_EQ (fakes.keys.cursor_of (surface ()), juce::MouseCursor::NormalCursor);
 }
