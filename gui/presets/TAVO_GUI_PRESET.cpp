@@ -4,6 +4,7 @@
 #include "gui/surface/VELQ_Update_Query.h"
 #include "gui/presets/TAVO_SETTINGS.h"
 #include "gui/presets/TAVO_SG_SELECTOR.h"
+#include "gui/widgets/Legible_Text.h"
 #include "gui/widgets/Parent_Command.h"
 #include "gui/widgets/TAVO_FX_LOAD.h"
 #include "gui/widgets/TAVO_HELP.h"
@@ -17,14 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-namespace
-{
-
-// The smallest caption height in pixels that still reads well.
-constexpr float MIN_CAPTION_HEIGHT = 9.f;
-
-} // namespace
 
 TAVO_GUI_PRESET::TAVO_GUI_PRESET (const Editor_Platform &platform_)
 :  platform (platform_)
@@ -141,7 +134,7 @@ void TAVO_GUI_PRESET::paint_meter_captions (juce::Graphics &g, float W, float H)
    const int L = juce::roundToInt (0.405f * W) - Hr;
    // The captions stop shrinking at a legible size and stand out from the
    // bar.
-   g.setFont (platform.fonts.font ("Arial", std::max (0.204f * H, std::min (MIN_CAPTION_HEIGHT, 0.5f * H)), "Regular"));
+   g.setFont (platform.fonts.font ("Arial", std::max (0.204f * H, legible_floor (H)), "Regular"));
    if (meter_mode == 0)
    {
       g.setColour (juce::Colours::white.withAlpha (juce::uint8 (0x99)));

@@ -2,6 +2,7 @@
 
 #include "core/UNIT_get_LABEL.h"
 #include "gui/presets/TAVO_SETTINGS.h"
+#include "gui/widgets/Legible_Text.h"
 #include "gui/widgets/VELQ_Logo.h"
 #include "modulation/TAVO_SHAPE_Store.h"
 
@@ -68,10 +69,6 @@ const juce::String &host_name ()
    } ();
    return name;
 }
-
-// The smallest height in pixels at which a control's text still reads: on
-// a small surface the texts stop shrinking here.
-constexpr float MIN_TEXT_HEIGHT = 9.f;
 
 float legible (float height)
 {

@@ -1,5 +1,6 @@
 #include "gui/widgets/TAVO_VUMETER.h"
 
+#include "gui/widgets/Legible_Text.h"
 #include "gui/widgets/Parent_Command.h"
 
 #include <algorithm>
@@ -23,15 +24,6 @@ float clamp01 (float x)
 float font_height (float h)
 {
    return juce::jlimit (0.1f, 10000.f, h);
-}
-
-// The smallest text height in pixels that still reads, as elsewhere in the
-// bar; on a meter too low for two such lines, the most that two lines fit.
-constexpr float MIN_TEXT_HEIGHT = 9.f;
-
-float text_floor (float h)
-{
-   return std::min (MIN_TEXT_HEIGHT, 0.5f * h);
 }
 
 // The framework's default sans-serif typeface, italic.
@@ -139,7 +131,7 @@ void TAVO_VUMETER::paint (juce::Graphics &g)
 
    if (hover_fade > 0.f)
    {
-      const float text_h = std::max (0.33f * h, text_floor (h));
+      const float text_h = std::max (0.33f * h, legible_floor (h));
       const juce::Font font = italic_font (font_height (text_h));
       // The two readouts keep their 2-pixel margin only where it leaves
       // them room: on a low meter they touch the edges, not each other.
@@ -188,7 +180,7 @@ void TAVO_VUMETER::paint_scale (juce::Graphics &g, int w, float h, const juce::F
 
    // A label's box grows with its legible text, so that the text stays
    // whole within the meter.
-   const float label_h = std::max (0.31f * h, text_floor (h) / 0.75f);
+   const float label_h = std::max (0.31f * h, legible_floor (h) / 0.75f);
    const juce::Font label_font = font.withHeight (font_height (0.75f * label_h));
    for (size_t i = 0; i < steps.size (); ++i)
    {
