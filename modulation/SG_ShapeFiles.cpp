@@ -69,10 +69,10 @@ void SG::fill_XML_LFO_SHAPE (juce::XmlElement *parent, int index, const juce::St
 {
    if (index < 0 || index >= int (SG_LFO_SHAPE.size ()))
       return;
+   // A shape without segments is written as well ("nos" 0 reads back as
+   // one): skipping it would leave a gap below the list's count, where the
+   // list reader stops.
    const TAVO_SHAPE_Store *shape = SG_LFO_SHAPE [size_t (index)];
-   if (shape->segments.empty ())
-      return;
-
    auto *e = new juce::XmlElement (tag);
    e->setAttribute ("nos", int (shape->segments.size ()));
    e->setAttribute ("ST", double (shape->ST));

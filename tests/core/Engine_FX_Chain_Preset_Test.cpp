@@ -2,6 +2,7 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/Engine_FX_Chain.h"
+#include "core/TAVO_Engine_State.h"
 #include "core/TAVO_HOST_PARAM.h"
 #include "core/VELQ_Preset_File.h"
 #include "core/files/BinaryXml.h"
@@ -494,5 +495,130 @@ TEST (Engine_FX_Chain_Preset, DocumentReaderEdgeCases)
    EXPECT_EQ (orphan->data->SG_GUI_POS_CURRENT_IN, 0.1f);
    t.root->Load_XML_TAVO_PRESET (nullptr, false);
 }
+
+// The processor's host state over a tree the test keeps; no block runs, so
+// a save takes its copy at once.
+class Host_State : public TAVO_Engine_State
+{
+public:
+   explicit Host_State (Engine_FX_Chain &root) { root_node = &root; }
+   ~Host_State () override { root_node = nullptr; }
+
+protected:
+   bool Exchange_Editor_Exists () override { return false; }
+   bool Exchange_Is_Suspended () const override { return true; }
+   void State_Suspend_Processing (bool) override {}
+};
+
+// Saves the tree and loads what was saved into it again, through a preset
+// file or the host state; returns the document the save made.
+enum class Way { preset_file, host_state };
+
+std::string save_and_load (Engine_FX_Chain &root, Way way, const juce::File &folder)
+{
+   std::unique_ptr <juce::XmlElement> saved;
+   if (way == Way::preset_file)
+   {
+      const juce::File file = folder.getChildFile ("Round.txt");
+      EXPECT_TRUE (root.Save_VELQ_Preset (*preset_document (root), file.getFullPathName ()));
+      EXPECT_EQ (_read_VELQ_Preset_File (file.getFullPathName (), HEADER, saved), 0);
+      EXPECT_TRUE (root.Load_VELQ_Preset (file.getFullPathName ().toRawUTF8 (), nullptr));
+      // What the load told the editor is of no interest here.
+      COMMAND_POST_delete_list (root.POST_list);
+   }
+   else
+   {
+      Host_State host (root);
+      juce::MemoryBlock chunk;
+      host.State_Save (chunk);
+      saved = _getXmlFromBinary (chunk.getData (), int (chunk.getSize ()));
+      host.State_Restore (chunk.getData (), int (chunk.getSize ()));
+   }
+   return (saved == nullptr) ? std::string () : saved->toString ().toStdString ();
+}
+
+// Loads a preset document the way given, as a file someone else wrote or a
+// state a host kept.
+void load_document (Engine_FX_Chain &root, Way way, const juce::XmlElement &doc, const juce::File &folder)
+{
+   if (way == Way::preset_file)
+   {
+      const juce::File file = folder.getChildFile ("Given.txt");
+      ASSERT_TRUE (_write_VELQ_Preset_File (doc, HEADER, file.getFullPathName ()));
+      EXPECT_TRUE (root.Load_VELQ_Preset (file.getFullPathName ().toRawUTF8 (), nullptr));
+      EXPECT_TRUE (posted_codes (root).empty ());
+   }
+   else
+   {
+      const juce::MemoryBlock chunk = wrapped (doc);
+      Host_State (root).State_Restore (chunk.getData (), int (chunk.getSize ()));
+   }
+}
+
+const char *way_name (Way way)
+{
+   return way == Way::preset_file ? "preset file" : "host state";
+}
+
+std::vector <size_t> segment_counts (const SG &g)
+{
+   std::vector <size_t> counts;
+   for (const TAVO_SHAPE_Store *s : g.SG_LFO_SHAPE)
+      counts.push_back (s->segments.size ());
+   return counts;
+}
+
+#define REAL_SHAPE(tag) "<" tag " nos=\"1\" SP=\"3\"><S0 b=\"25000\" f=\"75000\"/></" tag ">"
+
+// A shape without segments is saved as one: the next load has the same
+// shapes, so the real shape beside it and the shape the Morph value picks
+// stay where they were.
+TEST (Engine_FX_Chain_Preset, ShapesWithoutSegmentsKeepTheirPlaceSaveAfterSave)
+{
+   struct Case
+   {
+      const char *what;
+      const char *first;
+      const char *second;
+      std::vector <size_t> segments;   // of each shape read
+   };
+   const Case cases [] =
+   {
+      { "first with nos 0", "<SH0 nos=\"0\" SP=\"2\"/>", REAL_SHAPE ("SH1"), { 0, 1 } },
+      { "first with nos -1", "<SH0 nos=\"-1\" LI=\"1\"/>", REAL_SHAPE ("SH1"), { 0, 1 } },
+      { "first with nos 0 over a segment", "<SH0 nos=\"0\"><S0 b=\"5\"/></SH0>", REAL_SHAPE ("SH1"), { 0, 1 } },
+      { "second with nos 0", REAL_SHAPE ("SH0"), "<SH1 nos=\"0\"/>", { 1, 0 } },
+      { "second with nos -1 over a segment", REAL_SHAPE ("SH0"), "<SH1 nos=\"-1\" ST=\"0.5\"><S0/></SH1>", { 1, 0 } },
+      // A shape that lacks a segment it announces is refused: the list ends
+      // there, and stays so.
+      { "first without its segment", "<SH0 nos=\"1\"/>", REAL_SHAPE ("SH1"), {} },
+      { "second without its segments", REAL_SHAPE ("SH0"), "<SH1 nos=\"2\"><S0/></SH1>", { 1 } },
+   };
+   const velq_test::TempUserFolder user;
+   const juce::File folder (user.path ());
+   for (const Way way : { Way::preset_file, Way::host_state })
+   {
+      for (const Case &c : cases)
+      {
+         SCOPED_TRACE (testing::Message () << way_name (way) << ": " << c.what);
+         Preset_Tree t;
+         const auto doc = juce::parseXML (std::string ("<PRESET><Preset_Data SHO=\"1\"><PR1 HS=\"1\"><all_shapes HS=\"2\">")
+                                          + c.first + c.second + "</all_shapes></PR1></Preset_Data></PRESET>");
+         ASSERT_NE (doc, nullptr);
+         load_document (*t.root, way, *doc, folder);
+         ASSERT_EQ (segment_counts (*t.lfo), c.segments);
+         const std::string loaded = t.state ();
+
+         for (int round = 1; round <= 2; ++round)
+         {
+            save_and_load (*t.root, way, folder);
+            EXPECT_EQ (segment_counts (*t.lfo), c.segments) << "round " << round;
+            EXPECT_EQ (t.state (), loaded) << "round " << round;
+         }
+      }
+   }
+}
+
+#undef REAL_SHAPE
 
 } // namespace

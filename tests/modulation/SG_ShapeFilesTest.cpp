@@ -314,6 +314,41 @@ TEST (SG_ShapeFile, StoredHeightsStaySaveAfterSave)
    }
 }
 
+// A shape without segments is written as one, with its settings, so that
+// a list keeps its count and a file reads back as that shape.
+TEST (SG_ShapeFile, AShapeWithoutSegmentsIsWrittenAsOne)
+{
+   velq_test::TempUserFolder user;
+   juce::String folder;
+   _get_path_VELQ_SHAPES (folder);
+   SG g;
+   g.SG_LFO_SHAPE [0]->clear_segments ();
+   g.SG_LFO_SHAPE [0]->SP = 2.f;
+   g.SG_LFO_SHAPE [0]->LI = true;
+   g.SG_LFO_SHAPE.push_back (shape_test::make_store ({ { 0.f, 0.25f, 0.5f, 0.5f, 1.f, 0.75f } }).release ());
+
+   juce::XmlElement list ("all_shapes");
+   list.setAttribute ("HS", 2);
+   g.fill_XML_LFO_SHAPE (&list, 0, "SH0");
+   g.fill_XML_LFO_SHAPE (&list, 1, "SH1");
+   ASSERT_EQ (list.getNumChildElements (), 2);
+   EXPECT_EQ (list.getChildElement (0)->getIntAttribute ("nos"), 0);
+   EXPECT_EQ (list.getChildElement (0)->getNumChildElements (), 0);
+   SG back;
+   back.load_XML_ALL_LFO_SHAPE (&list);
+   ASSERT_EQ (back.SG_LFO_SHAPE.size (), 2u);
+   EXPECT_TRUE (back.SG_LFO_SHAPE [0]->segments.empty ());
+   EXPECT_EQ (back.SG_LFO_SHAPE [0]->SP, 2.f);
+   EXPECT_TRUE (back.SG_LFO_SHAPE [0]->LI);
+   EXPECT_EQ (back.SG_LFO_SHAPE [1]->segments.size (), 1u);
+
+   ASSERT_TRUE (g.Save_Shape_to_Path (folder + "Empty.xml", 0));
+   const auto empty = load (folder + "Empty.xml");
+   ASSERT_NE (empty, nullptr);
+   EXPECT_TRUE (empty->segments.empty ());
+   EXPECT_EQ (empty->SP, 2.f);
+}
+
 TEST (SG_ShapeFile, SaveAndLoadInTheShapesFolder)
 {
    velq_test::TempUserFolder user;
