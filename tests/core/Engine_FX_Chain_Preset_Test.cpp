@@ -24,6 +24,7 @@
 #include <vector>
 
 using velq_test::add_generator;
+using velq_test::load_built_in;
 using velq_test::make_root;
 using velq_test::preset_document;
 using velq_test::Root_Ptr;
@@ -620,5 +621,81 @@ TEST (Engine_FX_Chain_Preset, ShapesWithoutSegmentsKeepTheirPlaceSaveAfterSave)
 }
 
 #undef REAL_SHAPE
+
+// Values on the format's grid and between its points, in turn.
+const float VARIED [] = { 0.00475f, 0.03126f, 0.50393f, 0.70001f, 0.99999f, 1.f, 0.123456f, 1.f / 3.f, 0.3f, 0.00001f, 0.f };
+
+float varied (size_t &i)
+{
+   return VARIED [i++ % std::size (VARIED)];
+}
+
+// Moves every value a preset stores away from the design.
+void vary (Engine_FX_Chain &root)
+{
+   size_t i = 0;
+   for (const SG *copy : root.MASTER_SG_CHAIN)
+   {
+      if (copy == nullptr || copy->data->SG_VPG [TAVO_VPG_PRESET] == -1)
+         continue;
+      const SG_DATA &m = *copy->data;
+      SG *live = root.find_SG_or_FX_Param (m.ID_RK, m.ID_LV, m.ID_FX, m.ID_SG);
+      if (live == nullptr)
+         continue;
+      SG_DATA &d = *live->data;
+      d.SG_GUI_POS_CURRENT_IN = varied (i);
+      d.SG_GUI_POS_CURRENT_OUT = varied (i);
+      d.SG_GUI_POS_FOLLOW_OUT = varied (i);
+      d.METAFLOAT [0] = varied (i);
+      d.METAFLOAT [1] = varied (i);
+      d.METAINT [0] = int (i % 5);
+      d.METABOOL = (i % 2) == 0;
+      if (m.SG_MODE != SG_MODE_LFO)
+         continue;
+      d.SG_GRID_X = int (3 + i % 7);
+      d.SG_SHAPE_MORPH_MODE = int (i % 3);
+      for (TAVO_SHAPE_Store *s : live->SG_LFO_SHAPE)
+      {
+         for (TAVO_SHAPE_SEGMENT_Store *seg : s->segments)
+         {
+            seg->Y1 = varied (i);
+            seg->CX = varied (i);
+            seg->CY = varied (i);
+            seg->Y2 = varied (i);
+         }
+         s->ST = varied (i);
+      }
+   }
+   // The host's parameters show the new values, as after any change.
+   root.HOST_PARAM_update_all_values_after_preset_Load ();
+}
+
+// What is saved reads back the same: saved and loaded five times, the
+// built-in design and a curve generator's shapes store the same numbers
+// every time.
+TEST (Engine_FX_Chain_Preset, SavedAndLoadedFiveTimesEveryStoredValueStays)
+{
+   const velq_test::TempUserFolder user;
+   const juce::File folder (user.path ());
+   for (const Way way : { Way::preset_file, Way::host_state })
+   {
+      Root_Ptr built_in = load_built_in ();
+      built_in->Rebuild_FX_and_send_to_GUI (false);
+      Preset_Tree curves;
+      set_shapes (*curves.lfo, 4);
+      curves.lfo->SG_LFO_SHAPE [2]->clear_segments ();
+      curves.lfo->Update_Morph ();
+      for (Engine_FX_Chain *root : { built_in.get (), curves.root.get () })
+      {
+         SCOPED_TRACE (testing::Message () << way_name (way) << (root == built_in.get () ? ", built-in design" : ", curves"));
+         vary (*root);
+         const std::string first = save_and_load (*root, way, folder);
+         ASSERT_FALSE (first.empty ());
+         for (int round = 2; round <= 5; ++round)
+            EXPECT_EQ (save_and_load (*root, way, folder), first) << "save " << round;
+      }
+      EXPECT_EQ (segment_counts (*curves.lfo), (std::vector <size_t> { 2, 2, 0, 2 }));
+   }
+}
 
 } // namespace
