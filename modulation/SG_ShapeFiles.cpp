@@ -24,6 +24,7 @@ constexpr int MAX_SEGMENTS = SG::MAX_SHAPE_SEGMENTS;
 // Heights and curve controls are stored in steps of 1/100000.
 constexpr double HEIGHT_STEP = 0.00001;
 
+// The value the reader makes of a stored code.
 float height_of_code (double code)
 {
    return float (code * HEIGHT_STEP);
