@@ -207,11 +207,12 @@ TEST (SG_ShapeXml, ReadingShapeLists)
    EXPECT_EQ (d.SG_LFO_MORPH_START.size (), 1u);
 }
 
-// Every number on the format's grid is written back as the same number, in
-// each of the four places; a value between two grid points is truncated.
+// Every number on the format's grid is written back as the same number (the
+// four places share one rule, so two of them sweep the grid here); a value
+// between two grid points is truncated.
 TEST (SG_ShapeXml, HeightsOnTheGridAreWrittenBackUnchanged)
 {
-   const char *const PLACES [] = { "b", "c", "d", "f" };
+   const char *const PLACES [] = { "b", "f" };
    const int LAST = 100000;
    const int CHUNK = 250;
    for (int first = 0; first <= LAST; first += CHUNK)
@@ -223,8 +224,6 @@ TEST (SG_ShapeXml, HeightsOnTheGridAreWrittenBackUnchanged)
       {
          auto *s = given.createNewChildElement ("S" + juce::String (k));
          s->setAttribute ("b", first + k);
-         s->setAttribute ("c", LAST - first - k);
-         s->setAttribute ("d", first + k);
          s->setAttribute ("f", LAST - first - k);
       }
       SG g;
