@@ -21,6 +21,26 @@ namespace
 
 constexpr int MAX_SEGMENTS = SG::MAX_SHAPE_SEGMENTS;
 
+// Heights and curve controls are stored in steps of 1/100000.
+constexpr double HEIGHT_STEP = 0.00001;
+
+// The value the reader makes of a stored code.
+float height_of_code (double code)
+{
+   return float (code * HEIGHT_STEP);
+}
+
+// A value that reads back from some code exactly is written as that code:
+// truncating it in float would lose a step at every save (0.00475f times
+// 100000 is 474.99997). Any other value is truncated, as the format wants.
+double code_of_height (float v)
+{
+   const double nearest = std::nearbyint (double (v) * 100000.0);
+   if (height_of_code (nearest) == v)
+      return nearest;
+   return double (std::floor (v * 100000.f));
+}
+
 // Far beyond any shape file of MAX_SEGMENTS segments.
 constexpr juce::int64 MAX_SHAPE_FILE_SIZE = 4 * 1024 * 1024;
 
@@ -50,10 +70,10 @@ void SG::fill_XML_LFO_SHAPE (juce::XmlElement *parent, int index, const juce::St
 {
    if (index < 0 || index >= int (SG_LFO_SHAPE.size ()))
       return;
+   // A shape without segments is written as well ("nos" 0 reads back as
+   // one): skipping it would leave a gap below the list's count, where the
+   // list reader stops.
    const TAVO_SHAPE_Store *shape = SG_LFO_SHAPE [size_t (index)];
-   if (shape->segments.empty ())
-      return;
-
    auto *e = new juce::XmlElement (tag);
    e->setAttribute ("nos", int (shape->segments.size ()));
    e->setAttribute ("ST", double (shape->ST));
@@ -64,13 +84,13 @@ void SG::fill_XML_LFO_SHAPE (juce::XmlElement *parent, int index, const juce::St
       const TAVO_SHAPE_SEGMENT_Store *seg = shape->segments [k];
       auto *s = new juce::XmlElement ("S" + juce::String (int (k)));
       s->setAttribute ("a", double (seg->X1 * 64.f));
-      s->setAttribute ("b", double (std::floor (seg->Y1 * 100000.f)));
+      s->setAttribute ("b", code_of_height (seg->Y1));
       if (seg->CX != 0.5f)
-         s->setAttribute ("c", double (std::floor (seg->CX * 100000.f)));
+         s->setAttribute ("c", code_of_height (seg->CX));
       if (seg->CY != 0.5f)
-         s->setAttribute ("d", double (std::floor (seg->CY * 100000.f)));
+         s->setAttribute ("d", code_of_height (seg->CY));
       s->setAttribute ("e", double (seg->X2 * 64.f));
-      s->setAttribute ("f", double (std::floor (seg->Y2 * 100000.f)));
+      s->setAttribute ("f", code_of_height (seg->Y2));
       e->addChildElement (s);
    }
    parent->addChildElement (e);
@@ -103,11 +123,11 @@ TAVO_SHAPE_Store *SG::load_XML_LFO_SHAPE (const juce::XmlElement *element)
          return nullptr;
       shape->add_segment (
          read_coordinate (*seg, "a", 0.015625, 0.0, 0.f),
-         read_coordinate (*seg, "b", 0.00001, 0.0, 0.f),
-         read_coordinate (*seg, "c", 0.00001, 50000.0, 0.5f),
-         read_coordinate (*seg, "d", 0.00001, 50000.0, 0.5f),
+         read_coordinate (*seg, "b", HEIGHT_STEP, 0.0, 0.f),
+         read_coordinate (*seg, "c", HEIGHT_STEP, 50000.0, 0.5f),
+         read_coordinate (*seg, "d", HEIGHT_STEP, 50000.0, 0.5f),
          read_coordinate (*seg, "e", 0.015625, 64.0, 1.f),
-         read_coordinate (*seg, "f", 0.00001, 100000.0, 1.f));
+         read_coordinate (*seg, "f", HEIGHT_STEP, 100000.0, 1.f));
    }
    return shape.release ();
 }

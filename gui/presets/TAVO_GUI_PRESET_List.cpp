@@ -10,6 +10,7 @@
 #include "gui/presets/TAVO_SG_SELECTOR.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace
 {
@@ -25,29 +26,27 @@ void scan_presets (const juce::File &root, juce::Array <juce::File> &files)
       files.addArray (_list_outside_folder (folder, Outside_Listing::files, ".txt", false));
 }
 
-// The text of a preset file whose text begins with the prefix; empty for
-// anything else (a device, a pipe, too large, unreadable, no header). A
-// byte-order mark is not part of the text, as for the preset reader.
-bool read_preset_text (const juce::File &file, const juce::String &prefix, juce::String &text)
+// Whether the file is a preset that the preset reader takes, as far as its
+// line decides (the reader's own split: header, body, end mark), with its
+// tag text: from the text's last "(" to its end when the text holds both
+// "(" and ")". A tag that is no clean text is left out; the preset is
+// still listed, since it loads.
+bool read_preset_line (const juce::File &file, const juce::String &header, juce::String &tag)
 {
    juce::MemoryBlock bytes;
    if (_read_file_bounded (file, VELQ_PRESET_MAX_TEXT, bytes) != Bounded_Read::ok)
       return false;
    const char *all = static_cast <const char *> (bytes.getData ());
-   const size_t start = _VELQ_Preset_Text_Start (all, bytes.getSize ());
-   const size_t size = bytes.getSize () - start;
-   const size_t n = std::strlen (prefix.toRawUTF8 ());
-   if (size < n || std::memcmp (all + start, prefix.toRawUTF8 (), n) != 0)
+   VELQ_Preset_Line line;
+   if (_split_VELQ_Preset_Line (all, bytes.getSize (), header, line) != 0)
       return false;
-   // A text the framework cannot walk safely is no preset.
-   return _outside_text_to_string (all + start, size, text);
-}
 
-juce::String tag_text (const juce::String &text)
-{
-   if (text.containsChar ('(') && text.containsChar (')'))
-      return text.fromLastOccurrenceOf ("(", true, false);
-   return {};
+   const std::string_view text (all + line.text, bytes.getSize () - line.text);
+   const size_t open = text.rfind ('(');
+   tag.clear ();
+   if (open != std::string_view::npos && text.find (')') != std::string_view::npos)
+      _outside_text_to_string (text.data () + open, text.size () - open, tag);
+   return true;
 }
 
 } // namespace
@@ -82,15 +81,15 @@ void TAVO_GUI_PRESET::refresh_preset_list (char *name)
    if (init_path.isNotEmpty ())
       paths.insert (0, init_path);
 
-   const juce::String prefix = juce::String::fromUTF8 (header_name, int (strnlen (header_name, HEADER_NAME_SIZE)))
+   const juce::String header = juce::String::fromUTF8 (header_name, int (strnlen (header_name, HEADER_NAME_SIZE)))
                              + PRESET_MARK;
    const juce::String root_path = root.getFullPathName () + "/";
    int selected = -1;
    for (const juce::String &path : paths)
    {
       const juce::File file (path);
-      juce::String text;
-      if (! read_preset_text (file, prefix, text))
+      juce::String tag;
+      if (! read_preset_line (file, header, tag))
          continue;
 
       const juce::String file_name = file.getFileNameWithoutExtension ();
@@ -112,7 +111,7 @@ void TAVO_GUI_PRESET::refresh_preset_list (char *name)
          }
          folder_part = folder + "/";
       }
-      browser->add_selection (folder_part + file_name, tag_text (text));
+      browser->add_selection (folder_part + file_name, tag);
       preset_paths.add (path);
       // "Lead" names the file directly in the folder, "Pads/Warm" the one in
       // the pack "Pads".

@@ -2,6 +2,7 @@
 
 #include "core/COMMAND_POST.h"
 #include "core/Engine_FX_Chain.h"
+#include "core/TAVO_Engine_State.h"
 #include "core/TAVO_HOST_PARAM.h"
 #include "core/VELQ_Preset_File.h"
 #include "core/files/BinaryXml.h"
@@ -23,6 +24,7 @@
 #include <vector>
 
 using velq_test::add_generator;
+using velq_test::load_built_in;
 using velq_test::make_root;
 using velq_test::preset_document;
 using velq_test::Root_Ptr;
@@ -493,6 +495,207 @@ TEST (Engine_FX_Chain_Preset, DocumentReaderEdgeCases)
    EXPECT_EQ (loose->data->SG_GUI_POS_CURRENT_IN, 0.1f);
    EXPECT_EQ (orphan->data->SG_GUI_POS_CURRENT_IN, 0.1f);
    t.root->Load_XML_TAVO_PRESET (nullptr, false);
+}
+
+// The processor's host state over a tree the test keeps; no block runs, so
+// a save takes its copy at once.
+class Host_State : public TAVO_Engine_State
+{
+public:
+   explicit Host_State (Engine_FX_Chain &root) { root_node = &root; }
+   ~Host_State () override { root_node = nullptr; }
+
+protected:
+   bool Exchange_Editor_Exists () override { return false; }
+   bool Exchange_Is_Suspended () const override { return true; }
+   void State_Suspend_Processing (bool) override {}
+};
+
+// Saves the tree and loads what was saved into it again, through a preset
+// file or the host state; returns the document the save made.
+enum class Way { preset_file, host_state };
+
+std::string save_and_load (Engine_FX_Chain &root, Way way, const juce::File &folder)
+{
+   std::unique_ptr <juce::XmlElement> saved;
+   if (way == Way::preset_file)
+   {
+      const juce::File file = folder.getChildFile ("Round.txt");
+      EXPECT_TRUE (root.Save_VELQ_Preset (*preset_document (root), file.getFullPathName ()));
+      EXPECT_EQ (_read_VELQ_Preset_File (file.getFullPathName (), HEADER, saved), 0);
+      EXPECT_TRUE (root.Load_VELQ_Preset (file.getFullPathName ().toRawUTF8 (), nullptr));
+      // What the load told the editor is of no interest here.
+      COMMAND_POST_delete_list (root.POST_list);
+   }
+   else
+   {
+      Host_State host (root);
+      juce::MemoryBlock chunk;
+      host.State_Save (chunk);
+      saved = _getXmlFromBinary (chunk.getData (), int (chunk.getSize ()));
+      host.State_Restore (chunk.getData (), int (chunk.getSize ()));
+   }
+   return (saved == nullptr) ? std::string () : saved->toString ().toStdString ();
+}
+
+// Loads a preset document the way given, as a file someone else wrote or a
+// state a host kept.
+void load_document (Engine_FX_Chain &root, Way way, const juce::XmlElement &doc, const juce::File &folder)
+{
+   if (way == Way::preset_file)
+   {
+      const juce::File file = folder.getChildFile ("Given.txt");
+      ASSERT_TRUE (_write_VELQ_Preset_File (doc, HEADER, file.getFullPathName ()));
+      EXPECT_TRUE (root.Load_VELQ_Preset (file.getFullPathName ().toRawUTF8 (), nullptr));
+      EXPECT_TRUE (posted_codes (root).empty ());
+   }
+   else
+   {
+      const juce::MemoryBlock chunk = wrapped (doc);
+      Host_State (root).State_Restore (chunk.getData (), int (chunk.getSize ()));
+   }
+}
+
+const char *way_name (Way way)
+{
+   return way == Way::preset_file ? "preset file" : "host state";
+}
+
+std::vector <size_t> segment_counts (const SG &g)
+{
+   std::vector <size_t> counts;
+   for (const TAVO_SHAPE_Store *s : g.SG_LFO_SHAPE)
+      counts.push_back (s->segments.size ());
+   return counts;
+}
+
+#define REAL_SHAPE(tag) "<" tag " nos=\"1\" SP=\"3\"><S0 b=\"25000\" f=\"75000\"/></" tag ">"
+
+// A shape without segments is saved as one: the next load has the same
+// shapes, so the real shape beside it and the shape the Morph value picks
+// stay where they were.
+TEST (Engine_FX_Chain_Preset, ShapesWithoutSegmentsKeepTheirPlaceSaveAfterSave)
+{
+   struct Case
+   {
+      const char *what;
+      const char *first;
+      const char *second;
+      std::vector <size_t> segments;   // of each shape read
+   };
+   const Case cases [] =
+   {
+      { "first with nos 0", "<SH0 nos=\"0\" SP=\"2\"/>", REAL_SHAPE ("SH1"), { 0, 1 } },
+      { "first with nos -1", "<SH0 nos=\"-1\" LI=\"1\"/>", REAL_SHAPE ("SH1"), { 0, 1 } },
+      { "first with nos 0 over a segment", "<SH0 nos=\"0\"><S0 b=\"5\"/></SH0>", REAL_SHAPE ("SH1"), { 0, 1 } },
+      { "second with nos 0", REAL_SHAPE ("SH0"), "<SH1 nos=\"0\"/>", { 1, 0 } },
+      { "second with nos -1 over a segment", REAL_SHAPE ("SH0"), "<SH1 nos=\"-1\" ST=\"0.5\"><S0/></SH1>", { 1, 0 } },
+      // A shape that lacks a segment it announces is refused: the list ends
+      // there, and stays so.
+      { "first without its segment", "<SH0 nos=\"1\"/>", REAL_SHAPE ("SH1"), {} },
+      { "second without its segments", REAL_SHAPE ("SH0"), "<SH1 nos=\"2\"><S0/></SH1>", { 1 } },
+   };
+   const velq_test::TempUserFolder user;
+   const juce::File folder (user.path ());
+   for (const Way way : { Way::preset_file, Way::host_state })
+   {
+      for (const Case &c : cases)
+      {
+         SCOPED_TRACE (testing::Message () << way_name (way) << ": " << c.what);
+         Preset_Tree t;
+         const auto doc = juce::parseXML (std::string ("<PRESET><Preset_Data SHO=\"1\"><PR1 HS=\"1\"><all_shapes HS=\"2\">")
+                                          + c.first + c.second + "</all_shapes></PR1></Preset_Data></PRESET>");
+         ASSERT_NE (doc, nullptr);
+         load_document (*t.root, way, *doc, folder);
+         ASSERT_EQ (segment_counts (*t.lfo), c.segments);
+         const std::string loaded = t.state ();
+
+         for (int round = 1; round <= 2; ++round)
+         {
+            save_and_load (*t.root, way, folder);
+            EXPECT_EQ (segment_counts (*t.lfo), c.segments) << "round " << round;
+            EXPECT_EQ (t.state (), loaded) << "round " << round;
+         }
+      }
+   }
+}
+
+#undef REAL_SHAPE
+
+// Values on the format's grid and between its points, in turn.
+const float VARIED [] = { 0.00475f, 0.03126f, 0.50393f, 0.70001f, 0.99999f, 1.f, 0.123456f, 1.f / 3.f, 0.3f, 0.00001f, 0.f };
+
+float varied (size_t &i)
+{
+   return VARIED [i++ % std::size (VARIED)];
+}
+
+// Moves every value a preset stores away from the design.
+void vary (Engine_FX_Chain &root)
+{
+   size_t i = 0;
+   for (const SG *copy : root.MASTER_SG_CHAIN)
+   {
+      if (copy == nullptr || copy->data->SG_VPG [TAVO_VPG_PRESET] == -1)
+         continue;
+      const SG_DATA &m = *copy->data;
+      SG *live = root.find_SG_or_FX_Param (m.ID_RK, m.ID_LV, m.ID_FX, m.ID_SG);
+      if (live == nullptr)
+         continue;
+      SG_DATA &d = *live->data;
+      d.SG_GUI_POS_CURRENT_IN = varied (i);
+      d.SG_GUI_POS_CURRENT_OUT = varied (i);
+      d.SG_GUI_POS_FOLLOW_OUT = varied (i);
+      d.METAFLOAT [0] = varied (i);
+      d.METAFLOAT [1] = varied (i);
+      d.METAINT [0] = int (i % 5);
+      d.METABOOL = (i % 2) == 0;
+      if (m.SG_MODE != SG_MODE_LFO)
+         continue;
+      d.SG_GRID_X = int (3 + i % 7);
+      d.SG_SHAPE_MORPH_MODE = int (i % 3);
+      for (TAVO_SHAPE_Store *s : live->SG_LFO_SHAPE)
+      {
+         for (TAVO_SHAPE_SEGMENT_Store *seg : s->segments)
+         {
+            seg->Y1 = varied (i);
+            seg->CX = varied (i);
+            seg->CY = varied (i);
+            seg->Y2 = varied (i);
+         }
+         s->ST = varied (i);
+      }
+   }
+   // The host's parameters show the new values, as after any change.
+   root.HOST_PARAM_update_all_values_after_preset_Load ();
+}
+
+// What is saved reads back the same: saved and loaded five times, the
+// built-in design and a curve generator's shapes store the same numbers
+// every time.
+TEST (Engine_FX_Chain_Preset, SavedAndLoadedFiveTimesEveryStoredValueStays)
+{
+   const velq_test::TempUserFolder user;
+   const juce::File folder (user.path ());
+   for (const Way way : { Way::preset_file, Way::host_state })
+   {
+      Root_Ptr built_in = load_built_in ();
+      built_in->Rebuild_FX_and_send_to_GUI (false);
+      Preset_Tree curves;
+      set_shapes (*curves.lfo, 4);
+      curves.lfo->SG_LFO_SHAPE [2]->clear_segments ();
+      curves.lfo->Update_Morph ();
+      for (Engine_FX_Chain *root : { built_in.get (), curves.root.get () })
+      {
+         SCOPED_TRACE (testing::Message () << way_name (way) << (root == built_in.get () ? ", built-in design" : ", curves"));
+         vary (*root);
+         const std::string first = save_and_load (*root, way, folder);
+         ASSERT_FALSE (first.empty ());
+         for (int round = 2; round <= 5; ++round)
+            EXPECT_EQ (save_and_load (*root, way, folder), first) << "save " << round;
+      }
+      EXPECT_EQ (segment_counts (*curves.lfo), (std::vector <size_t> { 2, 2, 0, 2 }));
+   }
 }
 
 } // namespace

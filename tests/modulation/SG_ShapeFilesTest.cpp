@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <random>
@@ -97,6 +99,14 @@ void expect_plays_in_bounds (const TAVO_SHAPE_Store &shape)
          EXPECT_TRUE (v >= 0.f && v <= 1.f) << v;
       }
    }
+}
+
+// The number stored for a height or control; a control left out stands for
+// 50000.
+double stored_code (const juce::XmlElement &segment, const char *name)
+{
+   const bool control = name [0] == 'c' || name [0] == 'd';
+   return (control && ! segment.hasAttribute (name)) ? 50000.0 : segment.getDoubleAttribute (name);
 }
 
 } // namespace
@@ -195,6 +205,147 @@ TEST (SG_ShapeXml, ReadingShapeLists)
 #undef SHAPE
    EXPECT_EQ (d.SG_LFO_SHAPE.size (), 2u);
    EXPECT_EQ (d.SG_LFO_MORPH_START.size (), 1u);
+}
+
+// Every number on the format's grid is written back as the same number (the
+// four places share one rule, so two of them sweep the grid here); a value
+// between two grid points is truncated.
+TEST (SG_ShapeXml, HeightsOnTheGridAreWrittenBackUnchanged)
+{
+   const char *const PLACES [] = { "b", "f" };
+   const int LAST = 100000;
+   const int CHUNK = 250;
+   for (int first = 0; first <= LAST; first += CHUNK)
+   {
+      const int count = std::min (CHUNK, LAST + 1 - first);
+      juce::XmlElement given ("SH0");
+      given.setAttribute ("nos", count);
+      for (int k = 0; k < count; ++k)
+      {
+         auto *s = given.createNewChildElement ("S" + juce::String (k));
+         s->setAttribute ("b", first + k);
+         s->setAttribute ("f", LAST - first - k);
+      }
+      SG g;
+      g.clear_SG_LFO_SHAPE ();
+      g.SG_LFO_SHAPE.push_back (SG::load_XML_LFO_SHAPE (&given));
+      juce::XmlElement list ("all_shapes");
+      g.fill_XML_LFO_SHAPE (&list, 0, "SH0");
+      const juce::XmlElement *written = list.getChildElement (0);
+      ASSERT_NE (written, nullptr);
+      ASSERT_EQ (written->getNumChildElements (), count);
+      // Both lists hold S0, S1, ... in order.
+      const juce::XmlElement *w = written->getFirstChildElement ();
+      for (const juce::XmlElement *in : given.getChildIterator ())
+      {
+         ASSERT_EQ (w->getTagName (), in->getTagName ());
+         for (const char *place : PLACES)
+            ASSERT_EQ (stored_code (*w, place), stored_code (*in, place)) << place << " of " << in->getTagName () << " from " << first;
+         w = w->getNextElement ();
+      }
+   }
+
+   struct Between
+   {
+      float value;
+      double code;
+   };
+   const Between between [] =
+   {
+      { 0.123456f, 12345 },
+      { std::nextafter (0.00475f, 0.f), 474 },
+      { std::nextafter (0.00475f, 1.f), 475 },
+      { std::nextafter (1.f, 0.f), 99999 },
+      { 1e-6f, 0 },
+   };
+   for (const Between &c : between)
+   {
+      SG g;
+      g.SG_LFO_SHAPE [0]->segments [0]->Y1 = c.value;
+      juce::XmlElement list ("all_shapes");
+      g.fill_XML_LFO_SHAPE (&list, 0, "SH0");
+      EXPECT_EQ (list.getChildElement (0)->getChildElement (0)->getDoubleAttribute ("b"), c.code) << c.value;
+   }
+}
+
+// Shape files (and so the clipboard): heights read from a file are stored
+// as the same numbers, save after save.
+TEST (SG_ShapeFile, StoredHeightsStaySaveAfterSave)
+{
+   velq_test::TempUserFolder user;
+   juce::String folder;
+   _get_path_VELQ_SHAPES (folder);
+   const juce::String path = folder + "Grid.xml";
+   const int CODES [] = { 0, 1, 475, 3126, 50393, 70001, 99999, 100000 };
+   const int n = int (std::size (CODES));
+   juce::XmlElement root ("OneShape");
+   auto *shape = root.createNewChildElement ("Shape");
+   shape->setAttribute ("nos", n);
+   for (int k = 0; k < n; ++k)
+   {
+      auto *s = shape->createNewChildElement ("S" + juce::String (k));
+      s->setAttribute ("a", k * 8);
+      for (const char *place : { "b", "c", "d", "f" })
+         s->setAttribute (place, CODES [k]);
+      s->setAttribute ("e", (k + 1) * 8);
+   }
+   write_binary (path, root);
+
+   for (int save = 1; save <= 4; ++save)
+   {
+      SG g;
+      g.clear_SG_LFO_SHAPE ();
+      g.SG_LFO_SHAPE.push_back (load (path).release ());
+      ASSERT_NE (g.SG_LFO_SHAPE [0], nullptr);
+      ASSERT_TRUE (g.Save_Shape_to_Path (path, 0));
+      juce::MemoryBlock bytes;
+      ASSERT_TRUE (juce::File (path).loadFileAsData (bytes));
+      const auto doc = _getXmlFromBinary (bytes.getData (), int (bytes.getSize ()));
+      ASSERT_NE (doc, nullptr);
+      const juce::XmlElement *written = doc->getChildElement (0);
+      ASSERT_NE (written, nullptr);
+      ASSERT_EQ (written->getIntAttribute ("nos"), n);
+      for (int k = 0; k < n; ++k)
+      {
+         for (const char *place : { "b", "c", "d", "f" })
+            EXPECT_EQ (stored_code (*written->getChildElement (k), place), CODES [k]) << "save " << save << ", " << place;
+      }
+   }
+}
+
+// A shape without segments is written as one, with its settings, so that
+// a list keeps its count and a file reads back as that shape.
+TEST (SG_ShapeFile, AShapeWithoutSegmentsIsWrittenAsOne)
+{
+   velq_test::TempUserFolder user;
+   juce::String folder;
+   _get_path_VELQ_SHAPES (folder);
+   SG g;
+   g.SG_LFO_SHAPE [0]->clear_segments ();
+   g.SG_LFO_SHAPE [0]->SP = 2.f;
+   g.SG_LFO_SHAPE [0]->LI = true;
+   g.SG_LFO_SHAPE.push_back (shape_test::make_store ({ { 0.f, 0.25f, 0.5f, 0.5f, 1.f, 0.75f } }).release ());
+
+   juce::XmlElement list ("all_shapes");
+   list.setAttribute ("HS", 2);
+   g.fill_XML_LFO_SHAPE (&list, 0, "SH0");
+   g.fill_XML_LFO_SHAPE (&list, 1, "SH1");
+   ASSERT_EQ (list.getNumChildElements (), 2);
+   EXPECT_EQ (list.getChildElement (0)->getIntAttribute ("nos"), 0);
+   EXPECT_EQ (list.getChildElement (0)->getNumChildElements (), 0);
+   SG back;
+   back.load_XML_ALL_LFO_SHAPE (&list);
+   ASSERT_EQ (back.SG_LFO_SHAPE.size (), 2u);
+   EXPECT_TRUE (back.SG_LFO_SHAPE [0]->segments.empty ());
+   EXPECT_EQ (back.SG_LFO_SHAPE [0]->SP, 2.f);
+   EXPECT_TRUE (back.SG_LFO_SHAPE [0]->LI);
+   EXPECT_EQ (back.SG_LFO_SHAPE [1]->segments.size (), 1u);
+
+   ASSERT_TRUE (g.Save_Shape_to_Path (folder + "Empty.xml", 0));
+   const auto empty = load (folder + "Empty.xml");
+   ASSERT_NE (empty, nullptr);
+   EXPECT_TRUE (empty->segments.empty ());
+   EXPECT_EQ (empty->SP, 2.f);
 }
 
 TEST (SG_ShapeFile, SaveAndLoadInTheShapesFolder)

@@ -1,6 +1,7 @@
 #include "gui/presets/TAVO_GUI_PRESET.h"
 
 #include "core/COMMAND_POST.h"
+#include "core/VELQ_Preset_File.h"
 #include "core/files/VELQ_PATHS.h"
 
 #include "gui/presets/Preset_Order.h"
@@ -16,6 +17,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -199,6 +202,71 @@ TEST_F (List_Fixture, NamesThatAreNoTextAreNotListed)
    }
    refresh ();
    EXPECT_EQ (items (), juce::StringArray ({ "Bass", "Pads/Warm" }));
+}
+
+// The list and the preset reader decide alike on a file's line: each file
+// listed loads, and each file that loads is listed, whatever its stored
+// name holds.
+TEST_F (List_Fixture, ListsExactlyTheFilesThePresetReaderLoads)
+{
+   juce::XmlElement doc ("PRESET");
+   doc.createNewChildElement ("Preset_Data")->setAttribute ("SHO", "1");
+   const juce::String header = "VELQ Variz Vostane_PRESET";
+   const juce::File made = juce::File (user.path ()).getChildFile ("Made.txt");
+   ASSERT_TRUE (_write_VELQ_Preset_File (doc, header, made.getFullPathName ()));
+   juce::MemoryBlock bytes;
+   ASSERT_TRUE (made.loadFileAsData (bytes));
+   const std::string text (static_cast <const char *> (bytes.getData ()), bytes.getSize ());
+   const std::string head = header.toStdString ();
+   const size_t end = text.rfind (":END");
+   const std::string body = text.substr (head.size () + 1, end - head.size () - 1);
+   const std::string line = head + ":" + body + ":END";
+   const std::string mark = "\xEF\xBB\xBF";
+
+   struct Case
+   {
+      const char *file;
+      std::string text;
+      const char *item;   // null: neither listed nor loaded
+   };
+   const Case cases [] =
+   {
+      { "Plain", line + "Plain", "Plain" },
+      { "Marked", mark + line + "Marked(A01)", "Marked(A01)" },
+      { "Colons", line + "a:b:END(C11)", "Colons(C11)" },
+      { "Nul", line + "Nul" + std::string (1, '\0') + "(C10)", "Nul(C10)" },
+      { "Latin", line + "\xE9t\xE9(A10)", "Latin(A10)" },
+      { "Broken tag", line + "Broken(A0\xFF)", "Broken tag" },
+      { "Mark twice", mark + mark + line + "x", nullptr },
+      { "Mark doubled", head + "PRESET:" + body + ":ENDx", nullptr },
+      { "Line break", head + "\r\n:" + body + ":ENDx", nullptr },
+      { "New line", head + "\n:" + body + ":ENDx", nullptr },
+      { "Line separator", head + "\xE2\x80\xA8:" + body + ":ENDx", nullptr },
+      { "Blank", head + " :" + body + ":ENDx", nullptr },
+      { "Lower case", "VELQ Variz Vostane_preset:" + body + ":ENDx", nullptr },
+      { "No end", head + ":" + body, nullptr },
+      { "End cut", head + ":" + body + ":EN", nullptr },
+      { "Header only", head, nullptr },
+      { "Header and colon", head + ":", nullptr },
+   };
+   for (const Case &c : cases)
+      ASSERT_TRUE (presets.getChildFile (juce::String (c.file) + ".txt").replaceWithData (c.text.data (), c.text.size ()));
+   refresh ();
+
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (c.file);
+      const juce::String path = presets.getChildFile (juce::String (c.file) + ".txt").getFullPathName ();
+      std::unique_ptr <juce::XmlElement> read;
+      const int code = _read_VELQ_Preset_File (path, header, read);
+      const int listed = bar.preset_paths.indexOf (path);
+      EXPECT_EQ (code == 0, c.item != nullptr) << code;
+      EXPECT_EQ (listed >= 0, code == 0);
+      if (listed >= 0 && c.item != nullptr)
+      {
+         EXPECT_EQ (items () [listed], juce::String::fromUTF8 (c.item));
+      }
+   }
 }
 
 // A preset saved by a text editor that puts a byte-order mark first is
