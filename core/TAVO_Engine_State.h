@@ -42,6 +42,11 @@ public:
 
    // The editor's height in pixels, saved with the state.
    int editor_height = 0;
+   // The size the last editor closed at, not saved: the next editor of this
+   // instance opens at it whole, where a width taken back from the height
+   // would differ by a few pixels. Message thread only.
+   int editor_closed_width = 0;
+   int editor_closed_height = 0;
 
 protected:
    // Suspends or resumes the framework's processing.

@@ -56,6 +56,64 @@ private:
    bool answered = false;
 };
 
+// Lies over the editor while a box waits and hands its pointer, wheel and
+// keys to nothing; turning to the editor, by a press, a key or its window's
+// focus, brings the box back over it, as the framework's modal state would.
+class Juce_Dialogs::Hold : public juce::Component, private juce::FocusChangeListener
+{
+public:
+   Hold (juce::Component &editor, std::function <void ()> raise)
+      : _raise (std::move (raise))
+   {
+      setOpaque (false);
+      setInterceptsMouseClicks (true, false);
+      setWantsKeyboardFocus (true);
+      setAlwaysOnTop (true);
+      editor.addAndMakeVisible (this);
+      setBounds (editor.getLocalBounds ());
+      // Keys the editor would have had reach nothing, even where the window
+      // manager keeps the focus from the box.
+      if (editor.hasKeyboardFocus (true))
+         grabKeyboardFocus ();
+      juce::Desktop::getInstance ().addFocusChangeListener (this);
+   }
+
+   ~Hold () override { juce::Desktop::getInstance ().removeFocusChangeListener (this); }
+
+   void parentSizeChanged () override
+   {
+      if (juce::Component *editor = getParentComponent ())
+         setBounds (editor->getLocalBounds ());
+   }
+
+   void mouseDown (const juce::MouseEvent &) override { _raise (); }
+   void mouseWheelMove (const juce::MouseEvent &, const juce::MouseWheelDetails &) override {}
+   void mouseMagnify (const juce::MouseEvent &, float) override {}
+
+   bool keyPressed (const juce::KeyPress &) override
+   {
+      _raise ();
+      return true;
+   }
+
+   bool keyStateChanged (bool) override { return true; }
+
+private:
+   // The editor's window got the focus back, and with it whatever had it
+   // in there before the box.
+   void globalFocusChanged (juce::Component *focused) override
+   {
+      juce::Component *editor = getParentComponent ();
+      if (focused == nullptr || editor == nullptr || ! editor->isParentOf (focused))
+         return;
+      if (focused != this)
+         grabKeyboardFocus ();
+      _raise ();
+   }
+
+   std::function <void ()> _raise;
+};
+
 Juce_Dialogs::Juce_Dialogs () = default;
 
 Juce_Dialogs::~Juce_Dialogs () = default;
@@ -67,16 +125,42 @@ void Juce_Dialogs::centre_on (juce::Component *component)
 
 void Juce_Dialogs::show_box (std::unique_ptr <Box> box, std::function <void (int)> done)
 {
-   Box *shown = box.get ();
-   shown->on_answer = [this, shown, done = std::move (done)] (int value) {
+   Box *asked = box.get ();
+   asked->on_answer = [this, asked, done = std::move (done)] (int value) {
       _boxes.erase (std::find_if (_boxes.begin (), _boxes.end (),
-                                  [shown] (const std::unique_ptr <Box> &b) { return b.get () == shown; }));
+                                  [asked] (const std::unique_ptr <Box> &b) { return b.get () == asked; }));
+      show_next ();
+      // Last: the continuation may open the next box, or end the editor.
       if (done)
          done (value);
    };
    _boxes.push_back (std::move (box));
-   shown->setVisible (true);
-   shown->toFront (true);
+   if (_boxes.size () == 1)
+      show_next ();
+}
+
+void Juce_Dialogs::show_next ()
+{
+   if (_boxes.empty ())
+   {
+      _hold.reset ();
+      return;
+   }
+   // Held before the box takes the focus, so that the hold does not take it back.
+   if (_hold == nullptr && _centre != nullptr)
+      _hold = std::make_unique <Hold> (*_centre, [this] { raise_box (); });
+   Box &box = *_boxes.front ();
+   // The editor may have moved while the box waited.
+   if (_centre != nullptr)
+      box.centreAroundComponent (_centre, box.getWidth (), box.getHeight ());
+   box.setVisible (true);
+   box.toFront (true);
+}
+
+void Juce_Dialogs::raise_box ()
+{
+   if (! _boxes.empty () && _boxes.front ()->isVisible ())
+      _boxes.front ()->toFront (true);
 }
 
 void Juce_Dialogs::message_box (const juce::String &title, const juce::String &text, std::function <void ()> done)

@@ -2,9 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
-#include <vector>
 
 // Every message box, OK/Cancel question, pop-up menu and file chooser of the
 // editor. Each call returns at once; the continuation runs later on the
@@ -26,6 +26,9 @@ public:
    // Opens one or more files; done gets them, none when cancelled.
    virtual void choose_files (const juce::String &title, const juce::File &folder, const juce::String &patterns,
                               std::function <void (const juce::Array <juce::File> &)> done) = 0;
+   // A message box or question waits for its answer: the editor takes no
+   // other input meanwhile, as behind a host's own dialogs.
+   virtual bool box_waiting () const = 0;
 };
 
 // The framework's asynchronous boxes, menus and chooser.
@@ -41,6 +44,7 @@ public:
                     juce::Component *target = nullptr) override;
    void choose_files (const juce::String &title, const juce::File &folder, const juce::String &patterns,
                       std::function <void (const juce::Array <juce::File> &)> done) override;
+   bool box_waiting () const override { return ! _boxes.empty (); }
 
    // Boxes open centred on this component (the editor) while it exists: a
    // plug-in's window is no top-level window of the framework, which would
@@ -49,17 +53,27 @@ public:
 
 private:
    class Box;
+   class Hold;
 
-   // Shows a box of the framework's look without entering a modal state: a
+   // Boxes of the framework's look, without the framework's modal state: a
    // host's VST wrapper that finds anything modal when it closes the editor
    // keeps the editor and its window alive past the close, and deletes them
    // later from the host's thread while the plug-in's message thread still
-   // paints them. The boxes go with this object, their continuations unrun,
-   // as a Cancel would.
+   // paints them. A Hold over the editor refuses its input instead. Boxes
+   // show one at a time, in the order asked, each once the one before has
+   // its answer, as modal boxes would. They go with this object, their
+   // continuations unrun, as a Cancel would.
    void show_box (std::unique_ptr <Box> box, std::function <void (int)> done);
+   // Shows the oldest box over the editor, held; lets the editor go when
+   // none waits.
+   void show_next ();
+   // The shown box back over the editor, with the keys.
+   void raise_box ();
 
    juce::Component::SafePointer <juce::Component> _centre;
-   std::vector <std::unique_ptr <Box>> _boxes;
+   // The front one shows.
+   std::deque <std::unique_ptr <Box>> _boxes;
+   std::unique_ptr <Hold> _hold;
    // The chooser lives until its answer; a new one replaces an open one.
    std::unique_ptr <juce::FileChooser> _chooser;
 };

@@ -59,6 +59,31 @@ void mylabel::begin_edit ()
    juce::Desktop::getInstance ().addGlobalMouseListener (&press_elsewhere);
 }
 
+void mylabel::resized ()
+{
+   juce::Label::resized ();
+   fit_editor ();
+}
+
+void mylabel::editorShown (juce::TextEditor *editor)
+{
+   fit_editor ();
+   juce::Label::editorShown (editor);
+}
+
+void mylabel::fit_editor ()
+{
+   juce::TextEditor *editor = getCurrentTextEditor ();
+   if (editor == nullptr)
+      return;
+   // No frame or top margin of the text editor's own: the field is the label.
+   editor->setBorder ({});
+   editor->setIndents (editor->getLeftIndent (), 0);
+   editor->setJustification (juce::Justification::centred);
+   const float height = std::min (getFont ().getHeight (), float (std::max (1, getHeight ())));
+   editor->applyFontToAllText (getFont ().withHeight (height));
+}
+
 void mylabel::editorAboutToBeHidden (juce::TextEditor *editor)
 {
    juce::Desktop::getInstance ().removeGlobalMouseListener (&press_elsewhere);

@@ -30,11 +30,19 @@ public:
    // The editor's text at the last Return.
    juce::String return_text;
 
+   void resized () override;
+
 protected:
    void textEditorReturnKeyPressed (juce::TextEditor &editor) override;
+   void editorShown (juce::TextEditor *editor) override;
    void editorAboutToBeHidden (juce::TextEditor *editor) override;
 
 private:
+   // The typed name centred in the whole field, in the label's font; a
+   // field lower than that font gets it as high as the field, so that no
+   // glyph is cut.
+   void fit_editor ();
+
    struct Press_Elsewhere : public juce::MouseListener
    {
       explicit Press_Elsewhere (mylabel &l) : label (l) {}

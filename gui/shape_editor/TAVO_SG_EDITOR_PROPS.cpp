@@ -562,19 +562,19 @@ void TAVO_SG_EDITOR_PROPS::timerCallback ()
 {
    if (! isEnabled () || ! isVisible ())
       return;
-   const juce::ModifierKeys mods = platform.keys.real_time_modifiers ();
-
+   // A box waiting for its answer has the keys: the Escape that answers it
+   // closes nothing here, then or while it is still held.
+   const bool held = platform.dialogs.box_waiting ();
    if (escape_closes)
    {
       const bool down = platform.keys.is_key_down (juce::KeyPress::escapeKey);
-      if (down && ! escape_down)
-      {
+      if (down && ! escape_down && ! held)
          post_to_parent (CMD_CLOSE);
-         escape_down = true;
-      }
-      else if (! down)
-         escape_down = false;
+      escape_down = down;
    }
+   if (held)
+      return;
+   const juce::ModifierKeys mods = platform.keys.real_time_modifiers ();
 
    if (mods.isShiftDown () != shift_held)
    {

@@ -138,9 +138,11 @@ TavoAudioProcessorEditor::TavoAudioProcessorEditor (Engine_Side &side, const Edi
    _get_path_VELQ_CURRENT_PLUGIN_Preferences (folder);
    const int saved = std::min (read_saved_height (juce::File (folder + HEIGHT_FILE)), max_height);
    const int first_height = int (double (getWidth ()) / a);
-   // The height of the first size opens again at the first size's width:
-   // taken back from the truncated height, the width would lose pixels.
-   if (saved != 0 && saved != first_height)
+   // A dragged size, and the first size, open again whole: taken back from
+   // the height, the width would differ by a pixel or more.
+   if (saved != 0 && saved == engine.editor_closed_height && engine.editor_closed_width <= max_width)
+      setSize (engine.editor_closed_width, saved);
+   else if (saved != 0 && saved != first_height)
       setSize (int (a * double (saved)), saved);
    else
       setSize (getWidth (), first_height);
@@ -166,6 +168,8 @@ TavoAudioProcessorEditor::~TavoAudioProcessorEditor ()
 {
    stopTimer ();
    TAVO_Engine_Block &engine = processor->engine ();
+   engine.editor_closed_width = getWidth ();
+   engine.editor_closed_height = getHeight ();
    {
       const juce::ScopedLock exchange (exchange_lock);
       COMMAND_send_and_get_All_POST ();

@@ -49,6 +49,9 @@ int TavoAudioProcessorEditor::is_VELQ_Update (const juce::StringArray &files)
 
 bool TavoAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray &files)
 {
+   // Behind a box waiting for its answer the editor takes nothing.
+   if (platform.dialogs.box_waiting ())
+      return false;
    return is_VELQ_Update (files) != -1 || is_VELQ_Preset_Pack (files).length () >= 2;
 }
 

@@ -25,14 +25,22 @@ bool wait_for_modal ()
    return velq_test::pump_messages_until ([] { return modal () != nullptr; }, TIMEOUT_MS);
 }
 
-// The box showing on the desktop, if any.
-juce::AlertWindow *shown_box ()
+// The boxes showing on the desktop.
+std::vector <juce::AlertWindow *> shown_boxes ()
 {
+   std::vector <juce::AlertWindow *> boxes;
    auto &desktop = juce::Desktop::getInstance ();
    for (int i = 0; i < desktop.getNumComponents (); ++i)
       if (auto *box = dynamic_cast <juce::AlertWindow *> (desktop.getComponent (i)); box != nullptr && box->isVisible ())
-         return box;
-   return nullptr;
+         boxes.push_back (box);
+   return boxes;
+}
+
+// The box showing on the desktop, if any.
+juce::AlertWindow *shown_box ()
+{
+   const std::vector <juce::AlertWindow *> boxes = shown_boxes ();
+   return boxes.empty () ? nullptr : boxes.front ();
 }
 
 } // namespace
@@ -108,32 +116,61 @@ TEST (Juce_Dialogs, OpenBoxesLeaveNothingModalAndGoWithTheDialogs)
    EXPECT_EQ (answers, 0);
 }
 
+// A box asked for while another waits for its answer opens once that one
+// has it, as after a modal box: never stacked over it. Each answer runs its
+// own continuation.
+TEST (Juce_Dialogs, BoxesShowOneAtATimeInTheOrderAsked)
+{
+   Juce_Dialogs dialogs;
+   std::vector <juce::String> answered;
+   dialogs.ok_cancel ("Replace Preset ?", "Lead already exists.", [&] (bool ok) {
+      answered.push_back (ok ? "replace" : "keep");
+   });
+   dialogs.message_box ("Failed to Save...", "There was an error saving this file.(error 7)", [&] {
+      answered.push_back ("failed");
+   });
+   dialogs.message_box ("Failed to Load...", "Could not load Preset...(error 1)", [&] { answered.push_back ("load"); });
+   for (const char *title : { "Replace Preset ?", "Failed to Save...", "Failed to Load..." })
+   {
+      SCOPED_TRACE (title);
+      velq_test::pump_messages (20);
+      const std::vector <juce::AlertWindow *> boxes = shown_boxes ();
+      ASSERT_EQ (boxes.size (), 1u);
+      EXPECT_EQ (boxes [0]->getName (), title);
+      const size_t before = answered.size ();
+      boxes [0]->triggerButtonClick ("OK");
+      EXPECT_TRUE (velq_test::pump_messages_until ([&] { return answered.size () > before; }, TIMEOUT_MS));
+   }
+   velq_test::pump_messages (20);
+   EXPECT_TRUE (shown_boxes ().empty ());
+   EXPECT_EQ (answered, (std::vector <juce::String> { "replace", "failed", "load" }));
+}
+
 // Given the editor, both kinds of box open centred on it, wherever it lies on
-// the screen (1600 x 1000 here), not at the screen's centre.
+// the screen (1600 x 1000 here), not at the screen's centre; a box that
+// waited for the one before it finds the editor where it has moved since.
 TEST (Juce_Dialogs, BoxesOpenCentredOnTheEditor)
 {
    juce::Component editor;
    editor.setBounds (40, 640, 900, 240);
    editor.addToDesktop (0);
    editor.setVisible (true);
-   const juce::Point <int> centre = editor.getScreenBounds ().getCentre ();
    Juce_Dialogs dialogs;
    dialogs.centre_on (&editor);
-   const std::vector <std::function <void ()>> opens {
-      [&dialogs] { dialogs.message_box ("Failed to Save...", "Could not save the preset.", {}); },
-      [&dialogs] { dialogs.ok_cancel ("Replace Preset ?", "Lead already exists.", {}); },
-   };
-   for (size_t i = 0; i < opens.size (); ++i)
+   dialogs.message_box ("Failed to Save...", "Could not save the preset.", {});
+   dialogs.ok_cancel ("Replace Preset ?", "Lead already exists.", {});
+   for (int i = 0; i < 2; ++i)
    {
       SCOPED_TRACE (i);
-      opens [i] ();
+      ASSERT_TRUE (velq_test::pump_messages_until ([] { return shown_box () != nullptr; }, TIMEOUT_MS));
       auto *box = shown_box ();
-      ASSERT_NE (box, nullptr);
+      const juce::Point <int> centre = editor.getScreenBounds ().getCentre ();
       EXPECT_NEAR (box->getScreenBounds ().getCentreX (), centre.x, 1);
       EXPECT_NEAR (box->getScreenBounds ().getCentreY (), centre.y, 1);
+      editor.setTopLeftPosition (editor.getX () + 300, editor.getY () - 400);
       EXPECT_TRUE (static_cast <juce::Component *> (box)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-      EXPECT_TRUE (velq_test::pump_messages_until ([] { return shown_box () == nullptr; }, TIMEOUT_MS));
    }
+   EXPECT_TRUE (velq_test::pump_messages_until ([] { return shown_box () == nullptr; }, TIMEOUT_MS));
 }
 
 TEST (Juce_Dialogs, DismissedMenuAnswersZero)

@@ -278,6 +278,38 @@ protected:
    }
 };
 
+// The name field at the editor's smallest size (774 x 200), at its first size
+// on a 1600 x 1000 screen (1456 x 375) and at its largest (3873 x 1000): the
+// browser is 0.2 of the bar's width and 0.64 of its height, the field 2
+// pixels in from each side, 13, 27 and 80 pixels high. The typed name keeps
+// the field's font, 15 pixels high where the field has room for it, is
+// centred, and its whole line lies inside the field.
+TEST_F (Selector, TheTypedNameIsCentredAndWholeAtEverySize)
+{
+   const struct
+   {
+      int w, h;
+      float font;
+   } cases [] = { { 155, 17, 13.f }, { 291, 31, 15.f }, { 775, 84, 15.f } };
+   for (const auto &c : cases)
+   {
+      SCOPED_TRACE (c.h);
+      TAVO_SG_SELECTOR &s = make (TAVO_SG_SELECTOR::MODE_BROWSER, c.w, c.h);
+      s.selections = { "My Voice" };
+      s.current_selection = 0;
+      s.Set_Edit_Name_For_Save ();
+      const juce::TextEditor *e = s.name_label->getCurrentTextEditor ();
+      ASSERT_NE (e, nullptr);
+      EXPECT_EQ (e->getFont ().getTypefaceName (), fakes.fonts.stand_in);
+      EXPECT_FLOAT_EQ (e->getFont ().getHeight (), c.font);
+      const juce::Rectangle <int> line = e->getTextBounds ({ 0, e->getTotalNumChars () }).getBounds ();
+      EXPECT_FALSE (line.isEmpty ());
+      EXPECT_TRUE (e->getLocalBounds ().contains (line)) << line.toString () << " in " << e->getLocalBounds ().toString ();
+      EXPECT_NEAR (line.getCentreX (), e->getWidth () / 2, 2) << line.toString ();
+      EXPECT_NEAR (line.getCentreY (), e->getHeight () / 2, 1) << line.toString ();
+   }
+}
+
 TEST_F (Name_Entry, OpensOnThePresetNameWithTheHint)
 {
    EXPECT_TRUE (selector->name_label->isVisible ());

@@ -222,6 +222,24 @@ TEST_F (Tool_Panel, escape_closes_once_per_press_and_only_when_allowed)
    EXPECT_TRUE (parent.take_ids ().empty ());
 }
 
+// The Escape that answers a box is the box's: pressed while it waits, and
+// still held once it has its answer, it closes nothing; the next press does.
+TEST_F (Tool_Panel, escape_answering_a_box_closes_nothing)
+{
+   panel->escape_closes = true;
+   fake.dialogs.message_box ("Couldn't Copy", "The clipboard could not be written.", {});
+   fake.keys.keys_down.add (juce::KeyPress::escapeKey);
+   tick ();
+   ASSERT_EQ (fake.dialogs.answer_all (), 1);
+   tick ();
+   EXPECT_TRUE (parent.take_ids ().empty ());
+   fake.keys.keys_down.clear ();
+   tick ();
+   fake.keys.keys_down.add (juce::KeyPress::escapeKey);
+   tick ();
+   EXPECT_EQ (parent.take_ids (), Ids { 5000 });
+}
+
 TEST_F (Tool_Panel, tool_choice_sends_pencil_code_and_a_generator_relights_it)
 {
    const struct

@@ -2,96 +2,23 @@
 
 #include "core/FFX_Element.h"
 #include "core/TAVO_HOST_PARAM.h"
-#include "gui/presets/TAVO_GUI_PRESET.h"
-#include "gui/shell/TAVO_GUI_MAIN.h"
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
-#include "gui/widgets/TAVO_VUMETER.h"
-#include "support/TempUserFolder.h"
-#include "support/gui/Fake_Platform.h"
-#include "support/gui/Framework_Display.h"
+#include "support/gui/Editor_On_Display.h"
 #include "support/gui/Message_Pump.h"
-#include "support/gui/Stand_In_Engine_Side.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 // Last: X11's macros clash with other headers.
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 namespace
 {
 
-// The editor on the display with its surface showing the engine's controls,
-// at rest: nothing it does on its own sends it display events. The test
-// reads display events into the connection's queue itself, in place of a
-// render thread, whose own traffic would wake the message loop at random:
-// the surface draws without OpenGL, the meters stand still, no control
-// animates and the opening's fades have run their course.
-class Editor_At_Rest : public ::testing::Test
+class Editor_At_Rest : public ::testing::Test, protected velq_test::Editor_On_Display
 {
 protected:
-   Editor_At_Rest ()
-   {
-      side.processor_shell.prepareToPlay (48000.0, 64);
-      editor = std::make_unique <TavoAudioProcessorEditor> (side, fakes.platform ());
-      editor->stopTimer ();
-      side.processor_shell.engine.editor = true;
-      for (int i = 0; i < 4; ++i)
-      {
-         editor->timerCallback ();
-         side.block ();
-      }
-      editor->timerCallback ();
-      surface ().openGLContext.detach ();
-      editor->setTopLeftPosition (0, 0);
-      editor->addToDesktop (0);
-      editor->setVisible (true);
-      editor->gui_main->preset_bar->input_meter->stopTimer ();
-      editor->gui_main->preset_bar->output_meter->stopTimer ();
-      if (surface ().FFX_ALL_ELEMENTS != nullptr)
-         for (FFX_Element *e : *surface ().FFX_ALL_ELEMENTS)
-            if (e != nullptr)
-               e->FFX_ANIMATED = false;
-      settle ();
-      display = velq_test::framework_display ();
-      if (input != nullptr)
-      {
-         ::Window root = 0, child = 0;
-         int x = 0, y = 0;
-         unsigned int mask = 0;
-         XQueryPointer (input, DefaultRootWindow (input), &root, &child, &pointer_before.x, &pointer_before.y, &x, &y, &mask);
-      }
-   }
-
-   ~Editor_At_Rest () override
-   {
-      // The next tests find the pointer as this one did.
-      if (input != nullptr)
-      {
-         if (pressed)
-            button (false);
-         XTestFakeMotionEvent (input, -1, pointer_before.x, pointer_before.y, CurrentTime);
-         XCloseDisplay (input);
-      }
-      editor.reset ();
-      side.processor_shell.engine.editor = false;
-   }
-
-   TAVO_OPENGL_FINAL_FX &surface () { return *editor->gui_main->final_fx; }
-
-   // Runs the editor's fades out and lets its repaints reach the display.
-   void settle ()
-   {
-      for (int i = 0; i < 600; ++i)
-      {
-         fakes.clock.advance (10);
-         velq_test::pump_messages (1);
-      }
-   }
-
    // The first knob that drives host parameter 0, in the editor's pixels.
    juce::Point <int> knob_of_parameter_0 ()
    {
@@ -106,31 +33,6 @@ protected:
       ADD_FAILURE () << "no knob drives parameter 0";
       return {};
    }
-
-   // The pointer moved or its left button pressed or released, at a point
-   // of the editor, as a person does it: through the display's test
-   // extension, on a connection of the test's own.
-   void move (juce::Point <int> at)
-   {
-      const juce::Point <int> screen = editor->localPointToGlobal (at);
-      XTestFakeMotionEvent (input, -1, screen.x, screen.y, CurrentTime);
-      XSync (input, False);
-   }
-   void button (bool down)
-   {
-      XTestFakeButtonEvent (input, 1, down ? True : False, CurrentTime);
-      XSync (input, False);
-      pressed = down;
-   }
-
-   velq_test::TempUserFolder user_folder;
-   velq_test::Fake_Platform fakes;
-   velq_test::Stand_In_Engine_Side side;
-   std::unique_ptr <TavoAudioProcessorEditor> editor;
-   ::Display *display = nullptr;
-   ::Display *input = XOpenDisplay (nullptr);
-   juce::Point <int> pointer_before;
-   bool pressed = false;
 };
 
 } // namespace

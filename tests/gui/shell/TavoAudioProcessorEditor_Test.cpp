@@ -188,6 +188,45 @@ TEST_F (Editor_Fixture, LaterOpeningsKeepTheFirstOpeningsSize)
    height_file.deleteRecursively ();
 }
 
+// A size the user dragged to opens again whole, however often, where a width
+// taken back from the saved height would be a pixel or two off (1204 and
+// 1007 here, at the built-in design's proportion); a height that another
+// editor saved since wins.
+TEST_F (Editor_Fixture, AReopenedEditorHasTheSizeItWasClosedAt)
+{
+   fakes.display.areas = { juce::Rectangle <int> (0, 0, 1600, 1000) };
+   const juce::File height_file = preferences_file (TavoAudioProcessorEditor::HEIGHT_FILE);
+   const struct
+   {
+      juce::Rectangle <int> proposed;   // what the corner's drag proposes
+      int w, h;                         // what the window takes
+   } cases [] = { { { 0, 0, 1206, 300 }, 1206, 311 }, { { 0, 0, 1006, 250 }, 1006, 260 } };
+   for (const auto &c : cases)
+   {
+      SCOPED_TRACE (c.w);
+      auto editor = open_editor ();
+      editor->getConstrainer ()->setBoundsForComponent (editor.get (), c.proposed, false, false, true, true);
+      ASSERT_EQ (editor->getWidth (), c.w);
+      ASSERT_EQ (editor->getHeight (), c.h);
+      editor->timerCallback ();
+      close_editor (editor);
+      for (int opening = 2; opening <= 3; ++opening)
+      {
+         editor = open_editor ();
+         EXPECT_EQ (editor->getWidth (), c.w) << "opening " << opening;
+         EXPECT_EQ (editor->getHeight (), c.h) << "opening " << opening;
+         editor->timerCallback ();
+         close_editor (editor);
+      }
+   }
+   ASSERT_TRUE (height_file.replaceWithText ("300"));
+   auto editor = open_editor ();
+   EXPECT_EQ (editor->getWidth (), 1162);
+   EXPECT_EQ (editor->getHeight (), 300);
+   close_editor (editor);
+   height_file.deleteRecursively ();
+}
+
 TEST_F (Editor_Fixture, TheWindowIsNeverWiderThanTheNarrowestDisplay)
 {
    engine ().root_node->VELQ_Lock_WH_Proportion = 6.5f;

@@ -140,6 +140,19 @@ TEST_F (Update_Drop, NamesThatQualify)
    EXPECT_EQ (E::is_VELQ_Update (drop_of (drops.getChildFile (PRODUCT + "_UPDATE_130.zip"))), -1);
 }
 
+// Behind a box that waits for its answer the editor takes no drop.
+TEST_F (Update_Drop, NoDropWhileABoxWaits)
+{
+   const juce::StringArray drops [] = { drop_of (make_file (PRODUCT + "_PACK_AB.zip")),
+                                        drop_of (make_file (PRODUCT + "_UPDATE_105.zip")) };
+   fakes.dialogs.ok_cancel ("Replace Preset ?", "Lead already exists.", {});
+   for (const juce::StringArray &drop : drops)
+      EXPECT_FALSE (editor->isInterestedInFileDrag (drop)) << drop [0];
+   fakes.dialogs.answer_all ();
+   for (const juce::StringArray &drop : drops)
+      EXPECT_TRUE (editor->isInterestedInFileDrag (drop)) << drop [0];
+}
+
 TEST_F (Update_Drop, DragNoticesOnTheSurface)
 {
    TAVO_OPENGL_FINAL_FX &surface = *editor->gui_main->final_fx;

@@ -40,6 +40,8 @@ public:
                     juce::Component *target = nullptr) override;
    void choose_files (const juce::String &title, const juce::File &folder, const juce::String &patterns,
                       std::function <void (const juce::Array <juce::File> &)> done) override;
+   // A message box or question is open.
+   bool box_waiting () const override;
 
    // Answers the open dialogs in the order they opened, those that the
    // answers open included: OK/Cancel and menus take the next scripted
@@ -59,7 +61,13 @@ private:
    // The next scripted answer; 0 (Cancel, no item) when the script is out.
    int next_answer ();
 
-   std::deque <std::function <void ()>> _open;
+   struct Open
+   {
+      Kind kind;
+      std::function <void ()> answer;
+   };
+
+   std::deque <Open> _open;
 };
 
 } // namespace velq_test
