@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 class VELQ_Preset_Snapshot;
 
@@ -42,6 +43,9 @@ public:
 
    // The editor's height in pixels, saved with the state.
    int editor_height = 0;
+   // The 1 ms sleeps saves took waiting for a block to take their copy:
+   // none may come while no block can come.
+   std::atomic <uint32_t> state_block_waits { 0 };
 
 protected:
    // Suspends or resumes the framework's processing.
