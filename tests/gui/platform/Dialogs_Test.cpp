@@ -12,8 +12,6 @@
 namespace
 {
 
-constexpr int TIMEOUT_MS = 5000;
-
 juce::Component *modal ()
 {
    auto *manager = juce::ModalComponentManager::getInstance ();
@@ -22,7 +20,7 @@ juce::Component *modal ()
 
 bool wait_for_modal ()
 {
-   return velq_test::pump_messages_until ([] { return modal () != nullptr; }, TIMEOUT_MS);
+   return velq_test::pump_messages_until ([] { return modal () != nullptr; });
 }
 
 // The box showing on the desktop, if any.
@@ -50,7 +48,7 @@ TEST (Juce_Dialogs, MessageBoxRunsItsContinuationWhenDismissed)
    EXPECT_EQ (done, 0);
 
    EXPECT_TRUE (static_cast <juce::Component *> (box)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
-   EXPECT_TRUE (velq_test::pump_messages_until ([&done] { return done > 0; }, TIMEOUT_MS));
+   EXPECT_TRUE (velq_test::pump_messages_until ([&done] { return done > 0; }));
    velq_test::pump_messages (20);
    EXPECT_EQ (done, 1);
    EXPECT_EQ (shown_box (), nullptr);
@@ -80,7 +78,7 @@ TEST (Juce_Dialogs, OkCancelAnswersThroughItsContinuation)
       auto *box = shown_box ();
       ASSERT_NE (box, nullptr);
       cases [i].first (*box);
-      EXPECT_TRUE (velq_test::pump_messages_until ([&answers] { return answers > 0; }, TIMEOUT_MS));
+      EXPECT_TRUE (velq_test::pump_messages_until ([&answers] { return answers > 0; }));
       velq_test::pump_messages (20);
       EXPECT_EQ (answers, 1);
       EXPECT_EQ (ok, cases [i].second);
@@ -132,7 +130,7 @@ TEST (Juce_Dialogs, BoxesOpenCentredOnTheEditor)
       EXPECT_NEAR (box->getScreenBounds ().getCentreX (), centre.x, 1);
       EXPECT_NEAR (box->getScreenBounds ().getCentreY (), centre.y, 1);
       EXPECT_TRUE (static_cast <juce::Component *> (box)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-      EXPECT_TRUE (velq_test::pump_messages_until ([] { return shown_box () == nullptr; }, TIMEOUT_MS));
+      EXPECT_TRUE (velq_test::pump_messages_until ([] { return shown_box () == nullptr; }));
    }
 }
 
@@ -147,7 +145,7 @@ TEST (Juce_Dialogs, DismissedMenuAnswersZero)
    ASSERT_TRUE (wait_for_modal ());
    EXPECT_EQ (chosen, -1);
    juce::PopupMenu::dismissAllActiveMenus ();
-   EXPECT_TRUE (velq_test::pump_messages_until ([&chosen] { return chosen >= 0; }, TIMEOUT_MS));
+   EXPECT_TRUE (velq_test::pump_messages_until ([&chosen] { return chosen >= 0; }));
    EXPECT_EQ (chosen, 0);
 }
 
@@ -163,7 +161,7 @@ TEST (Juce_Dialogs, CancelledChooserAnswersNoFiles)
                          });
    ASSERT_TRUE (wait_for_modal ());
    modal ()->exitModalState (0);
-   EXPECT_TRUE (velq_test::pump_messages_until ([&answers] { return answers > 0; }, TIMEOUT_MS));
+   EXPECT_TRUE (velq_test::pump_messages_until ([&answers] { return answers > 0; }));
    EXPECT_EQ (answers, 1);
    EXPECT_TRUE (chosen.isEmpty ());
 }
