@@ -92,6 +92,7 @@ void TAVO_Engine_State::State_Get_Copy (State_Copy &copy)
          State_Copy *mine = &copy;
          if (stopped && _asked_copy.compare_exchange_strong (mine, nullptr, std::memory_order_acq_rel))
             break;
+         state_block_waits.fetch_add (1, std::memory_order_relaxed);
          std::this_thread::sleep_for (std::chrono::milliseconds (1));
       }
    }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 class VELQ_Preset_Snapshot;
 
@@ -47,6 +48,9 @@ public:
    // would differ by a few pixels. Message thread only.
    int editor_closed_width = 0;
    int editor_closed_height = 0;
+   // The 1 ms sleeps saves took waiting for a block to take their copy:
+   // none may come while no block can come.
+   std::atomic <uint32_t> state_block_waits { 0 };
 
 protected:
    // Suspends or resumes the framework's processing.

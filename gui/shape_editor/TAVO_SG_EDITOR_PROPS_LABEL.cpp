@@ -18,7 +18,6 @@ void TAVO_SG_EDITOR_PROPS_LABEL::show_hint (const juce::String &t)
 {
    text = t;
    display_level = ARRIVAL_LEVEL;
-   fade_in = false;
    last_tick_ms = platform.clock.millisecond_counter ();
    startTimer (TIMER_MS);
    repaint ();
@@ -31,13 +30,10 @@ void TAVO_SG_EDITOR_PROPS_LABEL::timerCallback ()
    last_tick_ms = now;
 
    const float shown_before = std::min (display_level, 1.f);
-   if (fade_in)
-      display_level = std::min (1.f, display_level + step);
-   else
-      display_level = std::max (0.f, display_level - step);
+   display_level = std::max (0.f, display_level - step);
    if (std::min (display_level, 1.f) != shown_before)
       repaint ();
-   if ((fade_in && display_level >= 1.f) || (! fade_in && display_level <= 0.f))
+   if (display_level <= 0.f)
       stopTimer ();
 }
 

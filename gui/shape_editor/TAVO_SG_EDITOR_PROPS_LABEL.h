@@ -32,8 +32,6 @@ public:
    juce::String text;
    // Drawn at min (level, 1); above 1 the text holds.
    float display_level = 0.f;
-   // Whether the level rises to full or falls to nothing.
-   bool fade_in = false;
    uint32_t last_tick_ms = 0;
 
 private:

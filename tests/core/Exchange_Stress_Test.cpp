@@ -116,11 +116,16 @@ TEST (Exchange_Stress, BlocksAndExchangesNeverOverlapAndEveryRecordArrivesOnce)
    std::vector <int> engine_seen (NBR_BLOCKS * ENGINE_PER_BLOCK, 0);   // editor thread only
    std::vector <int> editor_handled (MAX_EDITOR_RECORDS, 0);          // audio thread only
    std::atomic <int> editor_posted { 0 };
+   std::atomic <int> editor_ticks { 0 };
    std::atomic <bool> audio_done { false };
    std::vector <COMMAND_POST *> incoming;
 
    std::thread audio ([&]
    {
+      // The editor's first records wait for the first block, however late
+      // its thread starts.
+      while (editor_ticks.load () == 0)
+         std::this_thread::yield ();
       int serial = 0;
       for (int block = 0; block < NBR_BLOCKS; ++block)
       {
@@ -189,6 +194,7 @@ TEST (Exchange_Stress, BlocksAndExchangesNeverOverlapAndEveryRecordArrivesOnce)
             r->pending = false;
          }
          TAVO_Engine_Exchange::COMMAND_Prune_GUI_Incoming (incoming);
+         ++ editor_ticks;
       };
       while (! audio_done)
       {
@@ -360,6 +366,7 @@ TEST (Exchange_Stress, ShapeRoomsGrowWhileBlocksCopyCurves)
    constexpr size_t LONGEST = 1500;
    std::atomic <size_t> length { 100 };
    std::atomic <bool> stop { false };
+   std::atomic <long> blocks { 0 };
    std::thread audio ([&]
    {
       TAVO_SHAPE_Store shape;
@@ -381,6 +388,7 @@ TEST (Exchange_Stress, ShapeRoomsGrowWhileBlocksCopyCurves)
                r->set_shape_copy (&shape);
          }
          ex.Exchange_Block_End ();
+         ++ blocks;
          std::this_thread::sleep_for (std::chrono::microseconds (100));
       }
    });
@@ -392,7 +400,7 @@ TEST (Exchange_Stress, ShapeRoomsGrowWhileBlocksCopyCurves)
    std::thread editor ([&]
    {
       std::vector <COMMAND_POST *> none;
-      while (growing.load ())
+      const auto tick = [&]
       {
          ex.COMMAND_Exchange_with_GUI (incoming, none, &wall_clock);
          for (COMMAND_POST *r : incoming)
@@ -402,8 +410,14 @@ TEST (Exchange_Stress, ShapeRoomsGrowWhileBlocksCopyCurves)
             r->pending = false;
          }
          TAVO_Engine_Exchange::COMMAND_Prune_GUI_Incoming (incoming);
+      };
+      while (growing.load ())
+      {
+         tick ();
          std::this_thread::sleep_for (std::chrono::milliseconds (1));
       }
+      // The last blocks' curves.
+      tick ();
    });
    while (length.load () < LONGEST)
    {
@@ -411,7 +425,9 @@ TEST (Exchange_Stress, ShapeRoomsGrowWhileBlocksCopyCurves)
       ex.Exchange_Note_Curve (next);
       ex.Exchange_Tidy ();
       length.store (next);
-      std::this_thread::sleep_for (std::chrono::milliseconds (2));
+      // Blocks copy curves of each length, however slow the machine.
+      for (const long seen = blocks.load (); blocks.load () < seen + 2;)
+         std::this_thread::sleep_for (std::chrono::milliseconds (1));
    }
    stop.store (true);
    audio.join ();

@@ -29,6 +29,10 @@ using velq_test::within_seconds;
 namespace
 {
 
+// Waits end on what they wait for; the limit is only a watchdog, which no
+// loaded machine needs, and outlasts a probe that finds the claim held.
+constexpr int WATCHDOG_SECONDS = 3 * Processor_Stand_In::CLAIM_PROBE_SECONDS;
+
 constexpr int PARAM_NOISE_GATE = 18;
 constexpr int NBR_BANDS = 8;
 constexpr double RATE = 48000.0;
@@ -120,9 +124,11 @@ TEST (Host_Notices, ATriggerPressReachesTheHostFromTheMessageThread)
       }
    });
    // The statistics count after 2048 slices.
-   ASSERT_TRUE (within_seconds (60, [&] { return samples.load () > long (3.0 * RATE); }));
+   ASSERT_TRUE (within_seconds (WATCHDOG_SECONDS, [&] { return samples.load () > long (3.0 * RATE); }));
    host.engine.set_param (PARAM_NOISE_GATE, 1.f);
-   const bool told = within_seconds (30, [&] { return values_heard (host.engine, thresholds) >= size_t (NBR_BANDS); });
+   const bool told = within_seconds (WATCHDOG_SECONDS, [&] {
+      return values_heard (host.engine, thresholds) >= size_t (NBR_BANDS);
+   });
    stop.store (true);
    audio.join ();
    ASSERT_TRUE (told);
@@ -201,7 +207,9 @@ TEST (Host_Notices, CommandsRunWithoutABlockTellTheHostFromTheMessageThread)
       host.engine.COMMAND_Exchange_with_GUI (incoming, records, &clock_ms);
       COMMAND_POST_delete_list (incoming);
 
-      ASSERT_TRUE (within_seconds (30, [&] { return juce::File (presets + "After.txt").existsAsFile () && values_heard (host.engine, all) > 0; }));
+      ASSERT_TRUE (within_seconds (WATCHDOG_SECONDS, [&] {
+         return juce::File (presets + "After.txt").existsAsFile () && values_heard (host.engine, all) > 0;
+      }));
       // The notices of one command come together.
       std::this_thread::sleep_for (std::chrono::milliseconds (100));
       expect_from_message_thread (heard (host.engine, all), message.id ());

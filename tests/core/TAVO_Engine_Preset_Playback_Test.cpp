@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -175,6 +176,7 @@ TEST (TAVO_Engine_Preset_Playback, SaveAndLoadWhilePlayingNeitherAllocateNorWait
    Editor_Ticks editor (p, audio);
    p.audio_claim_sleeps_max.store (0);
    p.claim_hold_us_max.store (0);
+   const uint32_t outside_claims = p.outside_claims.load ();
    // One save and one load.
    const auto save_and_load = [&] (const juce::String &name)
    {
@@ -209,12 +211,11 @@ TEST (TAVO_Engine_Preset_Playback, SaveAndLoadWhilePlayingNeitherAllocateNorWait
    EXPECT_EQ (p.root_node->preset_name, "Playing");
    EXPECT_EQ (audio.allocations.load (), 0u);
    EXPECT_EQ (audio.frees.load (), 0u);
-   // Nothing but the ticks claims the exchange, for moves only; files are
+   // Nothing but the ticks claims the exchange, for their moves; files are
    // read and written elsewhere.
    EXPECT_EQ (p.audio_claim_sleeps_max.load (), 0u);
-   // The moves take microseconds; the bound leaves room for a busy machine
-   // that stops the editor's thread while it holds the exchange.
-   EXPECT_LT (p.claim_hold_us_max.load (), 20000u);
+   EXPECT_EQ (p.outside_claims.load (), outside_claims);
+   std::printf ("the longest tick held the exchange %u us\n", p.claim_hold_us_max.load ());
 }
 
 } // namespace

@@ -230,9 +230,9 @@ TEST (TAVO_Engine_State, ATriggerPressOutlivesAStateSaveThatHoldsTheTriggerRelea
 
 // No block can come: the host released or suspended the plug-in, or asks
 // from its audio thread between two blocks. The copy is taken at once: the
-// host waits for a copy's time, well within a block, not for a block. (The
-// instance's first save also makes the room its copies take; the second
-// shows what every save after it costs.)
+// save never sleeps waiting for a block. (The instance's first save also
+// makes the room its copies take; the second's time, a figure only, shows
+// what every save after it costs.)
 TEST (TAVO_Engine_State, ACopyIsTakenAtOnceWhenNoBlockCanCome)
 {
    struct Case
@@ -272,7 +272,7 @@ TEST (TAVO_Engine_State, ACopyIsTakenAtOnceWhenNoBlockCanCome)
       if (! c.from_audio_thread)
          save ();
       EXPECT_GT (chunk.getSize (), 0u);
-      EXPECT_LT (ms, TAVO_Engine_State::STATE_WAIT_MS / 2.0);
+      EXPECT_EQ (p.state_block_waits.load (), 0u);
       ::testing::Test::RecordProperty (c.name, std::to_string (ms));
    }
 }

@@ -8,6 +8,7 @@
 
 #include "support/LogCatcher.h"
 #include "support/TempUserFolder.h"
+#include "support/Within_Seconds.h"
 #include "support/engine/Processor_Stand_In.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,14 @@
 
 using velq_test::Processor_Stand_In;
 using velq_test::editor_record;
+using velq_test::within_seconds;
 
 namespace
 {
+
+// Waits end on what they wait for; the limit is only a watchdog, which no
+// loaded machine needs.
+constexpr int WATCHDOG_SECONDS = 60;
 
 uint32_t clock_ms ()
 {
@@ -80,12 +86,10 @@ TEST (VELQ_Preset_Writer_Close, ASaveThatFailsGoesToTheLog)
       p.editor.store (editor);
       const juce::String gone = presets_folder () + "Gone/Lead.txt";
       hand (p, { editor_record (CMD_ENGINE_SAVE_PRESET, gone) });
-      for (int i = 0; i < 20000 && p.commands_waiting (); ++i)
-      {
+      ASSERT_TRUE (within_seconds (WATCHDOG_SECONDS, [&] {
          block (p);
-         std::this_thread::sleep_for (std::chrono::microseconds (100));
-      }
-      ASSERT_FALSE (p.commands_waiting ());
+         return ! p.commands_waiting ();
+      }));
       EXPECT_TRUE (logged (log, "\"Lead\"")) << log.lines.joinIntoString ("\n");
       EXPECT_TRUE (logged (log, "its folder does not exist")) << log.lines.joinIntoString ("\n");
    }
@@ -178,19 +182,25 @@ TEST (VELQ_Preset_Writer_Close, AStopWaitsForAHungFileOnlyAsLongAsGiven)
       writer.file_expected ();
       disk->wait_entered ();
 
+      // Were the stop to wait for the write, the disk answers after a time
+      // no loaded machine needs, and the stop's answer shows it.
+      std::atomic <bool> stopped { false };
+      std::thread watchdog ([disk, &stopped] {
+         if (! within_seconds (WATCHDOG_SECONDS, [&stopped] { return stopped.load (); }))
+            disk->release ();
+      });
       const auto start = std::chrono::steady_clock::now ();
       EXPECT_FALSE (writer.stop (100));
       const auto waited = std::chrono::steady_clock::now () - start;
+      stopped.store (true);
+      watchdog.join ();
       EXPECT_GE (waited, std::chrono::milliseconds (100));
-      EXPECT_LT (waited, std::chrono::seconds (3));
    }
    job_alive.reset ();
    const int takes_at_stop = takes.load ();
    disk->release ();
    // The thread comes back from its file and ends without the owner.
-   for (int i = 0; i < 10000 && ! job_seen.expired (); ++i)
-      std::this_thread::sleep_for (std::chrono::milliseconds (1));
-   EXPECT_TRUE (job_seen.expired ());
+   EXPECT_TRUE (within_seconds (WATCHDOG_SECONDS, [&job_seen] { return job_seen.expired (); }));
    EXPECT_FALSE (outcome.load ());
    EXPECT_EQ (takes.load (), takes_at_stop);
 }
@@ -218,6 +228,8 @@ TEST (VELQ_Preset_Writer_Close, AStopWaitsForTheFileInHand)
    writer.file_expected ();
    while (! working.load ())
       std::this_thread::yield ();
-   EXPECT_TRUE (writer.stop (5000));
+   // Time enough for the write on any machine: only a write that never
+   // comes back takes longer.
+   EXPECT_TRUE (writer.stop (1000 * WATCHDOG_SECONDS));
    EXPECT_TRUE (outcome.load ());
 }

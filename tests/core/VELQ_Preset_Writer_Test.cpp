@@ -23,7 +23,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 using velq_test::Processor_Stand_In;
@@ -32,6 +31,10 @@ using velq_test::within_seconds;
 
 namespace
 {
+
+// What the writer does is awaited; the limit is only a watchdog, which no
+// loaded machine needs.
+constexpr int WATCHDOG_SECONDS = 60;
 
 uint32_t clock_ms ()
 {
@@ -146,7 +149,7 @@ TEST (VELQ_Preset_Writer, ASaveWithNoBlockAfterItIsWrittenAndConfirmed)
       if (c.after)
          c.after (host);
 
-      EXPECT_TRUE (within_seconds (20, [&] { return ! e.commands_waiting (); }));
+      EXPECT_TRUE (within_seconds (WATCHDOG_SECONDS, [&] { return ! e.commands_waiting (); }));
       EXPECT_TRUE (holds_preset (file));
       e.harvest ();
       ASSERT_EQ (e.answers.size (), 1u);
@@ -161,8 +164,10 @@ TEST (VELQ_Preset_Writer, ASaveWithNoBlockAfterItIsWrittenAndConfirmed)
       host.engine.set_param (0, 0.8f);
       e.block ();
       e.hand ({ editor_record (CMD_ENGINE_LOAD_PRESET, file.getFullPathName ()) });
-      for (int i = 0; i < 1000 && e.commands_waiting (); ++i)
+      EXPECT_TRUE (within_seconds (WATCHDOG_SECONDS, [&] {
          e.block ();
+         return ! e.commands_waiting ();
+      }));
       EXPECT_NEAR (host.engine.param (0).getValue (), 0.3f, 1e-4f);
    }
 }
@@ -217,12 +222,10 @@ TEST (VELQ_Preset_Writer, ALoadRightAfterASaveOfItsFileReadsWhatThatSaveWrote)
    const juce::File file = preset_file ("Over");
    const auto until_done = [&]
    {
-      for (int i = 0; i < 1000000 && e.commands_waiting (); ++i)
-      {
+      EXPECT_TRUE (within_seconds (WATCHDOG_SECONDS, [&] {
          e.block ();
-         std::this_thread::yield ();
-      }
-      EXPECT_FALSE (e.commands_waiting ());
+         return ! e.commands_waiting ();
+      }));
    };
 
    p.set_param (0, 0.2f);
@@ -267,8 +270,10 @@ TEST_P (VELQ_Preset_Writer_Full_Disk, KeepsTheOldFileAndSaysWhy)
    Engine e (p);
    const juce::File file = juce::File (disk.path ()).getChildFile ("Lead.txt");
    e.hand ({ editor_record (CMD_ENGINE_SAVE_PRESET, file.getFullPathName ()) });
-   for (int i = 0; i < 1000000 && e.commands_waiting (); ++i)
+   EXPECT_TRUE (within_seconds (WATCHDOG_SECONDS, [&] {
       e.block ();
+      return ! e.commands_waiting ();
+   }));
    ASSERT_TRUE (holds_preset (file));
    const auto before = velq_test::snapshot_folder (disk.path ());
 
@@ -277,8 +282,10 @@ TEST_P (VELQ_Preset_Writer_Full_Disk, KeepsTheOldFileAndSaysWhy)
    p.set_param (0, 0.55f);
    e.block ();
    e.hand ({ editor_record (CMD_ENGINE_SAVE_PRESET, file.getFullPathName ()) });
-   for (int i = 0; i < 1000000 && e.commands_waiting (); ++i)
+   EXPECT_TRUE (within_seconds (WATCHDOG_SECONDS, [&] {
       e.block ();
+      return ! e.commands_waiting ();
+   }));
    const auto after = velq_test::snapshot_folder (disk.path ());
    disk.make_room ();
 
@@ -307,8 +314,10 @@ TEST (VELQ_Preset_Writer, TheAnswersTheUserWaitsForComeThoughThePoolIsDry)
    for (COMMAND_POST *r = p.record_pool.take (); r != nullptr; r = p.record_pool.take ())
       held.push_back (r);
    const size_t dropped = p.record_pool.dropped ();
-   for (int i = 0; i < 1000000 && e.commands_waiting (); ++i)
+   EXPECT_TRUE (within_seconds (WATCHDOG_SECONDS, [&] {
       e.block ();
+      return ! e.commands_waiting ();
+   }));
    // More than 100 ms of audio: the meters found the pool dry too.
    for (int i = 0; i < 100; ++i)
       e.block ();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Opens the plug-in's editor in the headless host while audio runs: twenty
-# short openings, then one long enough for the opening fade, with a
-# screenshot. Run on a display of its own (xvfb-run).
+# short openings, then one with a screenshot, and one that awaits the end of
+# the opening fade (a busy machine may take longer than any fixed time)
+# before its screenshot. Run on a display of its own (xvfb-run).
 set -euo pipefail
 host="$1"
 plugin="$2"
@@ -21,16 +22,21 @@ if [ -f editor.png ] && [ "$(head -c 4 editor.png | od -An -c | tr -d ' ')" != "
    echo "FAIL: the screenshot is no PNG"
    fail=1
 fi
-# The window is the editor's size; the opening veil is gone, so the bar shows.
+# The window is the editor's size.
 size=$(sed -n 's/^editor_size: //p' shot.txt)
 [ -n "$size" ] || { echo "FAIL: no editor size"; fail=1; }
-if [ -f editor.png ] && command -v identify > /dev/null; then
-   mean=$(identify -format '%[fx:mean]' editor.png)
+
+# The opening veil goes, so the bar and the surface show.
+printf 'await bright 0 49 1456 326 20 200 60000\nscreenshot shown.png\n' > shown.script
+"$host" "$plugin" --script shown.script --seconds 1 > shown.txt 2> shown.err || true
+grep -q "^await: bright met" shown.txt || { echo "FAIL: the opening veil never went"; fail=1; }
+if [ -f shown.png ] && command -v identify > /dev/null; then
+   mean=$(identify -format '%[fx:mean]' shown.png)
    awk -v m="$mean" 'BEGIN { exit !(m > 0.005) }' || { echo "FAIL: the screenshot is black"; fail=1; }
 fi
 
 if [ "$fail" -ne 0 ]; then
-   cat cycles.txt cycles.err shot.txt shot.err
+   cat cycles.txt cycles.err shot.txt shot.err shown.txt shown.err
    exit 1
 fi
 echo "editor end-to-end checks passed"

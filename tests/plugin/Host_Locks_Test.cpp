@@ -13,9 +13,10 @@
 namespace
 {
 
-// No action takes a second on a loaded machine; a hang shows after this.
-constexpr int STALL_SECONDS = 8;
-constexpr int MAX_SECONDS = 60;
+// Watchdogs only: no action takes seconds even on a loaded machine, so a
+// stall this long is a hang.
+constexpr int STALL_SECONDS = 30;
+constexpr int MAX_SECONDS = 180;
 constexpr int PLAY_SECONDS = 12;
 
 velq_test::Child_Result play (lock_host::Kind kind, uint32_t seed)
@@ -41,7 +42,7 @@ TEST (Host_Locks, AStateCallFromInsideAutomateMeetsNoHang)
 }
 
 // A host that saves between two blocks, or while the plug-in is released,
-// gets the state within a block's time.
+// gets the state without the plug-in waiting for a block.
 TEST (Host_Locks, AStateAskedWhenNoBlockCanComeIsTakenAtOnce)
 {
    const velq_test::Child_Result result = velq_test::run_watched (

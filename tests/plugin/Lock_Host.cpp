@@ -198,7 +198,7 @@ public:
    }
 
    // effGetChunk on the audio thread between blocks, then released on this
-   // thread, timed.
+   // thread: timed, and the plug-in's waits for a block counted.
    int time_chunks (std::atomic <uint64_t> &progress)
    {
       constexpr size_t TIMES = 15;
@@ -211,17 +211,21 @@ public:
       stop_audio ();
       call ([this] { suspend (); });
       std::vector <double> released;
+      uint32_t released_waits = 0;
       for (size_t i = 0; i < TIMES; ++i)
       {
+         const uint32_t waits = processor->state_block_waits.load ();
          const Clock::time_point start = Clock::now ();
          call ([this] { get_chunk (); });
          released.push_back (ms_since (start));
+         released_waits += processor->state_block_waits.load () - waits;
          progress.fetch_add (1);
       }
       call ([this] { resume (); });
       start_audio ();
-      return judge_times ("effGetChunk on the audio thread between two blocks", audio_chunk_times)
-           + judge_times ("effGetChunk with the plug-in released", released);
+      return judge_waits ("effGetChunk on the audio thread between two blocks", audio_chunk_times,
+                          audio_chunk_waits.load ())
+           + judge_waits ("effGetChunk with the plug-in released", released, released_waits);
    }
 
 private:
@@ -561,10 +565,12 @@ private:
             // Some hosts ask for the state between two blocks.
             if (audio_chunk_count.load () < audio_chunks_wanted.load () && done % 8 == 0)
             {
+               const uint32_t waits = processor->state_block_waits.load ();
                const Clock::time_point start = Clock::now ();
                void *data = nullptr;
                dispatch (EFF_GET_CHUNK, 0, 0, &data, 0.f);
                audio_chunk_times.push_back (ms_since (start));
+               audio_chunk_waits.fetch_add (processor->state_block_waits.load () - waits);
                audio_chunk_count.fetch_add (1);
             }
          }
@@ -607,20 +613,18 @@ private:
       COMMAND_POST_delete_list (records);
    }
 
-   // A state copy is taken at once when no block can come. Waiting for a
-   // block that cannot come costs 50 ms at every call; the copy itself takes
-   // a fraction of a millisecond, some 7 ms in the sanitizer build on a busy
-   // machine. The median leaves out the calls a loaded machine preempts.
-   static int judge_times (const char *what, std::vector <double> times)
+   // A state copy is taken at once when no block can come: the plug-in
+   // never sleeps waiting for a block to take it, which would cost 50 ms at
+   // every call. The times are figures only: a loaded machine stretches them.
+   static int judge_waits (const char *what, std::vector <double> times, uint32_t waits)
    {
-      constexpr double MEDIAN_MAX_MS = 30.0;
       std::sort (times.begin (), times.end ());
-      const double median = times [times.size () / 2];
-      std::printf ("%s: median %.2f ms, fastest %.2f ms, slowest %.2f ms over %zu calls (a block is %.2f ms)\n", what,
-                   median, times.front (), times.back (), times.size (), 1000.0 * BLOCK / RATE);
-      if (median < MEDIAN_MAX_MS)
+      std::printf ("%s: median %.2f ms, fastest %.2f ms, slowest %.2f ms over %zu calls (a block is %.2f ms); "
+                   "%u sleeps waiting for a block\n", what, times [times.size () / 2], times.front (), times.back (),
+                   times.size (), 1000.0 * BLOCK / RATE, waits);
+      if (waits == 0)
          return 0;
-      std::fprintf (stderr, "FAIL: %s takes %.2f ms (median), more than %.0f ms\n", what, median, MEDIAN_MAX_MS);
+      std::fprintf (stderr, "FAIL: %s slept %u times waiting for a block that cannot come\n", what, waits);
       return 1;
    }
 
@@ -649,6 +653,7 @@ private:
    std::atomic <size_t> audio_chunks_wanted { 0 };
    std::atomic <size_t> audio_chunk_count { 0 };
    std::vector <double> audio_chunk_times;
+   std::atomic <uint32_t> audio_chunk_waits { 0 };
 
    // The host's own lock, and a callback's meeting with the control thread.
    std::recursive_mutex host_lock;

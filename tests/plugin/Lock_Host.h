@@ -37,7 +37,8 @@ enum class Kind
 int play (Kind kind, uint32_t seed, int seconds, std::atomic <uint64_t> &progress);
 
 // effGetChunk from the audio thread between two blocks, and with the
-// plug-in released: prints the times; returns the number of failed checks.
+// plug-in released: prints the times and fails when the plug-in slept
+// waiting for a block; returns the number of failed checks.
 int chunk_times (std::atomic <uint64_t> &progress);
 
 } // namespace lock_host

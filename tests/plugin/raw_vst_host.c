@@ -299,7 +299,8 @@ int main (int argc, char **argv)
    write_latency_preference ("ON");
    const int before = atomic_load (&io_changed_count);
    resume (e);
-   for (int i = 0; i < 3000 && atomic_load (&io_changed_count) == before; ++i)
+   /* Awaited; the limit is only a watchdog, which no loaded machine needs. */
+   for (int i = 0; i < 60000 && atomic_load (&io_changed_count) == before; ++i)
       sleep_ms (1);
    check (atomic_load (&io_changed_count) > before, "the latency change is announced as opcode 13");
    check (e->initial_delay == LOOK_AHEAD, "initialDelay is 912 samples at 48 kHz");

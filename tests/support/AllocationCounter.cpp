@@ -9,10 +9,17 @@ namespace
 thread_local size_t t_alloc_count = 0;
 thread_local size_t t_free_count = 0;
 thread_local bool t_counting = false;
+thread_local bool (*t_gate) (const void *) = nullptr;
+thread_local const void *t_gate_context = nullptr;
+
+bool counted ()
+{
+   return t_counting && (t_gate == nullptr || t_gate (t_gate_context));
+}
 
 void *counted_alloc (size_t size, size_t align)
 {
-   if (t_counting)
+   if (counted ())
       ++t_alloc_count;
    if (size == 0)
       size = 1;
@@ -31,7 +38,7 @@ void *counted_alloc (size_t size, size_t align)
 
 void counted_free (void *p) noexcept
 {
-   if (t_counting && p != nullptr)
+   if (p != nullptr && counted ())
       ++t_free_count;
    std::free (p);
 }
@@ -63,16 +70,27 @@ namespace velq_test
 {
 
 AllocationCounter::AllocationCounter ()
+:  AllocationCounter (nullptr, nullptr)
+{
+}
+
+AllocationCounter::AllocationCounter (bool (*gate) (const void *), const void *context)
 :  _start (t_alloc_count)
 ,  _start_frees (t_free_count)
 ,  _was_counting (t_counting)
+,  _was_gate (t_gate)
+,  _was_context (t_gate_context)
 {
+   t_gate = gate;
+   t_gate_context = context;
    t_counting = true;
 }
 
 AllocationCounter::~AllocationCounter ()
 {
    t_counting = _was_counting;
+   t_gate = _was_gate;
+   t_gate_context = _was_context;
 }
 
 size_t AllocationCounter::count () const

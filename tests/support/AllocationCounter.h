@@ -12,6 +12,9 @@ class AllocationCounter
 {
 public:
    AllocationCounter ();
+   // Counts only what is made while gate (context) holds; the gate must not
+   // allocate.
+   AllocationCounter (bool (*gate) (const void *context), const void *context);
    ~AllocationCounter ();
    AllocationCounter (const AllocationCounter &) = delete;
    AllocationCounter &operator = (const AllocationCounter &) = delete;
@@ -23,6 +26,8 @@ private:
    size_t _start;
    size_t _start_frees;
    bool _was_counting;
+   bool (*_was_gate) (const void *);
+   const void *_was_context;
 };
 
 } // namespace velq_test

@@ -58,6 +58,8 @@ Child_Result run_in_child (const std::function <void ()> &work, int max_seconds,
       return Child_Result::failed;
    if (pid == 0)
    {
+      // The watcher's debugger is no ancestor of this process.
+      ::prctl (PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
       // The sanitizers reserve far more address space than they use.
 #if ! defined (__SANITIZE_ADDRESS__)
       // On top of what the program already maps.
@@ -96,6 +98,8 @@ Child_Result run_in_child (const std::function <void ()> &work, int max_seconds,
          return (WIFEXITED (status) && WEXITSTATUS (status) == 0) ? Child_Result::returned : Child_Result::failed;
       ::poll (nullptr, 0, 50);
    }
+   std::fprintf (stderr, "HUNG: still running after %d s\n", max_seconds);
+   print_threads (pid);
    ::kill (pid, SIGKILL);
    int status = 0;
    ::waitpid (pid, &status, 0);

@@ -23,8 +23,9 @@ inline void PrintTo (Child_Result result, std::ostream *out)
 
 // Runs the work in a forked child, so that a hang or a runaway allocation
 // cannot stall or exhaust the test program: the child may map max_megabytes
-// beyond what the program maps already, and is killed after max_seconds. The work
-// must not need other threads of the test program.
+// beyond what the program maps already, and is killed after max_seconds,
+// once its threads are listed with their stacks. The work must not need
+// other threads of the test program.
 Child_Result run_in_child (const std::function <void ()> &work, int max_seconds, int max_megabytes);
 
 // Runs the work in a forked child that counts its steps in progress, from

@@ -169,4 +169,5 @@ Host_Audio_Watch::Scope::~Scope ()
    watch.page_faults.fetch_add (faults);
    raise_to (watch.worst_block_page_faults, faults);
    watch.blocks.fetch_add (1);
+   watch.blocks_ever.fetch_add (1);
 }

@@ -14,6 +14,8 @@
 struct Host_Audio_Watch
 {
    std::atomic<long long> blocks { 0 };
+   // Every processing call since the start; never reset.
+   std::atomic<long long> blocks_ever { 0 };
    std::atomic<long long> worst_ns { 0 };
    std::atomic<long long> worst_cpu_ns { 0 };
    std::atomic<long long> allocations { 0 };

@@ -11,18 +11,20 @@ constexpr size_t MAX_EVENTS = 1 << 16;
 enum Change_Bits { LATENCY = 1, PARAMETER_INFO = 2, PROGRAM = 4, STATE = 8 };
 }
 
-Host_Parameter_Report::Host_Parameter_Report (juce::AudioPluginInstance &p)
-:  plugin (p)
+Host_Parameter_Report::Host_Parameter_Report (juce::AudioPluginInstance &p, const Host_Audio_Watch &w)
+:  plugin (p), watch (w)
 {
    events.reserve (MAX_EVENTS);
    gesture_depth.assign (size_t (plugin.getParameters ().size ()), 0);
    for (auto *param : plugin.getParameters ())
       param->addListener (this);
    plugin.addListener (this);
+   startTimer (TICK_MS);
 }
 
 Host_Parameter_Report::~Host_Parameter_Report ()
 {
+   stopTimer ();
    plugin.removeListener (this);
    for (auto *param : plugin.getParameters ())
       param->removeListener (this);
@@ -53,15 +55,31 @@ void Host_Parameter_Report::user_action (bool begins)
       return;
    }
    action_ended_ms.store (juce::Time::getMillisecondCounterHiRes ());
+   action_ended_tick.store (ticks.load ());
+   action_ended_block.store (watch.blocks_ever.load ());
    actions_playing.fetch_sub (1);
+}
+
+void Host_Parameter_Report::timerCallback ()
+{
+   ticks.fetch_add (1);
+}
+
+bool Host_Parameter_Report::within_cause () const
+{
+   if (actions_playing.load () > 0)
+      return true;
+   const double block_ms = 1000.0 * std::max (plugin.getBlockSize (), 1) / std::max (plugin.getSampleRate (), 1.0);
+   return juce::Time::getMillisecondCounterHiRes () - action_ended_ms.load () <= CAUSE_MS
+       || double (ticks.load () - action_ended_tick.load ()) * TICK_MS <= CAUSE_MS
+       || double (watch.blocks_ever.load () - action_ended_block.load ()) * block_ms <= CAUSE_MS;
 }
 
 void Host_Parameter_Report::add (Event e)
 {
    e.where = Host_Audio_Watch::on_audio_thread () ? AUDIO
            : juce::MessageManager::existsAndIsCurrentThread () ? MESSAGE : OTHER;
-   e.caused = actions_playing.load () > 0
-           || juce::Time::getMillisecondCounterHiRes () - action_ended_ms.load () <= CAUSE_MS;
+   e.caused = within_cause ();
    std::lock_guard<std::mutex> hold (lock);
    if ((e.gesture == 1 || e.gesture == -1) && e.index >= 0 && size_t (e.index) < gesture_depth.size ())
       gesture_depth [size_t (e.index)] += e.gesture;

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+struct Host_Audio_Watch;
+
 #include <atomic>
 #include <mutex>
 #include <ostream>
@@ -16,17 +18,24 @@
 //   host_change: latency|parameter info|program|state ...
 // Each notice is told with the thread it came on, and whether a user action
 // (a script step of pointer or key input, a state load, the editor's close)
-// caused it: it came while one played or at most CAUSE_MS after it. One
-// from the audio thread, or without a user action, gets a line of its own:
+// caused it: it came while one played or before CAUSE_MS passed after it,
+// on the clock and as the threads between an action and its notice saw it
+// (the host's audio blocks, and ticks of a timer on the message thread), so
+// that a busy machine that slows them does not make a late notice look
+// uncaused. One from the audio thread, or without a user action, gets a line
+// of its own:
 //   host_call_flagged: <the notice> on the audio thread, without a user action
 // (a display change reaches the host's framework on that thread and is
 // handed on later, so its thread is the message thread's).
-class Host_Parameter_Report : private juce::AudioProcessorParameter::Listener, private juce::AudioProcessorListener
+class Host_Parameter_Report : private juce::AudioProcessorParameter::Listener, private juce::AudioProcessorListener,
+                              private juce::Timer
 {
 public:
    static constexpr double CAUSE_MS = 1000.0;
+   static constexpr int TICK_MS = 10;
 
-   explicit Host_Parameter_Report (juce::AudioPluginInstance &plugin);
+   // On the message thread; watch counts the host's audio blocks.
+   Host_Parameter_Report (juce::AudioPluginInstance &plugin, const Host_Audio_Watch &watch);
    ~Host_Parameter_Report () override;
 
    // Prints and forgets what came since the last call.
@@ -56,9 +65,13 @@ private:
    void parameterGestureChanged (int index, bool starting) override;
    void audioProcessorParameterChanged (juce::AudioProcessor *, int, float) override {}
    void audioProcessorChanged (juce::AudioProcessor *, const ChangeDetails &details) override;
+   void timerCallback () override;
    void add (Event e);
+   // Whether a notice now still falls within the last action's window.
+   bool within_cause () const;
 
    juce::AudioPluginInstance &plugin;
+   const Host_Audio_Watch &watch;
    std::mutex lock;
    // Sized once: the plug-in may report from its audio thread.
    std::vector<Event> events;
@@ -67,7 +80,11 @@ private:
    std::vector<int> gesture_depth;
    long long counts [WHERE_COUNT] = {};
    long long uncaused = 0;
-   // User actions playing, and when the last one ended (hi-res ms).
+   // User actions playing, and when the last one ended: hi-res ms, the
+   // message thread's ticks and the audio blocks then.
    std::atomic<int> actions_playing { 0 };
    std::atomic<double> action_ended_ms { -1.0e12 };
+   std::atomic<long long> ticks { 0 };
+   std::atomic<long long> action_ended_tick { -1000000000 };
+   std::atomic<long long> action_ended_block { -1000000000 };
 };

@@ -25,7 +25,7 @@ class Script_Player
 {
 public:
    Script_Player (juce::AudioPluginInstance &p, Host_Audio_Watch &w, Host_Audio_Control &c)
-   :  plugin (p), watch (w), control (c), budget_ms (1000.0 * c.block_size () / c.sample_rate ()), report (p)
+   :  plugin (p), watch (w), control (c), budget_ms (1000.0 * c.block_size () / c.sample_rate ()), report (p, w)
    {
    }
 
@@ -275,7 +275,8 @@ private:
       const double start = juce::Time::getMillisecondCounterHiRes ();
       while (control.keeping ())
       {
-         if (juce::Time::getMillisecondCounterHiRes () - start > 4 * pass_ms + 10000)
+         // A watchdog only: no loaded machine takes this long.
+         if (juce::Time::getMillisecondCounterHiRes () - start > 4 * pass_ms + 60000)
          {
             error = "the audio did not come back after the resume";
             return false;

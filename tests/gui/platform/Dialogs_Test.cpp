@@ -12,8 +12,6 @@
 namespace
 {
 
-constexpr int TIMEOUT_MS = 5000;
-
 juce::Component *modal ()
 {
    auto *manager = juce::ModalComponentManager::getInstance ();
@@ -22,7 +20,7 @@ juce::Component *modal ()
 
 bool wait_for_modal ()
 {
-   return velq_test::pump_messages_until ([] { return modal () != nullptr; }, TIMEOUT_MS);
+   return velq_test::pump_messages_until ([] { return modal () != nullptr; });
 }
 
 // The boxes showing on the desktop.
@@ -58,7 +56,7 @@ TEST (Juce_Dialogs, MessageBoxRunsItsContinuationWhenDismissed)
    EXPECT_EQ (done, 0);
 
    EXPECT_TRUE (static_cast <juce::Component *> (box)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
-   EXPECT_TRUE (velq_test::pump_messages_until ([&done] { return done > 0; }, TIMEOUT_MS));
+   EXPECT_TRUE (velq_test::pump_messages_until ([&done] { return done > 0; }));
    velq_test::pump_messages (20);
    EXPECT_EQ (done, 1);
    EXPECT_EQ (shown_box (), nullptr);
@@ -88,7 +86,7 @@ TEST (Juce_Dialogs, OkCancelAnswersThroughItsContinuation)
       auto *box = shown_box ();
       ASSERT_NE (box, nullptr);
       cases [i].first (*box);
-      EXPECT_TRUE (velq_test::pump_messages_until ([&answers] { return answers > 0; }, TIMEOUT_MS));
+      EXPECT_TRUE (velq_test::pump_messages_until ([&answers] { return answers > 0; }));
       velq_test::pump_messages (20);
       EXPECT_EQ (answers, 1);
       EXPECT_EQ (ok, cases [i].second);
@@ -139,7 +137,7 @@ TEST (Juce_Dialogs, BoxesShowOneAtATimeInTheOrderAsked)
       EXPECT_EQ (boxes [0]->getName (), title);
       const size_t before = answered.size ();
       boxes [0]->triggerButtonClick ("OK");
-      EXPECT_TRUE (velq_test::pump_messages_until ([&] { return answered.size () > before; }, TIMEOUT_MS));
+      EXPECT_TRUE (velq_test::pump_messages_until ([&] { return answered.size () > before; }));
    }
    velq_test::pump_messages (20);
    EXPECT_TRUE (shown_boxes ().empty ());
@@ -162,7 +160,7 @@ TEST (Juce_Dialogs, BoxesOpenCentredOnTheEditor)
    for (int i = 0; i < 2; ++i)
    {
       SCOPED_TRACE (i);
-      ASSERT_TRUE (velq_test::pump_messages_until ([] { return shown_box () != nullptr; }, TIMEOUT_MS));
+      ASSERT_TRUE (velq_test::pump_messages_until ([] { return shown_box () != nullptr; }));
       auto *box = shown_box ();
       const juce::Point <int> centre = editor.getScreenBounds ().getCentre ();
       EXPECT_NEAR (box->getScreenBounds ().getCentreX (), centre.x, 1);
@@ -170,7 +168,7 @@ TEST (Juce_Dialogs, BoxesOpenCentredOnTheEditor)
       editor.setTopLeftPosition (editor.getX () + 300, editor.getY () - 400);
       EXPECT_TRUE (static_cast <juce::Component *> (box)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
    }
-   EXPECT_TRUE (velq_test::pump_messages_until ([] { return shown_box () == nullptr; }, TIMEOUT_MS));
+   EXPECT_TRUE (velq_test::pump_messages_until ([] { return shown_box () == nullptr; }));
 }
 
 TEST (Juce_Dialogs, DismissedMenuAnswersZero)
@@ -184,7 +182,7 @@ TEST (Juce_Dialogs, DismissedMenuAnswersZero)
    ASSERT_TRUE (wait_for_modal ());
    EXPECT_EQ (chosen, -1);
    juce::PopupMenu::dismissAllActiveMenus ();
-   EXPECT_TRUE (velq_test::pump_messages_until ([&chosen] { return chosen >= 0; }, TIMEOUT_MS));
+   EXPECT_TRUE (velq_test::pump_messages_until ([&chosen] { return chosen >= 0; }));
    EXPECT_EQ (chosen, 0);
 }
 
@@ -200,7 +198,7 @@ TEST (Juce_Dialogs, CancelledChooserAnswersNoFiles)
                          });
    ASSERT_TRUE (wait_for_modal ());
    modal ()->exitModalState (0);
-   EXPECT_TRUE (velq_test::pump_messages_until ([&answers] { return answers > 0; }, TIMEOUT_MS));
+   EXPECT_TRUE (velq_test::pump_messages_until ([&answers] { return answers > 0; }));
    EXPECT_EQ (answers, 1);
    EXPECT_TRUE (chosen.isEmpty ());
 }

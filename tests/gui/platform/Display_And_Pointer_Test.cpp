@@ -28,7 +28,7 @@ TEST (System_Keys_Pointer, WarpsThePointerAndSetsTheCursor)
    const bool moved = velq_test::pump_messages_until ([] {
       return juce::Desktop::getInstance ().getMainMouseSource ().getScreenPosition ().roundToInt ()
           == juce::Point <int> (123, 45);
-   }, 2000);
+   });
    EXPECT_TRUE (moved);
    EXPECT_FALSE (keys.real_time_modifiers ().isAnyMouseButtonDown ());
    EXPECT_FALSE (keys.is_key_down (juce::KeyPress::escapeKey));

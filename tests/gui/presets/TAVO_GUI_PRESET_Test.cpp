@@ -14,6 +14,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/FolderSnapshot.h"
 #include "support/TempUserFolder.h"
+#include "support/Within_Seconds.h"
 #include "support/engine/Processor_Stand_In.h"
 #include "Presets_Test_Support.h"
 #include "support/gui/Fake_Platform.h"
@@ -26,7 +27,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace
@@ -515,11 +515,10 @@ struct Bar_Engine : public ::testing::Test
                return true;
          return false;
       };
-      for (int i = 0; i < 1000000 && waiting (); ++i)
-      {
-         std::this_thread::yield ();
+      EXPECT_TRUE (velq_test::within_seconds (60, [&] {
          engine.run (buffer);
-      }
+         return ! waiting ();
+      }));
       engine.COMMAND_Exchange_with_GUI (incoming, none, clock);
       std::vector <int> codes;
       for (const COMMAND_POST *r : incoming)

@@ -317,7 +317,7 @@ TEST (Curve_View_Context, ProgramsFollowTheContextAndFramesRun)
             all = all && p != nullptr;
          answer->store (all ? 1 : 0);
       }, false);
-      velq_test::pump_messages_until ([answer] { return answer->load () >= 0; }, 10000);
+      velq_test::pump_messages_until ([answer] { return answer->load () >= 0; });
       return answer->load () == 1;
    };
 
@@ -325,7 +325,7 @@ TEST (Curve_View_Context, ProgramsFollowTheContextAndFramesRun)
    // Drawn frames: the play position reaches play_x.
    view->cover = 0.5f;
    view->play_pos = 1.f;
-   velq_test::pump_messages_until ([&view] { return float (view->play_x) > 0.5f; }, 5000);
+   velq_test::pump_messages_until ([&view] { return float (view->play_x) > 0.5f; });
    EXPECT_GT (float (view->play_x), 0.5f);
 
    view->openGLContext.detach ();
@@ -361,7 +361,7 @@ TEST (Curve_View_Context, TheRealTimerRepaintsTheOverlayUntilItsFadesSettle)
    view->setSize (500, 300);
    view->addToDesktop (0);
    view->setVisible (true);
-   ASSERT_TRUE (velq_test::pump_messages_until ([&view] { return view->shown_block_fade.load () == 0.f; }, 10000));
+   ASSERT_TRUE (velq_test::pump_messages_until ([&view] { return view->shown_block_fade.load () == 0.f; }));
 
    struct Case
    {
@@ -381,7 +381,7 @@ TEST (Curve_View_Context, TheRealTimerRepaintsTheOverlayUntilItsFadesSettle)
    {
       SCOPED_TRACE (c.what);
       c.change ();
-      EXPECT_TRUE (velq_test::pump_messages_until ([&] { return (v.*c.shown).load () == c.settled; }, 10000));
+      EXPECT_TRUE (velq_test::pump_messages_until ([&] { return (v.*c.shown).load () == c.settled; }));
    }
    view.reset ();
    velq_test::pump_messages (20);

@@ -328,7 +328,7 @@ TEST_F (Shapes_Panel, PasteSqueezesTheClipboardIntoTheRange)
       // The view's next tick reports the edit; the panel sends it once.
       fake.clock.advance (TAVO_SG_EDITOR_CURVE_GL::TIMER_MS);
       view ().timerCallback ();
-      EXPECT_TRUE (velq_test::pump_messages_until ([&] { return ! posted (CMD_ENGINE_OVERWRITE_SHAPE_2).empty (); }, 2000));
+      EXPECT_TRUE (velq_test::pump_messages_until ([&] { return ! posted (CMD_ENGINE_OVERWRITE_SHAPE_2).empty (); }));
       velq_test::pump_messages (20);
       const auto sent = posted (CMD_ENGINE_OVERWRITE_SHAPE_2);
       ASSERT_EQ (sent.size (), 1u);

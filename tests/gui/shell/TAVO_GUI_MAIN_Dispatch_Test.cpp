@@ -728,7 +728,6 @@ TEST_F (Dispatch_Fixture, EveryHintGoesToTheHintLabelOverTheHelpBoxWhichHoldsItA
       dispatch ();
       EXPECT_EQ (label.text, hint);
       EXPECT_EQ (label.display_level, 4.f) << hint;
-      EXPECT_FALSE (label.fade_in) << hint;
       EXPECT_TRUE (label.isTimerRunning ()) << hint;
       fakes.clock.advance (300);
       label.timerCallback ();

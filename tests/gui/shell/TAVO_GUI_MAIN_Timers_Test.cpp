@@ -12,6 +12,7 @@
 #include "gui/shape_editor/TAVO_SG_EDITOR_CURVE_GL.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_LOAD.h"
 #include "gui/shape_editor/TAVO_SG_EDITOR_PROPS.h"
+#include "gui/shape_editor/TAVO_SG_EDITOR_PROPS_LABEL.h"
 #include "gui/surface/TAVO_OPENGL_FINAL_FX.h"
 #include "gui/widgets/TAVO_ARRAY.h"
 #include "gui/widgets/TAVO_FX_LOAD.h"
@@ -32,18 +33,18 @@
 #include <memory>
 #include <vector>
 
-// The root with its real children, timed by the system's clock and driven
-// only by the message loop: every animation here advances because a real
-// timer runs, never because the test calls a tick.
+// The root with its real children, driven only by the message loop: every
+// animation here advances because a real timer runs, never because the test
+// calls a tick. The time they read is the system's, or a clock the test
+// steps where a check needs to know the time the animation saw.
 
 namespace
 {
 
-constexpr int TIMEOUT_MS = 5000;
-
-struct Root_Alive : public ::testing::Test
+template <class Clock_Kind>
+struct Root_With_Clock : public ::testing::Test
 {
-   Root_Alive ()
+   Root_With_Clock ()
    {
       root = std::make_unique <TAVO_GUI_MAIN> (platform);
       root->setSize (1300, 250);
@@ -53,7 +54,7 @@ struct Root_Alive : public ::testing::Test
       host_params.push_back (&record);
    }
 
-   ~Root_Alive () override
+   ~Root_With_Clock () override
    {
       COMMAND_POST_delete_list (root->POST_list);
       COMMAND_POST_delete_list (surface ().POST_list);
@@ -109,7 +110,7 @@ struct Root_Alive : public ::testing::Test
 
    velq_test::TempUserFolder folder;
    velq_test::Fake_Platform fakes;
-   System_Clock clock;
+   Clock_Kind clock;
    System_Fonts fonts;
    Editor_Platform platform { fakes.dialogs, clock, fakes.display, fakes.keys, fonts };
    std::unique_ptr <TAVO_GUI_MAIN> root;
@@ -117,6 +118,9 @@ struct Root_Alive : public ::testing::Test
    TAVO_HOST_PARAM record;
    std::vector <TAVO_HOST_PARAM *> host_params;
 };
+
+using Root_Alive = Root_With_Clock <System_Clock>;
+using Root_Stepped = Root_With_Clock <velq_test::Fake_Clock>;
 
 } // namespace
 
@@ -164,7 +168,7 @@ TEST_F (Root_Alive, HoveringASettingsSwitchRaisesItsHelpOnTheSurfaceAndLeavingLo
    TAVO_SG_SELECTOR &hovered = *root->preset_bar->settings_page->switches [VELQ_PREFERENCE_MouseWheel];
    ASSERT_GE (hovered.help_index, 0);
    hovered.mouseEnter (velq_test::mouse_event (hovered, 2.f, 2.f));
-   ASSERT_TRUE (velq_test::pump_messages_until ([this] { return surface ().pref_help_alpha >= 1.f; }, TIMEOUT_MS));
+   ASSERT_TRUE (velq_test::pump_messages_until ([this] { return surface ().pref_help_alpha >= 1.f; }));
    EXPECT_EQ (surface ().pref_help_index, hovered.help_index);
    const auto painted = velq_test::record_paint (surface ());
    bool shown = false;
@@ -174,7 +178,7 @@ TEST_F (Root_Alive, HoveringASettingsSwitchRaisesItsHelpOnTheSurfaceAndLeavingLo
    EXPECT_TRUE (shown);
 
    hovered.mouseExit (velq_test::mouse_event (hovered, 2.f, 2.f));
-   ASSERT_TRUE (velq_test::pump_messages_until ([this] { return surface ().pref_help_index == -1; }, TIMEOUT_MS));
+   ASSERT_TRUE (velq_test::pump_messages_until ([this] { return surface ().pref_help_index == -1; }));
    EXPECT_EQ (float (surface ().pref_help_alpha), 0.f);
 }
 
@@ -199,7 +203,7 @@ TEST_F (Root_Alive, TheLockBadgeShowsOverTheControlsItsModeKeeps)
       bar.mouseDown (velq_test::mouse_event (bar, at.x, at.y));
       const bool shown = velq_test::pump_messages_until ([&] {
          return badges_over (c.kept_x) > 0 && badges_over (c.other_x) == 0;
-      }, TIMEOUT_MS);
+      });
       EXPECT_TRUE (shown) << c.what;
    }
 }
@@ -217,19 +221,22 @@ TEST_F (Root_Alive, ADragWithMouseHideBringsThePointerBackWhereItWasPressed)
    s.mouseUp (velq_test::mouse_event (s, x, y - 40.f));
    EXPECT_GT (param->get (), 0.2f);
 
-   ASSERT_TRUE (velq_test::pump_messages_until ([this] { return ! fakes.keys.warps.empty (); }, TIMEOUT_MS));
+   ASSERT_TRUE (velq_test::pump_messages_until ([this] { return ! fakes.keys.warps.empty (); }));
    EXPECT_EQ (fakes.keys.warps.back (), press_on_screen);
    EXPECT_EQ (fakes.keys.cursor_of (s), juce::MouseCursor::NormalCursor);
    EXPECT_FALSE (s.cursor_restore_pending);
 }
 
-TEST_F (Root_Alive, EachEngineHintOfAKnobTurnedUnderThePointerShowsOverItsHelpHoldsAndFades)
+// The label's own timer moves the hint; the test steps the time it reads
+// and lets that timer run before each look.
+TEST_F (Root_Stepped, EachEngineHintOfAKnobTurnedUnderThePointerShowsOverItsHelpHoldsAndFades)
 {
    TAVO_SG_EDITOR_PROPS &panel = *root->shape_editor->props_panel;
    panel.setSize (600, 600);
    root->fade_level = 0.f;
    panel.veil_level = 0.f;
    ASSERT_FALSE (panel.help->getBounds ().isEmpty ());
+   const TAVO_SG_EDITOR_PROPS_LABEL &label = *panel.hint_label;
    // How much of a text the panel shows now, 0..1.
    const auto shown = [&panel] (const juce::String &text) {
       velq_test::Recording_Graphics context (panel.getLocalBounds ());
@@ -249,31 +256,50 @@ TEST_F (Root_Alive, EachEngineHintOfAKnobTurnedUnderThePointerShowsOverItsHelpHo
       root->COMMAND_execute_GUI_POST (&records);
       COMMAND_POST_delete_list (records);
    };
+   // Time passes; the label's timer has seen it once it ticked at the new
+   // time, or stopped.
+   const auto pass = [&] (uint32_t ms) {
+      clock.advance (ms);
+      return velq_test::pump_messages_until ([&] {
+         return label.last_tick_ms == clock.ms || ! label.isTimerRunning ();
+      });
+   };
 
-   // The editor has been open a while; the pointer rests on the Morph
-   // knob while the user turns it.
-   velq_test::pump_messages (100);
+   // The pointer rests on the Morph knob while the user turns it.
    TAVO_KNOB_SHOW &morph = *panel.knobs [TAVO_SG_EDITOR_PROPS::MORPH_KNOB];
    morph.mouseEnter (velq_test::mouse_event (morph, 2.f, 2.f));
    ASSERT_TRUE (velq_test::pump_messages_until ([&panel] {
       return panel.help->shown_index == TAVO_SG_EDITOR_PROPS::HELP_MORPH_KNOB;
-   }, TIMEOUT_MS));
+   }));
 
    send_hint ("MORPH 25");
-   velq_test::pump_messages (100);
+   ASSERT_TRUE (pass (100));
    EXPECT_GT (shown ("MORPH 25"), 0.99f);
    EXPECT_LT (shown ("SHAPE SELECT"), 0.01f);
 
+   // Arrives at level 4 and falls by 2 a second: held for 1.5 s, then faded
+   // out over 0.5 s.
    send_hint ("MORPH 75");
-   const uint32_t arrived = juce::Time::getMillisecondCounter ();
-   velq_test::pump_messages (800);
-   EXPECT_GT (shown ("MORPH 75"), 0.99f);
-   EXPECT_EQ (shown ("MORPH 25"), 0.f);
-   EXPECT_LT (shown ("SHAPE SELECT"), 0.01f);
-
-   // Held while its level falls from 4 to 1, then faded out at that pace.
-   ASSERT_TRUE (velq_test::pump_messages_until ([&] { return shown ("MORPH 75") == 0.f; }, TIMEOUT_MS));
-   EXPECT_GE (juce::Time::getMillisecondCounter () - arrived, 1900u);
+   const struct
+   {
+      uint32_t after_ms;
+      float shown;
+   } steps [] = { { 800, 1.f }, { 1400, 1.f }, { 1750, 0.5f }, { 2000, 0.f } };
+   uint32_t after = 0;
+   for (const auto &step : steps)
+   {
+      SCOPED_TRACE (step.after_ms);
+      ASSERT_TRUE (pass (step.after_ms - after));
+      after = step.after_ms;
+      EXPECT_NEAR (shown ("MORPH 75"), step.shown, 0.01f);
+      EXPECT_EQ (shown ("MORPH 25"), 0.f);
+      if (step.shown == 1.f)
+         EXPECT_LT (shown ("SHAPE SELECT"), 0.01f);
+   }
+   EXPECT_EQ (shown ("MORPH 75"), 0.f);
+   // Its timer stops once the level reached nothing.
+   ASSERT_TRUE (pass (TAVO_SG_EDITOR_PROPS_LABEL::TIMER_MS));
+   EXPECT_FALSE (label.isTimerRunning ());
    // The help of the knob under the pointer is back.
    EXPECT_GT (shown ("SHAPE SELECT"), 0.99f);
 }

@@ -17,9 +17,6 @@
 namespace
 {
 
-// A hang fails the test after this long instead of stalling it.
-constexpr int WATCHDOG_MS = 20000;
-
 // The framework's own boxes showing on the desktop.
 std::vector <juce::AlertWindow *> shown_boxes ()
 {
@@ -62,7 +59,7 @@ protected:
       move (editor->getLocalPoint (&save, juce::Point <int> (int (0.73f * float (save.getWidth ())), save.getHeight () / 2)));
       button (true);
       button (false);
-      ASSERT_TRUE (velq_test::pump_messages_until ([&] { return releases.count > before; }, WATCHDOG_MS));
+      ASSERT_TRUE (velq_test::pump_messages_until ([&] { return releases.count > before; }));
       run_posted ();
    }
 
@@ -71,7 +68,7 @@ protected:
    {
       bool reached = false;
       juce::MessageManager::callAsync ([&reached] { reached = true; });
-      ASSERT_TRUE (velq_test::pump_messages_until ([&reached] { return reached; }, WATCHDOG_MS));
+      ASSERT_TRUE (velq_test::pump_messages_until ([&reached] { return reached; }));
    }
 
    // The saves the bar asked of the engine.
@@ -105,7 +102,7 @@ TEST_F (Editor_Behind_A_Box, AWaitingQuestionTakesThePointerAndKeysFromTheEditor
    ASSERT_TRUE (name_field ().isBeingEdited ());
    for (const char *k : { "BackSpace", "l", "e", "a", "d", "Return" })
       key (k);
-   ASSERT_TRUE (velq_test::pump_messages_until ([] { return shown_boxes ().size () == 1; }, WATCHDOG_MS));
+   ASSERT_TRUE (velq_test::pump_messages_until ([] { return shown_boxes ().size () == 1; }));
    juce::AlertWindow *question = shown_boxes () [0];
    EXPECT_EQ (question->getName (), "Replace Preset ?");
    EXPECT_FALSE (name_field ().isVisible ());
@@ -123,7 +120,7 @@ TEST_F (Editor_Behind_A_Box, AWaitingQuestionTakesThePointerAndKeysFromTheEditor
    // others have gone where they go, answers it with Cancel.
    for (const char *k : { "x", "Escape" })
       key (k);
-   ASSERT_TRUE (velq_test::pump_messages_until ([] { return shown_boxes ().empty (); }, WATCHDOG_MS));
+   ASSERT_TRUE (velq_test::pump_messages_until ([] { return shown_boxes ().empty (); }));
    run_posted ();
    EXPECT_FALSE (name_field ().isBeingEdited ());
    EXPECT_EQ (saves_asked (), 0);

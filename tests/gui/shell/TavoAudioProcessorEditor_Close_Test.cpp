@@ -14,6 +14,7 @@
 #include "support/FolderSnapshot.h"
 #include "support/FullDisk.h"
 #include "support/TempUserFolder.h"
+#include "support/Within_Seconds.h"
 #include "support/gui/Fake_Platform.h"
 #include "support/gui/Stand_In_Engine_Side.h"
 
@@ -21,16 +22,15 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 
 #include <unistd.h>
 
 namespace
 {
 
-// Enough blocks for the preset writer to write a file on a machine slowed
-// by parallel tests; the loops end as soon as the file is there.
-constexpr int MANY_BLOCKS = 200000;
+// Blocks run until the preset writer's file is there; the limit is only
+// a watchdog, which no loaded machine needs.
+constexpr int WATCHDOG_SECONDS = 60;
 
 struct Close_Fixture : public ::testing::Test
 {
@@ -131,11 +131,10 @@ TEST_F (Close_Fixture, ASaveAskedForJustBeforeTheEditorClosesIsWritten)
       close ();
 
       allocations = frees = 0;
-      for (int i = 0; i < MANY_BLOCKS && engine ().root_node->preset_name != name; ++i)
-      {
+      EXPECT_TRUE (velq_test::within_seconds (WATCHDOG_SECONDS, [&] {
          block (true);
-         std::this_thread::yield ();
-      }
+         return engine ().root_node->preset_name == name;
+      }));
       EXPECT_TRUE (file.existsAsFile ());
       EXPECT_TRUE (file.loadFileAsString ().startsWith ("VELQ Variz Vostane_PRESET:"));
       EXPECT_EQ (engine ().root_node->preset_name, name);
@@ -185,12 +184,11 @@ TEST_P (Close_Fixture_Full_Disk, APresetTheDiskHasNoRoomForKeepsTheOldFileAndTel
    fakes.dialogs.answer_all ();
    ASSERT_EQ (fakes.dialogs.calls.size (), 1u);
    const auto box_shown = [this] { return fakes.dialogs.calls.size () > 1; };
-   for (int i = 0; i < MANY_BLOCKS && ! box_shown (); ++i)
-   {
+   velq_test::within_seconds (WATCHDOG_SECONDS, [&] {
       tick ();
       block ();
-      std::this_thread::yield ();
-   }
+      return box_shown ();
+   });
    const auto after = velq_test::snapshot_folder (disk.path ());
    disk.make_room ();
 

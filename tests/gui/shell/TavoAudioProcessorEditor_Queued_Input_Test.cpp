@@ -57,13 +57,13 @@ TEST_F (Editor_At_Rest, AReleaseAnotherThreadReadFromTheDisplayEndsTheKnobDrag)
    const juce::Point <int> raised = knob - juce::Point <int> (0, 20);
 
    move (knob);
-   ASSERT_TRUE (velq_test::pump_messages_until ([&] { return surface ().hover_index >= 0; }, 5000))
+   ASSERT_TRUE (velq_test::pump_messages_until ([&] { return surface ().hover_index >= 0; }))
       << "the pointer never reached the surface";
    button (true);
-   ASSERT_TRUE (velq_test::pump_messages_until ([&] { return heard_of (Host_Notice_Queue::BEGIN) == 1; }, 5000))
+   ASSERT_TRUE (velq_test::pump_messages_until ([&] { return heard_of (Host_Notice_Queue::BEGIN) == 1; }))
       << "the press never reached the surface";
    move (raised);
-   ASSERT_TRUE (velq_test::pump_messages_until ([&] { return heard_of (Host_Notice_Queue::VALUE) > 1; }, 5000))
+   ASSERT_TRUE (velq_test::pump_messages_until ([&] { return heard_of (Host_Notice_Queue::VALUE) > 1; }))
       << "the drag never reached the surface";
    settle ();
 
@@ -72,10 +72,10 @@ TEST_F (Editor_At_Rest, AReleaseAnotherThreadReadFromTheDisplayEndsTheKnobDrag)
    XSync (display, False);
    ASSERT_GT (XEventsQueued (display, QueuedAlready), 0);
 
-   EXPECT_TRUE (velq_test::pump_messages_until ([&] { return heard_of (Host_Notice_Queue::END) == 1; }, 2000))
+   EXPECT_TRUE (velq_test::pump_messages_until ([&] { return heard_of (Host_Notice_Queue::END) == 1; }))
       << "the host's gesture never ended";
    EXPECT_EQ (heard_of (Host_Notice_Queue::BEGIN), 1u);
-   EXPECT_TRUE (velq_test::pump_messages_until ([&] { return ! fakes.keys.warps.empty (); }, 2000))
+   EXPECT_TRUE (velq_test::pump_messages_until ([&] { return ! fakes.keys.warps.empty (); }))
       << "the hidden pointer never came back";
    if (! fakes.keys.warps.empty ())
    {

@@ -135,7 +135,7 @@ TEST_F (Shape_Editor_In_Editor, ADragInTheCurveViewReachesTheEngineAndTheMorphSl
       return std::count_if (panel.POST_list.begin (), panel.POST_list.end (),
                             [] (const COMMAND_POST *r) { return r->code == CMD_ENGINE_OVERWRITE_SHAPE_2; });
    };
-   ASSERT_TRUE (velq_test::pump_messages_until ([&] { return count_1024 () > 0; }, 2000));
+   ASSERT_TRUE (velq_test::pump_messages_until ([&] { return count_1024 () > 0; }));
    EXPECT_EQ (count_1024 (), 1);
 
    // The engine takes it and answers with 504 and 527.

@@ -25,6 +25,7 @@
 #include "modulation/TAVO_SHAPE_Store.h"
 #include "support/ChildProcess.h"
 #include "support/TempUserFolder.h"
+#include "support/Within_Seconds.h"
 #include "support/gui/Fake_Platform.h"
 #include "support/gui/Ink.h"
 #include "support/gui/Stand_In_Engine_Side.h"
@@ -707,6 +708,8 @@ TEST_F (Editor_Fixture, OpensAndClosesTwentyTimesDuringAudio)
    });
    for (int i = 0; i < 20; ++i)
    {
+      SCOPED_TRACE (i);
+      const int before = blocks.load ();
       auto editor = std::make_unique <TavoAudioProcessorEditor> (*side, fakes.platform ());
       editor->stopTimer ();
       engine ().editor = true;
@@ -715,12 +718,16 @@ TEST_F (Editor_Fixture, OpensAndClosesTwentyTimesDuringAudio)
          editor->timerCallback ();
          std::this_thread::sleep_for (std::chrono::milliseconds (1));
       }
+      // Blocks ran while it was open, however slow the machine.
+      EXPECT_TRUE (velq_test::within_seconds (60, [&] {
+         editor->timerCallback ();
+         return blocks.load () > before;
+      }));
       editor.reset ();
       engine ().editor = false;
    }
    stop.store (true);
    audio.join ();
-   EXPECT_GT (blocks.load (), 20);
    EXPECT_EQ (engine ().Exchange_Owner (), TAVO_Engine_Exchange::EXCHANGE_IDLE);
 }
 

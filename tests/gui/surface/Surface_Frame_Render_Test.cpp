@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
@@ -273,7 +274,7 @@ TEST (Surface_Render, DrawsOnItsContextBetweenUpdates)
    surface->hand_over.end_update ();
    surface->fade_veil = 0.f;
 
-   ASSERT_TRUE (velq_test::pump_messages_until ([&] { return surface->frame_planner.anim_time > 0.3f; }, 20000));
+   ASSERT_TRUE (velq_test::pump_messages_until ([&] { return surface->frame_planner.anim_time > 0.3f; }));
 
    for (int round = 0; round < 50; ++round)
    {
@@ -284,8 +285,13 @@ TEST (Surface_Render, DrawsOnItsContextBetweenUpdates)
       velq_test::pump_messages (2);
    }
 
+   // A job on the render thread runs between two frames: once it ran, no
+   // frame begun before the veil came down is still planning.
    surface->fade_veil = 1.f;
-   velq_test::pump_messages (100);
+   auto between_frames = std::make_shared <std::atomic <bool>> (false);
+   surface->openGLContext.executeOnGLThread ([between_frames] (juce::OpenGLContext &) { between_frames->store (true); },
+                                             false);
+   ASSERT_TRUE (velq_test::pump_messages_until ([&] { return between_frames->load (); }));
    const float held = surface->frame_planner.anim_time;
    velq_test::pump_messages (100);
    EXPECT_EQ (float (surface->frame_planner.anim_time), held);

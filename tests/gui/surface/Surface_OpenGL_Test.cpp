@@ -11,8 +11,6 @@
 namespace
 {
 
-constexpr int TIMEOUT_MS = 10000;
-
 // Whether the surface's context runs its render thread with the context
 // current: a job posted to it runs there.
 bool render_thread_runs (TAVO_OPENGL_FINAL_FX &surface)
@@ -22,7 +20,7 @@ bool render_thread_runs (TAVO_OPENGL_FINAL_FX &surface)
       if (juce::OpenGLContext::getCurrentContext () == &context)
          ran->store (true);
    }, false);
-   return velq_test::pump_messages_until ([ran] { return ran->load (); }, TIMEOUT_MS);
+   return velq_test::pump_messages_until ([ran] { return ran->load (); });
 }
 
 std::unique_ptr <TAVO_OPENGL_FINAL_FX> shown_surface (velq_test::Fake_Platform &fake)

@@ -186,7 +186,7 @@ TEST (Surface_Shaders, FollowTheContextOfTheSurface)
       surface->openGLContext.executeOnGLThread ([answer, s] (juce::OpenGLContext &) {
          answer->store (s->shaders.all_set () ? 1 : 0);
       }, false);
-      velq_test::pump_messages_until ([answer] { return answer->load () >= 0; }, 10000);
+      velq_test::pump_messages_until ([answer] { return answer->load () >= 0; });
       return answer->load () == 1;
    };
 

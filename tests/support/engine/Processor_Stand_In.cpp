@@ -56,14 +56,21 @@ void Processor_Stand_In::Host_Tell (juce::AudioProcessorParameter &parameter, Ho
    bool free = true;
    if (probe_claim.load ())
    {
-      free = false;
-      for (int ms = 0; ms < 200 && ! free; ++ms)
+      const auto end = std::chrono::steady_clock::now () + std::chrono::seconds (CLAIM_PROBE_SECONDS);
+      for (;;)
       {
          free = Exchange_Try_Claim (EXCHANGE_EDITOR);
          if (free)
+         {
             Exchange_Release (EXCHANGE_EDITOR);
-         else
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            break;
+         }
+         if (claim_found_held.load () || std::chrono::steady_clock::now () > end)
+         {
+            claim_found_held.store (true);
+            break;
+         }
+         std::this_thread::sleep_for (std::chrono::milliseconds (1));
       }
    }
    host_calls.add ({ &parameter, kind, value, juce::Thread::getCurrentThreadId (), free });

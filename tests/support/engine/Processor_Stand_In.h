@@ -60,9 +60,13 @@ public:
    // What the host heard, in order.
    Host_Call_Log host_calls;
    // When set, each call notes whether another thread could claim the
-   // exchange meanwhile (trying for up to 200 ms): a thread that holds the
-   // claim keeps it for as long as the host keeps the call.
+   // exchange meanwhile: a thread that holds the claim keeps it for as long
+   // as the host keeps the call. A block holds it for a moment only, so the
+   // limit of a probe is a watchdog, which no loaded machine needs; once a
+   // probe found it held throughout, the later ones try once.
+   static constexpr int CLAIM_PROBE_SECONDS = 20;
    std::atomic <bool> probe_claim { false };
+   std::atomic <bool> claim_found_held { false };
    // Told as the processor tells the host, from the calling thread.
    void Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value) override;
    juce::AudioPlayHead *play_head = nullptr;

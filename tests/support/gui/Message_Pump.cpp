@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdint>
+#include <cstdio>
 
 namespace juce
 {
@@ -23,13 +24,16 @@ void pump_messages (int ms)
    } while (int32_t (end - juce::Time::getMillisecondCounter ()) > 0);
 }
 
-bool pump_messages_until (const std::function <bool ()> &done, int timeout_ms)
+bool pump_messages_until (const std::function <bool ()> &done)
 {
-   const uint32_t end = juce::Time::getMillisecondCounter () + uint32_t (timeout_ms);
+   const uint32_t end = juce::Time::getMillisecondCounter () + uint32_t (1000 * MESSAGE_WATCHDOG_SECONDS);
    while (! done ())
    {
       if (int32_t (end - juce::Time::getMillisecondCounter ()) <= 0)
+      {
+         std::fprintf (stderr, "HUNG: the message loop waited %d s for what the test awaits\n", MESSAGE_WATCHDOG_SECONDS);
          return false;
+      }
       if (! juce::dispatchNextMessageOnSystemQueue (true))
          juce::Thread::sleep (1);
    }

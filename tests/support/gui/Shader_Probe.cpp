@@ -10,7 +10,6 @@ namespace velq_test
 namespace
 {
 
-constexpr int TIMEOUT_MS = 20000;
 constexpr int SCRATCH_SIZE = 8;
 
 } // namespace
@@ -41,7 +40,7 @@ bool Shader_Probe::run (const std::function <void (juce::OpenGLContext &)> &job)
       job (context);
       done->store (true);
    }, false);
-   return pump_messages_until ([done] { return done->load (); }, TIMEOUT_MS);
+   return pump_messages_until ([done] { return done->load (); });
 }
 
 Probe_Image Shader_Probe::paint (int width, int height, juce::Colour background,
