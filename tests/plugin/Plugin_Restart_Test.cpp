@@ -4,8 +4,7 @@
 // and plays the same input from its start gets what a fresh instance gives
 // for that input, to the bit, over the whole run.
 
-#include "core/Design_Document.h"
-#include "fxslot/FX_Type_Catalogue.h"
+#include "support/engine/Test_Designs.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -13,7 +12,6 @@
 #include <dlfcn.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -268,74 +266,6 @@ TEST_F (Plugin_Restart, a_restarted_instance_plays_as_a_fresh_one)
    }
 }
 
-// The built-in design with one more slot of every other effect type that
-// has an engine (40), each on and wet, after the noise slot.
-juce::String every_type_design ()
-{
-   std::unique_ptr <juce::XmlElement> doc = _get_Design_Document_XML (_get_Design_Document_Built_In ());
-   juce::XmlElement *chain = doc->getChildByName ("ALL_FX")->getChildByName ("FXC")->getChildByName ("FXCHAIN");
-   const juce::XmlElement *noise = chain->getChildByName ("FX0");
-   // A plain control of the noise slot at 1, for the one type whose
-   // Dry/Wet starts at 0.
-   const juce::XmlElement *on = noise->getChildByName ("SG33");
-   int count = 1;
-   for (int type = 0; type < FX_TYPE_COUNT; ++type)
-   {
-      const FX_Type_Info &info = *FX_get_Type_Info (type);
-      if (info.placeholder || type == FX_TYPE_MAIN_NOISE)
-         continue;
-      juce::XmlElement *slot = chain->createNewChildElement ("FX" + juce::String (count));
-      slot->setAttribute ("A", 0);
-      slot->setAttribute ("B", -1);
-      slot->setAttribute ("C", count);
-      slot->setAttribute ("D", type);
-      auto *dry_wet = new juce::XmlElement (*on);
-      dry_wet->setTagName ("SG" + juce::String (info.dry_wet_index));
-      dry_wet->setAttribute ("C", count);
-      dry_wet->setAttribute ("D", info.dry_wet_index);
-      dry_wet->setAttribute ("PN", 0);
-      dry_wet->setAttribute ("PO", 0);
-      slot->addChildElement (dry_wet);
-      ++count;
-   }
-   EXPECT_EQ (count, 41);
-   chain->setAttribute ("A", count);
-   // The framework's binary wrapper, as Base64.
-   const juce::String text = doc->toString ();
-   juce::MemoryOutputStream out;
-   out.write ("VC2!", 4);
-   out.writeInt (int (text.getNumBytesAsUTF8 ()));
-   out.write (text.toRawUTF8 (), text.getNumBytesAsUTF8 ());
-   out.writeByte (0);
-   return juce::Base64::toBase64 (out.getData (), out.getDataSize ());
-}
-
-// An update file holding a design, which the instances made while it
-// lives load in place of the built-in one; later ones take the built-in
-// design again, whatever the test's end.
-class Update_File
-{
-public:
-   explicit Update_File (const juce::String &design)
-   {
-      const char *xdg = std::getenv ("XDG_CONFIG_HOME");
-      if (xdg == nullptr)
-         return;
-      const juce::File updates = juce::File (xdg).getChildFile ("Application Support/VELQ/VELQ Variz Vostane/Updates");
-      _file = updates.getChildFile ("VELQ Variz Vostane_UPDATE_150.txt");
-      _written = updates.createDirectory () && _file.replaceWithText (design);
-   }
-   ~Update_File () { _file.deleteFile (); }
-   Update_File (const Update_File &) = delete;
-   Update_File &operator = (const Update_File &) = delete;
-
-   bool written () const { return _written; }
-
-private:
-   juce::File _file;
-   bool _written = false;
-};
-
 TEST_F (Plugin_Restart, a_design_with_every_effect_type_restarts_as_a_fresh_one)
 {
    // What the built-in design alone gives, to see the update taken.
@@ -346,7 +276,9 @@ TEST_F (Plugin_Restart, a_design_with_every_effect_type_restarts_as_a_fresh_one)
       plain.set_thresholds (THRESHOLD);
       built_in [k] = plain.play (int (settings [k].rate * RUN_SECONDS));
    }
-   const Update_File update (every_type_design ());
+   int slots = 0;
+   const velq_test::Update_File update (velq_test::every_type_design (&slots));
+   EXPECT_EQ (slots, 41);
    ASSERT_TRUE (update.written ()) << "XDG_CONFIG_HOME must name a folder for the user's files";
    for (int k = 0; k < 2; ++k)
    {
