@@ -6,6 +6,9 @@
 #include "core/FFX_SG_STATE.h"
 #include "core/TAVO_HOST_PARAM.h"
 #include "core/VELQ_PREFERENCES.h"
+#include "fxslot/Engine_FX.h"
+#include "fxslot/FX_Engine_Noise_Vostane.h"
+#include "fxslot/Rurode_FX_Noise_Vostane.h"
 #include "modulation/SG.h"
 #include "modulation/TAVO_SHAPE_Store.h"
 #include "modulation/WTS_Structure.h"
@@ -1119,6 +1122,29 @@ TEST (TAVO_Engine_Block, AfterASuspensionOrANewPreparationTheGatePlaysAsAFreshOn
             ASSERT_EQ (resumed.getSample (ch, i), fresh.getSample (ch, i)) << c.what << ", channel " << ch << " sample " << i;
       }
    }
+}
+
+TEST (TAVO_Engine_Block, ANewPreparationRestartsBeforeTheFirstBlock)
+{
+   // The host's resume comes through prepareToPlay, which restarts while it
+   // holds the claim: the first block after it finds the slots as new ones
+   // and is left nothing of the restart to do.
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   for (int band = 0; band < NBR_BANDS; ++band)
+      p.set_param (2 * band, 0.3f);
+   auto *noise = dynamic_cast <FX_Engine_Noise_Vostane *> (p.root_node->FX_CHAIN.at (0)->FX->get_Engine ());
+   ASSERT_NE (noise, nullptr);
+   juce::AudioBuffer <float> played = bursts_over_hiss (0.3, 48000.0);
+   p.run_signal (played, 256);
+   // A new instance's: the slot fades in from 0.
+   ASSERT_EQ (noise->get_Engine ().get_Fade (), 1.f);
+   ASSERT_GT (p.input_meter_time, 0.0);
+
+   p.TAVO_prepareToPlay (48000.0);
+   EXPECT_EQ (noise->get_Engine ().get_Fade (), 0.f);
+   EXPECT_EQ (p.input_meter_time, 0.0);
 }
 
 TEST (TAVO_Engine_Block, AfterARestartTheMetersCountTheirTimeAfresh)
