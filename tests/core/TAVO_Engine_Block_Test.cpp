@@ -1127,23 +1127,31 @@ TEST (TAVO_Engine_Block, AfterASuspensionOrANewPreparationTheGatePlaysAsAFreshOn
 TEST (TAVO_Engine_Block, ANewPreparationRestartsBeforeTheFirstBlock)
 {
    // The host's resume comes through prepareToPlay, which restarts while it
-   // holds the claim: the first block after it finds the slots as new ones
-   // and is left nothing of the restart to do.
+   // holds the claim: the first block after it finds the slots and the
+   // modulation as new ones and is left nothing of the restart to do.
    TempUserFolder user;
+   const velq_test::Update_File update (velq_test::free_running_design ());
+   ASSERT_TRUE (update.written ());
    Processor_Stand_In p;
    p.TAVO_prepareToPlay (48000.0);
    for (int band = 0; band < NBR_BANDS; ++band)
       p.set_param (2 * band, 0.3f);
+   const SG *mix = p.root_node->find_SG (0, 0, 0, 0);
+   ASSERT_NE (mix, nullptr);
+   ASSERT_EQ (mix->data->SG_MODE, SG_MODE_LFO);
    auto *noise = dynamic_cast <FX_Engine_Noise_Vostane *> (p.root_node->FX_CHAIN.at (0)->FX->get_Engine ());
    ASSERT_NE (noise, nullptr);
    juce::AudioBuffer <float> played = bursts_over_hiss (0.3, 48000.0);
    p.run_signal (played, 256);
-   // A new instance's: the slot fades in from 0.
+   // A new instance's: the slot fades in from 0, the phase starts at 0.
    ASSERT_EQ (noise->get_Engine ().get_Fade (), 1.f);
+   ASSERT_GT (mix->data->SG_PHASE, 0.0);
    ASSERT_GT (p.input_meter_time, 0.0);
 
    p.TAVO_prepareToPlay (48000.0);
    EXPECT_EQ (noise->get_Engine ().get_Fade (), 0.f);
+   EXPECT_EQ (mix->data->SG_PHASE, 0.0);
+   EXPECT_EQ (mix->data->SG_PHASE_RAW, 0.0);
    EXPECT_EQ (p.input_meter_time, 0.0);
 }
 

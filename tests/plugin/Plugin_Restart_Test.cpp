@@ -92,6 +92,8 @@ public:
          _e->setParameter (_e, 2 * band, value);
    }
 
+   void set_parameter (int index, float value) { _e->setParameter (_e, index, value); }
+
    juce::MemoryBlock chunk ()
    {
       void *data = nullptr;
@@ -266,7 +268,9 @@ TEST_F (Plugin_Restart, a_restarted_instance_plays_as_a_fresh_one)
    }
 }
 
-TEST_F (Plugin_Restart, a_design_with_every_effect_type_restarts_as_a_fresh_one)
+// Plays a design from an update file fresh, and restarted mid-stream, at
+// both settings; the output must differ from the built-in design's.
+void expect_design_restarts_as_a_fresh_one (const juce::String &design, const std::string &name)
 {
    // What the built-in design alone gives, to see the update taken.
    std::vector <float> built_in [2];
@@ -276,15 +280,13 @@ TEST_F (Plugin_Restart, a_design_with_every_effect_type_restarts_as_a_fresh_one)
       plain.set_thresholds (THRESHOLD);
       built_in [k] = plain.play (int (settings [k].rate * RUN_SECONDS));
    }
-   int slots = 0;
-   const velq_test::Update_File update (velq_test::every_type_design (&slots));
-   EXPECT_EQ (slots, 41);
+   const velq_test::Update_File update (design);
    ASSERT_TRUE (update.written ()) << "XDG_CONFIG_HOME must name a folder for the user's files";
    for (int k = 0; k < 2; ++k)
    {
       const Setting &s = settings [k];
       const int samples = int (s.rate * RUN_SECONDS);
-      const std::string what = "every type at " + std::to_string (int (s.rate)) + " Hz, block " + std::to_string (s.block);
+      const std::string what = name + " at " + std::to_string (int (s.rate)) + " Hz, block " + std::to_string (s.block);
       Instance fresh (s);
       Instance used (s);
       ASSERT_TRUE (fresh.loaded () && used.loaded ());
@@ -296,6 +298,52 @@ TEST_F (Plugin_Restart, a_design_with_every_effect_type_restarts_as_a_fresh_one)
       const std::vector <float> expected = fresh.play (samples);
       EXPECT_NE (expected, built_in [k]) << what << ": the design was not taken";
       expect_same (used.play (samples), expected, s.block, what);
+   }
+}
+
+TEST_F (Plugin_Restart, a_design_with_every_effect_type_restarts_as_a_fresh_one)
+{
+   int slots = 0;
+   const juce::String design = velq_test::every_type_design (&slots);
+   EXPECT_EQ (slots, 41);
+   expect_design_restarts_as_a_fresh_one (design, "every type");
+}
+
+TEST_F (Plugin_Restart, a_free_running_generator_starts_its_run_anew)
+{
+   expect_design_restarts_as_a_fresh_one (velq_test::free_running_design (), "free-running Dry/Wet");
+}
+
+// A switch the host set before the first block: a fresh instance goes into
+// it over its first frames, and so must a restarted one, mid-stream, with
+// the switch on all along.
+TEST_F (Plugin_Restart, a_switch_set_before_the_first_block_is_entered_as_a_fresh_instance_enters_it)
+{
+   struct Switch { const char *name; int index; };
+   const Switch switches [] =
+   {
+      { "BYPASS", 17 }, { "GATE INVERT", 16 },
+      { "SUB SOLO", 1 }, { "LOW SOLO", 3 }, { "LOW MID SOLO", 5 }, { "MID LOW SOLO", 7 },
+      { "MID SOLO", 9 }, { "MID HIGH SOLO", 11 }, { "HIGH SOLO", 13 }, { "HIGHER SOLO", 15 },
+   };
+   for (const Setting &s : settings)
+   for (const Switch &sw : switches)
+   {
+      const int samples = int (s.rate * RUN_SECONDS);
+      const std::string what = std::string (sw.name) + " on at " + std::to_string (int (s.rate)) + " Hz, block "
+                             + std::to_string (s.block);
+      Instance fresh (s);
+      Instance used (s);
+      ASSERT_TRUE (fresh.loaded () && used.loaded ());
+      for (Instance *i : { &fresh, &used })
+      {
+         i->set_thresholds (THRESHOLD);
+         i->set_parameter (sw.index, 1.f);
+      }
+      used.play (samples / 2);
+      used.deactivate ();
+      used.activate (s);
+      expect_same (used.play (samples), fresh.play (samples), s.block, what);
    }
 }
 

@@ -4,6 +4,7 @@
 #include "core/files/BinaryXml.h"
 #include "core/files/VELQ_PATHS.h"
 #include "fxslot/FX_Type_Catalogue.h"
+#include "modulation/SG_DATA.h"
 
 namespace velq_test
 {
@@ -73,6 +74,16 @@ juce::String every_type_design (int *slots)
    chain->setAttribute ("A", count);
    if (slots != nullptr)
       *slots = count;
+   return design_text (*doc);
+}
+
+juce::String free_running_design ()
+{
+   const std::unique_ptr <juce::XmlElement> doc = built_in_design ();
+   // Level 0 drives the noise slot's Dry/Wet. Its Sync control stays at 0:
+   // the phase runs on its own.
+   if (juce::XmlElement *mix = find_design_generator (*doc, "E", "Dry/Wet:Variz Vostane"))
+      mix->setAttribute ("O", SG_MODE_LFO);
    return design_text (*doc);
 }
 

@@ -24,6 +24,12 @@ juce::XmlElement *find_design_generator (juce::XmlElement &design, const char *a
 // file's text; slots, when given, receives the count of slots in the chain.
 juce::String every_type_design (int *slots = nullptr);
 
+// The built-in design whose "Dry/Wet" structure generator plays its shape
+// as a free-running LFO (no sync to the host's bar), as an update file's
+// text: the noise slot's mix swings with the generator's phase, so what the
+// phase is shows in the audio.
+juce::String free_running_design ();
+
 // Update 150 holding a design while the object lives: the instances made
 // meanwhile load it in place of the built-in one, later ones take the
 // built-in design again.
