@@ -199,6 +199,10 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
 
 void TAVO_Engine_Block::Block_Read_Position ()
 {
+   // Here, where the transport is read: prepareToPlay may run on another
+   // thread.
+   if (transport_forgotten.load (std::memory_order_relaxed) && transport_forgotten.exchange (false))
+      Engine_Forget_Transport ();
    juce::AudioPlayHead::CurrentPositionInfo &p = current_position;
    if (juce::AudioPlayHead *head = Block_Play_Head ())
    {

@@ -405,7 +405,6 @@ void TAVO_Engine_Lifecycle::TAVO_prepareToPlay (double host_sample_rate)
          requests = Engine_Measure_Tree ();
       }
       Engine_Restart ();
-      Engine_Forget_Transport ();
       restart_done.store (true);
       Exchange_Release (EXCHANGE_EDITOR);
       if (! passing)
@@ -416,6 +415,7 @@ void TAVO_Engine_Lifecycle::TAVO_prepareToPlay (double host_sample_rate)
       host_latency = latency;
       Host_Set_Latency (latency);
    }
+   transport_forgotten.store (true);
    resync_pending.store (true);
    audio_released.store (false);
 }

@@ -136,6 +136,9 @@ public:
    // prepareToPlay did the restart, and no block ran since: the block that
    // resynchronises leaves it out.
    std::atomic <bool> restart_done { false };
+   // Set by prepareToPlay: the next block forgets the transport before it
+   // reads the host's.
+   std::atomic <bool> transport_forgotten { false };
    // Written by a "Volume" slot during the slices.
    bool follow_transport = false;
    // The prepared rate lies above MAX_SAMPLE_RATE: the audio passes.
@@ -163,16 +166,16 @@ protected:
    // else runs the tree (prepareToPlay under the claim, or a block);
    // allocates nothing.
    void Engine_Restart ();
+   // A new processor has seen no transport: what the host does not deliver
+   // reads as its defaults, and the first block finds the tempo changed.
+   // By whoever reads the transport.
+   void Engine_Forget_Transport ();
    // Hands a parameter object to the host, which owns it from then on.
    virtual void Host_Add_Parameter (juce::AudioProcessorParameter *parameter) = 0;
    virtual void Host_Set_Latency (int samples) = 0;
 
 private:
    static uint32_t default_clock ();
-   // A new processor has seen no transport: what the host does not deliver
-   // reads as its defaults, and the first block finds the tempo changed.
-   // Before the block that reads the transport.
-   void Engine_Forget_Transport ();
    // Measures what the slot tree asks of the record pool and of a state
    // copy's room: the records and shapes that may wait for an editor, the
    // longest curve, the room of a copy. With the tree not changing

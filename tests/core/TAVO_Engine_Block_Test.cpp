@@ -1024,6 +1024,18 @@ TEST (TAVO_Engine_Block, TransportWithoutAPlayHeadOrWithAnEmptyOne)
       EXPECT_EQ (cur.ppqPosition, 4.0);
       EXPECT_TRUE (cur.isPlaying);
    }
+
+   // The host prepares again: the transport starts as a new processor's,
+   // what the host does not deliver reads 120 in 4/4 at 0.
+   p.play_head = &head;
+   p.TAVO_prepareToPlay (48000.0);
+   p.run (b);
+   EXPECT_EQ (cur.bpm, 120.0);
+   EXPECT_EQ (cur.timeSigNumerator, 4);
+   EXPECT_EQ (cur.timeSigDenominator, 4);
+   EXPECT_EQ (cur.timeInSamples, 0);
+   EXPECT_EQ (cur.timeInSeconds, 0.0);
+   EXPECT_EQ (cur.ppqPosition, 0.0);
 }
 
 TEST (TAVO_Engine_Block, ResynchronisingLeavesTheShippedGateRunning)
