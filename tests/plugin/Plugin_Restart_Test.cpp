@@ -327,23 +327,25 @@ TEST_F (Plugin_Restart, a_switch_set_before_the_first_block_is_entered_as_a_fres
       { "MID SOLO", 9 }, { "MID HIGH SOLO", 11 }, { "HIGH SOLO", 13 }, { "HIGHER SOLO", 15 },
    };
    for (const Setting &s : settings)
-   for (const Switch &sw : switches)
    {
       const int samples = int (s.rate * RUN_SECONDS);
-      const std::string what = std::string (sw.name) + " on at " + std::to_string (int (s.rate)) + " Hz, block "
-                             + std::to_string (s.block);
-      Instance fresh (s);
-      Instance used (s);
-      ASSERT_TRUE (fresh.loaded () && used.loaded ());
-      for (Instance *i : { &fresh, &used })
+      for (const Switch &sw : switches)
       {
-         i->set_thresholds (THRESHOLD);
-         i->set_parameter (sw.index, 1.f);
+         const std::string what = std::string (sw.name) + " on at " + std::to_string (int (s.rate)) + " Hz, block "
+                                + std::to_string (s.block);
+         Instance fresh (s);
+         Instance used (s);
+         ASSERT_TRUE (fresh.loaded () && used.loaded ());
+         for (Instance *i : { &fresh, &used })
+         {
+            i->set_thresholds (THRESHOLD);
+            i->set_parameter (sw.index, 1.f);
+         }
+         used.play (samples / 2);
+         used.deactivate ();
+         used.activate (s);
+         expect_same (used.play (samples), fresh.play (samples), s.block, what);
       }
-      used.play (samples / 2);
-      used.deactivate ();
-      used.activate (s);
-      expect_same (used.play (samples), fresh.play (samples), s.block, what);
    }
 }
 
