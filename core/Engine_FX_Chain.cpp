@@ -273,6 +273,10 @@ void Engine_FX_Chain::Reset_DSP_State ()
 void Engine_FX_Chain::Reset_As_New ()
 {
    display_timer = 0.0;
+   if (SG_Proc_FX != nullptr)
+   {
+      Reset_Modulation_As_New ();
+   }
    for (Engine_FX_Chain *child : FX_CHAIN)
    {
       if (child != nullptr)
@@ -283,6 +287,35 @@ void Engine_FX_Chain::Reset_As_New ()
    if (FX != nullptr)
    {
       FX->Reset_As_New ();
+   }
+}
+
+void Engine_FX_Chain::Reset_Modulation_As_New ()
+{
+   // As the build left it: no transport seen yet, no rest kept, every node
+   // processed in full at the next slice.
+   last_bpm = 0.0;
+   last_numerator = 0;
+   last_denominator = 0;
+   seconds_per_bar = 2.0;
+   valid_bpm = 120.0;
+   valid_numerator = 4;
+   next_slice_start = -1;
+   slice_follows = false;
+   all_resting = false;
+   all_resting_rate = 0.0;
+   all_resting_bar = 0.0;
+   rest_groups.restart ();
+   modulation_reset = true;
+   for (const std::vector <SG_Processor *> *nodes : { SG_Proc_FX, &SG_Proc_CHAIN })
+   {
+      for (SG_Processor *node : *nodes)
+      {
+         if (node != nullptr)
+         {
+            node->Reset_As_New ();
+         }
+      }
    }
 }
 

@@ -74,7 +74,8 @@ public:
    // Silences the whole signal state of every slot of the subtree, beyond
    // what clearing the buffers does; allocates nothing.
    void Reset_DSP_State ();
-   // Every slot of the subtree plays on as a newly built one; allocates
+   // Every slot of the subtree plays on as a newly built one, and the
+   // node's modulation tree with the time its generators keep; allocates
    // nothing.
    void Reset_As_New ();
 
@@ -377,6 +378,8 @@ private:
 
    // Puts the processor's own nodes back into the pool.
    void SG_Process_Pool_Return ();
+   // The restart of the modulation tree built on this node.
+   void Reset_Modulation_As_New ();
    void bottom_list_walk (SG *sg, bool stop_at_control, int depth);
    void repair_drop_idle_generators ();
    void repair_renumber ();

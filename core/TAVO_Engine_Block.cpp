@@ -199,6 +199,10 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
 
 void TAVO_Engine_Block::Block_Read_Position ()
 {
+   // Here, where the transport is read: prepareToPlay may run on another
+   // thread.
+   if (transport_forgotten.load (std::memory_order_relaxed) && transport_forgotten.exchange (false))
+      Engine_Forget_Transport ();
    juce::AudioPlayHead::CurrentPositionInfo &p = current_position;
    if (juce::AudioPlayHead *head = Block_Play_Head ())
    {
@@ -246,9 +250,13 @@ bool TAVO_Engine_Block::Block_Resynchronise (bool gap)
    bool clear = root_node->resync_request;
    root_node->resync_request = false;
    // The host stopped the audio (a suspension, a new preparation): the
-   // slots start as newly built ones, so that the same input gives what a
-   // fresh instance gives.
+   // slots and the modulation start as newly built ones, so that the same
+   // input gives what a fresh instance gives. prepareToPlay restarts before
+   // the first block; a suspension without one leaves it to this block.
    const bool restart = resync_pending.load ();
+   if (restart && ! restart_done.load ())
+      Engine_Restart ();
+   restart_done.store (false);
    clear = clear || gap || audio_idle_flag.load () || restart;
 
    const juce::AudioPlayHead::CurrentPositionInfo &prev = previous_position;
@@ -257,18 +265,6 @@ bool TAVO_Engine_Block::Block_Resynchronise (bool gap)
                     && prev.timeInSeconds <= cur.timeInSeconds;
    const bool jump = onward ? (cur.isPlaying && ! prev.isPlaying) : true;
    root_node->update_Sync (jump || clear, clear && ! restart);
-   if (restart)
-   {
-      root_node->Reset_As_New ();
-      // The meters and the display windows count their time anew too.
-      input_meter_time = 0.0;
-      output_meter_time = 0.0;
-      for (WTS_Structure *request : display_requests)
-      {
-         if (request != nullptr)
-            request->value_count = 0;
-      }
-   }
    return ! jump && ! clear && cur.isPlaying == prev.isPlaying && cur.timeSigNumerator == prev.timeSigNumerator
        && cur.timeSigDenominator == prev.timeSigDenominator;
 }

@@ -39,8 +39,7 @@ constexpr const char *BYPASS_NAME = "BYPASS";
 
 TAVO_Engine_Lifecycle::TAVO_Engine_Lifecycle ()
 {
-   // A first block always finds the tempo changed.
-   previous_position.bpm = 0.0;
+   Engine_Forget_Transport ();
 }
 
 TAVO_Engine_Lifecycle::~TAVO_Engine_Lifecycle ()
@@ -366,9 +365,12 @@ void TAVO_Engine_Lifecycle::Engine_Log_Faults ()
 void TAVO_Engine_Lifecycle::TAVO_prepareToPlay (double host_sample_rate)
 {
    Engine_Log_Faults ();
-   if (host_sample_rate > MAX_SAMPLE_RATE)
+   const bool passing = host_sample_rate > MAX_SAMPLE_RATE;
+   rate_pass_through.store (passing);
+   latency = 0;
+   bool waveform = false;
+   if (passing)
    {
-      rate_pass_through.store (true);
       if (! _rate_logged)
       {
          _rate_logged = true;
@@ -378,43 +380,66 @@ void TAVO_Engine_Lifecycle::TAVO_prepareToPlay (double host_sample_rate)
          juce::Logger::writeToLog ("Sample rate of " + juce::String (rate)
                                    + " Hz is above 768000 Hz: audio passes unprocessed");
       }
-      latency = 0;
-      if (latency != host_latency)
-      {
-         host_latency = latency;
-         Host_Set_Latency (latency);
-      }
-      resync_pending.store (true);
-      audio_released.store (false);
-      return;
    }
-   rate_pass_through.store (false);
-   // Also a rate that is not a number.
-   sample_rate = (host_sample_rate > MIN_SAMPLE_RATE) ? host_sample_rate : MIN_SAMPLE_RATE;
-   ms_per_sample = 1000.0 / sample_rate;
-   latency = 0;
-   const bool look_ahead = get_VELQ_Preference (VELQ_PREFERENCE_Latency);
-   const bool waveform = get_VELQ_Preference (VELQ_PREFERENCE_Waveform);
-   if (look_ahead)
-      latency = int (std::floor (sample_rate * LOOK_AHEAD_MS * 0.001));
+   else
+   {
+      // Also a rate that is not a number.
+      sample_rate = (host_sample_rate > MIN_SAMPLE_RATE) ? host_sample_rate : MIN_SAMPLE_RATE;
+      ms_per_sample = 1000.0 / sample_rate;
+      if (get_VELQ_Preference (VELQ_PREFERENCE_Latency))
+         latency = int (std::floor (sample_rate * LOOK_AHEAD_MS * 0.001));
+      waveform = get_VELQ_Preference (VELQ_PREFERENCE_Waveform);
+   }
    if (root_node != nullptr)
    {
       // The message thread may run commands on the tree while no block
-      // comes: the tree is prepared and measured where none can change it.
+      // comes: the tree is prepared, measured and restarted where none can
+      // change it. The restart is done here, so that the first block costs
+      // what any block costs.
       Exchange_Claim (EXCHANGE_EDITOR);
-      root_node->prepareToPlay (sample_rate, latency);
-      root_node->set_PREFERENCES_Compute_Waveforms (waveform);
-      const size_t requests = Engine_Measure_Tree ();
+      size_t requests = 0;
+      if (! passing)
+      {
+         root_node->prepareToPlay (sample_rate, latency);
+         root_node->set_PREFERENCES_Compute_Waveforms (waveform);
+         requests = Engine_Measure_Tree ();
+      }
+      Engine_Restart ();
+      restart_done.store (true);
       Exchange_Release (EXCHANGE_EDITOR);
-      Engine_Size_Record_Pool (requests);
+      if (! passing)
+         Engine_Size_Record_Pool (requests);
    }
    if (latency != host_latency)
    {
       host_latency = latency;
       Host_Set_Latency (latency);
    }
+   transport_forgotten.store (true);
    resync_pending.store (true);
    audio_released.store (false);
+}
+
+void TAVO_Engine_Lifecycle::Engine_Restart ()
+{
+   root_node->Reset_As_New ();
+   // The meters and the display windows count their time anew too.
+   input_meter_time = 0.0;
+   output_meter_time = 0.0;
+   for (WTS_Structure *request : display_requests)
+   {
+      if (request != nullptr)
+         request->value_count = 0;
+   }
+}
+
+void TAVO_Engine_Lifecycle::Engine_Forget_Transport ()
+{
+   current_position = juce::AudioPlayHead::CurrentPositionInfo ();
+   previous_position = juce::AudioPlayHead::CurrentPositionInfo ();
+   previous_position.bpm = 0.0;
+   last_sample_position = 0;
+   follow_transport = false;
 }
 
 void TAVO_Engine_Lifecycle::TAVO_releaseResources ()

@@ -133,6 +133,12 @@ public:
    // Set by prepareToPlay and by a suspended block; the next block
    // resynchronises.
    std::atomic <bool> resync_pending { false };
+   // prepareToPlay did the restart, and no block ran since: the block that
+   // resynchronises leaves it out.
+   std::atomic <bool> restart_done { false };
+   // Set by prepareToPlay: the next block forgets the transport before it
+   // reads the host's.
+   std::atomic <bool> transport_forgotten { false };
    // Written by a "Volume" slot during the slices.
    bool follow_transport = false;
    // The prepared rate lies above MAX_SAMPLE_RATE: the audio passes.
@@ -155,6 +161,15 @@ public:
 
 protected:
    uint32_t Commands_Clock () const override { return block_clock (); }
+   // The restart: every slot and the modulation tree play on as newly
+   // built ones, the meters and display windows count anew. Where nothing
+   // else runs the tree (prepareToPlay under the claim, or a block);
+   // allocates nothing.
+   void Engine_Restart ();
+   // A new processor has seen no transport: what the host does not deliver
+   // reads as its defaults, and the first block finds the tempo changed.
+   // By whoever reads the transport.
+   void Engine_Forget_Transport ();
    // Hands a parameter object to the host, which owns it from then on.
    virtual void Host_Add_Parameter (juce::AudioProcessorParameter *parameter) = 0;
    virtual void Host_Set_Latency (int samples) = 0;

@@ -8,13 +8,18 @@
 #include "modulation/TAVO_SHAPE_Store.h"
 #include "modulation/WTS_Structure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
 
 constexpr int NBR_LEVEL_COLOURS = 512;
+
+// A new generator's record, for the time it keeps.
+constexpr SG_DATA NEW_RECORD {};
 
 int level_colour (const int *level_colours, int level)
 {
@@ -58,7 +63,51 @@ SG_Processor *SG_Processor::create_node (fast_Bezier *table, float in, float out
    node->value_follow = follow;
    node->run_follow   = follow;
    node->stride       = 0;
+   node->made_in      = in;
+   node->made_out     = out_value;
+   node->made_follow  = follow;
    return node;
+}
+
+void SG_Processor::Reset_As_New ()
+{
+   // A fake node's value is the control the shape editor may hold: it keeps
+   // it, settled as a new fake node is.
+   const bool fake = (sg == nullptr);
+   const float in     = fake ? value_in : made_in;
+   const float out_v  = fake ? value_in : made_out;
+   const float follow = fake ? value_in : made_follow;
+   static_cast <SG_Processor_Running &> (*this) = SG_Processor_Running ();
+   out [0]      = in;
+   value_in     = in;
+   run_in       = in;
+   value_out    = out_v;
+   run_out      = out_v;
+   value_follow = follow;
+   run_follow   = follow;
+   rest_kept = false;
+   rest_sample_rate = 0.0;
+   rest_bar_seconds = 0.0;
+   if (fake)
+   {
+      return;
+   }
+
+   const SG_DATA &made = NEW_RECORD;
+   SG_DATA &d = *sg->data;
+   d.SG_PHASE      = made.SG_PHASE;
+   d.SG_PHASE_RAW  = made.SG_PHASE_RAW;
+   d.SG_PHASE_STEP = made.SG_PHASE_STEP;
+   d.SG_RETRIG_ARMED = made.SG_RETRIG_ARMED;
+   // As the build leaves it: a node with a parent takes the tempo phase.
+   d.SG_RESYNC = (parent != nullptr);
+   std::copy (std::begin (made.SG_HISTORY_POS), std::end (made.SG_HISTORY_POS), d.SG_HISTORY_POS);
+   std::copy (std::begin (made.SG_HISTORY_VALUE), std::end (made.SG_HISTORY_VALUE), d.SG_HISTORY_VALUE);
+   std::copy (std::begin (made.SG_HISTORY_PULSE), std::end (made.SG_HISTORY_PULSE), d.SG_HISTORY_PULSE);
+   d.SG_HISTORY_INDEX     = made.SG_HISTORY_INDEX;
+   d.SG_HISTORY_RECORDING = made.SG_HISTORY_RECORDING;
+   d.SG_HISTORY_COUNTER   = made.SG_HISTORY_COUNTER;
+   d.SG_HISTORY_PENDING   = made.SG_HISTORY_PENDING;
 }
 
 SG_Processor *SG_Processor::create_for (SG *generator, fast_Bezier *table)

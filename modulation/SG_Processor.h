@@ -15,17 +15,66 @@ class TAVO_SHAPE_Store;
 struct SG_EDITOR_SGC_FOR_GUI_UPDATE;
 struct WTS_Structure;
 
+// What a modulation node carries from slice to slice, as a new node starts
+// with it: a restart puts it back in one assignment, so that no value is
+// left behind.
+struct SG_Processor_Running
+{
+   static constexpr int MAX_SLICE = 64;
+
+   float out [MAX_SLICE + 1] = {};
+   int stride = 0;
+   float value_in = 0.f;
+   float value_out = 0.f;
+   float value_follow = 0.f;
+   float run_in = 0.f;
+   float run_out = 0.f;
+   float run_follow = 0.f;
+   float prev_shape_pos = 1.f;
+   int pending_trig_bits = 0;
+   float derive_prev = 0.5f;
+   float last_speed = 1.f;
+   float up_step = 1.f;
+   float down_step = 1.f;
+   float inertia_coef = 1.f;
+   float velocity = 0.f;
+   float rec_last_value = 0.f;
+   int rec_countdown = -1;
+   bool rec_latched = false;
+   bool rec_from_consumer = false;
+   int rec_last_cell = 0;
+   int rec_first_cell = 0;
+   bool processed = false;
+   float prev_up = -1.f;
+   float prev_down = -1.f;
+   float prev_inertia = -1.f;
+   float prev_rate = -1.f;
+   float prev_sync = -1.f;
+   float prev_retrig = -1.f;
+   float prev_resync = -1.f;
+   float readahead = 0.f;
+   bool last_playing = false;
+   int last_segment = -1;
+   int last_grid_cell = -1;
+   int last_tick = -1;
+   double sample_rate = 44100.0;
+   float smooth_step = 50.f / 44100.f;
+   bool needs_processing = true;
+   float last_retrig_peak = 2.f;
+   // Set by the chain for the slice: the root's chain is at rest.
+   bool resting = false;
+};
+
 // One node of the modulation tree: turns one shape generator into control
 // values for one processing slice of at most 64 samples. A node knows the node
 // of its parent generator, the nodes feeding its 18 controls and the fake
 // nodes through which the shape editor drives those controls.
 //
 // The FX chain owns every node. A node owns only its recording cells.
-class SG_Processor
+class SG_Processor : public SG_Processor_Running
 {
 public:
    static constexpr int NBR_CONTROLS = 18;
-   static constexpr int MAX_SLICE    = 64;
    static constexpr int NBR_REC_CELLS = 512;
    // Trigger words of a slice: one per sample, the last one for the slice.
    static constexpr int NBR_TRIG_WORDS = 67;
@@ -74,9 +123,13 @@ public:
       return true;
    }
    void drop_rest ();
-   // Set by the chain for the slice: the root's chain is at rest.
-   bool resting = false;
    void OPTIMIZATION_Clear ();
+
+   // A restart: the node, and the time its generator keeps (phases,
+   // retrigger and resync, display history), as the tree's build left them,
+   // so that the next slice plays as a new instance's first; links, caches
+   // and the controls the shape editor holds stay. Allocates nothing.
+   void Reset_As_New ();
 
    // Hand the controls of the generator open in the shape editor to the fake
    // nodes, and back.
@@ -106,47 +159,12 @@ public:
    SG_Processor *fake_node [NBR_CONTROLS] = {};
    SG_Processor *consumer = nullptr;
    fast_Bezier *bezier = nullptr;
-   float out [MAX_SLICE + 1] = {};
-   int stride = 0;
-   float value_in = 0.f;
-   float value_out = 0.f;
-   float value_follow = 0.f;
-   float run_in = 0.f;
-   float run_out = 0.f;
-   float run_follow = 0.f;
-   float prev_shape_pos = 1.f;
-   int pending_trig_bits = 0;
-   float derive_prev = 0.5f;
-   float last_speed = 1.f;
-   float up_step = 1.f;
-   float down_step = 1.f;
-   float inertia_coef = 1.f;
-   float velocity = 0.f;
-   float rec_last_value = 0.f;
-   int rec_countdown = -1;
-   bool rec_latched = false;
-   bool rec_from_consumer = false;
    float *rec_cells = nullptr;
-   int rec_last_cell = 0;
-   int rec_first_cell = 0;
-   bool processed = false;
-   float prev_up = -1.f;
-   float prev_down = -1.f;
-   float prev_inertia = -1.f;
-   float prev_rate = -1.f;
-   float prev_sync = -1.f;
-   float prev_retrig = -1.f;
-   float prev_resync = -1.f;
-   float readahead = 0.f;
-   bool last_playing = false;
-   int last_segment = -1;
-   int last_grid_cell = -1;
-   int last_tick = -1;
-   double sample_rate = 44100.0;
-   float smooth_step = 50.f / 44100.f;
-   bool needs_processing = true;
    bool fake_active [NBR_CONTROLS] = {};
-   float last_retrig_peak = 2.f;
+   // The values the node was made with.
+   float made_in = 0.f;
+   float made_out = 0.f;
+   float made_follow = 0.f;
 
    // The generator's morphed shape as a straight line, worked out again
    // only when the shape was rebuilt since.

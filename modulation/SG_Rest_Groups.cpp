@@ -78,9 +78,8 @@ void SG_Rest_Groups::build (const std::vector <SG_Processor *> &roots, const std
       m.first->rest_group = int32_t (root_group [m.second]);
    }
 
-   // Until a following slice has asked every root, nothing is passed over.
-   awake.assign (size_t (count), 1);
-   next.assign (size_t (count), 0);
-   written.assign (size_t (count), 1);
-   known = false;
+   awake.resize (size_t (count));
+   next.resize (size_t (count));
+   written.resize (size_t (count));
+   restart ();
 }

@@ -49,6 +49,18 @@ public:
       return (awake [grp] | written [grp]) != 0;
    }
 
+   // A restart: every root is asked again until a following slice has
+   // looked at all of them, as after a build.
+   void restart ()
+   {
+      std::fill (awake.begin (), awake.end (), uint8_t (1));
+      std::fill (next.begin (), next.end (), uint8_t (0));
+      std::fill (written.begin (), written.end (), uint8_t (1));
+      known = false;
+      walk_rate = 0.0;
+      walk_bar = 0.0;
+   }
+
    void begin_walk () { std::fill (next.begin (), next.end (), uint8_t (0)); }
    void woke (size_t root) { next [root_group [root]] = 1; }
    // A following slice asked every root that could have changed: the writes

@@ -6,6 +6,9 @@
 #include "core/FFX_SG_STATE.h"
 #include "core/TAVO_HOST_PARAM.h"
 #include "core/VELQ_PREFERENCES.h"
+#include "fxslot/Engine_FX.h"
+#include "fxslot/FX_Engine_Noise_Vostane.h"
+#include "fxslot/Rurode_FX_Noise_Vostane.h"
 #include "modulation/SG.h"
 #include "modulation/TAVO_SHAPE_Store.h"
 #include "modulation/WTS_Structure.h"
@@ -1021,6 +1024,18 @@ TEST (TAVO_Engine_Block, TransportWithoutAPlayHeadOrWithAnEmptyOne)
       EXPECT_EQ (cur.ppqPosition, 4.0);
       EXPECT_TRUE (cur.isPlaying);
    }
+
+   // The host prepares again: the transport starts as a new processor's,
+   // what the host does not deliver reads 120 in 4/4 at 0.
+   p.play_head = &head;
+   p.TAVO_prepareToPlay (48000.0);
+   p.run (b);
+   EXPECT_EQ (cur.bpm, 120.0);
+   EXPECT_EQ (cur.timeSigNumerator, 4);
+   EXPECT_EQ (cur.timeSigDenominator, 4);
+   EXPECT_EQ (cur.timeInSamples, 0);
+   EXPECT_EQ (cur.timeInSeconds, 0.0);
+   EXPECT_EQ (cur.ppqPosition, 0.0);
 }
 
 TEST (TAVO_Engine_Block, ResynchronisingLeavesTheShippedGateRunning)
@@ -1119,6 +1134,37 @@ TEST (TAVO_Engine_Block, AfterASuspensionOrANewPreparationTheGatePlaysAsAFreshOn
             ASSERT_EQ (resumed.getSample (ch, i), fresh.getSample (ch, i)) << c.what << ", channel " << ch << " sample " << i;
       }
    }
+}
+
+TEST (TAVO_Engine_Block, ANewPreparationRestartsBeforeTheFirstBlock)
+{
+   // The host's resume comes through prepareToPlay, which restarts while it
+   // holds the claim: the first block after it finds the slots and the
+   // modulation as new ones and is left nothing of the restart to do.
+   TempUserFolder user;
+   const velq_test::Update_File update (velq_test::free_running_design ());
+   ASSERT_TRUE (update.written ());
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   for (int band = 0; band < NBR_BANDS; ++band)
+      p.set_param (2 * band, 0.3f);
+   const SG *mix = p.root_node->find_SG (0, 0, 0, 0);
+   ASSERT_NE (mix, nullptr);
+   ASSERT_EQ (mix->data->SG_MODE, SG_MODE_LFO);
+   auto *noise = dynamic_cast <FX_Engine_Noise_Vostane *> (p.root_node->FX_CHAIN.at (0)->FX->get_Engine ());
+   ASSERT_NE (noise, nullptr);
+   juce::AudioBuffer <float> played = bursts_over_hiss (0.3, 48000.0);
+   p.run_signal (played, 256);
+   // A new instance's: the slot fades in from 0, the phase starts at 0.
+   ASSERT_EQ (noise->get_Engine ().get_Fade (), 1.f);
+   ASSERT_GT (mix->data->SG_PHASE, 0.0);
+   ASSERT_GT (p.input_meter_time, 0.0);
+
+   p.TAVO_prepareToPlay (48000.0);
+   EXPECT_EQ (noise->get_Engine ().get_Fade (), 0.f);
+   EXPECT_EQ (mix->data->SG_PHASE, 0.0);
+   EXPECT_EQ (mix->data->SG_PHASE_RAW, 0.0);
+   EXPECT_EQ (p.input_meter_time, 0.0);
 }
 
 TEST (TAVO_Engine_Block, AfterARestartTheMetersCountTheirTimeAfresh)

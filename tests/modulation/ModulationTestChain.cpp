@@ -131,6 +131,21 @@ void ModulationTestChain::rebuild ()
    clear = true;
 }
 
+void ModulationTestChain::restart ()
+{
+   for (std::vector <SG_Processor *> *nodes : { &roots, &pool })
+   {
+      for (SG_Processor *n : *nodes)
+      {
+         n->Reset_As_New ();
+      }
+   }
+   last_bpm = -1.0;
+   last_num = -1;
+   last_den = -1;
+   clear = true;
+}
+
 void ModulationTestChain::run_slice (int sample_count)
 {
    if (position.bpm != last_bpm || position.timeSigNumerator != last_num || position.timeSigDenominator != last_den)

@@ -52,6 +52,9 @@ public:
    FakeSlot &slot (int fx);
 
    void rebuild ();
+   // As the FX chain's restart: every node as the build left it, no
+   // transport seen, the next slice clearing.
+   void restart ();
    void delete_nodes ();
    void run_slice (int sample_count = SG_Processor::MAX_SLICE);
    void run_slices (int count, int sample_count = SG_Processor::MAX_SLICE);

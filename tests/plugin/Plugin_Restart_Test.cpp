@@ -4,8 +4,7 @@
 // and plays the same input from its start gets what a fresh instance gives
 // for that input, to the bit, over the whole run.
 
-#include "core/Design_Document.h"
-#include "fxslot/FX_Type_Catalogue.h"
+#include "support/engine/Test_Designs.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -13,7 +12,6 @@
 #include <dlfcn.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -93,6 +91,8 @@ public:
       for (int band = 0; band < NBR_BANDS; ++band)
          _e->setParameter (_e, 2 * band, value);
    }
+
+   void set_parameter (int index, float value) { _e->setParameter (_e, index, value); }
 
    juce::MemoryBlock chunk ()
    {
@@ -268,75 +268,9 @@ TEST_F (Plugin_Restart, a_restarted_instance_plays_as_a_fresh_one)
    }
 }
 
-// The built-in design with one more slot of every other effect type that
-// has an engine (40), each on and wet, after the noise slot.
-juce::String every_type_design ()
-{
-   std::unique_ptr <juce::XmlElement> doc = _get_Design_Document_XML (_get_Design_Document_Built_In ());
-   juce::XmlElement *chain = doc->getChildByName ("ALL_FX")->getChildByName ("FXC")->getChildByName ("FXCHAIN");
-   const juce::XmlElement *noise = chain->getChildByName ("FX0");
-   // A plain control of the noise slot at 1, for the one type whose
-   // Dry/Wet starts at 0.
-   const juce::XmlElement *on = noise->getChildByName ("SG33");
-   int count = 1;
-   for (int type = 0; type < FX_TYPE_COUNT; ++type)
-   {
-      const FX_Type_Info &info = *FX_get_Type_Info (type);
-      if (info.placeholder || type == FX_TYPE_MAIN_NOISE)
-         continue;
-      juce::XmlElement *slot = chain->createNewChildElement ("FX" + juce::String (count));
-      slot->setAttribute ("A", 0);
-      slot->setAttribute ("B", -1);
-      slot->setAttribute ("C", count);
-      slot->setAttribute ("D", type);
-      auto *dry_wet = new juce::XmlElement (*on);
-      dry_wet->setTagName ("SG" + juce::String (info.dry_wet_index));
-      dry_wet->setAttribute ("C", count);
-      dry_wet->setAttribute ("D", info.dry_wet_index);
-      dry_wet->setAttribute ("PN", 0);
-      dry_wet->setAttribute ("PO", 0);
-      slot->addChildElement (dry_wet);
-      ++count;
-   }
-   EXPECT_EQ (count, 41);
-   chain->setAttribute ("A", count);
-   // The framework's binary wrapper, as Base64.
-   const juce::String text = doc->toString ();
-   juce::MemoryOutputStream out;
-   out.write ("VC2!", 4);
-   out.writeInt (int (text.getNumBytesAsUTF8 ()));
-   out.write (text.toRawUTF8 (), text.getNumBytesAsUTF8 ());
-   out.writeByte (0);
-   return juce::Base64::toBase64 (out.getData (), out.getDataSize ());
-}
-
-// An update file holding a design, which the instances made while it
-// lives load in place of the built-in one; later ones take the built-in
-// design again, whatever the test's end.
-class Update_File
-{
-public:
-   explicit Update_File (const juce::String &design)
-   {
-      const char *xdg = std::getenv ("XDG_CONFIG_HOME");
-      if (xdg == nullptr)
-         return;
-      const juce::File updates = juce::File (xdg).getChildFile ("Application Support/VELQ/VELQ Variz Vostane/Updates");
-      _file = updates.getChildFile ("VELQ Variz Vostane_UPDATE_150.txt");
-      _written = updates.createDirectory () && _file.replaceWithText (design);
-   }
-   ~Update_File () { _file.deleteFile (); }
-   Update_File (const Update_File &) = delete;
-   Update_File &operator = (const Update_File &) = delete;
-
-   bool written () const { return _written; }
-
-private:
-   juce::File _file;
-   bool _written = false;
-};
-
-TEST_F (Plugin_Restart, a_design_with_every_effect_type_restarts_as_a_fresh_one)
+// Plays a design from an update file fresh, and restarted mid-stream, at
+// both settings; the output must differ from the built-in design's.
+void expect_design_restarts_as_a_fresh_one (const juce::String &design, const std::string &name)
 {
    // What the built-in design alone gives, to see the update taken.
    std::vector <float> built_in [2];
@@ -346,13 +280,13 @@ TEST_F (Plugin_Restart, a_design_with_every_effect_type_restarts_as_a_fresh_one)
       plain.set_thresholds (THRESHOLD);
       built_in [k] = plain.play (int (settings [k].rate * RUN_SECONDS));
    }
-   const Update_File update (every_type_design ());
+   const velq_test::Update_File update (design);
    ASSERT_TRUE (update.written ()) << "XDG_CONFIG_HOME must name a folder for the user's files";
    for (int k = 0; k < 2; ++k)
    {
       const Setting &s = settings [k];
       const int samples = int (s.rate * RUN_SECONDS);
-      const std::string what = "every type at " + std::to_string (int (s.rate)) + " Hz, block " + std::to_string (s.block);
+      const std::string what = name + " at " + std::to_string (int (s.rate)) + " Hz, block " + std::to_string (s.block);
       Instance fresh (s);
       Instance used (s);
       ASSERT_TRUE (fresh.loaded () && used.loaded ());
@@ -364,6 +298,54 @@ TEST_F (Plugin_Restart, a_design_with_every_effect_type_restarts_as_a_fresh_one)
       const std::vector <float> expected = fresh.play (samples);
       EXPECT_NE (expected, built_in [k]) << what << ": the design was not taken";
       expect_same (used.play (samples), expected, s.block, what);
+   }
+}
+
+TEST_F (Plugin_Restart, a_design_with_every_effect_type_restarts_as_a_fresh_one)
+{
+   int slots = 0;
+   const juce::String design = velq_test::every_type_design (&slots);
+   EXPECT_EQ (slots, 41);
+   expect_design_restarts_as_a_fresh_one (design, "every type");
+}
+
+TEST_F (Plugin_Restart, a_free_running_generator_starts_its_run_anew)
+{
+   expect_design_restarts_as_a_fresh_one (velq_test::free_running_design (), "free-running Dry/Wet");
+}
+
+// A switch the host set before the first block: a fresh instance goes into
+// it over its first frames, and so must a restarted one, mid-stream, with
+// the switch on all along.
+TEST_F (Plugin_Restart, a_switch_set_before_the_first_block_is_entered_as_a_fresh_instance_enters_it)
+{
+   struct Switch { const char *name; int index; };
+   const Switch switches [] =
+   {
+      { "BYPASS", 17 }, { "GATE INVERT", 16 },
+      { "SUB SOLO", 1 }, { "LOW SOLO", 3 }, { "LOW MID SOLO", 5 }, { "MID LOW SOLO", 7 },
+      { "MID SOLO", 9 }, { "MID HIGH SOLO", 11 }, { "HIGH SOLO", 13 }, { "HIGHER SOLO", 15 },
+   };
+   for (const Setting &s : settings)
+   {
+      const int samples = int (s.rate * RUN_SECONDS);
+      for (const Switch &sw : switches)
+      {
+         const std::string what = std::string (sw.name) + " on at " + std::to_string (int (s.rate)) + " Hz, block "
+                                + std::to_string (s.block);
+         Instance fresh (s);
+         Instance used (s);
+         ASSERT_TRUE (fresh.loaded () && used.loaded ());
+         for (Instance *i : { &fresh, &used })
+         {
+            i->set_thresholds (THRESHOLD);
+            i->set_parameter (sw.index, 1.f);
+         }
+         used.play (samples / 2);
+         used.deactivate ();
+         used.activate (s);
+         expect_same (used.play (samples), fresh.play (samples), s.block, what);
+      }
    }
 }
 

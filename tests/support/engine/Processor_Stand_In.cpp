@@ -1,12 +1,9 @@
 #include "support/engine/Processor_Stand_In.h"
 
 #include "core/COMMAND_POST.h"
-#include "core/Design_Document.h"
 #include "core/Engine_FX_Chain.h"
 #include "core/FFX_Element.h"
 #include "core/TAVO_HOST_PARAM.h"
-#include "core/files/BinaryXml.h"
-#include "core/files/VELQ_PATHS.h"
 #include "modulation/SG.h"
 #include "support/TestSignals.h"
 
@@ -144,27 +141,6 @@ juce::AudioBuffer <float> bursts_over_hiss (double seconds, double rate)
    return b;
 }
 
-std::unique_ptr <juce::XmlElement> built_in_design ()
-{
-   return _get_Design_Document_XML (_get_Design_Document_Built_In ());
-}
-
-juce::String design_text (const juce::XmlElement &design)
-{
-   juce::MemoryBlock bytes;
-   _copyXmlToBinary (design, bytes);
-   return juce::Base64::toBase64 (bytes.getData (), bytes.getSize ());
-}
-
-juce::File write_update (const juce::String &suffix, const juce::String &text)
-{
-   juce::String folder;
-   _get_path_VELQ_CURRENT_PLUGIN_Updates (folder);
-   const juce::File file = juce::File (folder).getChildFile ("VELQ Variz Vostane_UPDATE_" + suffix + ".txt");
-   file.replaceWithText (text);
-   return file;
-}
-
 namespace
 {
 
@@ -228,19 +204,6 @@ void write_long_curve_design (int curves, size_t segments)
    make_curves (*design, left, segments);
    EXPECT_EQ (left, 0);
    write_update ("150", design_text (*design));
-}
-
-juce::XmlElement *find_design_generator (juce::XmlElement &design, const char *attribute, const juce::String &value)
-{
-   for (juce::XmlElement *child : design.getChildIterator ())
-   {
-      if (child->getTagName ().startsWith ("SG") && child->getStringAttribute (attribute) == value
-          && child->getIntAttribute ("B", -1) >= 0)
-         return child;
-      if (juce::XmlElement *found = find_design_generator (*child, attribute, value))
-         return found;
-   }
-   return nullptr;
 }
 
 COMMAND_POST *editor_record (int code, const juce::String &text)

@@ -2,6 +2,7 @@
 
 #include "core/TAVO_Engine_Block.h"
 #include "support/engine/Host_Call_Log.h"
+#include "support/engine/Test_Designs.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -104,13 +105,6 @@ private:
 // on, half off, as the gate's statistics and a listener's ear want it.
 juce::AudioBuffer <float> bursts_over_hiss (double seconds, double rate);
 
-// The built-in design document, parsed.
-std::unique_ptr <juce::XmlElement> built_in_design ();
-// The design as an update file's text: Base64 of the binary XML wrapper.
-juce::String design_text (const juce::XmlElement &design);
-// The update folder's file "<product>_UPDATE_<suffix>.txt" with that text.
-juce::File write_update (const juce::String &suffix, const juce::String &text);
-
 // A record as the editor sends a preset command (save, load, preset name)
 // with its text; the caller owns it.
 COMMAND_POST *editor_record (int code, const juce::String &text);
@@ -125,10 +119,5 @@ bool is_trigger (const Engine_FX_Chain &root, const TAVO_HOST_PARAM &record);
 // the next processor to load. Such curves travel in host states, presets
 // and the editor feed.
 void write_long_curve_design (int curves, size_t segments);
-
-// The first structure generator element (level "B" 0 or more) of the design
-// whose attribute (such as "E", the name, or "F", the label) has that value;
-// null when there is none.
-juce::XmlElement *find_design_generator (juce::XmlElement &design, const char *attribute, const juce::String &value);
 
 } // namespace velq_test
