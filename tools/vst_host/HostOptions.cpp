@@ -6,7 +6,7 @@ juce::String HostOptions::usage ()
           "  --help                 print this text\n"
           "  --info                 print the plug-in's identity and exit\n"
           "  --in FILE.wav          process this file (default: a generated signal)\n"
-          "  --generate KIND        sine | noise | impulse | noisy | silence (default noisy)\n"
+          "  --generate KIND        sine | noise | impulse | ramp | noisy | silence (default noisy)\n"
           "  --seconds S            length of a generated signal (default 4)\n"
           "  --rate HZ              sample rate of a generated signal (default 44100)\n"
           "  --out FILE.wav         write the processed audio (32-bit float)\n"

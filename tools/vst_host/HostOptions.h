@@ -12,7 +12,7 @@ struct HostOptions
    juce::String plugin_path;
    bool         info_only        = false;
    juce::String input_wav;                  // empty: generate a signal
-   juce::String generate           = "noisy"; // sine, noise, impulse, noisy, silence
+   juce::String generate           = "noisy"; // sine, noise, impulse, ramp, noisy, silence
    double       seconds          = 4.0;
    double       sample_rate      = 44100.0;
    juce::String output_wav;
