@@ -34,6 +34,7 @@ struct HostOptions
    int          editor_cycles    = 1;       // openings of the editor
    juce::String screenshot;                 // PNG of the editor's window at the end of the last opening
    juce::String script;                     // actions played into the editor's window, audio running
+   juce::String work;                       // the folder of the files a script names; empty: the working folder
    std::map<int, float> params;
 
    // A parameter change when the host's audio reaches a time.
