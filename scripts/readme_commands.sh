@@ -13,8 +13,11 @@
 #       what a test run can afford, with BUILD a Release tree built as
 #       scripts/test.sh builds it: every block parses; every test filter of
 #       a test program names tests that the program of that name in BUILD
-#       has; every block that builds nothing runs as written, in order, in a
-#       copy of the checkout's root whose build-test is BUILD.
+#       has; and going through every block in order, as bash expands them,
+#       running only their assignments (readme_look.sh): every program is
+#       there, every file of the checkout or of BUILD (standing for
+#       build-test and build-release) that they name exists, and no command
+#       names a build tree before a step has made it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 readme="$root/README.md"
@@ -29,11 +32,6 @@ count () {
 block () {
    blocks | awk -v n="$1" '/^#block / { on = ($2 == n); next } on'
 }
-# A block that builds (or runs a script that builds): not for a test run.
-builds () {
-   block "$1" | grep -qE '^(cmake|scripts/)'
-}
-
 # Writes a script that runs the blocks in order in one shell, as typed into
 # a terminal: variables set by one block serve the next ones.
 write_runner () {
@@ -79,27 +77,8 @@ run)
    ;;
 check)
    build="$(cd "$2" && pwd)"
-   fail=0
-   skip=""
-   for n in $(seq 1 "$(count)"); do
-      if ! block "$n" | bash -n; then
-         echo "FAIL: block $n does not parse"
-         fail=1
-      fi
-      builds "$n" && skip="$skip,$n"
-      # A filter that matches nothing runs no test and passes.
-      while read -r program filter; do
-         [ -x "$build/tests/$program" ] || continue
-         IFS=: read -ra patterns <<< "$filter"
-         for pattern in "${patterns[@]}"; do
-            if ! "$build/tests/$program" --gtest_list_tests --gtest_filter="$pattern" | grep -q '^  '; then
-               echo "FAIL: block $n: $program has no test $pattern"
-               fail=1
-            fi
-         done
-      done < <(block "$n" | sed -nE "s|.*/tests/(test_[a-z]+) .*--gtest_filter='([^']*)'.*|\1 \2|p")
-   done
-   # The checkout's root with this tree as its build-test.
+   # The checkout's root, its build trees left out but this one as
+   # build-test.
    view="$build/readme-commands"
    rm -rf "$view"
    mkdir -p "$view"
@@ -111,10 +90,37 @@ check)
       esac
    done
    ln -s "$build" "$view/build-test"
+   failures="$view/failures"
+   : > "$failures"
+   for n in $(seq 1 "$(count)"); do
+      block "$n" | bash -n || echo "block $n does not parse" >> "$failures"
+      # A filter that matches nothing runs no test and passes.
+      while read -r program filter; do
+         [ -x "$build/tests/$program" ] || continue
+         IFS=: read -ra patterns <<< "$filter"
+         for pattern in "${patterns[@]}"; do
+            "$build/tests/$program" --gtest_list_tests --gtest_filter="$pattern" | grep -q '^  ' \
+               || echo "block $n: $program has no test $pattern" >> "$failures"
+         done
+      done < <(block "$n" | sed -nE "s|.*/tests/(test_[a-z]+) .*--gtest_filter='([^']*)'.*|\1 \2|p")
+   done
+   # Every block in order, each command looked at as bash expands it but not
+   # run, but for assignments, which later blocks use.
    runner="$view/readme_blocks.sh"
-   write_runner "$runner" "${skip#,}"
-   (cd "$view" && bash "$runner") || fail=1
-   if [ "$fail" -ne 0 ]; then
+   {
+      echo 'set -u'
+      echo "readme_view='$view' readme_tree='$build' readme_failures='$failures' readme_made=' '"
+      cat "$root/scripts/readme_look.sh"
+      echo 'shopt -s extdebug'
+      echo 'trap '\''readme_look "$BASH_COMMAND"'\'' DEBUG'
+      for n in $(seq 1 "$(count)"); do
+         echo "readme_block=$n"
+         block "$n"
+      done
+   } > "$runner"
+   (cd "$view" && TMPDIR="$view" bash "$runner") || echo "the blocks stopped: exit $?" >> "$failures"
+   if [ -s "$failures" ]; then
+      sed 's/^/FAIL: /' "$failures"
       exit 1
    fi
    echo "README command blocks checked"
