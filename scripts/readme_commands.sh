@@ -38,9 +38,9 @@ write_runner () {
    local runner="$1" skip="$2"
    {
       echo 'set -eu'
-      echo 'trap '\''echo "readme_commands: block $block failed with exit $?" >&2'\'' ERR'
+      echo 'trap '\''echo "readme_commands: block $readme_block failed with exit $?" >&2'\'' ERR'
       for n in $(seq 1 "$(count)"); do
-         echo "block=$n"
+         echo "readme_block=$n"
          if [[ ",$skip," == *",$n,"* ]]; then
             echo "echo '== block $n: skipped'"
             continue
@@ -69,6 +69,7 @@ run)
       git clone --quiet "$root" "$checkout"
       echo "fresh clone: $checkout"
    fi
+   readme="$checkout/README.md"
    runner="$(mktemp)"
    write_runner "$runner" "$skip"
    (cd "$checkout" && bash "$runner")
