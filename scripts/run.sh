@@ -3,9 +3,10 @@
 # ~/.vst and removes noise from an audio file with the headless host: every
 # band threshold at 30 %.
 #   scripts/run.sh [input.wav [output.wav]]
-# Without an input file a generated noisy test signal (tone bursts over a
-# steady hiss) is processed, and the levels of its pauses and of its tone
-# bursts are printed before and after.
+# The result has the input's length and lines up with it: the host feeds the
+# plug-in's latency through. Without an input file a generated noisy test
+# signal (tone bursts over a steady hiss) is processed, and the levels of its
+# pauses and of its tone bursts are printed before and after.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install_deps.sh"
@@ -31,8 +32,11 @@ if [ -n "$input" ]; then
    "$host" "$installed" --in "$input" --out "$output" "${thresholds[@]}" > /dev/null
 else
    report="$(mktemp)"
-   "$host" "$installed" --generate noisy --seconds 4 --write-input "$root/out/noisy_input.wav" --out "$output" \
+   mkdir -p "$root/out"
+   "$host" "$installed" --generate noisy --seconds 4 --write-input "$root/out/noisy_input.wav" \
       "${thresholds[@]}" > "$report"
+   # The result from the written input as from any file: lined up with it.
+   "$host" "$installed" --in "$root/out/noisy_input.wav" --out "$output" "${thresholds[@]}" > /dev/null
    level () { sed -n "s/^$1: //p" "$report"; }
    echo "input: $root/out/noisy_input.wav"
    lower="$(awk -v a="$(level pause_in_db)" -v b="$(level pause_out_db)" 'BEGIN { printf "%.1f", a - b }')"

@@ -190,6 +190,15 @@ for closing in naming question; do
       '! grep -q "^host_call_flagged: " "$closing.txt"'
 done
 
+# The files a script names go to the folder it is given, made when missing;
+# none to the working folder.
+printf 'save-state state.bin\nscreenshot picture.png\n' > files.script
+status=0
+"$host" "$plugin" --script files.script --work files/of/script > files.txt 2> files.err || status=$?
+check "the script's files did not go to its folder alone (exit $status)" \
+   '[ "$status" -eq 0 ] && [ -s files/of/script/state.bin ] && [ -s files/of/script/picture.png ] \
+    && [ ! -e state.bin ] && [ ! -e picture.png ]'
+
 # A script line the host does not know is named, and nothing runs.
 printf 'wait 10\njump 1 2\n' > bad.script
 status=0

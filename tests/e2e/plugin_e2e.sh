@@ -107,6 +107,36 @@ expect latency 0 impulse_off.txt
 expect impulse_delay 0 impulse_off.txt
 rm "$prefs/Latency.txt"
 
+# Two of the host's WAV files: the same header (format and length), and the
+# same samples from the given frame on.
+lined_up () {
+   local data
+   data=$(grep -boa data "$1" | head -n 1 | cut -d: -f1)
+   [ -n "$data" ] && cmp -s -n $((data + 8)) "$1" "$2" && cmp -s -i $((data + 8 + $3 * 8)) "$1" "$2"
+}
+# A file processed offline comes out with its length and every sample where
+# it was: bypassed, the very input from the engine's first slices on (they
+# still fade to bypass), whether the look-ahead delays the plug-in's output
+# or, switched off, nothing does. The impulses sit at the start and one
+# second in; the ramps tell each sample's place, to the end.
+for latency in on off; do
+   [ "$latency" = on ] || printf 'OFF' > "$prefs/Latency.txt"
+   for rate in 44100 96000; do
+      for kind in impulse ramp; do
+         name="${kind}_${rate}_$latency"
+         "$host" "$plugin" --generate "$kind" --seconds 1.5 --rate "$rate" --write-input "$name.wav" \
+            > "write_$name.txt" 2> "write_$name.err"
+         "$host" "$plugin" --in "$name.wav" --out "${name}_out.wav" --param 17=1 > "file_$name.txt" 2> "file_$name.err"
+         if ! lined_up "$name.wav" "${name}_out.wav" $((rate / 100)); then
+            echo "FAIL: the $kind file at $rate Hz, latency $(value_of latency "file_$name.txt"), came out" \
+                 "longer, shorter or moved: $(cmp "$name.wav" "${name}_out.wav" 2>&1 | head -n 1)"
+            fail=1
+         fi
+      done
+   done
+done
+rm "$prefs/Latency.txt"
+
 # Every parameter off its default comes back in a second instance, but the
 # three triggers: a state holds them released, so that restoring it fires
 # none.

@@ -148,6 +148,12 @@ int host_run_editor (juce::AudioPluginInstance &plugin, const juce::AudioBuffer<
          return 1;
       }
    }
+   const juce::File folder = juce::File::getCurrentWorkingDirectory ().getChildFile (opt.work);
+   if (! folder.createDirectory ())
+   {
+      std::cerr << "error: cannot make the folder " << opt.work << "\n";
+      return 1;
+   }
 
    const int num_channels = std::max ({ 2, plugin.getTotalNumInputChannels (), plugin.getTotalNumOutputChannels () });
    const int total = input.getNumSamples ();
@@ -202,7 +208,7 @@ int host_run_editor (juce::AudioPluginInstance &plugin, const juce::AudioBuffer<
    });
 
    const int result = steps.empty () ? show_editor_openings (plugin, opt)
-                                     : play_host_script (plugin, steps, watch, control);
+                                     : play_host_script (plugin, steps, watch, control, folder);
    stop.store (true);
    audio.join ();
    x_display_session::keep_gl_driver_loaded ();

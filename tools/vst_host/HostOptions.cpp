@@ -6,10 +6,11 @@ juce::String HostOptions::usage ()
           "  --help                 print this text\n"
           "  --info                 print the plug-in's identity and exit\n"
           "  --in FILE.wav          process this file (default: a generated signal)\n"
-          "  --generate KIND        sine | noise | impulse | noisy | silence (default noisy)\n"
+          "  --generate KIND        sine | noise | impulse | ramp | noisy | silence (default noisy)\n"
           "  --seconds S            length of a generated signal (default 4)\n"
           "  --rate HZ              sample rate of a generated signal (default 44100)\n"
-          "  --out FILE.wav         write the processed audio (32-bit float)\n"
+          "  --out FILE.wav         write the processed audio (32-bit float); from --in, fed on\n"
+          "                         through the plug-in's latency and lined up with the input\n"
           "  --write-input FILE.wav write the audio that was fed in (32-bit float)\n"
           "  --block N              host block size (default 512)\n"
           "  --random-blocks SEED   random block sizes from 1 to the block size\n"
@@ -30,7 +31,9 @@ juce::String HostOptions::usage ()
           "  --editor-cycles N      open and close the editor N times (default 1)\n"
           "  --screenshot FILE.png  save the editor's window at the end of the last opening\n"
           "  --script FILE          open the editor and play the pointer and key actions in FILE\n"
-          "                         into its window while audio runs (needs a display)\n";
+          "                         into its window while audio runs (needs a display)\n"
+          "  --work FOLDER          where the script's screenshots, states and audio are written\n"
+          "                         and read (default: the current folder; made when missing)\n";
 }
 
 juce::String HostOptions::parse (const juce::StringArray &args)
@@ -65,6 +68,7 @@ juce::String HostOptions::parse (const juce::StringArray &args)
       else if (a == "--editor-cycles")  editor_cycles = next ().getIntValue ();
       else if (a == "--screenshot")     screenshot = next ();
       else if (a == "--script")         script = next ();
+      else if (a == "--work")           work = next ();
       else if (a == "--measure-from")   measure_from = next ().getDoubleValue ();
       else if (a == "--timesig")
       {
@@ -122,5 +126,7 @@ juce::String HostOptions::parse (const juce::StringArray &args)
       return "a screenshot needs --editor";
    if (script.isNotEmpty () && (editor_seconds > 0.0 || info_only))
       return "--script opens the editor itself: no --editor or --info with it";
+   if (work.isNotEmpty () && script.isEmpty ())
+      return "--work names the folder of a script's files: it needs --script";
    return {};
 }

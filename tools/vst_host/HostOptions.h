@@ -12,7 +12,7 @@ struct HostOptions
    juce::String plugin_path;
    bool         info_only        = false;
    juce::String input_wav;                  // empty: generate a signal
-   juce::String generate           = "noisy"; // sine, noise, impulse, noisy, silence
+   juce::String generate           = "noisy"; // sine, noise, impulse, ramp, noisy, silence
    double       seconds          = 4.0;
    double       sample_rate      = 44100.0;
    juce::String output_wav;
@@ -34,6 +34,7 @@ struct HostOptions
    int          editor_cycles    = 1;       // openings of the editor
    juce::String screenshot;                 // PNG of the editor's window at the end of the last opening
    juce::String script;                     // actions played into the editor's window, audio running
+   juce::String work;                       // the folder of the files a script names; empty: the working folder
    std::map<int, float> params;
 
    // A parameter change when the host's audio reaches a time.

@@ -24,8 +24,8 @@ constexpr double AWAIT_STEP = 0.02;
 class Script_Player
 {
 public:
-   Script_Player (juce::AudioPluginInstance &p, Host_Audio_Watch &w, Host_Audio_Control &c)
-   :  plugin (p), watch (w), control (c), budget_ms (1000.0 * c.block_size () / c.sample_rate ()), report (p, w)
+   Script_Player (juce::AudioPluginInstance &p, Host_Audio_Watch &w, Host_Audio_Control &c, const juce::File &f)
+   :  plugin (p), watch (w), control (c), folder (f), budget_ms (1000.0 * c.block_size () / c.sample_rate ()), report (p, w)
    {
    }
 
@@ -147,7 +147,7 @@ private:
          settle (KEY_SETTLE);
          break;
       case K::screenshot:
-         if (! save_screenshot (step.text, editor->getScreenBounds ()))
+         if (! save_screenshot (file (step.text).getFullPathName (), editor->getScreenBounds ()))
          {
             error = "cannot save the screenshot " + step.text + " (is ImageMagick's import installed?)";
             return false;
@@ -283,7 +283,7 @@ private:
          }
          settle (0.02);
       }
-      if (! write_host_wav (path, control.kept (), control.sample_rate ()))
+      if (! write_host_wav (file (path).getFullPathName (), control.kept (), control.sample_rate ()))
       {
          error = "cannot write " + path;
          return false;
@@ -367,14 +367,15 @@ private:
       settle (POINTER_SETTLE);
    }
 
-   static juce::File file (const juce::String &path)
+   juce::File file (const juce::String &path) const
    {
-      return juce::File::getCurrentWorkingDirectory ().getChildFile (path);
+      return folder.getChildFile (path);
    }
 
    juce::AudioPluginInstance &plugin;
    Host_Audio_Watch &watch;
    Host_Audio_Control &control;
+   const juce::File folder;
    double budget_ms;
    bool switched_off = false;
    Host_Parameter_Report report;
@@ -389,9 +390,9 @@ private:
 } // namespace
 
 int play_host_script (juce::AudioPluginInstance &plugin, const std::vector<Host_Script_Step> &steps,
-                      Host_Audio_Watch &watch, Host_Audio_Control &control)
+                      Host_Audio_Watch &watch, Host_Audio_Control &control, const juce::File &folder)
 {
-   Script_Player player (plugin, watch, control);
+   Script_Player player (plugin, watch, control, folder);
    juce::String error;
    if (! player.start (error))
    {

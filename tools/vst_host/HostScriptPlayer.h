@@ -10,7 +10,7 @@
 // audio runs, printing what each step shows (screenshots, states, the
 // parameter changes and gestures the plug-in reports, measures). The
 // block's length states the audio thread's budget; the control switches the
-// plug-in off and on around its audio. Returns the program's exit code: 1
-// when a step cannot be done.
+// plug-in off and on around its audio. The files a step names lie in the
+// folder. Returns the program's exit code: 1 when a step cannot be done.
 int play_host_script (juce::AudioPluginInstance &plugin, const std::vector<Host_Script_Step> &steps,
-                      Host_Audio_Watch &watch, Host_Audio_Control &control);
+                      Host_Audio_Watch &watch, Host_Audio_Control &control, const juce::File &folder);

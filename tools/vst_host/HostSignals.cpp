@@ -31,6 +31,13 @@ juce::AudioBuffer<float> make_host_signal (const juce::String &kind, double samp
       {
          l = r = (i % int (sample_rate) == 0) ? 1.0f : 0.0f;
       }
+      else if (kind == "ramp")
+      {
+         // A line across the whole length, falling on the right: every
+         // sample tells where it was, and which channel.
+         l = float (0.9 * (2.0 * double (i) / double (n) - 1.0));
+         r = -l;
+      }
       else if (kind == "noisy")
       {
          // Tone bursts (half a second on, half off) over a steady hiss at

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <thread>
 
 namespace
@@ -190,7 +191,8 @@ bool read_wav (const juce::String &path, juce::AudioBuffer<float> &buffer, doubl
       error = "cannot read audio file " + file.getFullPathName ();
       return false;
    }
-   if (reader->lengthInSamples > int64_t (1) << 31 || reader->numChannels < 1)
+   // Half the int range leaves room for the latency fed on after the file.
+   if (reader->lengthInSamples > std::numeric_limits<int>::max () / 2 || reader->numChannels < 1)
    {
       error = "unsupported audio file " + file.getFullPathName ();
       return false;
@@ -285,7 +287,13 @@ int run (const HostOptions &opt)
    }
 
    const int num_channels = std::max ({ 2, plugin->getTotalNumInputChannels (), plugin->getTotalNumOutputChannels () });
-   const int total = input.getNumSamples ();
+   // A file is fed on for the plug-in's reported latency in silence, and its
+   // output written from that far in: it lines up with the input and keeps
+   // its end. A generated signal's output stays as the plug-in gives it, for
+   // the measures below.
+   const int length = input.getNumSamples ();
+   const int compensated = opt.input_wav.isNotEmpty () ? std::max (0, plugin->getLatencySamples ()) : 0;
+   const int total = length + compensated;
    juce::AudioBuffer<float> output (2, total);
    juce::AudioBuffer<float> block (num_channels, opt.block_size);
    juce::MidiBuffer midi;
@@ -327,15 +335,16 @@ int run (const HostOptions &opt)
 
          block.setSize (num_channels, n, false, false, true);
          block.clear ();
+         const int from_input = std::clamp (length - pos, 0, n);
          for (int ch = 0; ch < 2; ++ch)
-            block.copyFrom (ch, 0, input, ch, pos, n);
+            block.copyFrom (ch, 0, input, ch, pos, from_input);
 
          midi.clear ();
          if (opt.midi_note >= 0)
          {
             if (pos == 0)
                midi.addEvent (juce::MidiMessage::noteOn (1, opt.midi_note, (juce::uint8) 100), 0);
-            const int off_at = total / 2;
+            const int off_at = length / 2;
             if (off_at >= pos && off_at < pos + n)
                midi.addEvent (juce::MidiMessage::noteOff (1, opt.midi_note), off_at - pos);
          }
@@ -357,6 +366,7 @@ int run (const HostOptions &opt)
    plugin->releaseResources ();
 
    std::cout << "processed: " << total << " samples in " << blocks << " blocks at " << sample_rate << " Hz\n"
+             << "compensated: " << compensated << "\n"
              << "midi_out_events: " << midi_out_events << "\n"
              << "output_peak: " << output.getMagnitude (0, total) << "\n"
              << "nonfinite: " << count_nonfinite (output) << "\n"
@@ -382,7 +392,8 @@ int run (const HostOptions &opt)
    }
    if (opt.output_wav.isNotEmpty ())
    {
-      if (! write_host_wav (opt.output_wav, output, sample_rate))
+      const juce::AudioBuffer<float> lined_up (output.getArrayOfWritePointers (), 2, compensated, length);
+      if (! write_host_wav (opt.output_wav, lined_up, sample_rate))
       {
          std::cerr << "error: cannot write " << opt.output_wav << "\n";
          return 1;
