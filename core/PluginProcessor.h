@@ -75,9 +75,8 @@ private:
    // Tells the host of the parameters the engine sets, and runs the
    // commands no block is coming to run.
    TAVO_Engine_Message_Timer message_timer { *this };
-   // The framework keeps its suspension in a plain flag, which the message
-   // timer and the host-state save read on threads of their own: they read
-   // this copy. It covers the whole suspension, the framework's included.
+   // A host-state restore suspends processing here alone; the blocks, the
+   // message timer and the host-state save read it.
    std::atomic <bool> processing_suspended { false };
    // Held only to copy the list, never while a listener runs.
    std::mutex listeners_lock;
