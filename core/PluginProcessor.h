@@ -59,8 +59,9 @@ public:
    // lock, which the VST wrapper's setParameter takes on the host's thread
    // while the host may hold its own: this calls the processor's listeners
    // itself, with nothing held. Listeners come and go on the message
-   // thread, as this is called there (the wrapper adds itself at its start
-   // and deletes the processor holding the message thread).
+   // thread (the wrapper adds itself at its start and deletes the processor
+   // holding the message thread), where this is called, and on the host's
+   // thread inside its suspend, while the wrapper stands.
    void Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value) override;
 
 protected:
