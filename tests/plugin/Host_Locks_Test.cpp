@@ -55,9 +55,10 @@ TEST (Host_Locks, AStateAskedWhenNoBlockCanComeIsTakenAtOnce)
 namespace
 {
 
-velq_test::Child_Result watched (const std::function <int (std::atomic <uint64_t> &)> &work)
+velq_test::Child_Result watched (const std::function <int (std::atomic <uint64_t> &)> &work,
+                                 int max_seconds = MAX_SECONDS)
 {
-   return velq_test::run_watched (work, STALL_SECONDS, MAX_SECONDS);
+   return velq_test::run_watched (work, STALL_SECONDS, max_seconds);
 }
 
 } // namespace
@@ -77,12 +78,13 @@ TEST (Host_Locks, ALockHeldFromARestoreThroughEditorIdleMeetsNoHang)
 }
 
 // A close a few milliseconds after a restore, each under the host's lock,
-// instance after instance.
+// instance after instance. An instance takes most of a second to make in
+// the sanitizer build: each round counts as a step.
 TEST (Host_Locks, ACloseSoonAfterARestoreMeetsNoHang)
 {
    EXPECT_EQ (watched ([] (std::atomic <uint64_t> &progress) {
       return restore_host::close_soon_after_restore (7u, 50, progress);
-   }), velq_test::Child_Result::returned);
+   }, 5 * MAX_SECONDS), velq_test::Child_Result::returned);
 }
 
 // The host's time call takes the lock the host holds around its restore:
