@@ -214,9 +214,9 @@ public:
    TAVO_HOST_PARAM *HOST_PARAM_get_HOST_PARAM_from_MASTER_SG (SG *copy, int master_index);
    // After a preset or a host state: clears the slots' buffers, gives every
    // host parameter its generator's position, which becomes its last value,
-   // queues the host's notice of it, and marks every generator for the
-   // editor feed.
-   void HOST_PARAM_update_all_values_after_preset_Load ();
+   // queues the host's notice of it unless the host set the values itself
+   // (its state), and marks every generator for the editor feed.
+   void HOST_PARAM_update_all_values_after_preset_Load (bool tell_host = true);
    // Applies a normalised host value: the record's last value, its master
    // control copy's input position and, for a structure generator, the
    // generator's "In" control, label flag and position.

@@ -233,7 +233,7 @@ void Engine_FX_Chain::HOST_PARAM_create_vector ()
    });
 }
 
-void Engine_FX_Chain::HOST_PARAM_update_all_values_after_preset_Load ()
+void Engine_FX_Chain::HOST_PARAM_update_all_values_after_preset_Load (bool tell_host)
 {
    written_between_slices = true;
    Clear_Buffer_After_Load_Preset ();
@@ -265,7 +265,7 @@ void Engine_FX_Chain::HOST_PARAM_update_all_values_after_preset_Load ()
          }
       }
       p->setValue (v);
-      if (host_notices != nullptr)
+      if (tell_host && host_notices != nullptr)
       {
          host_notices->value (int (i));
       }

@@ -18,7 +18,8 @@
 // One writer at a time: whoever holds the exchange claim (the audio block,
 // the commands run without a block, a host-state restore), or the
 // processor's construction before any other thread runs; the claim orders
-// one writer after the other. One reader: the message thread.
+// one writer after the other. One reader at a time: the message thread, or
+// the host's own thread inside its suspend; they take turns.
 class Host_Notice_Queue
 {
 public:

@@ -11,7 +11,8 @@ class AudioProcessorParameter;
 // value, or the gesture's end. The host may take its own lock in there and
 // call into the plug-in, setting that very parameter among others: so the
 // teller holds nothing another thread may wait for while it tells, none of
-// the plug-in's locks and none of the framework's. Message thread.
+// the plug-in's locks and none of the framework's. Message thread, or the
+// host's own thread inside its suspend.
 class Host_Teller
 {
 public:

@@ -69,16 +69,10 @@ bool TavoAudioProcessor::Exchange_Is_Suspended () const
 
 void TavoAudioProcessor::State_Suspend_Processing (bool suspend)
 {
-   if (suspend)
-   {
-      processing_suspended.store (true);
-      suspendProcessing (true);
-   }
-   else
-   {
-      suspendProcessing (false);
-      processing_suspended.store (false);
-   }
+   // Not the framework's suspension: it waits for the callback lock, which
+   // the wrapper holds while it asks the host for the time, and a host may
+   // hold its own lock around the restore that suspends.
+   processing_suspended.store (suspend);
 }
 
 void TavoAudioProcessor::Host_Add_Parameter (juce::AudioProcessorParameter *parameter)

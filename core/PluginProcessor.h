@@ -59,8 +59,9 @@ public:
    // lock, which the VST wrapper's setParameter takes on the host's thread
    // while the host may hold its own: this calls the processor's listeners
    // itself, with nothing held. Listeners come and go on the message
-   // thread, as this is called there (the wrapper adds itself at its start
-   // and deletes the processor holding the message thread).
+   // thread (the wrapper adds itself at its start and deletes the processor
+   // holding the message thread), where this is called, and on the host's
+   // thread inside its suspend, while the wrapper stands.
    void Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value) override;
 
 protected:
@@ -75,9 +76,8 @@ private:
    // Tells the host of the parameters the engine sets, and runs the
    // commands no block is coming to run.
    TAVO_Engine_Message_Timer message_timer { *this };
-   // The framework keeps its suspension in a plain flag, which the message
-   // timer and the host-state save read on threads of their own: they read
-   // this copy. It covers the whole suspension, the framework's included.
+   // A host-state restore suspends processing here alone; the blocks, the
+   // message timer and the host-state save read it.
    std::atomic <bool> processing_suspended { false };
    // Held only to copy the list, never while a listener runs.
    std::mutex listeners_lock;

@@ -125,12 +125,16 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
    // One clock read per block: the counter is dear next to a short block.
    const uint32_t now = block_clock ();
    const bool gap = Exchange_Block_Gap (now);
-   if (Exchange_Is_Suspended ())
+   if (! Exchange_Block_Begin ())
    {
+      // A restore holds the engine: silence, as the framework's own
+      // suspended block gives, never the input as it came.
+      buffer.clear ();
+      if (! MIDI_thru_switch.load ())
+         midi.clear ();
       resync_pending.store (true);
       return;
    }
-   Exchange_Block_Begin ();
    // Labels and texts made only for an editor wait for one.
    root_node->editor_exists = Exchange_Editor_Exists ();
    const uint32_t claims = outside_claims.load (std::memory_order_relaxed);

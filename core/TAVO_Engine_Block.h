@@ -33,7 +33,9 @@ public:
    // samples of channels 1 and 2 become 0 and the final clip maps NaN to 0;
    // at a rate above MAX_SAMPLE_RATE both channels pass untouched. With
    // host_bypass set the block runs as with the BYPASS switch on: the same
-   // fade, and the dry signal as late as the reported latency.
+   // fade, and the dry signal as late as the reported latency. A block
+   // that meets a suspension (a restore) gives silence, and the next block
+   // restarts the engine.
    void TAVO_processBlock (juce::AudioBuffer <float> &buffer, juce::MidiBuffer &midi, int input_channels,
                            bool host_bypass = false);
 

@@ -115,13 +115,18 @@ bool TAVO_Engine_Exchange::Exchange_On_Audio_Thread () const
    return audio_thread.load (std::memory_order_relaxed) == std::this_thread::get_id ();
 }
 
-void TAVO_Engine_Exchange::Exchange_Block_Begin ()
+bool TAVO_Engine_Exchange::Exchange_Block_Begin ()
 {
    // Sleeps only while another side holds the state, which it does for a
-   // copy's time: a spin would only keep that side off a shared core.
+   // copy's time: a spin would only keep that side off a shared core. A
+   // restore holds it for a load's time: the block does not wait for that.
    uint32_t sleeps = 0;
-   while (! Exchange_Try_Claim (EXCHANGE_AUDIO))
+   for (;;)
    {
+      if (Exchange_Is_Suspended ())
+         return false;
+      if (Exchange_Try_Claim (EXCHANGE_AUDIO))
+         break;
       std::this_thread::sleep_for (std::chrono::milliseconds (1));
       ++ sleeps;
    }
@@ -132,6 +137,7 @@ void TAVO_Engine_Exchange::Exchange_Block_Begin ()
    while (sleeps > worst && ! audio_claim_sleeps_max.compare_exchange_weak (worst, sleeps))
    {
    }
+   return true;
 }
 
 void TAVO_Engine_Exchange::Exchange_Block_End ()

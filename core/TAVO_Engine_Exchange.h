@@ -61,7 +61,8 @@ public:
    // The audio block's part, in block order. Gap: takes the block's start
    // time and tells whether the modulation must resynchronise (more than
    // 1000 ms since the previous block, or the audio-idle flag set). Begin:
-   // claims the state, sleeping 1 ms at a time while it is held. End:
+   // claims the state, sleeping 1 ms at a time while it is held; false,
+   // with nothing claimed, once processing is suspended (a restore). End:
    // clears the audio-idle flag and releases the state. The block frees no
    // record: the editor's records run whether an editor still exists or
    // not, and stay for the message thread to free.
@@ -69,7 +70,7 @@ public:
    // Whether the caller is the thread of the last audio block: between two
    // blocks when it asks, so no block comes while it waits.
    bool Exchange_On_Audio_Thread () const;
-   void Exchange_Block_Begin ();
+   bool Exchange_Block_Begin ();
    void Exchange_Block_End ();
 
    // The editor's last step when it closes, on the message thread: makes

@@ -185,6 +185,10 @@ void TAVO_Engine_Lifecycle::Host_Notices_Send ()
       const TAVO_HOST_PARAM *record = (*host_params) [size_t (index)];
       return (record != nullptr) ? record->get_parameter () : nullptr;
    };
+   // The queue has one reader at a time; nobody waits for another here.
+   bool telling = false;
+   if (! _notices_telling.compare_exchange_strong (telling, true, std::memory_order_acquire))
+      return;
    Host_Notice_Queue::Notice n {};
    while (host_notices.pop (n))
    {
@@ -202,6 +206,7 @@ void TAVO_Engine_Lifecycle::Host_Notices_Send ()
             Host_Tell (*p, Host_Notice_Queue::VALUE, p->getValue ());
       }
    }
+   _notices_telling.store (false, std::memory_order_release);
 }
 
 int TAVO_Engine_Lifecycle::Engine_Update_Number (const juce::String &after_prefix)
@@ -446,4 +451,8 @@ void TAVO_Engine_Lifecycle::TAVO_releaseResources ()
 {
    Engine_Log_Faults ();
    audio_released.store (true);
+   // A host may close next holding the lock its automate call takes, while
+   // the framework waits for the message thread: nothing queued so far is
+   // left for that thread to tell.
+   Host_Notices_Send ();
 }

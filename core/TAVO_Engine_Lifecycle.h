@@ -74,6 +74,9 @@ public:
    // latency to 0 and the audio passing; it is logged once.
    void TAVO_prepareToPlay (double host_sample_rate);
    // The host's releaseResources: no block comes until the next prepare.
+   // The notices still queued are told from the host's thread here, unless
+   // the message thread is telling them: a host that holds its own lock
+   // from here through its close then finds none of them in flight.
    void TAVO_releaseResources ();
 
    // The message thread's step, holding nothing of the plug-in's: runs the
@@ -83,8 +86,10 @@ public:
    // Tells the host, in order, the gestures and value changes queued since
    // the last call, each value as the parameter now holds it; after notices
    // were lost for want of room, every parameter's value. Message thread,
-   // through Host_Tell, holding nothing of the plug-in's: the host may take
-   // its own lock in there, and call into the plug-in.
+   // or the host's own inside its suspend, through Host_Tell, holding
+   // nothing of the plug-in's: the host may take its own lock in there, and
+   // call into the plug-in. One thread tells at a time; another that comes
+   // meanwhile leaves the notices to it and returns at once.
    void Host_Notices_Send ();
 
    // Writes the log line of a fault that the audio thread flagged, once per
@@ -200,4 +205,6 @@ private:
 
    bool _rate_logged = false;
    std::atomic <bool> _non_finite_logged { false };
+   // A thread is telling the host the queued notices.
+   std::atomic <bool> _notices_telling { false };
 };

@@ -37,8 +37,11 @@ public:
 
    // Applies a state under the state lock with processing suspended; every
    // preset element is applied, whatever the load mode, and the host
-   // parameters are refreshed. A chunk without a PRESET document changes
-   // nothing; the first such chunk of an instance writes one log line.
+   // parameters are refreshed without a notice to the host, which set them.
+   // It waits only for the engine's own claim, never for what a block holds
+   // while it asks the host for something. A chunk without a PRESET
+   // document changes nothing; the first such chunk of an instance writes
+   // one log line.
    void State_Restore (const void *data, int size_in_bytes);
 
    // The editor's height in pixels, saved with the state.
@@ -53,7 +56,9 @@ public:
    std::atomic <uint32_t> state_block_waits { 0 };
 
 protected:
-   // Suspends or resumes the framework's processing.
+   // Suspends or resumes processing: a block that meets the suspension
+   // gives silence. Waits for nothing a block holds: the framework's
+   // callback lock is held around the host's time call.
    virtual void State_Suspend_Processing (bool suspend) = 0;
    // The block's part of a save: takes the copy a save waits for, if any.
    // Audio thread, with the state claimed; allocates nothing.

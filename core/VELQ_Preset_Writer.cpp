@@ -1,10 +1,30 @@
 #include "core/VELQ_Preset_Writer.h"
 
-#include <juce_core/juce_core.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+
+#include <dlfcn.h>
+#include <pthread.h>
+
+namespace
+{
+
+// The library that holds the code at this address stays in memory for the
+// rest of the process, whatever the host unloads: a thread left in its file
+// work returns into it whenever the file call comes back. A thread cannot
+// unload its own code and return, so it is never let go.
+void keep_loaded (void *code)
+{
+   Dl_info info {};
+   if (::dladdr (code, &info) == 0 || info.dli_fname == nullptr)
+      return;
+   // The program itself is never unloaded: no library of that name is found.
+   if (void *self = ::dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+      ::dlclose (self);
+}
+
+} // namespace
 
 // What the thread and its owner share; the thread keeps it alive when it
 // is left behind.
@@ -58,9 +78,11 @@ bool VELQ_Preset_Writer::stop (uint32_t ms)
    if (_shared->working
        && ! _shared->ended.wait_for (hold, std::chrono::milliseconds (ms), [this] { return _shared->done; }))
    {
-      // In its file work, outside the lock: it sees this when it comes back.
+      // In its file work, outside the lock: it sees this when it comes back,
+      // which may be after the host unloaded the plug-in.
       _shared->left = true;
       hold.unlock ();
+      keep_loaded (reinterpret_cast <void *> (&run));
       _thread.detach ();
       return false;
    }
@@ -71,7 +93,8 @@ bool VELQ_Preset_Writer::stop (uint32_t ms)
 
 void VELQ_Preset_Writer::run (std::shared_ptr <Shared> shared)
 {
-   juce::Thread::setCurrentThreadName ("VELQ preset writer");
+   // The system keeps 15 characters of a thread's name.
+   ::pthread_setname_np (::pthread_self (), "VELQ presets");
    Shared &s = *shared;
    std::unique_lock <std::mutex> hold (s.lock);
    while (! s.stopping)

@@ -39,7 +39,8 @@ public:
 
    // No take or outcome runs after this returns. Waits at most ms for the
    // file work in hand; returns false when it outlasted that: the thread is
-   // then left to finish it alone, and its outcome is dropped.
+   // then left to finish it alone, its outcome is dropped, and the library
+   // that holds this code stays loaded until the process ends.
    bool stop (uint32_t ms);
 
 private:

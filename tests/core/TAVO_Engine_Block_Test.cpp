@@ -15,6 +15,7 @@
 #include "support/AllocationCounter.h"
 #include "support/TempUserFolder.h"
 #include "support/TestSignals.h"
+#include "support/Within_Seconds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -23,10 +24,13 @@
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -130,13 +134,42 @@ TEST (TAVO_Engine_Block, SlicesOf64SamplesWithDenormalsFlushed)
       EXPECT_EQ (seen, c.second) << c.first;
    }
 
-   // A suspended processor returns at once, and also puts the word back.
+   // A suspended processor returns at once with silence, never its input,
+   // and also puts the word back.
    p.slices.clear ();
    p.suspended.store (true);
    juce::AudioBuffer <float> b = stereo (64, 0.1f);
    p.run (b);
    EXPECT_EQ (_mm_getcsr (), host_csr);
    EXPECT_TRUE (p.slices.empty ());
+   EXPECT_TRUE (p.resync_pending.load ());
+   EXPECT_EQ (b.getMagnitude (0, 64), 0.f);
+}
+
+// A restore holds the engine when the block comes: the block waits for it
+// only until processing is suspended, then gives silence, and the next
+// block restarts.
+TEST (TAVO_Engine_Block, ABlockThatMeetsARestoreGivesSilenceWithoutWaitingForIt)
+{
+   TempUserFolder user;
+   Processor_Stand_In p;
+   p.TAVO_prepareToPlay (48000.0);
+   juce::AudioBuffer <float> first = stereo (64, 0.1f);
+   p.run (first);
+   ASSERT_FALSE (p.resync_pending.load ());
+
+   p.Exchange_Claim (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
+   juce::AudioBuffer <float> b = stereo (64, 0.1f);
+   std::atomic <bool> returned { false };
+   std::thread audio ([&] { p.run (b); returned.store (true); });
+   // Most often the block is waiting for the claim by now.
+   std::this_thread::sleep_for (std::chrono::milliseconds (5));
+   p.suspended.store (true);
+   const bool gave_up = velq_test::within_seconds (30, [&] { return returned.load (); });
+   p.Exchange_Release (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
+   audio.join ();
+   EXPECT_TRUE (gave_up);
+   EXPECT_EQ (b.getMagnitude (0, 64), 0.f);
    EXPECT_TRUE (p.resync_pending.load ());
 }
 

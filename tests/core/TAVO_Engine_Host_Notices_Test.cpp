@@ -18,7 +18,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -214,4 +216,172 @@ TEST (Host_Notices, CommandsRunWithoutABlockTellTheHostFromTheMessageThread)
       std::this_thread::sleep_for (std::chrono::milliseconds (100));
       expect_from_message_thread (heard (host.engine, all), message.id ());
    }
+}
+
+namespace
+{
+
+void play_block (Processor_Stand_In &p)
+{
+   juce::AudioBuffer <float> buffer (2, BLOCK);
+   buffer.clear ();
+   p.run (buffer);
+   Processor_Stand_In::clock_ms += 5;
+}
+
+// The user asks for randomise; the next block runs it and queues what the
+// host is to hear.
+void randomise (Processor_Stand_In &p)
+{
+   auto *command = new COMMAND_POST;
+   command->sender = true;
+   command->code = CMD_ENGINE_RANDOMISE;
+   std::vector <COMMAND_POST *> records { command };
+   std::vector <COMMAND_POST *> incoming;
+   p.COMMAND_Exchange_with_GUI (incoming, records, &clock_ms);
+   COMMAND_POST_delete_list (incoming);
+   play_block (p);
+}
+
+size_t told_on (const Processor_Stand_In &p, juce::Thread::ThreadID thread)
+{
+   size_t n = 0;
+   for (const Call &c : p.host_calls.taken ())
+      n += (c.thread == thread) ? 1 : 0;
+   return n;
+}
+
+} // namespace
+
+// The host set these itself: a state it restores or a value it writes is
+// never told back to it, whoever tells the host next.
+TEST (Host_Notices, WhatTheHostSetItselfIsNeverToldBack)
+{
+   struct Case
+   {
+      const char *name;
+      void (*set) (Processor_Stand_In &p, juce::MemoryBlock &state);
+   };
+   const Case cases [] = {
+      { "a state restored", [] (Processor_Stand_In &p, juce::MemoryBlock &state)
+         { p.State_Restore (state.getData (), int (state.getSize ())); } },
+      { "every parameter written", [] (Processor_Stand_In &p, juce::MemoryBlock &)
+         {
+            for (size_t i = 0; i < p.parameters.size (); ++i)
+               p.set_param (int (i), 0.1f);
+         } },
+   };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (c.name);
+      const velq_test::TempUserFolder user;
+      Processor_Stand_In p;
+      p.TAVO_prepareToPlay (RATE);
+      play_block (p);
+      juce::MemoryBlock state;
+      p.State_Save (state);
+      // The state restored differs from what the plug-in holds; no
+      // trigger is pressed.
+      for (size_t i = 0; i < p.parameters.size (); ++i)
+         p.set_param (int (i), 0.25f);
+      play_block (p);
+      p.Host_Notices_Send ();
+      p.host_calls.clear ();
+
+      c.set (p, state);
+      play_block (p);
+      p.Host_Notices_Send ();
+      EXPECT_EQ (p.host_calls.taken ().size (), 0u);
+   }
+}
+
+namespace
+{
+
+// Once armed, its next notice waits, inside the host's call, until the
+// test lets it go.
+class Held_Teller : public Processor_Stand_In
+{
+public:
+   void Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value) override
+   {
+      {
+         std::unique_lock <std::mutex> hold (_lock);
+         if (_armed && ! _entered)
+         {
+            _entered = true;
+            _changed.notify_all ();
+            _changed.wait (hold, [this] { return _released; });
+         }
+      }
+      Processor_Stand_In::Host_Tell (parameter, kind, value);
+   }
+
+   void arm ()
+   {
+      const std::lock_guard <std::mutex> hold (_lock);
+      _armed = true;
+   }
+
+   void wait_entered ()
+   {
+      std::unique_lock <std::mutex> hold (_lock);
+      _changed.wait (hold, [this] { return _entered; });
+   }
+
+   void release ()
+   {
+      const std::lock_guard <std::mutex> hold (_lock);
+      _released = true;
+      _changed.notify_all ();
+   }
+
+private:
+   std::mutex _lock;
+   std::condition_variable _changed;
+   bool _armed = false;
+   bool _entered = false;
+   bool _released = false;
+};
+
+} // namespace
+
+// The host releases the plug-in: what was queued for it is told from the
+// host's own thread inside that call, so that nothing of it is left for the
+// message thread while the host goes on to close. While another thread is
+// telling, the release leaves the notices to it and returns at once.
+TEST (Host_Notices, AReleaseTellsWhatWaitedFromTheHostsThreadUnlessAnotherThreadTellsIt)
+{
+   const velq_test::TempUserFolder user;
+   Held_Teller p;
+   p.TAVO_prepareToPlay (RATE);
+   play_block (p);
+   const juce::Thread::ThreadID host_thread = juce::Thread::getCurrentThreadId ();
+
+   randomise (p);
+   p.TAVO_releaseResources ();
+   const size_t told = p.host_calls.taken ().size ();
+   EXPECT_GT (told, 0u);
+   EXPECT_EQ (told_on (p, host_thread), told);
+   // Nothing is left for the message thread.
+   p.Host_Notices_Send ();
+   EXPECT_EQ (p.host_calls.taken ().size (), told);
+
+   p.TAVO_prepareToPlay (RATE);
+   play_block (p);
+   p.host_calls.clear ();
+   randomise (p);
+   p.arm ();
+   juce::Thread::ThreadID message_thread = nullptr;
+   std::thread message ([&]
+   {
+      message_thread = juce::Thread::getCurrentThreadId ();
+      p.Host_Notices_Send ();
+   });
+   p.wait_entered ();
+   p.TAVO_releaseResources ();
+   p.release ();
+   message.join ();
+   EXPECT_EQ (told_on (p, host_thread), 0u);
+   EXPECT_EQ (told_on (p, message_thread), told);
 }

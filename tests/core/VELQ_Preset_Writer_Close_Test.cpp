@@ -6,6 +6,7 @@
 #include "core/VELQ_Preset_Writer.h"
 #include "core/files/VELQ_PATHS.h"
 
+#include "support/ChildProcess.h"
 #include "support/LogCatcher.h"
 #include "support/TempUserFolder.h"
 #include "support/Within_Seconds.h"
@@ -16,10 +17,16 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <dlfcn.h>
 
 using velq_test::Processor_Stand_In;
 using velq_test::editor_record;
@@ -232,4 +239,91 @@ TEST (VELQ_Preset_Writer_Close, AStopWaitsForTheFileInHand)
    // comes back takes longer.
    EXPECT_TRUE (writer.stop (1000 * WATCHDOG_SECONDS));
    EXPECT_TRUE (outcome.load ());
+}
+
+namespace
+{
+
+bool mapped (const char *path)
+{
+   std::ifstream maps ("/proc/self/maps");
+   for (std::string line; std::getline (maps, line);)
+   {
+      if (line.find (path) != std::string::npos)
+         return true;
+   }
+   return false;
+}
+
+// The writer's thread, by the name it gives itself, is still there.
+bool writer_running ()
+{
+   for (const auto &task : std::filesystem::directory_iterator ("/proc/self/task"))
+   {
+      std::string name;
+      std::getline (std::ifstream (task.path () / "comm"), name);
+      if (name == "VELQ presets")
+         return true;
+   }
+   return false;
+}
+
+using Probe = bool (*) (void (*) (void *), void (*) (void *), void *, uint32_t);
+
+// In a child of its own: the library is unloaded while a thread still runs
+// in it, and a crash must not take the test program with it.
+int leave_writer_then_unload (std::atomic <uint64_t> &progress)
+{
+   const char *const path = VELQ_WRITER_PROBE_SO;
+   // Unloading takes this library out of memory: what follows shows something.
+   void *library = ::dlopen (path, RTLD_NOW | RTLD_LOCAL);
+   if (library == nullptr || ::dlclose (library) != 0 || mapped (path))
+   {
+      std::fprintf (stderr, "FAIL: %s does not leave memory when unloaded\n", path);
+      return 1;
+   }
+   library = ::dlopen (path, RTLD_NOW | RTLD_LOCAL);
+   const auto probe = (library != nullptr) ? reinterpret_cast <Probe> (::dlsym (library, "velq_writer_probe")) : nullptr;
+   if (probe == nullptr)
+   {
+      std::fprintf (stderr, "FAIL: no probe in %s\n", path);
+      return 1;
+   }
+   Hung_Disk disk;
+   const auto hang = [] (void *d) { static_cast <Hung_Disk *> (d)->hang (); };
+   const auto entered = [] (void *d) { static_cast <Hung_Disk *> (d)->wait_entered (); };
+   const bool stopped = probe (hang, entered, &disk, 50);
+   const bool left = writer_running ();
+   progress.fetch_add (1);
+   // The host closed the plug-in and unloads it.
+   ::dlclose (library);
+   const bool kept = mapped (path);
+   disk.release ();
+   // The thread comes back from its file into the writer and ends; a
+   // crash ends the child instead.
+   while (writer_running ())
+      std::this_thread::sleep_for (std::chrono::milliseconds (1));
+   progress.fetch_add (1);
+   int failures = 0;
+   if (stopped || ! left)
+   {
+      std::fprintf (stderr, "FAIL: no writer was left in its file call\n");
+      ++ failures;
+   }
+   if (! kept)
+   {
+      std::fprintf (stderr, "FAIL: the library left memory with its writer still in a file call\n");
+      ++ failures;
+   }
+   return failures;
+}
+
+} // namespace
+
+// The plug-in closed with a write still hung past the time allowed, and
+// the host unloaded the library; the disk answers later: the writer's
+// thread returns into its code, still loaded, and ends without a crash.
+TEST (VELQ_Preset_Writer_Close, AWriteLeftBehindComesBackAfterTheLibraryIsUnloaded)
+{
+   EXPECT_EQ (velq_test::run_watched (leave_writer_then_unload, 20, 60), velq_test::Child_Result::returned);
 }

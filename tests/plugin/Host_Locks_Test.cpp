@@ -5,10 +5,13 @@
 // that a watchdog ends, with every thread's stack, once it stops moving.
 
 #include "plugin/Lock_Host.h"
+#include "plugin/Restore_Host.h"
 
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -48,4 +51,75 @@ TEST (Host_Locks, AStateAskedWhenNoBlockCanComeIsTakenAtOnce)
    const velq_test::Child_Result result = velq_test::run_watched (
       [] (std::atomic <uint64_t> &progress) { return lock_host::chunk_times (progress); }, STALL_SECONDS, MAX_SECONDS);
    EXPECT_EQ (result, velq_test::Child_Result::returned);
+}
+
+namespace
+{
+
+velq_test::Child_Result watched (const std::function <int (std::atomic <uint64_t> &)> &work,
+                                 int max_seconds = MAX_SECONDS)
+{
+   return velq_test::run_watched (work, STALL_SECONDS, max_seconds);
+}
+
+} // namespace
+
+// A host holds its lock from its restore through its suspend and close, or
+// through its editor idle, where the framework's wrapper waits for its
+// message thread: nothing of the state it set is told back, so nothing on
+// that thread waits for the lock.
+TEST (Host_Locks, ALockHeldFromARestoreThroughTheCloseMeetsNoHang)
+{
+   EXPECT_EQ (watched (restore_host::close_after_restore), velq_test::Child_Result::returned);
+}
+
+TEST (Host_Locks, ALockHeldFromARestoreThroughEditorIdleMeetsNoHang)
+{
+   EXPECT_EQ (watched (restore_host::idle_after_restore), velq_test::Child_Result::returned);
+}
+
+// A close a few milliseconds after a restore, each under the host's lock,
+// instance after instance. An instance takes most of a second to make in
+// the sanitizer build: each round counts as a step.
+TEST (Host_Locks, ACloseSoonAfterARestoreMeetsNoHang)
+{
+   EXPECT_EQ (watched ([] (std::atomic <uint64_t> &progress) {
+      return restore_host::close_soon_after_restore (7u, 50, progress);
+   }, 5 * MAX_SECONDS), velq_test::Child_Result::returned);
+}
+
+// The host's time call takes the lock the host holds around its restore:
+// the restore waits for nothing a block holds while it asks for the time.
+TEST (Host_Locks, ARestoreWhileTheBlockAsksForTheTimeReturns)
+{
+   EXPECT_EQ (watched ([] (std::atomic <uint64_t> &progress) {
+      return restore_host::restore_while_time_waits (200, progress);
+   }), velq_test::Child_Result::returned);
+}
+
+// Restores while blocks run: a block that meets one gives silence, never
+// its own input.
+TEST (Host_Locks, NoBlockThatMeetsARestoreGivesItsInput)
+{
+   // About one paced block comes per two restores.
+   const struct
+   {
+      bool paced;
+      int restores;
+   } cases [] = { { true, 3000 }, { false, 600 } };
+   for (const auto &c : cases)
+   {
+      SCOPED_TRACE (c.paced ? "paced" : "back to back");
+      EXPECT_EQ (watched ([&c] (std::atomic <uint64_t> &progress) {
+         return restore_host::restores_against_blocks (c.paced, c.restores, progress);
+      }), velq_test::Child_Result::returned);
+   }
+}
+
+// What the plug-in queued for the host before a suspend is told inside the
+// suspend: a host that goes on holding its lock into the close finds
+// nothing of it left on the message thread.
+TEST (Host_Locks, NoticesQueuedBeforeASuspendAreToldInsideIt)
+{
+   EXPECT_EQ (watched (restore_host::notices_before_suspend), velq_test::Child_Result::returned);
 }

@@ -1,5 +1,6 @@
 #include "plugin/Lock_Host.h"
 
+#include "plugin/Linked_Plugin.h"
 #include "plugin/raw_vst.h"
 
 #include "core/COMMAND_POST.h"
@@ -20,25 +21,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern "C" AEffect *VSTPluginMain (Host_Callback host);
-
-// The processor the plug-in's entry makes, caught on its way to the
-// framework's wrapper (the link wraps the factory): the editor's records go
-// to its engine as the editor's exchange hands them over.
-namespace
-{
-std::atomic <juce::AudioProcessor *> made_processor { nullptr };
-}
-
-extern "C" juce::AudioProcessor *__real__Z18createPluginFilterv ();
-
-extern "C" juce::AudioProcessor *__wrap__Z18createPluginFilterv ()
-{
-   juce::AudioProcessor *p = __real__Z18createPluginFilterv ();
-   made_processor.store (p);
-   return p;
-}
 
 namespace lock_host
 {
@@ -76,18 +58,12 @@ public:
    bool open ()
    {
       control = std::this_thread::get_id ();
-      effect = VSTPluginMain (&Host::callback);
-      juce::AudioProcessor *made = made_processor.exchange (nullptr);
-      processor = dynamic_cast <TavoAudioProcessor *> (made);
-      if (effect == nullptr || effect->magic != EFFECT_MAGIC || processor == nullptr)
-      {
-         std::fprintf (stderr, "FAIL: the plug-in's entry gave no effect\n");
+      // The editor's records go to its engine as the editor's exchange hands them over.
+      const plugin_test::Linked_Plugin plugin = plugin_test::open_linked_plugin (&Host::callback, this, RATE, BLOCK);
+      effect = plugin.effect;
+      processor = plugin.processor;
+      if (effect == nullptr)
          return false;
-      }
-      effect->user = this;
-      dispatch (EFF_OPEN, 0, 0, nullptr, 0.f);
-      dispatch (EFF_SET_SAMPLE_RATE, 0, 0, nullptr, RATE);
-      dispatch (EFF_SET_BLOCK_SIZE, 0, BLOCK, nullptr, 0.f);
       for (const char *name : TRIGGERS)
       {
          for (int i = 0; i < effect->num_params; ++i)
@@ -171,10 +147,11 @@ public:
             ++ failures;
          }
       }
-      // The host's own parameter writes are never told back to it.
-      if (calls [CONTROL][AUTOMATE].load () > 0)
+      // The host's own parameter and state writes are never told back to
+      // it; what is told on its thread comes inside its suspends.
+      if (echoes.load () > 0)
       {
-         std::fprintf (stderr, "FAIL: %d automate calls echoed the host's own calls\n", calls [CONTROL][AUTOMATE].load ());
+         std::fprintf (stderr, "FAIL: %d automate calls echoed the host's own calls\n", echoes.load ());
          ++ failures;
       }
       if (saves_failed.load () > 0)
@@ -279,7 +256,20 @@ private:
 
    void note (Call_Kind c)
    {
-      calls [thread_kind ()][c].fetch_add (1);
+      const Thread_Kind t = thread_kind ();
+      calls [t][c].fetch_add (1);
+      if (t == CONTROL && c == AUTOMATE && own_writing)
+         echoes.fetch_add (1);
+   }
+
+   // The host's own write of a parameter or of the state, on the control
+   // thread: nothing of it may be told back.
+   template <typename F>
+   void own_write (F f)
+   {
+      own_writing = true;
+      f ();
+      own_writing = false;
    }
 
    void answer_edit (int32_t index)
@@ -373,7 +363,7 @@ private:
          // A value the parameter does not hold, or the framework's wrapper
          // would not set it.
          const float v = effect->get_parameter (effect, about);
-         effect->set_parameter (effect, about, v < 0.5f ? v + 0.25f : v - 0.25f);
+         own_write ([&] { effect->set_parameter (effect, about, v < 0.5f ? v + 0.25f : v - 0.25f); });
          ++ written_back;
       }
       else if (pick == 0)
@@ -430,7 +420,7 @@ private:
 
    void set_chunk ()
    {
-      dispatch (EFF_SET_CHUNK, 0, intptr_t (chunk.size ()), chunk.data (), 0.f);
+      own_write ([this] { dispatch (EFF_SET_CHUNK, 0, intptr_t (chunk.size ()), chunk.data (), 0.f); });
    }
 
    // A host stops its audio before it releases the plug-in.
@@ -451,9 +441,9 @@ private:
    {
       const int p = triggers [random () % triggers.size ()];
       arm ();
-      call ([&] { effect->set_parameter (effect, p, 1.f); });
+      call ([&] { own_write ([&] { effect->set_parameter (effect, p, 1.f); }); });
       wait_blocks (24);
-      call ([&] { effect->set_parameter (effect, p, 0.f); });
+      call ([&] { own_write ([&] { effect->set_parameter (effect, p, 0.f); }); });
       wait_blocks (8);
    }
 
@@ -552,14 +542,7 @@ private:
       {
          if (audio_wanted.load ())
          {
-            for (int i = 0; i < BLOCK; ++i, ++sample)
-            {
-               noise = noise * 1664525u + 1013904223u;
-               const float hiss = 0.02f * (float (noise >> 8) / 8388608.f - 1.f);
-               const bool burst = (sample / 12000) % 2 == 1;
-               const float tone = burst ? 0.3f * std::sin (float (sample) * 0.0577f) : 0.f;
-               in_l [size_t (i)] = in_r [size_t (i)] = hiss + tone;
-            }
+            plugin_test::hiss_and_bursts (in_l.data (), in_r.data (), BLOCK, sample, noise);
             effect->process_replacing (effect, ins, outs, BLOCK);
             const long long done = blocks.fetch_add (1) + 1;
             // Some hosts ask for the state between two blocks.
@@ -667,6 +650,9 @@ private:
    int written_back = 0;
    std::atomic <int> meetings { 0 };
    std::atomic <int> nested { 0 };
+   // Only the control thread writes and reads it.
+   bool own_writing = false;
+   std::atomic <int> echoes { 0 };
    std::atomic <int> calls [THREAD_KINDS][CALL_KINDS] {};
 
    std::mutex records_lock;

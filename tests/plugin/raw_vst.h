@@ -11,6 +11,7 @@ enum
 
    HOST_AUTOMATE = 0,
    HOST_VERSION = 1,
+   HOST_GET_TIME = 7,
    HOST_IO_CHANGED = 13,
    HOST_UPDATE_DISPLAY = 42,
    HOST_BEGIN_EDIT = 43,
@@ -22,6 +23,7 @@ enum
    EFF_SET_SAMPLE_RATE = 10,
    EFF_SET_BLOCK_SIZE = 11,
    EFF_MAINS_CHANGED = 12,
+   EFF_EDIT_IDLE = 19,
    EFF_GET_CHUNK = 23,
    EFF_SET_CHUNK = 24,
    EFF_GET_INPUT_PROPERTIES = 33,
@@ -30,6 +32,11 @@ enum
    EFF_CAN_DO = 51,
    EFF_GET_NUM_MIDI_INPUT_CHANNELS = 78,
    EFF_GET_NUM_MIDI_OUTPUT_CHANNELS = 79,
+
+   TIME_PLAYING = 1 << 1,
+   TIME_PPQ_POS_VALID = 1 << 9,
+   TIME_TEMPO_VALID = 1 << 10,
+   TIME_SIG_VALID = 1 << 13,
 
    PIN_IS_ACTIVE = 1,
    PIN_IS_STEREO = 2,
@@ -65,6 +72,25 @@ struct AEffect
    int32_t unique_id;
    int32_t version;
    Process process_replacing;
+};
+
+/* What the host's time call answers. */
+struct Time_Info
+{
+   double sample_pos;
+   double sample_rate;
+   double nano_seconds;
+   double ppq_pos;
+   double tempo;
+   double bar_start_pos;
+   double cycle_start_pos;
+   double cycle_end_pos;
+   int32_t time_sig_numerator;
+   int32_t time_sig_denominator;
+   int32_t smpte_offset;
+   int32_t smpte_frame_rate;
+   int32_t samples_to_next_clock;
+   int32_t flags;
 };
 
 struct Pin_Properties

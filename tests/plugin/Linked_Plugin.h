@@ -1,0 +1,30 @@
+#pragma once
+
+#include "plugin/raw_vst.h"
+
+#include <cstdint>
+
+class TavoAudioProcessor;
+
+namespace plugin_test
+{
+
+struct Linked_Plugin
+{
+   AEffect *effect = nullptr;
+   TavoAudioProcessor *processor = nullptr;
+};
+
+// The plug-in linked into this program, made through its VST entry with
+// the host's callback and pointer, opened, its rate and block size set. Its
+// processor is caught on the way to the framework's wrapper (the link wraps
+// the factory), so that a host can reach its engine as the editor does.
+// Both null, with a line on stderr, when the entry gave none.
+Linked_Plugin open_linked_plugin (Host_Callback callback, void *user, float rate, int block);
+
+// n samples from sample on of a hiss with a tone burst every other 12000
+// samples, the same on both channels: a signal the gate changes. The two
+// counters go on with the next call.
+void hiss_and_bursts (float *left, float *right, int n, long long &sample, uint32_t &noise);
+
+} // namespace plugin_test

@@ -1,0 +1,564 @@
+#include "plugin/Restore_Host.h"
+
+#include "plugin/Linked_Plugin.h"
+#include "plugin/raw_vst.h"
+
+#include "core/PluginProcessor.h"
+#include "gui/platform/Engine_Side.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace restore_host
+{
+
+namespace
+{
+
+constexpr float RATE = 48000.f;
+constexpr int BLOCK = 64;
+constexpr int NBR_BANDS = 8;
+// The gate's statistics count after this many slices of 64 samples.
+constexpr int GATE_STATISTICS_SLICES = 2048;
+// Blocks a host lets pass after a restore before its next call: the
+// message thread's step comes every 10 ms, and a paced block lasts 1.33.
+constexpr int BLOCKS_AFTER_RESTORE = 32;
+
+// The host's own lock, plain or recursive. A plain one asked for again by
+// the thread that holds it would hang the host: that is counted instead.
+class Host_Lock
+{
+public:
+   explicit Host_Lock (bool recursive) : _recursive (recursive) {}
+
+   void lock ()
+   {
+      if (_recursive)
+      {
+         _recursive_lock.lock ();
+         return;
+      }
+      _plain_lock.lock ();
+      _holder.store (std::this_thread::get_id ());
+   }
+
+   void unlock ()
+   {
+      if (_recursive)
+      {
+         _recursive_lock.unlock ();
+         return;
+      }
+      _holder.store (std::thread::id ());
+      _plain_lock.unlock ();
+   }
+
+   bool would_hang () const { return ! _recursive && _holder.load () == std::this_thread::get_id (); }
+
+private:
+   const bool _recursive;
+   std::mutex _plain_lock;
+   std::recursive_mutex _recursive_lock;
+   std::atomic <std::thread::id> _holder {};
+};
+
+using Hold = std::lock_guard <Host_Lock>;
+
+class Host
+{
+public:
+   explicit Host (bool recursive_lock) : host_lock (recursive_lock) {}
+
+   ~Host ()
+   {
+      if (audio.joinable ())
+         stop_audio ();
+   }
+
+   Host (const Host &) = delete;
+   Host &operator = (const Host &) = delete;
+
+   // Opened, rate and block size set, resumed.
+   bool open ()
+   {
+      control = std::this_thread::get_id ();
+      const plugin_test::Linked_Plugin plugin = plugin_test::open_linked_plugin (&Host::callback, this, RATE, BLOCK);
+      effect = plugin.effect;
+      processor = plugin.processor;
+      if (effect == nullptr)
+         return false;
+      resume ();
+      return true;
+   }
+
+   intptr_t dispatch (int32_t opcode, int32_t index, intptr_t value, void *ptr, float opt)
+   {
+      return effect->dispatcher (effect, opcode, index, value, ptr, opt);
+   }
+
+   void resume () { dispatch (EFF_MAINS_CHANGED, 0, 1, nullptr, 0.f); }
+   void suspend () { dispatch (EFF_MAINS_CHANGED, 0, 0, nullptr, 0.f); }
+
+   void close ()
+   {
+      dispatch (EFF_CLOSE, 0, 0, nullptr, 0.f);
+      effect = nullptr;
+   }
+
+   std::vector <char> get_chunk ()
+   {
+      void *data = nullptr;
+      const intptr_t size = dispatch (EFF_GET_CHUNK, 0, 0, &data, 0.f);
+      if (data == nullptr || size <= 0)
+         return {};
+      return std::vector <char> (static_cast <const char *> (data), static_cast <const char *> (data) + size);
+   }
+
+   void set_chunk (std::vector <char> &state)
+   {
+      dispatch (EFF_SET_CHUNK, 0, intptr_t (state.size ()), state.data (), 0.f);
+   }
+
+   int find_parameter (const char *name)
+   {
+      for (int i = 0; i < effect->num_params; ++i)
+      {
+         char text [64] = {};
+         dispatch (EFF_GET_PARAM_NAME, i, 0, text, 0.f);
+         if (std::strcmp (text, name) == 0)
+            return i;
+      }
+      return -1;
+   }
+
+   // Blocks on an audio thread of their own from now until stop_audio:
+   // paced about a block's time apart, or back to back.
+   void start_audio (bool paced_blocks)
+   {
+      paced = paced_blocks;
+      quit_audio.store (false);
+      audio = std::thread ([this] { audio_loop (); });
+   }
+
+   void stop_audio ()
+   {
+      quit_audio.store (true);
+      audio.join ();
+   }
+
+   // Waits until the audio thread ran n more blocks, or until the host was
+   // told something when asked to, each block a step of progress.
+   void wait_blocks (long long n, std::atomic <uint64_t> &progress, bool until_told = false)
+   {
+      const long long target = blocks.load () + n;
+      for (long long seen = blocks.load (); seen < target && ! (until_told && told () > 0); seen = blocks.load ())
+      {
+         std::this_thread::sleep_for (std::chrono::milliseconds (1));
+         if (blocks.load () != seen)
+            progress.fetch_add (1);
+      }
+   }
+
+   int told () const { return told_own.load () + told_other.load (); }
+
+   // What the host counted; unless told_expected, a failed check when it
+   // was told anything, as only the host itself changed anything.
+   int report (const char *what, bool told_expected = false) const
+   {
+      std::printf ("%s: blocks %lld (silent %lld, as their input %lld), host told %d times on its own thread and %d "
+                   "on others\n", what, blocks.load (), silent_blocks.load (), raw_blocks.load (), told_own.load (),
+                   told_other.load ());
+      int failures = 0;
+      if (! told_expected && told () > 0)
+      {
+         std::fprintf (stderr, "FAIL: %s: the host was told of what it set itself\n", what);
+         ++ failures;
+      }
+      if (self_hangs.load () > 0)
+      {
+         std::fprintf (stderr, "FAIL: %s: %d calls came on the host's thread under its plain lock\n", what,
+                       self_hangs.load ());
+         ++ failures;
+      }
+      return failures;
+   }
+
+   AEffect *effect = nullptr;
+   TavoAudioProcessor *processor = nullptr;
+   Host_Lock host_lock;
+   std::thread::id control;
+
+   // The time call takes the host's lock first, or takes this long.
+   bool time_takes_lock = false;
+   int time_takes_us = 0;
+   // Time calls waiting for the lock now.
+   std::atomic <int> time_waiting { 0 };
+
+   std::atomic <long long> blocks { 0 };
+   std::atomic <long long> silent_blocks { 0 };
+   std::atomic <long long> raw_blocks { 0 };
+   std::atomic <int> told_own { 0 };
+   std::atomic <int> told_other { 0 };
+   std::atomic <int> self_hangs { 0 };
+
+private:
+   static intptr_t callback (AEffect *e, int32_t opcode, int32_t, intptr_t, void *, float)
+   {
+      Host *host = (e != nullptr) ? static_cast <Host *> (e->user) : nullptr;
+      switch (opcode)
+      {
+      case HOST_VERSION:
+         return 2400;
+      case HOST_AUTOMATE:
+      case HOST_BEGIN_EDIT:
+      case HOST_END_EDIT:
+         if (host != nullptr)
+            host->answer_edit ();
+         return 0;
+      case HOST_GET_TIME:
+         return (host != nullptr) ? host->answer_time () : 0;
+      default:
+         return 0;
+      }
+   }
+
+   // As a host whose automation takes the lock it holds around its calls.
+   void answer_edit ()
+   {
+      (std::this_thread::get_id () == control ? told_own : told_other).fetch_add (1);
+      if (host_lock.would_hang ())
+      {
+         self_hangs.fetch_add (1);
+         return;
+      }
+      const Hold hold (host_lock);
+   }
+
+   // Called on the audio thread, before each block.
+   intptr_t answer_time ()
+   {
+      if (time_takes_lock)
+      {
+         time_waiting.fetch_add (1);
+         const Hold hold (host_lock);
+         time_waiting.fetch_sub (1);
+      }
+      if (time_takes_us > 0)
+         std::this_thread::sleep_for (std::chrono::microseconds (time_takes_us));
+      time_info = {};
+      time_info.sample_rate = RATE;
+      time_info.sample_pos = double (blocks.load () * BLOCK);
+      time_info.tempo = 120.0;
+      time_info.ppq_pos = 2.0 * time_info.sample_pos / RATE;
+      time_info.time_sig_numerator = 4;
+      time_info.time_sig_denominator = 4;
+      time_info.flags = TIME_PLAYING | TIME_PPQ_POS_VALID | TIME_TEMPO_VALID | TIME_SIG_VALID;
+      return reinterpret_cast <intptr_t> (&time_info);
+   }
+
+   void audio_loop ()
+   {
+      std::vector <float> in_l (BLOCK), in_r (BLOCK), out_l (BLOCK), out_r (BLOCK);
+      float *ins [2] = { in_l.data (), in_r.data () };
+      float *outs [2] = { out_l.data (), out_r.data () };
+      uint32_t noise = 1u;
+      long long sample = 0;
+      while (! quit_audio.load ())
+      {
+         plugin_test::hiss_and_bursts (in_l.data (), in_r.data (), BLOCK, sample, noise);
+         effect->process_replacing (effect, ins, outs, BLOCK);
+         const auto silent = [] (const std::vector <float> &x)
+         {
+            return std::all_of (x.begin (), x.end (), [] (float v) { return v == 0.f; });
+         };
+         if (silent (out_l) && silent (out_r))
+            silent_blocks.fetch_add (1);
+         else if (out_l == in_l && out_r == in_r)
+            raw_blocks.fetch_add (1);
+         blocks.fetch_add (1);
+         if (paced)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+      }
+   }
+
+   Time_Info time_info {};
+   bool paced = false;
+   std::atomic <bool> quit_audio { false };
+   std::thread audio;
+};
+
+// The message thread kept busy until released: what it would do meanwhile
+// waits in its queue, in order.
+class Message_Thread_Hold
+{
+public:
+   Message_Thread_Hold ()
+   {
+      juce::MessageManager::callAsync ([state = _state]
+      {
+         std::unique_lock <std::mutex> hold (state->lock);
+         state->held = true;
+         state->changed.notify_all ();
+         state->changed.wait (hold, [&state] { return state->released; });
+      });
+      std::unique_lock <std::mutex> hold (_state->lock);
+      _state->changed.wait (hold, [this] { return _state->held; });
+   }
+
+   ~Message_Thread_Hold () { release (); }
+   Message_Thread_Hold (const Message_Thread_Hold &) = delete;
+   Message_Thread_Hold &operator = (const Message_Thread_Hold &) = delete;
+
+   void release ()
+   {
+      const std::lock_guard <std::mutex> hold (_state->lock);
+      _state->released = true;
+      _state->changed.notify_all ();
+   }
+
+private:
+   struct State
+   {
+      std::mutex lock;
+      std::condition_variable changed;
+      bool held = false;
+      bool released = false;
+   };
+   const std::shared_ptr <State> _state = std::make_shared <State> ();
+};
+
+std::vector <char> state_of (Host &host)
+{
+   const Hold hold (host.host_lock);
+   return host.get_chunk ();
+}
+
+} // namespace
+
+namespace
+{
+
+// Restores the state under one hold of a plain mutex, lets some blocks
+// pass, and does what follows still holding it; then closes the plug-in
+// if that left it open.
+int hold_from_restore (const char *what, bool editor_open, void (*held) (Host &), std::atomic <uint64_t> &progress)
+{
+   Host host (false);
+   if (! host.open ())
+      return 1;
+   std::optional <Processor_Engine_Side> editor;
+   if (editor_open)
+   {
+      editor.emplace (*host.processor, *host.processor);
+      host.processor->Editor_Create_Engine_Part ();
+   }
+   host.start_audio (true);
+   host.wait_blocks (16, progress);
+   std::vector <char> state = state_of (host);
+   {
+      const Hold hold (host.host_lock);
+      host.set_chunk (state);
+      host.wait_blocks (BLOCKS_AFTER_RESTORE, progress, true);
+      held (host);
+      progress.fetch_add (1);
+   }
+   if (host.effect != nullptr)
+   {
+      host.stop_audio ();
+      host.suspend ();
+      editor.reset ();
+      host.close ();
+   }
+   return host.report (what);
+}
+
+} // namespace
+
+int close_after_restore (std::atomic <uint64_t> &progress)
+{
+   return hold_from_restore ("effSetChunk to effClose under one lock", false, [] (Host &host)
+   {
+      host.stop_audio ();
+      host.suspend ();
+      host.close ();
+   }, progress);
+}
+
+int idle_after_restore (std::atomic <uint64_t> &progress)
+{
+   return hold_from_restore ("effSetChunk to effEditIdle under one lock", true, [] (Host &host)
+   {
+      host.dispatch (EFF_EDIT_IDLE, 0, 0, nullptr, 0.f);
+   }, progress);
+}
+
+int close_soon_after_restore (uint32_t seed, int rounds, std::atomic <uint64_t> &progress)
+{
+   std::mt19937 random (seed);
+   std::vector <char> state;
+   {
+      Host first (true);
+      if (! first.open ())
+         return 1;
+      state = state_of (first);
+      first.close ();
+   }
+   int failures = 0;
+   int told = 0;
+   for (int round = 0; round < rounds; ++round)
+   {
+      Host host (true);
+      if (! host.open ())
+         return failures + 1;
+      {
+         const Hold hold (host.host_lock);
+         host.set_chunk (state);
+      }
+      std::this_thread::sleep_for (std::chrono::milliseconds (6 + int (random () % 6u)));
+      {
+         const Hold hold (host.host_lock);
+         host.close ();
+      }
+      told += host.told ();
+      failures += host.self_hangs.load ();
+      progress.fetch_add (1);
+   }
+   std::printf ("%d rounds of effSetChunk and effClose: host told %d times\n", rounds, told);
+   if (told > 0)
+   {
+      std::fprintf (stderr, "FAIL: the host was told of the states it restored itself\n");
+      ++ failures;
+   }
+   return failures;
+}
+
+int restore_while_time_waits (int restores, std::atomic <uint64_t> &progress)
+{
+   Host host (false);
+   host.time_takes_lock = true;
+   if (! host.open ())
+      return 1;
+   host.start_audio (false);
+   std::vector <char> state = state_of (host);
+   for (int i = 0; i < restores; ++i)
+   {
+      {
+         const Hold hold (host.host_lock);
+         // The audio thread is in the framework's block, asking for the time.
+         while (host.time_waiting.load () == 0)
+            std::this_thread::yield ();
+         host.set_chunk (state);
+      }
+      // That block goes on: the next restore meets another.
+      host.wait_blocks (1, progress);
+   }
+   host.stop_audio ();
+   host.suspend ();
+   host.close ();
+   return host.report ("restores while the time call waits for the host's lock");
+}
+
+int restores_against_blocks (bool paced, int restores, std::atomic <uint64_t> &progress)
+{
+   Host host (true);
+   host.time_takes_us = paced ? 50 : 0;
+   if (! host.open ())
+      return 1;
+   host.start_audio (paced);
+   std::vector <char> state = state_of (host);
+   // Past the silence a fresh instance begins with.
+   host.wait_blocks (64, progress);
+   const long long silent_before = host.silent_blocks.load ();
+   for (int i = 0; i < restores; ++i)
+   {
+      host.set_chunk (state);
+      std::this_thread::sleep_for (std::chrono::microseconds (500));
+      progress.fetch_add (1);
+   }
+   host.stop_audio ();
+   host.suspend ();
+   host.close ();
+   int failures = host.report (paced ? "restores against paced blocks" : "restores against blocks back to back");
+   if (host.raw_blocks.load () > 0)
+   {
+      std::fprintf (stderr, "FAIL: %lld blocks came out as their input\n", host.raw_blocks.load ());
+      ++ failures;
+   }
+   // A block that meets a restore gives silence: none did, nothing was tried.
+   if (host.silent_blocks.load () == silent_before)
+   {
+      std::fprintf (stderr, "FAIL: no block met a restore\n");
+      ++ failures;
+   }
+   return failures;
+}
+
+int notices_before_suspend (std::atomic <uint64_t> &progress)
+{
+   Host host (true);
+   if (! host.open ())
+      return 1;
+   const int gate = host.find_parameter ("NOISE GATE");
+   if (gate < 0)
+   {
+      std::fprintf (stderr, "FAIL: no NOISE GATE\n");
+      return 1;
+   }
+   host.start_audio (false);
+   host.wait_blocks (GATE_STATISTICS_SLICES, progress);
+   const auto thresholds = [&host]
+   {
+      std::vector <float> v;
+      for (int band = 0; band < NBR_BANDS; ++band)
+         v.push_back (host.effect->get_parameter (host.effect, 2 * band));
+      return v;
+   };
+   const std::vector <float> before = thresholds ();
+   Message_Thread_Hold busy;
+   {
+      const Hold hold (host.host_lock);
+      host.effect->set_parameter (host.effect, gate, 1.f);
+   }
+   // The block that wrote them queued their notices.
+   while (thresholds () == before)
+      host.wait_blocks (1, progress);
+   host.wait_blocks (4, progress);
+   int inside = 0;
+   int left = 0;
+   {
+      const Hold hold (host.host_lock);
+      host.effect->set_parameter (host.effect, gate, 0.f);
+      host.stop_audio ();
+      host.suspend ();
+      inside = host.told_own.load ();
+      // What the message thread's next step would find.
+      host.processor->Host_Notices_Send ();
+      left = host.told_own.load () - inside;
+      progress.fetch_add (1);
+      busy.release ();
+      host.close ();
+   }
+   // The plug-in changed the thresholds, not the host: they are told, on
+   // the host's own thread, none left for the message thread.
+   int failures = host.report ("a suspend with notices queued", true);
+   std::printf ("notices told inside the suspend: %d, left for the message thread: %d\n", inside, left);
+   if (inside == 0 || left > 0 || host.told_other.load () > 0)
+   {
+      std::fprintf (stderr, "FAIL: the notices queued before the suspend were not all told inside it\n");
+      ++ failures;
+   }
+   return failures;
+}
+
+} // namespace restore_host

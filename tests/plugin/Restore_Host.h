@@ -1,0 +1,42 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// Raw VST 2.4 hosts of the plug-in linked into this program that restore
+// its state while they hold a lock of their own, the lock their automate,
+// begin-edit and end-edit callback takes, and go on holding it into calls
+// where the framework's wrapper waits for its message thread. Each returns
+// the number of failed checks, prints what it counted, and counts its steps
+// in progress.
+namespace restore_host
+{
+
+// effSetChunk, some blocks, effMainsChanged 0 and effClose, all under one
+// hold of a plain mutex.
+int close_after_restore (std::atomic <uint64_t> &progress);
+
+// effSetChunk, some blocks and effEditIdle under one hold of a plain mutex,
+// with an editor open as far as the engine sees one.
+int idle_after_restore (std::atomic <uint64_t> &progress);
+
+// Rounds of a fresh instance each: effSetChunk, then effClose some
+// milliseconds later (a seeded 6 to 11), each under a recursive mutex.
+int close_soon_after_restore (uint32_t seed, int rounds, std::atomic <uint64_t> &progress);
+
+// The host's time call takes the plain mutex it holds around effSetChunk:
+// each restore is made while the audio thread waits in that call.
+int restore_while_time_waits (int restores, std::atomic <uint64_t> &progress);
+
+// A restore every half millisecond while 64-frame blocks of a signal the
+// gate changes run, paced (a block's time apart, the time call taking
+// 50 us) or back to back: no block's output may be its input.
+int restores_against_blocks (bool paced, int restores, std::atomic <uint64_t> &progress);
+
+// Thresholds a trigger press wrote are queued for the host while the
+// message thread is busy; the host, under a recursive mutex, suspends the
+// plug-in and closes it: the notices reach it inside the suspend, none is
+// left for the message thread.
+int notices_before_suspend (std::atomic <uint64_t> &progress);
+
+} // namespace restore_host
