@@ -2,12 +2,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-struct Host_Audio_Watch;
-
 #include <atomic>
 #include <mutex>
 #include <ostream>
 #include <vector>
+
+struct Host_Audio_Watch;
 
 // What the plug-in tells the host about its parameters (automation values
 // and the begin and end of each gesture) and about itself (latency and
