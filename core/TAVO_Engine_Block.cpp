@@ -75,11 +75,17 @@ bool has_analysis_marker (const char (&label) [SG_DATA::TEXT_SIZE], int band)
    return std::search (label, end, marker, marker + std::strlen (marker)) != end;
 }
 
-// A non-finite input sample would stay in the slots' filters for good.
-void zero_non_finite (float *x, int count)
+// 96 dB above full scale: far above any real signal, and low enough that
+// nothing in the slots overflows on it. A larger finite sample overflows
+// the gate's band followers, which then shut it for good.
+constexpr float INPUT_BOUND = 65536.f;
+
+// A non-finite input sample would stay in the slots' filters for good, a
+// huge one in their followers: both are taken out as silence.
+void zero_out_of_bound (float *x, int count)
 {
    for (int i = 0; i < count; ++i)
-      x [i] = std::isfinite (x [i]) ? x [i] : 0.f;
+      x [i] = (std::fabs (x [i]) <= INPUT_BOUND) ? x [i] : 0.f;
 }
 
 bool all_finite (const float *x, long count)
@@ -173,8 +179,8 @@ void TAVO_Engine_Block::TAVO_processBlock (juce::AudioBuffer <float> &buffer, ju
 
    if (buffer.getNumChannels () >= 2 && ! rate_pass_through.load ())
    {
-      zero_non_finite (buffer.getWritePointer (0), n);
-      zero_non_finite (buffer.getWritePointer (1), n);
+      zero_out_of_bound (buffer.getWritePointer (0), n);
+      zero_out_of_bound (buffer.getWritePointer (1), n);
       if (! follow_transport)
          last_sample_position = current_position.timeInSamples;
       root_node->block_follows = quiet;

@@ -37,18 +37,20 @@ constexpr double FAULT_S = TONE_S + 0.03;
 constexpr float NaN = std::numeric_limits <float>::quiet_NaN ();
 constexpr float INF = std::numeric_limits <float>::infinity ();
 
-// A tone over hiss, then the hiss alone: the pause is where a gate that
-// lost its state would show.
-juce::AudioBuffer <float> tone_then_pause (double rate)
+// A tone over hiss, then the hiss alone, as many times as asked: the pause
+// is where a gate that lost its state would show, the later tones where
+// one that stays shut would.
+juce::AudioBuffer <float> tone_then_pause (double rate, int periods = 1)
 {
    const int tone = int (TONE_S * rate);
-   const int n = tone + int (PAUSE_S * rate);
+   const int period = tone + int (PAUSE_S * rate);
+   const int n = period * periods;
    const std::vector <float> hiss = velq_test::make_noise (n, 11, 0.005f);
    const std::vector <float> sine = velq_test::make_sine (n, 330.0, rate, 0.3);
    juce::AudioBuffer <float> b (2, n);
    for (int i = 0; i < n; ++i)
    {
-      const float x = ((i < tone) ? sine [size_t (i)] : 0.f) + hiss [size_t (i)];
+      const float x = ((i % period < tone) ? sine [size_t (i)] : 0.f) + hiss [size_t (i)];
       b.setSample (0, i, x);
       b.setSample (1, i, x);
    }
@@ -63,6 +65,13 @@ std::unique_ptr <Processor_Stand_In> shipped (double rate, bool look_ahead)
    auto p = std::make_unique <Processor_Stand_In> ();
    p->TAVO_prepareToPlay (rate);
    return p;
+}
+
+// Every band threshold at 30 %, as the file mode is run.
+void gate (Processor_Stand_In &p)
+{
+   for (int band = 0; band < 8; ++band)
+      p.set_param (2 * band, 0.3f);
 }
 
 bool all_finite (const juce::AudioBuffer <float> &b)
@@ -116,20 +125,28 @@ private:
 
 } // namespace
 
-TEST (TAVO_Engine_Block_Faults, NonFiniteInputLeavesNoTrace)
+TEST (TAVO_Engine_Block_Faults, NonFiniteOrHugeInputLeavesNoTrace)
 {
    struct Fault
    {
       const char *what;
       float value;
       int length;
+      // A real sample, however loud: it is played, not taken out.
+      bool kept;
    };
    const Fault faults [] =
    {
-      { "one NaN", NaN, 1 },
-      { "one +Inf", INF, 1 },
-      { "one -Inf", -INF, 1 },
-      { "a block of NaN", NaN, HOST_BLOCK },
+      { "one NaN", NaN, 1, false },
+      { "one +Inf", INF, 1, false },
+      { "one -Inf", -INF, 1, false },
+      { "a block of NaN", NaN, HOST_BLOCK, false },
+      // Finite, but the band followers' squares overflow on them.
+      { "one 1e30", 1e30f, 1, false },
+      { "one 3.4e38", 3.4e38f, 1, false },
+      { "one -3.4e38", -3.4e38f, 1, false },
+      // 96 dB above full scale is still a sample.
+      { "one just under 65536", std::nextafter (65536.f, 0.f), 1, true },
    };
    struct Channels
    {
@@ -138,6 +155,9 @@ TEST (TAVO_Engine_Block_Faults, NonFiniteInputLeavesNoTrace)
       bool right;
    };
    const Channels sides [] = { { "left", true, false }, { "right", false, true }, { "both", true, true } };
+   // The fault falls between the first tone and the next; one second after
+   // it two more tones come.
+   constexpr int PERIODS = 6;
 
    for (const double rate : { 44100.0, 96000.0 })
    {
@@ -145,10 +165,12 @@ TEST (TAVO_Engine_Block_Faults, NonFiniteInputLeavesNoTrace)
       {
          const TempUserFolder user;
          const int look = look_ahead ? int (rate * 0.019) : 0;
-         juce::AudioBuffer <float> clean = tone_then_pause (rate);
-         shipped (rate, look_ahead)->run_signal (clean, HOST_BLOCK);
-         // The pause is measured from one host block plus the look-ahead
-         // after the fault.
+         juce::AudioBuffer <float> clean = tone_then_pause (rate, PERIODS);
+         {
+            const std::unique_ptr <Processor_Stand_In> p = shipped (rate, look_ahead);
+            gate (*p);
+            p->run_signal (clean, HOST_BLOCK);
+         }
          const int at = int (FAULT_S * rate);
 
          for (const Fault &f : faults)
@@ -157,7 +179,7 @@ TEST (TAVO_Engine_Block_Faults, NonFiniteInputLeavesNoTrace)
             {
                SCOPED_TRACE (testing::Message () << rate << " Hz, look-ahead " << look_ahead << ", " << f.what
                                                  << " on " << c.what);
-               juce::AudioBuffer <float> b = tone_then_pause (rate);
+               juce::AudioBuffer <float> b = tone_then_pause (rate, PERIODS);
                for (int i = at; i < at + f.length; ++i)
                {
                   if (c.left)
@@ -165,13 +187,23 @@ TEST (TAVO_Engine_Block_Faults, NonFiniteInputLeavesNoTrace)
                   if (c.right)
                      b.setSample (1, i, f.value);
                }
-               shipped (rate, look_ahead)->run_signal (b, HOST_BLOCK);
+               const std::unique_ptr <Processor_Stand_In> p = shipped (rate, look_ahead);
+               gate (*p);
+               p->run_signal (b, HOST_BLOCK);
 
                EXPECT_TRUE (all_finite (b));
-               // The signal peaks near 0.3: nothing it holds reaches 1.
-               EXPECT_LT (b.getMagnitude (0, b.getNumSamples ()), 0.9f);
-               const int from = at + f.length + HOST_BLOCK + look;
-               EXPECT_NEAR (level_db (b, from), level_db (clean, from), 1.0);
+               // The signal peaks near 0.3: only a kept sample reaches 1.
+               EXPECT_EQ (b.getMagnitude (0, b.getNumSamples ()) >= 0.9f, f.kept);
+               // A sample taken out leaves the rest as it was from one host
+               // block plus the look-ahead after it.
+               if (! f.kept)
+               {
+                  const int from = at + f.length + HOST_BLOCK + look;
+                  EXPECT_NEAR (level_db (b, from), level_db (clean, from), 1.0);
+               }
+               // Any sample has gone through the gate's release a second on.
+               const int later = at + int (rate);
+               EXPECT_NEAR (level_db (b, later), level_db (clean, later), 1.0);
             }
          }
       }
