@@ -192,7 +192,9 @@ TEST_F (Editor_Fixture, LaterOpeningsKeepTheFirstOpeningsSize)
 // A size the user dragged to opens again whole, however often, where a width
 // taken back from the saved height would be a pixel or two off (1204 and
 // 1007 here, at the built-in design's proportion); a height that another
-// editor saved since wins.
+// editor saved since wins. At the display's right edge (1600 pixels) the
+// tallest window is 413 high, 1599 or 1600 wide: each opens again as it was
+// (from the height alone it would be 1599 wide).
 TEST_F (Editor_Fixture, AReopenedEditorHasTheSizeItWasClosedAt)
 {
    fakes.display.areas = { juce::Rectangle <int> (0, 0, 1600, 1000) };
@@ -201,10 +203,11 @@ TEST_F (Editor_Fixture, AReopenedEditorHasTheSizeItWasClosedAt)
    {
       juce::Rectangle <int> proposed;   // what the corner's drag proposes
       int w, h;                         // what the window takes
-   } cases [] = { { { 0, 0, 1206, 300 }, 1206, 311 }, { { 0, 0, 1006, 250 }, 1006, 260 } };
+   } cases [] = { { { 0, 0, 1206, 300 }, 1206, 311 }, { { 0, 0, 1006, 250 }, 1006, 260 },
+                  { { 0, 0, 1599, 413 }, 1599, 413 }, { { 0, 0, 1700, 440 }, 1600, 413 } };
    for (const auto &c : cases)
    {
-      SCOPED_TRACE (c.w);
+      SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
       auto editor = open_editor ();
       editor->getConstrainer ()->setBoundsForComponent (editor.get (), c.proposed, false, false, true, true);
       ASSERT_EQ (editor->getWidth (), c.w);
