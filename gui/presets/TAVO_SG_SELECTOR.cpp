@@ -45,8 +45,8 @@ constexpr float MIN_NAME_HEIGHT = 9.f;
 // as the shown name does.
 constexpr float TYPED_NAME_HEIGHT = 15.f;
 constexpr float TYPED_NAME_BROWSER_HEIGHT = 31.f;
-// The room kept free of the hint on each side of the typed name, as a share
-// of the typed name's height.
+// The room between the field's text and the hint's first word beside it, as
+// a share of the text's height.
 constexpr float HINT_GAP = 0.3f;
 
 } // namespace
@@ -403,21 +403,39 @@ void TAVO_SG_SELECTOR::paintOverChildren (juce::Graphics &g)
    if (! name_label->isBeingEdited () || name_entered)
       return;
    const juce::Rectangle <int> label = name_label->getBounds ();
-   const juce::Rectangle <int> area (label.getX () + 4, label.getY (), std::max (0, label.getWidth () - 8),
-                                     label.getHeight ());
+   const juce::Rectangle <float> area (float (label.getX () + 4), float (label.getY ()),
+                                       float (std::max (0, label.getWidth () - 8)), float (label.getHeight ()));
+   if (area.isEmpty ())
+      return;
+   juce::GlyphArrangement hint;
+   hint.addFittedText (platform.fonts.font ("Impact", 0.61f * float (label.getHeight ()), "Regular"),
+                       juce::translate ("ENTER PRESET NAME"), area.getX (), area.getY (), area.getWidth (),
+                       area.getHeight (), juce::Justification::centredRight, 4);
    // The text in the field (the old name as it opens, then the typed one)
-   // stands alone: the hint shows only beside it.
+   // stands alone: of the hint, only the words wholly right of it show.
    if (const juce::TextEditor *editor = name_label->getCurrentTextEditor ())
    {
       const juce::Rectangle <int> text = editor->getTextBounds ({ 0, editor->getTotalNumChars () }).getBounds ();
       if (! text.isEmpty ())
       {
-         const juce::Rectangle <int> typed = getLocalArea (editor, text);
-         const int gap = juce::roundToInt (HINT_GAP * editor->getFont ().getHeight ());
-         g.excludeClipRegion ({ typed.getX () - gap, label.getY (), typed.getWidth () + 2 * gap, label.getHeight () });
+         const float gap = HINT_GAP * editor->getFont ().getHeight ();
+         const float clear_from = float (getLocalArea (editor, text).getRight ()) + gap;
+         for (int end = hint.getNumGlyphs (); end > 0;)
+         {
+            int start = end;
+            while (start > 0 && ! hint.getGlyph (start - 1).isWhitespace ())
+               --start;
+            bool clear = true;
+            for (int i = start; i < end; ++i)
+               clear = clear && hint.getGlyph (i).getLeft () >= clear_from;
+            if (! clear)
+               hint.removeRangeOfGlyphs (start, end - start);
+            end = start;
+            while (end > 0 && hint.getGlyph (end - 1).isWhitespace ())
+               --end;
+         }
       }
    }
    g.setColour (juce::Colours::white.withAlpha (juce::uint8 (0x66)));
-   g.setFont (platform.fonts.font ("Impact", 0.61f * float (label.getHeight ()), "Regular"));
-   g.drawFittedText (juce::translate ("ENTER PRESET NAME"), area, juce::Justification::centredRight, 4);
+   hint.draw (g);
 }

@@ -273,9 +273,19 @@ protected:
       editor ().keyPressed (juce::KeyPress (key));
    }
 
+   // The hint's words as drawn (its family is the selector's only Impact).
+   static juce::String hint_of (const Recording_Graphics &drawn)
+   {
+      juce::StringArray words;
+      for (const Recording_Graphics::Text &t : drawn.texts)
+         if (t.family == "Impact")
+            words.add (t.text);
+      return words.joinIntoString (" ");
+   }
+
    bool hint_drawn ()
    {
-      return paint_selector ()->find_text ("ENTER PRESET NAME") != nullptr;
+      return hint_of (*paint_selector ()).isNotEmpty ();
    }
 };
 
@@ -313,11 +323,16 @@ TEST_F (Selector, TheTypedNameIsCentredAndWholeAtEverySize)
    }
 }
 
+// The field opens on the old name with the hint's last words beside it;
+// emptied, it shows the whole hint.
 TEST_F (Name_Entry, OpensOnThePresetNameWithTheHint)
 {
    EXPECT_TRUE (selector->name_label->isVisible ());
    EXPECT_EQ (editor ().getText (), "Warm Pad ");
-   EXPECT_TRUE (hint_drawn ());
+   const juce::String beside = hint_of (*paint_selector ());
+   EXPECT_TRUE (beside == "NAME" || beside == "PRESET NAME") << beside;
+
+   editor ().setText ("", false);
    const auto drawn = paint_selector ();
    const Recording_Graphics::Text *hint = drawn->find_text ("ENTER PRESET NAME");
    ASSERT_NE (hint, nullptr);
@@ -330,8 +345,8 @@ TEST_F (Name_Entry, OpensOnThePresetNameWithTheHint)
 // field opens, a typed name, one as wide as the field, none. The field's
 // text, its selection and caret are red here, so that the hint's grey
 // (white at 0x66 over black) tells itself apart: no grey lies in the
-// columns of the text, and beside a short name, or without one, the hint
-// still shows.
+// columns of the text or left of it, and right of a short name, or without
+// one, the hint still shows.
 TEST_F (Name_Entry, TheHintShowsOnlyBesideTheText)
 {
    const struct
@@ -377,7 +392,7 @@ TEST_F (Name_Entry, TheHintShowsOnlyBesideTheText)
       for (int y = field.getY (); y < field.getBottom (); ++y)
          for (int x = field.getX (); x < field.getRight (); ++x)
             if (grey (image.getPixelAt (x, y)))
-               ++((x >= left - 1 && x <= right + 1) ? grey_in_text : grey_beside);
+               ++((x <= right + 1) ? grey_in_text : grey_beside);
       EXPECT_EQ (grey_in_text, 0) << "text in columns " << left << " to " << right;
       if (c.hint_beside)
          EXPECT_GT (grey_beside, 20);
