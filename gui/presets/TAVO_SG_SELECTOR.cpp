@@ -40,6 +40,14 @@ juce::String trim_white_space (const juce::String &text)
 constexpr int FULL_SIZE_CHARACTERS = 22;
 // The smallest name height in pixels that still reads well.
 constexpr float MIN_NAME_HEIGHT = 9.f;
+// The typed name is 15 pixels high in the 31 pixels of the browser at the
+// editor's first size on a 1600 x 1000 screen, and scales with the browser
+// as the shown name does.
+constexpr float TYPED_NAME_HEIGHT = 15.f;
+constexpr float TYPED_NAME_BROWSER_HEIGHT = 31.f;
+// The room between the field's text and the hint's first word beside it, as
+// a share of the text's height.
+constexpr float HINT_GAP = 0.3f;
 
 } // namespace
 
@@ -82,6 +90,15 @@ void mylabel::fit_editor ()
    editor->setJustification (juce::Justification::centred);
    const float height = std::min (getFont ().getHeight (), float (std::max (1, getHeight ())));
    editor->applyFontToAllText (getFont ().withHeight (height));
+}
+
+void mylabel::textEditorTextChanged (juce::TextEditor &editor)
+{
+   juce::Label::textEditorTextChanged (editor);
+   // The hint drawn over the field gives way to the text as it grows and
+   // comes back where it shrinks.
+   if (juce::Component *parent = getParentComponent ())
+      parent->repaint (getBounds ());
 }
 
 void mylabel::editorAboutToBeHidden (juce::TextEditor *editor)
@@ -135,7 +152,7 @@ TAVO_SG_SELECTOR::TAVO_SG_SELECTOR (const Editor_Platform &platform_, int comman
    name_label->setEditable (false, true, true);
    name_label->setWantsKeyboardFocus (true);
    // Typed text in light grey on black, so that the user sees it; the
-   // entry hint is drawn over it in a fainter white.
+   // entry hint is drawn beside it in a fainter white.
    name_label->setColour (juce::Label::backgroundColourId, juce::Colours::black);
    name_label->setColour (juce::Label::textColourId, juce::Colours::black);
    name_label->setColour (juce::Label::outlineColourId, juce::Colours::black);
@@ -304,6 +321,9 @@ void TAVO_SG_SELECTOR::resized ()
    arrow_next->setVisible (arrows_shown);
    if (arrow_random != nullptr)
       arrow_random->setBounds (2 * h / 3 + w - 3 * h / 2, m, s, s);
+   const float typed = std::max (TYPED_NAME_HEIGHT * float (h) / TYPED_NAME_BROWSER_HEIGHT,
+                                 std::min (MIN_NAME_HEIGHT, float (std::max (1, h - 4))));
+   name_label->setFont (platform.fonts.font (SELECTOR_TYPEFACE, typed, "Regular"));
    name_label->setBounds (2, 2, w - 4, h - 4);
 }
 
@@ -383,9 +403,39 @@ void TAVO_SG_SELECTOR::paintOverChildren (juce::Graphics &g)
    if (! name_label->isBeingEdited () || name_entered)
       return;
    const juce::Rectangle <int> label = name_label->getBounds ();
-   const juce::Rectangle <int> area (label.getX () + 4, label.getY (), std::max (0, label.getWidth () - 8),
-                                     label.getHeight ());
+   const juce::Rectangle <float> area (float (label.getX () + 4), float (label.getY ()),
+                                       float (std::max (0, label.getWidth () - 8)), float (label.getHeight ()));
+   if (area.isEmpty ())
+      return;
+   juce::GlyphArrangement hint;
+   hint.addFittedText (platform.fonts.font ("Impact", 0.61f * float (label.getHeight ()), "Regular"),
+                       juce::translate ("ENTER PRESET NAME"), area.getX (), area.getY (), area.getWidth (),
+                       area.getHeight (), juce::Justification::centredRight, 4);
+   // The text in the field (the old name as it opens, then the typed one)
+   // stands alone: of the hint, only the words wholly right of it show.
+   if (const juce::TextEditor *editor = name_label->getCurrentTextEditor ())
+   {
+      const juce::Rectangle <int> text = editor->getTextBounds ({ 0, editor->getTotalNumChars () }).getBounds ();
+      if (! text.isEmpty ())
+      {
+         const float gap = HINT_GAP * editor->getFont ().getHeight ();
+         const float clear_from = float (getLocalArea (editor, text).getRight ()) + gap;
+         for (int end = hint.getNumGlyphs (); end > 0;)
+         {
+            int start = end;
+            while (start > 0 && ! hint.getGlyph (start - 1).isWhitespace ())
+               --start;
+            bool clear = true;
+            for (int i = start; i < end; ++i)
+               clear = clear && hint.getGlyph (i).getLeft () >= clear_from;
+            if (! clear)
+               hint.removeRangeOfGlyphs (start, end - start);
+            end = start;
+            while (end > 0 && hint.getGlyph (end - 1).isWhitespace ())
+               --end;
+         }
+      }
+   }
    g.setColour (juce::Colours::white.withAlpha (juce::uint8 (0x66)));
-   g.setFont (platform.fonts.font ("Impact", 0.61f * float (label.getHeight ()), "Regular"));
-   g.drawFittedText (juce::translate ("ENTER PRESET NAME"), area, juce::Justification::centredRight, 4);
+   hint.draw (g);
 }

@@ -34,6 +34,7 @@ public:
 
 protected:
    void textEditorReturnKeyPressed (juce::TextEditor &editor) override;
+   void textEditorTextChanged (juce::TextEditor &editor) override;
    void editorShown (juce::TextEditor *editor) override;
    void editorAboutToBeHidden (juce::TextEditor *editor) override;
 

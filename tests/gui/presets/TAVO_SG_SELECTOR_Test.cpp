@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -272,25 +273,37 @@ protected:
       editor ().keyPressed (juce::KeyPress (key));
    }
 
+   // The hint's words as drawn (its family is the selector's only Impact).
+   static juce::String hint_of (const Recording_Graphics &drawn)
+   {
+      juce::StringArray words;
+      for (const Recording_Graphics::Text &t : drawn.texts)
+         if (t.family == "Impact")
+            words.add (t.text);
+      return words.joinIntoString (" ");
+   }
+
    bool hint_drawn ()
    {
-      return paint_selector ()->find_text ("ENTER PRESET NAME") != nullptr;
+      return hint_of (*paint_selector ()).isNotEmpty ();
    }
 };
 
 // The name field at the editor's smallest size (774 x 200), at its first size
 // on a 1600 x 1000 screen (1456 x 375) and at its largest (3873 x 1000): the
 // browser is 0.2 of the bar's width and 0.64 of its height, the field 2
-// pixels in from each side, 13, 27 and 80 pixels high. The typed name keeps
-// the field's font, 15 pixels high where the field has room for it, is
-// centred, and its whole line lies inside the field.
+// pixels in from each side, 13, 27 and 80 pixels high. The typed name is 15
+// pixels high at the first size and grows with the browser as the shown
+// name does (84 / 31 of that at the largest); at the smallest it stays at
+// the legible 9 pixels. It is centred, and its whole line lies inside the
+// field.
 TEST_F (Selector, TheTypedNameIsCentredAndWholeAtEverySize)
 {
    const struct
    {
       int w, h;
       float font;
-   } cases [] = { { 155, 17, 13.f }, { 291, 31, 15.f }, { 775, 84, 15.f } };
+   } cases [] = { { 155, 17, 9.f }, { 291, 31, 15.f }, { 775, 84, 15.f * 84.f / 31.f } };
    for (const auto &c : cases)
    {
       SCOPED_TRACE (c.h);
@@ -310,17 +323,80 @@ TEST_F (Selector, TheTypedNameIsCentredAndWholeAtEverySize)
    }
 }
 
+// The field opens on the old name with the hint's last words beside it;
+// emptied, it shows the whole hint.
 TEST_F (Name_Entry, OpensOnThePresetNameWithTheHint)
 {
    EXPECT_TRUE (selector->name_label->isVisible ());
    EXPECT_EQ (editor ().getText (), "Warm Pad ");
-   EXPECT_TRUE (hint_drawn ());
+   const juce::String beside = hint_of (*paint_selector ());
+   EXPECT_TRUE (beside == "NAME" || beside == "PRESET NAME") << beside;
+
+   editor ().setText ("", false);
    const auto drawn = paint_selector ();
    const Recording_Graphics::Text *hint = drawn->find_text ("ENTER PRESET NAME");
    ASSERT_NE (hint, nullptr);
    EXPECT_EQ (hint->family, "Impact");
    EXPECT_EQ (hint->colour, juce::Colours::white.withAlpha (juce::uint8 (0x66)));
    EXPECT_LE (hint->box.getRight (), 294.5f);
+}
+
+// What the field shows, as the user sees it: the old name selected as the
+// field opens, a typed name, one as wide as the field, none. The field's
+// text, its selection and caret are red here, so that the hint's grey
+// (white at 0x66 over black) tells itself apart: no grey lies in the
+// columns of the text or left of it, and right of a short name, or without
+// one, the hint still shows.
+TEST_F (Name_Entry, TheHintShowsOnlyBesideTheText)
+{
+   const struct
+   {
+      const char *what;
+      const char *typed;   // null: as the field opened
+      bool hint_beside;
+   } cases [] = { { "opened on the old name", nullptr, true },
+                  { "a name typed", "My Voice", true },
+                  { "a name across the field", "A Preset Name That Fills The Whole Field", false },
+                  { "nothing", "", true } };
+   const juce::Rectangle <int> field = selector->name_label->getBounds ();
+   for (const auto &c : cases)
+   {
+      SCOPED_TRACE (c.what);
+      juce::TextEditor &e = editor ();
+      if (c.typed != nullptr)
+      {
+         e.selectAll ();
+         e.insertTextAtCaret (c.typed);
+      }
+      for (const int id : { int (juce::TextEditor::textColourId), int (juce::TextEditor::highlightedTextColourId),
+                            int (juce::CaretComponent::caretColourId) })
+         e.setColour (id, juce::Colours::red);
+      e.applyColourToAllText (juce::Colours::red);
+      juce::Image image (juce::Image::RGB, selector->getWidth (), selector->getHeight (), true);
+      {
+         juce::Graphics g (image);
+         selector->paintEntireComponent (g, false);
+      }
+      const auto red = [] (juce::Colour p) { return p.getRed () > 0x80 && p.getGreen () < 0x30; };
+      const auto grey = [] (juce::Colour p) { return p.getGreen () > 0x30; };
+      int left = field.getRight (), right = field.getX () - 1;
+      for (int y = field.getY (); y < field.getBottom (); ++y)
+         for (int x = field.getX (); x < field.getRight (); ++x)
+            if (red (image.getPixelAt (x, y)))
+            {
+               left = std::min (left, x);
+               right = std::max (right, x);
+            }
+      EXPECT_EQ (left <= right, c.typed == nullptr || *c.typed != 0);
+      int grey_in_text = 0, grey_beside = 0;
+      for (int y = field.getY (); y < field.getBottom (); ++y)
+         for (int x = field.getX (); x < field.getRight (); ++x)
+            if (grey (image.getPixelAt (x, y)))
+               ++((x <= right + 1) ? grey_in_text : grey_beside);
+      EXPECT_EQ (grey_in_text, 0) << "text in columns " << left << " to " << right;
+      if (c.hint_beside)
+         EXPECT_GT (grey_beside, 20);
+   }
 }
 
 TEST_F (Name_Entry, ReturnKeepsTheNameWithoutForbiddenCharacters)

@@ -6,6 +6,7 @@
 #include "core/TAVO_HOST_PARAM.h"
 #include "core/VELQ_PREFERENCES.h"
 #include "core/files/VELQ_PATHS.h"
+#include "gui/presets/Preset_GUI_Commands.h"
 #include "gui/presets/TAVO_GUI_PRESET.h"
 #include "gui/presets/TAVO_PREFERENCE_SHOW.h"
 #include "gui/presets/TAVO_SETTINGS.h"
@@ -192,7 +193,9 @@ TEST_F (Editor_Fixture, LaterOpeningsKeepTheFirstOpeningsSize)
 // A size the user dragged to opens again whole, however often, where a width
 // taken back from the saved height would be a pixel or two off (1204 and
 // 1007 here, at the built-in design's proportion); a height that another
-// editor saved since wins.
+// editor saved since wins. At the display's right edge (1600 pixels) the
+// tallest window is 413 high, 1599 or 1600 wide: each opens again as it was
+// (from the height alone it would be 1599 wide).
 TEST_F (Editor_Fixture, AReopenedEditorHasTheSizeItWasClosedAt)
 {
    fakes.display.areas = { juce::Rectangle <int> (0, 0, 1600, 1000) };
@@ -201,10 +204,11 @@ TEST_F (Editor_Fixture, AReopenedEditorHasTheSizeItWasClosedAt)
    {
       juce::Rectangle <int> proposed;   // what the corner's drag proposes
       int w, h;                         // what the window takes
-   } cases [] = { { { 0, 0, 1206, 300 }, 1206, 311 }, { { 0, 0, 1006, 250 }, 1006, 260 } };
+   } cases [] = { { { 0, 0, 1206, 300 }, 1206, 311 }, { { 0, 0, 1006, 250 }, 1006, 260 },
+                  { { 0, 0, 1599, 413 }, 1599, 413 }, { { 0, 0, 1700, 440 }, 1600, 413 } };
    for (const auto &c : cases)
    {
-      SCOPED_TRACE (c.w);
+      SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
       auto editor = open_editor ();
       editor->getConstrainer ()->setBoundsForComponent (editor.get (), c.proposed, false, false, true, true);
       ASSERT_EQ (editor->getWidth (), c.w);
@@ -226,6 +230,69 @@ TEST_F (Editor_Fixture, AReopenedEditorHasTheSizeItWasClosedAt)
    EXPECT_EQ (editor->getHeight (), 300);
    close_editor (editor);
    height_file.deleteRecursively ();
+}
+
+// The name typed for a save at the editor's first, smallest and largest
+// sizes: 15 pixels high at the first (1456 x 375), elsewhere in proportion to
+// the editor as every text of the bar is, and 9 at the smallest, the legible
+// floor. What shows: the typed name's ink over the shown name's keeps the
+// first size's share, and the typed name lies whole inside the field.
+TEST_F (Editor_Fixture, TheTypedNameScalesWithTheEditorAsTheShownNameDoes)
+{
+   fakes.display.areas = { juce::Rectangle <int> (0, 0, 4000, 1100) };
+   System_Fonts fonts;
+   const Editor_Platform platform { fakes.dialogs, fakes.clock, fakes.display, fakes.keys, fonts };
+   write_preset ("My Voice");
+   auto editor = std::make_unique <TavoAudioProcessorEditor> (*side, platform);
+   editor->stopTimer ();
+   engine ().editor = true;
+   TAVO_GUI_PRESET &bar = *editor->gui_main->preset_bar;
+   TAVO_SG_SELECTOR &browser = *bar.browser;
+   // The first tick gives the bar the design's name, which the list reads.
+   editor->timerCallback ();
+   char name [] = "My Voice";
+   bar.refresh_preset_list (name);
+   ASSERT_EQ (browser.get_Current_Selected_char ().trimEnd (), "My Voice");
+
+   const struct
+   {
+      int w, h;
+      float font;
+   } sizes [] = { { 1456, 375, 15.f }, { 774, 200, 9.f }, { 3873, 1000, 15.f * 3873.f / 1456.f } };
+   float first_share = 0.f;
+   for (const auto &size : sizes)
+   {
+      SCOPED_TRACE (juce::String (size.w) + " x " + juce::String (size.h));
+      editor->setSize (size.w, size.h);
+      // The name stands in the browser's middle half, clear of its arrows.
+      const juce::Rectangle <int> middle = browser.getLocalBounds ().reduced (browser.getWidth () / 4, 0);
+      const float shown = velq_test::ink_height (browser.createComponentSnapshot (browser.getLocalBounds ()), middle);
+
+      bar.handleCommandMessage (GUI_CMD_SAVE_BUTTON);
+      juce::TextEditor *field = browser.name_label->getCurrentTextEditor ();
+      ASSERT_NE (field, nullptr);
+      field->selectAll ();
+      field->insertTextAtCaret ("My Voice");
+      // The caret would add its own line to the ink.
+      field->setColour (juce::CaretComponent::caretColourId, juce::Colours::transparentBlack);
+      EXPECT_NEAR (field->getFont ().getHeight (), size.font, 0.03f * size.font);
+      const juce::Image image = browser.createComponentSnapshot (browser.getLocalBounds ());
+      // Brighter than the hint's grey: the typed name alone.
+      const juce::Rectangle <int> text = velq_test::ink_bounds (image, browser.getLocalBounds (), 0.6f);
+      ASSERT_FALSE (text.isEmpty ());
+      EXPECT_TRUE (browser.name_label->getBounds ().contains (text)) << text.toString ();
+      const float typed = velq_test::ink_height (image, text.withY (0).withHeight (browser.getHeight ()));
+      const float share = typed / shown;
+      if (first_share == 0.f)
+         first_share = share;
+      EXPECT_NEAR (share, first_share, 0.15f * first_share) << "typed " << typed << ", shown " << shown;
+
+      // Discarded, as Escape does; the next tick hides the field.
+      browser.name_label->hideEditor (true);
+      browser.timerCallback ();
+      ASSERT_FALSE (browser.name_label->isVisible ());
+   }
+   close_editor (editor);
 }
 
 TEST_F (Editor_Fixture, TheWindowIsNeverWiderThanTheNarrowestDisplay)
