@@ -3,7 +3,8 @@
 
 #include "Wav_Builder.h"
 
-#include "support/FileSizeLimit.h"
+#include "support/FolderSnapshot.h"
+#include "support/FullDisk.h"
 #include "support/ProgramRun.h"
 #include "support/ScratchFolder.h"
 
@@ -266,26 +267,36 @@ TEST (Host_File_Mode_Memory, AHugeClaimedLengthTakesNoMoreThanAShortFile)
    EXPECT_LT (claims.peak_rss_kb, second.peak_rss_kb + 64 * 1024);
 }
 
-// The output is written whole or not at all.
-TEST (Host_File_Mode_Write, AWriteFailingUnderASizeLimitLeavesTheInputItWasToReplace)
+// The output is written whole or not at all: on a disk that runs out of
+// room, the input it was to replace stays as it was, and nothing is left
+// beside it.
+class Host_File_Mode_Full_Disk : public ::testing::TestWithParam<velq_test::FullDisk::Way>
 {
-   velq_test::ScratchFolder folder;
+};
+
+INSTANTIATE_TEST_SUITE_P (Ways, Host_File_Mode_Full_Disk, velq_test::full_disk_ways (), velq_test::full_disk_way_name);
+
+TEST_P (Host_File_Mode_Full_Disk, AFailedWriteLeavesTheInputItWasToReplace)
+{
+   velq_test::FullDisk disk (GetParam (), 1024);
+   if (! disk.ready ())
+      GTEST_SKIP () << "no right to mount a file system";
    const std::string input = plain (2, int (RATE), RATE);
-   write_bytes (folder.file ("in.wav"), input);
-   velq_test::Program_Result run;
-   {
-      // The float output is twice the 16-bit input: it cannot fit.
-      velq_test::FileSizeLimit limit (input.size () + 4096);
-      run = run_host (folder, "in.wav", "in.wav");
-   }
+   const juce::File in = juce::File (juce::String (disk.path ())).getChildFile ("in.wav");
+   write_bytes (in, input);
+   // The float output is twice the 16-bit input: it cannot fit.
+   disk.fill (input.size () + 4096);
+   const auto before = velq_test::snapshot_folder (disk.path ());
+   const auto run = velq_test::run_program (VELQ_HOST, { VELQ_PLUGIN_SO, "--in", "in.wav", "--out", "in.wav" }, disk.path (),
+                                            MAX_SECONDS, MAX_HEAP_MB);
+   const auto after = velq_test::snapshot_folder (disk.path ());
+   disk.make_room ();
    ASSERT_TRUE (run.exited) << run.err;
    EXPECT_EQ (run.exit_code, 1);
-   EXPECT_NE (run.err.find ("error: cannot write in.wav: File too large"), std::string::npos) << run.err;
-   EXPECT_TRUE (read_bytes (folder.file ("in.wav")) == input);
-   // No temporary file is left beside it.
-   EXPECT_EQ (folder.file ("").getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*")
-                 + folder.file ("").getNumberOfChildFiles (juce::File::findFilesAndDirectories, ".*"),
-              1);
+   const std::string why = GetParam () == velq_test::FullDisk::Way::small_disk ? "No space left on device" : "File too large";
+   EXPECT_NE (run.err.find ("error: cannot write in.wav: " + why + "; nothing was changed"), std::string::npos) << run.err;
+   EXPECT_TRUE (read_bytes (in) == input);
+   EXPECT_TRUE (after == before);
 }
 
 TEST (Host_File_Mode_Write, AnOutputNamingAFolderIsRefusedAndTheFolderLeft)
