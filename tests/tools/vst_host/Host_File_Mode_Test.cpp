@@ -284,8 +284,9 @@ TEST_P (Host_File_Mode_Full_Disk, AFailedWriteLeavesTheInputItWasToReplace)
    const std::string input = plain (2, int (RATE), RATE);
    const juce::File in = juce::File (juce::String (disk.path ())).getChildFile ("in.wav");
    write_bytes (in, input);
-   // The float output is twice the 16-bit input: it cannot fit.
-   disk.fill (input.size () + 4096);
+   // The float output takes twice the 16-bit input; room for half the input
+   // is left, so that it cannot fit even where the input has made way.
+   disk.fill (input.size () / 2);
    const auto before = velq_test::snapshot_folder (disk.path ());
    const auto run = velq_test::run_program (VELQ_HOST, { VELQ_PLUGIN_SO, "--in", "in.wav", "--out", "in.wav" }, disk.path (),
                                             MAX_SECONDS, MAX_HEAP_MB);
