@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,6 +35,9 @@ struct Sound_File
 {
    int      fd   = -1;
    SNDFILE *file = nullptr;
+   Sound_File () = default;
+   Sound_File (const Sound_File &) = delete;
+   Sound_File &operator = (const Sound_File &) = delete;
    ~Sound_File ()
    {
       if (file != nullptr)

@@ -94,7 +94,7 @@ bool write_host_wav (const juce::String &path, const juce::AudioBuffer<float> &b
       const int cause = errno;
       error = ! file.getParentDirectory ().isDirectory () ? juce::String ("its folder does not exist")
               : cause != 0                                ? juce::String (std::strerror (cause))
-                                                          : juce::String ("the disk took only part of it");
+                                                          : juce::String ("the disk took less than the whole file");
       error += "; nothing was changed";
       return false;
    }

@@ -4,7 +4,7 @@
 #include <string>
 
 // Audio files built byte by byte, as recorders, editors and broken disks
-// leave them: each part can be given a size that lies.
+// leave them: each chunk and form can be given a size that lies.
 namespace wav_bytes
 {
 
