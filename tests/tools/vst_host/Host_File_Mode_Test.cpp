@@ -157,6 +157,7 @@ const File_Case CASES [] = {
      [] { return riff_claiming (0x7FFFFFF0u, fmt (1, 2, RATE, 16) + chunk ("data", stereo16 ())); }, 0, "", FRAMES, 2, RATE },
    { "NoWavSuffix", "recording", Input::file, [] { return plain (2, FRAMES, RATE); }, 0, "", FRAMES, 2, RATE },
    { "AiffNamedWav", "in.wav", Input::file, [] { return aiff (2, FRAMES, RATE); }, 0, "", FRAMES, 2, RATE },
+   { "ShorterThanTheLatency", "in.wav", Input::file, [] { return plain (2, 100, RATE); }, 0, "", 100, 2, RATE },
    { "Rate7Hz", "in.wav", Input::file, [] { return plain (2, 20, 7); }, 0, "", 20, 2, 7 },
    { "Rate768kHz", "in.wav", Input::file, [] { return plain (2, FRAMES, 768000); }, 0, "", FRAMES, 2, 768000 },
    { "MonoComesOutMono", "in.wav", Input::file, [] { return plain (1, FRAMES, RATE); }, 0, "", FRAMES, 1, RATE },
