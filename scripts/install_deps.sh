@@ -5,7 +5,7 @@ packages=(
    g++ make cmake pkg-config ninja-build ccache
    juce-modules-source fst-dev
    libgtest-dev libgmock-dev libbenchmark-dev
-   zlib1g-dev libpng-dev libjpeg-dev
+   zlib1g-dev libpng-dev libjpeg-dev libsndfile1-dev
    libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxtst-dev
    libfreetype-dev libfontconfig-dev libgl-dev libasound2-dev
    unicode-data locales

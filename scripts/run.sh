@@ -3,8 +3,8 @@
 # ~/.vst and removes noise from an audio file with the headless host: every
 # band threshold at 30 %.
 #   scripts/run.sh [input.wav [output.wav]]
-# The result has the input's length and lines up with it: the host feeds the
-# plug-in's latency through. Without an input file a generated noisy test
+# The result has the frames the input holds and lines up with it in time:
+# the host feeds the plug-in's latency through. Without an input file a generated noisy test
 # signal (tone bursts over a steady hiss) is processed, and the levels of its
 # pauses and of its tone bursts are printed before and after.
 set -euo pipefail
@@ -27,9 +27,20 @@ for band in 0 2 4 6 8 10 12 14; do thresholds+=(--param "$band=0.3"); done
 
 input="${1:-}"
 output="${2:-$root/out/processed.wav}"
+# The output's folder is made when missing, and taken away again when the
+# host writes nothing into it.
+made=""
+folder="$(dirname "$output")"
+while [ ! -e "$folder" ]; do made="$folder"; folder="$(dirname "$folder")"; done
 mkdir -p "$(dirname "$output")"
+unmake () {
+   local d
+   d="$(dirname "$output")"
+   while [ -n "$made" ] && rmdir "$d" 2> /dev/null && [ "$d" != "$made" ]; do d="$(dirname "$d")"; done
+}
 if [ -n "$input" ]; then
-   "$host" "$installed" --in "$input" --out "$output" "${thresholds[@]}" > /dev/null
+   # Warnings and errors come on stderr.
+   "$host" "$installed" --in "$input" --out "$output" "${thresholds[@]}" > /dev/null || { status=$?; unmake; exit "$status"; }
 else
    report="$(mktemp)"
    mkdir -p "$root/out"

@@ -283,9 +283,10 @@ private:
          }
          settle (0.02);
       }
-      if (! write_host_wav (file (path).getFullPathName (), control.kept (), control.sample_rate ()))
+      juce::String why;
+      if (! write_host_wav (file (path).getFullPathName (), control.kept (), control.sample_rate (), why))
       {
-         error = "cannot write " + path;
+         error = "cannot write " + path + ": " + why;
          return false;
       }
       std::cout << "resumed: " << path << " " << control.kept ().getNumSamples () << " frames\n";

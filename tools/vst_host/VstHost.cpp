@@ -2,6 +2,7 @@
 // what a host sees of it, processes audio in host blocks with a transport and
 // MIDI, writes the result, and round-trips the state chunk.
 
+#include "HostAudioFile.h"
 #include "HostAudioWatch.h"
 #include "HostEditor.h"
 #include "HostLevels.h"
@@ -10,12 +11,10 @@
 #include "HostSignals.h"
 #include "HostVst2.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdio>
 #include <iostream>
-#include <limits>
 #include <thread>
 
 namespace
@@ -180,31 +179,6 @@ bool run_cycles (juce::AudioPluginFormatManager &formats, const HostOptions &opt
    return true;
 }
 
-bool read_wav (const juce::String &path, juce::AudioBuffer<float> &buffer, double &sample_rate, juce::String &error)
-{
-   juce::AudioFormatManager formats;
-   formats.registerBasicFormats ();
-   const juce::File file = juce::File::getCurrentWorkingDirectory ().getChildFile (path);
-   std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-   if (reader == nullptr)
-   {
-      error = "cannot read audio file " + file.getFullPathName ();
-      return false;
-   }
-   // Half the int range leaves room for the latency fed on after the file.
-   if (reader->lengthInSamples > std::numeric_limits<int>::max () / 2 || reader->numChannels < 1)
-   {
-      error = "unsupported audio file " + file.getFullPathName ();
-      return false;
-   }
-   buffer.setSize (2, int (reader->lengthInSamples));
-   reader->read (&buffer, 0, int (reader->lengthInSamples), 0, true, true);
-   if (reader->numChannels == 1)
-      buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples ());
-   sample_rate = reader->sampleRate;
-   return true;
-}
-
 int run (const HostOptions &opt)
 {
    juce::AudioPluginFormatManager formats;
@@ -212,16 +186,23 @@ int run (const HostOptions &opt)
 
    double sample_rate = opt.sample_rate;
    juce::AudioBuffer<float> input;
+   int file_channels = 2;
    juce::String error;
    if (! opt.info_only)
    {
       if (opt.input_wav.isNotEmpty ())
       {
-         if (! read_wav (opt.input_wav, input, sample_rate, error))
+         Host_Audio_File file;
+         if (! read_host_audio (opt.input_wav, file, error))
          {
-            std::cerr << "error: " << error << "\n";
+            std::cerr << "error: cannot read " << opt.input_wav << ": " << error << "\n";
             return 1;
          }
+         for (const auto &warning : file.warnings)
+            std::cerr << "warning: " << opt.input_wav << ": " << warning << "\n";
+         input = std::move (file.audio);
+         file_channels = file.channels;
+         sample_rate = file.sample_rate;
       }
       else
          input = make_host_signal (opt.generate, sample_rate, opt.seconds);
@@ -385,17 +366,27 @@ int run (const HostOptions &opt)
    if (opt.input_wav.isEmpty () && opt.generate == "impulse")
       std::cout << "impulse_delay: " << peak_position (output, int (sample_rate)) << "\n";
 
-   if (opt.input_copy_wav.isNotEmpty () && ! write_host_wav (opt.input_copy_wav, input, sample_rate))
+   if (opt.input_copy_wav.isNotEmpty () && ! write_host_wav (opt.input_copy_wav, input, sample_rate, error))
    {
-      std::cerr << "error: cannot write " << opt.input_copy_wav << "\n";
+      std::cerr << "error: cannot write " << opt.input_copy_wav << ": " << error << "\n";
       return 1;
    }
    if (opt.output_wav.isNotEmpty ())
    {
-      const juce::AudioBuffer<float> lined_up (output.getArrayOfWritePointers (), 2, compensated, length);
-      if (! write_host_wav (opt.output_wav, lined_up, sample_rate))
+      if (file_channels == 1)
       {
-         std::cerr << "error: cannot write " << opt.output_wav << "\n";
+         // A mono file went through as two equal channels and comes back
+         // as one: their mean, the very samples where the two stayed equal.
+         float *left = output.getWritePointer (0);
+         const float *right = output.getReadPointer (1);
+         for (int i = 0; i < total; ++i)
+            if (left [i] != right [i])
+               left [i] = 0.5f * left [i] + 0.5f * right [i];
+      }
+      const juce::AudioBuffer<float> lined_up (output.getArrayOfWritePointers (), file_channels, compensated, length);
+      if (! write_host_wav (opt.output_wav, lined_up, sample_rate, error))
+      {
+         std::cerr << "error: cannot write " << opt.output_wav << ": " << error << "\n";
          return 1;
       }
       std::cout << "output: " << juce::File::getCurrentWorkingDirectory ().getChildFile (opt.output_wav).getFullPathName () << "\n";

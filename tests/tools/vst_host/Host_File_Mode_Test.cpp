@@ -1,0 +1,327 @@
+// The headless host's file mode run as a user runs it: the built velq_host
+// with the built plug-in, on files built here byte by byte.
+
+#include "Wav_Builder.h"
+
+#include "support/FolderSnapshot.h"
+#include "support/FullDisk.h"
+#include "support/ProgramRun.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+namespace
+{
+
+using namespace wav_bytes;
+
+constexpr int FRAMES = 4800;
+constexpr std::uint32_t RATE = 48000;
+// A watchdog for one run of the host, far above what one takes.
+constexpr int MAX_SECONDS = 300;
+// The host's heap may grow this far: a file whose header claims gigabytes
+// must not take them.
+constexpr long MAX_HEAP_MB = 2048;
+
+std::string read_bytes (const juce::File &file)
+{
+   std::ifstream in (file.getFullPathName ().toStdString (), std::ios::binary);
+   return std::string (std::istreambuf_iterator<char> (in), {});
+}
+
+void write_bytes (const juce::File &file, const std::string &bytes)
+{
+   std::ofstream (file.getFullPathName ().toStdString (), std::ios::binary).write (bytes.data (), std::streamsize (bytes.size ()));
+}
+
+std::uint32_t get32 (const std::string &b, size_t at)
+{
+   return std::uint32_t (std::uint8_t (b [at])) | std::uint32_t (std::uint8_t (b [at + 1])) << 8
+          | std::uint32_t (std::uint8_t (b [at + 2])) << 16 | std::uint32_t (std::uint8_t (b [at + 3])) << 24;
+}
+
+std::uint16_t get16 (const std::string &b, size_t at)
+{
+   return std::uint16_t (std::uint8_t (b [at]) | std::uint8_t (b [at + 1]) << 8);
+}
+
+// What the host wrote, read from its own header.
+struct Output_Facts
+{
+   bool          exists   = false;
+   int           channels = 0;
+   std::uint32_t rate     = 0;
+   int           bits     = 0;
+   long long     frames   = -1;
+};
+
+Output_Facts output_facts (const juce::File &file)
+{
+   Output_Facts f;
+   if (! file.existsAsFile ())
+      return f;
+   f.exists = true;
+   const std::string b = read_bytes (file);
+   if (b.size () < 12 || b.compare (0, 4, "RIFF") != 0 || b.compare (8, 4, "WAVE") != 0)
+      return f;
+   for (size_t pos = 12; pos + 8 <= b.size ();)
+   {
+      const std::uint32_t size = get32 (b, pos + 4);
+      if (b.compare (pos, 4, "fmt ") == 0 && size >= 16)
+      {
+         f.channels = get16 (b, pos + 10);
+         f.rate = get32 (b, pos + 12);
+         f.bits = get16 (b, pos + 22);
+      }
+      else if (b.compare (pos, 4, "data") == 0 && f.channels > 0 && f.bits > 0)
+      {
+         // The whole data chunk must be in the file.
+         f.frames = pos + 8 + size <= b.size () ? size / (f.channels * (f.bits / 8)) : -2;
+         break;
+      }
+      pos += 8 + size + (size & 1);
+   }
+   return f;
+}
+
+velq_test::Program_Result run_host (const velq_test::ScratchFolder &folder, const std::string &in, const std::string &out)
+{
+   return velq_test::run_program (VELQ_HOST, { VELQ_PLUGIN_SO, "--in", in, "--out", out },
+                                  folder.file ("").getFullPathName ().toStdString (), MAX_SECONDS, MAX_HEAP_MB);
+}
+
+enum class Input
+{
+   file,
+   none,
+   folder
+};
+
+struct File_Case
+{
+   const char                    *name;
+   const char                    *input;     // its name in the work folder
+   Input                          kind;
+   std::function<std::string ()>  bytes;
+   int                            exit_code;
+   const char                    *message;   // on stderr; empty: no error and no warning
+   long long                      frames;    // of the output; -1: no output written
+   int                            channels;
+   std::uint32_t                  rate;
+};
+
+void PrintTo (const File_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+std::string stereo16 ()
+{
+   return samples (2, FRAMES, 16);
+}
+
+const File_Case CASES [] = {
+   // Read as written: their length, channels and rate.
+   { "Pcm8", "in.wav", Input::file, [] { return plain (2, FRAMES, RATE, 8); }, 0, "", FRAMES, 2, RATE },
+   { "Pcm16", "in.wav", Input::file, [] { return plain (2, FRAMES, RATE, 16); }, 0, "", FRAMES, 2, RATE },
+   { "Pcm24", "in.wav", Input::file, [] { return plain (2, FRAMES, RATE, 24); }, 0, "", FRAMES, 2, RATE },
+   { "Pcm32", "in.wav", Input::file, [] { return plain (2, FRAMES, RATE, 32); }, 0, "", FRAMES, 2, RATE },
+   { "Float32", "in.wav", Input::file,
+     [] { return riff (fmt (3, 2, RATE, 32) + chunk ("data", samples (2, FRAMES, 32, true))); }, 0, "", FRAMES, 2, RATE },
+   { "Float64", "in.wav", Input::file,
+     [] { return riff (fmt (3, 2, RATE, 64) + chunk ("data", samples (2, FRAMES, 64, true))); }, 0, "", FRAMES, 2, RATE },
+   { "Extensible", "in.wav", Input::file,
+     [] { return riff (fmt_extensible (2, RATE, 24, 22) + chunk ("data", samples (2, FRAMES, 24))); }, 0, "", FRAMES, 2, RATE },
+   { "Pcm12", "in.wav", Input::file,
+     [] { return riff (fmt (1, 2, RATE, 12) + chunk ("data", samples (2, FRAMES, 12))); }, 0, "", FRAMES, 2, RATE },
+   { "Rf64", "in.wav", Input::file, [] { return rf64 (FRAMES * 4, fmt (1, 2, RATE, 16), stereo16 ()); }, 0, "", FRAMES, 2, RATE },
+   { "ChunksAroundTheData", "in.wav", Input::file,
+     [] {
+        return riff (chunk ("LIST", "INFOISFT" + le32 (5) + std::string ("velq\0", 5)) + fmt (1, 2, RATE, 16)
+                     + chunk ("bext", std::string (100, 'x')) + chunk ("data", stereo16 ()) + chunk ("id3 ", std::string (33, 'y')));
+     },
+     0, "", FRAMES, 2, RATE },
+   { "OddChunkWithItsPad", "in.wav", Input::file,
+     [] { return riff (fmt (1, 2, RATE, 16) + chunk ("JUNK", "abc") + chunk ("data", stereo16 ())); }, 0, "", FRAMES, 2, RATE },
+   { "RiffSize0", "in.wav", Input::file,
+     [] { return riff_claiming (0, fmt (1, 2, RATE, 16) + chunk ("data", stereo16 ())); }, 0, "", FRAMES, 2, RATE },
+   { "RiffSize4", "in.wav", Input::file,
+     [] { return riff_claiming (4, fmt (1, 2, RATE, 16) + chunk ("data", stereo16 ())); }, 0, "", FRAMES, 2, RATE },
+   { "RiffSizeTooBig", "in.wav", Input::file,
+     [] { return riff_claiming (0x7FFFFFF0u, fmt (1, 2, RATE, 16) + chunk ("data", stereo16 ())); }, 0, "", FRAMES, 2, RATE },
+   { "NoWavSuffix", "recording", Input::file, [] { return plain (2, FRAMES, RATE); }, 0, "", FRAMES, 2, RATE },
+   { "AiffNamedWav", "in.wav", Input::file, [] { return aiff (2, FRAMES, RATE); }, 0, "", FRAMES, 2, RATE },
+   { "ShorterThanTheLatency", "in.wav", Input::file, [] { return plain (2, 100, RATE); }, 0, "", 100, 2, RATE },
+   { "Rate7Hz", "in.wav", Input::file, [] { return plain (2, 20, 7); }, 0, "", 20, 2, 7 },
+   { "Rate768kHz", "in.wav", Input::file, [] { return plain (2, FRAMES, 768000); }, 0, "", FRAMES, 2, 768000 },
+   { "MonoComesOutMono", "in.wav", Input::file, [] { return plain (1, FRAMES, RATE); }, 0, "", FRAMES, 1, RATE },
+
+   // A header that claims more than the file holds: the frames present and
+   // a warning.
+   { "DataCutAtHalf", "in.wav", Input::file, [] { return plain (2, FRAMES, RATE).substr (0, 44 + FRAMES * 2); },
+     0, "warning: in.wav: its header claims 4800 frames, the file holds 2400 frames", FRAMES / 2, 2, RATE },
+   { "Rf64CutAtHalf", "in.wav", Input::file, [] { return rf64 (FRAMES * 4, fmt (1, 2, RATE, 16), stereo16 ().substr (0, FRAMES * 2)); },
+     0, "warning: in.wav: its header claims 4800 frames, the file holds 2400 frames", FRAMES / 2, 2, RATE },
+   { "DataSizeAllOnesIn44Bytes", "in.wav", Input::file,
+     [] { return riff (fmt (1, 2, RATE, 16) + chunk_claiming ("data", 0xFFFFFFFFu, "")); },
+     0, "warning: in.wav: its header claims 1073741823 frames, the file holds 0 frames", 0, 2, RATE },
+
+   // What the host does not take: a reason, exit 1, nothing written.
+   { "OddJunkWithoutPad", "in.wav", Input::file,
+     [] { return riff (fmt (1, 2, RATE, 16) + chunk ("JUNK", "abc", false) + chunk ("data", stereo16 ())); },
+     1, "cannot read in.wav: its JUNK chunk has an odd size (3 bytes) and lacks the pad byte", -1, 0, 0 },
+   { "FmtAfterData", "in.wav", Input::file, [] { return riff (chunk ("data", stereo16 ()) + fmt (1, 2, RATE, 16)); },
+     1, "cannot read in.wav: its fmt chunk comes after its data chunk", -1, 0, 0 },
+   { "NoDataChunk", "in.wav", Input::file, [] { return riff (fmt (1, 2, RATE, 16)); },
+     1, "cannot read in.wav: it has no data chunk", -1, 0, 0 },
+   { "Channels65535", "in.wav", Input::file,
+     [] { return riff (fmt (1, 65535, RATE, 16) + chunk ("data", std::string (65535 * 2 * 4, '\0'))); },
+     1, "cannot read in.wav: 65535 channels: the file mode takes mono and stereo files only", -1, 0, 0 },
+   { "SixChannels", "in.wav", Input::file, [] { return plain (6, FRAMES, RATE); },
+     1, "cannot read in.wav: 6 channels: the file mode takes mono and stereo files only", -1, 0, 0 },
+   { "Rf64DataSizeBeyondAnyFile", "in.wav", Input::file,
+     [] { return rf64 (~std::uint64_t (0) - 3, fmt (1, 2, RATE, 16), stereo16 ()); },
+     1, "cannot read in.wav: its ds64 chunk gives a data size of 18446744073709551612 bytes", -1, 0, 0 },
+   { "FloatTagWith16Bits", "in.wav", Input::file, [] { return riff (fmt (3, 2, RATE, 16) + chunk ("data", stereo16 ())); },
+     1, "cannot read in.wav: its samples are floating point of 16 bits", -1, 0, 0 },
+   { "Rate0", "in.wav", Input::file, [] { return plain (2, FRAMES, 0); },
+     1, "cannot read in.wav: its sample rate is 0 Hz", -1, 0, 0 },
+   { "Rate2To31", "in.wav", Input::file, [] { return plain (2, FRAMES, 0x80000000u); },
+     1, "cannot read in.wav: its sample rate of 2147483648 Hz is above 768000 Hz", -1, 0, 0 },
+   { "RateAbove768kHz", "in.wav", Input::file, [] { return plain (2, FRAMES, 800000); },
+     1, "cannot read in.wav: its sample rate of 800000 Hz is above 768000 Hz", -1, 0, 0 },
+   { "ExtensibleWithCbSize0", "in.wav", Input::file,
+     [] { return riff (fmt_extensible (2, RATE, 16, 0) + chunk ("data", stereo16 ())); },
+     1, "cannot read in.wav: its format is WAVE_FORMAT_EXTENSIBLE without the extension", -1, 0, 0 },
+   { "Text", "in.wav", Input::file, [] { return std::string ("these are not the samples you are looking for\n"); },
+     1, "cannot read in.wav: not an audio file the decoder knows", -1, 0, 0 },
+   { "Empty", "in.wav", Input::file, [] { return std::string (); }, 1, "cannot read in.wav: the file is empty", -1, 0, 0 },
+   { "Missing", "in.wav", Input::none, nullptr, 1, "cannot read in.wav: No such file or directory", -1, 0, 0 },
+   { "FolderAsInput", "in.wav", Input::folder, nullptr, 1, "cannot read in.wav: it is a folder", -1, 0, 0 },
+};
+
+class Host_File_Mode : public ::testing::TestWithParam<File_Case>
+{
+};
+
+TEST_P (Host_File_Mode, ReadsWhatTheFileHoldsOrSaysWhyNot)
+{
+   const File_Case &c = GetParam ();
+   velq_test::ScratchFolder folder;
+   if (c.kind == Input::file)
+      write_bytes (folder.file (c.input), c.bytes ());
+   else if (c.kind == Input::folder)
+   {
+      ASSERT_TRUE (folder.file (c.input).createDirectory ());
+   }
+
+   const auto run = run_host (folder, c.input, "out.wav");
+   ASSERT_TRUE (run.exited) << "signal " << run.signal << (run.killed ? " (killed by the watchdog)" : "") << "\n" << run.err;
+   EXPECT_EQ (run.exit_code, c.exit_code) << run.err;
+   if (*c.message != '\0')
+   {
+      EXPECT_NE (run.err.find (c.message), std::string::npos) << run.err;
+   }
+   else
+   {
+      EXPECT_EQ (run.err.find ("error"), std::string::npos) << run.err;
+      EXPECT_EQ (run.err.find ("warning"), std::string::npos) << run.err;
+   }
+   if (c.exit_code != 0)
+   {
+      EXPECT_NE (run.err.find ("error: cannot read"), std::string::npos) << run.err;
+   }
+
+   const Output_Facts out = output_facts (folder.file ("out.wav"));
+   if (c.frames < 0)
+   {
+      EXPECT_FALSE (out.exists);
+      return;
+   }
+   ASSERT_TRUE (out.exists);
+   EXPECT_EQ (out.frames, c.frames);
+   EXPECT_EQ (out.channels, c.channels);
+   EXPECT_EQ (out.rate, c.rate);
+   EXPECT_EQ (out.bits, 32);
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, Host_File_Mode, ::testing::ValuesIn (CASES),
+                          [] (const ::testing::TestParamInfo<File_Case> &info) { return std::string (info.param.name); });
+
+// A header claiming four gigabytes in a file of 44 bytes costs no more
+// memory than a file of a second does.
+TEST (Host_File_Mode_Memory, AHugeClaimedLengthTakesNoMoreThanAShortFile)
+{
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("claims.wav"), riff (fmt (1, 2, RATE, 16) + chunk_claiming ("data", 0xFFFFFFFFu, "")));
+   write_bytes (folder.file ("second.wav"), plain (2, int (RATE), RATE));
+   const auto claims = run_host (folder, "claims.wav", "claims_out.wav");
+   const auto second = run_host (folder, "second.wav", "second_out.wav");
+   ASSERT_TRUE (claims.exited && second.exited) << claims.err << second.err;
+   EXPECT_EQ (claims.exit_code, 0) << claims.err;
+   EXPECT_LT (claims.peak_rss_kb, second.peak_rss_kb + 64 * 1024);
+}
+
+// The output is written whole or not at all: on a disk that runs out of
+// room, the input it was to replace stays as it was, and nothing is left
+// beside it.
+class Host_File_Mode_Full_Disk : public ::testing::TestWithParam<velq_test::FullDisk::Way>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P (Ways, Host_File_Mode_Full_Disk, velq_test::full_disk_ways (), velq_test::full_disk_way_name);
+
+TEST_P (Host_File_Mode_Full_Disk, AFailedWriteLeavesTheInputItWasToReplace)
+{
+   velq_test::FullDisk disk (GetParam (), 1024);
+   if (! disk.ready ())
+      GTEST_SKIP () << "no right to mount a file system";
+   const std::string input = plain (2, int (RATE), RATE);
+   const juce::File in = juce::File (juce::String (disk.path ())).getChildFile ("in.wav");
+   write_bytes (in, input);
+   // The float output takes twice the 16-bit input; room for half the input
+   // is left, so that it cannot fit even where the input has made way.
+   disk.fill (input.size () / 2);
+   const auto before = velq_test::snapshot_folder (disk.path ());
+   const auto run = velq_test::run_program (VELQ_HOST, { VELQ_PLUGIN_SO, "--in", "in.wav", "--out", "in.wav" }, disk.path (),
+                                            MAX_SECONDS, MAX_HEAP_MB);
+   const auto after = velq_test::snapshot_folder (disk.path ());
+   disk.make_room ();
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 1);
+   const std::string why = GetParam () == velq_test::FullDisk::Way::small_disk ? "No space left on device" : "File too large";
+   EXPECT_NE (run.err.find ("error: cannot write in.wav: " + why + "; nothing was changed"), std::string::npos) << run.err;
+   EXPECT_TRUE (read_bytes (in) == input);
+   EXPECT_TRUE (after == before);
+}
+
+TEST (Host_File_Mode_Write, AnOutputNamingAFolderIsRefusedAndTheFolderLeft)
+{
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+   ASSERT_TRUE (folder.file ("out.wav").createDirectory ());
+   const auto run = run_host (folder, "in.wav", "out.wav");
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 1);
+   EXPECT_NE (run.err.find ("error: cannot write out.wav: it is a folder"), std::string::npos) << run.err;
+   EXPECT_TRUE (folder.file ("out.wav").isDirectory ());
+}
+
+TEST (Host_File_Mode_Write, AnOutputInAMissingFolderIsRefused)
+{
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+   const auto run = run_host (folder, "in.wav", "missing/out.wav");
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 1);
+   EXPECT_NE (run.err.find ("error: cannot write missing/out.wav: its folder does not exist"), std::string::npos) << run.err;
+   EXPECT_FALSE (folder.file ("missing").exists ());
+}
+
+} // namespace
