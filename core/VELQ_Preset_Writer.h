@@ -44,7 +44,8 @@ public:
    // No take or outcome runs after this returns. Waits at most ms for the
    // file work in hand; returns false when it outlasted that: the thread is
    // then left to finish it alone, its outcome is dropped, and the library
-   // that holds this code stays loaded until the process ends.
+   // that holds this code stays loaded until the process ends (keep_loaded:
+   // the log tells when it cannot).
    bool stop (uint32_t ms);
 
    // Keeps the library that holds the code at this address in memory until
