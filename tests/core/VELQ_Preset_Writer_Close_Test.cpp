@@ -27,6 +27,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/mman.h>
 
 using velq_test::Processor_Stand_In;
@@ -364,19 +365,22 @@ int keep_loaded_cases (std::atomic <uint64_t> &progress)
    ::munmap (page, 4096);
 
    // A library that cannot be opened again from the writer's code: one of
-   // another link namespace.
-   const char *const path = VELQ_WRITER_PROBE_SO;
-   if (void *apart = ::dlmopen (LM_ID_NEWLM, path, RTLD_NOW | RTLD_LOCAL))
+   // another link namespace. A small one of the C library's, built without
+   // the sanitizers' runtime, which a second namespace could not take.
+   link_map *apart_map = nullptr;
+   void *apart = ::dlmopen (LM_ID_NEWLM, "libanl.so.1", RTLD_NOW | RTLD_LOCAL);
+   check (apart != nullptr && ::dlinfo (apart, RTLD_DI_LINKMAP, &apart_map) == 0 && apart_map != nullptr,
+          "a library opens in a namespace of its own");
+   if (apart_map != nullptr)
    {
-      const void *code = ::dlsym (apart, "velq_writer_probe");
-      check (code != nullptr && ! VELQ_Preset_Writer::keep_loaded (code, log) && lines.size () == 1
+      check (! VELQ_Preset_Writer::keep_loaded (apart_map->l_ld, log) && lines.size () == 1
              && lines [0].find ("could not be kept loaded") != std::string::npos, "a library of another namespace");
-      ::dlclose (apart);
    }
-   else
-      check (false, "the library opens in a namespace of its own");
+   if (apart != nullptr)
+      ::dlclose (apart);
 
    // A library of the program's: still loaded after the host unloads it.
+   const char *const path = VELQ_WRITER_PROBE_SO;
    void *library = ::dlopen (path, RTLD_NOW | RTLD_LOCAL);
    const void *code = (library != nullptr) ? ::dlsym (library, "velq_writer_probe") : nullptr;
    check (code != nullptr && VELQ_Preset_Writer::keep_loaded (code, log) && lines.empty (), "a library of the program's");
