@@ -257,7 +257,8 @@ void TAVO_Engine_Commands::Preset_Writer_Expect (COMMAND_POST_Work &w)
       preset_writer = std::make_unique <VELQ_Preset_Writer> ([this] (VELQ_Preset_Writer::Job &job)
       {
          return Preset_File_Take (job);
-      });
+      },
+      [] (const char *line) { juce::Logger::writeToLog (line); });
    }
    preset_writer->file_expected ();
 }

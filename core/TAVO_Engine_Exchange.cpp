@@ -129,14 +129,15 @@ bool TAVO_Engine_Exchange::Exchange_Block_Begin ()
          break;
       std::this_thread::sleep_for (std::chrono::milliseconds (1));
       ++ sleeps;
+      // Told while the wait lasts, so that a wait that never ends shows.
+      uint32_t worst = audio_claim_sleeps_max.load (std::memory_order_relaxed);
+      while (sleeps > worst && ! audio_claim_sleeps_max.compare_exchange_weak (worst, sleeps))
+      {
+      }
    }
    // Only this thread writes the count.
    blocks_begun.store (blocks_begun.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
    audio_thread.store (std::this_thread::get_id (), std::memory_order_relaxed);
-   uint32_t worst = audio_claim_sleeps_max.load (std::memory_order_relaxed);
-   while (sleeps > worst && ! audio_claim_sleeps_max.compare_exchange_weak (worst, sleeps))
-   {
-   }
    return true;
 }
 

@@ -149,7 +149,8 @@ public:
    // editor's record exchange, which only moves records, is not counted.
    std::atomic <uint32_t> outside_claims { 0 };
    // The most 1 ms sleeps one audio block's claim took: how long the audio
-   // thread ever waited on the exchange, in whole sleeps.
+   // thread ever waited on the exchange, in whole sleeps, counted as they
+   // are slept.
    std::atomic <uint32_t> audio_claim_sleeps_max { 0 };
    // The longest any other owner held the state, in microseconds: as long
    // as a block may have had to wait. Whoever reports it may clear it.

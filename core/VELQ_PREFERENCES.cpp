@@ -32,6 +32,12 @@ const Preference preferences [VELQ_PREFERENCE_COUNT] =
    { "MouseHide.txt", false },
 };
 
+// Blanks and line ends.
+bool is_blank (char c)
+{
+   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 } // namespace
 
 bool _is_VELQ_Preference_index (int index)
@@ -55,9 +61,20 @@ bool _read_VELQ_Preference_file (int index)
    const Bounded_Read read = _read_file_bounded (_get_VELQ_Preference_file (index), MAX_PREFERENCE_BYTES, bytes);
    if (read == Bounded_Read::missing)
       return preferences [index].default_value;
+   if (read != Bounded_Read::ok)
+      return false;
+   // A file written by hand ends in a line end, or holds a blank: those
+   // around the word count for nothing.
+   const char *text = static_cast <const char *> (bytes.getData ());
+   size_t begin = 0;
+   size_t end = bytes.getSize ();
+   while (begin < end && is_blank (text [begin]))
+      ++begin;
+   while (end > begin && is_blank (text [end - 1]))
+      --end;
    const juce::String on = juce::translate ("ON");
    const size_t n = std::strlen (on.toRawUTF8 ());
-   return read == Bounded_Read::ok && bytes.getSize () == n && std::memcmp (bytes.getData (), on.toRawUTF8 (), n) == 0;
+   return end - begin == n && std::memcmp (text + begin, on.toRawUTF8 (), n) == 0;
 }
 
 bool _write_VELQ_Preference_file (int index, bool on)

@@ -28,8 +28,9 @@ bool _is_VELQ_Preference_index (int index);
 // The index must be valid.
 juce::File _get_VELQ_Preference_file (int index);
 
-// On only when the whole file reads "ON"; no file, or a folder in its place,
-// gives the preference's default; a file that cannot be read gives off.
+// On only when the file reads "ON", blanks and line ends around it aside;
+// no file, or a folder in its place, gives the preference's default; a file
+// that cannot be read gives off.
 // The index must be valid.
 bool _read_VELQ_Preference_file (int index);
 

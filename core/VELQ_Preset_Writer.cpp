@@ -3,28 +3,62 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 
 #include <dlfcn.h>
+#include <link.h>
 #include <pthread.h>
 
 namespace
 {
 
-// The library that holds the code at this address stays in memory for the
-// rest of the process, whatever the host unloads: a thread left in its file
-// work returns into it whenever the file call comes back. A thread cannot
-// unload its own code and return, so it is never let go.
-void keep_loaded (void *code)
+void tell (const VELQ_Preset_Writer::Log &log, const std::string &why)
 {
-   Dl_info info {};
-   if (::dladdr (code, &info) == 0 || info.dli_fname == nullptr)
+   if (! log)
       return;
-   // The program itself is never unloaded: no library of that name is found.
-   if (void *self = ::dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
-      ::dlclose (self);
+   std::string line = "The presets thread was left in a file call, but its library could not be kept loaded (";
+   line += why;
+   line += "): unloading the plug-in before the call returns may crash the host.";
+   log (line.c_str ());
 }
 
 } // namespace
+
+// A thread left in its file work returns into this library whenever the
+// file call comes back, whatever the host unloads. A thread cannot unload
+// its own code and return, so it is never let go.
+bool VELQ_Preset_Writer::keep_loaded (const void *code, const Log &log)
+{
+   Dl_info info {};
+   link_map *holder = nullptr;
+   if (::dladdr1 (code, &info, reinterpret_cast <void **> (&holder), RTLD_DL_LINKMAP) == 0 || holder == nullptr
+       || info.dli_fname == nullptr)
+   {
+      tell (log, "no library holds its code");
+      return false;
+   }
+   link_map *program = nullptr;
+   if (void *self = ::dlopen (nullptr, RTLD_NOW | RTLD_NOLOAD))
+   {
+      if (::dlinfo (self, RTLD_DI_LINKMAP, &program) != 0)
+         program = nullptr;
+      ::dlclose (self);
+   }
+   if (holder == program)
+      return true;
+   // An older error would be taken for this one.
+   ::dlerror ();
+   void *pinned = ::dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+   if (pinned == nullptr)
+   {
+      // A library that is not loaded under that name leaves no error.
+      const char *error = ::dlerror ();
+      tell (log, (error != nullptr) ? std::string (error) : std::string ("none is loaded as ") + info.dli_fname);
+      return false;
+   }
+   ::dlclose (pinned);
+   return true;
+}
 
 // What the thread and its owner share; the thread keeps it alive when it
 // is left behind.
@@ -43,8 +77,9 @@ struct VELQ_Preset_Writer::Shared
    bool done = false;
 };
 
-VELQ_Preset_Writer::VELQ_Preset_Writer (std::function <bool (Job &)> take)
-:  _shared (std::make_shared <Shared> (std::move (take)))
+VELQ_Preset_Writer::VELQ_Preset_Writer (std::function <bool (Job &)> take, Log log)
+:  _shared (std::make_shared <Shared> (std::move (take))),
+   _log (std::move (log))
 {
 }
 
@@ -82,7 +117,7 @@ bool VELQ_Preset_Writer::stop (uint32_t ms)
       // which may be after the host unloaded the plug-in.
       _shared->left = true;
       hold.unlock ();
-      keep_loaded (reinterpret_cast <void *> (&run));
+      keep_loaded (reinterpret_cast <const void *> (&run), _log);
       _thread.detach ();
       return false;
    }

@@ -25,10 +25,14 @@ public:
       std::function <void ()> outcome;
    };
 
+   // Takes a line for the plug-in's log.
+   using Log = std::function <void (const char *line)>;
+
    // take: the owner's side of a look for work, run on the thread under the
    // writer's lock: fills job when file work is in hand, and returns whether
-   // file work is still to come.
-   explicit VELQ_Preset_Writer (std::function <bool (Job &)> take);
+   // file work is still to come. log: where the writer says what went wrong
+   // that no job's outcome tells.
+   explicit VELQ_Preset_Writer (std::function <bool (Job &)> take, Log log = {});
    // Stops without waiting for a job's file work.
    ~VELQ_Preset_Writer ();
    VELQ_Preset_Writer (const VELQ_Preset_Writer &) = delete;
@@ -40,13 +44,22 @@ public:
    // No take or outcome runs after this returns. Waits at most ms for the
    // file work in hand; returns false when it outlasted that: the thread is
    // then left to finish it alone, its outcome is dropped, and the library
-   // that holds this code stays loaded until the process ends.
+   // that holds this code stays loaded until the process ends (keep_loaded:
+   // the log tells when it cannot).
    bool stop (uint32_t ms);
+
+   // Keeps the library that holds the code at this address in memory until
+   // the process ends, as a thread left running in it needs; the program
+   // itself is never unloaded. When it cannot, tells log why and returns
+   // false: unloading the library may then take the code from under the
+   // thread.
+   static bool keep_loaded (const void *code, const Log &log);
 
 private:
    struct Shared;
    static void run (std::shared_ptr <Shared> shared);
 
    std::shared_ptr <Shared> _shared;
+   Log _log;
    std::thread _thread;
 };

@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -157,17 +156,20 @@ TEST (TAVO_Engine_Block, ABlockThatMeetsARestoreGivesSilenceWithoutWaitingForIt)
    juce::AudioBuffer <float> first = stereo (64, 0.1f);
    p.run (first);
    ASSERT_FALSE (p.resync_pending.load ());
+   ASSERT_EQ (p.audio_claim_sleeps_max.load (), 0u);
 
    p.Exchange_Claim (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
    juce::AudioBuffer <float> b = stereo (64, 0.1f);
    std::atomic <bool> returned { false };
    std::thread audio ([&] { p.run (b); returned.store (true); });
-   // Most often the block is waiting for the claim by now.
-   std::this_thread::sleep_for (std::chrono::milliseconds (5));
+   // The restore suspends once the block has slept at least once for the
+   // claim, that is while it waits for it.
+   const bool waiting = velq_test::within_seconds (60, [&] { return p.audio_claim_sleeps_max.load () > 0; });
    p.suspended.store (true);
    const bool gave_up = velq_test::within_seconds (30, [&] { return returned.load (); });
    p.Exchange_Release (TAVO_Engine_Exchange::EXCHANGE_EDITOR);
    audio.join ();
+   EXPECT_TRUE (waiting);
    EXPECT_TRUE (gave_up);
    EXPECT_EQ (b.getMagnitude (0, 64), 0.f);
    EXPECT_TRUE (p.resync_pending.load ());

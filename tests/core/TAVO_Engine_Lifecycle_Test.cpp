@@ -349,6 +349,43 @@ TEST (TAVO_Engine_Lifecycle, LatencyFromThePreferenceToldOnlyWhenItChanges)
    }
 }
 
+// "Latency.txt" written by hand, as a user of the file mode sets the look-
+// ahead: the host is told 837 samples at 44.1 kHz when the file says ON,
+// blanks and line ends aside, and no latency for anything else.
+TEST (TAVO_Engine_Lifecycle, ALatencyFileWrittenByHandSetsTheLatencyAsItsWordSays)
+{
+   struct Case
+   {
+      std::string content;
+      int latency;
+   };
+   const std::vector <Case> cases =
+   {
+      { "ON", 837 }, { "ON\n", 837 }, { "ON\r\n", 837 }, { " ON \n", 837 },
+      { "OFF", 0 }, { "OFF\n", 0 }, { "OFF\r\n", 0 },
+      { "on", 0 }, { "", 0 }, { std::string ("\0\x01O\xFFN\x80", 6), 0 },
+   };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (::testing::PrintToString (c.content));
+      TempUserFolder user;
+      juce::String folder;
+      _get_path_VELQ_CURRENT_PLUGIN_Preferences (folder);
+      const juce::File file = juce::File (folder).getChildFile ("Latency.txt");
+      // Not through the framework, which deletes a file given no bytes.
+      std::FILE *f = std::fopen (file.getFullPathName ().toRawUTF8 (), "wb");
+      ASSERT_NE (f, nullptr);
+      ASSERT_EQ (std::fwrite (c.content.data (), 1, c.content.size (), f), c.content.size ());
+      ASSERT_EQ (std::fclose (f), 0);
+      ASSERT_EQ (file.getSize (), juce::int64 (c.content.size ()));
+      Processor_Stand_In p;
+      p.TAVO_prepareToPlay (44100.0);
+      EXPECT_EQ (p.latency, c.latency);
+      const std::vector <int> told = (c.latency == 0) ? std::vector <int> {} : std::vector <int> { c.latency };
+      EXPECT_EQ (p.latency_reports, told);
+   }
+}
+
 TEST (TAVO_Engine_Lifecycle, SwitchingTheLookAheadOffTellsTheHost)
 {
    TempUserFolder user;

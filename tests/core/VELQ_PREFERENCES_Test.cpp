@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,13 +32,12 @@ const Entry entries [] = {
 };
 
 // Exactly these bytes, an empty file included.
-bool put (const juce::File &file, const char *content_0)
+bool put (const juce::File &file, const std::string &content)
 {
    std::FILE *f = std::fopen (file.getFullPathName ().toRawUTF8 (), "wb");
    if (f == nullptr)
       return false;
-   const size_t len = std::strlen (content_0);
-   const bool ok = std::fwrite (content_0, 1, len, f) == len;
+   const bool ok = std::fwrite (content.data (), 1, content.size (), f) == content.size ();
    return (std::fclose (f) == 0) && ok;
 }
 
@@ -95,22 +95,29 @@ TEST (VELQ_PREFERENCES, WritesExactlyTheWord)
    EXPECT_EQ (file.getParentDirectory ().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
 }
 
-TEST (VELQ_PREFERENCES, OnlyTheWholeWordReadsOn)
+// A file written by hand ("echo ON > Latency.txt") ends in a line end:
+// blanks and line ends around the word count for nothing; the word itself,
+// its case included, must be whole.
+TEST (VELQ_PREFERENCES, TheWordReadsOnWhateverBlanksSurroundIt)
 {
    velq_test::TempUserFolder user;
    const juce::File folder = preferences_folder (user);
    ASSERT_TRUE (folder.createDirectory ());
    struct Case
    {
-      const char *content;
+      std::string content;
       bool on;
    };
    const Case cases [] = {
-      { "ON", true }, { "ON\n", false }, { "ON\r\n", false }, { "on", false }, { "ON ", false },
-      { " ON", false }, { "", false }, { "OFF", false }, { "ONON", false },
+      { "ON", true }, { "ON\n", true }, { "ON\r\n", true }, { " ON \n", true }, { "ON ", true }, { " ON", true },
+      { "\tON\r\n\r\n", true }, { "\n\nON", true },
+      { "OFF", false }, { "OFF\n", false }, { "OFF\r\n", false }, { "on", false }, { "On\n", false }, { "", false },
+      { " \r\n", false }, { "ONON", false }, { "O N", false }, { "ON\nON", false }, { "ON.", false },
+      { std::string ("ON\0", 3), false }, { std::string ("\0ON", 3), false }, { "\xEF\xBB\xBFON", false },
+      { "\x01\x7F\xFF\xFE", false },
    };
-   // Both a preference that defaults to on and one that defaults to off.
-   for (int index : { int (VELQ_PREFERENCE_Allow_ESC_Key), int (VELQ_PREFERENCE_MouseHide) })
+   // Every switch: those that default to on and those that default to off.
+   for (int index = 0; index < VELQ_PREFERENCE_COUNT; ++index)
    {
       for (const Case &c : cases)
       {

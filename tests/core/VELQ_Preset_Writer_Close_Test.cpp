@@ -27,6 +27,8 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <link.h>
+#include <sys/mman.h>
 
 using velq_test::Processor_Stand_In;
 using velq_test::editor_record;
@@ -326,4 +328,72 @@ int leave_writer_then_unload (std::atomic <uint64_t> &progress)
 TEST (VELQ_Preset_Writer_Close, AWriteLeftBehindComesBackAfterTheLibraryIsUnloaded)
 {
    EXPECT_EQ (velq_test::run_watched (leave_writer_then_unload, 20, 60), velq_test::Child_Result::returned);
+}
+
+namespace
+{
+
+// A writer left behind keeps its library loaded, and tells the log when it
+// cannot: each case as the writer meets it, in a child of its own, since a
+// library kept loaded stays so for good.
+int keep_loaded_cases (std::atomic <uint64_t> &progress)
+{
+   std::vector <std::string> lines;
+   const VELQ_Preset_Writer::Log log = [&lines] (const char *line) { lines.emplace_back (line); };
+   int failures = 0;
+   const auto check = [&] (bool ok, const char *what)
+   {
+      if (! ok)
+      {
+         std::fprintf (stderr, "FAIL: %s\n", what);
+         for (const std::string &line : lines)
+            std::fprintf (stderr, "  log: %s\n", line.c_str ());
+         ++ failures;
+      }
+      lines.clear ();
+      progress.fetch_add (1);
+   };
+
+   // The program itself is never unloaded: nothing to keep, nothing to tell.
+   check (VELQ_Preset_Writer::keep_loaded (reinterpret_cast <const void *> (&keep_loaded_cases), log) && lines.empty (),
+          "code of the program itself");
+
+   // No library holds the address.
+   void *page = ::mmap (nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+   check (page != MAP_FAILED && ! VELQ_Preset_Writer::keep_loaded (page, log) && lines.size () == 1
+          && lines [0].find ("no library holds its code") != std::string::npos, "an address outside every library");
+   ::munmap (page, 4096);
+
+   // A library that cannot be opened again from the writer's code: one of
+   // another link namespace. A small one of the C library's, built without
+   // the sanitizers' runtime, which a second namespace could not take.
+   link_map *apart_map = nullptr;
+   void *apart = ::dlmopen (LM_ID_NEWLM, "libanl.so.1", RTLD_NOW | RTLD_LOCAL);
+   check (apart != nullptr && ::dlinfo (apart, RTLD_DI_LINKMAP, &apart_map) == 0 && apart_map != nullptr,
+          "a library opens in a namespace of its own");
+   if (apart_map != nullptr)
+   {
+      check (! VELQ_Preset_Writer::keep_loaded (apart_map->l_ld, log) && lines.size () == 1
+             && lines [0].find ("could not be kept loaded") != std::string::npos, "a library of another namespace");
+   }
+   if (apart != nullptr)
+      ::dlclose (apart);
+
+   // A library of the program's: still loaded after the host unloads it.
+   const char *const path = VELQ_WRITER_PROBE_SO;
+   void *library = ::dlopen (path, RTLD_NOW | RTLD_LOCAL);
+   const void *code = (library != nullptr) ? ::dlsym (library, "velq_writer_probe") : nullptr;
+   check (code != nullptr && VELQ_Preset_Writer::keep_loaded (code, log) && lines.empty (), "a library of the program's");
+   if (library != nullptr)
+      ::dlclose (library);
+   void *still = ::dlopen (path, RTLD_NOW | RTLD_NOLOAD);
+   check (still != nullptr, "the library is kept loaded");
+   return failures;
+}
+
+} // namespace
+
+TEST (VELQ_Preset_Writer_Close, AWriterLeftBehindKeepsItsLibraryLoadedOrSaysItCannot)
+{
+   EXPECT_EQ (velq_test::run_watched (keep_loaded_cases, 20, 60), velq_test::Child_Result::returned);
 }

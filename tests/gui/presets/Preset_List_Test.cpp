@@ -204,10 +204,13 @@ TEST_F (List_Fixture, NamesThatAreNoTextAreNotListed)
    EXPECT_EQ (items (), juce::StringArray ({ "Bass", "Pads/Warm" }));
 }
 
-// The list and the preset reader decide alike on a file's line: each file
-// listed loads, and each file that loads is listed, whatever its stored
-// name holds.
-TEST_F (List_Fixture, ListsExactlyTheFilesThePresetReaderLoads)
+// The list decides by a file's line, split as the preset reader splits it
+// (a byte-order mark, the header, the end mark), whatever its stored name
+// holds: each file whose line the reader takes is listed, and no other. The
+// body is not read: a file with a good line and a damaged body is listed,
+// and refused at load, where the user is told why
+// (Bar_Engine.AListedPresetWithADamagedBodyTellsTheUserWhyItDoesNotLoad).
+TEST_F (List_Fixture, ListsTheFilesWhoseLineThePresetReaderTakes)
 {
    juce::XmlElement doc ("PRESET");
    doc.createNewChildElement ("Preset_Data")->setAttribute ("SHO", "1");
@@ -227,27 +230,33 @@ TEST_F (List_Fixture, ListsExactlyTheFilesThePresetReaderLoads)
    {
       const char *file;
       std::string text;
-      const char *item;   // null: neither listed nor loaded
+      const char *item;   // null: not listed
+      int code;           // the reader's answer
    };
    const Case cases [] =
    {
-      { "Plain", line + "Plain", "Plain" },
-      { "Marked", mark + line + "Marked(A01)", "Marked(A01)" },
-      { "Colons", line + "a:b:END(C11)", "Colons(C11)" },
-      { "Nul", line + "Nul" + std::string (1, '\0') + "(C10)", "Nul(C10)" },
-      { "Latin", line + "\xE9t\xE9(A10)", "Latin(A10)" },
-      { "Broken tag", line + "Broken(A0\xFF)", "Broken tag" },
-      { "Mark twice", mark + mark + line + "x", nullptr },
-      { "Mark doubled", head + "PRESET:" + body + ":ENDx", nullptr },
-      { "Line break", head + "\r\n:" + body + ":ENDx", nullptr },
-      { "New line", head + "\n:" + body + ":ENDx", nullptr },
-      { "Line separator", head + "\xE2\x80\xA8:" + body + ":ENDx", nullptr },
-      { "Blank", head + " :" + body + ":ENDx", nullptr },
-      { "Lower case", "VELQ Variz Vostane_preset:" + body + ":ENDx", nullptr },
-      { "No end", head + ":" + body, nullptr },
-      { "End cut", head + ":" + body + ":EN", nullptr },
-      { "Header only", head, nullptr },
-      { "Header and colon", head + ":", nullptr },
+      { "Plain", line + "Plain", "Plain", 0 },
+      { "Marked", mark + line + "Marked(A01)", "Marked(A01)", 0 },
+      { "Colons", line + "a:b:END(C11)", "Colons(C11)", 0 },
+      { "Nul", line + "Nul" + std::string (1, '\0') + "(C10)", "Nul(C10)", 0 },
+      { "Latin", line + "\xE9t\xE9(A10)", "Latin(A10)", 0 },
+      { "Broken tag", line + "Broken(A0\xFF)", "Broken tag", 0 },
+      // A good line with a damaged body: listed, refused at load.
+      { "Not Base64", head + ":@@@@:ENDx", "Not Base64", CMD_GUI_PRESET_BASE64 },
+      { "Not an archive", head + ":QUJDRA==:ENDx", "Not an archive", CMD_GUI_PRESET_ARCHIVE },
+      { "Body cut", head + ":" + body.substr (0, body.size () / 8 * 4) + ":ENDx", "Body cut", CMD_GUI_PRESET_ARCHIVE },
+      { "No body", head + "::ENDx", "No body", CMD_GUI_PRESET_ARCHIVE },
+      { "Mark twice", mark + mark + line + "x", nullptr, CMD_GUI_PRESET_HEADER },
+      { "Mark doubled", head + "PRESET:" + body + ":ENDx", nullptr, CMD_GUI_PRESET_HEADER },
+      { "Line break", head + "\r\n:" + body + ":ENDx", nullptr, CMD_GUI_PRESET_HEADER },
+      { "New line", head + "\n:" + body + ":ENDx", nullptr, CMD_GUI_PRESET_HEADER },
+      { "Line separator", head + "\xE2\x80\xA8:" + body + ":ENDx", nullptr, CMD_GUI_PRESET_HEADER },
+      { "Blank", head + " :" + body + ":ENDx", nullptr, CMD_GUI_PRESET_HEADER },
+      { "Lower case", "VELQ Variz Vostane_preset:" + body + ":ENDx", nullptr, CMD_GUI_PRESET_HEADER },
+      { "No end", head + ":" + body, nullptr, CMD_GUI_PRESET_NO_END },
+      { "End cut", head + ":" + body + ":EN", nullptr, CMD_GUI_PRESET_NO_END },
+      { "Header only", head, nullptr, CMD_GUI_PRESET_NO_END },
+      { "Header and colon", head + ":", nullptr, CMD_GUI_PRESET_NO_END },
    };
    for (const Case &c : cases)
       ASSERT_TRUE (presets.getChildFile (juce::String (c.file) + ".txt").replaceWithData (c.text.data (), c.text.size ()));
@@ -258,10 +267,9 @@ TEST_F (List_Fixture, ListsExactlyTheFilesThePresetReaderLoads)
       SCOPED_TRACE (c.file);
       const juce::String path = presets.getChildFile (juce::String (c.file) + ".txt").getFullPathName ();
       std::unique_ptr <juce::XmlElement> read;
-      const int code = _read_VELQ_Preset_File (path, header, read);
+      EXPECT_EQ (_read_VELQ_Preset_File (path, header, read), c.code);
       const int listed = bar.preset_paths.indexOf (path);
-      EXPECT_EQ (code == 0, c.item != nullptr) << code;
-      EXPECT_EQ (listed >= 0, code == 0);
+      EXPECT_EQ (listed >= 0, c.item != nullptr);
       if (listed >= 0 && c.item != nullptr)
       {
          EXPECT_EQ (items () [listed], juce::String::fromUTF8 (c.item));

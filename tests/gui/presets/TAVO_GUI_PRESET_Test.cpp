@@ -5,6 +5,7 @@
 #include "gui/presets/TAVO_PREFERENCE_SHOW.h"
 #include "gui/presets/TAVO_SETTINGS.h"
 #include "gui/presets/TAVO_SG_SELECTOR.h"
+#include "gui/shell/TAVO_GUI_MAIN.h"
 #include "gui/widgets/TAVO_FX_LOAD.h"
 #include "gui/widgets/TAVO_HELP.h"
 #include "gui/widgets/TAVO_VUMETER.h"
@@ -497,6 +498,19 @@ struct Bar_Engine : public ::testing::Test
    // The codes the engine answers with.
    std::vector <int> engine_runs ()
    {
+      std::vector <COMMAND_POST *> incoming = engine_answers ();
+      std::vector <int> codes;
+      for (const COMMAND_POST *r : incoming)
+         if (r->code == CMD_GUI_PRESET_SAVED || (r->code >= CMD_GUI_PRESET_HEADER && r->code <= CMD_GUI_PRESET_TOO_SHORT))
+            codes.push_back (r->code);
+      COMMAND_POST_delete_list (incoming);
+      return codes;
+   }
+
+   // Every record the engine has for the editor once it ran the bar's; the
+   // caller deletes them.
+   std::vector <COMMAND_POST *> engine_answers ()
+   {
       auto &engine = side.processor_shell.engine;
       const auto clock = [] { return velq_test::Processor_Stand_In::clock_ms.load (); };
       std::vector <COMMAND_POST *> incoming, none;
@@ -520,12 +534,7 @@ struct Bar_Engine : public ::testing::Test
          return ! waiting ();
       }));
       engine.COMMAND_Exchange_with_GUI (incoming, none, clock);
-      std::vector <int> codes;
-      for (const COMMAND_POST *r : incoming)
-         if (r->code == CMD_GUI_PRESET_SAVED || (r->code >= CMD_GUI_PRESET_HEADER && r->code <= CMD_GUI_PRESET_TOO_SHORT))
-            codes.push_back (r->code);
-      COMMAND_POST_delete_list (incoming);
-      return codes;
+      return incoming;
    }
 
    velq_test::TempUserFolder user;
@@ -581,6 +590,45 @@ TEST_F (Bar_Engine, ADamagedPresetLoadsNothingAndKeepsTheNameAndTheFlag)
    EXPECT_EQ (velq_test::snapshot_folder (presets.getFullPathName ().toStdString ()), before);
    EXPECT_EQ (root ().preset_name, "Old");
    EXPECT_TRUE (root ().preset_modified);
+}
+
+// A preset whose line is good is listed, whatever its body holds; when the
+// body is damaged its load is refused, and the root component tells the
+// user why, as it does for every load that fails.
+TEST_F (Bar_Engine, AListedPresetWithADamagedBodyTellsTheUserWhyItDoesNotLoad)
+{
+   TAVO_GUI_MAIN shown (fakes.platform ());
+   shown.stopTimer ();
+   struct Case
+   {
+      const char *body;
+      const char *text;
+   };
+   const Case cases [] =
+   {
+      { "@@@@", "Could not load Preset...(error 3)" },   // not Base64
+      { "QUJD", "Could not load Preset...(error 4)" },   // no archive
+   };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (c.body);
+      preset ("Broken", c.body);
+      juce::HeapBlock <char> name (7, true);
+      std::strcpy (name, "Broken");
+      bar.refresh_preset_list (name);
+      ASSERT_EQ (bar.browser->get_Current_Selected_char (), "Broken");
+      bar.handleCommandMessage (5108);
+      std::vector <COMMAND_POST *> answers = engine_answers ();
+      const size_t shown_before = fakes.dialogs.calls.size ();
+      shown.COMMAND_execute_GUI_POST (&answers);
+      shown.show_pending_boxes ();
+      COMMAND_POST_delete_list (answers);
+      ASSERT_EQ (fakes.dialogs.calls.size (), shown_before + 1);
+      EXPECT_EQ (fakes.dialogs.calls.back ().title, "Failed to Load...");
+      EXPECT_EQ (fakes.dialogs.calls.back ().text, c.text);
+      EXPECT_EQ (root ().preset_name, "Old");
+      fakes.dialogs.answer_all ();
+   }
 }
 
 // The smallest window gives a bar about 26 pixels high; the meters'
