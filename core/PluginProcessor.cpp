@@ -11,11 +11,22 @@ TavoAudioProcessor::TavoAudioProcessor ()
       .withOutput ("Output", juce::AudioChannelSet::stereo (), true))
 {
    Engine_Construct ();
+   // A host reads a new instance's values before it hears of any change.
+   const juce::Array <juce::AudioProcessorParameter *> &parameters = getParameters ();
+   host_holds_count = parameters.size ();
+   host_holds = std::make_unique <std::atomic <float> []> (size_t (host_holds_count));
+   for (int i = 0; i < host_holds_count; ++i)
+   {
+      host_holds [size_t (i)].store (parameters [i]->getValue ());
+      parameters [i]->addListener (this);
+   }
    message_timer.start ();
 }
 
 TavoAudioProcessor::~TavoAudioProcessor ()
 {
+   for (juce::AudioProcessorParameter *parameter : getParameters ())
+      parameter->removeListener (this);
    // The framework's VST wrapper deletes the processor holding the message
    // thread: no step of the timer is in hand.
    message_timer.stop ();
@@ -195,6 +206,11 @@ void TavoAudioProcessor::Host_Tell (juce::AudioProcessorParameter &parameter, Ho
       told = listeners_told;
    }
    const int index = parameter.getParameterIndex ();
+   // Kept before the host hears it: a value the host writes from inside
+   // the call is what it holds afterwards.
+   if (kind == Host_Notice_Queue::VALUE && index >= 0 && index < host_holds_count
+       && host_holds [size_t (index)].exchange (value) == value)
+      return;
    // The framework's order: the last added first.
    for (auto l = told.rbegin (); l != told.rend (); ++l)
    {
@@ -205,6 +221,12 @@ void TavoAudioProcessor::Host_Tell (juce::AudioProcessorParameter &parameter, Ho
       case Host_Notice_Queue::END:   (*l)->audioProcessorParameterChangeGestureEnd (this, index); break;
       }
    }
+}
+
+void TavoAudioProcessor::parameterValueChanged (int index, float value)
+{
+   if (index >= 0 && index < host_holds_count)
+      host_holds [size_t (index)].store (value);
 }
 
 juce::AudioProcessor *JUCE_CALLTYPE createPluginFilter ()
