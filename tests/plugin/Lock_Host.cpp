@@ -64,6 +64,13 @@ public:
       processor = plugin.processor;
       if (effect == nullptr)
          return false;
+      // What the host holds of a new instance: what it reads.
+      {
+         const std::lock_guard <std::mutex> l (held_lock);
+         for (int i = 0; i < effect->num_params; ++i)
+            held.push_back (effect->get_parameter (effect, i));
+         held_as_plugin.assign (held.size (), false);
+      }
       for (const char *name : TRIGGERS)
       {
          for (int i = 0; i < effect->num_params; ++i)
@@ -147,11 +154,13 @@ public:
             ++ failures;
          }
       }
-      // The host's own parameter and state writes are never told back to
-      // it; what is told on its thread comes inside its suspends.
+      // No automate call, from whatever thread, tells the host a value it
+      // holds already: neither its own writes and states come back to it,
+      // nor a value it was told.
+      std::printf ("automate calls that told the host a value it held: %d\n", echoes.load ());
       if (echoes.load () > 0)
       {
-         std::fprintf (stderr, "FAIL: %d automate calls echoed the host's own calls\n", echoes.load ());
+         std::fprintf (stderr, "FAIL: %d automate calls told the host a value it held already\n", echoes.load ());
          ++ failures;
       }
       if (saves_failed.load () > 0)
@@ -210,7 +219,6 @@ private:
    {
       (void) value;
       (void) ptr;
-      (void) opt;
       Host *host = (e != nullptr) ? static_cast <Host *> (e->user) : nullptr;
       switch (opcode)
       {
@@ -222,6 +230,8 @@ private:
          if (host != nullptr)
          {
             host->note (opcode == HOST_AUTOMATE ? AUTOMATE : opcode == HOST_BEGIN_EDIT ? BEGIN_EDIT : END_EDIT);
+            if (opcode == HOST_AUTOMATE)
+               host->follow (index, opt);
             host->answer_edit (index);
          }
          return 0;
@@ -256,20 +266,32 @@ private:
 
    void note (Call_Kind c)
    {
-      const Thread_Kind t = thread_kind ();
-      calls [t][c].fetch_add (1);
-      if (t == CONTROL && c == AUTOMATE && own_writing)
-         echoes.fetch_add (1);
+      calls [thread_kind ()][c].fetch_add (1);
    }
 
-   // The host's own write of a parameter or of the state, on the control
-   // thread: nothing of it may be told back.
-   template <typename F>
-   void own_write (F f)
+   // The host's control follows what it is told; a value it holds already
+   // is an echo, unless the host wrote a value the plug-in held already:
+   // the plug-in cannot know of that write, and its own change may follow.
+   void follow (int32_t index, float value)
    {
-      own_writing = true;
-      f ();
-      own_writing = false;
+      const std::lock_guard <std::mutex> l (held_lock);
+      if (index < 0 || size_t (index) >= held.size ())
+         return;
+      if (value == held [size_t (index)] && ! held_as_plugin [size_t (index)])
+         echoes.fetch_add (1);
+      held [size_t (index)] = value;
+      held_as_plugin [size_t (index)] = false;
+   }
+
+   // The host's own write of a parameter, on the control thread; its own
+   // states leave its controls as they are.
+   void write (int32_t index, float value)
+   {
+      const float before = effect->get_parameter (effect, index);
+      effect->set_parameter (effect, index, value);
+      const std::lock_guard <std::mutex> l (held_lock);
+      held [size_t (index)] = value;
+      held_as_plugin [size_t (index)] = before == value;
    }
 
    void answer_edit (int32_t index)
@@ -363,7 +385,7 @@ private:
          // A value the parameter does not hold, or the framework's wrapper
          // would not set it.
          const float v = effect->get_parameter (effect, about);
-         own_write ([&] { effect->set_parameter (effect, about, v < 0.5f ? v + 0.25f : v - 0.25f); });
+         write (about, v < 0.5f ? v + 0.25f : v - 0.25f);
          ++ written_back;
       }
       else if (pick == 0)
@@ -420,7 +442,7 @@ private:
 
    void set_chunk ()
    {
-      own_write ([this] { dispatch (EFF_SET_CHUNK, 0, intptr_t (chunk.size ()), chunk.data (), 0.f); });
+      dispatch (EFF_SET_CHUNK, 0, intptr_t (chunk.size ()), chunk.data (), 0.f);
    }
 
    // A host stops its audio before it releases the plug-in.
@@ -441,9 +463,9 @@ private:
    {
       const int p = triggers [random () % triggers.size ()];
       arm ();
-      call ([&] { own_write ([&] { effect->set_parameter (effect, p, 1.f); }); });
+      call ([&] { write (p, 1.f); });
       wait_blocks (24);
-      call ([&] { own_write ([&] { effect->set_parameter (effect, p, 0.f); }); });
+      call ([&] { write (p, 0.f); });
       wait_blocks (8);
    }
 
@@ -650,8 +672,11 @@ private:
    int written_back = 0;
    std::atomic <int> meetings { 0 };
    std::atomic <int> nested { 0 };
-   // Only the control thread writes and reads it.
-   bool own_writing = false;
+   // What the host's controls hold, per parameter, and whether the host
+   // wrote there what the plug-in held already.
+   std::mutex held_lock;
+   std::vector <float> held;
+   std::vector <bool> held_as_plugin;
    std::atomic <int> echoes { 0 };
    std::atomic <int> calls [THREAD_KINDS][CALL_KINDS] {};
 
