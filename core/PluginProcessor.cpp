@@ -13,11 +13,11 @@ TavoAudioProcessor::TavoAudioProcessor ()
    Engine_Construct ();
    // A host reads a new instance's values before it hears of any change.
    const juce::Array <juce::AudioProcessorParameter *> &parameters = getParameters ();
-   host_holds_count = parameters.size ();
-   host_holds = std::make_unique <std::atomic <float> []> (size_t (host_holds_count));
-   for (int i = 0; i < host_holds_count; ++i)
+   host_held_count = parameters.size ();
+   host_held = std::make_unique <Host_Held []> (size_t (host_held_count));
+   for (int i = 0; i < host_held_count; ++i)
    {
-      host_holds [size_t (i)].store (parameters [i]->getValue ());
+      host_held [size_t (i)].value.store (parameters [i]->getValue ());
       parameters [i]->addListener (this);
    }
    message_timer.start ();
@@ -168,6 +168,9 @@ void TavoAudioProcessor::getStateInformation (juce::MemoryBlock &destData)
 void TavoAudioProcessor::setStateInformation (const void *data, int sizeInBytes)
 {
    Engine_Log_Faults ();
+   // The host holds what it set; what the restore changes is told.
+   for (int i = 0; i < host_held_count; ++i)
+      host_held [size_t (i)].own.store (true);
    State_Restore (data, sizeInBytes);
 }
 
@@ -206,11 +209,16 @@ void TavoAudioProcessor::Host_Tell (juce::AudioProcessorParameter &parameter, Ho
       told = listeners_told;
    }
    const int index = parameter.getParameterIndex ();
-   // Kept before the host hears it: a value the host writes from inside
-   // the call is what it holds afterwards.
-   if (kind == Host_Notice_Queue::VALUE && index >= 0 && index < host_holds_count
-       && host_holds [size_t (index)].exchange (value) == value)
-      return;
+   if (kind == Host_Notice_Queue::VALUE && index >= 0 && index < host_held_count)
+   {
+      Host_Held &held = host_held [size_t (index)];
+      if (held.own.load () && held.value.load () == value)
+         return;
+      // Kept before the host hears it: a value the host writes from inside
+      // the call is what it holds afterwards.
+      held.value.store (value);
+      held.own.store (false);
+   }
    // The framework's order: the last added first.
    for (auto l = told.rbegin (); l != told.rend (); ++l)
    {
@@ -225,8 +233,11 @@ void TavoAudioProcessor::Host_Tell (juce::AudioProcessorParameter &parameter, Ho
 
 void TavoAudioProcessor::parameterValueChanged (int index, float value)
 {
-   if (index >= 0 && index < host_holds_count)
-      host_holds [size_t (index)].store (value);
+   if (index >= 0 && index < host_held_count)
+   {
+      host_held [size_t (index)].value.store (value);
+      host_held [size_t (index)].own.store (true);
+   }
 }
 
 juce::AudioProcessor *JUCE_CALLTYPE createPluginFilter ()

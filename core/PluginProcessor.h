@@ -63,10 +63,11 @@ public:
    // itself, with nothing held. Listeners come and go on the message
    // thread (the wrapper adds itself at its start and deletes the processor
    // holding the message thread), where this is called, and on the host's
-   // thread inside its suspend, while the wrapper stands. A value the host
-   // holds already (it wrote it, or was told it last) is not told again:
-   // neither the host's own writes and states nor a notice that waited
-   // while the value came back reach it as an echo.
+   // thread inside its suspend, while the wrapper stands. A value that the
+   // host wrote itself, or set with its state, is not told back to it while
+   // nothing else was told of that parameter since: neither its own writes
+   // and states nor a notice that waited while the value came back reach it
+   // as an echo.
    void Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value) override;
 
 protected:
@@ -84,11 +85,17 @@ private:
    void parameterValueChanged (int index, float value) override;
    void parameterGestureChanged (int, bool) override {}
 
-   // Per parameter, the value the host holds as far as the plug-in knows:
-   // what it read from the new instance, then what it wrote or was told
-   // last.
-   std::unique_ptr <std::atomic <float> []> host_holds;
-   int host_holds_count = 0;
+   // Per parameter, the value the host holds as far as the plug-in knows
+   // (what it read from the new instance, then what it wrote or was told
+   // last), and whether it holds it as its own: it wrote it, or set a state
+   // since it was last told of the parameter.
+   struct Host_Held
+   {
+      std::atomic <float> value { 0.f };
+      std::atomic <bool> own { false };
+   };
+   std::unique_ptr <Host_Held []> host_held;
+   int host_held_count = 0;
    // Tells the host of the parameters the engine sets, and runs the
    // commands no block is coming to run.
    TAVO_Engine_Message_Timer message_timer { *this };

@@ -69,7 +69,8 @@ public:
          const std::lock_guard <std::mutex> l (held_lock);
          for (int i = 0; i < effect->num_params; ++i)
             held.push_back (effect->get_parameter (effect, i));
-         held_as_plugin.assign (held.size (), false);
+         held_own.assign (held.size (), false);
+         unseen_write.assign (held.size (), false);
       }
       for (const char *name : TRIGGERS)
       {
@@ -154,13 +155,12 @@ public:
             ++ failures;
          }
       }
-      // No automate call, from whatever thread, tells the host a value it
-      // holds already: neither its own writes and states come back to it,
-      // nor a value it was told.
-      std::printf ("automate calls that told the host a value it held: %d\n", echoes.load ());
+      // No automate call, from whatever thread, tells the host back a value
+      // of its own writes or states.
+      std::printf ("automate calls that echoed the host's own writes and states: %d\n", echoes.load ());
       if (echoes.load () > 0)
       {
-         std::fprintf (stderr, "FAIL: %d automate calls told the host a value it held already\n", echoes.load ());
+         std::fprintf (stderr, "FAIL: %d automate calls echoed the host's own writes and states\n", echoes.load ());
          ++ failures;
       }
       if (saves_failed.load () > 0)
@@ -269,29 +269,50 @@ private:
       calls [thread_kind ()][c].fetch_add (1);
    }
 
-   // The host's control follows what it is told; a value it holds already
-   // is an echo, unless the host wrote a value the plug-in held already:
-   // the plug-in cannot know of that write, and its own change may follow.
+   // The host's control follows what it is told, from whatever thread. A
+   // call that tells it the value it holds as its own, before anything else
+   // was told of the parameter, is an echo.
    void follow (int32_t index, float value)
    {
       const std::lock_guard <std::mutex> l (held_lock);
       if (index < 0 || size_t (index) >= held.size ())
          return;
-      if (value == held [size_t (index)] && ! held_as_plugin [size_t (index)])
+      const size_t i = size_t (index);
+      if (held_own [i] && value == held [i])
          echoes.fetch_add (1);
-      held [size_t (index)] = value;
-      held_as_plugin [size_t (index)] = false;
+      held [i] = value;
+      held_own [i] = false;
+      unseen_write [i] = false;
    }
 
-   // The host's own write of a parameter, on the control thread; its own
-   // states leave its controls as they are.
+   // The host's own write of a parameter: its control first, as a host
+   // moves its control and then the plug-in, so that a call the write
+   // overtakes finds the control moved. A value the plug-in holds already
+   // leaves it untouched, unseen (the framework drops it): the plug-in's
+   // own change to that value may still be on its way, and is no echo.
    void write (int32_t index, float value)
    {
       const float before = effect->get_parameter (effect, index);
+      {
+         const std::lock_guard <std::mutex> l (held_lock);
+         const size_t i = size_t (index);
+         held [i] = value;
+         held_own [i] = before != value;
+         unseen_write [i] = before == value;
+      }
       effect->set_parameter (effect, index, value);
-      const std::lock_guard <std::mutex> l (held_lock);
-      held [size_t (index)] = value;
-      held_as_plugin [size_t (index)] = before == value;
+   }
+
+   // The host's own state, from here on: its controls stay as they are and
+   // hold their values as its own, but for a write the plug-in did not see.
+   void set_state (std::vector <char> &state)
+   {
+      {
+         const std::lock_guard <std::mutex> l (held_lock);
+         for (size_t i = 0; i < held.size (); ++i)
+            held_own [i] = ! unseen_write [i];
+      }
+      dispatch (EFF_SET_CHUNK, 0, intptr_t (state.size ()), state.data (), 0.f);
    }
 
    void answer_edit (int32_t index)
@@ -317,7 +338,7 @@ private:
       }
       else
       {
-         dispatch (EFF_SET_CHUNK, 0, intptr_t (first_chunk.size ()), const_cast <char *> (first_chunk.data ()), 0.f);
+         set_state (first_chunk);
       }
    }
 
@@ -442,7 +463,7 @@ private:
 
    void set_chunk ()
    {
-      dispatch (EFF_SET_CHUNK, 0, intptr_t (chunk.size ()), chunk.data (), 0.f);
+      set_state (chunk);
    }
 
    // A host stops its audio before it releases the plug-in.
@@ -672,11 +693,13 @@ private:
    int written_back = 0;
    std::atomic <int> meetings { 0 };
    std::atomic <int> nested { 0 };
-   // What the host's controls hold, per parameter, and whether the host
-   // wrote there what the plug-in held already.
+   // What the host's controls hold, per parameter; whether as the host's
+   // own; and whether the host wrote there a value the plug-in held already
+   // since it was last told of the parameter.
    std::mutex held_lock;
    std::vector <float> held;
-   std::vector <bool> held_as_plugin;
+   std::vector <bool> held_own;
+   std::vector <bool> unseen_write;
    std::atomic <int> echoes { 0 };
    std::atomic <int> calls [THREAD_KINDS][CALL_KINDS] {};
 
