@@ -70,7 +70,6 @@ public:
          for (int i = 0; i < effect->num_params; ++i)
             held.push_back (effect->get_parameter (effect, i));
          held_own.assign (held.size (), false);
-         unseen_write.assign (held.size (), false);
       }
       for (const char *name : TRIGGERS)
       {
@@ -156,11 +155,11 @@ public:
          }
       }
       // No automate call, from whatever thread, tells the host back a value
-      // of its own writes or states.
-      std::printf ("automate calls that echoed the host's own writes and states: %d\n", echoes.load ());
+      // it wrote itself.
+      std::printf ("automate calls that echoed the host's own writes: %d\n", echoes.load ());
       if (echoes.load () > 0)
       {
-         std::fprintf (stderr, "FAIL: %d automate calls echoed the host's own writes and states\n", echoes.load ());
+         std::fprintf (stderr, "FAIL: %d automate calls echoed the host's own writes\n", echoes.load ());
          ++ failures;
       }
       if (saves_failed.load () > 0)
@@ -270,8 +269,9 @@ private:
    }
 
    // The host's control follows what it is told, from whatever thread. A
-   // call that tells it the value it holds as its own, before anything else
-   // was told of the parameter, is an echo.
+   // call that tells it the value it wrote itself, before anything else was
+   // told of the parameter, is an echo. Its states are not counted: a notice
+   // the plug-in decided on before a state may reach the host after it.
    void follow (int32_t index, float value)
    {
       const std::lock_guard <std::mutex> l (held_lock);
@@ -282,7 +282,6 @@ private:
          echoes.fetch_add (1);
       held [i] = value;
       held_own [i] = false;
-      unseen_write [i] = false;
    }
 
    // The host's own write of a parameter: its control first, as a host
@@ -298,20 +297,13 @@ private:
          const size_t i = size_t (index);
          held [i] = value;
          held_own [i] = before != value;
-         unseen_write [i] = before == value;
       }
       effect->set_parameter (effect, index, value);
    }
 
-   // The host's own state, from here on: its controls stay as they are and
-   // hold their values as its own, but for a write the plug-in did not see.
+   // The host's own state: its controls stay as they are.
    void set_state (std::vector <char> &state)
    {
-      {
-         const std::lock_guard <std::mutex> l (held_lock);
-         for (size_t i = 0; i < held.size (); ++i)
-            held_own [i] = ! unseen_write [i];
-      }
       dispatch (EFF_SET_CHUNK, 0, intptr_t (state.size ()), state.data (), 0.f);
    }
 
@@ -693,13 +685,11 @@ private:
    int written_back = 0;
    std::atomic <int> meetings { 0 };
    std::atomic <int> nested { 0 };
-   // What the host's controls hold, per parameter; whether as the host's
-   // own; and whether the host wrote there a value the plug-in held already
-   // since it was last told of the parameter.
+   // What the host's controls hold, per parameter, and whether the host
+   // wrote it itself, unseen writes aside.
    std::mutex held_lock;
    std::vector <float> held;
    std::vector <bool> held_own;
-   std::vector <bool> unseen_write;
    std::atomic <int> echoes { 0 };
    std::atomic <int> calls [THREAD_KINDS][CALL_KINDS] {};
 

@@ -35,8 +35,8 @@ enum class Kind
 // and sets, releases and resumes. One step in progress per action. The
 // host's controls follow its own writes and what it is told, from any
 // thread; its states leave them as they are. Prints what came on which
-// thread and how often a call told the host back a value of its own writes
-// or states; returns the number of failed checks.
+// thread and how often a call told the host back a value it wrote itself;
+// returns the number of failed checks.
 int play (Kind kind, uint32_t seed, int seconds, std::atomic <uint64_t> &progress);
 
 // effGetChunk from the audio thread between two blocks, and with the
