@@ -214,9 +214,12 @@ public:
    TAVO_HOST_PARAM *HOST_PARAM_get_HOST_PARAM_from_MASTER_SG (SG *copy, int master_index);
    // After a preset or a host state: clears the slots' buffers, gives every
    // host parameter its generator's position, which becomes its last value,
-   // queues the host's notice of it unless the host set the values itself
-   // (its state), and marks every generator for the editor feed.
-   void HOST_PARAM_update_all_values_after_preset_Load (bool tell_host = true);
+   // queues the host's notice of it, and marks every generator for the
+   // editor feed. After the host's own state (changed_only) a parameter is
+   // told only when its value changed: the host set the state and holds the
+   // rest, but a value the state stores otherwise than the host had it (a
+   // trigger, stored released) is the plug-in's change.
+   void HOST_PARAM_update_all_values_after_preset_Load (bool changed_only = false);
    // Applies a normalised host value: the record's last value, its master
    // control copy's input position and, for a structure generator, the
    // generator's "In" control, label flag and position.

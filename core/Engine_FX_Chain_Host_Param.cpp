@@ -233,7 +233,7 @@ void Engine_FX_Chain::HOST_PARAM_create_vector ()
    });
 }
 
-void Engine_FX_Chain::HOST_PARAM_update_all_values_after_preset_Load (bool tell_host)
+void Engine_FX_Chain::HOST_PARAM_update_all_values_after_preset_Load (bool changed_only)
 {
    written_between_slices = true;
    Clear_Buffer_After_Load_Preset ();
@@ -264,8 +264,11 @@ void Engine_FX_Chain::HOST_PARAM_update_all_values_after_preset_Load (bool tell_
             copy.SG_GUI_POS_CURRENT_IN = v;
          }
       }
+      // What the host set or is told of the parameter: it was told every
+      // value the plug-in gave it since, or is about to be.
+      const float before = p->getValue ();
       p->setValue (v);
-      if (tell_host && host_notices != nullptr)
+      if (host_notices != nullptr && ! (changed_only && p->getValue () == before))
       {
          host_notices->value (int (i));
       }

@@ -11,11 +11,22 @@ TavoAudioProcessor::TavoAudioProcessor ()
       .withOutput ("Output", juce::AudioChannelSet::stereo (), true))
 {
    Engine_Construct ();
+   // A host reads a new instance's values before it hears of any change.
+   const juce::Array <juce::AudioProcessorParameter *> &parameters = getParameters ();
+   host_held_count = parameters.size ();
+   host_held = std::make_unique <Host_Held []> (size_t (host_held_count));
+   for (int i = 0; i < host_held_count; ++i)
+   {
+      host_held [size_t (i)].value.store (parameters [i]->getValue ());
+      parameters [i]->addListener (this);
+   }
    message_timer.start ();
 }
 
 TavoAudioProcessor::~TavoAudioProcessor ()
 {
+   for (juce::AudioProcessorParameter *parameter : getParameters ())
+      parameter->removeListener (this);
    // The framework's VST wrapper deletes the processor holding the message
    // thread: no step of the timer is in hand.
    message_timer.stop ();
@@ -157,6 +168,9 @@ void TavoAudioProcessor::getStateInformation (juce::MemoryBlock &destData)
 void TavoAudioProcessor::setStateInformation (const void *data, int sizeInBytes)
 {
    Engine_Log_Faults ();
+   // The host holds what it set; what the restore changes is told.
+   for (int i = 0; i < host_held_count; ++i)
+      host_held [size_t (i)].own.store (true);
    State_Restore (data, sizeInBytes);
 }
 
@@ -195,6 +209,16 @@ void TavoAudioProcessor::Host_Tell (juce::AudioProcessorParameter &parameter, Ho
       told = listeners_told;
    }
    const int index = parameter.getParameterIndex ();
+   if (kind == Host_Notice_Queue::VALUE && index >= 0 && index < host_held_count)
+   {
+      Host_Held &held = host_held [size_t (index)];
+      if (held.own.load () && held.value.load () == value)
+         return;
+      // Kept before the host hears it: a value the host writes from inside
+      // the call is what it holds afterwards.
+      held.value.store (value);
+      held.own.store (false);
+   }
    // The framework's order: the last added first.
    for (auto l = told.rbegin (); l != told.rend (); ++l)
    {
@@ -204,6 +228,15 @@ void TavoAudioProcessor::Host_Tell (juce::AudioProcessorParameter &parameter, Ho
       case Host_Notice_Queue::VALUE: (*l)->audioProcessorParameterChanged (this, index, value); break;
       case Host_Notice_Queue::END:   (*l)->audioProcessorParameterChangeGestureEnd (this, index); break;
       }
+   }
+}
+
+void TavoAudioProcessor::parameterValueChanged (int index, float value)
+{
+   if (index >= 0 && index < host_held_count)
+   {
+      host_held [size_t (index)].value.store (value);
+      host_held [size_t (index)].own.store (true);
    }
 }
 

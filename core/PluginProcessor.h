@@ -6,11 +6,13 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 // The host-facing processor: one per plug-in instance.
-class TavoAudioProcessor : public juce::AudioProcessor, public TAVO_Engine_Block, public juce::VSTCallbackHandler
+class TavoAudioProcessor : public juce::AudioProcessor, public TAVO_Engine_Block, public juce::VSTCallbackHandler,
+                           private juce::AudioProcessorParameter::Listener
 {
 public:
    // A host's vendor-specific call with this index and value writes the
@@ -61,7 +63,11 @@ public:
    // itself, with nothing held. Listeners come and go on the message
    // thread (the wrapper adds itself at its start and deletes the processor
    // holding the message thread), where this is called, and on the host's
-   // thread inside its suspend, while the wrapper stands.
+   // thread inside its suspend, while the wrapper stands. A value that the
+   // host wrote itself, or set with its state, is not told back to it while
+   // nothing else was told of that parameter since: neither its own writes
+   // and states nor a notice that waited while the value came back reach it
+   // as an echo.
    void Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value) override;
 
 protected:
@@ -73,6 +79,23 @@ protected:
    juce::AudioPlayHead *Block_Play_Head () override;
 
 private:
+   // The framework calls this for a value the host writes (the VST
+   // wrapper's setParameter), on the host's thread, holding the
+   // parameter's lock: it only keeps the value.
+   void parameterValueChanged (int index, float value) override;
+   void parameterGestureChanged (int, bool) override {}
+
+   // Per parameter, the value the host holds as far as the plug-in knows
+   // (what it read from the new instance, then what it wrote or was told
+   // last), and whether it holds it as its own: it wrote it, or set a state
+   // since it was last told of the parameter.
+   struct Host_Held
+   {
+      std::atomic <float> value { 0.f };
+      std::atomic <bool> own { false };
+   };
+   std::unique_ptr <Host_Held []> host_held;
+   int host_held_count = 0;
    // Tells the host of the parameters the engine sets, and runs the
    // commands no block is coming to run.
    TAVO_Engine_Message_Timer message_timer { *this };

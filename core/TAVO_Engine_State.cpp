@@ -182,9 +182,9 @@ void TAVO_Engine_State::State_Restore (const void *data, int size_in_bytes)
    // Waits for a running block or exchange to end.
    Exchange_Claim (EXCHANGE_EDITOR);
    root_node->Load_XML_TAVO_PRESET (document->getFirstChildElement (), false);
-   // The host set these values itself: telling it would have the message
-   // thread wait for the host's lock while the host, holding it, may close.
-   root_node->HOST_PARAM_update_all_values_after_preset_Load (false);
+   // The host set the state and holds its values: only what the state sets
+   // otherwise than the host had it is queued, to be told as any notice is.
+   root_node->HOST_PARAM_update_all_values_after_preset_Load (true);
    const size_t longest = root_node->longest_curve ();
    State_Learn_Room ();
    Exchange_Release (EXCHANGE_EDITOR);

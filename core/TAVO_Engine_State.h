@@ -37,7 +37,9 @@ public:
 
    // Applies a state under the state lock with processing suspended; every
    // preset element is applied, whatever the load mode, and the host
-   // parameters are refreshed without a notice to the host, which set them.
+   // parameters are refreshed. The host set the state: it is told, through
+   // the notice queue, only of the parameters whose value the state changed
+   // (a trigger pressed before, stored released).
    // It waits only for the engine's own claim, never for what a block holds
    // while it asks the host for something. A chunk without a PRESET
    // document changes nothing; the first such chunk of an instance writes

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -253,8 +254,8 @@ size_t told_on (const Processor_Stand_In &p, juce::Thread::ThreadID thread)
 
 } // namespace
 
-// The host set these itself: a state it restores or a value it writes is
-// never told back to it, whoever tells the host next.
+// The host set these itself: a state it restores holding its values, or a
+// value it writes, is never told back to it, whoever tells the host next.
 TEST (Host_Notices, WhatTheHostSetItselfIsNeverToldBack)
 {
    struct Case
@@ -263,8 +264,12 @@ TEST (Host_Notices, WhatTheHostSetItselfIsNeverToldBack)
       void (*set) (Processor_Stand_In &p, juce::MemoryBlock &state);
    };
    const Case cases [] = {
-      { "a state restored", [] (Processor_Stand_In &p, juce::MemoryBlock &state)
-         { p.State_Restore (state.getData (), int (state.getSize ())); } },
+      { "the state it holds restored", [] (Processor_Stand_In &p, juce::MemoryBlock &)
+         {
+            juce::MemoryBlock held;
+            p.State_Save (held);
+            p.State_Restore (held.getData (), int (held.getSize ()));
+         } },
       { "every parameter written", [] (Processor_Stand_In &p, juce::MemoryBlock &)
          {
             for (size_t i = 0; i < p.parameters.size (); ++i)
@@ -280,8 +285,7 @@ TEST (Host_Notices, WhatTheHostSetItselfIsNeverToldBack)
       play_block (p);
       juce::MemoryBlock state;
       p.State_Save (state);
-      // The state restored differs from what the plug-in holds; no
-      // trigger is pressed.
+      // Away from the first state; no trigger is pressed.
       for (size_t i = 0; i < p.parameters.size (); ++i)
          p.set_param (int (i), 0.25f);
       play_block (p);
@@ -292,6 +296,118 @@ TEST (Host_Notices, WhatTheHostSetItselfIsNeverToldBack)
       play_block (p);
       p.Host_Notices_Send ();
       EXPECT_EQ (p.host_calls.taken ().size (), 0u);
+   }
+}
+
+namespace
+{
+
+// The triggers, stored released.
+constexpr int TRIGGERS [] = { 18, 19, 20 };
+const char *const TRIGGER_NAMES [] = { "NOISE GATE", "CLEANING GATE", "TRANSIENT GATE" };
+
+std::vector <float> values_of (Processor_Stand_In &p)
+{
+   std::vector <float> v;
+   for (size_t i = 0; i < p.parameters.size (); ++i)
+      v.push_back (p.param (int (i)).getValue ());
+   return v;
+}
+
+} // namespace
+
+// A host's own state: what the host holds of a parameter is what it wrote
+// or was told last. The restore tells it, through the notice queue, each
+// parameter whose value it changed from that, once, with the value it now
+// holds; nothing else.
+TEST (Host_Notices, AHostStateTellsTheHostEachValueItChangedAndNothingElse)
+{
+   struct Case
+   {
+      const char *name;
+      // The host's writes before the state is taken, and on the instance
+      // that restores it before the restore.
+      bool press;
+      bool new_instance;
+      bool away_from_state;
+   };
+   const Case cases [] = {
+      { "triggers pressed, restored in the same instance", true, false, false },
+      { "triggers pressed, restored in a new instance holding the host's saved values", true, true, false },
+      { "values written away from the state, restored in the same instance", false, false, true },
+   };
+   for (const Case &c : cases)
+   {
+      SCOPED_TRACE (c.name);
+      const velq_test::TempUserFolder user;
+      juce::MemoryBlock state;
+      std::vector <float> saved;
+      auto first = std::make_unique <Processor_Stand_In> ();
+      first->TAVO_prepareToPlay (RATE);
+      play_block (*first);
+      for (size_t t = 0; t < std::size (TRIGGERS); ++t)
+         ASSERT_EQ (first->param (TRIGGERS [t]).getName (64), TRIGGER_NAMES [t]);
+      if (c.press)
+      {
+         for (int t : TRIGGERS)
+            first->set_param (t, 1.f);
+         play_block (*first);
+      }
+      first->State_Save (state);
+      saved = values_of (*first);
+
+      std::unique_ptr <Processor_Stand_In> made;
+      Processor_Stand_In *p = first.get ();
+      if (c.new_instance)
+      {
+         first.reset ();
+         made = std::make_unique <Processor_Stand_In> ();
+         p = made.get ();
+         p->TAVO_prepareToPlay (RATE);
+         // The host's controls start from its saved values.
+         for (size_t i = 0; i < saved.size (); ++i)
+            p->set_param (int (i), saved [i]);
+      }
+      if (c.away_from_state)
+      {
+         for (size_t i = 0; i < p->parameters.size (); ++i)
+            p->set_param (int (i), 0.25f);
+      }
+      play_block (*p);
+      p->Host_Notices_Send ();
+      p->host_calls.clear ();
+      // What the host holds: what it wrote last.
+      const std::vector <float> host_holds = values_of (*p);
+
+      p->State_Restore (state.getData (), int (state.getSize ()));
+      play_block (*p);
+      p->Host_Notices_Send ();
+
+      const std::vector <float> now = values_of (*p);
+      size_t changed = 0;
+      for (size_t i = 0; i < now.size (); ++i)
+      {
+         SCOPED_TRACE (p->param (int (i)).getName (64).toStdString ());
+         const std::vector <float> told = p->host_calls.values (p->param (int (i)));
+         if (now [i] == host_holds [i])
+         {
+            EXPECT_TRUE (told.empty ());
+            continue;
+         }
+         ++ changed;
+         ASSERT_EQ (told.size (), 1u);
+         EXPECT_EQ (told [0], now [i]);
+      }
+      EXPECT_EQ (p->host_calls.taken ().size (), changed);
+      if (c.press)
+      {
+         // Exactly the three triggers, released.
+         EXPECT_EQ (changed, std::size (TRIGGERS));
+         for (int t : TRIGGERS)
+            EXPECT_EQ (p->host_calls.values (p->param (t)), std::vector <float> { 0.f });
+      }
+      else
+         EXPECT_GT (changed, 0u);
    }
 }
 

@@ -123,3 +123,11 @@ TEST (Host_Locks, NoticesQueuedBeforeASuspendAreToldInsideIt)
 {
    EXPECT_EQ (watched (restore_host::notices_before_suspend), velq_test::Child_Result::returned);
 }
+
+// A host reopens a session it saved with the triggers pressed: its
+// controls agree with the plug-in afterwards, and it hears of nothing but
+// the triggers the state stores released.
+TEST (Host_Locks, AReopenedSessionsControlsHoldWhatThePlugInHolds)
+{
+   EXPECT_EQ (watched (restore_host::reopened_session), velq_test::Child_Result::returned);
+}

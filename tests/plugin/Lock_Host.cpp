@@ -64,6 +64,13 @@ public:
       processor = plugin.processor;
       if (effect == nullptr)
          return false;
+      // What the host holds of a new instance: what it reads.
+      {
+         const std::lock_guard <std::mutex> l (held_lock);
+         for (int i = 0; i < effect->num_params; ++i)
+            held.push_back (effect->get_parameter (effect, i));
+         held_own.assign (held.size (), false);
+      }
       for (const char *name : TRIGGERS)
       {
          for (int i = 0; i < effect->num_params; ++i)
@@ -147,11 +154,12 @@ public:
             ++ failures;
          }
       }
-      // The host's own parameter and state writes are never told back to
-      // it; what is told on its thread comes inside its suspends.
+      // No automate call, from whatever thread, tells the host back a value
+      // it wrote itself.
+      std::printf ("automate calls that echoed the host's own writes: %d\n", echoes.load ());
       if (echoes.load () > 0)
       {
-         std::fprintf (stderr, "FAIL: %d automate calls echoed the host's own calls\n", echoes.load ());
+         std::fprintf (stderr, "FAIL: %d automate calls echoed the host's own writes\n", echoes.load ());
          ++ failures;
       }
       if (saves_failed.load () > 0)
@@ -210,7 +218,6 @@ private:
    {
       (void) value;
       (void) ptr;
-      (void) opt;
       Host *host = (e != nullptr) ? static_cast <Host *> (e->user) : nullptr;
       switch (opcode)
       {
@@ -222,6 +229,8 @@ private:
          if (host != nullptr)
          {
             host->note (opcode == HOST_AUTOMATE ? AUTOMATE : opcode == HOST_BEGIN_EDIT ? BEGIN_EDIT : END_EDIT);
+            if (opcode == HOST_AUTOMATE)
+               host->follow (index, opt);
             host->answer_edit (index);
          }
          return 0;
@@ -256,20 +265,46 @@ private:
 
    void note (Call_Kind c)
    {
-      const Thread_Kind t = thread_kind ();
-      calls [t][c].fetch_add (1);
-      if (t == CONTROL && c == AUTOMATE && own_writing)
-         echoes.fetch_add (1);
+      calls [thread_kind ()][c].fetch_add (1);
    }
 
-   // The host's own write of a parameter or of the state, on the control
-   // thread: nothing of it may be told back.
-   template <typename F>
-   void own_write (F f)
+   // The host's control follows what it is told, from whatever thread. A
+   // call that tells it the value it wrote itself, before anything else was
+   // told of the parameter, is an echo. Its states are not counted: a notice
+   // the plug-in decided on before a state may reach the host after it.
+   void follow (int32_t index, float value)
    {
-      own_writing = true;
-      f ();
-      own_writing = false;
+      const std::lock_guard <std::mutex> l (held_lock);
+      if (index < 0 || size_t (index) >= held.size ())
+         return;
+      const size_t i = size_t (index);
+      if (held_own [i] && value == held [i])
+         echoes.fetch_add (1);
+      held [i] = value;
+      held_own [i] = false;
+   }
+
+   // The host's own write of a parameter: its control first, as a host
+   // moves its control and then the plug-in, so that a call the write
+   // overtakes finds the control moved. A value the plug-in holds already
+   // leaves it untouched, unseen (the framework drops it): the plug-in's
+   // own change to that value may still be on its way, and is no echo.
+   void write (int32_t index, float value)
+   {
+      const float before = effect->get_parameter (effect, index);
+      {
+         const std::lock_guard <std::mutex> l (held_lock);
+         const size_t i = size_t (index);
+         held [i] = value;
+         held_own [i] = before != value;
+      }
+      effect->set_parameter (effect, index, value);
+   }
+
+   // The host's own state: its controls stay as they are.
+   void set_state (std::vector <char> &state)
+   {
+      dispatch (EFF_SET_CHUNK, 0, intptr_t (state.size ()), state.data (), 0.f);
    }
 
    void answer_edit (int32_t index)
@@ -295,7 +330,7 @@ private:
       }
       else
       {
-         dispatch (EFF_SET_CHUNK, 0, intptr_t (first_chunk.size ()), const_cast <char *> (first_chunk.data ()), 0.f);
+         set_state (first_chunk);
       }
    }
 
@@ -363,7 +398,7 @@ private:
          // A value the parameter does not hold, or the framework's wrapper
          // would not set it.
          const float v = effect->get_parameter (effect, about);
-         own_write ([&] { effect->set_parameter (effect, about, v < 0.5f ? v + 0.25f : v - 0.25f); });
+         write (about, v < 0.5f ? v + 0.25f : v - 0.25f);
          ++ written_back;
       }
       else if (pick == 0)
@@ -420,7 +455,7 @@ private:
 
    void set_chunk ()
    {
-      own_write ([this] { dispatch (EFF_SET_CHUNK, 0, intptr_t (chunk.size ()), chunk.data (), 0.f); });
+      set_state (chunk);
    }
 
    // A host stops its audio before it releases the plug-in.
@@ -441,9 +476,9 @@ private:
    {
       const int p = triggers [random () % triggers.size ()];
       arm ();
-      call ([&] { own_write ([&] { effect->set_parameter (effect, p, 1.f); }); });
+      call ([&] { write (p, 1.f); });
       wait_blocks (24);
-      call ([&] { own_write ([&] { effect->set_parameter (effect, p, 0.f); }); });
+      call ([&] { write (p, 0.f); });
       wait_blocks (8);
    }
 
@@ -650,8 +685,11 @@ private:
    int written_back = 0;
    std::atomic <int> meetings { 0 };
    std::atomic <int> nested { 0 };
-   // Only the control thread writes and reads it.
-   bool own_writing = false;
+   // What the host's controls hold, per parameter, and whether the host
+   // wrote it itself, unseen writes aside.
+   std::mutex held_lock;
+   std::vector <float> held;
+   std::vector <bool> held_own;
    std::atomic <int> echoes { 0 };
    std::atomic <int> calls [THREAD_KINDS][CALL_KINDS] {};
 

@@ -32,8 +32,11 @@ enum class Kind
 // TRANSIENT GATE), a user's click on another control (its gesture told as
 // the editor tells it), preset loads with randomise, the parameter refresh
 // and a save, with blocks running or with the plug-in released, chunk gets
-// and sets, releases and resumes. One step in progress per action. Prints
-// what came on which thread; returns the number of failed checks.
+// and sets, releases and resumes. One step in progress per action. The
+// host's controls follow its own writes and what it is told, from any
+// thread; its states leave them as they are. Prints what came on which
+// thread and how often a call told the host back a value it wrote itself;
+// returns the number of failed checks.
 int play (Kind kind, uint32_t seed, int seconds, std::atomic <uint64_t> &progress);
 
 // effGetChunk from the audio thread between two blocks, and with the

@@ -172,6 +172,45 @@ public:
 
    int told () const { return told_own.load () + told_other.load (); }
 
+   // The host's controls from now on: these values, then each value the
+   // host writes itself or is told by the automate call.
+   void start_controls (const std::vector <float> &values)
+   {
+      const std::lock_guard <std::mutex> l (controls_lock);
+      controls = values;
+      told_values.assign (values.size (), {});
+   }
+
+   // What the plug-in holds.
+   std::vector <float> parameters ()
+   {
+      std::vector <float> v;
+      for (int i = 0; i < effect->num_params; ++i)
+         v.push_back (effect->get_parameter (effect, i));
+      return v;
+   }
+
+   void write (int index, float value)
+   {
+      effect->set_parameter (effect, index, value);
+      const std::lock_guard <std::mutex> l (controls_lock);
+      if (size_t (index) < controls.size ())
+         controls [size_t (index)] = value;
+   }
+
+   std::vector <float> controls_now ()
+   {
+      const std::lock_guard <std::mutex> l (controls_lock);
+      return controls;
+   }
+
+   // Per parameter, the values told since start_controls.
+   std::vector <std::vector <float>> told_now ()
+   {
+      const std::lock_guard <std::mutex> l (controls_lock);
+      return told_values;
+   }
+
    // What the host counted; unless told_expected, a failed check when it
    // was told anything, as only the host itself changed anything.
    int report (const char *what, bool told_expected = false) const
@@ -213,7 +252,7 @@ public:
    std::atomic <int> self_hangs { 0 };
 
 private:
-   static intptr_t callback (AEffect *e, int32_t opcode, int32_t, intptr_t, void *, float)
+   static intptr_t callback (AEffect *e, int32_t opcode, int32_t index, intptr_t, void *, float opt)
    {
       Host *host = (e != nullptr) ? static_cast <Host *> (e->user) : nullptr;
       switch (opcode)
@@ -221,6 +260,9 @@ private:
       case HOST_VERSION:
          return 2400;
       case HOST_AUTOMATE:
+         if (host != nullptr)
+            host->follow (index, opt);
+         [[fallthrough]];
       case HOST_BEGIN_EDIT:
       case HOST_END_EDIT:
          if (host != nullptr)
@@ -243,6 +285,15 @@ private:
          return;
       }
       const Hold hold (host_lock);
+   }
+
+   void follow (int32_t index, float value)
+   {
+      const std::lock_guard <std::mutex> l (controls_lock);
+      if (index < 0 || size_t (index) >= controls.size ())
+         return;
+      controls [size_t (index)] = value;
+      told_values [size_t (index)].push_back (value);
    }
 
    // Called on the audio thread, before each block.
@@ -293,6 +344,9 @@ private:
    }
 
    Time_Info time_info {};
+   std::mutex controls_lock;
+   std::vector <float> controls;
+   std::vector <std::vector <float>> told_values;
    bool paced = false;
    std::atomic <bool> quit_audio { false };
    std::thread audio;
@@ -559,6 +613,166 @@ int notices_before_suspend (std::atomic <uint64_t> &progress)
       ++ failures;
    }
    return failures;
+}
+
+} // namespace restore_host
+
+namespace restore_host
+{
+
+namespace
+{
+
+const char *const TRIGGERS [] = { "NOISE GATE", "CLEANING GATE", "TRANSIENT GATE" };
+// Blocks a host waits at most for what the plug-in tells it: about half a
+// second of paced blocks, fifty of the message thread's steps.
+constexpr int BLOCKS_TO_AGREE = 400;
+
+// Waits, a block at a time, until the host's controls hold what the
+// plug-in holds, or the blocks run out; false then.
+bool await_agreement (Host &host, std::atomic <uint64_t> &progress)
+{
+   for (int n = 0; n < BLOCKS_TO_AGREE; ++n)
+   {
+      if (host.controls_now () == host.parameters ())
+         return true;
+      host.wait_blocks (1, progress);
+   }
+   return host.controls_now () == host.parameters ();
+}
+
+} // namespace
+
+int reopened_session (std::atomic <uint64_t> &progress)
+{
+   std::vector <char> state;
+   std::vector <float> saved;
+   std::vector <int> triggers;
+   {
+      Host first (true);
+      if (! first.open ())
+         return 1;
+      first.start_controls (first.parameters ());
+      for (const char *name : TRIGGERS)
+         triggers.push_back (first.find_parameter (name));
+      if (std::count (triggers.begin (), triggers.end (), -1) > 0)
+      {
+         std::fprintf (stderr, "FAIL: the triggers are not all there\n");
+         return 1;
+      }
+      // Past the gate's statistics: the press sets the thresholds.
+      first.start_audio (false);
+      first.wait_blocks (GATE_STATISTICS_SLICES, progress);
+      const std::vector <float> before = first.parameters ();
+      {
+         const Hold hold (first.host_lock);
+         for (int t : triggers)
+            first.write (t, 1.f);
+      }
+      const auto thresholds_moved = [&]
+      {
+         const std::vector <float> now = first.parameters ();
+         for (int band = 0; band < NBR_BANDS; ++band)
+         {
+            if (now [size_t (2 * band)] != before [size_t (2 * band)])
+               return true;
+         }
+         return false;
+      };
+      while (! thresholds_moved ())
+         first.wait_blocks (1, progress);
+      // The session is saved once the host heard all that the press changed.
+      first.wait_blocks (BLOCKS_AFTER_RESTORE, progress);
+      if (! await_agreement (first, progress))
+      {
+         std::fprintf (stderr, "FAIL: the first instance's host never held what the plug-in holds\n");
+         return 1;
+      }
+      {
+         const Hold hold (first.host_lock);
+         state = first.get_chunk ();
+         saved = first.controls_now ();
+      }
+      first.stop_audio ();
+      {
+         const Hold hold (first.host_lock);
+         first.suspend ();
+         first.close ();
+      }
+   }
+
+   // The session reopened: a new instance, each control given its saved
+   // value, then the state.
+   Host host (true);
+   if (! host.open ())
+      return 1;
+   const std::vector <float> defaults = host.parameters ();
+   host.start_controls (saved);
+   {
+      const Hold hold (host.host_lock);
+      for (size_t i = 0; i < saved.size (); ++i)
+         host.write (int (i), saved [i]);
+      host.set_chunk (state);
+   }
+   host.start_audio (true);
+   const bool agreed = await_agreement (host, progress);
+   // Anything told late would come within these.
+   host.wait_blocks (BLOCKS_AFTER_RESTORE, progress);
+   const std::vector <float> held = host.parameters ();
+   const std::vector <float> controls = host.controls_now ();
+   const std::vector <std::vector <float>> told = host.told_now ();
+   host.stop_audio ();
+   {
+      const Hold hold (host.host_lock);
+      host.suspend ();
+      host.close ();
+   }
+
+   int differ = 0;
+   int changed = 0;
+   int failures = 0;
+   for (size_t i = 0; i < held.size (); ++i)
+   {
+      differ += (controls [i] != held [i]) ? 1 : 0;
+      // A value the restore left as the host saved it is not told; one it
+      // changed is told once, as the plug-in now holds it.
+      const bool moved = held [i] != saved [i];
+      changed += moved ? 1 : 0;
+      const bool right = moved ? (told [i].size () == 1 && told [i][0] == held [i]) : told [i].empty ();
+      if (! right)
+      {
+         std::fprintf (stderr, "FAIL: parameter %zu, saved %g, held %g, told %zu times\n", i, double (saved [i]),
+                       double (held [i]), told [i].size ());
+         ++ failures;
+      }
+   }
+   int learned = 0;
+   for (size_t i = 0; i < saved.size (); ++i)
+      learned += (saved [i] != defaults [i]) ? 1 : 0;
+   std::printf ("reopened session: %d of %zu parameters differ between the host and the plug-in; the restore "
+                "changed %d of the saved values; %d saved values differ from a new instance's\n", differ, held.size (),
+                changed, learned);
+   // Values a new instance does not hold by itself, which the host gave it.
+   if (learned <= int (triggers.size ()))
+   {
+      std::fprintf (stderr, "FAIL: the press set no threshold to save\n");
+      ++ failures;
+   }
+   if (! agreed || differ > 0)
+   {
+      std::fprintf (stderr, "FAIL: the host's controls disagree with the plug-in after its own restore\n");
+      ++ failures;
+   }
+   for (int t : triggers)
+   {
+      if (saved [size_t (t)] != 1.f || held [size_t (t)] != 0.f)
+      {
+         std::fprintf (stderr, "FAIL: trigger %d saved %g, restored %g: pressed, stored released\n", t,
+                       double (saved [size_t (t)]), double (held [size_t (t)]));
+         ++ failures;
+      }
+   }
+   return failures + host.report ("a reopened session", true);
 }
 
 } // namespace restore_host

@@ -39,4 +39,12 @@ int restores_against_blocks (bool paced, int restores, std::atomic <uint64_t> &p
 // left for the message thread.
 int notices_before_suspend (std::atomic <uint64_t> &progress);
 
+// A host saves its session with the three triggers pressed (NOISE GATE,
+// CLEANING GATE, TRANSIENT GATE), once its controls hold what the plug-in
+// holds, then reopens it: a new instance, each control given its saved
+// value, the state restored. Its controls follow only what the plug-in
+// tells it. Every parameter must agree, and only the values the restore
+// changed (the triggers, stored released) are told, once each.
+int reopened_session (std::atomic <uint64_t> &progress);
+
 } // namespace restore_host
