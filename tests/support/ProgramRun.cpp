@@ -62,6 +62,8 @@ std::vector<std::string> child_environment (long max_megabytes)
       ::dup2 (null_in, STDIN_FILENO);
    if (::chdir (folder) != 0)
       ::_exit (126);
+   // As from a shell: a file-size limit signals the program unless it says otherwise.
+   ::signal (SIGXFSZ, SIG_DFL);
 #if !defined(__SANITIZE_ADDRESS__)
    if (max_megabytes > 0)
    {

@@ -163,6 +163,16 @@ Host_Wav_Header check_wav_header (int fd, std::int64_t file_size)
             }
             claimed = ds64_data;
          }
+         // A writer that never finished its header leaves a size of 0 before
+         // its audio; the decoder would read no frame of it.
+         unsigned char after [4];
+         if (claimed == 0 && file_size - body >= std::int64_t (f.block_align)
+             && ! (read_at (fd, body, after, sizeof after) && is_chunk_id (after)))
+         {
+            h.fault = "its data chunk gives a size of 0 bytes while " + juce::String (file_size - body)
+                      + " bytes follow it, as a writer that never finished its header leaves it";
+            return h;
+         }
          h.claimed_frames = claimed / f.block_align;
          return h;
       }

@@ -13,6 +13,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -427,6 +428,9 @@ int run (const HostOptions &opt)
 
 int main (int argc, char *argv[])
 {
+   // Past a file-size limit a write then fails with a reason the host
+   // reports, instead of the signal ending it without a word.
+   std::signal (SIGXFSZ, SIG_IGN);
    juce::StringArray args;
    for (int i = 1; i < argc; ++i)
       args.add (juce::String (juce::CharPointer_UTF8 (argv [i])));
