@@ -10,6 +10,7 @@ packages=(
    libfreetype-dev libfontconfig-dev libgl-dev libasound2-dev
    unicode-data locales
    xvfb xauth imagemagick libgl1-mesa-dri gdb python3
+   sox espeak-ng python3-numpy
    lsp-plugins-vst
 )
 missing=()
