@@ -218,8 +218,9 @@ public:
    // editor feed. After the host's own state (changed_only) a parameter is
    // told only when its value changed: the host set the state and holds the
    // rest, but a value the state stores otherwise than the host had it (a
-   // trigger, stored released) is the plug-in's change.
-   void HOST_PARAM_update_all_values_after_preset_Load (bool changed_only = false);
+   // trigger, stored released) is the plug-in's change. notices, when
+   // given, takes the notices in place of host_notices.
+   void HOST_PARAM_update_all_values_after_preset_Load (bool changed_only = false, Host_Notice_Queue *notices = nullptr);
    // Applies a normalised host value: the record's last value, its master
    // control copy's input position and, for a structure generator, the
    // generator's "In" control, label flag and position.

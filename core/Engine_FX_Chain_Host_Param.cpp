@@ -233,8 +233,9 @@ void Engine_FX_Chain::HOST_PARAM_create_vector ()
    });
 }
 
-void Engine_FX_Chain::HOST_PARAM_update_all_values_after_preset_Load (bool changed_only)
+void Engine_FX_Chain::HOST_PARAM_update_all_values_after_preset_Load (bool changed_only, Host_Notice_Queue *notices)
 {
+   Host_Notice_Queue *const told = (notices != nullptr) ? notices : host_notices;
    written_between_slices = true;
    Clear_Buffer_After_Load_Preset ();
    if (HOST_PARAM == nullptr)
@@ -268,9 +269,9 @@ void Engine_FX_Chain::HOST_PARAM_update_all_values_after_preset_Load (bool chang
       // value the plug-in gave it since, or is about to be.
       const float before = p->getValue ();
       p->setValue (v);
-      if (host_notices != nullptr && ! (changed_only && p->getValue () == before))
+      if (told != nullptr && ! (changed_only && p->getValue () == before))
       {
-         host_notices->value (int (i));
+         told->value (int (i));
       }
       // The block's poll compares with what the generators now hold: a
       // host that writes back its value from before the load is heard.

@@ -16,10 +16,12 @@
 // never tells a value the host has since replaced.
 //
 // One writer at a time: whoever holds the exchange claim (the audio block,
-// the commands run without a block, a host-state restore), or the
-// processor's construction before any other thread runs; the claim orders
-// one writer after the other. One reader at a time: the message thread, or
-// the host's own thread inside its suspend; they take turns.
+// the commands run without a block, a host-state restore on the audio
+// thread), or the processor's construction before any other thread runs;
+// the claim orders one writer after the other. One reader at a time: the
+// message thread, or the host's own thread inside its suspend; they take
+// turns. A host-state restore on another thread fills a queue of its own,
+// which it tells itself once it is complete.
 class Host_Notice_Queue
 {
 public:

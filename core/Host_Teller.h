@@ -12,7 +12,7 @@ class AudioProcessorParameter;
 // call into the plug-in, setting that very parameter among others: so the
 // teller holds nothing another thread may wait for while it tells, none of
 // the plug-in's locks and none of the framework's. Message thread, or the
-// host's own thread inside its suspend.
+// host's own thread inside its suspend or its state restore.
 class Host_Teller
 {
 public:

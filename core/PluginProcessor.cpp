@@ -175,9 +175,18 @@ void TavoAudioProcessor::setStateInformation (const void *data, int sizeInBytes)
 }
 
 juce::pointer_sized_int TavoAudioProcessor::handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
-                                                                         void *ptr, float)
+                                                                         void *ptr, float opt)
 {
-   if (index != VENDOR_EXCHANGE || value != VENDOR_CLAIM_HOLD || ptr == nullptr)
+   if (index != VENDOR_EXCHANGE || ptr == nullptr)
+      return 0;
+   if (value == VENDOR_HOST_WRITE)
+   {
+      juce::int32 written = 0;
+      std::memcpy (&written, ptr, sizeof (written));
+      Host_Written (written, opt);
+      return 1;
+   }
+   if (value != VENDOR_CLAIM_HOLD)
       return 0;
    const juce::int64 us = claim_hold_us_max.exchange (0);
    std::memcpy (ptr, &us, sizeof (us));
@@ -232,6 +241,11 @@ void TavoAudioProcessor::Host_Tell (juce::AudioProcessorParameter &parameter, Ho
 }
 
 void TavoAudioProcessor::parameterValueChanged (int index, float value)
+{
+   Host_Written (index, value);
+}
+
+void TavoAudioProcessor::Host_Written (int index, float value)
 {
    if (index >= 0 && index < host_held_count)
    {

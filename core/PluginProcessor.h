@@ -20,6 +20,11 @@ public:
    // last such call, in microseconds, to an int64 at ptr, and answers 1.
    static constexpr juce::int32 VENDOR_EXCHANGE = 0x56517878;   // "VQxx"
    static constexpr juce::int32 VENDOR_CLAIM_HOLD = 0x686f6c64; // "hold"
+   // The plug-in's VST entry makes this call, with the parameter's index as
+   // an int32 at ptr and the value as opt, for every value the host writes,
+   // before the framework's wrapper has it: the wrapper drops a value the
+   // parameter holds already, unseen. Answers 1.
+   static constexpr juce::int32 VENDOR_HOST_WRITE = 0x77726974; // "writ"
 
    TavoAudioProcessor ();
    ~TavoAudioProcessor () override;
@@ -83,6 +88,9 @@ private:
    // wrapper's setParameter), on the host's thread, holding the
    // parameter's lock: it only keeps the value.
    void parameterValueChanged (int index, float value) override;
+   // The host holds this value as its own from now on. Any thread, the
+   // audio thread among them.
+   void Host_Written (int index, float value);
    void parameterGestureChanged (int, bool) override {}
 
    // Per parameter, the value the host holds as far as the plug-in knows

@@ -178,6 +178,21 @@ void TAVO_Engine_Lifecycle::Engine_Message_Step ()
 
 void TAVO_Engine_Lifecycle::Host_Notices_Send ()
 {
+   // The queue has one reader at a time; nobody waits for another here.
+   bool telling = false;
+   if (! _notices_telling.compare_exchange_strong (telling, true, std::memory_order_acquire))
+      return;
+   Host_Notices_Tell (host_notices);
+   _notices_telling.store (false, std::memory_order_release);
+}
+
+void TAVO_Engine_Lifecycle::State_Tell_Restored (Host_Notice_Queue &notices)
+{
+   Host_Notices_Tell (notices);
+}
+
+void TAVO_Engine_Lifecycle::Host_Notices_Tell (Host_Notice_Queue &notices)
+{
    const auto parameter = [this] (int index) -> juce::AudioProcessorParameter *
    {
       if (host_params == nullptr || index < 0 || size_t (index) >= host_params->size ())
@@ -185,12 +200,8 @@ void TAVO_Engine_Lifecycle::Host_Notices_Send ()
       const TAVO_HOST_PARAM *record = (*host_params) [size_t (index)];
       return (record != nullptr) ? record->get_parameter () : nullptr;
    };
-   // The queue has one reader at a time; nobody waits for another here.
-   bool telling = false;
-   if (! _notices_telling.compare_exchange_strong (telling, true, std::memory_order_acquire))
-      return;
    Host_Notice_Queue::Notice n {};
-   while (host_notices.pop (n))
+   while (notices.pop (n))
    {
       juce::AudioProcessorParameter *p = parameter (n.index);
       if (p == nullptr)
@@ -198,7 +209,7 @@ void TAVO_Engine_Lifecycle::Host_Notices_Send ()
       Host_Tell (*p, n.kind, p->getValue ());
    }
    // What was lost is told as it stands now; a lost gesture was lost whole.
-   if (host_notices.take_overflow () && host_params != nullptr)
+   if (notices.take_overflow () && host_params != nullptr)
    {
       for (size_t i = 0; i < host_params->size (); ++i)
       {
@@ -206,7 +217,6 @@ void TAVO_Engine_Lifecycle::Host_Notices_Send ()
             Host_Tell (*p, Host_Notice_Queue::VALUE, p->getValue ());
       }
    }
-   _notices_telling.store (false, std::memory_order_release);
 }
 
 int TAVO_Engine_Lifecycle::Engine_Update_Number (const juce::String &after_prefix)

@@ -178,6 +178,9 @@ protected:
    // Hands a parameter object to the host, which owns it from then on.
    virtual void Host_Add_Parameter (juce::AudioProcessorParameter *parameter) = 0;
    virtual void Host_Set_Latency (int samples) = 0;
+   // A host-state restore's notices, told on the restore's thread as the
+   // queue's are: it is their one reader.
+   void State_Tell_Restored (Host_Notice_Queue &notices) override;
 
 private:
    static uint32_t default_clock ();
@@ -202,6 +205,9 @@ private:
    static void Engine_Log_Refused_Update (const juce::File &update, size_t design_bytes);
    // Writes the initial preset file into the presets folder.
    void Engine_Seed_INIT (const juce::String &presets_folder);
+   // Tells the host, in order, the notices of a queue that the caller alone
+   // reads (Host_Notices_Send's way).
+   void Host_Notices_Tell (Host_Notice_Queue &notices);
 
    bool _rate_logged = false;
    std::atomic <bool> _non_finite_logged { false };

@@ -177,20 +177,29 @@ void TAVO_Engine_State::State_Restore (const void *data, int size_in_bytes)
       return;
    }
 
-   const juce::ScopedLock lock (_state_lock);
-   State_Suspend_Processing (true);
-   // Waits for a running block or exchange to end.
-   Exchange_Claim (EXCHANGE_EDITOR);
-   root_node->Load_XML_TAVO_PRESET (document->getFirstChildElement (), false);
-   // The host set the state and holds its values: only what the state sets
-   // otherwise than the host had it is queued, to be told as any notice is.
-   root_node->HOST_PARAM_update_all_values_after_preset_Load (true);
-   const size_t longest = root_node->longest_curve ();
-   State_Learn_Room ();
-   Exchange_Release (EXCHANGE_EDITOR);
-   // The state's curves get rooms before a block sends one, and the records
-   // handled while no editor was there go.
-   Exchange_Note_Curve (longest);
-   Exchange_Tidy ();
-   State_Suspend_Processing (false);
+   // A host that holds its lock around the restore, and takes it again in
+   // its callback, hears of it at once, and nothing of it is left for the
+   // message thread, which the host may go on to wait for under that lock
+   // (its close, its editor idle). The audio thread tells no host.
+   const bool on_audio_thread = Exchange_On_Audio_Thread ();
+   Host_Notice_Queue restored;
+   {
+      const juce::ScopedLock lock (_state_lock);
+      State_Suspend_Processing (true);
+      // Waits for a running block or exchange to end.
+      Exchange_Claim (EXCHANGE_EDITOR);
+      root_node->Load_XML_TAVO_PRESET (document->getFirstChildElement (), false);
+      // The host set the state and holds its values: only what the state
+      // sets otherwise than the host had it is told.
+      root_node->HOST_PARAM_update_all_values_after_preset_Load (true, on_audio_thread ? nullptr : &restored);
+      const size_t longest = root_node->longest_curve ();
+      State_Learn_Room ();
+      Exchange_Release (EXCHANGE_EDITOR);
+      // The state's curves get rooms before a block sends one, and the
+      // records handled while no editor was there go.
+      Exchange_Note_Curve (longest);
+      Exchange_Tidy ();
+      State_Suspend_Processing (false);
+   }
+   State_Tell_Restored (restored);
 }

@@ -37,9 +37,12 @@ public:
 
    // Applies a state under the state lock with processing suspended; every
    // preset element is applied, whatever the load mode, and the host
-   // parameters are refreshed. The host set the state: it is told, through
-   // the notice queue, only of the parameters whose value the state changed
-   // (a trigger pressed before, stored released).
+   // parameters are refreshed. The host set the state: it is told only of
+   // the parameters whose value the state changed (a trigger pressed
+   // before, stored released), through State_Tell_Restored, on the calling
+   // thread, once the restore is complete and nothing of the plug-in is
+   // held; on the audio thread they go to the notice queue instead, for
+   // the message thread.
    // It waits only for the engine's own claim, never for what a block holds
    // while it asks the host for something. A chunk without a PRESET
    // document changes nothing; the first such chunk of an instance writes
@@ -62,6 +65,9 @@ protected:
    // gives silence. Waits for nothing a block holds: the framework's
    // callback lock is held around the host's time call.
    virtual void State_Suspend_Processing (bool suspend) = 0;
+   // Tells the host, in order, the notices a restore made, holding nothing
+   // of the plug-in's. An engine without a host tells nobody.
+   virtual void State_Tell_Restored (Host_Notice_Queue &) {}
    // The block's part of a save: takes the copy a save waits for, if any.
    // Audio thread, with the state claimed; allocates nothing.
    void State_Take_Asked_Copy ();

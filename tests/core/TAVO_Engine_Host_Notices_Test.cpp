@@ -317,9 +317,8 @@ std::vector <float> values_of (Processor_Stand_In &p)
 } // namespace
 
 // A host's own state: what the host holds of a parameter is what it wrote
-// or was told last. The restore tells it, through the notice queue, each
-// parameter whose value it changed from that, once, with the value it now
-// holds; nothing else.
+// or was told last. The restore tells it each parameter whose value it
+// changed from that, once, with the value it now holds; nothing else.
 TEST (Host_Notices, AHostStateTellsTheHostEachValueItChangedAndNothingElse)
 {
    struct Case
@@ -408,6 +407,62 @@ TEST (Host_Notices, AHostStateTellsTheHostEachValueItChangedAndNothingElse)
       }
       else
          EXPECT_GT (changed, 0u);
+   }
+}
+
+// The host's thread hears what its own restore changed from inside that
+// call, once the restore is complete and with the engine free: when the
+// call returns, nothing of it is left for the message thread. A restore on
+// the audio thread, between two of its blocks, leaves its notices to the
+// queue for the message thread.
+TEST (Host_Notices, AHostStateIsToldInsideTheRestoreUnlessOnTheAudioThread)
+{
+   for (const bool on_audio_thread : { false, true })
+   {
+      SCOPED_TRACE (on_audio_thread ? "on the audio thread" : "on the host's own thread");
+      const velq_test::TempUserFolder user;
+      Processor_Stand_In p;
+      p.TAVO_prepareToPlay (RATE);
+      // This thread runs the blocks.
+      play_block (p);
+      juce::MemoryBlock state;
+      p.State_Save (state);
+      for (size_t i = 0; i < p.parameters.size (); ++i)
+         p.set_param (int (i), 0.25f);
+      play_block (p);
+      p.Host_Notices_Send ();
+      p.host_calls.clear ();
+      p.probe_claim.store (true);
+
+      juce::Thread::ThreadID restorer = nullptr;
+      size_t told_inside = 0;
+      const auto restore = [&]
+      {
+         restorer = juce::Thread::getCurrentThreadId ();
+         p.State_Restore (state.getData (), int (state.getSize ()));
+         told_inside = p.host_calls.taken ().size ();
+      };
+      if (on_audio_thread)
+         restore ();
+      else
+      {
+         std::thread host (restore);
+         host.join ();
+      }
+      // The message thread's next step.
+      p.Host_Notices_Send ();
+
+      const std::vector <Call> calls = p.host_calls.taken ();
+      ASSERT_GT (calls.size (), 0u);
+      EXPECT_EQ (told_inside, on_audio_thread ? 0u : calls.size ());
+      for (const Call &c : calls)
+      {
+         SCOPED_TRACE (c.parameter->getName (64).toStdString ());
+         EXPECT_EQ (c.kind, Host_Notice_Queue::VALUE);
+         EXPECT_EQ (c.value, c.parameter->getValue ());
+         EXPECT_EQ (c.thread, restorer);
+         EXPECT_TRUE (c.claim_free);
+      }
    }
 }
 

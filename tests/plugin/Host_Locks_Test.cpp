@@ -88,6 +88,36 @@ TEST (Host_Locks, ACloseSoonAfterARestoreMeetsNoHang)
    }, 5 * MAX_SECONDS), velq_test::Child_Result::returned);
 }
 
+// A restore of a state that differs from what the host holds, under the
+// host's recursive lock, which the host goes on holding into calls where
+// the framework's wrapper waits for its message thread: the host hears of
+// what the restore changed inside it, on its own thread, and nothing of it
+// is left for the message thread.
+TEST (Host_Locks, AChangingRestoreUnderTheLockThroughTheCloseMeetsNoHang)
+{
+   EXPECT_EQ (watched (restore_host::close_after_changing_restore), velq_test::Child_Result::returned);
+}
+
+TEST (Host_Locks, AChangingRestoreUnderTheLockThroughEditorIdleMeetsNoHang)
+{
+   EXPECT_EQ (watched (restore_host::idle_after_changing_restore), velq_test::Child_Result::returned);
+}
+
+// 0 to 12 ms between the restore and the close, 20 instances at each.
+TEST (Host_Locks, ACloseSoonAfterAChangingRestoreMeetsNoHang)
+{
+   EXPECT_EQ (watched ([] (std::atomic <uint64_t> &progress) {
+      return restore_host::close_soon_after_changing_restore (12, 20, progress);
+   }, 5 * MAX_SECONDS), velq_test::Child_Result::returned);
+}
+
+// A host write of the value the plug-in holds, which the framework's
+// wrapper drops, still counts as what the host holds.
+TEST (Host_Locks, AWriteTheWrapperDropsStillCountsAsTheHosts)
+{
+   EXPECT_EQ (watched (restore_host::dropped_equal_write), velq_test::Child_Result::returned);
+}
+
 // The host's time call takes the lock the host holds around its restore:
 // the restore waits for nothing a block holds while it asks for the time.
 TEST (Host_Locks, ARestoreWhileTheBlockAsksForTheTimeReturns)

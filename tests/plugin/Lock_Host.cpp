@@ -287,8 +287,9 @@ private:
    // The host's own write of a parameter: its control first, as a host
    // moves its control and then the plug-in, so that a call the write
    // overtakes finds the control moved. A value the plug-in holds already
-   // leaves it untouched, unseen (the framework drops it): the plug-in's
-   // own change to that value may still be on its way, and is no echo.
+   // does not count as the host's own here (the framework's wrapper drops
+   // it): the plug-in's own change to that value may be on its way to the
+   // host already, and is no echo.
    void write (int32_t index, float value)
    {
       const float before = effect->get_parameter (effect, index);

@@ -170,6 +170,28 @@ public:
       }
    }
 
+   // Waits this long, each block meanwhile a step of progress.
+   void wait_ms (int ms, std::atomic <uint64_t> &progress)
+   {
+      const auto end = std::chrono::steady_clock::now () + std::chrono::milliseconds (ms);
+      for (long long seen = blocks.load (); std::chrono::steady_clock::now () < end; seen = blocks.load ())
+      {
+         std::this_thread::sleep_for (std::chrono::milliseconds (1));
+         if (blocks.load () != seen)
+            progress.fetch_add (1);
+      }
+   }
+
+   // effSetChunk from the audio thread, between two blocks; returns once
+   // it returned there.
+   void restore_on_audio_thread (std::vector <char> &state, std::atomic <uint64_t> &progress)
+   {
+      const int before = audio_restores.load ();
+      audio_restore.store (&state);
+      while (audio_restores.load () == before)
+         wait_blocks (1, progress);
+   }
+
    int told () const { return told_own.load () + told_other.load (); }
 
    // The host's controls from now on: these values, then each value the
@@ -338,6 +360,11 @@ private:
          else if (out_l == in_l && out_r == in_r)
             raw_blocks.fetch_add (1);
          blocks.fetch_add (1);
+         if (std::vector <char> *state = audio_restore.exchange (nullptr))
+         {
+            set_chunk (*state);
+            audio_restores.fetch_add (1);
+         }
          if (paced)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
       }
@@ -350,6 +377,9 @@ private:
    bool paced = false;
    std::atomic <bool> quit_audio { false };
    std::thread audio;
+   // A state the audio thread restores after its next block.
+   std::atomic <std::vector <char> *> audio_restore { nullptr };
+   std::atomic <int> audio_restores { 0 };
 };
 
 // The message thread kept busy until released: what it would do meanwhile
@@ -437,24 +467,28 @@ int hold_from_restore (const char *what, bool editor_open, void (*held) (Host &)
    return host.report (what);
 }
 
+void suspend_and_close (Host &host)
+{
+   host.stop_audio ();
+   host.suspend ();
+   host.close ();
+}
+
+void edit_idle (Host &host)
+{
+   host.dispatch (EFF_EDIT_IDLE, 0, 0, nullptr, 0.f);
+}
+
 } // namespace
 
 int close_after_restore (std::atomic <uint64_t> &progress)
 {
-   return hold_from_restore ("effSetChunk to effClose under one lock", false, [] (Host &host)
-   {
-      host.stop_audio ();
-      host.suspend ();
-      host.close ();
-   }, progress);
+   return hold_from_restore ("effSetChunk to effClose under one lock", false, &suspend_and_close, progress);
 }
 
 int idle_after_restore (std::atomic <uint64_t> &progress)
 {
-   return hold_from_restore ("effSetChunk to effEditIdle under one lock", true, [] (Host &host)
-   {
-      host.dispatch (EFF_EDIT_IDLE, 0, 0, nullptr, 0.f);
-   }, progress);
+   return hold_from_restore ("effSetChunk to effEditIdle under one lock", true, &edit_idle, progress);
 }
 
 int close_soon_after_restore (uint32_t seed, int rounds, std::atomic <uint64_t> &progress)
@@ -773,6 +807,238 @@ int reopened_session (std::atomic <uint64_t> &progress)
       }
    }
    return failures + host.report ("a reopened session", true);
+}
+
+} // namespace restore_host
+
+namespace restore_host
+{
+
+namespace
+{
+
+// Each band's threshold, written by the host.
+void write_thresholds (Host &host, float value)
+{
+   for (int band = 0; band < NBR_BANDS; ++band)
+      host.write (2 * band, value);
+}
+
+// The host held these values before its restore, and the plug-in holds
+// these after it: the host must have been told each value the restore
+// changed, once, as the plug-in holds it, on its own thread, and nothing
+// else. Returns the failed checks.
+int judge_restore_told (Host &host, const char *what, const std::vector <float> &holds,
+                        const std::vector <float> &restored)
+{
+   const std::vector <std::vector <float>> told = host.told_now ();
+   int failures = 0;
+   int moved = 0;
+   for (size_t i = 0; i < restored.size (); ++i)
+   {
+      const bool changed = restored [i] != holds [i];
+      moved += changed ? 1 : 0;
+      const bool right = changed ? (told [i].size () == 1 && told [i][0] == restored [i]) : told [i].empty ();
+      if (! right)
+      {
+         std::fprintf (stderr, "FAIL: %s: parameter %zu, held %g, restored %g, told %zu times%s\n", what, i,
+                       double (holds [i]), double (restored [i]), told [i].size (),
+                       told [i].empty () ? "" : (told [i].back () == restored [i] ? ", last as restored" : ", last otherwise"));
+         ++ failures;
+      }
+   }
+   if (moved == 0)
+   {
+      std::fprintf (stderr, "FAIL: %s: the state changed nothing the host held\n", what);
+      ++ failures;
+   }
+   if (host.told_other.load () > 0)
+   {
+      std::fprintf (stderr, "FAIL: %s: the host was told %d times on other threads than its own\n", what,
+                    host.told_other.load ());
+      ++ failures;
+   }
+   return failures;
+}
+
+// The host sets the band thresholds to 0.6, restores a state that holds
+// them at 0.3 under one hold of its recursive lock, lets 300 ms of blocks
+// pass and does what follows still holding it; then closes the plug-in if
+// that left it open.
+int hold_from_changing_restore (const char *what, bool editor_open, void (*held) (Host &),
+                                std::atomic <uint64_t> &progress)
+{
+   Host host (true);
+   if (! host.open ())
+      return 1;
+   std::optional <Processor_Engine_Side> editor;
+   if (editor_open)
+   {
+      editor.emplace (*host.processor, *host.processor);
+      host.processor->Editor_Create_Engine_Part ();
+   }
+   host.start_controls (host.parameters ());
+   host.start_audio (true);
+   host.wait_blocks (16, progress);
+   std::vector <char> state;
+   {
+      const Hold hold (host.host_lock);
+      write_thresholds (host, 0.3f);
+      state = host.get_chunk ();
+      write_thresholds (host, 0.6f);
+   }
+   host.wait_blocks (4, progress);
+   const std::vector <float> holds = host.controls_now ();
+   std::vector <float> restored;
+   {
+      const Hold hold (host.host_lock);
+      host.set_chunk (state);
+      restored = host.parameters ();
+      host.wait_ms (300, progress);
+      held (host);
+      progress.fetch_add (1);
+   }
+   if (host.effect != nullptr)
+   {
+      host.stop_audio ();
+      host.suspend ();
+      editor.reset ();
+      host.close ();
+   }
+   return host.report (what, true) + judge_restore_told (host, what, holds, restored);
+}
+
+} // namespace
+
+int close_after_changing_restore (std::atomic <uint64_t> &progress)
+{
+   return hold_from_changing_restore ("a changing effSetChunk to effClose under one lock", false, &suspend_and_close,
+                                      progress);
+}
+
+int idle_after_changing_restore (std::atomic <uint64_t> &progress)
+{
+   return hold_from_changing_restore ("a changing effSetChunk to effEditIdle under one lock", true, &edit_idle, progress);
+}
+
+int close_soon_after_changing_restore (int longest_gap_ms, int rounds_per_gap, std::atomic <uint64_t> &progress)
+{
+   std::vector <char> state;
+   {
+      Host first (true);
+      if (! first.open ())
+         return 1;
+      {
+         const Hold hold (first.host_lock);
+         write_thresholds (first, 0.3f);
+         state = first.get_chunk ();
+      }
+      first.close ();
+   }
+   int failures = 0;
+   for (int gap = 0; gap <= longest_gap_ms; ++gap)
+   {
+      int told_own = 0;
+      int told_other = 0;
+      for (int round = 0; round < rounds_per_gap; ++round)
+      {
+         Host host (true);
+         if (! host.open ())
+            return failures + 1;
+         host.start_controls (host.parameters ());
+         const std::vector <float> holds = host.controls_now ();
+         std::vector <float> restored;
+         {
+            const Hold hold (host.host_lock);
+            host.set_chunk (state);
+            restored = host.parameters ();
+         }
+         std::this_thread::sleep_for (std::chrono::milliseconds (gap));
+         {
+            const Hold hold (host.host_lock);
+            host.close ();
+         }
+         told_own += host.told_own.load ();
+         told_other += host.told_other.load ();
+         failures += host.self_hangs.load () + judge_restore_told (host, "a changing effSetChunk, then effClose", holds,
+                                                                   restored);
+         progress.fetch_add (1);
+      }
+      std::printf ("effClose %d ms after a changing effSetChunk, %d rounds: host told %d times on its own thread, %d "
+                   "on others\n", gap, rounds_per_gap, told_own, told_other);
+   }
+   return failures;
+}
+
+int dropped_equal_write (std::atomic <uint64_t> &progress)
+{
+   // Band 1's threshold.
+   constexpr int PARAMETER = 2;
+   Host host (true);
+   if (! host.open ())
+      return 1;
+   host.start_audio (true);
+   host.wait_blocks (16, progress);
+   std::vector <char> at_04;
+   std::vector <char> at_06;
+   float held_04 = 0.f;
+   {
+      const Hold hold (host.host_lock);
+      host.write (PARAMETER, 0.4f);
+      held_04 = host.effect->get_parameter (host.effect, PARAMETER);
+      at_04 = host.get_chunk ();
+      host.write (PARAMETER, 0.6f);
+      at_06 = host.get_chunk ();
+   }
+   host.wait_blocks (4, progress);
+   host.start_controls (host.parameters ());
+
+   int failures = 0;
+   {
+      // What the plug-in queues for the host waits meanwhile.
+      Message_Thread_Hold busy;
+      {
+         const Hold hold (host.host_lock);
+         host.write (PARAMETER, held_04);
+         host.write (PARAMETER, 0.6f);
+      }
+      // The plug-in moves to 0.4 where its host holds 0.6: its notice waits.
+      host.restore_on_audio_thread (at_04, progress);
+      {
+         const Hold hold (host.host_lock);
+         // The framework's wrapper drops this write: the plug-in holds it.
+         if (host.effect->get_parameter (host.effect, PARAMETER) != held_04)
+         {
+            std::fprintf (stderr, "FAIL: the audio thread's restore did not set the value the host writes next\n");
+            ++ failures;
+         }
+         host.write (PARAMETER, held_04);
+         host.set_chunk (at_06);
+      }
+      busy.release ();
+   }
+   bool agreed = await_agreement (host, progress);
+   // The notice that waited comes within these.
+   host.wait_blocks (BLOCKS_AFTER_RESTORE, progress);
+   const std::vector <float> held = host.parameters ();
+   const std::vector <float> controls = host.controls_now ();
+   const std::vector <float> told = host.told_now () [PARAMETER];
+   agreed = agreed && controls == held;
+   host.stop_audio ();
+   {
+      const Hold hold (host.host_lock);
+      host.suspend ();
+      host.close ();
+   }
+   std::printf ("a host write the wrapper dropped, then a restore: the host holds %g, the plug-in %g; told %zu times, "
+                "last %g\n", double (controls [PARAMETER]), double (held [PARAMETER]), told.size (),
+                told.empty () ? -1.0 : double (told.back ()));
+   if (! agreed)
+   {
+      std::fprintf (stderr, "FAIL: the host's controls disagree with the plug-in after its restore\n");
+      ++ failures;
+   }
+   return failures + host.report ("a host write the wrapper dropped", true);
 }
 
 } // namespace restore_host

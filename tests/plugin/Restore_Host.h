@@ -39,6 +39,27 @@ int restores_against_blocks (bool paced, int restores, std::atomic <uint64_t> &p
 // left for the message thread.
 int notices_before_suspend (std::atomic <uint64_t> &progress);
 
+// The host sets the band thresholds to 0.6, then, under one hold of a
+// recursive mutex, restores a state that holds them at 0.3, lets 300 ms of
+// blocks pass, and goes on with effMainsChanged 0 and effClose; or, with an
+// editor open as far as the engine sees one, with effEditIdle. It must
+// hear of each threshold once, as the plug-in holds it, on its own thread.
+int close_after_changing_restore (std::atomic <uint64_t> &progress);
+int idle_after_changing_restore (std::atomic <uint64_t> &progress);
+
+// Rounds of a fresh instance each: effSetChunk of a state with the band
+// thresholds at 0.3, then effClose 0, 1, ... longest_gap_ms milliseconds
+// later, each under a recursive mutex; as above, the host hears of each
+// threshold once, on its own thread.
+int close_soon_after_changing_restore (int longest_gap_ms, int rounds_per_gap, std::atomic <uint64_t> &progress);
+
+// The host writes 0.4 to a threshold, then 0.6; its audio thread restores a
+// state holding 0.4 while the message thread is busy, so that the notice
+// waits; the host writes 0.4 again, which the framework's wrapper drops as
+// the value the plug-in holds, and restores a state holding 0.6. Its
+// controls must agree with the plug-in afterwards.
+int dropped_equal_write (std::atomic <uint64_t> &progress);
+
 // A host saves its session with the three triggers pressed (NOISE GATE,
 // CLEANING GATE, TRANSIENT GATE), once its controls hold what the plug-in
 // holds, then reopens it: a new instance, each control given its saved

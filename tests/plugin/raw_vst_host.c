@@ -1,9 +1,9 @@
 /* A raw VST 2.4 host in C. It loads the plug-in by path and talks to it in
- * the interface's own numbers (raw_vst.h). It checks the latency notice
- * after a change of the "Latency" preference, bypass through the standard
- * opcode, pin properties, MIDI channel counts, and that a plug-in switched
- * off and on again plays as a fresh one. Exit status 0 when every check
- * passes. */
+ * the interface's own numbers (raw_vst.h). It checks that the old entry
+ * name leads to the plug-in's entry, the latency notice after a change of
+ * the "Latency" preference, bypass through the standard opcode, pin
+ * properties, MIDI channel counts, and that a plug-in switched off and on
+ * again plays as a fresh one. Exit status 0 when every check passes. */
 
 #include "raw_vst.h"
 
@@ -284,6 +284,9 @@ int main (int argc, char **argv)
       fprintf (stderr, "no VSTPluginMain\n");
       return 2;
    }
+   /* A host older than the interface's 2.4 enters through "main": the same
+    * entry, which hands the plug-in every value the host writes. */
+   check (dlsym (library, "main") == (void *) entry, "the old entry name main leads to VSTPluginMain");
    struct AEffect *e = entry (host_callback);
    if (e == NULL || e->magic != EFFECT_MAGIC)
    {
