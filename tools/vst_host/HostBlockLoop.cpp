@@ -1,0 +1,289 @@
+#include "HostBlockLoop.h"
+
+#include "HostAudioWatch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+// Frames handed between the threads at once: a handful of hand-overs a
+// second of audio, in a buffer that stays in the cache's reach.
+constexpr int CHUNK_FRAMES = 32768;
+
+// Whole blocks of two channels, with where the first one starts.
+struct Chunk
+{
+   explicit Chunk (int capacity) : audio (2, capacity) { blocks.reserve (size_t (capacity)); }
+   juce::AudioBuffer<float> audio;
+   std::vector<int>         blocks;
+   int                      frames = 0;
+   std::uint64_t            start = 0;
+};
+
+// One chunk at a time goes to the audio thread and comes back processed.
+class Hand_Over
+{
+public:
+   void give (Chunk &chunk)
+   {
+      const std::lock_guard<std::mutex> lock (_mutex);
+      _given = &chunk;
+      _changed.notify_all ();
+   }
+
+   // Audio side: the next chunk, or null once the loop ends.
+   Chunk *take ()
+   {
+      std::unique_lock<std::mutex> lock (_mutex);
+      _changed.wait (lock, [this] { return _given != nullptr || _quit; });
+      Chunk *chunk = _given;
+      _given = nullptr;
+      return chunk;
+   }
+
+   void processed (Chunk &chunk)
+   {
+      const std::lock_guard<std::mutex> lock (_mutex);
+      _processed = &chunk;
+      _changed.notify_all ();
+   }
+
+   void wait_processed (Chunk &chunk)
+   {
+      std::unique_lock<std::mutex> lock (_mutex);
+      _changed.wait (lock, [&] { return _processed == &chunk; });
+      _processed = nullptr;
+   }
+
+   void quit ()
+   {
+      const std::lock_guard<std::mutex> lock (_mutex);
+      _quit = true;
+      _changed.notify_all ();
+   }
+
+private:
+   std::mutex              _mutex;
+   std::condition_variable _changed;
+   Chunk                  *_given = nullptr;
+   Chunk                  *_processed = nullptr;
+   bool                    _quit = false;
+};
+
+// The reading side: cuts the input into blocks and fills chunks with them.
+class Feeder
+{
+public:
+   Feeder (const HostOptions &opt, const Host_Block_Plan &plan, Host_Block_Source &source)
+   :  _opt (opt), _plan (plan), _source (source), _rng (opt.random_blocks_seed)
+   {
+   }
+
+   // False when the source failed.
+   bool fill (Chunk &chunk)
+   {
+      chunk.blocks.clear ();
+      chunk.frames = 0;
+      chunk.start = _fed;
+      while (! (_ended && _fed >= _total))
+      {
+         if (_pending == 0)
+            _pending = _opt.random_blocks_seed > 0 ? 1 + _rng.nextInt (_opt.block_size) : _opt.block_size;
+         int n = _ended ? int (std::min<std::uint64_t> (std::uint64_t (_pending), _total - _fed)) : _pending;
+         if (chunk.frames + n > chunk.audio.getNumSamples ())
+            break;
+         int got = 0;
+         if (! _ended)
+         {
+            float *const into [2] = { chunk.audio.getWritePointer (0, chunk.frames), chunk.audio.getWritePointer (1, chunk.frames) };
+            got = _source.pull (into, n);
+            if (got < 0)
+               return false;
+            _input += std::uint64_t (got);
+            if (got < n)
+            {
+               // Where the input ends is known now: its latency's worth of
+               // silence follows.
+               _ended = true;
+               _total = _fed + std::uint64_t (got) + std::uint64_t (_plan.fed_after);
+               n = int (std::min<std::uint64_t> (std::uint64_t (n), _total - _fed));
+            }
+         }
+         if (n == 0)
+            break;
+         for (int ch = 0; ch < 2; ++ch)
+            chunk.audio.clear (ch, chunk.frames + got, n - got);
+         chunk.blocks.push_back (n);
+         chunk.frames += n;
+         _fed += std::uint64_t (n);
+         _pending = 0;
+      }
+      return true;
+   }
+
+   // The input's frames read so far.
+   std::uint64_t input () const { return _input; }
+
+private:
+   const HostOptions     &_opt;
+   const Host_Block_Plan &_plan;
+   Host_Block_Source     &_source;
+   juce::Random           _rng;
+   int                    _pending = 0;   // the next block's size, once drawn
+   bool                   _ended = false;
+   std::uint64_t          _total = 0;     // known once the input ended
+   std::uint64_t          _fed = 0;
+   std::uint64_t          _input = 0;
+};
+
+// The audio side: the blocks of each chunk through the plug-in, in place.
+class Processor
+{
+public:
+   Processor (juce::AudioPluginInstance &plugin, HostPlayHead &play_head, const HostOptions &opt,
+              const Host_Block_Plan &plan)
+   :  _plugin (plugin), _play_head (play_head), _opt (opt), _plan (plan),
+      _block (plan.num_channels, opt.block_size), _applied (opt.timed_params.size (), false)
+   {
+   }
+
+   void process (Chunk &chunk)
+   {
+      int at = 0;
+      for (const int n : chunk.blocks)
+      {
+         for (size_t k = 0; k < _opt.timed_params.size (); ++k)
+         {
+            const auto &t = _opt.timed_params [k];
+            if (! _applied [k] && double (_pos) >= t.seconds * _plan.sample_rate)
+            {
+               _applied [k] = true;
+               _plugin.getParameters () [t.index]->setValueNotifyingHost (t.value);
+            }
+         }
+
+         _block.setSize (_plan.num_channels, n, false, false, true);
+         _block.clear ();
+         for (int ch = 0; ch < 2; ++ch)
+            _block.copyFrom (ch, 0, chunk.audio, ch, at, n);
+
+         _midi.clear ();
+         if (_opt.midi_note >= 0)
+         {
+            if (_pos == 0)
+               _midi.addEvent (juce::MidiMessage::noteOn (1, _opt.midi_note, (juce::uint8) 100), 0);
+            if (_plan.note_off_at >= _pos && _plan.note_off_at < _pos + std::uint64_t (n))
+               _midi.addEvent (juce::MidiMessage::noteOff (1, _opt.midi_note), int (_plan.note_off_at - _pos));
+         }
+
+         {
+            const Host_Audio_Watch::Scope counted (watch);
+            _plugin.processBlock (_block, _midi);
+         }
+         midi_out_events += _midi.getNumEvents ();
+
+         for (int ch = 0; ch < 2; ++ch)
+            chunk.audio.copyFrom (ch, at, _block, ch, 0, n);
+         _play_head.advance (n);
+         _pos += std::uint64_t (n);
+         at += n;
+         ++blocks;
+      }
+   }
+
+   Host_Audio_Watch watch;
+   int              midi_out_events = 0;
+   long long        blocks = 0;
+
+private:
+   juce::AudioPluginInstance &_plugin;
+   HostPlayHead              &_play_head;
+   const HostOptions         &_opt;
+   const Host_Block_Plan     &_plan;
+   juce::AudioBuffer<float>   _block;
+   juce::MidiBuffer           _midi;
+   std::vector<bool>          _applied;
+   std::uint64_t              _pos = 0;
+};
+
+long long count_nonfinite (const juce::AudioBuffer<float> &audio, int frames)
+{
+   long long bad = 0;
+   for (int ch = 0; ch < audio.getNumChannels (); ++ch)
+   {
+      const float *x = audio.getReadPointer (ch);
+      for (int i = 0; i < frames; ++i)
+         bad += std::isfinite (x [i]) ? 0 : 1;
+   }
+   return bad;
+}
+
+} // namespace
+
+Host_Block_Result host_run_blocks (juce::AudioPluginInstance &plugin, HostPlayHead &play_head, const HostOptions &opt,
+                                   const Host_Block_Plan &plan, Host_Block_Source &source, Host_Block_Sink &sink,
+                                   Host_Progress &progress)
+{
+   Host_Block_Result result;
+   const int capacity = std::max (CHUNK_FRAMES, opt.block_size);
+   Chunk first (capacity);
+   Chunk second (capacity);
+   Feeder feeder (opt, plan, source);
+   Processor processor (plugin, play_head, opt, plan);
+   Hand_Over hand_over;
+   std::thread audio ([&] {
+      Host_Audio_Watch::enter_audio_thread ();
+      while (Chunk *chunk = hand_over.take ())
+      {
+         processor.process (*chunk);
+         hand_over.processed (*chunk);
+      }
+   });
+
+   // One chunk is processed while the next is read and the one before
+   // written.
+   Chunk *now = &first;
+   Chunk *next = &second;
+   bool read = feeder.fill (*now);
+   if (read && now->frames > 0)
+   {
+      hand_over.give (*now);
+      for (;;)
+      {
+         read = feeder.fill (*next);
+         hand_over.wait_processed (*now);
+         if (! read)
+            break;
+         result.peak = std::max (result.peak, now->audio.getMagnitude (0, now->frames));
+         result.nonfinite += count_nonfinite (now->audio, now->frames);
+         result.frames += std::uint64_t (now->frames);
+         float *const out [2] = { now->audio.getWritePointer (0), now->audio.getWritePointer (1) };
+         if (! sink.push (out, now->frames))
+         {
+            result.end = Host_Block_Result::End::sink_failed;
+            break;
+         }
+         progress.update (std::min (result.frames, feeder.input ()));
+         if (next->frames == 0)
+            break;
+         hand_over.give (*next);
+         std::swap (now, next);
+      }
+   }
+   if (! read)
+      result.end = Host_Block_Result::End::source_failed;
+   hand_over.quit ();
+   audio.join ();
+   result.blocks = processor.blocks;
+   result.midi_out_events = processor.midi_out_events;
+   result.allocations = processor.watch.allocations.load ();
+   if (result.end == Host_Block_Result::End::done)
+      progress.finish (feeder.input ());
+   return result;
+}
