@@ -82,6 +82,9 @@ bool Host_Audio_Writer::open (const juce::String &path, int channels, double sam
       return false;
    }
    sf_command (_sound->file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+   // The header as it will stand, written now: one left from the opening,
+   // shorter, would give a file without audio a RIFF size too small.
+   sf_command (_sound->file, SFC_UPDATE_HEADER_NOW, nullptr, 0);
    _channels = channels;
    return true;
 }
