@@ -166,13 +166,20 @@ int Host_Audio_Reader::read (float *const *into, int n, juce::String &error)
          }
          break;
       }
-      for (int ch = 0; ch < 2; ++ch)
+      const float *from = sound.piece.data ();
+      float *left = into [0] + done;
+      float *right = into [1] + done;
+      if (channels == 1)
       {
-         float *dest = into [ch] + done;
-         const float *from = sound.piece.data () + std::min (ch, channels - 1);
-         for (sf_count_t i = 0; i < got; ++i)
-            dest [i] = from [size_t (i) * size_t (channels)];
+         std::copy (from, from + got, left);
+         std::copy (from, from + got, right);
       }
+      else
+         for (sf_count_t i = 0; i < got; ++i)
+         {
+            left [i] = from [2 * i];
+            right [i] = from [2 * i + 1];
+         }
       done += int (got);
       sound.frames += std::uint64_t (got);
    }

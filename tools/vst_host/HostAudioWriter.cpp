@@ -95,14 +95,22 @@ bool Host_Audio_Writer::write (const float *const *channels, int n, juce::String
    {
       const int piece = std::min (n - done, PIECE_FRAMES);
       _interleaved.resize (size_t (piece) * size_t (_channels));
-      for (int ch = 0; ch < _channels; ++ch)
+      float *to = _interleaved.data ();
+      if (_channels == 2)
       {
-         const float *from = channels [ch] + done;
-         float *to = _interleaved.data () + ch;
+         const float *left = channels [0] + done;
+         const float *right = channels [1] + done;
          for (int i = 0; i < piece; ++i)
-            to [size_t (i) * size_t (_channels)] = from [i];
+         {
+            to [2 * i] = left [i];
+            to [2 * i + 1] = right [i];
+         }
       }
-      if (sf_writef_float (_sound->file, _interleaved.data (), piece) != piece)
+      else
+         for (int ch = 0; ch < _channels; ++ch)
+            for (int i = 0; i < piece; ++i)
+               to [size_t (i) * size_t (_channels) + size_t (ch)] = channels [ch][done + i];
+      if (sf_writef_float (_sound->file, to, piece) != piece)
       {
          const juce::String failure = _output.failure ();
          error = _output.reason (failure.isNotEmpty () ? failure : juce::String (sf_strerror (_sound->file)));

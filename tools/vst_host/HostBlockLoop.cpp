@@ -3,8 +3,8 @@
 #include "HostAudioWatch.h"
 
 #include <algorithm>
-#include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -142,6 +142,33 @@ private:
    std::uint64_t          _input = 0;
 };
 
+// The largest magnitude (not a NaN's) and the count of samples that are not
+// finite, in one pass over the bits: a float's magnitude orders as its bits
+// without the sign do. Signed 32-bit lanes, which the vectoriser takes.
+void measure (const juce::AudioBuffer<float> &audio, int frames, float &peak, long long &nonfinite)
+{
+   constexpr std::int32_t INFINITE = 0x7F800000;
+   for (int ch = 0; ch < 2; ++ch)
+   {
+      const float *x = audio.getReadPointer (ch);
+      std::int32_t top = 0;
+      std::int32_t bad = 0;
+      for (int i = 0; i < frames; ++i)
+      {
+         std::int32_t bits;
+         std::memcpy (&bits, x + i, sizeof bits);
+         const std::int32_t magnitude = bits & 0x7FFFFFFF;
+         const std::int32_t counted = magnitude <= INFINITE ? magnitude : 0;
+         top = top > counted ? top : counted;
+         bad += magnitude >= INFINITE;
+      }
+      float largest;
+      std::memcpy (&largest, &top, sizeof largest);
+      peak = std::max (peak, largest);
+      nonfinite += bad;
+   }
+}
+
 // The audio side: the blocks of each chunk through the plug-in, in place.
 class Processor
 {
@@ -168,10 +195,21 @@ public:
             }
          }
 
-         _block.setSize (_plan.num_channels, n, false, false, true);
-         _block.clear ();
-         for (int ch = 0; ch < 2; ++ch)
-            _block.copyFrom (ch, 0, chunk.audio, ch, at, n);
+         // A stereo plug-in works on the chunk itself; one of more
+         // channels gets them silent around the two.
+         juce::AudioBuffer<float> &buffer = _plan.num_channels == 2 ? _view : _block;
+         if (_plan.num_channels == 2)
+         {
+            float *const channels [2] = { chunk.audio.getWritePointer (0, at), chunk.audio.getWritePointer (1, at) };
+            _view.setDataToReferTo (channels, 2, n);
+         }
+         else
+         {
+            _block.setSize (_plan.num_channels, n, false, false, true);
+            _block.clear ();
+            for (int ch = 0; ch < 2; ++ch)
+               _block.copyFrom (ch, 0, chunk.audio, ch, at, n);
+         }
 
          _midi.clear ();
          if (_opt.midi_note >= 0)
@@ -183,13 +221,16 @@ public:
          }
 
          {
-            const Host_Audio_Watch::Scope counted (watch);
-            _plugin.processBlock (_block, _midi);
+            const Host_Audio_Watch::Allocation_Scope counted (watch);
+            _plugin.processBlock (buffer, _midi);
          }
          midi_out_events += _midi.getNumEvents ();
+         // Measured while the block is at hand.
+         measure (buffer, n, peak, nonfinite);
 
-         for (int ch = 0; ch < 2; ++ch)
-            chunk.audio.copyFrom (ch, at, _block, ch, 0, n);
+         if (_plan.num_channels != 2)
+            for (int ch = 0; ch < 2; ++ch)
+               chunk.audio.copyFrom (ch, at, _block, ch, 0, n);
          _play_head.advance (n);
          _pos += std::uint64_t (n);
          at += n;
@@ -200,6 +241,8 @@ public:
    Host_Audio_Watch watch;
    int              midi_out_events = 0;
    long long        blocks = 0;
+   float            peak = 0.0f;
+   long long        nonfinite = 0;
 
 private:
    juce::AudioPluginInstance &_plugin;
@@ -207,22 +250,11 @@ private:
    const HostOptions         &_opt;
    const Host_Block_Plan     &_plan;
    juce::AudioBuffer<float>   _block;
+   juce::AudioBuffer<float>   _view;
    juce::MidiBuffer           _midi;
    std::vector<bool>          _applied;
    std::uint64_t              _pos = 0;
 };
-
-long long count_nonfinite (const juce::AudioBuffer<float> &audio, int frames)
-{
-   long long bad = 0;
-   for (int ch = 0; ch < audio.getNumChannels (); ++ch)
-   {
-      const float *x = audio.getReadPointer (ch);
-      for (int i = 0; i < frames; ++i)
-         bad += std::isfinite (x [i]) ? 0 : 1;
-   }
-   return bad;
-}
 
 } // namespace
 
@@ -260,8 +292,6 @@ Host_Block_Result host_run_blocks (juce::AudioPluginInstance &plugin, HostPlayHe
          hand_over.wait_processed (*now);
          if (! read)
             break;
-         result.peak = std::max (result.peak, now->audio.getMagnitude (0, now->frames));
-         result.nonfinite += count_nonfinite (now->audio, now->frames);
          result.frames += std::uint64_t (now->frames);
          float *const out [2] = { now->audio.getWritePointer (0), now->audio.getWritePointer (1) };
          if (! sink.push (out, now->frames))
@@ -282,6 +312,8 @@ Host_Block_Result host_run_blocks (juce::AudioPluginInstance &plugin, HostPlayHe
    audio.join ();
    result.blocks = processor.blocks;
    result.midi_out_events = processor.midi_out_events;
+   result.peak = processor.peak;
+   result.nonfinite = processor.nonfinite;
    result.allocations = processor.watch.allocations.load ();
    if (result.end == Host_Block_Result::End::done)
       progress.finish (feeder.input ());
