@@ -257,6 +257,29 @@ TEST_P (Host_File_Mode_Full_Disk, AFailedWriteLeavesTheInputItWasToReplace)
    EXPECT_TRUE (after == before);
 }
 
+// A write that fails half way through the stream (the copy of the input
+// fills its small disk) ends the run: the output's temporary file goes too,
+// and the file there before stays.
+TEST (Host_File_Mode_Full_Disk, AFailureHalfWayLeavesNoOutput)
+{
+   velq_test::FullDisk disk (velq_test::FullDisk::Way::small_disk, 1024);
+   if (! disk.ready ())
+      GTEST_SKIP () << "no right to mount a file system";
+   velq_test::ScratchFolder folder;
+   // Ten seconds: the copy, in floats, takes four times the disk.
+   write_bytes (folder.file ("in.wav"), plain (2, int (10 * RATE), RATE));
+   write_bytes (folder.file ("out.wav"), "the file that was there");
+   const auto before = velq_test::snapshot_folder (folder.file ("").getFullPathName ().toStdString ());
+   const std::string copy = disk.path () + "copy.wav";
+   const auto run = run_host (folder, "in.wav", "out.wav", { "--write-input", copy });
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 1);
+   EXPECT_NE (run.err.find ("error: cannot write " + copy + ": No space left on device; nothing was changed"), std::string::npos)
+      << run.err;
+   EXPECT_TRUE (velq_test::snapshot_folder (folder.file ("").getFullPathName ().toStdString ()) == before);
+   EXPECT_TRUE (velq_test::snapshot_folder (disk.path ()).empty ());
+}
+
 TEST (Host_File_Mode_Write, AnOutputNamingAFolderIsRefusedAndTheFolderLeft)
 {
    velq_test::ScratchFolder folder;
