@@ -5,8 +5,7 @@
 // does; libsndfile reading the file and writing it as the host's 32-bit
 // float WAV, without the plug-in. Processor time per frame (user and
 // system, every thread), and the host's peak resident memory on that file
-// and on one of a minute. The last benchmark sets the file mode against the
-// sum of its parts, and the memory of 10 minutes against that of one.
+// and on one of a minute.
 
 #include "HostPlayHead.h"
 
@@ -16,13 +15,16 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,163 +123,164 @@ Host_Run run_host (const std::string &in, const std::string &out)
    for (auto &a : args)
       argv.push_back (a.data ());
    argv.push_back (nullptr);
+   // Spawned without copying this program's pages, which the child would
+   // pay for.
+   posix_spawn_file_actions_t actions;
+   posix_spawn_file_actions_init (&actions);
+   posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
    Host_Run run;
-   const pid_t pid = fork ();
-   if (pid == 0)
+   pid_t pid = -1;
+   if (posix_spawn (&pid, argv [0], &actions, nullptr, argv.data (), environ) == 0)
    {
-      const int null = open ("/dev/null", O_WRONLY);
-      dup2 (null, STDOUT_FILENO);
-      execv (argv [0], argv.data ());
-      _exit (127);
+      rusage u {};
+      wait4 (pid, &run.status, 0, &u);
+      run.cpu_s = seconds_of (u.ru_utime) + seconds_of (u.ru_stime);
+      run.peak_rss_kb = u.ru_maxrss;
    }
-   rusage u {};
-   wait4 (pid, &run.status, 0, &u);
-   run.cpu_s = seconds_of (u.ru_utime) + seconds_of (u.ru_stime);
-   run.peak_rss_kb = u.ru_maxrss;
+   posix_spawn_file_actions_destroy (&actions);
    return run;
 }
 
-// What the benchmarks found, for the last one.
-struct Found
+double ns_per_frame (double cpu_s, double frames)
 {
-   double file_mode_ns = 0.0;
-   double plugin_ns = 0.0;
-   double codec_ns = 0.0;
-   double rss_1min_mb = 0.0;
-   double rss_10min_mb = 0.0;
-} found;
-
-void file_mode (benchmark::State &state, const char *name, int seconds, double &rss_mb, double *ns)
-{
-   const std::string in = files ().path (name);
-   const double frames = double (seconds) * RATE;
-   for (auto _ : state)
-   {
-      const Host_Run run = run_host (in, files ().path ("out.wav"));
-      if (run.status != 0)
-         state.SkipWithError ("the host failed");
-      state.SetIterationTime (run.cpu_s);
-      rss_mb = double (run.peak_rss_kb) / 1024.0;
-      state.counters ["ns_per_frame"] = 1e9 * run.cpu_s / frames;
-      state.counters ["peak_rss_MB"] = rss_mb;
-      if (ns != nullptr)
-         *ns = 1e9 * run.cpu_s / frames;
-   }
+   return 1e9 * cpu_s / frames;
 }
 
-void file_mode_1min (benchmark::State &state)
-{
-   file_mode (state, "1min.wav", 60, found.rss_1min_mb, nullptr);
-}
-
-void file_mode_10min (benchmark::State &state)
-{
-   file_mode (state, "10min.wav", 600, found.rss_10min_mb, &found.file_mode_ns);
-}
-
-// The plug-in hosted as the host hosts it, on the same frames (decoded
+// The plug-in hosted as the host hosts it, on the file's frames (decoded
 // beforehand), in blocks of 512.
-void plugin_alone_10min (benchmark::State &state)
+class Plugin_Alone
 {
-   SF_INFO info {};
-   SNDFILE *file = sf_open (files ().path ("10min.wav").c_str (), SFM_READ, &info);
-   juce::AudioBuffer<float> audio (2, int (info.frames));
-   std::vector<float> piece (size_t (2 * PIECE));
-   for (int at = 0; at < audio.getNumSamples ();)
+public:
+   explicit Plugin_Alone (const std::string &path)
    {
-      const int got = int (sf_readf_float (file, piece.data (), PIECE));
-      if (got <= 0)
-         break;
-      for (int i = 0; i < got; ++i)
-         for (int ch = 0; ch < 2; ++ch)
-            audio.setSample (ch, at + i, piece [size_t (2 * i + ch)]);
-      at += got;
-   }
-   sf_close (file);
-
-   const juce::ScopedJuceInitialiser_GUI juce_init;
-   juce::AudioPluginFormatManager formats;
-   formats.addFormat (new juce::VSTPluginFormat ());
-   juce::OwnedArray<juce::PluginDescription> found_types;
-   formats.getFormat (0)->findAllTypesForFile (found_types, VELQ_PLUGIN_SO);
-   juce::String error;
-   auto plugin = found_types.isEmpty () ? nullptr : formats.createPluginInstance (*found_types [0], RATE, BLOCK, error);
-   if (plugin == nullptr)
-   {
-      state.SkipWithError ("the plug-in did not load");
-      return;
-   }
-   for (const int index : THRESHOLDS)
-      plugin->getParameters () [index]->setValue (THRESHOLD);
-   plugin->setRateAndBufferSizeDetails (RATE, BLOCK);
-   plugin->prepareToPlay (RATE, BLOCK);
-   HostPlayHead play_head (RATE, 120.0, 4, 4, 0.0, true);
-   plugin->setPlayHead (&play_head);
-   juce::AudioBuffer<float> block (2, BLOCK);
-   juce::MidiBuffer midi;
-   for (auto _ : state)
-   {
-      const double before = cpu_seconds (RUSAGE_THREAD);
-      for (int pos = 0; pos < audio.getNumSamples (); pos += BLOCK)
+      SF_INFO info {};
+      SNDFILE *file = sf_open (path.c_str (), SFM_READ, &info);
+      _audio.setSize (2, int (info.frames));
+      std::vector<float> piece (size_t (2 * PIECE));
+      for (int at = 0; at < _audio.getNumSamples ();)
       {
-         const int n = std::min (BLOCK, audio.getNumSamples () - pos);
+         const int got = int (sf_readf_float (file, piece.data (), PIECE));
+         if (got <= 0)
+            break;
+         for (int i = 0; i < got; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+               _audio.setSample (ch, at + i, piece [size_t (2 * i + ch)]);
+         at += got;
+      }
+      sf_close (file);
+
+      _formats.addFormat (new juce::VSTPluginFormat ());
+      juce::OwnedArray<juce::PluginDescription> types;
+      _formats.getFormat (0)->findAllTypesForFile (types, VELQ_PLUGIN_SO);
+      juce::String error;
+      if (! types.isEmpty ())
+         _plugin = _formats.createPluginInstance (*types [0], RATE, BLOCK, error);
+      if (_plugin == nullptr)
+         return;
+      for (const int index : THRESHOLDS)
+         _plugin->getParameters () [index]->setValue (THRESHOLD);
+      _plugin->setRateAndBufferSizeDetails (RATE, BLOCK);
+      _plugin->prepareToPlay (RATE, BLOCK);
+      _plugin->setPlayHead (&_play_head);
+   }
+
+   ~Plugin_Alone ()
+   {
+      if (_plugin != nullptr)
+         _plugin->releaseResources ();
+   }
+
+   bool loaded () const { return _plugin != nullptr; }
+   int frames () const { return _audio.getNumSamples (); }
+
+   // Processor time of one pass.
+   double run ()
+   {
+      juce::AudioBuffer<float> block (2, BLOCK);
+      juce::MidiBuffer midi;
+      const double before = cpu_seconds (RUSAGE_THREAD);
+      for (int pos = 0; pos < _audio.getNumSamples (); pos += BLOCK)
+      {
+         const int n = std::min (BLOCK, _audio.getNumSamples () - pos);
          block.setSize (2, n, false, false, true);
          for (int ch = 0; ch < 2; ++ch)
-            block.copyFrom (ch, 0, audio, ch, pos, n);
+            block.copyFrom (ch, 0, _audio, ch, pos, n);
          midi.clear ();
-         plugin->processBlock (block, midi);
-         play_head.advance (n);
+         _plugin->processBlock (block, midi);
+         _play_head.advance (n);
       }
-      const double cpu = cpu_seconds (RUSAGE_THREAD) - before;
-      state.SetIterationTime (cpu);
-      found.plugin_ns = 1e9 * cpu / double (audio.getNumSamples ());
-      state.counters ["ns_per_frame"] = found.plugin_ns;
+      return cpu_seconds (RUSAGE_THREAD) - before;
    }
-   plugin->releaseResources ();
-}
+
+private:
+   const juce::ScopedJuceInitialiser_GUI _juce;
+   juce::AudioBuffer<float> _audio;
+   juce::AudioPluginFormatManager _formats;
+   HostPlayHead _play_head { RATE, 120.0, 4, 4, 0.0, true };
+   std::unique_ptr<juce::AudioPluginInstance> _plugin;
+};
 
 // libsndfile alone: the file decoded and written again as the host writes
-// its output, a 32-bit float WAV that becomes RF64 past 4 GB.
-void codec_alone_10min (benchmark::State &state)
+// its output, a 32-bit float WAV that becomes RF64 past 4 GB. Processor
+// time of one pass.
+double codec_alone (const std::string &in_path, const std::string &out_path)
 {
    std::vector<float> piece (size_t (2 * PIECE));
-   for (auto _ : state)
-   {
-      const double before = cpu_seconds (RUSAGE_THREAD);
-      SF_INFO in_info {};
-      SNDFILE *in = sf_open (files ().path ("10min.wav").c_str (), SFM_READ, &in_info);
-      SF_INFO out_info {};
-      out_info.samplerate = RATE;
-      out_info.channels = 2;
-      out_info.format = SF_FORMAT_RF64 | SF_FORMAT_FLOAT;
-      SNDFILE *out = sf_open (files ().path ("codec.wav").c_str (), SFM_WRITE, &out_info);
-      sf_command (out, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
-      sf_count_t frames = 0;
-      for (sf_count_t got; (got = sf_readf_float (in, piece.data (), PIECE)) > 0; frames += got)
-         sf_writef_float (out, piece.data (), got);
-      sf_close (out);
-      sf_close (in);
-      const double cpu = cpu_seconds (RUSAGE_THREAD) - before;
-      state.SetIterationTime (cpu);
-      found.codec_ns = 1e9 * cpu / double (frames);
-      state.counters ["ns_per_frame"] = found.codec_ns;
-   }
+   const double before = cpu_seconds (RUSAGE_THREAD);
+   SF_INFO in_info {};
+   SNDFILE *in = sf_open (in_path.c_str (), SFM_READ, &in_info);
+   SF_INFO out_info {};
+   out_info.samplerate = RATE;
+   out_info.channels = 2;
+   out_info.format = SF_FORMAT_RF64 | SF_FORMAT_FLOAT;
+   SNDFILE *out = sf_open (out_path.c_str (), SFM_WRITE, &out_info);
+   sf_command (out, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+   for (sf_count_t got; (got = sf_readf_float (in, piece.data (), PIECE)) > 0;)
+      sf_writef_float (out, piece.data (), got);
+   sf_close (out);
+   sf_close (in);
+   return cpu_seconds (RUSAGE_THREAD) - before;
 }
 
-// The acceptance: the file mode at most 1.25 times its parts, and 10
-// minutes at most 32 MB above one.
-void file_mode_against_parts (benchmark::State &state)
+// The acceptance on the 10-minute file: the file mode at most 1.25 times
+// the sum of its parts, and at most 32 MB more memory than on the minute.
+// The three run in turns, so that a machine busy for a while weighs on all
+// of them, and the least time of each counts.
+void file_mode_10min_against_parts (benchmark::State &state)
 {
+   const double frames = 600.0 * RATE;
+   // Memory first, while this program is small: a child's peak counts the
+   // memory of the program it was started from.
+   const Host_Run minute = run_host (files ().path ("1min.wav"), files ().path ("out.wav"));
+   const Host_Run first = run_host (files ().path ("10min.wav"), files ().path ("out.wav"));
+   Plugin_Alone plugin (files ().path ("10min.wav"));
+   if (minute.status != 0 || first.status != 0 || ! plugin.loaded () || plugin.frames () != int (frames))
+   {
+      state.SkipWithError ("the host or the plug-in failed");
+      return;
+   }
+   double host_s = first.cpu_s;
+   double plugin_s = 1e9;
+   double codec_s = 1e9;
    for (auto _ : state)
-      state.SetIterationTime (0.0);
-   state.counters ["file_mode_over_parts"] = found.file_mode_ns / (found.plugin_ns + found.codec_ns);
-   state.counters ["rss_growth_MB"] = found.rss_10min_mb - found.rss_1min_mb;
+   {
+      const Host_Run run = run_host (files ().path ("10min.wav"), files ().path ("out.wav"));
+      if (run.status != 0)
+         state.SkipWithError ("the host failed");
+      host_s = std::min (host_s, run.cpu_s);
+      plugin_s = std::min (plugin_s, plugin.run ());
+      codec_s = std::min (codec_s, codec_alone (files ().path ("10min.wav"), files ().path ("codec.wav")));
+      state.SetIterationTime (run.cpu_s);
+   }
+   state.counters ["file_mode_ns_per_frame"] = ns_per_frame (host_s, frames);
+   state.counters ["plugin_ns_per_frame"] = ns_per_frame (plugin_s, frames);
+   state.counters ["codec_ns_per_frame"] = ns_per_frame (codec_s, frames);
+   state.counters ["over_parts"] = host_s / (plugin_s + codec_s);
+   state.counters ["rss_1min_MB"] = double (minute.peak_rss_kb) / 1024.0;
+   state.counters ["rss_10min_MB"] = double (first.peak_rss_kb) / 1024.0;
+   state.counters ["rss_growth_MB"] = double (first.peak_rss_kb - minute.peak_rss_kb) / 1024.0;
 }
 
 } // namespace
 
-BENCHMARK (file_mode_1min)->Iterations (1)->UseManualTime ()->Unit (benchmark::kMillisecond);
-BENCHMARK (file_mode_10min)->Iterations (1)->UseManualTime ()->Unit (benchmark::kMillisecond);
-BENCHMARK (plugin_alone_10min)->Iterations (1)->UseManualTime ()->Unit (benchmark::kMillisecond);
-BENCHMARK (codec_alone_10min)->Iterations (1)->UseManualTime ()->Unit (benchmark::kMillisecond);
-BENCHMARK (file_mode_against_parts)->Iterations (1)->UseManualTime ()->Unit (benchmark::kMillisecond);
+BENCHMARK (file_mode_10min_against_parts)->Iterations (5)->UseManualTime ()->Unit (benchmark::kMillisecond);

@@ -3,17 +3,15 @@
 #include "HostAudioWatch.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace
 {
 
-// Frames handed between the threads at once: a handful of hand-overs a
-// second of audio, in a buffer that stays in the cache's reach.
+// Frames read, processed and written at once: few calls of the codec, in a
+// buffer that stays in the cache's reach.
 constexpr int CHUNK_FRAMES = 32768;
 
 // Whole blocks of two channels, with where the first one starts.
@@ -24,56 +22,6 @@ struct Chunk
    std::vector<int>         blocks;
    int                      frames = 0;
    std::uint64_t            start = 0;
-};
-
-// One chunk at a time goes to the audio thread and comes back processed.
-class Hand_Over
-{
-public:
-   void give (Chunk &chunk)
-   {
-      const std::lock_guard<std::mutex> lock (_mutex);
-      _given = &chunk;
-      _changed.notify_all ();
-   }
-
-   // Audio side: the next chunk, or null once the loop ends.
-   Chunk *take ()
-   {
-      std::unique_lock<std::mutex> lock (_mutex);
-      _changed.wait (lock, [this] { return _given != nullptr || _quit; });
-      Chunk *chunk = _given;
-      _given = nullptr;
-      return chunk;
-   }
-
-   void processed (Chunk &chunk)
-   {
-      const std::lock_guard<std::mutex> lock (_mutex);
-      _processed = &chunk;
-      _changed.notify_all ();
-   }
-
-   void wait_processed (Chunk &chunk)
-   {
-      std::unique_lock<std::mutex> lock (_mutex);
-      _changed.wait (lock, [&] { return _processed == &chunk; });
-      _processed = nullptr;
-   }
-
-   void quit ()
-   {
-      const std::lock_guard<std::mutex> lock (_mutex);
-      _quit = true;
-      _changed.notify_all ();
-   }
-
-private:
-   std::mutex              _mutex;
-   std::condition_variable _changed;
-   Chunk                  *_given = nullptr;
-   Chunk                  *_processed = nullptr;
-   bool                    _quit = false;
 };
 
 // The reading side: cuts the input into blocks and fills chunks with them.
@@ -169,7 +117,7 @@ void measure (const juce::AudioBuffer<float> &audio, int frames, float &peak, lo
    }
 }
 
-// The audio side: the blocks of each chunk through the plug-in, in place.
+// The blocks of each chunk through the plug-in, in place.
 class Processor
 {
 public:
@@ -263,53 +211,32 @@ Host_Block_Result host_run_blocks (juce::AudioPluginInstance &plugin, HostPlayHe
                                    Host_Progress &progress)
 {
    Host_Block_Result result;
-   const int capacity = std::max (CHUNK_FRAMES, opt.block_size);
-   Chunk first (capacity);
-   Chunk second (capacity);
+   Chunk chunk (std::max (CHUNK_FRAMES, opt.block_size));
    Feeder feeder (opt, plan, source);
    Processor processor (plugin, play_head, opt, plan);
-   Hand_Over hand_over;
-   std::thread audio ([&] {
+   std::thread render ([&] {
       Host_Audio_Watch::enter_audio_thread ();
-      while (Chunk *chunk = hand_over.take ())
-      {
-         processor.process (*chunk);
-         hand_over.processed (*chunk);
-      }
-   });
-
-   // One chunk is processed while the next is read and the one before
-   // written.
-   Chunk *now = &first;
-   Chunk *next = &second;
-   bool read = feeder.fill (*now);
-   if (read && now->frames > 0)
-   {
-      hand_over.give (*now);
       for (;;)
       {
-         read = feeder.fill (*next);
-         hand_over.wait_processed (*now);
-         if (! read)
-            break;
-         result.frames += std::uint64_t (now->frames);
-         float *const out [2] = { now->audio.getWritePointer (0), now->audio.getWritePointer (1) };
-         if (! sink.push (out, now->frames))
+         if (! feeder.fill (chunk))
+         {
+            result.end = Host_Block_Result::End::source_failed;
+            return;
+         }
+         if (chunk.frames == 0)
+            return;
+         processor.process (chunk);
+         result.frames += std::uint64_t (chunk.frames);
+         float *const out [2] = { chunk.audio.getWritePointer (0), chunk.audio.getWritePointer (1) };
+         if (! sink.push (out, chunk.frames))
          {
             result.end = Host_Block_Result::End::sink_failed;
-            break;
+            return;
          }
          progress.update (std::min (result.frames, feeder.input ()));
-         if (next->frames == 0)
-            break;
-         hand_over.give (*next);
-         std::swap (now, next);
       }
-   }
-   if (! read)
-      result.end = Host_Block_Result::End::source_failed;
-   hand_over.quit ();
-   audio.join ();
+   });
+   render.join ();
    result.blocks = processor.blocks;
    result.midi_out_events = processor.midi_out_events;
    result.peak = processor.peak;

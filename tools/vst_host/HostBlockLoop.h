@@ -56,11 +56,13 @@ struct Host_Block_Result
 };
 
 // Runs the input through the plug-in in host blocks (the options' sizes,
-// transport, MIDI note and timed parameters), then the silence after it.
-// The blocks run on a thread of their own, as a host's audio thread does;
-// the calling thread, which made the plug-in, reads and writes a chunk of
-// blocks ahead and behind, so that the memory taken does not depend on the
-// input's length.
+// transport, MIDI note and timed parameters), then the silence after it, a
+// chunk of blocks at a time: read, processed, written, so that the memory
+// taken does not depend on the input's length. It runs on a thread of its
+// own, apart from the one that made the plug-in, as a host's render thread
+// does; that thread reads and writes too, as handing the chunks between two
+// threads cost more than the reading and writing themselves. Only the
+// processing calls' allocations are counted.
 Host_Block_Result host_run_blocks (juce::AudioPluginInstance &plugin, HostPlayHead &play_head, const HostOptions &opt,
                                    const Host_Block_Plan &plan, Host_Block_Source &source, Host_Block_Sink &sink,
                                    Host_Progress &progress);

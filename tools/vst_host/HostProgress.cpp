@@ -77,7 +77,7 @@ void Host_Progress::draw (std::uint64_t frames, std::chrono::steady_clock::time_
    {
       const auto tenths = std::uint64_t (audio_s / wall_s * 10.0 + 0.5);
       char speed [48];
-      std::snprintf (speed, sizeof speed, "  %" PRIu64 ".%u x real time", tenths / 10, unsigned (tenths % 10));
+      std::snprintf (speed, sizeof speed, "  %" PRIu64 ".%ux real time", tenths / 10, unsigned (tenths % 10));
       line += speed;
    }
    // Spaces cover what a longer line before left.
