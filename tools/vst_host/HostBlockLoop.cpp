@@ -14,17 +14,17 @@ namespace
 // buffer that stays in the cache's reach.
 constexpr int CHUNK_FRAMES = 32768;
 
-// Whole blocks of two channels, with where the first one starts.
+// Whole blocks of two channels.
 struct Chunk
 {
    explicit Chunk (int capacity) : audio (2, capacity) { blocks.reserve (size_t (capacity)); }
    juce::AudioBuffer<float> audio;
    std::vector<int>         blocks;
    int                      frames = 0;
-   std::uint64_t            start = 0;
 };
 
-// The reading side: cuts the input into blocks and fills chunks with them.
+// Cuts the input into blocks and fills chunks with them, the silence after
+// the input included.
 class Feeder
 {
 public:
@@ -38,7 +38,6 @@ public:
    {
       chunk.blocks.clear ();
       chunk.frames = 0;
-      chunk.start = _fed;
       while (! (_ended && _fed >= _total))
       {
          if (_pending == 0)
@@ -143,7 +142,7 @@ public:
             }
          }
 
-         // A stereo plug-in works on the chunk itself; one of more
+         // A stereo plug-in works on the chunk itself; one with more
          // channels gets them silent around the two.
          juce::AudioBuffer<float> &buffer = _plan.num_channels == 2 ? _view : _block;
          if (_plan.num_channels == 2)

@@ -5,6 +5,7 @@
 #include "HostAudioFile.h"
 #include "HostAudioWatch.h"
 #include "HostAudioWriter.h"
+#include "HostBlockEnds.h"
 #include "HostBlockLoop.h"
 #include "HostEditor.h"
 #include "HostLevels.h"
@@ -181,109 +182,6 @@ bool run_cycles (juce::AudioPluginFormatManager &formats, const HostOptions &opt
    }
    return true;
 }
-
-// A generated signal, whole in memory.
-class Buffer_Source : public Host_Block_Source
-{
-public:
-   explicit Buffer_Source (const juce::AudioBuffer<float> &input) : _input (input) {}
-
-   int pull (float *const *into, int n) override
-   {
-      const int got = std::min (n, _input.getNumSamples () - _pos);
-      for (int ch = 0; ch < 2; ++ch)
-         juce::FloatVectorOperations::copy (into [ch], _input.getReadPointer (ch, _pos), got);
-      _pos += got;
-      return got;
-   }
-
-private:
-   const juce::AudioBuffer<float> &_input;
-   int _pos = 0;
-};
-
-// A generated signal's output, kept whole: its levels are measured on it.
-class Buffer_Sink : public Host_Block_Sink
-{
-public:
-   explicit Buffer_Sink (int frames) : output (2, frames) { output.clear (); }
-
-   bool push (float *const *from, int n) override
-   {
-      const int room = std::min (n, output.getNumSamples () - _pos);
-      for (int ch = 0; ch < 2; ++ch)
-         juce::FloatVectorOperations::copy (output.getWritePointer (ch, _pos), from [ch], room);
-      _pos += room;
-      return true;
-   }
-
-   juce::AudioBuffer<float> output;
-
-private:
-   int _pos = 0;
-};
-
-// A file read block by block; the exact input fed is written on as it is
-// read, when asked.
-class File_Source : public Host_Block_Source
-{
-public:
-   File_Source (Host_Audio_Reader &reader, Host_Audio_Writer *copy) : _reader (reader), _copy (copy) {}
-
-   int pull (float *const *into, int n) override
-   {
-      const int got = _reader.read (into, n, error);
-      if (got > 0 && _copy != nullptr && ! _copy->write (into, got, error))
-      {
-         copy_failed = true;
-         return -1;
-      }
-      return got;
-   }
-
-   bool copy_failed = false;
-
-private:
-   Host_Audio_Reader &_reader;
-   Host_Audio_Writer *_copy;
-};
-
-// A file's output: from the plug-in's latency on, so that it lines up with
-// the input, with the input's channels; without a file to write, nowhere.
-class File_Sink : public Host_Block_Sink
-{
-public:
-   File_Sink (Host_Audio_Writer *writer, int channels, int dropped)
-   :  _writer (writer), _channels (channels), _drop (dropped)
-   {
-   }
-
-   bool push (float *const *from, int n) override
-   {
-      const int skip = std::min (n, _drop);
-      _drop -= skip;
-      n -= skip;
-      if (_writer == nullptr || n == 0)
-         return true;
-      float *const kept [2] = { from [0] + skip, from [1] + skip };
-      if (_channels == 1)
-      {
-         // A mono file went through as two equal channels and comes back
-         // as one: their mean, the very samples where the two stayed equal.
-         float *left = kept [0];
-         const float *right = kept [1];
-         for (int i = 0; i < n; ++i)
-            if (left [i] != right [i])
-               left [i] = 0.5f * left [i] + 0.5f * right [i];
-      }
-      return _writer->write (kept, n, error);
-   }
-
-private:
-   Host_Audio_Writer *_writer;
-   const int _channels;
-   int _drop;
-};
 
 int run (const HostOptions &opt)
 {
