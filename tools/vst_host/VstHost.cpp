@@ -299,7 +299,8 @@ int run (const HostOptions &opt)
    plan.sample_rate = sample_rate;
    plan.num_channels = std::max ({ 2, plugin->getTotalNumInputChannels (), plugin->getTotalNumOutputChannels () });
    plan.fed_after = from_file ? std::max (0, plugin->getLatencySamples ()) : 0;
-   // A file's length is known from its header before it is read.
+   // A file is read as it plays: its note-off comes half way through the
+   // length its header gives.
    plan.note_off_at = (from_file ? reader.claimed_frames () : std::uint64_t (input.getNumSamples ())) / 2;
 
    // The files are opened before the audio runs: a refused target costs no
