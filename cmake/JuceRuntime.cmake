@@ -97,3 +97,6 @@ velq_add_juce_library(velq_juce_host_rt
     JUCE_PLUGINHOST_VST3=0
     JUCE_PLUGINHOST_LADSPA=0
     JUCE_PLUGINHOST_LV2=0)
+# The hosting code's notes ("Attempting to load VST: ...") go to the logger,
+# which writes to stderr: the host keeps stderr for warnings and errors.
+target_compile_definitions(velq_juce_host_rt PRIVATE VST_LOGGING=0)

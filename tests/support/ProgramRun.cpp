@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,8 +63,15 @@ std::vector<std::string> child_environment (long max_megabytes)
       ::dup2 (null_in, STDIN_FILENO);
    if (::chdir (folder) != 0)
       ::_exit (126);
-   // As from a shell: a file-size limit signals the program unless it says otherwise.
+   // As from a shell: a file-size limit signals the program unless it says
+   // otherwise, and a stop signal reaches it, whatever this program blocks
+   // or ignores.
    ::signal (SIGXFSZ, SIG_DFL);
+   for (const int sig : { SIGINT, SIGTERM, SIGHUP })
+      ::signal (sig, SIG_DFL);
+   sigset_t none;
+   sigemptyset (&none);
+   ::sigprocmask (SIG_SETMASK, &none, nullptr);
 #if !defined(__SANITIZE_ADDRESS__)
    if (max_megabytes > 0)
    {
@@ -82,16 +90,34 @@ std::vector<std::string> child_environment (long max_megabytes)
 Program_Result run_program (const std::string &program, const std::vector<std::string> &args,
                             const std::string &folder, int max_seconds, long max_megabytes)
 {
+   Program_Options options;
+   options.max_seconds = max_seconds;
+   options.max_megabytes = max_megabytes;
+   return run_program (program, args, folder, options);
+}
+
+Program_Result run_program (const std::string &program, const std::vector<std::string> &args,
+                            const std::string &folder, const Program_Options &options)
+{
+   const int max_seconds = options.max_seconds;
+   const long max_megabytes = options.max_megabytes;
    Program_Result result;
    int out_pipe [2];
    int err_pipe [2];
    if (::pipe2 (out_pipe, O_CLOEXEC) != 0)
       return result;
-   if (::pipe2 (err_pipe, O_CLOEXEC) != 0)
+   const int made = options.error_on_terminal ? ::openpty (&err_pipe [0], &err_pipe [1], nullptr, nullptr, nullptr)
+                                              : ::pipe2 (err_pipe, O_CLOEXEC);
+   if (made != 0)
    {
       ::close (out_pipe [0]);
       ::close (out_pipe [1]);
       return result;
+   }
+   if (options.error_on_terminal)
+   {
+      ::fcntl (err_pipe [0], F_SETFD, FD_CLOEXEC);
+      ::fcntl (err_pipe [1], F_SETFD, FD_CLOEXEC);
    }
    std::vector<char *> argv;
    argv.push_back (const_cast<char *> (program.c_str ()));
@@ -109,6 +135,8 @@ Program_Result run_program (const std::string &program, const std::vector<std::s
       exec_child (program.c_str (), argv.data (), envp.data (), folder.c_str (), out_pipe [1], err_pipe [1], max_megabytes);
    ::close (out_pipe [1]);
    ::close (err_pipe [1]);
+   if (pid > 0 && options.while_running)
+      options.while_running (int (pid));
 
    const auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (max_seconds);
    pollfd fds [2] = { { out_pipe [0], POLLIN, 0 }, { err_pipe [0], POLLIN, 0 } };
@@ -133,6 +161,8 @@ Program_Result run_program (const std::string &program, const std::vector<std::s
          const ssize_t n = ::read (fds [i].fd, buffer, sizeof buffer);
          if (n > 0)
             into [i]->append (buffer, size_t (n));
+         // A terminal whose other side was closed reports an error, not
+         // the end.
          else if (n == 0 || errno != EINTR)
          {
             ::close (fds [i].fd);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,21 @@ struct Program_Result
 // instead of filling the machine.
 Program_Result run_program (const std::string &program, const std::vector<std::string> &args,
                             const std::string &folder, int max_seconds, long max_megabytes = 0);
+
+// How a program is run besides.
+struct Program_Options
+{
+   int  max_seconds = 300;
+   long max_megabytes = 0;
+   // Its stderr is a terminal (a pseudo-terminal's, which translates line
+   // ends to "\r\n"), as when a user runs it; stdout stays a pipe.
+   bool error_on_terminal = false;
+   // Called once it has started, with its process id, as a user acts on a
+   // running program; its output is collected after this returns.
+   std::function<void (int pid)> while_running;
+};
+
+Program_Result run_program (const std::string &program, const std::vector<std::string> &args,
+                            const std::string &folder, const Program_Options &options);
 
 } // namespace velq_test

@@ -25,20 +25,32 @@
 namespace
 {
 
-// Half the int range leaves room for the latency fed on after the file.
-constexpr sf_count_t MAX_FRAMES = std::numeric_limits<int>::max () / 2;
 constexpr double MAX_RATE = 768000.0;
-constexpr int READ_FRAMES = 65536;
+// Frames decoded in one call: the interleaved piece the decoder fills.
+constexpr int READ_FRAMES = 16384;
+// The most one buffer holds, for the editor's whole-file read: half the
+// int range leaves room for the latency fed on after the file.
+constexpr std::uint64_t MAX_WHOLE_FRAMES = std::numeric_limits<int>::max () / 2;
+
+juce::String frames_text (juce::uint64 n)
+{
+   return juce::String (n) + (n == 1 ? " frame" : " frames");
+}
+
+} // namespace
 
 // The descriptor and the decoder on it, closed together.
-struct Sound_File
+struct Host_Audio_Reader::Impl
 {
-   int      fd   = -1;
-   SNDFILE *file = nullptr;
-   Sound_File () = default;
-   Sound_File (const Sound_File &) = delete;
-   Sound_File &operator = (const Sound_File &) = delete;
-   ~Sound_File ()
+   int                 fd   = -1;
+   SNDFILE            *file = nullptr;
+   SF_INFO             info {};
+   Host_Wav_Header     wav;
+   std::vector<float>  piece;
+   std::uint64_t       frames = 0;
+   bool                ended = false;
+
+   ~Impl ()
    {
       if (file != nullptr)
          sf_close (file);
@@ -47,54 +59,15 @@ struct Sound_File
    }
 };
 
-juce::String frames_text (juce::uint64 n)
+Host_Audio_Reader::Host_Audio_Reader () : _impl (std::make_unique<Impl> ())
 {
-   return juce::String (n) + (n == 1 ? " frame" : " frames");
 }
 
-// Decodes every frame the file gives into out, growing it as the frames
-// come, so that memory follows what the file holds, not what it claims.
-// expected: the frames first made room for.
-bool decode (SNDFILE *file, int channels, sf_count_t expected, juce::AudioBuffer<float> &out, juce::String &error)
-{
-   std::vector<float> block (size_t (READ_FRAMES) * size_t (channels));
-   int frames = 0;
-   out.setSize (2, int (std::clamp<sf_count_t> (expected, 1, MAX_FRAMES)));
-   for (;;)
-   {
-      const sf_count_t got = sf_readf_float (file, block.data (), READ_FRAMES);
-      if (got <= 0)
-         break;
-      if (frames + got > MAX_FRAMES)
-      {
-         error = "it holds more than " + frames_text (juce::uint64 (MAX_FRAMES)) + ", the most the file mode takes";
-         return false;
-      }
-      if (frames + got > out.getNumSamples ())
-         out.setSize (2, int (std::min<sf_count_t> (MAX_FRAMES, std::max<sf_count_t> (frames + got, 2 * sf_count_t (out.getNumSamples ())))),
-                      true, false, false);
-      for (int ch = 0; ch < 2; ++ch)
-      {
-         float *dest = out.getWritePointer (ch, frames);
-         const int from = std::min (ch, channels - 1);
-         for (sf_count_t i = 0; i < got; ++i)
-            dest [i] = block [size_t (i) * size_t (channels) + size_t (from)];
-      }
-      frames += int (got);
-   }
-   if (sf_error (file) != SF_ERR_NO_ERROR)
-   {
-      error = juce::String ("decoding failed: ") + sf_strerror (file);
-      return false;
-   }
-   out.setSize (2, frames, true, false, true);
-   return true;
-}
+Host_Audio_Reader::~Host_Audio_Reader () = default;
 
-} // namespace
-
-bool read_host_audio (const juce::String &path, Host_Audio_File &out, juce::String &error)
+bool Host_Audio_Reader::open (const juce::String &path, juce::String &error)
 {
+   Impl &sound = *_impl;
    const juce::String full = juce::File::getCurrentWorkingDirectory ().getChildFile (path).getFullPathName ();
    struct stat st {};
    if (::stat (full.toRawUTF8 (), &st) != 0)
@@ -112,7 +85,6 @@ bool read_host_audio (const juce::String &path, Host_Audio_File &out, juce::Stri
       error = "it is not a regular file";
       return false;
    }
-   Sound_File sound;
    // Opened without blocking, in case a pipe was swapped in after the check.
    sound.fd = ::open (full.toRawUTF8 (), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
    if (sound.fd < 0)
@@ -131,40 +103,132 @@ bool read_host_audio (const juce::String &path, Host_Audio_File &out, juce::Stri
       return false;
    }
 
-   const Host_Wav_Header wav = check_wav_header (sound.fd, st.st_size);
-   if (wav.fault.isNotEmpty ())
+   sound.wav = check_wav_header (sound.fd, st.st_size);
+   if (sound.wav.fault.isNotEmpty ())
    {
-      error = wav.fault;
+      error = sound.wav.fault;
       return false;
    }
 
-   SF_INFO info {};
-   sound.file = sf_open_fd (sound.fd, SFM_READ, &info, SF_FALSE);
+   sound.file = sf_open_fd (sound.fd, SFM_READ, &sound.info, SF_FALSE);
    if (sound.file == nullptr)
    {
       error = juce::String ("not an audio file the decoder knows: ") + sf_strerror (nullptr);
       return false;
    }
-   if (info.channels < 1 || info.channels > 2)
+   if (sound.info.channels < 1 || sound.info.channels > 2)
    {
-      error = juce::String (info.channels) + " channels: the file mode takes mono and stereo files only";
+      error = juce::String (sound.info.channels) + " channels: the file mode takes mono and stereo files only";
       return false;
    }
-   if (info.samplerate <= 0 || info.samplerate > MAX_RATE)
+   if (sound.info.samplerate <= 0 || sound.info.samplerate > MAX_RATE)
    {
-      error = "its sample rate of " + juce::String (info.samplerate) + " Hz lies outside 1 to 768000 Hz";
+      error = "its sample rate of " + juce::String (sound.info.samplerate) + " Hz lies outside 1 to 768000 Hz";
       return false;
    }
-   // A frame takes a byte of the file at least, but in compressed formats.
-   if (! decode (sound.file, info.channels, std::min<sf_count_t> (info.frames, st.st_size), out.audio, error))
-      return false;
+   sound.piece.resize (size_t (READ_FRAMES) * size_t (sound.info.channels));
+   return true;
+}
 
-   const auto frames = juce::uint64 (out.audio.getNumSamples ());
-   const juce::uint64 claimed = wav.is_wav ? wav.claimed_frames : juce::uint64 (std::max<sf_count_t> (info.frames, 0));
+int Host_Audio_Reader::channels () const
+{
+   return _impl->info.channels;
+}
+
+double Host_Audio_Reader::sample_rate () const
+{
+   return double (_impl->info.samplerate);
+}
+
+std::uint64_t Host_Audio_Reader::claimed_frames () const
+{
+   const Impl &sound = *_impl;
+   return sound.wav.is_wav ? sound.wav.claimed_frames : std::uint64_t (std::max<sf_count_t> (sound.info.frames, 0));
+}
+
+int Host_Audio_Reader::read (float *const *into, int n, juce::String &error)
+{
+   Impl &sound = *_impl;
+   const int channels = sound.info.channels;
+   int done = 0;
+   // Decoded until the decoder gives nothing more: a short piece alone
+   // does not end the file.
+   while (done < n && ! sound.ended)
+   {
+      const sf_count_t got = sf_readf_float (sound.file, sound.piece.data (), std::min (n - done, READ_FRAMES));
+      if (got <= 0)
+      {
+         sound.ended = true;
+         if (sf_error (sound.file) != SF_ERR_NO_ERROR)
+         {
+            error = juce::String ("decoding failed: ") + sf_strerror (sound.file);
+            return -1;
+         }
+         break;
+      }
+      const float *from = sound.piece.data ();
+      float *left = into [0] + done;
+      float *right = into [1] + done;
+      if (channels == 1)
+      {
+         std::copy (from, from + got, left);
+         std::copy (from, from + got, right);
+      }
+      else
+         for (sf_count_t i = 0; i < got; ++i)
+         {
+            left [i] = from [2 * i];
+            right [i] = from [2 * i + 1];
+         }
+      done += int (got);
+      sound.frames += std::uint64_t (got);
+   }
+   return done;
+}
+
+juce::StringArray Host_Audio_Reader::finish () const
+{
+   juce::StringArray warnings;
+   const auto frames = juce::uint64 (_impl->frames);
+   const auto claimed = juce::uint64 (claimed_frames ());
    if (claimed > frames)
-      out.warnings.add ("its header claims " + frames_text (claimed) + ", the file holds " + frames_text (frames)
-                        + ": the frames present are read");
-   out.channels = info.channels;
-   out.sample_rate = double (info.samplerate);
+      warnings.add ("its header claims " + frames_text (claimed) + ", the file holds " + frames_text (frames)
+                    + ": the frames present are read");
+   return warnings;
+}
+
+bool read_host_audio (const juce::String &path, Host_Audio_File &out, juce::String &error)
+{
+   Host_Audio_Reader reader;
+   if (! reader.open (path, error))
+      return false;
+   // Room is made as the frames come, so that memory follows what the file
+   // holds, not what it claims.
+   int frames = 0;
+   out.audio.setSize (2, READ_FRAMES);
+   for (;;)
+   {
+      if (frames + READ_FRAMES > out.audio.getNumSamples ())
+      {
+         if (std::uint64_t (frames) + READ_FRAMES > MAX_WHOLE_FRAMES)
+         {
+            error = "it holds more than " + frames_text (MAX_WHOLE_FRAMES) + ", the most one buffer takes";
+            return false;
+         }
+         out.audio.setSize (2, int (std::min<std::uint64_t> (MAX_WHOLE_FRAMES, 2 * std::uint64_t (out.audio.getNumSamples ()))),
+                            true, false, false);
+      }
+      float *const into [2] = { out.audio.getWritePointer (0, frames), out.audio.getWritePointer (1, frames) };
+      const int got = reader.read (into, READ_FRAMES, error);
+      if (got < 0)
+         return false;
+      frames += got;
+      if (got < READ_FRAMES)
+         break;
+   }
+   out.audio.setSize (2, frames, true, false, true);
+   out.channels = reader.channels ();
+   out.sample_rate = reader.sample_rate ();
+   out.warnings = reader.finish ();
    return true;
 }

@@ -2,7 +2,44 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-// An audio file read for the file mode: the frames the file holds, at most.
+#include <cstdint>
+#include <memory>
+
+// An audio file read for the file mode block by block: opened, with every
+// refusal given before any audio is read; read in blocks; finished, with
+// the warnings that only the whole file can tell.
+class Host_Audio_Reader
+{
+public:
+   Host_Audio_Reader ();
+   ~Host_Audio_Reader ();
+   Host_Audio_Reader (const Host_Audio_Reader &) = delete;
+   Host_Audio_Reader &operator = (const Host_Audio_Reader &) = delete;
+
+   // Opens the mono or stereo audio file at a path relative to the working
+   // folder, of any format the decoder knows by its content. False, with
+   // the reason in error, for a file it does not take.
+   bool open (const juce::String &path, juce::String &error);
+
+   int channels () const;                // as in the file: 1 or 2
+   double sample_rate () const;
+   // The frames the header claims; the file may hold fewer.
+   std::uint64_t claimed_frames () const;
+
+   // Reads up to n frames into two channels (a mono file's one twice);
+   // fewer only at the end of the file. -1, with the reason in error, when
+   // decoding fails.
+   int read (float *const *into, int n, juce::String &error);
+
+   // After the last read: what was read other than the header says.
+   juce::StringArray finish () const;
+
+private:
+   struct Impl;
+   std::unique_ptr<Impl> _impl;
+};
+
+// An audio file read whole, for the editor, which plays it in a loop.
 struct Host_Audio_File
 {
    juce::AudioBuffer<float> audio;        // two channels; a mono file's one twice
@@ -11,7 +48,6 @@ struct Host_Audio_File
    juce::StringArray        warnings;     // what was read other than the header says
 };
 
-// Reads the mono or stereo audio file at a path relative to the working
-// folder, of any format the decoder knows by its content. False, with the
-// reason in error, for a file it does not take.
+// Reads the whole file as the reader does; false, with the reason in error,
+// for a file it does not take or that does not fit in memory's one buffer.
 bool read_host_audio (const juce::String &path, Host_Audio_File &out, juce::String &error);

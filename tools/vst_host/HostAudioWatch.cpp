@@ -171,3 +171,18 @@ Host_Audio_Watch::Scope::~Scope ()
    watch.blocks.fetch_add (1);
    watch.blocks_ever.fetch_add (1);
 }
+
+Host_Audio_Watch::Allocation_Scope::Allocation_Scope (Host_Audio_Watch &w)
+:  watch (w),
+   allocations_before (audio_thread_allocations ()),
+   frees_before (audio_thread_frees ())
+{
+}
+
+Host_Audio_Watch::Allocation_Scope::~Allocation_Scope ()
+{
+   watch.allocations.fetch_add (audio_thread_allocations () - allocations_before);
+   watch.frees.fetch_add (audio_thread_frees () - frees_before);
+   watch.blocks.fetch_add (1);
+   watch.blocks_ever.fetch_add (1);
+}

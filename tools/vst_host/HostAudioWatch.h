@@ -47,4 +47,14 @@ struct Host_Audio_Watch
       long long frees_before;
       long long page_faults_before;
    };
+   // Around one processing call where its allocations alone are asked
+   // for: no clock or page-fault count is read, which take system calls.
+   struct Allocation_Scope
+   {
+      explicit Allocation_Scope (Host_Audio_Watch &w);
+      ~Allocation_Scope ();
+      Host_Audio_Watch &watch;
+      long long allocations_before;
+      long long frees_before;
+   };
 };

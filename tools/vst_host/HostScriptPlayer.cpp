@@ -2,7 +2,7 @@
 
 #include "HostParameterReport.h"
 #include "HostPixels.h"
-#include "HostSignals.h"
+#include "HostAudioWriter.h"
 #include "HostVst2.h"
 #include "HostWindow.h"
 #include "HostXInput.h"

@@ -1,13 +1,6 @@
 #include "HostSignals.h"
 
-#include "core/files/AtomicFileWrite.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <memory>
 
 juce::AudioBuffer<float> make_host_signal (const juce::String &kind, double sample_rate, double seconds)
 {
@@ -57,46 +50,4 @@ juce::AudioBuffer<float> make_host_signal (const juce::String &kind, double samp
       buf.setSample (1, i, r);
    }
    return buf;
-}
-
-bool write_host_wav (const juce::String &path, const juce::AudioBuffer<float> &buffer, double sample_rate,
-                     juce::String &error)
-{
-   const juce::File file = juce::File::getCurrentWorkingDirectory ().getChildFile (path);
-   if (file.isDirectory ())
-   {
-      error = "it is a folder";
-      return false;
-   }
-   // The whole file is made in memory first and then put in place in one
-   // rename: a write that fails leaves the old file, which may be the input.
-   juce::MemoryBlock bytes;
-   {
-      auto *stream = new juce::MemoryOutputStream (bytes, false);
-      juce::WavAudioFormat wav;
-      std::unique_ptr<juce::AudioFormatWriter> writer (
-         wav.createWriterFor (stream, sample_rate, unsigned (buffer.getNumChannels ()), 32, {}, 0));
-      if (writer == nullptr)
-      {
-         delete stream;
-         error = "no WAV writer for " + juce::String (buffer.getNumChannels ()) + " channels at this rate";
-         return false;
-      }
-      if (! writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples ()))
-      {
-         error = "the samples could not be encoded";
-         return false;
-      }
-   }
-   errno = 0;
-   if (! _write_file_atomically (file, bytes.getData (), bytes.getSize ()))
-   {
-      const int cause = errno;
-      error = ! file.getParentDirectory ().isDirectory () ? juce::String ("its folder does not exist")
-              : cause != 0                                ? juce::String (std::strerror (cause))
-                                                          : juce::String ("the disk took less than the whole file");
-      error += "; nothing was changed";
-      return false;
-   }
-   return true;
 }

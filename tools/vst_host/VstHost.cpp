@@ -4,11 +4,15 @@
 
 #include "HostAudioFile.h"
 #include "HostAudioWatch.h"
+#include "HostAudioWriter.h"
+#include "HostBlockEnds.h"
+#include "HostBlockLoop.h"
 #include "HostEditor.h"
 #include "HostLevels.h"
 #include "HostOptions.h"
 #include "HostPlayHead.h"
 #include "HostSignals.h"
+#include "HostStopSignals.h"
 #include "HostVst2.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,7 +20,6 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <thread>
 
 namespace
 {
@@ -187,12 +190,15 @@ int run (const HostOptions &opt)
 
    double sample_rate = opt.sample_rate;
    juce::AudioBuffer<float> input;
-   int file_channels = 2;
+   Host_Audio_Reader reader;
+   const bool from_file = opt.input_wav.isNotEmpty ();
+   const bool with_editor = opt.editor_seconds > 0.0 || opt.script.isNotEmpty ();
    juce::String error;
    if (! opt.info_only)
    {
-      if (opt.input_wav.isNotEmpty ())
+      if (from_file && with_editor)
       {
+         // The editor plays the file in a loop: it is read whole.
          Host_Audio_File file;
          if (! read_host_audio (opt.input_wav, file, error))
          {
@@ -202,8 +208,16 @@ int run (const HostOptions &opt)
          for (const auto &warning : file.warnings)
             std::cerr << "warning: " << opt.input_wav << ": " << warning << "\n";
          input = std::move (file.audio);
-         file_channels = file.channels;
          sample_rate = file.sample_rate;
+      }
+      else if (from_file)
+      {
+         if (! reader.open (opt.input_wav, error))
+         {
+            std::cerr << "error: cannot read " << opt.input_wav << ": " << error << "\n";
+            return 1;
+         }
+         sample_rate = reader.sample_rate ();
       }
       else
          input = make_host_signal (opt.generate, sample_rate, opt.seconds);
@@ -261,29 +275,13 @@ int run (const HostOptions &opt)
 
    HostPlayHead play_head (sample_rate, opt.tempo, opt.time_sig_num, opt.time_sig_den, opt.start_ppq, opt.playing);
    plugin->setPlayHead (&play_head);
-   if (opt.editor_seconds > 0.0 || opt.script.isNotEmpty ())
+   if (with_editor)
    {
       const int code = host_run_editor (*plugin, input, sample_rate, play_head, opt);
       plugin->releaseResources ();
       return code;
    }
 
-   const int num_channels = std::max ({ 2, plugin->getTotalNumInputChannels (), plugin->getTotalNumOutputChannels () });
-   // A file is fed on for the plug-in's reported latency in silence, and its
-   // output written from that far in: it lines up with the input and keeps
-   // its end. A generated signal's output stays as the plug-in gives it, for
-   // the measures below.
-   const int length = input.getNumSamples ();
-   const int compensated = opt.input_wav.isNotEmpty () ? std::max (0, plugin->getLatencySamples ()) : 0;
-   const int total = length + compensated;
-   juce::AudioBuffer<float> output (2, total);
-   juce::AudioBuffer<float> block (num_channels, opt.block_size);
-   juce::MidiBuffer midi;
-   juce::Random rng (opt.random_blocks_seed);
-   int midi_out_events = 0;
-   int pos = 0;
-   int blocks = 0;
-   std::vector<bool> applied (opt.timed_params.size (), false);
    for (const auto &t : opt.timed_params)
    {
       if (t.index < 0 || t.index >= plugin->getParameters ().size ())
@@ -292,100 +290,97 @@ int run (const HostOptions &opt)
          return 1;
       }
    }
-   // The blocks run on a thread of their own, as a host's audio thread does,
-   // apart from the one that made the plug-in; what its processing calls
-   // allocate is reported.
-   Host_Audio_Watch watch;
-   std::thread audio ([&] {
-      Host_Audio_Watch::enter_audio_thread ();
-      while (pos < total)
-      {
-         int n = opt.block_size;
-         if (opt.random_blocks_seed > 0)
-            n = 1 + rng.nextInt (opt.block_size);
-         n = std::min (n, total - pos);
 
-         for (size_t k = 0; k < opt.timed_params.size (); ++k)
-         {
-            const auto &t = opt.timed_params [k];
-            if (! applied [k] && double (pos) >= t.seconds * sample_rate)
-            {
-               applied [k] = true;
-               plugin->getParameters () [t.index]->setValueNotifyingHost (t.value);
-            }
-         }
+   // A file is fed on for the plug-in's reported latency in silence, and its
+   // output written from that far in: it lines up with the input and keeps
+   // its end. A generated signal's output stays as the plug-in gives it, for
+   // the measures below.
+   Host_Block_Plan plan;
+   plan.sample_rate = sample_rate;
+   plan.num_channels = std::max ({ 2, plugin->getTotalNumInputChannels (), plugin->getTotalNumOutputChannels () });
+   plan.fed_after = from_file ? std::max (0, plugin->getLatencySamples ()) : 0;
+   // A file is read as it plays: its note-off comes half way through the
+   // length its header gives.
+   plan.note_off_at = (from_file ? reader.claimed_frames () : std::uint64_t (input.getNumSamples ())) / 2;
 
-         block.setSize (num_channels, n, false, false, true);
-         block.clear ();
-         const int from_input = std::clamp (length - pos, 0, n);
-         for (int ch = 0; ch < 2; ++ch)
-            block.copyFrom (ch, 0, input, ch, pos, from_input);
+   // The files are opened before the audio runs: a refused target costs no
+   // processing.
+   Host_Audio_Writer input_copy;
+   Host_Audio_Writer output;
+   const bool copy_input = from_file && opt.input_copy_wav.isNotEmpty ();
+   if (copy_input && ! input_copy.open (opt.input_copy_wav, 2, sample_rate, error))
+   {
+      std::cerr << "error: cannot write " << opt.input_copy_wav << ": " << error << "\n";
+      return 1;
+   }
+   if (from_file && opt.output_wav.isNotEmpty () && ! output.open (opt.output_wav, reader.channels (), sample_rate, error))
+   {
+      std::cerr << "error: cannot write " << opt.output_wav << ": " << error << "\n";
+      return 1;
+   }
 
-         midi.clear ();
-         if (opt.midi_note >= 0)
-         {
-            if (pos == 0)
-               midi.addEvent (juce::MidiMessage::noteOn (1, opt.midi_note, (juce::uint8) 100), 0);
-            const int off_at = length / 2;
-            if (off_at >= pos && off_at < pos + n)
-               midi.addEvent (juce::MidiMessage::noteOff (1, opt.midi_note), off_at - pos);
-         }
-
-         {
-            const Host_Audio_Watch::Scope counted (watch);
-            plugin->processBlock (block, midi);
-         }
-         midi_out_events += midi.getNumEvents ();
-
-         for (int ch = 0; ch < 2; ++ch)
-            output.copyFrom (ch, pos, block, ch, 0, n);
-         play_head.advance (n);
-         pos += n;
-         ++blocks;
-      }
-   });
-   audio.join ();
+   File_Source file_source (reader, copy_input ? &input_copy : nullptr);
+   File_Sink file_sink (opt.output_wav.isNotEmpty () ? &output : nullptr, reader.channels (), plan.fed_after);
+   Buffer_Source buffer_source (input);
+   Buffer_Sink buffer_sink (from_file ? 0 : input.getNumSamples ());
+   Host_Block_Source &source = from_file ? static_cast<Host_Block_Source &> (file_source) : buffer_source;
+   Host_Block_Sink &sink = from_file ? static_cast<Host_Block_Sink &> (file_sink) : buffer_sink;
+   Host_Block_Result result;
+   {
+      Host_Progress progress (sample_rate, from_file ? reader.claimed_frames () : std::uint64_t (input.getNumSamples ()));
+      result = host_run_blocks (*plugin, play_head, opt, plan, source, sink, progress);
+   }
    plugin->releaseResources ();
+   if (result.end == Host_Block_Result::End::source_failed)
+   {
+      if (file_source.copy_failed)
+         std::cerr << "error: cannot write " << opt.input_copy_wav << ": " << source.error << "\n";
+      else
+         std::cerr << "error: cannot read " << opt.input_wav << ": " << source.error << "\n";
+      return 1;
+   }
+   if (result.end == Host_Block_Result::End::sink_failed)
+   {
+      std::cerr << "error: cannot write " << opt.output_wav << ": " << sink.error << "\n";
+      return 1;
+   }
+   if (from_file)
+      for (const auto &warning : reader.finish ())
+         std::cerr << "warning: " << opt.input_wav << ": " << warning << "\n";
 
-   std::cout << "processed: " << total << " samples in " << blocks << " blocks at " << sample_rate << " Hz\n"
-             << "compensated: " << compensated << "\n"
-             << "midi_out_events: " << midi_out_events << "\n"
-             << "output_peak: " << output.getMagnitude (0, total) << "\n"
-             << "nonfinite: " << count_nonfinite (output) << "\n"
+   std::cout << "processed: " << result.frames << " samples in " << result.blocks << " blocks at " << sample_rate << " Hz\n"
+             << "compensated: " << plan.fed_after << "\n"
+             << "midi_out_events: " << result.midi_out_events << "\n"
+             << "output_peak: " << result.peak << "\n"
+             << "nonfinite: " << result.nonfinite << "\n"
              << "process_allocations: "
-             << (Host_Audio_Watch::counts_allocations () ? juce::String (watch.allocations.load ()) : juce::String ("uncounted"))
+             << (Host_Audio_Watch::counts_allocations () ? juce::String (result.allocations) : juce::String ("uncounted"))
              << "\n";
-   if (opt.input_wav.isEmpty () && opt.generate == "noisy")
+   if (! from_file && opt.generate == "noisy")
    {
       const auto in = measure_noisy_levels (input, sample_rate, 0, opt.measure_from);
-      const auto out = measure_noisy_levels (output, sample_rate, plugin->getLatencySamples (), opt.measure_from);
+      const auto out = measure_noisy_levels (buffer_sink.output, sample_rate, plugin->getLatencySamples (), opt.measure_from);
       std::cout << "tone_in_db: " << juce::String (in.tone_db, 2) << "\n"
                 << "pause_in_db: " << juce::String (in.pause_db, 2) << "\n"
                 << "tone_out_db: " << juce::String (out.tone_db, 2) << "\n"
                 << "pause_out_db: " << juce::String (out.pause_db, 2) << "\n";
    }
-   if (opt.input_wav.isEmpty () && opt.generate == "impulse")
-      std::cout << "impulse_delay: " << peak_position (output, int (sample_rate)) << "\n";
+   if (! from_file && opt.generate == "impulse")
+      std::cout << "impulse_delay: " << peak_position (buffer_sink.output, int (sample_rate)) << "\n";
 
-   if (opt.input_copy_wav.isNotEmpty () && ! write_host_wav (opt.input_copy_wav, input, sample_rate, error))
+   if (opt.input_copy_wav.isNotEmpty ())
    {
-      std::cerr << "error: cannot write " << opt.input_copy_wav << ": " << error << "\n";
-      return 1;
+      const bool copied = copy_input ? input_copy.finish (error) : write_host_wav (opt.input_copy_wav, input, sample_rate, error);
+      if (! copied)
+      {
+         std::cerr << "error: cannot write " << opt.input_copy_wav << ": " << error << "\n";
+         return 1;
+      }
    }
    if (opt.output_wav.isNotEmpty ())
    {
-      if (file_channels == 1)
-      {
-         // A mono file went through as two equal channels and comes back
-         // as one: their mean, the very samples where the two stayed equal.
-         float *left = output.getWritePointer (0);
-         const float *right = output.getReadPointer (1);
-         for (int i = 0; i < total; ++i)
-            if (left [i] != right [i])
-               left [i] = 0.5f * left [i] + 0.5f * right [i];
-      }
-      const juce::AudioBuffer<float> lined_up (output.getArrayOfWritePointers (), file_channels, compensated, length);
-      if (! write_host_wav (opt.output_wav, lined_up, sample_rate, error))
+      const bool written = from_file ? output.finish (error) : write_host_wav (opt.output_wav, buffer_sink.output, sample_rate, error);
+      if (! written)
       {
          std::cerr << "error: cannot write " << opt.output_wav << ": " << error << "\n";
          return 1;
@@ -428,6 +423,7 @@ int run (const HostOptions &opt)
 
 int main (int argc, char *argv[])
 {
+   host_catch_stop_signals ();
    // Past a file-size limit a write then fails with a reason the host
    // reports, instead of the signal ending it without a word.
    std::signal (SIGXFSZ, SIG_IGN);

@@ -1,6 +1,7 @@
 // The headless host's file mode run as a user runs it: the built velq_host
 // with the built plug-in, on files built here byte by byte.
 
+#include "Host_Run.h"
 #include "Wav_Builder.h"
 
 #include "support/FolderSnapshot.h"
@@ -11,90 +12,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 namespace
 {
 
+using namespace host_run;
 using namespace wav_bytes;
 
 constexpr int FRAMES = 4800;
 constexpr std::uint32_t RATE = 48000;
-// A watchdog for one run of the host, far above what one takes.
-constexpr int MAX_SECONDS = 300;
-// The host's heap may grow this far: a file whose header claims gigabytes
-// must not take them.
-constexpr long MAX_HEAP_MB = 2048;
-
-std::string read_bytes (const juce::File &file)
-{
-   std::ifstream in (file.getFullPathName ().toStdString (), std::ios::binary);
-   return std::string (std::istreambuf_iterator<char> (in), {});
-}
-
-void write_bytes (const juce::File &file, const std::string &bytes)
-{
-   std::ofstream (file.getFullPathName ().toStdString (), std::ios::binary).write (bytes.data (), std::streamsize (bytes.size ()));
-}
-
-std::uint32_t get32 (const std::string &b, size_t at)
-{
-   return std::uint32_t (std::uint8_t (b [at])) | std::uint32_t (std::uint8_t (b [at + 1])) << 8
-          | std::uint32_t (std::uint8_t (b [at + 2])) << 16 | std::uint32_t (std::uint8_t (b [at + 3])) << 24;
-}
-
-std::uint16_t get16 (const std::string &b, size_t at)
-{
-   return std::uint16_t (std::uint8_t (b [at]) | std::uint8_t (b [at + 1]) << 8);
-}
-
-// What the host wrote, read from its own header.
-struct Output_Facts
-{
-   bool          exists   = false;
-   int           channels = 0;
-   std::uint32_t rate     = 0;
-   int           bits     = 0;
-   long long     frames   = -1;
-};
-
-Output_Facts output_facts (const juce::File &file)
-{
-   Output_Facts f;
-   if (! file.existsAsFile ())
-      return f;
-   f.exists = true;
-   const std::string b = read_bytes (file);
-   if (b.size () < 12 || b.compare (0, 4, "RIFF") != 0 || b.compare (8, 4, "WAVE") != 0)
-      return f;
-   for (size_t pos = 12; pos + 8 <= b.size ();)
-   {
-      const std::uint32_t size = get32 (b, pos + 4);
-      if (b.compare (pos, 4, "fmt ") == 0 && size >= 16)
-      {
-         f.channels = get16 (b, pos + 10);
-         f.rate = get32 (b, pos + 12);
-         f.bits = get16 (b, pos + 22);
-      }
-      else if (b.compare (pos, 4, "data") == 0 && f.channels > 0 && f.bits > 0)
-      {
-         // The whole data chunk must be in the file.
-         f.frames = pos + 8 + size <= b.size () ? size / (f.channels * (f.bits / 8)) : -2;
-         break;
-      }
-      pos += 8 + size + (size & 1);
-   }
-   return f;
-}
-
-velq_test::Program_Result run_host (const velq_test::ScratchFolder &folder, const std::string &in, const std::string &out)
-{
-   return velq_test::run_program (VELQ_HOST, { VELQ_PLUGIN_SO, "--in", in, "--out", out },
-                                  folder.file ("").getFullPathName ().toStdString (), MAX_SECONDS, MAX_HEAP_MB);
-}
 
 enum class Input
 {
@@ -240,6 +168,8 @@ TEST_P (Host_File_Mode, ReadsWhatTheFileHoldsOrSaysWhyNot)
    {
       EXPECT_NE (run.err.find ("error: cannot read"), std::string::npos) << run.err;
    }
+   // Nothing of the framework's own notes: a batch reads stderr.
+   EXPECT_TRUE (only_warnings_and_errors (run.err)) << run.err;
 
    const Output_Facts out = output_facts (folder.file ("out.wav"));
    if (c.frames < 0)
@@ -252,6 +182,13 @@ TEST_P (Host_File_Mode, ReadsWhatTheFileHoldsOrSaysWhyNot)
    EXPECT_EQ (out.channels, c.channels);
    EXPECT_EQ (out.rate, c.rate);
    EXPECT_EQ (out.bits, 32);
+   // The header a float WAV calls for: the extension that names the float
+   // samples, and the frames in a fact chunk.
+   EXPECT_TRUE (out.riff_whole);
+   EXPECT_EQ (out.tag, 0xFFFE);
+   EXPECT_EQ (out.cb_size, 22);
+   EXPECT_EQ (out.sub_tag, 3);
+   EXPECT_EQ (out.fact_frames, c.frames);
 }
 
 INSTANTIATE_TEST_SUITE_P (Files, Host_File_Mode, ::testing::ValuesIn (CASES),
@@ -269,6 +206,22 @@ TEST (Host_File_Mode_Memory, AHugeClaimedLengthTakesNoMoreThanAShortFile)
    ASSERT_TRUE (claims.exited && second.exited) << claims.err << second.err;
    EXPECT_EQ (claims.exit_code, 0) << claims.err;
    EXPECT_LT (claims.peak_rss_kb, second.peak_rss_kb + 64 * 1024);
+}
+
+// The file is streamed: a minute of audio takes no more memory than a
+// second does (held whole, its input, output and encoded file took some
+// 70 MB more).
+TEST (Host_File_Mode_Memory, AMinuteTakesNoMoreThanASecond)
+{
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("minute.wav"), plain (2, int (60 * RATE), RATE));
+   write_bytes (folder.file ("second.wav"), plain (2, int (RATE), RATE));
+   const auto minute = run_host (folder, "minute.wav", "minute_out.wav");
+   const auto second = run_host (folder, "second.wav", "second_out.wav");
+   ASSERT_TRUE (minute.exited && second.exited) << minute.err << second.err;
+   EXPECT_EQ (minute.exit_code, 0) << minute.err;
+   EXPECT_EQ (output_facts (folder.file ("minute_out.wav")).frames, 60 * RATE);
+   EXPECT_LT (minute.peak_rss_kb, second.peak_rss_kb + 16 * 1024);
 }
 
 // The output is written whole or not at all: on a disk that runs out of
@@ -302,6 +255,29 @@ TEST_P (Host_File_Mode_Full_Disk, AFailedWriteLeavesTheInputItWasToReplace)
    EXPECT_NE (run.err.find ("error: cannot write in.wav: " + why + "; nothing was changed"), std::string::npos) << run.err;
    EXPECT_TRUE (read_bytes (in) == input);
    EXPECT_TRUE (after == before);
+}
+
+// A write that fails half way through the stream (the copy of the input
+// fills its small disk) ends the run: the output's temporary file goes too,
+// and the file there before stays.
+TEST (Host_File_Mode_Full_Disk, AFailureHalfWayLeavesNoOutput)
+{
+   velq_test::FullDisk disk (velq_test::FullDisk::Way::small_disk, 1024);
+   if (! disk.ready ())
+      GTEST_SKIP () << "no right to mount a file system";
+   velq_test::ScratchFolder folder;
+   // Ten seconds: the copy, in floats, takes four times the disk.
+   write_bytes (folder.file ("in.wav"), plain (2, int (10 * RATE), RATE));
+   write_bytes (folder.file ("out.wav"), "the file that was there");
+   const auto before = velq_test::snapshot_folder (folder.file ("").getFullPathName ().toStdString ());
+   const std::string copy = disk.path () + "copy.wav";
+   const auto run = run_host (folder, "in.wav", "out.wav", { "--write-input", copy });
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 1);
+   EXPECT_NE (run.err.find ("error: cannot write " + copy + ": No space left on device; nothing was changed"), std::string::npos)
+      << run.err;
+   EXPECT_TRUE (velq_test::snapshot_folder (folder.file ("").getFullPathName ().toStdString ()) == before);
+   EXPECT_TRUE (velq_test::snapshot_folder (disk.path ()).empty ());
 }
 
 TEST (Host_File_Mode_Write, AnOutputNamingAFolderIsRefusedAndTheFolderLeft)

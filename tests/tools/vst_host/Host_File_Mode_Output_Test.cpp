@@ -1,0 +1,425 @@
+// Where the file mode's output goes: what it replaces and how, what it
+// writes through and what it refuses, what a stop signal leaves, and what a
+// user sees on a terminal meanwhile.
+
+#include "Host_Run.h"
+#include "Wav_Builder.h"
+
+#include "support/FolderSnapshot.h"
+#include "support/ProgramRun.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace
+{
+
+using namespace host_run;
+using namespace wav_bytes;
+
+constexpr int FRAMES = 4800;
+constexpr std::uint32_t RATE = 48000;
+// A run that would hang on a target it must not open gives up this soon.
+constexpr int SHORT_WATCH_SECONDS = 60;
+// nobody and nogroup.
+constexpr uid_t NOBODY = 65534;
+constexpr gid_t NOGROUP = 65534;
+
+std::string path_of (const velq_test::ScratchFolder &folder, const char *name)
+{
+   return folder.file (name).getFullPathName ().toStdString ();
+}
+
+struct stat status_of (const std::string &path)
+{
+   struct stat st {};
+   ::lstat (path.c_str (), &st);
+   return st;
+}
+
+mode_t permission_bits (const std::string &path)
+{
+   return status_of (path).st_mode & 07777;
+}
+
+// The names in the folder.
+std::vector<std::string> names_in (const velq_test::ScratchFolder &folder)
+{
+   std::vector<std::string> names;
+   for (const auto &entry : std::filesystem::directory_iterator (folder.file ("").getFullPathName ().toStdString ()))
+      names.push_back (entry.path ().filename ().string ());
+   std::sort (names.begin (), names.end ());
+   return names;
+}
+
+void make_socket (const std::string &path)
+{
+   const int fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
+   sockaddr_un address {};
+   address.sun_family = AF_UNIX;
+   std::snprintf (address.sun_path, sizeof address.sun_path, "%s", path.c_str ());
+   ASSERT_EQ (::bind (fd, reinterpret_cast<sockaddr *> (&address), sizeof address), 0);
+   ::close (fd);
+}
+
+struct Target_Case
+{
+   const char *name;
+   // Makes what the target names; returns the --out argument.
+   std::function<std::string (const velq_test::ScratchFolder &)> make;
+   int         exit_code;
+   const char *message;   // on stderr; empty: none
+   // What must hold afterwards.
+   std::function<void (const velq_test::ScratchFolder &)> check;
+};
+
+void PrintTo (const Target_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const std::string OLD = "the file that was there";
+
+const Target_Case TARGETS [] = {
+   { "NewFolderWithASlash", [] (const velq_test::ScratchFolder &) { return std::string ("newdir/"); },
+     1, "error: cannot write newdir/: its name ends in a slash, which names a folder",
+     [] (const velq_test::ScratchFolder &f) { EXPECT_FALSE (f.file ("newdir").exists ()); } },
+   { "FileWithASlash",
+     [] (const velq_test::ScratchFolder &f) { write_bytes (f.file ("x.wav"), OLD); return std::string ("x.wav/"); },
+     1, "error: cannot write x.wav/: its name ends in a slash, which names a folder",
+     [] (const velq_test::ScratchFolder &f) { EXPECT_EQ (read_bytes (f.file ("x.wav")), OLD); } },
+   { "FolderWithASlash",
+     [] (const velq_test::ScratchFolder &f) { f.file ("dir").createDirectory (); return std::string ("dir/"); },
+     1, "error: cannot write dir/: it is a folder",
+     [] (const velq_test::ScratchFolder &f) { EXPECT_TRUE (f.file ("dir").isDirectory ()); } },
+   // A pipe cannot take a WAV header completed after the audio: it is
+   // refused before it is opened, so that nothing waits for a reader.
+   { "NamedPipe", [] (const velq_test::ScratchFolder &f) { f.make_fifo ("pipe.wav"); return std::string ("pipe.wav"); },
+     1, "error: cannot write pipe.wav: it is a named pipe",
+     [] (const velq_test::ScratchFolder &f) { EXPECT_TRUE (S_ISFIFO (status_of (path_of (f, "pipe.wav")).st_mode)); } },
+   { "Socket",
+     [] (const velq_test::ScratchFolder &f) { make_socket (path_of (f, "socket.wav")); return std::string ("socket.wav"); },
+     1, "error: cannot write socket.wav: it is a socket",
+     [] (const velq_test::ScratchFolder &f) { EXPECT_TRUE (S_ISSOCK (status_of (path_of (f, "socket.wav")).st_mode)); } },
+   // A link is followed: the file it names is replaced beside itself, the
+   // link stays.
+   { "LinkToAFile",
+     [] (const velq_test::ScratchFolder &f) {
+        write_bytes (f.file ("real.wav"), OLD);
+        ::chmod (path_of (f, "real.wav").c_str (), 0640);
+        ::symlink ("real.wav", path_of (f, "link.wav").c_str ());
+        return std::string ("link.wav");
+     },
+     0, "",
+     [] (const velq_test::ScratchFolder &f) {
+        EXPECT_TRUE (S_ISLNK (status_of (path_of (f, "link.wav")).st_mode));
+        EXPECT_EQ (std::filesystem::read_symlink (path_of (f, "link.wav")).string (), "real.wav");
+        EXPECT_EQ (output_facts (f.file ("real.wav")).frames, FRAMES);
+        EXPECT_EQ (permission_bits (path_of (f, "real.wav")), 0640u);
+        EXPECT_EQ (names_in (f), (std::vector<std::string> { "in.wav", "link.wav", "real.wav" }));
+     } },
+   { "LinkIntoAnotherFolder",
+     [] (const velq_test::ScratchFolder &f) {
+        f.file ("elsewhere").createDirectory ();
+        write_bytes (f.file ("elsewhere/real.wav"), OLD);
+        ::symlink ("elsewhere/real.wav", path_of (f, "link.wav").c_str ());
+        return std::string ("link.wav");
+     },
+     0, "",
+     [] (const velq_test::ScratchFolder &f) {
+        EXPECT_TRUE (S_ISLNK (status_of (path_of (f, "link.wav")).st_mode));
+        EXPECT_EQ (output_facts (f.file ("elsewhere/real.wav")).frames, FRAMES);
+        const auto left = std::distance (std::filesystem::directory_iterator (path_of (f, "elsewhere")),
+                                         std::filesystem::directory_iterator ());
+        EXPECT_EQ (left, 1);
+     } },
+   { "LinkToNothing",
+     [] (const velq_test::ScratchFolder &f) {
+        ::symlink ("gone.wav", path_of (f, "link.wav").c_str ());
+        return std::string ("link.wav");
+     },
+     1, "error: cannot write link.wav: it is a symbolic link to a file that does not exist",
+     [] (const velq_test::ScratchFolder &f) {
+        EXPECT_TRUE (S_ISLNK (status_of (path_of (f, "link.wav")).st_mode));
+        EXPECT_FALSE (f.file ("gone.wav").exists ());
+     } },
+};
+
+class Host_File_Mode_Target : public ::testing::TestWithParam<Target_Case>
+{
+};
+
+TEST_P (Host_File_Mode_Target, IsReplacedWrittenThroughOrRefusedWithItsReason)
+{
+   const Target_Case &c = GetParam ();
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+   const std::string out = c.make (folder);
+   velq_test::Program_Options options;
+   options.max_seconds = SHORT_WATCH_SECONDS;
+   const auto run = run_host (folder, "in.wav", out, {}, options);
+   ASSERT_TRUE (run.exited) << "signal " << run.signal << (run.killed ? " (killed by the watchdog)" : "") << "\n" << run.err;
+   EXPECT_EQ (run.exit_code, c.exit_code) << run.err;
+   if (*c.message != '\0')
+   {
+      EXPECT_NE (run.err.find (c.message), std::string::npos) << run.err;
+   }
+   else
+   {
+      EXPECT_EQ (run.err, "");
+   }
+   c.check (folder);
+}
+
+INSTANTIATE_TEST_SUITE_P (Targets, Host_File_Mode_Target, ::testing::ValuesIn (TARGETS),
+                          [] (const ::testing::TestParamInfo<Target_Case> &info) { return std::string (info.param.name); });
+
+// A replaced file keeps its permission bits: a private one stays private.
+class Host_File_Mode_Permissions : public ::testing::TestWithParam<mode_t>
+{
+};
+
+TEST_P (Host_File_Mode_Permissions, AReplacedFileKeepsItsBits)
+{
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+   write_bytes (folder.file ("out.wav"), OLD);
+   ASSERT_EQ (::chmod (path_of (folder, "out.wav").c_str (), GetParam ()), 0);
+   const auto run = run_host (folder, "in.wav", "out.wav");
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 0) << run.err;
+   EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, FRAMES);
+   EXPECT_EQ (permission_bits (path_of (folder, "out.wav")), GetParam ());
+}
+
+INSTANTIATE_TEST_SUITE_P (Bits, Host_File_Mode_Permissions, ::testing::Values (0600, 0640, 0604, 0664, 0400),
+                          [] (const ::testing::TestParamInfo<mode_t> &info) {
+                             char name [16];
+                             std::snprintf (name, sizeof name, "Mode%04o", unsigned (info.param));
+                             return std::string (name);
+                          });
+
+TEST (Host_File_Mode_Permissions, ANewFileGetsWhatTheUmaskLeaves)
+{
+   const mode_t mask = ::umask (0);
+   ::umask (mask);
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+   const auto run = run_host (folder, "in.wav", "out.wav");
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 0) << run.err;
+   EXPECT_EQ (permission_bits (path_of (folder, "out.wav")), 0666u & ~mask);
+}
+
+// Root replacing another user's file leaves it that user's, or the user
+// could no longer read a private one.
+TEST (Host_File_Mode_Permissions, AFileReplacedByRootKeepsItsOwner)
+{
+   if (::geteuid () != 0)
+      GTEST_SKIP () << "only root may give a file to another user";
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+   write_bytes (folder.file ("out.wav"), OLD);
+   const std::string out = path_of (folder, "out.wav");
+   ASSERT_EQ (::chmod (out.c_str (), 0600), 0);
+   ASSERT_EQ (::chown (out.c_str (), NOBODY, NOGROUP), 0);
+   const auto run = run_host (folder, "in.wav", "out.wav");
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 0) << run.err;
+   EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, FRAMES);
+   const struct stat st = status_of (out);
+   EXPECT_EQ (st.st_uid, NOBODY);
+   EXPECT_EQ (st.st_gid, NOGROUP);
+   EXPECT_EQ (st.st_mode & 07777, 0600u);
+}
+
+struct Device_Case
+{
+   const char  *path;
+   unsigned     major;
+   unsigned     minor;
+   int          exit_code;
+   const char  *message;
+};
+
+void PrintTo (const Device_Case &c, std::ostream *out)
+{
+   *out << c.path;
+}
+
+class Host_File_Mode_Device : public ::testing::TestWithParam<Device_Case>
+{
+};
+
+// A device is written through and never replaced. Run as a user who could
+// not replace it anyway (as nobody, when the tests run as root), so that a
+// fault here can never take the system's device away.
+TEST_P (Host_File_Mode_Device, IsWrittenThroughAsANormalUser)
+{
+   const Device_Case &c = GetParam ();
+   velq_test::ScratchFolder folder;
+   const std::string base = path_of (folder, "");
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+   std::string host = VELQ_HOST;
+   std::string plugin = VELQ_PLUGIN_SO;
+   std::vector<std::string> prefix;
+   if (::geteuid () == 0)
+   {
+      // Copies the other user can reach, whatever the build tree's folders
+      // allow, and a user folder the plug-in may write.
+      ASSERT_TRUE (juce::File (juce::String (host)).copyFileTo (folder.file ("velq_host")));
+      ASSERT_TRUE (juce::File (juce::String (plugin)).copyFileTo (folder.file ("plugin.so")));
+      host = path_of (folder, "velq_host");
+      plugin = path_of (folder, "plugin.so");
+      ASSERT_TRUE (folder.file ("user").createDirectory ());
+      ASSERT_EQ (::chmod (base.c_str (), 0755), 0);
+      ASSERT_EQ (::chmod (host.c_str (), 0755), 0);
+      ASSERT_EQ (::chmod (plugin.c_str (), 0644), 0);
+      ASSERT_EQ (::chmod (path_of (folder, "in.wav").c_str (), 0644), 0);
+      ASSERT_EQ (::chmod (path_of (folder, "user").c_str (), 0777), 0);
+      prefix = { "--reuid=" + std::to_string (NOBODY), "--regid=" + std::to_string (NOGROUP), "--clear-groups", "--",
+                 "/usr/bin/env", "XDG_CONFIG_HOME=" + path_of (folder, "user"), "HOME=" + path_of (folder, "user"), host };
+      host = "/usr/bin/setpriv";
+   }
+   std::vector<std::string> args = prefix;
+   for (const std::string &a : { plugin, std::string ("--in"), std::string ("in.wav"), std::string ("--out"), std::string (c.path) })
+      args.push_back (a);
+   const auto run = velq_test::run_program (host, args, base, SHORT_WATCH_SECONDS, MAX_HEAP_MB);
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, c.exit_code) << run.err;
+   if (*c.message != '\0')
+   {
+      EXPECT_NE (run.err.find (c.message), std::string::npos) << run.err;
+   }
+   else
+   {
+      EXPECT_EQ (run.err, "");
+      EXPECT_NE (run.out.find (std::string ("output: ") + c.path), std::string::npos) << run.out;
+   }
+   struct stat st {};
+   ASSERT_EQ (::lstat (c.path, &st), 0);
+   EXPECT_TRUE (S_ISCHR (st.st_mode));
+   EXPECT_EQ (major (st.st_rdev), c.major);
+   EXPECT_EQ (minor (st.st_rdev), c.minor);
+}
+
+const Device_Case DEVICES [] = {
+   { "/dev/null", 1, 3, 0, "" },
+   // A device's failure is its own; nothing was replaced to be kept.
+   { "/dev/full", 1, 7, 1, "error: cannot write /dev/full: No space left on device\n" },
+};
+
+INSTANTIATE_TEST_SUITE_P (Devices, Host_File_Mode_Device, ::testing::ValuesIn (DEVICES),
+                          [] (const ::testing::TestParamInfo<Device_Case> &info) {
+                             return std::string (info.param.path).substr (5);
+                          });
+
+// A minute of mono audio in blocks of one frame: a run of seconds on any
+// machine, as a long file takes in blocks of 512.
+std::string slow_input ()
+{
+   return plain (1, int (60 * RATE), RATE);
+}
+const std::vector<std::string> ONE_FRAME_BLOCKS { "--block", "1" };
+
+class Host_File_Mode_Stop : public ::testing::TestWithParam<int>
+{
+};
+
+// A stop signal sent while the output is written: the temporary file goes,
+// the file that was there stays, a line says why, and the host ends by
+// that signal, as a shell expects.
+TEST_P (Host_File_Mode_Stop, LeavesNothingBehind)
+{
+   const int sig = GetParam ();
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), slow_input ());
+   write_bytes (folder.file ("out.wav"), OLD);
+   const auto before = velq_test::snapshot_folder (path_of (folder, ""));
+   bool sent = false;
+   velq_test::Program_Options options;
+   options.max_seconds = SHORT_WATCH_SECONDS;
+   options.while_running = [&] (int pid) {
+      // Once audio is being written into the temporary file.
+      const auto give_up = std::chrono::steady_clock::now () + std::chrono::seconds (SHORT_WATCH_SECONDS);
+      while (! sent && std::chrono::steady_clock::now () < give_up)
+      {
+         for (const auto &entry : std::filesystem::directory_iterator (path_of (folder, "")))
+         {
+            const std::string name = entry.path ().filename ().string ();
+            std::error_code ec;
+            if (name.rfind (".out.wav.", 0) == 0 && std::filesystem::file_size (entry.path (), ec) > 65536)
+            {
+               ::kill (pid, sig);
+               sent = true;
+               break;
+            }
+         }
+         std::this_thread::sleep_for (std::chrono::milliseconds (5));
+      }
+   };
+   const auto run = run_host (folder, "in.wav", "out.wav", ONE_FRAME_BLOCKS, options);
+   ASSERT_TRUE (sent) << run.err;
+   EXPECT_FALSE (run.exited) << run.exit_code << "\n" << run.err;
+   EXPECT_EQ (run.signal, sig);
+   EXPECT_NE (run.err.find (std::string ("error: stopped by SIG") + sigabbrev_np (sig) + "; out.wav was not written"),
+              std::string::npos)
+      << run.err;
+   EXPECT_TRUE (velq_test::snapshot_folder (path_of (folder, "")) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P (Signals, Host_File_Mode_Stop, ::testing::Values (SIGINT, SIGTERM, SIGHUP),
+                          [] (const ::testing::TestParamInfo<int> &info) { return "SIG" + std::string (sigabbrev_np (info.param)); });
+
+// On a terminal a long run shows where it is, on one line drawn over
+// itself and ended at the end; a batch's stderr gets none of it.
+TEST (Host_File_Mode_Progress, ShowsOnATerminalOnly)
+{
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), slow_input ());
+   velq_test::Program_Options on_terminal;
+   on_terminal.error_on_terminal = true;
+   const auto shown = run_host (folder, "in.wav", "out.wav", ONE_FRAME_BLOCKS, on_terminal);
+   ASSERT_TRUE (shown.exited) << shown.err;
+   EXPECT_EQ (shown.exit_code, 0) << shown.err;
+   // Drawn more than once, each time from the line's start.
+   size_t draws = 0;
+   for (size_t at = shown.err.find ("x real time"); at != std::string::npos; at = shown.err.find ("x real time", at + 1))
+      ++draws;
+   EXPECT_GE (draws, 2u) << shown.err;
+   ASSERT_EQ (shown.err.compare (0, 1, "\r"), 0) << shown.err;
+   // The last drawing tells the whole length, then the line is ended (a
+   // terminal shows a line end as "\r\n").
+   ASSERT_GE (shown.err.size (), 2u);
+   EXPECT_EQ (shown.err.substr (shown.err.size () - 2), "\r\n");
+   const std::string body = shown.err.substr (0, shown.err.size () - 2);
+   const std::string last = body.substr (body.rfind ('\r') + 1);
+   EXPECT_EQ (last.rfind ("100%  1:00 of 1:00  ", 0), 0u) << last;
+   EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, 60 * RATE);
+
+   const auto batch = run_host (folder, "in.wav", "batch.wav", ONE_FRAME_BLOCKS);
+   ASSERT_TRUE (batch.exited) << batch.err;
+   EXPECT_EQ (batch.exit_code, 0) << batch.err;
+   EXPECT_EQ (batch.err, "");
+}
+
+} // namespace

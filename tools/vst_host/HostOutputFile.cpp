@@ -1,0 +1,271 @@
+#include "HostOutputFile.h"
+
+#include "HostStopSignals.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+// Longest name of one folder entry on the file systems we run on.
+constexpr size_t MAX_NAME_BYTES = 255;
+// Names tried before giving up: another is taken only when a file of that
+// name appeared in the meantime.
+constexpr int NAME_ATTEMPTS = 64;
+
+std::string folder_of (const std::string &path)
+{
+   const auto slash = path.find_last_of ('/');
+   return slash == 0 ? std::string ("/") : path.substr (0, slash);
+}
+
+std::string name_of (const std::string &path)
+{
+   return path.substr (path.find_last_of ('/') + 1);
+}
+
+// A name no other writer of this process uses; one left by a writer that
+// died, or taken by another process, is skipped by the exclusive creation.
+std::string temporary_path (const std::string &target)
+{
+   static std::atomic<unsigned> counter { 0 };
+   char unique [64];
+   std::snprintf (unique, sizeof unique, "%lx-%x", (unsigned long) ::getpid (), counter.fetch_add (1));
+   std::string name = "." + name_of (target) + "." + unique + ".tmp";
+   if (name.size () > MAX_NAME_BYTES)
+      name = std::string (".velq.") + unique + ".tmp";
+   return folder_of (target) + "/" + name;
+}
+
+juce::String system_reason (int err)
+{
+   return juce::String (juce::CharPointer_UTF8 (std::strerror (err)));
+}
+
+} // namespace
+
+Host_Output_File::~Host_Output_File ()
+{
+   discard ();
+}
+
+bool Host_Output_File::open (const juce::String &path, juce::String &error)
+{
+   _name = path.toStdString ();
+   const std::string full = juce::File::getCurrentWorkingDirectory ().getChildFile (path).getFullPathName ().toStdString ();
+   struct stat st {};
+   const bool exists = ::stat (full.c_str (), &st) == 0;
+   if (exists && S_ISDIR (st.st_mode))
+   {
+      error = "it is a folder";
+      return false;
+   }
+   if (path.endsWith ("/"))
+   {
+      error = "its name ends in a slash, which names a folder";
+      return false;
+   }
+   if (! exists)
+   {
+      struct stat link {};
+      if (::lstat (full.c_str (), &link) == 0 && S_ISLNK (link.st_mode))
+         error = "it is a symbolic link to a file that does not exist";
+      else if (errno != ENOENT)
+         error = system_reason (errno);
+      else if (! juce::File (juce::String (folder_of (full))).isDirectory ())
+         error = "its folder does not exist";
+      if (error.isNotEmpty ())
+         return false;
+      _target = full;
+   }
+   else if (S_ISCHR (st.st_mode))
+   {
+      // A device takes the bytes as they come and is never replaced; the
+      // header is completed at the end, which needs a device that seeks.
+      _fd = ::open (full.c_str (), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      if (_fd < 0)
+      {
+         error = system_reason (errno);
+         return false;
+      }
+      if (::lseek (_fd, 0, SEEK_CUR) < 0)
+      {
+         ::close (_fd);
+         _fd = -1;
+         error = "it is a device that cannot seek, and a WAV file's header is completed after its audio";
+         return false;
+      }
+      _target = full;
+      _through = true;
+      return true;
+   }
+   else if (S_ISFIFO (st.st_mode))
+   {
+      error = "it is a named pipe, and a WAV file's header is completed after its audio, which a pipe cannot take back";
+      return false;
+   }
+   else if (S_ISSOCK (st.st_mode))
+   {
+      error = "it is a socket";
+      return false;
+   }
+   else if (! S_ISREG (st.st_mode))
+   {
+      error = "it is a device, not a file";
+      return false;
+   }
+   else
+   {
+      char real [PATH_MAX];
+      if (::realpath (full.c_str (), real) == nullptr)
+      {
+         error = system_reason (errno);
+         return false;
+      }
+      _target = real;
+   }
+
+   const Host_Stop_Lock lock;
+   // Created only where no file is, never shared with another writer; a
+   // file replaced keeps its bits, which a private one needs from the start.
+   for (int attempt = 0; attempt < NAME_ATTEMPTS && _fd < 0; ++attempt)
+   {
+      _temp = temporary_path (_target);
+      _fd = ::open (_temp.c_str (), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
+      if (_fd < 0 && errno != EEXIST)
+      {
+         error = reason (system_reason (errno));
+         _temp.clear ();
+         return false;
+      }
+   }
+   if (_fd < 0)
+   {
+      error = reason ("no temporary name was free beside it");
+      _temp.clear ();
+      return false;
+   }
+   lock.add (_temp, _name);
+   if (exists)
+   {
+      // The owner first: changing it would clear bits set before.
+      if (st.st_uid != ::geteuid () || st.st_gid != ::getegid ())
+         (void) ::fchown (_fd, st.st_uid, st.st_gid);
+      (void) ::fchmod (_fd, st.st_mode & 0777);
+   }
+   return true;
+}
+
+std::int64_t Host_Output_File::write (const void *data, std::int64_t size)
+{
+   const char *p = static_cast<const char *> (data);
+   std::int64_t done = 0;
+   while (done < size && _errno == 0 && ! _short)
+   {
+      const ssize_t n = ::write (_fd, p + done, size_t (size - done));
+      if (n < 0 && errno == EINTR)
+         continue;
+      if (n < 0)
+         _errno = errno;
+      else if (n == 0)
+         _short = true;
+      else
+         done += n;
+   }
+   return done;
+}
+
+std::int64_t Host_Output_File::seek (std::int64_t offset, int whence)
+{
+   const off_t at = ::lseek (_fd, off_t (offset), whence);
+   if (at < 0 && _errno == 0)
+      _errno = errno;
+   return at;
+}
+
+std::int64_t Host_Output_File::tell ()
+{
+   return ::lseek (_fd, 0, SEEK_CUR);
+}
+
+std::int64_t Host_Output_File::length ()
+{
+   struct stat st {};
+   return ::fstat (_fd, &st) == 0 ? std::int64_t (st.st_size) : 0;
+}
+
+juce::String Host_Output_File::failure () const
+{
+   if (_errno != 0)
+      return system_reason (_errno);
+   if (_short)
+      return "the disk took less than the whole file";
+   return {};
+}
+
+juce::String Host_Output_File::reason (const juce::String &why) const
+{
+   return _through ? why : why + "; nothing was changed";
+}
+
+bool Host_Output_File::commit (juce::String &error)
+{
+   // Some file systems report a failed write only when the file is flushed
+   // or closed.
+   if (failure ().isEmpty () && ! _through && ::fsync (_fd) != 0)
+      _errno = errno;
+   if (::close (_fd) != 0 && failure ().isEmpty () && ! _through)
+      _errno = errno;
+   _fd = -1;
+   if (failure ().isNotEmpty ())
+   {
+      error = reason (failure ());
+      discard ();
+      return false;
+   }
+   if (_through)
+      return true;
+   {
+      const Host_Stop_Lock lock;
+      if (std::rename (_temp.c_str (), _target.c_str ()) != 0)
+      {
+         error = reason (system_reason (errno));
+         ::unlink (_temp.c_str ());
+      }
+      lock.remove (_temp);
+      _temp.clear ();
+   }
+   if (error.isNotEmpty ())
+      return false;
+   // The rename itself reaches the disk with the folder. The file is in
+   // place either way: a folder that cannot be flushed fails no write.
+   const int folder = ::open (folder_of (_target).c_str (), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+   if (folder >= 0)
+   {
+      (void) ::fsync (folder);
+      ::close (folder);
+   }
+   return true;
+}
+
+void Host_Output_File::discard ()
+{
+   if (_fd >= 0)
+      ::close (_fd);
+   _fd = -1;
+   if (_temp.empty ())
+      return;
+   const Host_Stop_Lock lock;
+   ::unlink (_temp.c_str ());
+   lock.remove (_temp);
+   _temp.clear ();
+}
