@@ -448,6 +448,76 @@ TEST (Host_File_Mode_Full_Disk, AFailureHalfWayLeavesNoOutput)
    EXPECT_TRUE (velq_test::snapshot_folder (disk.path ()).empty ());
 }
 
+// A parameter setting that is not a normalised value for an index is
+// refused before any audio: taken as the framework reads numbers, "0=30"
+// set the band to 100 %, "0=0,2" and "LOW=0.2" set parameter 0 to 0.
+struct Parameter_Case
+{
+   const char               *name;
+   std::vector<std::string>  args;
+   const char               *message;   // on stderr after "error: "; empty: accepted
+};
+
+void PrintTo (const Parameter_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const Parameter_Case PARAMETER_CASES [] = {
+   { "ValueInRange", { "--param", "0=0.3", "--param", "2=1", "--param", "4=0", "--set-at", "0.05:6=0.25" }, "" },
+   { "ValueWithExponent", { "--param", "0=3e-1" }, "" },
+   { "TimeAtTheStart", { "--set-at", "0:0=0.5" }, "" },
+   { "ValueAsPercent", { "--param", "0=30" },
+     "--param 0=30: the value 30 lies outside 0 to 1: values are 0 to 1, for 30 % write 0.3" },
+   { "ValueBelowZero", { "--param", "0=-0.5" }, "--param 0=-0.5: the value -0.5 lies outside 0 to 1" },
+   { "ValueNotANumber", { "--param", "0=abc" }, "--param 0=abc: the value abc is not a number: values are 0 to 1, such as 0.3" },
+   { "ValueWithDecimalComma", { "--param", "0=0,2" }, "--param 0=0,2: the value 0,2 is not a number: write its decimal point as a point, 0.2" },
+   { "ValueWithJunkAfterIt", { "--param", "0=0.2x" }, "--param 0=0.2x: the value 0.2x is not a number" },
+   { "ValueEmpty", { "--param", "0=" }, "--param 0=: it gives no value" },
+   { "ValueNotFinite", { "--param", "0=nan" }, "--param 0=nan: the value nan is not a number" },
+   { "ValueInfinite", { "--param", "0=inf" }, "--param 0=inf: the value inf lies outside 0 to 1" },
+   { "NameForIndex", { "--param", "LOW=0.2" },
+     "--param LOW=0.2: LOW is not a parameter index: parameters are given by number (velq_host PLUGIN --info lists them)" },
+   { "IndexWithJunk", { "--param", "2b=0.2" }, "--param 2b=0.2: 2b is not a parameter index" },
+   { "IndexNegative", { "--param", "-1=0.2" }, "--param -1=0.2: -1 is not a parameter index" },
+   { "IndexEmpty", { "--param", "=0.2" }, "--param =0.2: it gives no parameter index" },
+   { "IndexBeyondThePlugIn", { "--param", "99=0.2" }, "no parameter 99" },
+   { "NoEqualsSign", { "--param", "0" }, "bad --param, expected I=V: 0" },
+   { "TimedValueAsPercent", { "--set-at", "1:0=30" }, "--set-at 1:0=30: the value 30 lies outside 0 to 1" },
+   { "TimedNameForIndex", { "--set-at", "1:LOW=0.3" }, "--set-at 1:LOW=0.3: LOW is not a parameter index" },
+   { "TimeNegative", { "--set-at", "-1:0=0.3" }, "--set-at -1:0=0.3: the time -1 is not a number of seconds from 0 on" },
+   { "TimeNotANumber", { "--set-at", "soon:0=0.3" }, "--set-at soon:0=0.3: the time soon is not a number of seconds from 0 on" },
+   { "TimeInfinite", { "--set-at", "inf:0=0.3" }, "--set-at inf:0=0.3: the time inf is not a number of seconds from 0 on" },
+   { "TimeWithDecimalComma", { "--set-at", "0,5:0=0.3" }, "--set-at 0,5:0=0.3: the time 0,5 is not a number of seconds from 0 on" },
+};
+
+class Host_Parameters : public ::testing::TestWithParam<Parameter_Case>
+{
+};
+
+TEST_P (Host_Parameters, AreTakenAsGivenOrRefusedBeforeAnyAudio)
+{
+   const Parameter_Case &c = GetParam ();
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+   const auto run = run_host (folder, "in.wav", "out.wav", c.args);
+   ASSERT_TRUE (run.exited) << run.err;
+   if (*c.message == '\0')
+   {
+      EXPECT_EQ (run.exit_code, 0) << run.err;
+      EXPECT_EQ (run.err.find ("error"), std::string::npos) << run.err;
+      EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, FRAMES);
+      return;
+   }
+   EXPECT_EQ (run.exit_code, 1);
+   EXPECT_NE (run.err.find (std::string ("error: ") + c.message), std::string::npos) << run.err;
+   EXPECT_EQ (run.out.find ("processed:"), std::string::npos) << run.out;
+   EXPECT_FALSE (folder.file ("out.wav").exists ());
+}
+
+INSTANTIATE_TEST_SUITE_P (Settings, Host_Parameters, ::testing::ValuesIn (PARAMETER_CASES),
+                          [] (const ::testing::TestParamInfo<Parameter_Case> &info) { return std::string (info.param.name); });
+
 TEST (Host_File_Mode_Write, AnOutputNamingAFolderIsRefusedAndTheFolderLeft)
 {
    velq_test::ScratchFolder folder;
