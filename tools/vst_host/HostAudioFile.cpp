@@ -1,6 +1,7 @@
 #include "HostAudioFile.h"
 
 #include "HostAudioHeader.h"
+#include "HostQuietStderr.h"
 #include "HostReadReport.h"
 
 #include <sndfile.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -109,7 +111,10 @@ bool Host_Audio_Reader::open (const juce::String &path, juce::String &error)
       return false;
    }
 
-   sound.file = sf_open_fd (sound.fd, SFM_READ, &sound.info, SF_FALSE);
+   {
+      const Host_Quiet_Stderr quiet;
+      sound.file = sf_open_fd (sound.fd, SFM_READ, &sound.info, SF_FALSE);
+   }
    if (sound.file == nullptr)
    {
       error = decoder_refusal (sf_error (nullptr));
@@ -149,6 +154,9 @@ int Host_Audio_Reader::read (float *const *into, int n, juce::String &error)
    Impl &sound = *_impl;
    const int channels = sound.info.channels;
    int done = 0;
+   std::optional<Host_Quiet_Stderr> quiet;
+   if ((sound.info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG)
+      quiet.emplace ();
    // Decoded until the decoder gives nothing more: a short piece alone
    // does not end the file.
    while (done < n && ! sound.ended)
