@@ -13,9 +13,13 @@ packages=(
    sox espeak-ng python3-numpy
    lsp-plugins-vst
 )
+# One query for all: a run that finds everything installed costs little.
+declare -A installed=()
+while read -r name; do installed["$name"]=1; done < <(
+   dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null | awk '$2 == "install" && $3 == "ok" && $4 == "installed" { print $1 }')
 missing=()
 for p in "${packages[@]}"; do
-   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+   [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 if [ "${#missing[@]}" -eq 0 ]; then
    exit 0

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the plug-in in Release, installs it into
 # ~/.vst and removes noise from an audio file with the headless host: every
-# band threshold at 30 %.
+# band threshold at 30 %. What is done already is skipped, so that a loop
+# over many files pays for the host alone.
 #   scripts/run.sh [input.wav [output.wav]]
 # The result has the frames the input holds and lines up with it in time:
 # the host feeds the plug-in's latency through. Without an input file a generated noisy test
@@ -12,15 +13,30 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install_deps.sh"
 
 build="$root/build-release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELQ_BUILD_TESTS=OFF > /dev/null
+# A tree configured as below is not configured again: its build reruns
+# CMake by itself when a CMakeLists.txt changes.
+configured () {
+   local cache="$build/CMakeCache.txt"
+   [ -f "$build/build.ninja" ] && [ -f "$cache" ] &&
+      grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$cache" &&
+      grep -qxF "CMAKE_GENERATOR:INTERNAL=Ninja" "$cache" &&
+      grep -qxF "CMAKE_BUILD_TYPE:STRING=Release" "$cache" &&
+      grep -qxF "VELQ_BUILD_TESTS:BOOL=OFF" "$cache"
+}
+configured || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELQ_BUILD_TESTS=OFF > /dev/null
 cmake --build "$build" --target VelqVarizVostane_VST velq_host -j"$(nproc)"
 
 plugin="$(find "$build/plugin" -path '*/VST/*.so' -name 'VELQ Variz Vostane.so' | head -n 1)"
 host="$(find "$build/tools" -type f -name velq_host -perm -u+x | head -n 1)"
 mkdir -p "$HOME/.vst"
-cp "$plugin" "$HOME/.vst/"
 installed="$HOME/.vst/VELQ Variz Vostane.so"
-echo "installed: $installed"
+# Copied only when it differs, beside the old one and renamed over it: a
+# host that has the old one loaded (another file of a batch) keeps it whole.
+if ! cmp -s "$plugin" "$installed"; then
+   cp "$plugin" "$installed.$$.tmp"
+   mv -f "$installed.$$.tmp" "$installed"
+   echo "installed: $installed"
+fi
 
 thresholds=()
 for band in 0 2 4 6 8 10 12 14; do thresholds+=(--param "$band=0.3"); done

@@ -1,6 +1,8 @@
 #include "HostAudioFile.h"
 
-#include "HostWavHeader.h"
+#include "HostAudioHeader.h"
+#include "HostQuietStderr.h"
+#include "HostReadReport.h"
 
 #include <sndfile.h>
 
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -20,7 +23,7 @@
 // bounded by what the file holds. Tried against the framework's WAV reader,
 // which chooses by the suffix, trusts the data length, misframes 12-bit
 // samples and refuses 64-bit floats, it needed fewer checks of our own: the
-// header walk (HostWavHeader) adds the reasons and the warning it lacks.
+// header walk (HostAudioHeader) adds the reasons and the warning it lacks.
 
 namespace
 {
@@ -32,11 +35,6 @@ constexpr int READ_FRAMES = 16384;
 // int range leaves room for the latency fed on after the file.
 constexpr std::uint64_t MAX_WHOLE_FRAMES = std::numeric_limits<int>::max () / 2;
 
-juce::String frames_text (juce::uint64 n)
-{
-   return juce::String (n) + (n == 1 ? " frame" : " frames");
-}
-
 } // namespace
 
 // The descriptor and the decoder on it, closed together.
@@ -45,10 +43,12 @@ struct Host_Audio_Reader::Impl
    int                 fd   = -1;
    SNDFILE            *file = nullptr;
    SF_INFO             info {};
-   Host_Wav_Header     wav;
+   std::int64_t        size = 0;
+   Host_Audio_Header   header;
    std::vector<float>  piece;
    std::uint64_t       frames = 0;
    bool                ended = false;
+   bool                by_decoder = false;  // the decoder ended the audio, not the header's limit
 
    ~Impl ()
    {
@@ -103,17 +103,21 @@ bool Host_Audio_Reader::open (const juce::String &path, juce::String &error)
       return false;
    }
 
-   sound.wav = check_wav_header (sound.fd, st.st_size);
-   if (sound.wav.fault.isNotEmpty ())
+   sound.size = st.st_size;
+   sound.header = check_audio_header (sound.fd, st.st_size);
+   if (sound.header.fault.isNotEmpty ())
    {
-      error = sound.wav.fault;
+      error = sound.header.fault;
       return false;
    }
 
-   sound.file = sf_open_fd (sound.fd, SFM_READ, &sound.info, SF_FALSE);
+   {
+      const Host_Quiet_Stderr quiet;
+      sound.file = sf_open_fd (sound.fd, SFM_READ, &sound.info, SF_FALSE);
+   }
    if (sound.file == nullptr)
    {
-      error = juce::String ("not an audio file the decoder knows: ") + sf_strerror (nullptr);
+      error = decoder_refusal (sf_error (nullptr));
       return false;
    }
    if (sound.info.channels < 1 || sound.info.channels > 2)
@@ -142,8 +146,7 @@ double Host_Audio_Reader::sample_rate () const
 
 std::uint64_t Host_Audio_Reader::claimed_frames () const
 {
-   const Impl &sound = *_impl;
-   return sound.wav.is_wav ? sound.wav.claimed_frames : std::uint64_t (std::max<sf_count_t> (sound.info.frames, 0));
+   return stated_length (_impl->header, _impl->info.frames).value_or (0);
 }
 
 int Host_Audio_Reader::read (float *const *into, int n, juce::String &error)
@@ -151,17 +154,30 @@ int Host_Audio_Reader::read (float *const *into, int n, juce::String &error)
    Impl &sound = *_impl;
    const int channels = sound.info.channels;
    int done = 0;
+   std::optional<Host_Quiet_Stderr> quiet;
+   if ((sound.info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG)
+      quiet.emplace ();
    // Decoded until the decoder gives nothing more: a short piece alone
    // does not end the file.
    while (done < n && ! sound.ended)
    {
-      const sf_count_t got = sf_readf_float (sound.file, sound.piece.data (), std::min (n - done, READ_FRAMES));
+      const std::uint64_t audio_left = sound.header.frame_limit - sound.frames;
+      if (audio_left == 0)
+      {
+         sound.ended = true;
+         break;
+      }
+      const auto want = int (std::min<std::uint64_t> (std::uint64_t (std::min (n - done, READ_FRAMES)), audio_left));
+      const sf_count_t got = sf_readf_float (sound.file, sound.piece.data (), want);
       if (got <= 0)
       {
          sound.ended = true;
-         if (sf_error (sound.file) != SF_ERR_NO_ERROR)
+         sound.by_decoder = true;
+         // Damage ends the audio where it is, as the end of a file cut
+         // short does; only a failing disk is not the file's.
+         if (sf_error (sound.file) == SF_ERR_SYSTEM)
          {
-            error = juce::String ("decoding failed: ") + sf_strerror (sound.file);
+            error = "the system could not read it";
             return -1;
          }
          break;
@@ -188,12 +204,13 @@ int Host_Audio_Reader::read (float *const *into, int n, juce::String &error)
 
 juce::StringArray Host_Audio_Reader::finish () const
 {
+   const Impl &sound = *_impl;
+   const Host_Read_End end { stated_length (sound.header, sound.info.frames), sound.frames,
+                             sound.by_decoder && ::lseek (sound.fd, 0, SEEK_CUR) < sound.size };
    juce::StringArray warnings;
-   const auto frames = juce::uint64 (_impl->frames);
-   const auto claimed = juce::uint64 (claimed_frames ());
-   if (claimed > frames)
-      warnings.add ("its header claims " + frames_text (claimed) + ", the file holds " + frames_text (frames)
-                    + ": the frames present are read");
+   const juce::String warning = read_end_warning (end);
+   if (warning.isNotEmpty ())
+      warnings.add (warning);
    return warnings;
 }
 

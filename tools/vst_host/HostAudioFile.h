@@ -23,12 +23,14 @@ public:
 
    int channels () const;                // as in the file: 1 or 2
    double sample_rate () const;
-   // The frames the header claims; the file may hold fewer.
+   // The frames the header claims, 0 where it states none; the file may
+   // hold fewer.
    std::uint64_t claimed_frames () const;
 
    // Reads up to n frames into two channels (a mono file's one twice);
-   // fewer only at the end of the file. -1, with the reason in error, when
-   // decoding fails.
+   // fewer only at the end of the audio, where the file ends, is damaged
+   // or holds no more frames that are audio. -1, with the reason in error,
+   // when the system cannot read the file.
    int read (float *const *into, int n, juce::String &error);
 
    // After the last read: what was read other than the header says.

@@ -1,5 +1,77 @@
 #include "HostOptions.h"
 
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace
+{
+
+// The whole text as a number, read in the C locale whatever the process's
+// is; none for anything else. A number too large for a double is infinite.
+std::optional<double> number_of (const juce::String &text)
+{
+   const std::string s = text.trim ().toStdString ();
+   const char *first = s.data ();
+   const char *last = first + s.size ();
+   if (first != last && *first == '+' && last - first > 1 && first [1] != '-')
+      ++first;
+   double value = 0.0;
+   const auto parsed = std::from_chars (first, last, value);
+   if (first == last || parsed.ptr != last)
+      return std::nullopt;
+   if (parsed.ec == std::errc::result_out_of_range)
+      return *first == '-' ? -HUGE_VAL : HUGE_VAL;
+   if (parsed.ec != std::errc ())
+      return std::nullopt;
+   return value;
+}
+
+std::string number_text (double value)
+{
+   char text [32];
+   const auto printed = std::to_chars (text, text + sizeof text, value);
+   return std::string (text, printed.ptr);
+}
+
+// Reads "I=V": a parameter's index and its normalised value. Why not, or
+// empty.
+juce::String parse_assignment (const juce::String &text, int &index, float &value)
+{
+   const juce::String index_text = text.upToFirstOccurrenceOf ("=", false, false).trim ();
+   const juce::String value_text = text.fromFirstOccurrenceOf ("=", false, false).trim ();
+   if (index_text.isEmpty ())
+      return "it gives no parameter index";
+   const std::string digits = index_text.toStdString ();
+   const auto parsed = std::from_chars (digits.data (), digits.data () + digits.size (), index);
+   if (parsed.ec != std::errc () || parsed.ptr != digits.data () + digits.size () || index < 0)
+      return index_text + " is not a parameter index: parameters are given by number (velq_host PLUGIN --info lists them)";
+   if (value_text.isEmpty ())
+      return "it gives no value";
+   const auto number = number_of (value_text);
+   if (! number || std::isnan (*number))
+   {
+      // A decimal comma, as a comma locale writes it.
+      const auto with_point = number_of (value_text.replaceCharacter (',', '.'));
+      if (with_point && *with_point >= 0.0 && *with_point <= 1.0)
+         return "the value " + value_text + " is not a number: write its decimal point as a point, " + number_text (*with_point);
+      return "the value " + value_text + " is not a number: values are 0 to 1, such as 0.3";
+   }
+   if (! (*number >= 0.0 && *number <= 1.0))
+   {
+      // Most likely a percentage.
+      const juce::String hint = *number > 1.0 && *number <= 100.0
+                                   ? ", for " + value_text + " % write " + juce::String (number_text (*number / 100.0))
+                                   : juce::String ();
+      return "the value " + value_text + " lies outside 0 to 1: values are 0 to 1" + hint;
+   }
+   value = float (*number);
+   return {};
+}
+
+} // namespace
+
 juce::String HostOptions::usage ()
 {
    return "usage: velq_host PLUGIN.so [options]\n"
@@ -21,7 +93,8 @@ juce::String HostOptions::usage ()
           "  --position PPQ         start position in quarter notes (default 0)\n"
           "  --stopped              transport not playing\n"
           "  --midi-note N          send note N at the start, released half way\n"
-          "  --param I=V            set parameter I to the normalised value V\n"
+          "  --param I=V            set parameter I (its number, as --info lists it) to the\n"
+          "                         normalised value V, 0 to 1 (30 % is 0.3)\n"
           "  --set-at S:I=V         set parameter I to V when the audio reaches S seconds\n"
           "  --measure-from S       measure the noisy signal's levels from S seconds on (default 0)\n"
           "  --state-roundtrip      restore the state into a second instance and compare\n"
@@ -83,18 +156,27 @@ juce::String HostOptions::parse (const juce::StringArray &args)
          const auto p = next ();
          if (! p.contains ("="))
             return "bad --param, expected I=V: " + p;
-         params [p.upToFirstOccurrenceOf ("=", false, false).getIntValue ()]
-            = p.fromFirstOccurrenceOf ("=", false, false).getFloatValue ();
+         int index = 0;
+         float value = 0.0f;
+         const auto why = parse_assignment (p, index, value);
+         if (why.isNotEmpty ())
+            return "--param " + p + ": " + why;
+         params [index] = value;
       }
       else if (a == "--set-at")
       {
          const auto p = next ();
          if (! p.contains (":") || ! p.contains ("="))
             return "bad --set-at, expected S:I=V: " + p;
-         const auto assignment = p.fromFirstOccurrenceOf (":", false, false);
-         timed_params.push_back ({ p.upToFirstOccurrenceOf (":", false, false).getDoubleValue (),
-                                   assignment.upToFirstOccurrenceOf ("=", false, false).getIntValue (),
-                                   assignment.fromFirstOccurrenceOf ("=", false, false).getFloatValue () });
+         const auto time_text = p.upToFirstOccurrenceOf (":", false, false).trim ();
+         const auto seconds = number_of (time_text);
+         if (! seconds || ! std::isfinite (*seconds) || *seconds < 0.0)
+            return "--set-at " + p + ": the time " + time_text + " is not a number of seconds from 0 on";
+         TimedParam timed { *seconds, 0, 0.0f };
+         const auto why = parse_assignment (p.fromFirstOccurrenceOf (":", false, false), timed.index, timed.value);
+         if (why.isNotEmpty ())
+            return "--set-at " + p + ": " + why;
+         timed_params.push_back (timed);
       }
       else if (a.startsWith ("--"))
          return "unknown option " + a;

@@ -1,152 +1,136 @@
-#include "HostWavHeader.h"
+#include "HostAudioHeader.h"
+
+#include "HostHeaderBytes.h"
+#include "HostWaveFormat.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
-#include <unistd.h>
+using namespace header_bytes;
 
 namespace
 {
-
-// The highest rate the plug-in processes; above it audio would pass
-// unprocessed, which a file mode must not pass off as cleaned.
-constexpr std::uint32_t MAX_RATE = 768000;
-
-constexpr std::uint16_t TAG_PCM        = 1;
-constexpr std::uint16_t TAG_FLOAT      = 3;
-constexpr std::uint16_t TAG_EXTENSIBLE = 0xFFFE;
-
-bool read_at (int fd, std::int64_t pos, void *into, size_t n)
-{
-   char *p = static_cast<char *> (into);
-   while (n > 0)
-   {
-      const ssize_t got = ::pread (fd, p, n, off_t (pos));
-      if (got <= 0)
-         return false;
-      p += got;
-      pos += got;
-      n -= size_t (got);
-   }
-   return true;
-}
-
-std::uint16_t le16 (const unsigned char *p) { return std::uint16_t (p [0] | (p [1] << 8)); }
-std::uint32_t le32 (const unsigned char *p) { return std::uint32_t (le16 (p)) | (std::uint32_t (le16 (p + 2)) << 16); }
-std::uint64_t le64 (const unsigned char *p) { return std::uint64_t (le32 (p)) | (std::uint64_t (le32 (p + 4)) << 32); }
-
-bool is_chunk_id (const unsigned char *p)
-{
-   return std::all_of (p, p + 4, [] (unsigned char c) { return c >= 32 && c < 127; });
-}
 
 juce::String id_text (const unsigned char *p)
 {
    return juce::String (reinterpret_cast<const char *> (p), 4).trimEnd ();
 }
 
-struct Format
+// Whether a LIST chunk holds a data chunk among its items: the decoder
+// takes that for the file's audio, besides or instead of the real one.
+bool list_holds_data (int fd, std::int64_t body, std::uint32_t size, std::int64_t file_size)
 {
-   std::uint16_t tag         = 0;
-   std::uint16_t channels    = 0;
-   std::uint32_t rate        = 0;
-   std::uint16_t block_align = 0;
-   std::uint16_t bits        = 0;
-};
-
-// Why the file mode does not take this format, or empty.
-juce::String format_fault (int fd, std::int64_t body, std::uint32_t size, Format &f)
-{
-   if (size < 16)
-      return "its fmt chunk has " + juce::String (size) + " bytes, fewer than the 16 a format needs";
-   unsigned char b [40] = {};
-   if (! read_at (fd, body, b, std::min<size_t> (size, sizeof b)))
-      return "its fmt chunk is cut off";
-   f.tag         = le16 (b);
-   f.channels    = le16 (b + 2);
-   f.rate        = le32 (b + 4);
-   f.block_align = le16 (b + 12);
-   f.bits        = le16 (b + 14);
-   if (f.channels == 0)
-      return "it names no channels";
-   if (f.channels > 2)
-      return juce::String (f.channels) + " channels: the file mode takes mono and stereo files only";
-   if (f.rate == 0)
-      return "its sample rate is 0 Hz";
-   if (f.rate > MAX_RATE)
-      return "its sample rate of " + juce::String (juce::int64 (f.rate)) + " Hz is above "
-             + juce::String (juce::int64 (MAX_RATE)) + " Hz, the highest the plug-in processes";
-   if (f.tag == TAG_EXTENSIBLE)
+   const std::int64_t end = std::min (body + std::int64_t (size), file_size);
+   for (std::int64_t pos = body + 4; pos + 8 <= end;)
    {
-      const std::uint16_t extra = size >= 18 ? le16 (b + 16) : 0;
-      if (size < 40 || extra < 22)
-         return "its format is WAVE_FORMAT_EXTENSIBLE without the extension that names the sample format "
-                "(cbSize " + juce::String (extra) + ", 22 needed)";
-      f.tag = le16 (b + 24);
+      unsigned char head [8];
+      if (! read_at (fd, pos, head, sizeof head) || ! is_chunk_id (head))
+         return false;
+      if (std::memcmp (head, "data", 4) == 0)
+         return true;
+      const std::uint32_t item = le32 (head + 4);
+      pos += 8 + std::int64_t (item) + std::int64_t (item % 2);
    }
-   if (f.tag == TAG_FLOAT && f.bits != 32 && f.bits != 64)
-      return "its samples are floating point of " + juce::String (f.bits) + " bits (32 and 64 are read)";
-   if (f.tag == TAG_PCM && (f.bits == 0 || f.bits > 32))
-      return "its samples are integers of " + juce::String (f.bits) + " bits (1 to 32 are read)";
-   if ((f.tag == TAG_PCM || f.tag == TAG_FLOAT) && f.block_align != f.channels * ((f.bits + 7) / 8))
-      return "its block align of " + juce::String (f.block_align) + " bytes does not fit "
-             + juce::String (f.channels) + " channels of " + juce::String (f.bits) + " bits";
-   if (f.block_align == 0)
-      return "its block align is 0";
-   return {};
+   return false;
+}
+
+// Where the chunk after an odd-sized one starts: after its pad byte, unless
+// the pad is left out, as it often is.
+std::int64_t after_odd_chunk (int fd, std::int64_t next, std::int64_t file_size, bool &pad_missing)
+{
+   unsigned char at [5];
+   pad_missing = next + 5 <= file_size && read_at (fd, next, at, sizeof at) && is_chunk_id (at) && ! is_chunk_id (at + 1);
+   return pad_missing ? next : next + 1;
 }
 
 } // namespace
 
-Host_Wav_Header check_wav_header (int fd, std::int64_t file_size)
+Host_Audio_Header check_wav_header (int fd, std::int64_t file_size)
 {
-   Host_Wav_Header h;
+   Host_Audio_Header h;
    unsigned char riff [12];
    if (file_size < 12 || ! read_at (fd, 0, riff, sizeof riff) || std::memcmp (riff + 8, "WAVE", 4) != 0)
       return h;
    const bool rf64 = std::memcmp (riff, "RF64", 4) == 0 || std::memcmp (riff, "BW64", 4) == 0;
    if (! rf64 && std::memcmp (riff, "RIFF", 4) != 0)
       return h;
-   h.is_wav = true;
 
-   // The form's own size is not trusted: streaming writers leave 0 or 4
-   // there. The chunks are walked to the file's real end.
-   Format f;
+   // The form's own size is not trusted to end the walk: streaming writers
+   // leave 0 or 4 there. The chunks are walked to the file's real end.
+   std::int64_t form_end = rf64 ? 0 : 8 + std::int64_t (le32 (riff + 4));
+   Host_Wave_Format f;
    bool have_fmt = false;
    bool data_first = false;
    bool have_ds64 = false;
    std::uint64_t ds64_data = 0;
+   std::optional<std::uint32_t> fact;
+   bool have_data = false;
+   std::uint64_t data_size = 0;
+   std::uint64_t data_present = 0;
    std::int64_t pos = 12;
    while (pos + 8 <= file_size)
    {
       unsigned char head [8];
       if (! read_at (fd, pos, head, sizeof head))
          break;
+      // Past the audio the decoder reads chunks while they are named as
+      // chunks are; so does the walk.
+      if (have_data && ! is_chunk_id (head))
+         break;
       const std::uint32_t size = le32 (head + 4);
       const std::int64_t body = pos + 8;
+      std::uint64_t body_size = size;
       if (std::memcmp (head, "ds64", 4) == 0 && rf64 && size >= 24)
       {
          unsigned char b [24];
          if (read_at (fd, body, b, sizeof b))
          {
             have_ds64 = true;
+            form_end = std::int64_t (std::min<std::uint64_t> (le64 (b), std::uint64_t (INT64_MAX) - 8)) + 8;
             ds64_data = le64 (b + 8);
          }
       }
       else if (std::memcmp (head, "fmt ", 4) == 0)
       {
-         h.fault = format_fault (fd, body, size, f);
+         if (have_fmt)
+         {
+            h.fault = "it has two fmt chunks: the file mode cannot tell which describes its audio";
+            return h;
+         }
+         h.fault = f.read (fd, body, size);
          if (h.fault.isEmpty () && data_first)
             h.fault = "its fmt chunk comes after its data chunk (the file mode needs the format first)";
          if (h.fault.isNotEmpty ())
             return h;
          have_fmt = true;
       }
+      else if (std::memcmp (head, "fact", 4) == 0)
+      {
+         // The decoder reads 4 bytes whatever the size and loses its way.
+         unsigned char b [4];
+         if (size < 4)
+         {
+            h.fault = "its fact chunk has " + juce::String (size) + " bytes, fewer than the 4 of a frame count";
+            return h;
+         }
+         if (read_at (fd, body, b, sizeof b))
+            fact = le32 (b);
+      }
+      else if (std::memcmp (head, "LIST", 4) == 0 && list_holds_data (fd, body, size, file_size))
+      {
+         h.fault = "its LIST chunk holds a data chunk, where only the list's items belong";
+         return h;
+      }
+      else if (std::memcmp (head, "data", 4) == 0 && (have_data || data_first))
+      {
+         h.fault = "it has two data chunks: the file mode cannot tell which holds its audio";
+         return h;
+      }
       else if (std::memcmp (head, "data", 4) == 0 && ! have_fmt)
          data_first = true;
       else if (std::memcmp (head, "data", 4) == 0)
       {
-         std::uint64_t claimed = size;
          if (rf64 && size == 0xFFFFFFFFu)
          {
             if (! have_ds64)
@@ -161,37 +145,99 @@ Host_Wav_Header check_wav_header (int fd, std::int64_t file_size)
                          + " bytes, which no file has";
                return h;
             }
-            claimed = ds64_data;
+            body_size = ds64_data;
          }
          // A writer that never finished its header leaves a size of 0 before
-         // its audio; the decoder would read no frame of it.
-         unsigned char after [4];
-         if (claimed == 0 && file_size - body >= std::int64_t (f.block_align)
-             && ! (read_at (fd, body, after, sizeof after) && is_chunk_id (after)))
+         // its audio, and the decoder reads no frame of it. A finished
+         // file has chunks there, filling the file or its form to the end.
+         const std::int64_t follow = file_size - body;
+         if (body_size == 0 && follow >= std::int64_t (f.block_align) && ! chunks_fill (fd, body, file_size, false)
+             && ! (form_end > body && form_end <= file_size && chunks_fill (fd, body, form_end, false)))
          {
-            h.fault = "its data chunk gives a size of 0 bytes while " + juce::String (file_size - body)
+            h.fault = "its data chunk gives a size of 0 bytes while " + juce::String (follow)
                       + " bytes follow it, as a writer that never finished its header leaves it";
             return h;
          }
-         h.claimed_frames = claimed / f.block_align;
-         return h;
+         have_data = true;
+         data_size = body_size;
+         data_present = std::min<std::uint64_t> (body_size, std::uint64_t (follow));
+         // A file cut short has nothing after its audio.
+         if (body_size > std::uint64_t (follow))
+            break;
       }
-      std::int64_t next = body + std::int64_t (size);
-      if (size % 2 != 0)
+      std::int64_t next = body + std::int64_t (body_size);
+      if (body_size % 2 != 0)
       {
-         // The pad byte after an odd-sized chunk is often left out; the
-         // decoder then loses its way.
-         unsigned char at [5];
-         if (next + 5 <= file_size && read_at (fd, next, at, sizeof at) && is_chunk_id (at) && ! is_chunk_id (at + 1))
+         // The decoder loses its way before the audio where a pad is missing.
+         bool pad_missing = false;
+         next = after_odd_chunk (fd, next, file_size, pad_missing);
+         if (pad_missing && ! have_data)
          {
             h.fault = "its " + id_text (head) + " chunk has an odd size (" + juce::String (size)
                       + " bytes) and lacks the pad byte that must follow it";
             return h;
          }
-         ++next;
       }
       pos = next;
    }
-   h.fault = have_fmt ? "it has no data chunk" : "it has no fmt chunk";
+   if (! have_data)
+   {
+      h.fault = have_fmt ? "it has no data chunk" : "it has no fmt chunk";
+      return h;
+   }
+   set_wave_length (f, data_size, data_present, fact, h);
+   return h;
+}
+
+namespace
+{
+
+// Wave64 names its chunks by GUIDs: a four-letter name and a shared tail,
+// but for the form's own.
+const unsigned char W64_RIFF [16] = { 'r', 'i', 'f', 'f', 0x2E, 0x91, 0xCF, 0x11, 0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00 };
+const unsigned char W64_TAIL [12] = { 0xF3, 0xAC, 0xD3, 0x11, 0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A };
+
+bool is_w64 (const unsigned char *guid, const char *name)
+{
+   return std::memcmp (guid, name, 4) == 0 && std::memcmp (guid + 4, W64_TAIL, sizeof W64_TAIL) == 0;
+}
+
+} // namespace
+
+Host_Audio_Header check_w64_header (int fd, std::int64_t file_size)
+{
+   Host_Audio_Header h;
+   unsigned char form [40];
+   if (file_size < 40 || ! read_at (fd, 0, form, sizeof form) || std::memcmp (form, W64_RIFF, 16) != 0 || ! is_w64 (form + 24, "wave"))
+      return h;
+   Host_Wave_Format f;
+   bool have_fmt = false;
+   // Each chunk's size counts its own 24 bytes of GUID and size; chunks
+   // start on multiples of 8.
+   for (std::int64_t pos = 40; pos + 24 <= file_size;)
+   {
+      unsigned char head [24];
+      if (! read_at (fd, pos, head, sizeof head))
+         break;
+      const std::uint64_t size = le64 (head + 16);
+      if (size < 24 || size > std::uint64_t (INT64_MAX))
+         break;
+      const std::int64_t body = pos + 24;
+      if (is_w64 (head, "fmt "))
+      {
+         h.fault = f.read (fd, body, size - 24);
+         if (h.fault.isNotEmpty ())
+            return h;
+         have_fmt = true;
+      }
+      else if (is_w64 (head, "data") && have_fmt)
+      {
+         set_wave_length (f, size - 24, std::uint64_t (file_size - body), std::nullopt, h);
+         return h;
+      }
+      if (size > std::uint64_t (file_size - pos))
+         break;
+      pos += std::int64_t ((size + 7) / 8 * 8);
+   }
    return h;
 }

@@ -10,10 +10,15 @@
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -54,6 +59,34 @@ std::string stereo16 ()
    return samples (2, FRAMES, 16);
 }
 
+// A byte of a file flipped, as a bad sector or a bad copy leaves it.
+std::string flipped (std::string bytes, size_t at)
+{
+   bytes [at] = char (bytes [at] ^ 0x04);
+   return bytes;
+}
+
+constexpr int FLAC_BLOCK = 4096;
+constexpr int FLAC_BLOCKS = 10;
+
+std::string stereo_flac ()
+{
+   return flac (2, FLAC_BLOCK, FLAC_BLOCKS, RATE);
+}
+
+// Ten IMA ADPCM blocks of 512 bytes hold 5050 frames; the fact chunk says
+// 4800 are audio.
+std::string ima_adpcm_4800 ()
+{
+   return riff (fmt_ima_adpcm (2, RATE, 512, ima_frames_per_block (2, 512)) + fact (FRAMES) + chunk ("data", ima_adpcm_blocks (2, 512, 10)));
+}
+
+// Three MS ADPCM blocks of 2048 bytes hold 6108 frames; 4800 are audio.
+std::string ms_adpcm_4800 ()
+{
+   return riff (fmt_ms_adpcm (2, RATE, 2048) + fact (FRAMES) + chunk ("data", ms_adpcm_blocks (2, 2048, 3)));
+}
+
 const File_Case CASES [] = {
    // Read as written: their length, channels and rate.
    { "Pcm8", "in.wav", Input::file, [] { return plain (2, FRAMES, RATE, 8); }, 0, "", FRAMES, 2, RATE },
@@ -89,6 +122,24 @@ const File_Case CASES [] = {
    { "Rate7Hz", "in.wav", Input::file, [] { return plain (2, 20, 7); }, 0, "", 20, 2, 7 },
    { "Rate768kHz", "in.wav", Input::file, [] { return plain (2, FRAMES, 768000); }, 0, "", FRAMES, 2, 768000 },
    { "MonoComesOutMono", "in.wav", Input::file, [] { return plain (1, FRAMES, RATE); }, 0, "", FRAMES, 1, RATE },
+   { "W64", "in.w64", Input::file, [] { return w64 (fmt (1, 2, RATE, 16), stereo16 ()); }, 0, "", FRAMES, 2, RATE },
+   { "Au", "in.au", Input::file, [] { return au (2, FRAMES, RATE); }, 0, "", FRAMES, 2, RATE },
+   { "Nist", "in.sph", Input::file, [] { return nist (2, FRAMES, RATE); }, 0, "", FRAMES, 2, RATE },
+   { "Flac", "in.flac", Input::file, stereo_flac, 0, "", FLAC_BLOCK * FLAC_BLOCKS, 2, RATE },
+   { "Mpeg", "in.mp3", Input::file, [] { return mpeg_layer3 (20); }, 0, "", 20 * 1152, 2, 44100 },
+   { "ULaw", "in.wav", Input::file, [] { return riff (fmt (7, 2, RATE, 8) + chunk ("data", std::string (FRAMES * 2, '\x55'))); },
+     0, "", FRAMES, 2, RATE },
+   // A block-coded file's last block is padded: the fact chunk tells the
+   // frames that are audio.
+   { "ImaAdpcmKeepsTheFramesItsFactGives", "in.wav", Input::file, ima_adpcm_4800, 0, "", FRAMES, 2, RATE },
+   { "MsAdpcmKeepsTheFramesItsFactGives", "in.wav", Input::file, ms_adpcm_4800, 0, "", FRAMES, 2, RATE },
+   { "ImaAdpcmWithoutFact", "in.wav", Input::file,
+     [] { return riff (fmt_ima_adpcm (2, RATE, 512, ima_frames_per_block (2, 512)) + chunk ("data", ima_adpcm_blocks (2, 512, 10))); },
+     0, "", 5050, 2, RATE },
+   // An empty recording with chunks after its data chunk of 0 bytes.
+   { "DataSize0AndChunksAfterIt", "in.wav", Input::file,
+     [] { return riff (fmt (1, 2, RATE, 8) + chunk ("data", "") + chunk ("LIST", "INFOISFT" + le32 (5) + std::string ("velq\0", 5))); },
+     0, "", 0, 2, RATE },
 
    // A header that claims more than the file holds: the frames present and
    // a warning.
@@ -96,6 +147,33 @@ const File_Case CASES [] = {
      0, "warning: in.wav: its header claims 4800 frames, the file holds 2400 frames", FRAMES / 2, 2, RATE },
    { "Rf64CutAtHalf", "in.wav", Input::file, [] { return rf64 (FRAMES * 4, fmt (1, 2, RATE, 16), stereo16 ().substr (0, FRAMES * 2)); },
      0, "warning: in.wav: its header claims 4800 frames, the file holds 2400 frames", FRAMES / 2, 2, RATE },
+   { "AiffCutAtHalf", "in.aiff", Input::file, [] { return aiff (2, FRAMES, RATE).substr (0, 54 + FRAMES * 2); },
+     0, "warning: in.aiff: its header claims 4800 frames, the file holds 2400 frames: the frames present are read", FRAMES / 2, 2, RATE },
+   { "W64CutAtHalf", "in.w64", Input::file, [] { return w64 (fmt (1, 2, RATE, 16), stereo16 ()).substr (0, 104 + FRAMES * 2); },
+     0, "warning: in.w64: its header claims 4800 frames, the file holds 2400 frames: the frames present are read", FRAMES / 2, 2, RATE },
+   { "AuCutAtHalf", "in.au", Input::file, [] { return au (2, FRAMES, RATE).substr (0, 24 + FRAMES * 2); },
+     0, "warning: in.au: its header claims 4800 frames, the file holds 2400 frames: the frames present are read", FRAMES / 2, 2, RATE },
+   { "NistCutAtHalf", "in.sph", Input::file, [] { return nist (2, FRAMES, RATE).substr (0, 1024 + FRAMES * 2); },
+     0, "warning: in.sph: its header claims 4800 frames, the file holds 2400 frames: the frames present are read", FRAMES / 2, 2, RATE },
+   { "FlacCutInItsSixthBlock", "in.flac", Input::file, [] { return stereo_flac ().substr (0, flac_block_at (2, FLAC_BLOCK, 5) + 1000); },
+     0, "warning: in.flac: its header claims 40960 frames, the file holds 20480 frames: the frames present are read", 5 * FLAC_BLOCK, 2, RATE },
+   { "FlacCutInItsFirstBlock", "in.flac", Input::file, [] { return stereo_flac ().substr (0, flac_block_at (2, FLAC_BLOCK, 0) + 1000); },
+     0, "warning: in.flac: its header claims 40960 frames, the file holds 0 frames: the frames present are read", 0, 2, RATE },
+   { "MsAdpcmCutAtHalf", "in.wav", Input::file, [] { return ms_adpcm_4800 ().substr (0, 90 + 3072); },
+     0, "warning: in.wav: its header claims 4800 frames, the file holds 2036 frames: the frames present are read", 2036, 2, RATE },
+   // The bytes of 4 blocks and 59 of the fifth's 63 groups of 8 frames.
+   { "ImaAdpcmCutInABlock", "in.wav", Input::file, [] { return ima_adpcm_4800 ().substr (0, 60 + 4 * 512 + 482); },
+     0, "warning: in.wav: its header claims 4800 frames, the file holds 2493 frames: the frames present are read", 2493, 2, RATE },
+   // A length not known is no claim.
+   { "AuOfUnknownSizeCutAtHalf", "in.au", Input::file, [] { return au_claiming (0xFFFFFFFFu, 2, FRAMES, RATE).substr (0, 24 + FRAMES * 2); },
+     0, "", FRAMES / 2, 2, RATE },
+
+   // Damaged in the middle: the frames before the damage, and where it is.
+   { "FlacDamagedInItsSixthBlock", "in.flac", Input::file, [] { return flipped (stereo_flac (), flac_block_at (2, FLAC_BLOCK, 5) + 1000); },
+     0, "warning: in.flac: it is damaged at frame 20480 of 40960: the frames before the damage are read", 5 * FLAC_BLOCK, 2, RATE },
+   { "FlacDamagedInItsLastBlock", "in.flac", Input::file, [] { return flipped (stereo_flac (), flac_block_at (2, FLAC_BLOCK, 9) + 1000); },
+     0, "warning: in.flac: it is damaged at frame 36864 of 40960: the frames before the damage are read", 9 * FLAC_BLOCK, 2, RATE },
+
    { "DataSizeAllOnesIn44Bytes", "in.wav", Input::file,
      [] { return riff (fmt (1, 2, RATE, 16) + chunk_claiming ("data", 0xFFFFFFFFu, "")); },
      0, "warning: in.wav: its header claims 1073741823 frames, the file holds 0 frames", 0, 2, RATE },
@@ -114,6 +192,29 @@ const File_Case CASES [] = {
    { "DataSize0BeforeItsAudio", "in.wav", Input::file,
      [] { return riff_claiming (0, fmt (1, 2, RATE, 16) + chunk_claiming ("data", 0, stereo16 ())); },
      1, "cannot read in.wav: its data chunk gives a size of 0 bytes while 19200 bytes follow it", -1, 0, 0 },
+   { "DataSize0Before8BitAudio", "in.wav", Input::file,
+     [] { return riff_claiming (0, fmt (1, 2, RATE, 8) + chunk_claiming ("data", 0, "z|~}" + samples (2, FRAMES, 8).substr (4))); },
+     1, "cannot read in.wav: its data chunk gives a size of 0 bytes while 9600 bytes follow it", -1, 0, 0 },
+   { "AiffSsndWithRoomForNoAudio", "in.aiff", Input::file, [] { return aiff_claiming (0, 8, 2, FRAMES, RATE); },
+     1, "cannot read in.aiff: its SSND chunk gives room for no audio while 19200 bytes follow it", -1, 0, 0 },
+   { "TwoDataChunks", "in.wav", Input::file, [] { return riff (fmt (1, 2, RATE, 16) + chunk ("data", stereo16 ()) + chunk ("data", stereo16 ())); },
+     1, "cannot read in.wav: it has two data chunks", -1, 0, 0 },
+   { "DataInsideList", "in.wav", Input::file,
+     [] { return riff (fmt (1, 2, RATE, 16) + chunk ("LIST", "INFO" + chunk ("data", stereo16 ())) + chunk ("data", stereo16 ())); },
+     1, "cannot read in.wav: its LIST chunk holds a data chunk", -1, 0, 0 },
+   { "TwoFmtChunks", "in.wav", Input::file, [] { return riff (fmt (1, 2, RATE, 16) + fmt (1, 2, RATE, 16) + chunk ("data", stereo16 ())); },
+     1, "cannot read in.wav: it has two fmt chunks", -1, 0, 0 },
+   { "FactOf2Bytes", "in.wav", Input::file, [] { return riff (fmt (1, 2, RATE, 16) + chunk ("fact", std::string (2, '\0')) + chunk ("data", stereo16 ())); },
+     1, "cannot read in.wav: its fact chunk has 2 bytes, fewer than the 4 of a frame count", -1, 0, 0 },
+   { "ImaAdpcmBlockAlign65535", "in.wav", Input::file,
+     [] { return riff (fmt_ima_adpcm (2, RATE, 65535, 505) + fact (FRAMES) + chunk ("data", ima_adpcm_blocks (2, 512, 10))); },
+     1, "cannot read in.wav: its IMA ADPCM blocks of 65535 bytes hold 65528 frames, not the 505 its fmt chunk gives", -1, 0, 0 },
+   { "ULawOf16Bits", "in.wav", Input::file, [] { return riff (fmt (7, 2, RATE, 16) + chunk ("data", stereo16 ())); },
+     1, "cannot read in.wav: its samples are u-law of 16 bits in blocks of 4 bytes: u-law has 8 bits, 2 bytes a block for 2 channels", -1, 0, 0 },
+   { "ALawOf16Bits", "in.wav", Input::file, [] { return riff (fmt (6, 2, RATE, 16) + chunk ("data", stereo16 ())); },
+     1, "cannot read in.wav: its samples are A-law of 16 bits in blocks of 4 bytes: A-law has 8 bits, 2 bytes a block for 2 channels", -1, 0, 0 },
+   { "MpegCutInItsFirstFrame", "in.mp3", Input::file, [] { return mpeg_layer3 (1).substr (0, 300); },
+     1, "cannot read in.mp3: the decoder cannot follow it: it is damaged, or cut short near its start", -1, 0, 0 },
    { "SixChannels", "in.wav", Input::file, [] { return plain (6, FRAMES, RATE); },
      1, "cannot read in.wav: 6 channels: the file mode takes mono and stereo files only", -1, 0, 0 },
    { "Rf64DataSizeBeyondAnyFile", "in.wav", Input::file,
@@ -193,6 +294,73 @@ TEST_P (Host_File_Mode, ReadsWhatTheFileHoldsOrSaysWhyNot)
 
 INSTANTIATE_TEST_SUITE_P (Files, Host_File_Mode, ::testing::ValuesIn (CASES),
                           [] (const ::testing::TestParamInfo<File_Case> &info) { return std::string (info.param.name); });
+
+// Audio encoded by the decoder's own library, for a format that no byte
+// builder here writes.
+std::string encoded (int format, int channels, int frames, int rate)
+{
+   struct Memory
+   {
+      std::string bytes;
+      sf_count_t  at = 0;
+   } memory;
+   SF_VIRTUAL_IO io {};
+   io.get_filelen = [] (void *m) { return sf_count_t (static_cast<Memory *> (m)->bytes.size ()); };
+   io.seek = [] (sf_count_t offset, int whence, void *m) {
+      auto &mem = *static_cast<Memory *> (m);
+      mem.at = (whence == SEEK_SET ? 0 : whence == SEEK_CUR ? mem.at : sf_count_t (mem.bytes.size ())) + offset;
+      return mem.at;
+   };
+   io.read = [] (void *into, sf_count_t n, void *m) {
+      auto &mem = *static_cast<Memory *> (m);
+      const sf_count_t got = std::clamp<sf_count_t> (sf_count_t (mem.bytes.size ()) - mem.at, 0, n);
+      std::memcpy (into, mem.bytes.data () + mem.at, size_t (got));
+      mem.at += got;
+      return got;
+   };
+   io.write = [] (const void *from, sf_count_t n, void *m) {
+      auto &mem = *static_cast<Memory *> (m);
+      if (mem.at + n > sf_count_t (mem.bytes.size ()))
+         mem.bytes.resize (size_t (mem.at + n));
+      std::memcpy (mem.bytes.data () + mem.at, from, size_t (n));
+      mem.at += n;
+      return n;
+   };
+   io.tell = [] (void *m) { return static_cast<Memory *> (m)->at; };
+   SF_INFO info {};
+   info.format = format;
+   info.channels = channels;
+   info.samplerate = rate;
+   SNDFILE *file = sf_open_virtual (&io, SFM_WRITE, &info, &memory);
+   if (file == nullptr)
+      return {};
+   std::vector<float> pcm (size_t (frames) * size_t (channels));
+   for (size_t i = 0; i < pcm.size (); ++i)
+      pcm [i] = 0.5f * float (std::sin (2.0 * M_PI * 440.0 * double (i / size_t (channels)) / rate + double (i % size_t (channels))));
+   sf_writef_float (file, pcm.data (), frames);
+   sf_close (file);
+   return memory.bytes;
+}
+
+// A format whose header states no length (Ogg learns it from the last page)
+// claims nothing when cut short: the frames present, and no warning that
+// puts a number on what the header never said.
+TEST (Host_File_Mode_Length, ACutFileOfNoStatedLengthGivesItsFramesWithoutAClaim)
+{
+   velq_test::ScratchFolder folder;
+   // Long enough that its half holds audio pages past the codec's set-up.
+   const int frames = 10 * int (RATE);
+   const std::string ogg = encoded (SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, frames, int (RATE));
+   ASSERT_GT (ogg.size (), 20000u);
+   write_bytes (folder.file ("in.ogg"), ogg.substr (0, ogg.size () / 2));
+   const auto run = run_host (folder, "in.ogg", "out.wav");
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 0) << run.err;
+   EXPECT_EQ (run.err.find ("warning"), std::string::npos) << run.err;
+   const Output_Facts out = output_facts (folder.file ("out.wav"));
+   EXPECT_GT (out.frames, 0);
+   EXPECT_LT (out.frames, frames);
+}
 
 // A header claiming four gigabytes in a file of 44 bytes costs no more
 // memory than a file of a second does.
@@ -279,6 +447,76 @@ TEST (Host_File_Mode_Full_Disk, AFailureHalfWayLeavesNoOutput)
    EXPECT_TRUE (velq_test::snapshot_folder (folder.file ("").getFullPathName ().toStdString ()) == before);
    EXPECT_TRUE (velq_test::snapshot_folder (disk.path ()).empty ());
 }
+
+// A parameter setting that is not a normalised value for an index is
+// refused before any audio: taken as the framework reads numbers, "0=30"
+// set the band to 100 %, "0=0,2" and "LOW=0.2" set parameter 0 to 0.
+struct Parameter_Case
+{
+   const char               *name;
+   std::vector<std::string>  args;
+   const char               *message;   // on stderr after "error: "; empty: accepted
+};
+
+void PrintTo (const Parameter_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const Parameter_Case PARAMETER_CASES [] = {
+   { "ValueInRange", { "--param", "0=0.3", "--param", "2=1", "--param", "4=0", "--set-at", "0.05:6=0.25" }, "" },
+   { "ValueWithExponent", { "--param", "0=3e-1" }, "" },
+   { "TimeAtTheStart", { "--set-at", "0:0=0.5" }, "" },
+   { "ValueAsPercent", { "--param", "0=30" },
+     "--param 0=30: the value 30 lies outside 0 to 1: values are 0 to 1, for 30 % write 0.3" },
+   { "ValueBelowZero", { "--param", "0=-0.5" }, "--param 0=-0.5: the value -0.5 lies outside 0 to 1" },
+   { "ValueNotANumber", { "--param", "0=abc" }, "--param 0=abc: the value abc is not a number: values are 0 to 1, such as 0.3" },
+   { "ValueWithDecimalComma", { "--param", "0=0,2" }, "--param 0=0,2: the value 0,2 is not a number: write its decimal point as a point, 0.2" },
+   { "ValueWithJunkAfterIt", { "--param", "0=0.2x" }, "--param 0=0.2x: the value 0.2x is not a number" },
+   { "ValueEmpty", { "--param", "0=" }, "--param 0=: it gives no value" },
+   { "ValueNotFinite", { "--param", "0=nan" }, "--param 0=nan: the value nan is not a number" },
+   { "ValueInfinite", { "--param", "0=inf" }, "--param 0=inf: the value inf lies outside 0 to 1" },
+   { "NameForIndex", { "--param", "LOW=0.2" },
+     "--param LOW=0.2: LOW is not a parameter index: parameters are given by number (velq_host PLUGIN --info lists them)" },
+   { "IndexWithJunk", { "--param", "2b=0.2" }, "--param 2b=0.2: 2b is not a parameter index" },
+   { "IndexNegative", { "--param", "-1=0.2" }, "--param -1=0.2: -1 is not a parameter index" },
+   { "IndexEmpty", { "--param", "=0.2" }, "--param =0.2: it gives no parameter index" },
+   { "IndexBeyondThePlugIn", { "--param", "99=0.2" }, "no parameter 99" },
+   { "NoEqualsSign", { "--param", "0" }, "bad --param, expected I=V: 0" },
+   { "TimedValueAsPercent", { "--set-at", "1:0=30" }, "--set-at 1:0=30: the value 30 lies outside 0 to 1" },
+   { "TimedNameForIndex", { "--set-at", "1:LOW=0.3" }, "--set-at 1:LOW=0.3: LOW is not a parameter index" },
+   { "TimeNegative", { "--set-at", "-1:0=0.3" }, "--set-at -1:0=0.3: the time -1 is not a number of seconds from 0 on" },
+   { "TimeNotANumber", { "--set-at", "soon:0=0.3" }, "--set-at soon:0=0.3: the time soon is not a number of seconds from 0 on" },
+   { "TimeInfinite", { "--set-at", "inf:0=0.3" }, "--set-at inf:0=0.3: the time inf is not a number of seconds from 0 on" },
+   { "TimeWithDecimalComma", { "--set-at", "0,5:0=0.3" }, "--set-at 0,5:0=0.3: the time 0,5 is not a number of seconds from 0 on" },
+};
+
+class Host_Parameters : public ::testing::TestWithParam<Parameter_Case>
+{
+};
+
+TEST_P (Host_Parameters, AreTakenAsGivenOrRefusedBeforeAnyAudio)
+{
+   const Parameter_Case &c = GetParam ();
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+   const auto run = run_host (folder, "in.wav", "out.wav", c.args);
+   ASSERT_TRUE (run.exited) << run.err;
+   if (*c.message == '\0')
+   {
+      EXPECT_EQ (run.exit_code, 0) << run.err;
+      EXPECT_EQ (run.err.find ("error"), std::string::npos) << run.err;
+      EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, FRAMES);
+      return;
+   }
+   EXPECT_EQ (run.exit_code, 1);
+   EXPECT_NE (run.err.find (std::string ("error: ") + c.message), std::string::npos) << run.err;
+   EXPECT_EQ (run.out.find ("processed:"), std::string::npos) << run.out;
+   EXPECT_FALSE (folder.file ("out.wav").exists ());
+}
+
+INSTANTIATE_TEST_SUITE_P (Settings, Host_Parameters, ::testing::ValuesIn (PARAMETER_CASES),
+                          [] (const ::testing::TestParamInfo<Parameter_Case> &info) { return std::string (info.param.name); });
 
 TEST (Host_File_Mode_Write, AnOutputNamingAFolderIsRefusedAndTheFolderLeft)
 {

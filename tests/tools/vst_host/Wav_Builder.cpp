@@ -21,6 +21,29 @@ std::string le64 (std::uint64_t v)
    return le32 (std::uint32_t (v & 0xFFFFFFFFu)) + le32 (std::uint32_t (v >> 32));
 }
 
+std::string be16 (std::uint16_t v)
+{
+   return { char (v >> 8), char (v & 0xFF) };
+}
+
+std::string be32 (std::uint32_t v)
+{
+   return be16 (std::uint16_t (v >> 16)) + be16 (std::uint16_t (v & 0xFFFF));
+}
+
+namespace
+{
+
+// Little-endian 16-bit samples turned big-endian.
+std::string big_endian_16 (std::string little)
+{
+   for (size_t i = 0; i + 1 < little.size (); i += 2)
+      std::swap (little [i], little [i + 1]);
+   return little;
+}
+
+} // namespace
+
 std::string chunk (const std::string &id, const std::string &body, bool pad)
 {
    std::string c = id + le32 (std::uint32_t (body.size ())) + body;
@@ -116,8 +139,11 @@ std::string plain (int channels, int frames, std::uint32_t rate, int bits)
 
 std::string aiff (int channels, int frames, std::uint32_t rate)
 {
-   auto be16 = [] (std::uint16_t v) { return std::string { char (v >> 8), char (v & 0xFF) }; };
-   auto be32 = [&] (std::uint32_t v) { return be16 (std::uint16_t (v >> 16)) + be16 (std::uint16_t (v & 0xFFFF)); };
+   return aiff_claiming (std::uint32_t (frames), std::uint32_t (8 + frames * channels * 2), channels, frames, rate);
+}
+
+std::string aiff_claiming (std::uint32_t comm_frames, std::uint32_t ssnd_size, int channels, int frames, std::uint32_t rate)
+{
    // The rate as an 80-bit extended float: exponent, then a 64-bit mantissa
    // with its leading one.
    int exponent = 0;
@@ -126,14 +152,210 @@ std::string aiff (int channels, int frames, std::uint32_t rate)
    const std::uint64_t mantissa = std::uint64_t (rate) << (63 - exponent);
    std::string rate80 = be16 (std::uint16_t (16383 + exponent)) + be32 (std::uint32_t (mantissa >> 32))
                         + be32 (std::uint32_t (mantissa & 0xFFFFFFFFu));
-   const std::string comm = be16 (std::uint16_t (channels)) + be32 (std::uint32_t (frames)) + be16 (16) + rate80;
-   std::string little = samples (channels, frames, 16);
-   for (size_t i = 0; i + 1 < little.size (); i += 2)
-      std::swap (little [i], little [i + 1]);
-   const std::string ssnd = be32 (0) + be32 (0) + little;
+   const std::string comm = be16 (std::uint16_t (channels)) + be32 (comm_frames) + be16 (16) + rate80;
+   const std::string ssnd = be32 (0) + be32 (0) + big_endian_16 (samples (channels, frames, 16));
    const std::string body = "AIFF" + std::string ("COMM") + be32 (std::uint32_t (comm.size ())) + comm
-                            + "SSND" + be32 (std::uint32_t (ssnd.size ())) + ssnd;
+                            + "SSND" + be32 (ssnd_size) + ssnd;
    return "FORM" + be32 (std::uint32_t (body.size ())) + body;
+}
+
+std::string fact (std::uint32_t frames)
+{
+   return chunk ("fact", le32 (frames));
+}
+
+std::uint16_t ima_frames_per_block (std::uint16_t channels, std::uint16_t block_align)
+{
+   return std::uint16_t (2 * (block_align - 4 * channels) / channels + 1);
+}
+
+std::string fmt_ima_adpcm (std::uint16_t channels, std::uint32_t rate, std::uint16_t block_align, std::uint16_t frames_per_block)
+{
+   const std::uint32_t bytes_per_second = std::uint32_t (std::uint64_t (rate) * block_align / frames_per_block);
+   return chunk ("fmt ", le16 (0x11) + le16 (channels) + le32 (rate) + le32 (bytes_per_second) + le16 (block_align) + le16 (4)
+                          + le16 (2) + le16 (frames_per_block));
+}
+
+std::string ima_adpcm_blocks (int channels, int block_align, int blocks)
+{
+   std::string out;
+   for (int b = 0; b < blocks; ++b)
+   {
+      // Each channel's first sample and step index, then its codes: a
+      // pattern of small steps up and down.
+      for (int ch = 0; ch < channels; ++ch)
+         out += le16 (std::uint16_t (1000 * ch)) + char (10) + char (0);
+      for (int i = 4 * channels; i < block_align; ++i)
+         out += char (i % 3 == 0 ? 0x19 : 0x91);
+   }
+   return out;
+}
+
+std::uint16_t ms_frames_per_block (std::uint16_t channels, std::uint16_t block_align)
+{
+   return std::uint16_t (2 + 2 * (block_align - 7 * channels) / channels);
+}
+
+std::string fmt_ms_adpcm (std::uint16_t channels, std::uint32_t rate, std::uint16_t block_align)
+{
+   static const std::int16_t coefficients [7][2] = { { 256, 0 }, { 512, -256 }, { 0, 0 }, { 192, 64 },
+                                                     { 240, 0 }, { 460, -208 }, { 392, -232 } };
+   const std::uint16_t frames_per_block = ms_frames_per_block (channels, block_align);
+   std::string extra = le16 (frames_per_block) + le16 (7);
+   for (const auto &c : coefficients)
+      extra += le16 (std::uint16_t (c [0])) + le16 (std::uint16_t (c [1]));
+   const std::uint32_t bytes_per_second = std::uint32_t (std::uint64_t (rate) * block_align / frames_per_block);
+   return chunk ("fmt ", le16 (2) + le16 (channels) + le32 (rate) + le32 (bytes_per_second) + le16 (block_align) + le16 (4)
+                          + le16 (std::uint16_t (extra.size ())) + extra);
+}
+
+std::string ms_adpcm_blocks (int channels, int block_align, int blocks)
+{
+   std::string out;
+   for (int b = 0; b < blocks; ++b)
+   {
+      // Predictor, step, the two first samples, each for every channel in
+      // turn, then the codes.
+      for (int ch = 0; ch < channels; ++ch)
+         out += char (ch % 7);
+      for (int ch = 0; ch < channels; ++ch)
+         out += le16 (40);
+      for (int ch = 0; ch < channels; ++ch)
+         out += le16 (std::uint16_t (500 * ch));
+      for (int ch = 0; ch < channels; ++ch)
+         out += le16 (std::uint16_t (400 * ch));
+      for (int i = 7 * channels; i < block_align; ++i)
+         out += char (i % 3 == 0 ? 0x1F : 0xF1);
+   }
+   return out;
+}
+
+namespace
+{
+
+// Wave64 names its chunks by GUIDs: the RIFF form's own, and the rest a
+// four-letter name followed by one shared tail.
+const std::string W64_RIFF = std::string ("riff") + std::string ("\x2E\x91\xCF\x11\xA5\xD6\x28\xDB\x04\xC1\x00\x00", 12);
+const std::string W64_TAIL = std::string ("\xF3\xAC\xD3\x11\x8C\xD1\x00\xC0\x4F\x8E\xDB\x8A", 12);
+
+// A Wave64 chunk: its size counts its 24 bytes of header, and the next
+// chunk starts on a multiple of 8.
+std::string w64_chunk (const std::string &name, const std::string &body)
+{
+   std::string c = name + W64_TAIL + le64 (24 + body.size ()) + body;
+   c.append ((8 - c.size () % 8) % 8, '\0');
+   return c;
+}
+
+} // namespace
+
+std::string w64 (const std::string &riff_fmt_chunk, const std::string &data)
+{
+   const std::string chunks = w64_chunk ("wave", "").substr (0, 16) + w64_chunk ("fmt ", riff_fmt_chunk.substr (8))
+                              + w64_chunk ("data", data);
+   return W64_RIFF + le64 (24 + chunks.size ()) + chunks;
+}
+
+std::string au (int channels, int frames, std::uint32_t rate)
+{
+   return au_claiming (std::uint32_t (frames * channels * 2), channels, frames, rate);
+}
+
+std::string au_claiming (std::uint32_t data_size, int channels, int frames, std::uint32_t rate)
+{
+   // Magic, data offset, data size, encoding (3: 16-bit integers), rate,
+   // channels; big-endian.
+   return ".snd" + be32 (24) + be32 (data_size) + be32 (3) + be32 (rate) + be32 (std::uint32_t (channels))
+          + big_endian_16 (samples (channels, frames, 16));
+}
+
+std::string nist (int channels, int frames, std::uint32_t rate)
+{
+   std::string header = "NIST_1A\n   1024\nchannel_count -i " + std::to_string (channels) + "\nsample_count -i "
+                        + std::to_string (frames) + "\nsample_rate -i " + std::to_string (rate)
+                        + "\nsample_n_bytes -i 2\nsample_byte_format -s2 01\nsample_coding -s3 pcm\nend_head\n";
+   header.resize (1024, ' ');
+   return header + samples (channels, frames, 16);
+}
+
+namespace
+{
+
+std::uint8_t crc8 (const std::string &bytes)
+{
+   std::uint8_t crc = 0;
+   for (const char c : bytes)
+   {
+      crc ^= std::uint8_t (c);
+      for (int i = 0; i < 8; ++i)
+         crc = std::uint8_t ((crc & 0x80) ? (crc << 1) ^ 0x07 : crc << 1);
+   }
+   return crc;
+}
+
+std::uint16_t crc16 (const std::string &bytes)
+{
+   std::uint16_t crc = 0;
+   for (const char c : bytes)
+   {
+      crc ^= std::uint16_t (std::uint8_t (c) << 8);
+      for (int i = 0; i < 8; ++i)
+         crc = std::uint16_t ((crc & 0x8000) ? (crc << 1) ^ 0x8005 : crc << 1);
+   }
+   return crc;
+}
+
+constexpr size_t FLAC_HEAD = 4 + 4 + 34;
+
+} // namespace
+
+std::string flac (int channels, int frames_per_block, int blocks, std::uint32_t rate)
+{
+   const std::uint64_t total = std::uint64_t (frames_per_block) * std::uint64_t (blocks);
+   // The stream information: block sizes, frame sizes not known, then rate,
+   // channels, bits and total frames packed in 64 bits, and no checksum.
+   const std::uint64_t packed = (std::uint64_t (rate) << 44) | (std::uint64_t (channels - 1) << 41) | (std::uint64_t (15) << 36) | total;
+   const std::string info = be16 (std::uint16_t (frames_per_block)) + be16 (std::uint16_t (frames_per_block)) + std::string (6, '\0')
+                            + be32 (std::uint32_t (packed >> 32)) + be32 (std::uint32_t (packed & 0xFFFFFFFFu)) + std::string (16, '\0');
+   std::string out = "fLaC" + std::string (1, char (0x80)) + be32 (std::uint32_t (info.size ())).substr (1) + info;
+   const std::string pcm = samples (channels, frames_per_block * blocks, 16);
+   for (int k = 0; k < blocks; ++k)
+   {
+      // Fixed block size, its size and the rate from the stream
+      // information, independent channels of 16 bits, the block's number.
+      std::string frame { char (0xFF), char (0xF8), char (0x70), char (((channels - 1) << 4) | (4 << 1)), char (k) };
+      frame += be16 (std::uint16_t (frames_per_block - 1));
+      frame += char (crc8 (frame));
+      for (int ch = 0; ch < channels; ++ch)
+      {
+         frame += char (0x02);
+         for (int i = 0; i < frames_per_block; ++i)
+         {
+            const size_t at = (size_t (k * frames_per_block + i) * size_t (channels) + size_t (ch)) * 2;
+            frame += pcm [at + 1];
+            frame += pcm [at];
+         }
+      }
+      frame += be16 (crc16 (frame));
+      out += frame;
+   }
+   return out;
+}
+
+size_t flac_block_at (int channels, int frames_per_block, int k)
+{
+   return FLAC_HEAD + size_t (k) * (8 + size_t (channels) * (1 + 2 * size_t (frames_per_block)) + 2);
+}
+
+std::string mpeg_layer3 (int frames)
+{
+   // 128 kbit/s, 44.1 kHz, joint stereo; side information and main data of
+   // zeros: silence.
+   std::string frame = std::string ("\xFF\xFB\x90\x64", 4) + std::string (MPEG_FRAME_BYTES - 4, '\0');
+   std::string out;
+   for (int i = 0; i < frames; ++i)
+      out += frame;
+   return out;
 }
 
 } // namespace wav_bytes

@@ -11,6 +11,8 @@ namespace wav_bytes
 std::string le16 (std::uint16_t v);
 std::string le32 (std::uint32_t v);
 std::string le64 (std::uint64_t v);
+std::string be16 (std::uint16_t v);
+std::string be32 (std::uint32_t v);
 
 // A chunk whose size field holds the body's length, or the given one; an
 // odd-sized body is followed by its pad byte unless pad is false.
@@ -22,6 +24,19 @@ std::string fmt (std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, 
 // WAVE_FORMAT_EXTENSIBLE with the given cbSize: 22 holds the extension
 // naming integer PCM, 0 leaves it out.
 std::string fmt_extensible (std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, std::uint16_t cb_size);
+
+// A fact chunk giving the file's frames.
+std::string fact (std::uint32_t frames);
+
+// IMA ADPCM: the fmt chunk with the frames a block holds (as its block align
+// implies them, or as given), and blocks of coded audio.
+std::uint16_t ima_frames_per_block (std::uint16_t channels, std::uint16_t block_align);
+std::string fmt_ima_adpcm (std::uint16_t channels, std::uint32_t rate, std::uint16_t block_align, std::uint16_t frames_per_block);
+std::string ima_adpcm_blocks (int channels, int block_align, int blocks);
+// MS ADPCM with its seven standard predictors.
+std::uint16_t ms_frames_per_block (std::uint16_t channels, std::uint16_t block_align);
+std::string fmt_ms_adpcm (std::uint16_t channels, std::uint32_t rate, std::uint16_t block_align);
+std::string ms_adpcm_blocks (int channels, int block_align, int blocks);
 
 // Frames of a tone, different on every channel, as integers of the given
 // bits (left-aligned in whole bytes, 8 bits unsigned) or, with is_float,
@@ -38,7 +53,29 @@ std::string rf64 (std::uint64_t data_size, const std::string &fmt_chunk, const s
 // The usual stereo 16-bit file.
 std::string plain (int channels, int frames, std::uint32_t rate, int bits = 16);
 
-// An AIFF file of 16-bit frames.
+// An AIFF file of 16-bit frames; the claiming form gives its COMM chunk's
+// frames and its SSND chunk's size as given.
 std::string aiff (int channels, int frames, std::uint32_t rate);
+std::string aiff_claiming (std::uint32_t comm_frames, std::uint32_t ssnd_size, int channels, int frames, std::uint32_t rate);
+
+// A Wave64 file: the fmt chunk's body is that of the RIFF chunk given.
+std::string w64 (const std::string &riff_fmt_chunk, const std::string &data);
+
+// An AU file of 16-bit frames; its data size field holds the data's length
+// or the given value (0xFFFFFFFF: not known).
+std::string au (int channels, int frames, std::uint32_t rate);
+std::string au_claiming (std::uint32_t data_size, int channels, int frames, std::uint32_t rate);
+
+// A NIST SPHERE file of 16-bit frames.
+std::string nist (int channels, int frames, std::uint32_t rate);
+
+// A FLAC file of 16-bit frames in blocks coded verbatim, so that where each
+// block lies is known: flac_block_at gives the offset of block k.
+std::string flac (int channels, int frames_per_block, int blocks, std::uint32_t rate);
+size_t flac_block_at (int channels, int frames_per_block, int k);
+
+// MPEG-1 layer III frames of silence, stereo at 44.1 kHz, 417 bytes each.
+std::string mpeg_layer3 (int frames);
+constexpr size_t MPEG_FRAME_BYTES = 417;
 
 } // namespace wav_bytes

@@ -1,0 +1,48 @@
+#include "HostReadReport.h"
+
+#include <sndfile.h>
+
+juce::String frames_text (std::uint64_t n)
+{
+   return juce::String (juce::uint64 (n)) + (n == 1 ? " frame" : " frames");
+}
+
+juce::String decoder_refusal (int code)
+{
+   switch (code)
+   {
+   case SF_ERR_UNRECOGNISED_FORMAT:
+      return "not an audio file the decoder knows";
+   case SF_ERR_SYSTEM:
+      return "the system could not read it";
+   case SF_ERR_MALFORMED_FILE:
+      return "its header does not fit what follows it: it is damaged, or cut short";
+   case SF_ERR_UNSUPPORTED_ENCODING:
+      return "its samples are coded in a way the decoder does not read";
+   default:
+      // The decoder's other codes are its own internals: an MPEG file cut
+      // in its first frame gives "possibly a pipe?".
+      return "the decoder cannot follow it: it is damaged, or cut short near its start";
+   }
+}
+
+std::optional<std::uint64_t> stated_length (const Host_Audio_Header &header, std::int64_t decoder_frames)
+{
+   if (header.states_length)
+      return header.claimed_frames;
+   // All ones: a length the decoder does not know, as for an Ogg file cut
+   // before its last page.
+   if (decoder_frames > 0 && decoder_frames != SF_COUNT_MAX)
+      return std::uint64_t (decoder_frames);
+   return std::nullopt;
+}
+
+juce::String read_end_warning (const Host_Read_End &end)
+{
+   if (! end.claimed || *end.claimed <= end.read)
+      return {};
+   if (end.bytes_left)
+      return "it is damaged at frame " + juce::String (juce::uint64 (end.read)) + " of " + juce::String (juce::uint64 (*end.claimed))
+             + ": the frames before the damage are read";
+   return "its header claims " + frames_text (*end.claimed) + ", the file holds " + frames_text (end.read) + ": the frames present are read";
+}
