@@ -196,6 +196,9 @@ juce::String HostOptions::parse (const juce::StringArray &args)
       return "sample rate must lie between 8000 and 768000 Hz";
    if (! (seconds > 0.0 && seconds <= 3600.0))
       return "length must lie between 0 and 3600 seconds";
+   // A generated signal is made whole in memory before it plays.
+   if (input_wav.isEmpty () && ! info_only && seconds * sample_rate > 3600.0 * 48000.0)
+      return "a generated signal is made whole in memory: at most an hour at 48000 Hz (172800000 frames)";
    if (time_sig_num < 1 || time_sig_den < 1)
       return "bad time signature";
    if (midi_note > 127)

@@ -518,6 +518,20 @@ TEST_P (Host_Parameters, AreTakenAsGivenOrRefusedBeforeAnyAudio)
 INSTANTIATE_TEST_SUITE_P (Settings, Host_Parameters, ::testing::ValuesIn (PARAMETER_CASES),
                           [] (const ::testing::TestParamInfo<Parameter_Case> &info) { return std::string (info.param.name); });
 
+// A generated signal is made whole before it plays: an hour at 768 kHz
+// overflowed its frame count and ended the host on a failed allocation.
+TEST (Host_Generated_Signal, LongerThanItsLimitIsRefusedBeforeAnyAudio)
+{
+   velq_test::ScratchFolder folder;
+   const auto run = velq_test::run_program (VELQ_HOST, { VELQ_PLUGIN_SO, "--generate", "silence", "--seconds", "3600", "--rate", "768000" },
+                                            folder.file ("").getFullPathName ().toStdString (), host_run::MAX_SECONDS,
+                                            host_run::MAX_HEAP_MB);
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 1);
+   EXPECT_NE (run.err.find ("error: a generated signal is made whole in memory: at most an hour at 48000 Hz"), std::string::npos)
+      << run.err;
+}
+
 TEST (Host_File_Mode_Write, AnOutputNamingAFolderIsRefusedAndTheFolderLeft)
 {
    velq_test::ScratchFolder folder;
