@@ -9,7 +9,7 @@ packages=(
    libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxtst-dev
    libfreetype-dev libfontconfig-dev libgl-dev libasound2-dev
    unicode-data locales
-   xvfb xauth imagemagick libgl1-mesa-dri gdb python3
+   xvfb xauth imagemagick libgl1-mesa-dri gdb python3 time
    sox espeak-ng python3-numpy
    lsp-plugins-vst
 )
