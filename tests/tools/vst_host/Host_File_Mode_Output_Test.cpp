@@ -341,6 +341,24 @@ std::string slow_input ()
 }
 const std::vector<std::string> ONE_FRAME_BLOCKS { "--block", "1" };
 
+// Waits until the host writes audio into its temporary output file; false
+// when it never does within the watch.
+bool output_under_way (const velq_test::ScratchFolder &folder)
+{
+   const auto give_up = std::chrono::steady_clock::now () + std::chrono::seconds (SHORT_WATCH_SECONDS);
+   while (std::chrono::steady_clock::now () < give_up)
+   {
+      for (const auto &entry : std::filesystem::directory_iterator (path_of (folder, "")))
+      {
+         std::error_code ec;
+         if (entry.path ().filename ().string ().rfind (".out.wav.", 0) == 0 && std::filesystem::file_size (entry.path (), ec) > 65536)
+            return true;
+      }
+      std::this_thread::sleep_for (std::chrono::milliseconds (5));
+   }
+   return false;
+}
+
 class Host_File_Mode_Stop : public ::testing::TestWithParam<int>
 {
 };
@@ -359,22 +377,10 @@ TEST_P (Host_File_Mode_Stop, LeavesNothingBehind)
    velq_test::Program_Options options;
    options.max_seconds = SHORT_WATCH_SECONDS;
    options.while_running = [&] (int pid) {
-      // Once audio is being written into the temporary file.
-      const auto give_up = std::chrono::steady_clock::now () + std::chrono::seconds (SHORT_WATCH_SECONDS);
-      while (! sent && std::chrono::steady_clock::now () < give_up)
+      if (output_under_way (folder))
       {
-         for (const auto &entry : std::filesystem::directory_iterator (path_of (folder, "")))
-         {
-            const std::string name = entry.path ().filename ().string ();
-            std::error_code ec;
-            if (name.rfind (".out.wav.", 0) == 0 && std::filesystem::file_size (entry.path (), ec) > 65536)
-            {
-               ::kill (pid, sig);
-               sent = true;
-               break;
-            }
-         }
-         std::this_thread::sleep_for (std::chrono::milliseconds (5));
+         ::kill (pid, sig);
+         sent = true;
       }
    };
    const auto run = run_host (folder, "in.wav", "out.wav", ONE_FRAME_BLOCKS, options);
@@ -398,7 +404,20 @@ TEST (Host_File_Mode_Progress, ShowsOnATerminalOnly)
    write_bytes (folder.file ("in.wav"), slow_input ());
    velq_test::Program_Options on_terminal;
    on_terminal.error_on_terminal = true;
+   // Held still for longer than the line waits before it first shows, so
+   // that the run lasts that long however fast the machine is.
+   bool held = false;
+   on_terminal.while_running = [&] (int pid) {
+      if (output_under_way (folder))
+      {
+         ::kill (pid, SIGSTOP);
+         std::this_thread::sleep_for (std::chrono::milliseconds (1500));
+         ::kill (pid, SIGCONT);
+         held = true;
+      }
+   };
    const auto shown = run_host (folder, "in.wav", "out.wav", ONE_FRAME_BLOCKS, on_terminal);
+   ASSERT_TRUE (held) << shown.err;
    ASSERT_TRUE (shown.exited) << shown.err;
    EXPECT_EQ (shown.exit_code, 0) << shown.err;
    // Drawn more than once, each time from the line's start.
