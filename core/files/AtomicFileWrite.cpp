@@ -13,22 +13,6 @@ namespace
 
 // Longest name of one folder entry on the file systems we run on.
 constexpr size_t MAX_NAME_BYTES = 255;
-// Names tried before a write gives up: another name is taken only when a
-// file of that name appeared in the meantime.
-constexpr int NAME_ATTEMPTS = 64;
-
-// A name that no other writer of this process uses: the process and a
-// counter of its own. A name left by a writer that died, or taken by
-// another process, is skipped by the exclusive creation.
-juce::String temporary_name (const juce::String &target_name)
-{
-   static std::atomic <juce::uint32> counter { 0 };
-   const juce::String unique = juce::String::toHexString (juce::int64 (::getpid ())) + "-"
-      + juce::String::toHexString (juce::int64 (counter.fetch_add (1)));
-   const juce::String name = "." + target_name + "." + unique + ".tmp";
-   // A name near the system's limit must still be writable.
-   return (name.getNumBytesAsUTF8 () <= MAX_NAME_BYTES) ? name : ".velq." + unique + ".tmp";
-}
 
 bool write_all (int fd, const void *data, size_t size)
 {
@@ -49,6 +33,16 @@ bool write_all (int fd, const void *data, size_t size)
 
 } // namespace
 
+juce::String _atomic_write_temporary_name (const juce::String &target_name)
+{
+   static std::atomic <juce::uint32> counter { 0 };
+   const juce::String unique = juce::String::toHexString (juce::int64 (::getpid ())) + "-"
+      + juce::String::toHexString (juce::int64 (counter.fetch_add (1)));
+   const juce::String name = "." + target_name + "." + unique + ".tmp";
+   // A name near the system's limit must still be writable.
+   return (name.getNumBytesAsUTF8 () <= MAX_NAME_BYTES) ? name : ".velq." + unique + ".tmp";
+}
+
 Atomic_Write_Outcome _write_file_atomically_outcome (const juce::File &target, const void *data, size_t size)
 {
    const juce::File folder = target.getParentDirectory ();
@@ -59,9 +53,9 @@ Atomic_Write_Outcome _write_file_atomically_outcome (const juce::File &target, c
    // writer holds: two writers never share a temporary file.
    juce::File temp;
    int fd = -1;
-   for (int attempt = 0; attempt < NAME_ATTEMPTS && fd < 0; ++attempt)
+   for (int attempt = 0; attempt < ATOMIC_WRITE_NAME_ATTEMPTS && fd < 0; ++attempt)
    {
-      temp = folder.getChildFile (temporary_name (target.getFileName ()));
+      temp = folder.getChildFile (_atomic_write_temporary_name (target.getFileName ()));
       fd = ::open (temp.getFullPathName ().toRawUTF8 (), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0644);
       if (fd < 0 && errno != EEXIST)
          return Atomic_Write_Outcome::failed;

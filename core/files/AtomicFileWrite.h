@@ -4,6 +4,16 @@
 
 #include <cstddef>
 
+// How many temporary names a writer tries: another is taken only when a
+// file of that name appeared in the meantime.
+constexpr int ATOMIC_WRITE_NAME_ATTEMPTS = 64;
+
+// The name of a temporary file beside a target named target_name, which no
+// other writer of this process uses: the process and a counter of its own.
+// A name left by a writer that died, or taken by another process, is
+// skipped by creating the file exclusively.
+juce::String _atomic_write_temporary_name (const juce::String &target_name);
+
 // Writes the bytes to a temporary file in the target's folder and renames it
 // over the target, so that a failed write leaves the old file as it was.
 // Returns whether the target now holds the bytes.

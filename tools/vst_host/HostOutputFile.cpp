@@ -2,7 +2,8 @@
 
 #include "HostStopSignals.h"
 
-#include <atomic>
+#include "core/files/AtomicFileWrite.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -16,12 +17,6 @@
 namespace
 {
 
-// Longest name of one folder entry on the file systems we run on.
-constexpr size_t MAX_NAME_BYTES = 255;
-// Names tried before giving up: another is taken only when a file of that
-// name appeared in the meantime.
-constexpr int NAME_ATTEMPTS = 64;
-
 std::string folder_of (const std::string &path)
 {
    const auto slash = path.find_last_of ('/');
@@ -33,17 +28,10 @@ std::string name_of (const std::string &path)
    return path.substr (path.find_last_of ('/') + 1);
 }
 
-// A name no other writer of this process uses; one left by a writer that
-// died, or taken by another process, is skipped by the exclusive creation.
 std::string temporary_path (const std::string &target)
 {
-   static std::atomic<unsigned> counter { 0 };
-   char unique [64];
-   std::snprintf (unique, sizeof unique, "%lx-%x", (unsigned long) ::getpid (), counter.fetch_add (1));
-   std::string name = "." + name_of (target) + "." + unique + ".tmp";
-   if (name.size () > MAX_NAME_BYTES)
-      name = std::string (".velq.") + unique + ".tmp";
-   return folder_of (target) + "/" + name;
+   const std::string name = name_of (target);
+   return folder_of (target) + "/" + _atomic_write_temporary_name (juce::String::fromUTF8 (name.data (), int (name.size ()))).toStdString ();
 }
 
 juce::String system_reason (int err)
@@ -137,7 +125,7 @@ bool Host_Output_File::open (const juce::String &path, juce::String &error)
    const Host_Stop_Lock lock;
    // Created only where no file is, never shared with another writer; a
    // file replaced keeps its bits, which a private one needs from the start.
-   for (int attempt = 0; attempt < NAME_ATTEMPTS && _fd < 0; ++attempt)
+   for (int attempt = 0; attempt < ATOMIC_WRITE_NAME_ATTEMPTS && _fd < 0; ++attempt)
    {
       _temp = temporary_path (_target);
       _fd = ::open (_temp.c_str (), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
