@@ -111,6 +111,15 @@ TEST (Host_Locks, ACloseSoonAfterAChangingRestoreMeetsNoHang)
    }, 5 * MAX_SECONDS), velq_test::Child_Result::returned);
 }
 
+// The same with an editor open: effEditIdle 0 to 12 ms after the restore,
+// then the close.
+TEST (Host_Locks, AnEditorIdleSoonAfterAChangingRestoreMeetsNoHang)
+{
+   EXPECT_EQ (watched ([] (std::atomic <uint64_t> &progress) {
+      return restore_host::idle_soon_after_changing_restore (12, 20, progress);
+   }, 5 * MAX_SECONDS), velq_test::Child_Result::returned);
+}
+
 // A host write of the value the plug-in holds, which the framework's
 // wrapper drops, still counts as what the host holds.
 TEST (Host_Locks, AWriteTheWrapperDropsStillCountsAsTheHosts)

@@ -921,7 +921,11 @@ int idle_after_changing_restore (std::atomic <uint64_t> &progress)
    return hold_from_changing_restore ("a changing effSetChunk to effEditIdle under one lock", true, &edit_idle, progress);
 }
 
-int close_soon_after_changing_restore (int longest_gap_ms, int rounds_per_gap, std::atomic <uint64_t> &progress)
+namespace
+{
+
+int soon_after_changing_restore (const char *what, bool idle, int longest_gap_ms, int rounds_per_gap,
+                                 std::atomic <uint64_t> &progress)
 {
    std::vector <char> state;
    {
@@ -945,6 +949,12 @@ int close_soon_after_changing_restore (int longest_gap_ms, int rounds_per_gap, s
          Host host (true);
          if (! host.open ())
             return failures + 1;
+         std::optional <Processor_Engine_Side> editor;
+         if (idle)
+         {
+            editor.emplace (*host.processor, *host.processor);
+            host.processor->Editor_Create_Engine_Part ();
+         }
          host.start_controls (host.parameters ());
          const std::vector <float> holds = host.controls_now ();
          std::vector <float> restored;
@@ -956,18 +966,34 @@ int close_soon_after_changing_restore (int longest_gap_ms, int rounds_per_gap, s
          std::this_thread::sleep_for (std::chrono::milliseconds (gap));
          {
             const Hold hold (host.host_lock);
+            if (idle)
+               edit_idle (host);
+            editor.reset ();
             host.close ();
          }
          told_own += host.told_own.load ();
          told_other += host.told_other.load ();
-         failures += host.self_hangs.load () + judge_restore_told (host, "a changing effSetChunk, then effClose", holds,
-                                                                   restored);
+         failures += host.self_hangs.load () + judge_restore_told (host, what, holds, restored);
          progress.fetch_add (1);
       }
-      std::printf ("effClose %d ms after a changing effSetChunk, %d rounds: host told %d times on its own thread, %d "
-                   "on others\n", gap, rounds_per_gap, told_own, told_other);
+      std::printf ("%s %d ms after a changing effSetChunk, %d rounds: host told %d times on its own thread, %d "
+                   "on others\n", idle ? "effEditIdle and effClose" : "effClose", gap, rounds_per_gap, told_own, told_other);
    }
    return failures;
+}
+
+} // namespace
+
+int close_soon_after_changing_restore (int longest_gap_ms, int rounds_per_gap, std::atomic <uint64_t> &progress)
+{
+   return soon_after_changing_restore ("a changing effSetChunk, then effClose", false, longest_gap_ms, rounds_per_gap,
+                                       progress);
+}
+
+int idle_soon_after_changing_restore (int longest_gap_ms, int rounds_per_gap, std::atomic <uint64_t> &progress)
+{
+   return soon_after_changing_restore ("a changing effSetChunk, then effEditIdle and effClose", true, longest_gap_ms,
+                                       rounds_per_gap, progress);
 }
 
 int dropped_equal_write (std::atomic <uint64_t> &progress)

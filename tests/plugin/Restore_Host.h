@@ -50,8 +50,11 @@ int idle_after_changing_restore (std::atomic <uint64_t> &progress);
 // Rounds of a fresh instance each: effSetChunk of a state with the band
 // thresholds at 0.3, then effClose 0, 1, ... longest_gap_ms milliseconds
 // later, each under a recursive mutex; as above, the host hears of each
-// threshold once, on its own thread.
+// threshold once, on its own thread. The idle form opens an editor as far
+// as the engine sees one first, and calls effEditIdle after the gap, before
+// the close.
 int close_soon_after_changing_restore (int longest_gap_ms, int rounds_per_gap, std::atomic <uint64_t> &progress);
+int idle_soon_after_changing_restore (int longest_gap_ms, int rounds_per_gap, std::atomic <uint64_t> &progress);
 
 // The host writes 0.4 to a threshold, then 0.6; its audio thread restores a
 // state holding 0.4 while the message thread is busy, so that the notice
