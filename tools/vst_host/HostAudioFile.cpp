@@ -208,6 +208,8 @@ juce::StringArray Host_Audio_Reader::finish () const
    const Host_Read_End end { stated_length (sound.header, sound.info.frames), sound.frames,
                              sound.by_decoder && ::lseek (sound.fd, 0, SEEK_CUR) < sound.size };
    juce::StringArray warnings;
+   if (sound.header.warning.isNotEmpty ())
+      warnings.add (sound.header.warning);
    const juce::String warning = read_end_warning (end);
    if (warning.isNotEmpty ())
       warnings.add (warning);

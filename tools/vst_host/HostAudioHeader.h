@@ -17,6 +17,7 @@ struct Host_Audio_Header
    // The most frames that are audio: a block-coded file's last block is
    // padded past them, and a block cut short decodes past its bytes.
    std::uint64_t frame_limit    = std::numeric_limits<std::uint64_t>::max ();
+   juce::String  warning;                // what the header says that the reading does not follow, or empty
 };
 
 // Walks the header of the file open at fd (file_size bytes) where its
