@@ -49,6 +49,7 @@ struct Host_Audio_Reader::Impl
    std::uint64_t       frames = 0;
    bool                ended = false;
    bool                by_decoder = false;  // the decoder ended the audio, not the header's limit
+   bool                flagged = false;     // the decoder flagged the block where it ended
 
    ~Impl ()
    {
@@ -167,19 +168,31 @@ int Host_Audio_Reader::read (float *const *into, int n, juce::String &error)
          sound.ended = true;
          break;
       }
-      const auto want = int (std::min<std::uint64_t> (std::uint64_t (std::min (n - done, READ_FRAMES)), audio_left));
-      const sf_count_t got = sf_readf_float (sound.file, sound.piece.data (), want);
-      if (got <= 0)
+      auto want = std::min<std::uint64_t> (std::uint64_t (std::min (n - done, READ_FRAMES)), audio_left);
+      // A FLAC block's damage is flagged by the read that decodes the block:
+      // reads that start on its first frame name that frame, whatever the
+      // host's read size. Where blocks vary, a read takes a frame.
+      if (sound.header.flac)
+      {
+         const auto &blocks = *sound.header.flac;
+         const std::uint64_t block = blocks.min_frames == blocks.max_frames && blocks.min_frames > 0 ? blocks.max_frames : 1;
+         want = std::min (want, block - sound.frames % block);
+      }
+      const sf_count_t got = sf_readf_float (sound.file, sound.piece.data (), sf_count_t (want));
+      const int fault = sf_error (sound.file);
+      if (got <= 0 || (sound.header.flac && fault != SF_ERR_NO_ERROR))
       {
          sound.ended = true;
          sound.by_decoder = true;
          // Damage ends the audio where it is, as the end of a file cut
-         // short does; only a failing disk is not the file's.
-         if (sf_error (sound.file) == SF_ERR_SYSTEM)
+         // short does; only a failing disk is not the file's. What the
+         // decoder made of a flagged block is not the file's audio.
+         if (fault == SF_ERR_SYSTEM)
          {
             error = "the system could not read it";
             return -1;
          }
+         sound.flagged = fault != SF_ERR_NO_ERROR;
          break;
       }
       const float *from = sound.piece.data ();
@@ -205,8 +218,21 @@ int Host_Audio_Reader::read (float *const *into, int n, juce::String &error)
 juce::StringArray Host_Audio_Reader::finish () const
 {
    const Impl &sound = *_impl;
-   const Host_Read_End end { stated_length (sound.header, sound.info.frames), sound.frames,
-                             sound.by_decoder && ::lseek (sound.fd, 0, SEEK_CUR) < sound.size };
+   const auto claimed = stated_length (sound.header, sound.info.frames);
+   bool damaged = false;
+   if (sound.flagged && sound.header.flac)
+   {
+      // Flagged where the file goes on, or in the last block it claims:
+      // otherwise the file ends inside the flagged block, cut short.
+      const auto &blocks = *sound.header.flac;
+      damaged = flac_holds_block_after (sound.fd, sound.size, blocks, sound.frames)
+                || (claimed && *claimed > sound.frames && *claimed - sound.frames <= blocks.max_frames);
+   }
+   else if (sound.by_decoder && claimed && *claimed > sound.frames)
+      // The decoder stopped by itself with bytes of the file left: it met
+      // damage there. A file cut short is read to its last byte.
+      damaged = ::lseek (sound.fd, 0, SEEK_CUR) < sound.size;
+   const Host_Read_End end { claimed, sound.frames, damaged };
    juce::StringArray warnings;
    if (sound.header.warning.isNotEmpty ())
       warnings.add (sound.header.warning);

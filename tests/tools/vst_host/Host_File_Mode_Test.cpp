@@ -74,38 +74,53 @@ std::string stereo_flac ()
    return flac (2, FLAC_BLOCK, FLAC_BLOCKS, RATE);
 }
 
+// The smallest block size that the STREAMINFO block gives, changed.
+std::string with_smallest_block (std::string bytes, std::uint16_t frames)
+{
+   return bytes.replace (8, 2, be16 (frames));
+}
+
+// A file in memory that the decoder's own library writes and reads.
+struct Memory_File
+{
+   std::string bytes;
+   sf_count_t  at = 0;
+
+   static SF_VIRTUAL_IO io ()
+   {
+      SF_VIRTUAL_IO io {};
+      io.get_filelen = [] (void *m) { return sf_count_t (static_cast<Memory_File *> (m)->bytes.size ()); };
+      io.seek = [] (sf_count_t offset, int whence, void *m) {
+         auto &mem = *static_cast<Memory_File *> (m);
+         mem.at = (whence == SEEK_SET ? 0 : whence == SEEK_CUR ? mem.at : sf_count_t (mem.bytes.size ())) + offset;
+         return mem.at;
+      };
+      io.read = [] (void *into, sf_count_t n, void *m) {
+         auto &mem = *static_cast<Memory_File *> (m);
+         const sf_count_t got = std::clamp<sf_count_t> (sf_count_t (mem.bytes.size ()) - mem.at, 0, n);
+         std::memcpy (into, mem.bytes.data () + mem.at, size_t (got));
+         mem.at += got;
+         return got;
+      };
+      io.write = [] (const void *from, sf_count_t n, void *m) {
+         auto &mem = *static_cast<Memory_File *> (m);
+         if (mem.at + n > sf_count_t (mem.bytes.size ()))
+            mem.bytes.resize (size_t (mem.at + n));
+         std::memcpy (mem.bytes.data () + mem.at, from, size_t (n));
+         mem.at += n;
+         return n;
+      };
+      io.tell = [] (void *m) { return static_cast<Memory_File *> (m)->at; };
+      return io;
+   }
+};
+
 // Audio encoded by the decoder's own library, for a format that no byte
 // builder here writes.
 std::string encoded (int format, int channels, int frames, int rate)
 {
-   struct Memory
-   {
-      std::string bytes;
-      sf_count_t  at = 0;
-   } memory;
-   SF_VIRTUAL_IO io {};
-   io.get_filelen = [] (void *m) { return sf_count_t (static_cast<Memory *> (m)->bytes.size ()); };
-   io.seek = [] (sf_count_t offset, int whence, void *m) {
-      auto &mem = *static_cast<Memory *> (m);
-      mem.at = (whence == SEEK_SET ? 0 : whence == SEEK_CUR ? mem.at : sf_count_t (mem.bytes.size ())) + offset;
-      return mem.at;
-   };
-   io.read = [] (void *into, sf_count_t n, void *m) {
-      auto &mem = *static_cast<Memory *> (m);
-      const sf_count_t got = std::clamp<sf_count_t> (sf_count_t (mem.bytes.size ()) - mem.at, 0, n);
-      std::memcpy (into, mem.bytes.data () + mem.at, size_t (got));
-      mem.at += got;
-      return got;
-   };
-   io.write = [] (const void *from, sf_count_t n, void *m) {
-      auto &mem = *static_cast<Memory *> (m);
-      if (mem.at + n > sf_count_t (mem.bytes.size ()))
-         mem.bytes.resize (size_t (mem.at + n));
-      std::memcpy (mem.bytes.data () + mem.at, from, size_t (n));
-      mem.at += n;
-      return n;
-   };
-   io.tell = [] (void *m) { return static_cast<Memory *> (m)->at; };
+   Memory_File memory;
+   SF_VIRTUAL_IO io = Memory_File::io ();
    SF_INFO info {};
    info.format = format;
    info.channels = channels;
@@ -119,6 +134,24 @@ std::string encoded (int format, int channels, int frames, int rate)
    sf_writef_float (file, pcm.data (), frames);
    sf_close (file);
    return memory.bytes;
+}
+
+// The frames the decoder's own library gives for a file, read in pieces of
+// the given size until it gives none.
+long long decoded_frames (const std::string &bytes, int piece)
+{
+   Memory_File memory { bytes };
+   SF_VIRTUAL_IO io = Memory_File::io ();
+   SF_INFO info {};
+   SNDFILE *file = sf_open_virtual (&io, SFM_READ, &info, &memory);
+   if (file == nullptr)
+      return -1;
+   std::vector<float> pcm (size_t (piece) * size_t (info.channels));
+   long long frames = 0;
+   for (sf_count_t got; (got = sf_readf_float (file, pcm.data (), piece)) > 0;)
+      frames += got;
+   sf_close (file);
+   return frames;
 }
 
 // Ten IMA ADPCM blocks of 512 bytes hold 5050 frames; the fact chunk says
@@ -247,6 +280,10 @@ const File_Case CASES [] = {
 
    // Damaged in the middle: the frames before the damage, and where it is.
    { "FlacDamagedInItsSixthBlock", "in.flac", Input::file, [] { return flipped (stereo_flac (), flac_block_at (2, FLAC_BLOCK, 5) + 1000); },
+     0, "warning: in.flac: it is damaged at frame 20480 of 40960: the frames before the damage are read", 5 * FLAC_BLOCK, 2, RATE },
+   // Blocks whose sizes STREAMINFO lets vary are read a frame at a time.
+   { "FlacOfVaryingBlocksDamagedInItsSixthBlock", "in.flac", Input::file,
+     [] { return flipped (with_smallest_block (stereo_flac (), 16), flac_block_at (2, FLAC_BLOCK, 5) + 1000); },
      0, "warning: in.flac: it is damaged at frame 20480 of 40960: the frames before the damage are read", 5 * FLAC_BLOCK, 2, RATE },
    { "FlacDamagedInItsLastBlock", "in.flac", Input::file, [] { return flipped (stereo_flac (), flac_block_at (2, FLAC_BLOCK, 9) + 1000); },
      0, "warning: in.flac: it is damaged at frame 36864 of 40960: the frames before the damage are read", 9 * FLAC_BLOCK, 2, RATE },
@@ -412,6 +449,97 @@ TEST (Host_File_Mode_Length, ACutFileOfNoStatedLengthGivesItsFramesWithoutAClaim
    EXPECT_GT (out.frames, 0);
    EXPECT_LT (out.frames, frames);
 }
+
+// Damage in the middle block of three in a FLAC file as the decoder's own
+// library writes it (blocks of 4096, 4096 and 1808 frames): where a flipped
+// bit breaks the block's CRC, the decoder makes up silence for it, as much as
+// the reads ask; where it breaks the block's coding or header, it gives no
+// more. Either way the file holds all its bytes: it is damaged, not cut.
+enum class Flac_Damage
+{
+   made_up_silence,
+   lost_block,
+   header
+};
+
+struct Flac_Damage_Case
+{
+   const char               *name;
+   Flac_Damage               damage;
+   std::vector<std::string>  blocks;   // the host's block options
+};
+
+void PrintTo (const Flac_Damage_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+constexpr int FLAC_FILE_FRAMES = 10000;
+
+std::string flipped_bit (std::string bytes, size_t at)
+{
+   bytes [at] = char (bytes [at] ^ 0x04);
+   return bytes;
+}
+
+// The file with one bit of its second block flipped as the damage asks, or
+// empty where no bit does it.
+std::string damaged_flac (Flac_Damage damage)
+{
+   const std::string whole = encoded (SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, FLAC_FILE_FRAMES, int (RATE));
+   // Blocks of the same size start with the same four bytes: the sync code,
+   // the size, the rate and the channels.
+   const size_t first = whole.find ("\xFF\xF8");
+   if (first == std::string::npos)
+      return {};
+   const std::string head = whole.substr (first, 4);
+   const size_t second = whole.find (head, first + 4);
+   const size_t third = whole.find ("\xFF\xF8", second + 4);
+   if (second == std::string::npos || third == std::string::npos)
+      return {};
+   if (damage == Flac_Damage::header)
+      return flipped_bit (whole, second + 2);
+   for (size_t at = second + 16; at < third; ++at)
+   {
+      const std::string bytes = flipped_bit (whole, at);
+      const long long frames = decoded_frames (bytes, 512);
+      if ((damage == Flac_Damage::made_up_silence && frames > 4096) || (damage == Flac_Damage::lost_block && frames == 4096))
+         return bytes;
+   }
+   return {};
+}
+
+const Flac_Damage_Case FLAC_DAMAGE_CASES [] = {
+   { "MadeUpSilence", Flac_Damage::made_up_silence, { "--block", "512" } },
+   { "MadeUpSilenceInBlocksOf4096", Flac_Damage::made_up_silence, { "--block", "4096" } },
+   { "MadeUpSilenceInRandomBlocks", Flac_Damage::made_up_silence, { "--block", "3000", "--random-blocks", "7" } },
+   { "LostBlock", Flac_Damage::lost_block, { "--block", "512" } },
+   { "LostBlockInBlocksOf7", Flac_Damage::lost_block, { "--block", "7" } },
+   { "Header", Flac_Damage::header, { "--block", "512" } },
+};
+
+class Host_File_Mode_Flac_Damage : public ::testing::TestWithParam<Flac_Damage_Case>
+{
+};
+
+TEST_P (Host_File_Mode_Flac_Damage, StopsAtTheDamageAndNamesItsFrame)
+{
+   const Flac_Damage_Case &c = GetParam ();
+   const std::string bytes = damaged_flac (c.damage);
+   ASSERT_FALSE (bytes.empty ()) << "no flipped bit damages the block so";
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.flac"), bytes);
+   const auto run = run_host (folder, "in.flac", "out.wav", c.blocks);
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 0) << run.err;
+   EXPECT_NE (run.err.find ("warning: in.flac: it is damaged at frame 4096 of 10000: the frames before the damage are read"), std::string::npos)
+      << run.err;
+   EXPECT_EQ (run.err.find ("claims"), std::string::npos) << run.err;
+   EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, 4096);
+}
+
+INSTANTIATE_TEST_SUITE_P (Damage, Host_File_Mode_Flac_Damage, ::testing::ValuesIn (FLAC_DAMAGE_CASES),
+                          [] (const ::testing::TestParamInfo<Flac_Damage_Case> &info) { return std::string (info.param.name); });
 
 // A header claiming four gigabytes in a file of 44 bytes costs no more
 // memory than a file of a second does.
