@@ -1,7 +1,6 @@
 #include "HostAudioFile.h"
 
 #include "HostAudioHeader.h"
-#include "HostQuietStderr.h"
 #include "HostReadReport.h"
 
 #include <sndfile.h>
@@ -112,10 +111,7 @@ bool Host_Audio_Reader::open (const juce::String &path, juce::String &error)
       return false;
    }
 
-   {
-      const Host_Quiet_Stderr quiet;
-      sound.file = sf_open_fd (sound.fd, SFM_READ, &sound.info, SF_FALSE);
-   }
+   sound.file = sf_open_fd (sound.fd, SFM_READ, &sound.info, SF_FALSE);
    if (sound.file == nullptr)
    {
       error = decoder_refusal (sf_error (nullptr));
@@ -155,9 +151,6 @@ int Host_Audio_Reader::read (float *const *into, int n, juce::String &error)
    Impl &sound = *_impl;
    const int channels = sound.info.channels;
    int done = 0;
-   std::optional<Host_Quiet_Stderr> quiet;
-   if ((sound.info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG)
-      quiet.emplace ();
    // Decoded until the decoder gives nothing more: a short piece alone
    // does not end the file.
    while (done < n && ! sound.ended)
