@@ -235,6 +235,25 @@ juce::StringArray Host_Audio_Reader::finish () const
    return warnings;
 }
 
+bool count_host_audio_frames (const juce::String &path, std::uint64_t &frames, juce::String &error)
+{
+   Host_Audio_Reader reader;
+   if (! reader.open (path, error))
+      return false;
+   juce::AudioBuffer<float> piece (2, READ_FRAMES);
+   float *const into [2] = { piece.getWritePointer (0), piece.getWritePointer (1) };
+   frames = 0;
+   for (;;)
+   {
+      const int got = reader.read (into, READ_FRAMES, error);
+      if (got < 0)
+         return false;
+      frames += std::uint64_t (got);
+      if (got < READ_FRAMES)
+         return true;
+   }
+}
+
 bool read_host_audio (const juce::String &path, Host_Audio_File &out, juce::String &error)
 {
    Host_Audio_Reader reader;
