@@ -1,7 +1,6 @@
 #include "HostAudioFile.h"
 
 #include "HostAudioHeader.h"
-#include "HostQuietStderr.h"
 #include "HostReadReport.h"
 
 #include <sndfile.h>
@@ -49,6 +48,7 @@ struct Host_Audio_Reader::Impl
    std::uint64_t       frames = 0;
    bool                ended = false;
    bool                by_decoder = false;  // the decoder ended the audio, not the header's limit
+   bool                flagged = false;     // the decoder flagged the block where it ended
 
    ~Impl ()
    {
@@ -111,10 +111,7 @@ bool Host_Audio_Reader::open (const juce::String &path, juce::String &error)
       return false;
    }
 
-   {
-      const Host_Quiet_Stderr quiet;
-      sound.file = sf_open_fd (sound.fd, SFM_READ, &sound.info, SF_FALSE);
-   }
+   sound.file = sf_open_fd (sound.fd, SFM_READ, &sound.info, SF_FALSE);
    if (sound.file == nullptr)
    {
       error = decoder_refusal (sf_error (nullptr));
@@ -154,9 +151,6 @@ int Host_Audio_Reader::read (float *const *into, int n, juce::String &error)
    Impl &sound = *_impl;
    const int channels = sound.info.channels;
    int done = 0;
-   std::optional<Host_Quiet_Stderr> quiet;
-   if ((sound.info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG)
-      quiet.emplace ();
    // Decoded until the decoder gives nothing more: a short piece alone
    // does not end the file.
    while (done < n && ! sound.ended)
@@ -167,19 +161,31 @@ int Host_Audio_Reader::read (float *const *into, int n, juce::String &error)
          sound.ended = true;
          break;
       }
-      const auto want = int (std::min<std::uint64_t> (std::uint64_t (std::min (n - done, READ_FRAMES)), audio_left));
-      const sf_count_t got = sf_readf_float (sound.file, sound.piece.data (), want);
-      if (got <= 0)
+      auto want = std::min<std::uint64_t> (std::uint64_t (std::min (n - done, READ_FRAMES)), audio_left);
+      // A FLAC block's damage is flagged by the read that decodes the block:
+      // reads that start on its first frame name that frame, whatever the
+      // host's read size. Where blocks vary, a read takes a frame.
+      if (sound.header.flac)
+      {
+         const auto &blocks = *sound.header.flac;
+         const std::uint64_t block = blocks.min_frames == blocks.max_frames && blocks.min_frames > 0 ? blocks.max_frames : 1;
+         want = std::min (want, block - sound.frames % block);
+      }
+      const sf_count_t got = sf_readf_float (sound.file, sound.piece.data (), sf_count_t (want));
+      const int fault = sf_error (sound.file);
+      if (got <= 0 || (sound.header.flac && fault != SF_ERR_NO_ERROR))
       {
          sound.ended = true;
          sound.by_decoder = true;
          // Damage ends the audio where it is, as the end of a file cut
-         // short does; only a failing disk is not the file's.
-         if (sf_error (sound.file) == SF_ERR_SYSTEM)
+         // short does; only a failing disk is not the file's. What the
+         // decoder made of a flagged block is not the file's audio.
+         if (fault == SF_ERR_SYSTEM)
          {
             error = "the system could not read it";
             return -1;
          }
+         sound.flagged = fault != SF_ERR_NO_ERROR;
          break;
       }
       const float *from = sound.piece.data ();
@@ -205,13 +211,47 @@ int Host_Audio_Reader::read (float *const *into, int n, juce::String &error)
 juce::StringArray Host_Audio_Reader::finish () const
 {
    const Impl &sound = *_impl;
-   const Host_Read_End end { stated_length (sound.header, sound.info.frames), sound.frames,
-                             sound.by_decoder && ::lseek (sound.fd, 0, SEEK_CUR) < sound.size };
+   const auto claimed = stated_length (sound.header, sound.info.frames);
+   bool damaged = false;
+   if (sound.flagged && sound.header.flac)
+   {
+      // Flagged where the file goes on, or in the last block it claims:
+      // otherwise the file ends inside the flagged block, cut short.
+      const auto &blocks = *sound.header.flac;
+      damaged = flac_holds_block_after (sound.fd, sound.size, blocks, sound.frames)
+                || (claimed && *claimed > sound.frames && *claimed - sound.frames <= blocks.max_frames);
+   }
+   else if (sound.by_decoder && claimed && *claimed > sound.frames)
+      // The decoder stopped by itself with bytes of the file left: it met
+      // damage there. A file cut short is read to its last byte.
+      damaged = ::lseek (sound.fd, 0, SEEK_CUR) < sound.size;
+   const Host_Read_End end { claimed, sound.frames, damaged };
    juce::StringArray warnings;
+   if (sound.header.warning.isNotEmpty ())
+      warnings.add (sound.header.warning);
    const juce::String warning = read_end_warning (end);
    if (warning.isNotEmpty ())
       warnings.add (warning);
    return warnings;
+}
+
+bool count_host_audio_frames (const juce::String &path, std::uint64_t &frames, juce::String &error)
+{
+   Host_Audio_Reader reader;
+   if (! reader.open (path, error))
+      return false;
+   juce::AudioBuffer<float> piece (2, READ_FRAMES);
+   float *const into [2] = { piece.getWritePointer (0), piece.getWritePointer (1) };
+   frames = 0;
+   for (;;)
+   {
+      const int got = reader.read (into, READ_FRAMES, error);
+      if (got < 0)
+         return false;
+      frames += std::uint64_t (got);
+      if (got < READ_FRAMES)
+         return true;
+   }
 }
 
 bool read_host_audio (const juce::String &path, Host_Audio_File &out, juce::String &error)

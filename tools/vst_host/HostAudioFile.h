@@ -41,6 +41,11 @@ private:
    std::unique_ptr<Impl> _impl;
 };
 
+// The frames the reader gives for the file, read to its end once: for what
+// is placed by them before they stream. False, with the reason in error,
+// for a file it does not take or cannot read.
+bool count_host_audio_frames (const juce::String &path, std::uint64_t &frames, juce::String &error);
+
 // An audio file read whole, for the editor, which plays it in a loop.
 struct Host_Audio_File
 {

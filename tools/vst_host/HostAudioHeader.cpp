@@ -24,6 +24,8 @@ Host_Audio_Header check_audio_header (int fd, std::int64_t file_size)
       return check_au_header (fd, file_size);
    if (std::memcmp (magic, "NIST_1A\n", 8) == 0)
       return check_nist_header (fd, file_size);
+   if (std::memcmp (magic, "fLaC", 4) == 0 || std::memcmp (magic, "ID3", 3) == 0)
+      return check_flac_header (fd, file_size);
    return {};
 }
 

@@ -39,10 +39,10 @@ std::optional<std::uint64_t> stated_length (const Host_Audio_Header &header, std
 
 juce::String read_end_warning (const Host_Read_End &end)
 {
+   if (end.damaged)
+      return "it is damaged at frame " + juce::String (juce::uint64 (end.read))
+             + (end.claimed ? " of " + juce::String (juce::uint64 (*end.claimed)) : juce::String ()) + ": the frames before the damage are read";
    if (! end.claimed || *end.claimed <= end.read)
       return {};
-   if (end.bytes_left)
-      return "it is damaged at frame " + juce::String (juce::uint64 (end.read)) + " of " + juce::String (juce::uint64 (*end.claimed))
-             + ": the frames before the damage are read";
    return "its header claims " + frames_text (*end.claimed) + ", the file holds " + frames_text (end.read) + ": the frames present are read";
 }

@@ -21,15 +21,14 @@ struct Host_Read_End
 {
    std::optional<std::uint64_t> claimed;            // the frames the header states, if it states them
    std::uint64_t                read = 0;           // the frames decoded
-   // The decoder stopped by itself with bytes of the file left: it met
-   // damage there. A file cut short is read to its last byte.
-   bool                         bytes_left = false;
+   // The audio ended at damage where the file goes on, not at its end.
+   bool                         damaged = false;
 };
 
 // The frames a file claims: as its header walk found them, or else as the
 // decoder counts them (decoder_frames), where it knows them.
 std::optional<std::uint64_t> stated_length (const Host_Audio_Header &header, std::int64_t decoder_frames);
 
-// The warning for a file that holds fewer frames than its header claims,
-// or empty.
+// The warning for a file damaged, or holding fewer frames than its header
+// claims; or empty.
 juce::String read_end_warning (const Host_Read_End &end);

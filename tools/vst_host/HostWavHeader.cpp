@@ -147,15 +147,25 @@ Host_Audio_Header check_wav_header (int fd, std::int64_t file_size)
             }
             body_size = ds64_data;
          }
-         // A writer that never finished its header leaves a size of 0 before
-         // its audio, and the decoder reads no frame of it. A finished
-         // file has chunks there, filling the file or its form to the end.
+         // A streaming writer that cannot go back leaves all ones in a plain
+         // RIFF file too, with no ds64 chunk: the audio runs to the end.
+         else if (size == 0xFFFFFFFFu)
+            body_size = std::uint64_t (file_size - body);
+         // A writer that never finished its header leaves a size of 0, or
+         // one of less than a block, before its audio, and the decoder reads
+         // no frame of it. A finished file has chunks after the data chunk,
+         // filling the file or its form to the end.
          const std::int64_t follow = file_size - body;
-         if (body_size == 0 && follow >= std::int64_t (f.block_align) && ! chunks_fill (fd, body, file_size, false)
-             && ! (form_end > body && form_end <= file_size && chunks_fill (fd, body, form_end, false)))
+         const std::int64_t end = body + std::int64_t (body_size);
+         auto chunks_after = [&] (std::int64_t from) {
+            return chunks_fill (fd, from, file_size, false) || (form_end > from && form_end <= file_size && chunks_fill (fd, from, form_end, false));
+         };
+         if (body_size < f.block_align && file_size - end >= std::int64_t (f.block_align) && ! chunks_after (end)
+             && ! (body_size % 2 != 0 && chunks_after (end + 1)))
          {
-            h.fault = "its data chunk gives a size of 0 bytes while " + juce::String (follow)
-                      + " bytes follow it, as a writer that never finished its header leaves it";
+            h.fault = "its data chunk gives a size of " + juce::String (juce::uint64 (body_size)) + " bytes"
+                      + (body_size > 0 ? ", less than one block of " + juce::String (f.block_align) + "," : juce::String ()) + " while "
+                      + juce::String (follow) + " bytes follow it, as a writer that never finished its header leaves it";
             return h;
          }
          have_data = true;

@@ -1,6 +1,7 @@
 #include "HostWaveFormat.h"
 
 #include "HostHeaderBytes.h"
+#include "HostReadReport.h"
 
 #include <algorithm>
 
@@ -122,6 +123,15 @@ bool Host_Wave_Format::is_block_coded () const
    return tag == TAG_IMA_ADPCM || tag == TAG_MS_ADPCM;
 }
 
+std::uint64_t Host_Wave_Format::last_block_start (std::uint64_t bytes) const
+{
+   const std::uint64_t whole = bytes / block_align;
+   const std::uint64_t before_cut = whole * frames_per_block;
+   if (frames_in (bytes).value_or (0) > before_cut)
+      return before_cut;
+   return whole > 0 ? before_cut - frames_per_block : 0;
+}
+
 void set_wave_length (const Host_Wave_Format &format, std::uint64_t data_size, std::uint64_t present,
                       std::optional<std::uint32_t> fact, Host_Audio_Header &header)
 {
@@ -132,9 +142,16 @@ void set_wave_length (const Host_Wave_Format &format, std::uint64_t data_size, s
    header.claimed_frames = *stated;
    if (! format.is_block_coded ())
       return;
-   // A fact of 0 is a header never finished; one above what the blocks hold
-   // is no padding.
-   if (fact && *fact > 0 && *fact < *stated)
-      header.claimed_frames = *fact;
+   // A true count only tells off the padding of the last block. Writers
+   // leave others: 0 in a header never finished, and the decoder's own
+   // library half the frames of its stereo files.
+   if (fact && *fact != *stated)
+   {
+      if (*fact > format.last_block_start (data_size) && *fact < *stated)
+         header.claimed_frames = *fact;
+      else
+         header.warning = "its fact chunk gives " + frames_text (*fact) + ", its blocks hold " + frames_text (*stated)
+                          + ": the blocks' frames are read";
+   }
    header.frame_limit = std::min (header.claimed_frames, *format.frames_in (std::min (data_size, present)));
 }

@@ -29,12 +29,17 @@ struct Host_Wave_Format
    // ADPCM: the last block is padded to its whole size, and the fact chunk
    // tells the frames that are audio.
    bool is_block_coded () const;
+
+   // The first frame of the last block, whole or cut, that many bytes of
+   // data hold; 0 where they hold none.
+   std::uint64_t last_block_start (std::uint64_t bytes) const;
 };
 
 // Sets the length the file claims and the most frames its reader takes:
 // the frames of the data chunk's size (data_size), or the fact chunk's
-// (fact) where it tells a block-coded file's padding off; at most those
-// of the data present in the file (present bytes) for a block-coded file,
-// whose decoder would decode a cut block past its bytes.
+// (fact) where it lies inside the last block, whose padding it tells off,
+// with a warning where it lies elsewhere; at most those of the data present
+// in the file (present bytes) for a block-coded file, whose decoder would
+// decode a cut block past its bytes.
 void set_wave_length (const Host_Wave_Format &format, std::uint64_t data_size, std::uint64_t present,
                       std::optional<std::uint32_t> fact, Host_Audio_Header &header);

@@ -299,9 +299,16 @@ int run (const HostOptions &opt)
    plan.sample_rate = sample_rate;
    plan.num_channels = std::max ({ 2, plugin->getTotalNumInputChannels (), plugin->getTotalNumOutputChannels () });
    plan.fed_after = from_file ? std::max (0, plugin->getLatencySamples ()) : 0;
-   // A file is read as it plays: its note-off comes half way through the
-   // length its header gives.
-   plan.note_off_at = (from_file ? reader.claimed_frames () : std::uint64_t (input.getNumSamples ())) / 2;
+   // The note-off comes half way through the frames read. A file streams, and
+   // its header may claim more than it holds, or no length at all: it is read
+   // once first to count them.
+   std::uint64_t input_frames = std::uint64_t (input.getNumSamples ());
+   if (from_file && opt.midi_note >= 0 && ! count_host_audio_frames (opt.input_wav, input_frames, error))
+   {
+      std::cerr << "error: cannot read " << opt.input_wav << ": " << error << "\n";
+      return 1;
+   }
+   plan.note_off_at = input_frames / 2;
 
    // The files are opened before the audio runs: a refused target costs no
    // processing.

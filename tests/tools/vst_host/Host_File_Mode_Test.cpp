@@ -2,6 +2,7 @@
 // with the built plug-in, on files built here byte by byte.
 
 #include "Host_Run.h"
+#include "Memory_File.h"
 #include "Wav_Builder.h"
 
 #include "support/FolderSnapshot.h"
@@ -74,6 +75,12 @@ std::string stereo_flac ()
    return flac (2, FLAC_BLOCK, FLAC_BLOCKS, RATE);
 }
 
+// The smallest block size that the STREAMINFO block gives, changed.
+std::string with_smallest_block (std::string bytes, std::uint16_t frames)
+{
+   return bytes.replace (8, 2, be16 (frames));
+}
+
 // Ten IMA ADPCM blocks of 512 bytes hold 5050 frames; the fact chunk says
 // 4800 are audio.
 std::string ima_adpcm_4800 ()
@@ -85,6 +92,18 @@ std::string ima_adpcm_4800 ()
 std::string ms_adpcm_4800 ()
 {
    return riff (fmt_ms_adpcm (2, RATE, 2048) + fact (FRAMES) + chunk ("data", ms_adpcm_blocks (2, 2048, 3)));
+}
+
+// The ten IMA ADPCM blocks with the fact chunk's count as given.
+std::string ima_adpcm_with_fact (std::uint32_t frames)
+{
+   return riff (fmt_ima_adpcm (2, RATE, 512, ima_frames_per_block (2, 512)) + fact (frames) + chunk ("data", ima_adpcm_blocks (2, 512, 10)));
+}
+
+// Six mono MS ADPCM blocks of 256 bytes hold 3000 frames.
+std::string ms_adpcm_mono_with_fact (std::uint32_t frames)
+{
+   return riff (fmt_ms_adpcm (1, RATE, 256) + fact (frames) + chunk ("data", ms_adpcm_blocks (1, 256, 6)));
 }
 
 const File_Case CASES [] = {
@@ -133,6 +152,24 @@ const File_Case CASES [] = {
    // frames that are audio.
    { "ImaAdpcmKeepsTheFramesItsFactGives", "in.wav", Input::file, ima_adpcm_4800, 0, "", FRAMES, 2, RATE },
    { "MsAdpcmKeepsTheFramesItsFactGives", "in.wav", Input::file, ms_adpcm_4800, 0, "", FRAMES, 2, RATE },
+   { "ImaAdpcmFactInItsLastBlock", "in.wav", Input::file, [] { return ima_adpcm_with_fact (4546); }, 0, "", 4546, 2, RATE },
+   { "ImaAdpcmFactOfAllItsFrames", "in.wav", Input::file, [] { return ima_adpcm_with_fact (5050); }, 0, "", 5050, 2, RATE },
+   // A count that cuts into the blocks before the last is no padding: the
+   // blocks' frames, and the count named.
+   { "ImaAdpcmOfTheDecodersOwnWriter", "in.wav", Input::file,
+     [] { return encoded (SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 2, 8000, int (RATE)); },
+     0, "warning: in.wav: its fact chunk gives 4082 frames, its blocks hold 8164 frames: the blocks' frames are read", 8164, 2, RATE },
+   { "ImaAdpcmFactOf1", "in.wav", Input::file, [] { return ima_adpcm_with_fact (1); },
+     0, "warning: in.wav: its fact chunk gives 1 frame, its blocks hold 5050 frames: the blocks' frames are read", 5050, 2, RATE },
+   { "ImaAdpcmFactAtItsLastBlocksStart", "in.wav", Input::file, [] { return ima_adpcm_with_fact (4545); },
+     0, "warning: in.wav: its fact chunk gives 4545 frames, its blocks hold 5050 frames: the blocks' frames are read", 5050, 2, RATE },
+   { "ImaAdpcmFactOf0", "in.wav", Input::file, [] { return ima_adpcm_with_fact (0); },
+     0, "warning: in.wav: its fact chunk gives 0 frames, its blocks hold 5050 frames: the blocks' frames are read", 5050, 2, RATE },
+   { "ImaAdpcmFactAboveItsBlocks", "in.wav", Input::file, [] { return ima_adpcm_with_fact (5051); },
+     0, "warning: in.wav: its fact chunk gives 5051 frames, its blocks hold 5050 frames: the blocks' frames are read", 5050, 2, RATE },
+   { "MsAdpcmMonoFactOf100", "in.wav", Input::file, [] { return ms_adpcm_mono_with_fact (100); },
+     0, "warning: in.wav: its fact chunk gives 100 frames, its blocks hold 3000 frames: the blocks' frames are read", 3000, 1, RATE },
+   { "MsAdpcmMonoFactInItsLastBlock", "in.wav", Input::file, [] { return ms_adpcm_mono_with_fact (2900); }, 0, "", 2900, 1, RATE },
    { "ImaAdpcmWithoutFact", "in.wav", Input::file,
      [] { return riff (fmt_ima_adpcm (2, RATE, 512, ima_frames_per_block (2, 512)) + chunk ("data", ima_adpcm_blocks (2, 512, 10))); },
      0, "", 5050, 2, RATE },
@@ -171,12 +208,25 @@ const File_Case CASES [] = {
    // Damaged in the middle: the frames before the damage, and where it is.
    { "FlacDamagedInItsSixthBlock", "in.flac", Input::file, [] { return flipped (stereo_flac (), flac_block_at (2, FLAC_BLOCK, 5) + 1000); },
      0, "warning: in.flac: it is damaged at frame 20480 of 40960: the frames before the damage are read", 5 * FLAC_BLOCK, 2, RATE },
+   // Blocks whose sizes STREAMINFO lets vary are read a frame at a time.
+   { "FlacOfVaryingBlocksDamagedInItsSixthBlock", "in.flac", Input::file,
+     [] { return flipped (with_smallest_block (stereo_flac (), 16), flac_block_at (2, FLAC_BLOCK, 5) + 1000); },
+     0, "warning: in.flac: it is damaged at frame 20480 of 40960: the frames before the damage are read", 5 * FLAC_BLOCK, 2, RATE },
    { "FlacDamagedInItsLastBlock", "in.flac", Input::file, [] { return flipped (stereo_flac (), flac_block_at (2, FLAC_BLOCK, 9) + 1000); },
      0, "warning: in.flac: it is damaged at frame 36864 of 40960: the frames before the damage are read", 9 * FLAC_BLOCK, 2, RATE },
 
+   // All ones, as a streaming writer leaves a plain RIFF file's data size
+   // (and RF64's): the audio runs to the file's end.
+   { "DataSizeAllOnes", "in.wav", Input::file, [] { return riff (fmt (1, 2, RATE, 16) + chunk_claiming ("data", 0xFFFFFFFFu, stereo16 ())); },
+     0, "", FRAMES, 2, RATE },
    { "DataSizeAllOnesIn44Bytes", "in.wav", Input::file,
-     [] { return riff (fmt (1, 2, RATE, 16) + chunk_claiming ("data", 0xFFFFFFFFu, "")); },
-     0, "warning: in.wav: its header claims 1073741823 frames, the file holds 0 frames", 0, 2, RATE },
+     [] { return riff (fmt (1, 2, RATE, 16) + chunk_claiming ("data", 0xFFFFFFFFu, "")); }, 0, "", 0, 2, RATE },
+   { "ImaAdpcmDataSizeAllOnes", "in.wav", Input::file,
+     [] {
+        return riff (fmt_ima_adpcm (2, RATE, 512, ima_frames_per_block (2, 512)) + fact (FRAMES)
+                     + chunk_claiming ("data", 0xFFFFFFFFu, ima_adpcm_blocks (2, 512, 10)));
+     },
+     0, "", FRAMES, 2, RATE },
 
    // What the host does not take: a reason, exit 1, nothing written.
    { "OddJunkWithoutPad", "in.wav", Input::file,
@@ -195,6 +245,18 @@ const File_Case CASES [] = {
    { "DataSize0Before8BitAudio", "in.wav", Input::file,
      [] { return riff_claiming (0, fmt (1, 2, RATE, 8) + chunk_claiming ("data", 0, "z|~}" + samples (2, FRAMES, 8).substr (4))); },
      1, "cannot read in.wav: its data chunk gives a size of 0 bytes while 9600 bytes follow it", -1, 0, 0 },
+   { "ImaAdpcmDataOfLessThanABlockBeforeItsBlocks", "in.wav", Input::file,
+     [] {
+        return riff (fmt_ima_adpcm (2, RATE, 512, ima_frames_per_block (2, 512)) + fact (FRAMES)
+                     + chunk_claiming ("data", 100, ima_adpcm_blocks (2, 512, 10)));
+     },
+     1, "cannot read in.wav: its data chunk gives a size of 100 bytes, less than one block of 512, while 5120 bytes follow it", -1, 0, 0 },
+   { "MsAdpcmDataOfLessThanABlockBeforeItsBlocks", "in.wav", Input::file,
+     [] { return riff (fmt_ms_adpcm (1, RATE, 256) + fact (100) + chunk_claiming ("data", 7, ms_adpcm_blocks (1, 256, 6))); },
+     1, "cannot read in.wav: its data chunk gives a size of 7 bytes, less than one block of 256, while 1536 bytes follow it", -1, 0, 0 },
+   { "DataOfLessThanAFrameBeforeItsAudio", "in.wav", Input::file,
+     [] { return riff (fmt (1, 2, RATE, 16) + chunk_claiming ("data", 2, stereo16 ())); },
+     1, "cannot read in.wav: its data chunk gives a size of 2 bytes, less than one block of 4, while 19200 bytes follow it", -1, 0, 0 },
    { "AiffSsndWithRoomForNoAudio", "in.aiff", Input::file, [] { return aiff_claiming (0, 8, 2, FRAMES, RATE); },
      1, "cannot read in.aiff: its SSND chunk gives room for no audio while 19200 bytes follow it", -1, 0, 0 },
    { "TwoDataChunks", "in.wav", Input::file, [] { return riff (fmt (1, 2, RATE, 16) + chunk ("data", stereo16 ()) + chunk ("data", stereo16 ())); },
@@ -295,53 +357,6 @@ TEST_P (Host_File_Mode, ReadsWhatTheFileHoldsOrSaysWhyNot)
 INSTANTIATE_TEST_SUITE_P (Files, Host_File_Mode, ::testing::ValuesIn (CASES),
                           [] (const ::testing::TestParamInfo<File_Case> &info) { return std::string (info.param.name); });
 
-// Audio encoded by the decoder's own library, for a format that no byte
-// builder here writes.
-std::string encoded (int format, int channels, int frames, int rate)
-{
-   struct Memory
-   {
-      std::string bytes;
-      sf_count_t  at = 0;
-   } memory;
-   SF_VIRTUAL_IO io {};
-   io.get_filelen = [] (void *m) { return sf_count_t (static_cast<Memory *> (m)->bytes.size ()); };
-   io.seek = [] (sf_count_t offset, int whence, void *m) {
-      auto &mem = *static_cast<Memory *> (m);
-      mem.at = (whence == SEEK_SET ? 0 : whence == SEEK_CUR ? mem.at : sf_count_t (mem.bytes.size ())) + offset;
-      return mem.at;
-   };
-   io.read = [] (void *into, sf_count_t n, void *m) {
-      auto &mem = *static_cast<Memory *> (m);
-      const sf_count_t got = std::clamp<sf_count_t> (sf_count_t (mem.bytes.size ()) - mem.at, 0, n);
-      std::memcpy (into, mem.bytes.data () + mem.at, size_t (got));
-      mem.at += got;
-      return got;
-   };
-   io.write = [] (const void *from, sf_count_t n, void *m) {
-      auto &mem = *static_cast<Memory *> (m);
-      if (mem.at + n > sf_count_t (mem.bytes.size ()))
-         mem.bytes.resize (size_t (mem.at + n));
-      std::memcpy (mem.bytes.data () + mem.at, from, size_t (n));
-      mem.at += n;
-      return n;
-   };
-   io.tell = [] (void *m) { return static_cast<Memory *> (m)->at; };
-   SF_INFO info {};
-   info.format = format;
-   info.channels = channels;
-   info.samplerate = rate;
-   SNDFILE *file = sf_open_virtual (&io, SFM_WRITE, &info, &memory);
-   if (file == nullptr)
-      return {};
-   std::vector<float> pcm (size_t (frames) * size_t (channels));
-   for (size_t i = 0; i < pcm.size (); ++i)
-      pcm [i] = 0.5f * float (std::sin (2.0 * M_PI * 440.0 * double (i / size_t (channels)) / rate + double (i % size_t (channels))));
-   sf_writef_float (file, pcm.data (), frames);
-   sf_close (file);
-   return memory.bytes;
-}
-
 // A format whose header states no length (Ogg learns it from the last page)
 // claims nothing when cut short: the frames present, and no warning that
 // puts a number on what the header never said.
@@ -361,6 +376,97 @@ TEST (Host_File_Mode_Length, ACutFileOfNoStatedLengthGivesItsFramesWithoutAClaim
    EXPECT_GT (out.frames, 0);
    EXPECT_LT (out.frames, frames);
 }
+
+// Damage in the middle block of three in a FLAC file as the decoder's own
+// library writes it (blocks of 4096, 4096 and 1808 frames): where a flipped
+// bit breaks the block's CRC, the decoder makes up silence for it, as much as
+// the reads ask; where it breaks the block's coding or header, it gives no
+// more. Either way the file holds all its bytes: it is damaged, not cut.
+enum class Flac_Damage
+{
+   made_up_silence,
+   lost_block,
+   header
+};
+
+struct Flac_Damage_Case
+{
+   const char               *name;
+   Flac_Damage               damage;
+   std::vector<std::string>  blocks;   // the host's block options
+};
+
+void PrintTo (const Flac_Damage_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+constexpr int FLAC_FILE_FRAMES = 10000;
+
+std::string flipped_bit (std::string bytes, size_t at)
+{
+   bytes [at] = char (bytes [at] ^ 0x04);
+   return bytes;
+}
+
+// The file with one bit of its second block flipped as the damage asks, or
+// empty where no bit does it.
+std::string damaged_flac (Flac_Damage damage)
+{
+   const std::string whole = encoded (SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, FLAC_FILE_FRAMES, int (RATE));
+   // Blocks of the same size start with the same four bytes: the sync code,
+   // the size, the rate and the channels.
+   const size_t first = whole.find ("\xFF\xF8");
+   if (first == std::string::npos)
+      return {};
+   const std::string head = whole.substr (first, 4);
+   const size_t second = whole.find (head, first + 4);
+   const size_t third = whole.find ("\xFF\xF8", second + 4);
+   if (second == std::string::npos || third == std::string::npos)
+      return {};
+   if (damage == Flac_Damage::header)
+      return flipped_bit (whole, second + 2);
+   for (size_t at = second + 16; at < third; ++at)
+   {
+      const std::string bytes = flipped_bit (whole, at);
+      const long long frames = decoded_frames (bytes, 512);
+      if ((damage == Flac_Damage::made_up_silence && frames > 4096) || (damage == Flac_Damage::lost_block && frames == 4096))
+         return bytes;
+   }
+   return {};
+}
+
+const Flac_Damage_Case FLAC_DAMAGE_CASES [] = {
+   { "MadeUpSilence", Flac_Damage::made_up_silence, { "--block", "512" } },
+   { "MadeUpSilenceInBlocksOf4096", Flac_Damage::made_up_silence, { "--block", "4096" } },
+   { "MadeUpSilenceInRandomBlocks", Flac_Damage::made_up_silence, { "--block", "3000", "--random-blocks", "7" } },
+   { "LostBlock", Flac_Damage::lost_block, { "--block", "512" } },
+   { "LostBlockInBlocksOf7", Flac_Damage::lost_block, { "--block", "7" } },
+   { "Header", Flac_Damage::header, { "--block", "512" } },
+};
+
+class Host_File_Mode_Flac_Damage : public ::testing::TestWithParam<Flac_Damage_Case>
+{
+};
+
+TEST_P (Host_File_Mode_Flac_Damage, StopsAtTheDamageAndNamesItsFrame)
+{
+   const Flac_Damage_Case &c = GetParam ();
+   const std::string bytes = damaged_flac (c.damage);
+   ASSERT_FALSE (bytes.empty ()) << "no flipped bit damages the block so";
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.flac"), bytes);
+   const auto run = run_host (folder, "in.flac", "out.wav", c.blocks);
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 0) << run.err;
+   EXPECT_NE (run.err.find ("warning: in.flac: it is damaged at frame 4096 of 10000: the frames before the damage are read"), std::string::npos)
+      << run.err;
+   EXPECT_EQ (run.err.find ("claims"), std::string::npos) << run.err;
+   EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, 4096);
+}
+
+INSTANTIATE_TEST_SUITE_P (Damage, Host_File_Mode_Flac_Damage, ::testing::ValuesIn (FLAC_DAMAGE_CASES),
+                          [] (const ::testing::TestParamInfo<Flac_Damage_Case> &info) { return std::string (info.param.name); });
 
 // A header claiming four gigabytes in a file of 44 bytes costs no more
 // memory than a file of a second does.

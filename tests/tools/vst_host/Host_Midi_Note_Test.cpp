@@ -1,0 +1,106 @@
+// The file mode's MIDI note, through the built host and a plug-in that
+// shows in its output the notes it gets: held from the first frame to half
+// the frames read, as when the host read a file whole before it played it.
+
+#include "Host_Run.h"
+#include "Memory_File.h"
+#include "Wav_Builder.h"
+
+#include "support/ProgramRun.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace host_run;
+using namespace wav_bytes;
+
+constexpr std::uint32_t RATE = 48000;
+constexpr int FRAMES = 4800;
+
+struct Note_Case
+{
+   const char                    *name;
+   const char                    *input;
+   std::function<std::string ()>  bytes;
+   std::vector<std::string>       blocks;   // the host's block options
+   long long                      frames;   // the frames the file holds; -1: as many as the output has
+};
+
+void PrintTo (const Note_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+std::string flac_damaged_in_its_sixth_block ()
+{
+   std::string bytes = flac (2, 4096, 10, RATE);
+   bytes [flac_block_at (2, 4096, 5) + 1000] ^= 0x04;
+   return bytes;
+}
+
+const Note_Case CASES [] = {
+   { "Whole", "in.wav", [] { return plain (2, FRAMES, RATE); }, { "--block", "512" }, FRAMES },
+   // Lengths and blocks that put the middle past the host's first chunk of
+   // 32768 frames, inside a block.
+   { "PastTheFirstChunk", "in.wav", [] { return plain (2, 100001, RATE); }, { "--block", "300" }, 100001 },
+   { "RandomBlocks", "in.wav", [] { return plain (1, 70001, RATE); }, { "--block", "2048", "--random-blocks", "5" }, 70001 },
+   { "OneFrame", "in.wav", [] { return plain (2, 1, RATE); }, { "--block", "7" }, 1 },
+   // What the header claims is not what the file holds.
+   { "CutShort", "in.wav", [] { return plain (2, FRAMES, RATE).substr (0, 44 + FRAMES * 2); }, { "--block", "512" }, FRAMES / 2 },
+   { "DataSizeAllOnes", "in.wav", [] { return riff (fmt (1, 2, RATE, 16) + chunk_claiming ("data", 0xFFFFFFFFu, samples (2, FRAMES, 16))); },
+     { "--block", "512" }, FRAMES },
+   { "FlacDamaged", "in.flac", flac_damaged_in_its_sixth_block, { "--block", "512" }, 5 * 4096 },
+   { "Mpeg", "in.mp3", [] { return mpeg_layer3 (20); }, { "--block", "512" }, 20 * 1152 },
+   // No stated length: an Ogg file cut before its last page.
+   { "OggCutShort", "in.ogg",
+     [] {
+        const std::string ogg = encoded (SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 10 * int (RATE), int (RATE));
+        return ogg.substr (0, ogg.size () / 2);
+     },
+     { "--block", "512" }, -1 },
+};
+
+class Host_Midi_Note : public ::testing::TestWithParam<Note_Case>
+{
+};
+
+TEST_P (Host_Midi_Note, IsReleasedHalfWayThroughTheFramesRead)
+{
+   const Note_Case &c = GetParam ();
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file (c.input), c.bytes ());
+   std::vector<std::string> args { VELQ_MIDI_PROBE_SO, "--in", c.input, "--out", "out.wav", "--midi-note", "60" };
+   args.insert (args.end (), c.blocks.begin (), c.blocks.end ());
+   const auto run = velq_test::run_program (VELQ_HOST, args, folder.file ("").getFullPathName ().toStdString (), MAX_SECONDS, MAX_HEAP_MB);
+   ASSERT_TRUE (run.exited) << run.err;
+   ASSERT_EQ (run.exit_code, 0) << run.err;
+
+   const Output_Facts out = output_facts (folder.file ("out.wav"));
+   if (c.frames >= 0)
+   {
+      ASSERT_EQ (out.frames, c.frames);
+   }
+   ASSERT_GT (out.frames, 0);
+   const std::vector<float> samples = output_samples (folder.file ("out.wav"));
+   long long held = 0;
+   while (held < out.frames && samples [size_t (held) * size_t (out.channels)] == 1.0f)
+      ++held;
+   long long released = held;
+   while (released < out.frames && samples [size_t (released) * size_t (out.channels)] == 0.0f)
+      ++released;
+   EXPECT_EQ (held, out.frames / 2);
+   EXPECT_EQ (released, out.frames) << "the note sounds again at frame " << released;
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, Host_Midi_Note, ::testing::ValuesIn (CASES),
+                          [] (const ::testing::TestParamInfo<Note_Case> &info) { return std::string (info.param.name); });
+
+} // namespace
