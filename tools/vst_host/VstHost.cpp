@@ -17,6 +17,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -52,6 +53,14 @@ juce::String category_name (intptr_t c)
    case 11: return "generator";
    default: return "unknown";
    }
+}
+
+// Seconds as C writes them, whatever the locale.
+std::string seconds_text (double seconds)
+{
+   char text [32];
+   const auto printed = std::to_chars (text, text + sizeof text, seconds);
+   return std::string (text, printed.ptr);
 }
 
 bool can_do (vst2::AEffect *fx, const char *what)
@@ -347,6 +356,12 @@ int run (const HostOptions &opt)
    if (from_file)
       for (const auto &warning : reader.finish ())
          std::cerr << "warning: " << opt.input_wav << ": " << warning << "\n";
+   // A change whose time the audio never reached was never made.
+   const std::uint64_t audio_frames = from_file ? result.frames - std::uint64_t (plan.fed_after) : std::uint64_t (input.getNumSamples ());
+   for (const auto &t : opt.timed_params)
+      if (t.seconds * sample_rate >= double (audio_frames))
+         std::cerr << "warning: --set-at " << t.text << ": the audio ends at " << seconds_text (double (audio_frames) / sample_rate)
+                   << " seconds, before that time: the change was never made\n";
 
    std::cout << "processed: " << result.frames << " samples in " << result.blocks << " blocks at " << sample_rate << " Hz\n"
              << "compensated: " << plan.fed_after << "\n"
