@@ -1,5 +1,6 @@
 #include "HostOutputFile.h"
 
+#include "HostPath.h"
 #include "HostStopSignals.h"
 
 #include "core/files/AtomicFileWrite.h"
@@ -49,7 +50,8 @@ Host_Output_File::~Host_Output_File ()
 bool Host_Output_File::open (const juce::String &path, juce::String &error)
 {
    _name = path.toStdString ();
-   const std::string full = juce::File::getCurrentWorkingDirectory ().getChildFile (path).getFullPathName ().toStdString ();
+   // Not taken apart by its text: the system resolves each step in turn.
+   const std::string full = host_absolute_path (path);
    struct stat st {};
    const bool exists = ::stat (full.c_str (), &st) == 0;
    if (exists && S_ISDIR (st.st_mode))
@@ -69,11 +71,12 @@ bool Host_Output_File::open (const juce::String &path, juce::String &error)
          error = "it is a symbolic link to a file that does not exist";
       else if (errno != ENOENT)
          error = system_reason (errno);
-      else if (! juce::File (juce::String (folder_of (full))).isDirectory ())
+      else if (::stat (folder_of (full).c_str (), &link) != 0 || ! S_ISDIR (link.st_mode))
          error = "its folder does not exist";
+      else
+         host_resolve_path (path, _target, error);
       if (error.isNotEmpty ())
          return false;
-      _target = full;
    }
    else if (S_ISCHR (st.st_mode))
    {

@@ -10,6 +10,7 @@
 #include "HostEditor.h"
 #include "HostLevels.h"
 #include "HostOptions.h"
+#include "HostPath.h"
 #include "HostPlayHead.h"
 #include "HostSignals.h"
 #include "HostStopSignals.h"
@@ -203,13 +204,19 @@ int run (const HostOptions &opt)
    const bool from_file = opt.input_wav.isNotEmpty ();
    const bool with_editor = opt.editor_seconds > 0.0 || opt.script.isNotEmpty ();
    juce::String error;
+   std::string input_path;
+   if (! opt.info_only && from_file && ! host_resolve_path (opt.input_wav, input_path, error))
+   {
+      std::cerr << "error: cannot read " << opt.input_wav << ": " << error << "\n";
+      return 1;
+   }
    if (! opt.info_only)
    {
       if (from_file && with_editor)
       {
          // The editor plays the file in a loop: it is read whole.
          Host_Audio_File file;
-         if (! read_host_audio (opt.input_wav, file, error))
+         if (! read_host_audio (juce::String (input_path), file, error))
          {
             std::cerr << "error: cannot read " << opt.input_wav << ": " << error << "\n";
             return 1;
@@ -221,7 +228,7 @@ int run (const HostOptions &opt)
       }
       else if (from_file)
       {
-         if (! reader.open (opt.input_wav, error))
+         if (! reader.open (juce::String (input_path), error))
          {
             std::cerr << "error: cannot read " << opt.input_wav << ": " << error << "\n";
             return 1;
@@ -251,7 +258,8 @@ int run (const HostOptions &opt)
    if (opt.load_state.isNotEmpty ())
    {
       juce::MemoryBlock chunk;
-      if (! juce::File::getCurrentWorkingDirectory ().getChildFile (opt.load_state).loadFileAsData (chunk))
+      std::string path;
+      if (! host_resolve_path (opt.load_state, path, error) || ! juce::File (juce::String (path)).loadFileAsData (chunk))
       {
          std::cerr << "error: cannot read " << opt.load_state << "\n";
          return 1;
@@ -400,13 +408,17 @@ int run (const HostOptions &opt)
          std::cerr << "error: cannot write " << opt.output_wav << ": " << error << "\n";
          return 1;
       }
-      std::cout << "output: " << juce::File::getCurrentWorkingDirectory ().getChildFile (opt.output_wav).getFullPathName () << "\n";
+      std::string placed;
+      host_resolve_path (opt.output_wav, placed, error);
+      std::cout << "output: " << placed << "\n";
    }
 
    if (opt.save_state.isNotEmpty ())
    {
       const auto chunk = get_chunk (*plugin);
-      if (! juce::File::getCurrentWorkingDirectory ().getChildFile (opt.save_state).replaceWithData (chunk.getData (), chunk.getSize ()))
+      std::string path;
+      if (! host_resolve_path (opt.save_state, path, error)
+          || ! juce::File (juce::String (path)).replaceWithData (chunk.getData (), chunk.getSize ()))
       {
          std::cerr << "error: cannot write " << opt.save_state << "\n";
          return 1;

@@ -396,6 +396,86 @@ TEST_P (Host_File_Mode_Stop, LeavesNothingBehind)
 INSTANTIATE_TEST_SUITE_P (Signals, Host_File_Mode_Stop, ::testing::Values (SIGINT, SIGTERM, SIGHUP),
                           [] (const ::testing::TestParamInfo<int> &info) { return "SIG" + std::string (sigabbrev_np (info.param)); });
 
+// Paths as the system reads them: "linkdir/../x", with linkdir a link to
+// real/sub, is real/x for the shell, sox and every other program, and the
+// host read and wrote ./x. A file of that name stands in both folders.
+struct Path_Case
+{
+   const char               *name;
+   std::vector<std::string>  args;        // after the plug-in
+   int                       exit_code;
+   const char               *message;     // on stderr; empty: none
+   std::function<void (const velq_test::ScratchFolder &, const velq_test::Program_Result &)> check;
+};
+
+void PrintTo (const Path_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const Path_Case PATHS [] = {
+   { "InputUpFromALink", { "--in", "linkdir/../in.wav", "--out", "out.wav" }, 0, "",
+     [] (const velq_test::ScratchFolder &f, const velq_test::Program_Result &) {
+        // real/in.wav is stereo, ./in.wav mono and half as long.
+        EXPECT_EQ (output_facts (f.file ("out.wav")).channels, 2);
+        EXPECT_EQ (output_facts (f.file ("out.wav")).frames, FRAMES);
+     } },
+   { "MissingInputUpFromALink", { "--in", "linkdir/../only-here.wav", "--out", "out.wav" }, 1,
+     "error: cannot read linkdir/../only-here.wav: No such file or directory\n",
+     [] (const velq_test::ScratchFolder &f, const velq_test::Program_Result &) { EXPECT_EQ (read_bytes (f.file ("out.wav")), OLD); } },
+   { "NewOutputUpFromALink", { "--in", "in.wav", "--out", "linkdir/../new.wav" }, 0, "",
+     [] (const velq_test::ScratchFolder &f, const velq_test::Program_Result &run) {
+        EXPECT_EQ (output_facts (f.file ("real/new.wav")).frames, FRAMES / 2);
+        EXPECT_FALSE (f.file ("new.wav").exists ());
+        EXPECT_NE (run.out.find ("output: " + path_of (f, "real/new.wav") + "\n"), std::string::npos) << run.out;
+     } },
+   { "OutputReplacedUpFromALink", { "--in", "in.wav", "--out", "linkdir/../out.wav" }, 0, "",
+     [] (const velq_test::ScratchFolder &f, const velq_test::Program_Result &) {
+        EXPECT_EQ (output_facts (f.file ("real/out.wav")).frames, FRAMES / 2);
+        EXPECT_EQ (read_bytes (f.file ("out.wav")), OLD);
+     } },
+   { "CopyAndStateUpFromALink",
+     { "--in", "in.wav", "--out", "/dev/null", "--write-input", "linkdir/../copy.wav", "--save-state", "linkdir/../state.bin" },
+     0, "",
+     [] (const velq_test::ScratchFolder &f, const velq_test::Program_Result &) {
+        EXPECT_EQ (output_facts (f.file ("real/copy.wav")).frames, FRAMES / 2);
+        EXPECT_GT (f.file ("real/state.bin").getSize (), 0);
+        EXPECT_FALSE (f.file ("copy.wav").exists ());
+        EXPECT_EQ (read_bytes (f.file ("state.bin")), OLD);
+     } },
+   { "StateReadUpFromALink", { "--in", "in.wav", "--out", "out.wav", "--load-state", "linkdir/../state.bin" }, 1,
+     "error: cannot read linkdir/../state.bin\n",
+     [] (const velq_test::ScratchFolder &f, const velq_test::Program_Result &) { EXPECT_EQ (read_bytes (f.file ("out.wav")), OLD); } },
+};
+
+class Host_File_Mode_Path : public ::testing::TestWithParam<Path_Case>
+{
+};
+
+TEST_P (Host_File_Mode_Path, IsTheFileTheSystemNames)
+{
+   const Path_Case &c = GetParam ();
+   velq_test::ScratchFolder folder;
+   ASSERT_TRUE (folder.file ("real/sub").createDirectory ());
+   ASSERT_EQ (::symlink ("real/sub", path_of (folder, "linkdir").c_str ()), 0);
+   write_bytes (folder.file ("real/in.wav"), plain (2, FRAMES, RATE));
+   write_bytes (folder.file ("in.wav"), plain (1, FRAMES / 2, RATE));
+   write_bytes (folder.file ("only-here.wav"), plain (1, FRAMES / 2, RATE));
+   write_bytes (folder.file ("real/out.wav"), OLD);
+   write_bytes (folder.file ("out.wav"), OLD);
+   write_bytes (folder.file ("state.bin"), OLD);
+   std::vector<std::string> args { VELQ_PLUGIN_SO };
+   args.insert (args.end (), c.args.begin (), c.args.end ());
+   const auto run = velq_test::run_program (VELQ_HOST, args, path_of (folder, ""), SHORT_WATCH_SECONDS, MAX_HEAP_MB);
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, c.exit_code) << run.err;
+   EXPECT_EQ (run.err, c.message);
+   c.check (folder, run);
+}
+
+INSTANTIATE_TEST_SUITE_P (Paths, Host_File_Mode_Path, ::testing::ValuesIn (PATHS),
+                          [] (const ::testing::TestParamInfo<Path_Case> &info) { return std::string (info.param.name); });
+
 // On a terminal a long run shows where it is, on one line drawn over
 // itself and ended at the end; a batch's stderr gets none of it.
 TEST (Host_File_Mode_Progress, ShowsOnATerminalOnly)
