@@ -231,8 +231,10 @@ bool Host_Output_File::commit (juce::String &error)
       {
          error = reason (system_reason (errno));
          ::unlink (_temp.c_str ());
+         lock.remove (_temp);
       }
-      lock.remove (_temp);
+      else
+         lock.placed (_temp);
       _temp.clear ();
    }
    if (error.isNotEmpty ())

@@ -26,6 +26,9 @@ public:
    // is removed when the host stops.
    void add (const std::string &path, const std::string &target) const;
    void remove (const std::string &path) const;
+   // The temporary file at path now stands as its target: a stop says that
+   // the target was written.
+   void placed (const std::string &path) const;
 };
 
 // Whether a progress line stands unfinished on stderr: a stop ends it before

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -475,6 +476,79 @@ TEST_P (Host_File_Mode_Path, IsTheFileTheSystemNames)
 
 INSTANTIATE_TEST_SUITE_P (Paths, Host_File_Mode_Path, ::testing::ValuesIn (PATHS),
                           [] (const ::testing::TestParamInfo<Path_Case> &info) { return std::string (info.param.name); });
+
+struct Held_Stop_Case
+{
+   const char *name;
+   const char *held_in;    // the host never leaves the flush of the file whose path holds this
+   const char *message;    // on stderr
+   bool        copy_written;
+};
+
+void PrintTo (const Held_Stop_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const Held_Stop_Case HELD_STOPS [] = {
+   { "BeforeEitherIsInPlace", "/.copy.wav.",
+     "error: stopped by SIGTERM; copy.wav was not written; out.wav was not written, nothing was changed\n", false },
+   // The copy of the input is put in place before the output: a stop
+   // between the two must not say that nothing was changed.
+   { "AfterTheCopyIsInPlace", "/.out.wav.",
+     "error: stopped by SIGTERM; copy.wav was written; out.wav was not written, nothing else was changed\n", true },
+};
+
+class Host_File_Mode_Held_Stop : public ::testing::TestWithParam<Held_Stop_Case>
+{
+};
+
+// A stop at a given point of putting the files in place says what was
+// written and what was not, and it holds.
+TEST_P (Host_File_Mode_Held_Stop, SaysWhatWasWritten)
+{
+   const Held_Stop_Case &c = GetParam ();
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+   write_bytes (folder.file ("out.wav"), OLD);
+   const std::string held = path_of (folder, "held");
+   const char *asan = std::getenv ("ASAN_OPTIONS");
+   // The preloaded library comes before the sanitizer's runtime.
+   const std::string asan_options = std::string (asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+   bool sent = false;
+   velq_test::Program_Options options;
+   options.max_seconds = SHORT_WATCH_SECONDS;
+   options.while_running = [&] (int pid) {
+      const auto give_up = std::chrono::steady_clock::now () + std::chrono::seconds (SHORT_WATCH_SECONDS);
+      while (! juce::File (juce::String (held)).exists () && std::chrono::steady_clock::now () < give_up)
+         std::this_thread::sleep_for (std::chrono::milliseconds (5));
+      if (juce::File (juce::String (held)).exists ())
+      {
+         ::kill (pid, SIGTERM);
+         sent = true;
+      }
+      else
+         ::kill (pid, SIGKILL);
+   };
+   const auto run = velq_test::run_program (
+      "/usr/bin/env",
+      { "LD_PRELOAD=" HOST_HOLD_FSYNC, std::string ("VELQ_HOLD_FSYNC=") + c.held_in, "VELQ_HOLD_MARK=" + held,
+        "ASAN_OPTIONS=" + asan_options, VELQ_HOST, VELQ_PLUGIN_SO, "--in", "in.wav", "--out", "out.wav", "--write-input",
+        "copy.wav" },
+      path_of (folder, ""), options);
+   ASSERT_TRUE (sent) << run.err;
+   EXPECT_FALSE (run.exited) << run.exit_code << "\n" << run.err;
+   EXPECT_EQ (run.signal, SIGTERM);
+   EXPECT_NE (run.err.find (c.message), std::string::npos) << run.err;
+   EXPECT_EQ (read_bytes (folder.file ("out.wav")), OLD);
+   EXPECT_EQ (output_facts (folder.file ("copy.wav")).frames, c.copy_written ? FRAMES : -1);
+   const std::vector<std::string> left = c.copy_written ? std::vector<std::string> { "copy.wav", "held", "in.wav", "out.wav" }
+                                                        : std::vector<std::string> { "held", "in.wav", "out.wav" };
+   EXPECT_EQ (names_in (folder), left);
+}
+
+INSTANTIATE_TEST_SUITE_P (Points, Host_File_Mode_Held_Stop, ::testing::ValuesIn (HELD_STOPS),
+                          [] (const ::testing::TestParamInfo<Held_Stop_Case> &info) { return std::string (info.param.name); });
 
 // On a terminal a long run shows where it is, on one line drawn over
 // itself and ended at the end; a batch's stderr gets none of it.
