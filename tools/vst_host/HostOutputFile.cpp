@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +35,31 @@ std::string temporary_path (const std::string &target)
 {
    const std::string name = name_of (target);
    return folder_of (target) + "/" + _atomic_write_temporary_name (juce::String::fromUTF8 (name.data (), int (name.size ()))).toStdString ();
+}
+
+// What a host killed beyond catching (SIGKILL, a power cut) left beside the
+// target: its temporary files, which name the target and the process that
+// wrote them. One goes only when that process is gone (a live one's, or one
+// whose id another process has taken since, stays) and it is a plain file
+// of this user's; a link is never followed.
+void remove_files_of_dead_writers (const std::string &target)
+{
+   DIR *folder = ::opendir (folder_of (target).c_str ());
+   if (folder == nullptr)
+      return;
+   const std::string name = name_of (target);
+   const juce::String target_name = juce::String::fromUTF8 (name.data (), int (name.size ()));
+   while (const dirent *entry = ::readdir (folder))
+   {
+      const int pid = _atomic_write_temporary_writer (juce::String::fromUTF8 (entry->d_name), target_name);
+      if (pid <= 0 || pid == ::getpid () || ::kill (pid, 0) == 0 || errno != ESRCH)
+         continue;
+      struct stat st {};
+      if (::fstatat (::dirfd (folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG (st.st_mode)
+          && st.st_uid == ::geteuid ())
+         (void) ::unlinkat (::dirfd (folder), entry->d_name, 0);
+   }
+   ::closedir (folder);
 }
 
 juce::String system_reason (int err)
@@ -125,6 +152,7 @@ bool Host_Output_File::open (const juce::String &path, juce::String &error)
       _target = real;
    }
 
+   remove_files_of_dead_writers (_target);
    const Host_Stop_Lock lock;
    // Created only where no file is, never shared with another writer; a
    // file replaced keeps its bits, which a private one needs from the start.

@@ -29,6 +29,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -549,6 +550,106 @@ TEST_P (Host_File_Mode_Held_Stop, SaysWhatWasWritten)
 
 INSTANTIATE_TEST_SUITE_P (Points, Host_File_Mode_Held_Stop, ::testing::ValuesIn (HELD_STOPS),
                           [] (const ::testing::TestParamInfo<Held_Stop_Case> &info) { return std::string (info.param.name); });
+
+std::string hex_of (pid_t pid)
+{
+   char text [16];
+   std::snprintf (text, sizeof text, "%x", unsigned (pid));
+   return text;
+}
+
+// A process id that no process has: a child's, once it has ended.
+pid_t dead_pid ()
+{
+   const pid_t child = ::fork ();
+   if (child == 0)
+      ::_exit (0);
+   int status = 0;
+   ::waitpid (child, &status, 0);
+   return child;
+}
+
+// SIGKILL, which no program can catch, leaves the temporary file beside the
+// target, up to the result's full size; the next run over that target takes
+// it away.
+TEST (Host_File_Mode_Kill, TheNextRunRemovesWhatAKilledHostLeft)
+{
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), slow_input ());
+   bool sent = false;
+   velq_test::Program_Options options;
+   options.max_seconds = SHORT_WATCH_SECONDS;
+   options.while_running = [&] (int pid) {
+      if (output_under_way (folder))
+      {
+         ::kill (pid, SIGKILL);
+         sent = true;
+      }
+   };
+   const auto killed = run_host (folder, "in.wav", "out.wav", ONE_FRAME_BLOCKS, options);
+   ASSERT_TRUE (sent) << killed.err;
+   EXPECT_EQ (killed.signal, SIGKILL);
+   ASSERT_EQ (names_in (folder).size (), 2u);
+
+   const auto next = run_host (folder, "in.wav", "out.wav");
+   ASSERT_TRUE (next.exited) << next.err;
+   EXPECT_EQ (next.exit_code, 0) << next.err;
+   EXPECT_EQ (names_in (folder), (std::vector<std::string> { "in.wav", "out.wav" }));
+   EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, 60 * RATE);
+}
+
+// Only what is surely a dead host's temporary file of that target goes:
+// never a live process's, another target's, another name's, a link or its
+// target, a folder, or another user's file.
+TEST (Host_File_Mode_Kill, OnlyADeadHostsTemporaryFileOfThatTargetIsRemoved)
+{
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+   const std::string dead = hex_of (dead_pid ());
+   const std::string live = hex_of (::getpid ());
+   const std::vector<std::string> removed { ".out.wav." + dead + "-0.tmp", ".out.wav." + dead + "-1a.tmp" };
+   const std::vector<std::string> kept_files { ".out.wav." + live + "-0.tmp", ".other.wav." + dead + "-0.tmp",
+                                               ".velq." + dead + "-0.tmp", ".out.wav." + dead + "-0.tmp.part",
+                                               ".out.wav." + dead + ".tmp", ".out.wav.0" + dead + "-0.tmp",
+                                               "out.wav." + dead + "-0.tmp", ".out.wav." + dead + "-01.tmp",
+                                               "victim.wav" };
+   for (const auto &name : removed)
+      write_bytes (folder.file (name), OLD);
+   for (const auto &name : kept_files)
+      write_bytes (folder.file (name), OLD);
+   const std::string link = ".out.wav." + dead + "-2.tmp";
+   ASSERT_EQ (::symlink ("victim.wav", path_of (folder, link.c_str ()).c_str ()), 0);
+   const std::string subfolder = ".out.wav." + dead + "-3.tmp";
+   ASSERT_TRUE (folder.file (subfolder).createDirectory ());
+   std::vector<std::string> kept = kept_files;
+   kept.insert (kept.end (), { link, subfolder, "in.wav", "out.wav" });
+   if (::geteuid () == 0)
+   {
+      const std::string others = ".out.wav." + dead + "-4.tmp";
+      write_bytes (folder.file (others), OLD);
+      ASSERT_EQ (::chown (path_of (folder, others.c_str ()).c_str (), NOBODY, NOGROUP), 0);
+      kept.push_back (others);
+   }
+   std::sort (kept.begin (), kept.end ());
+
+   const auto run = run_host (folder, "in.wav", "out.wav");
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 0) << run.err;
+   EXPECT_EQ (names_in (folder), kept);
+   EXPECT_EQ (read_bytes (folder.file ("victim.wav")), OLD);
+
+   // A name too long to hold the target's takes the short form, which is
+   // then that target's.
+   const std::string long_name = std::string (240, 'a') + ".wav";
+   write_bytes (folder.file (".velq." + dead + "-5.tmp"), OLD);
+   const auto long_run = run_host (folder, "in.wav", long_name);
+   ASSERT_TRUE (long_run.exited) << long_run.err;
+   EXPECT_EQ (long_run.exit_code, 0) << long_run.err;
+   kept.erase (std::find (kept.begin (), kept.end (), ".velq." + dead + "-0.tmp"));
+   kept.push_back (long_name);
+   std::sort (kept.begin (), kept.end ());
+   EXPECT_EQ (names_in (folder), kept);
+}
 
 // On a terminal a long run shows where it is, on one line drawn over
 // itself and ended at the end; a batch's stderr gets none of it.
