@@ -26,6 +26,7 @@ struct Stop_State
    std::vector<Pending> pending;
    std::vector<std::string> written;   // targets put in place, as named
    std::atomic<bool>    progress_open { false };
+   sigset_t             started_with {};   // the signal mask before the host blocked any
 };
 
 Stop_State &state ()
@@ -93,7 +94,7 @@ void write_all (const std::string &text)
 
 void host_catch_stop_signals ()
 {
-   state ();
+   pthread_sigmask (SIG_SETMASK, nullptr, &state ().started_with);
    sigset_t set;
    sigemptyset (&set);
    for (const int sig : { SIGINT, SIGTERM, SIGHUP })
@@ -106,6 +107,16 @@ void host_catch_stop_signals ()
       return;
    pthread_sigmask (SIG_BLOCK, &set, nullptr);
    std::thread (take_stop, set).detach ();
+}
+
+void host_child_signals (posix_spawnattr_t &attributes)
+{
+   sigset_t defaults;
+   sigemptyset (&defaults);
+   sigaddset (&defaults, SIGXFSZ);
+   posix_spawnattr_setsigmask (&attributes, &state ().started_with);
+   posix_spawnattr_setsigdefault (&attributes, &defaults);
+   posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 }
 
 Host_Stop_Lock::Host_Stop_Lock ()
