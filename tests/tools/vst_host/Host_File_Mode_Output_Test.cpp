@@ -361,6 +361,22 @@ bool output_under_way (const velq_test::ScratchFolder &folder)
    return false;
 }
 
+// A run sent the signal once its output is under way; sent says whether it
+// was.
+velq_test::Program_Options signalled_when_under_way (const velq_test::ScratchFolder &folder, int sig, bool &sent)
+{
+   velq_test::Program_Options options;
+   options.max_seconds = SHORT_WATCH_SECONDS;
+   options.while_running = [&folder, sig, &sent] (int pid) {
+      if (output_under_way (folder))
+      {
+         ::kill (pid, sig);
+         sent = true;
+      }
+   };
+   return options;
+}
+
 class Host_File_Mode_Stop : public ::testing::TestWithParam<int>
 {
 };
@@ -376,16 +392,7 @@ TEST_P (Host_File_Mode_Stop, LeavesNothingBehind)
    write_bytes (folder.file ("out.wav"), OLD);
    const auto before = velq_test::snapshot_folder (path_of (folder, ""));
    bool sent = false;
-   velq_test::Program_Options options;
-   options.max_seconds = SHORT_WATCH_SECONDS;
-   options.while_running = [&] (int pid) {
-      if (output_under_way (folder))
-      {
-         ::kill (pid, sig);
-         sent = true;
-      }
-   };
-   const auto run = run_host (folder, "in.wav", "out.wav", ONE_FRAME_BLOCKS, options);
+   const auto run = run_host (folder, "in.wav", "out.wav", ONE_FRAME_BLOCKS, signalled_when_under_way (folder, sig, sent));
    ASSERT_TRUE (sent) << run.err;
    EXPECT_FALSE (run.exited) << run.exit_code << "\n" << run.err;
    EXPECT_EQ (run.signal, sig);
@@ -466,9 +473,7 @@ TEST_P (Host_File_Mode_Path, IsTheFileTheSystemNames)
    write_bytes (folder.file ("real/out.wav"), OLD);
    write_bytes (folder.file ("out.wav"), OLD);
    write_bytes (folder.file ("state.bin"), OLD);
-   std::vector<std::string> args { VELQ_PLUGIN_SO };
-   args.insert (args.end (), c.args.begin (), c.args.end ());
-   const auto run = velq_test::run_program (VELQ_HOST, args, path_of (folder, ""), SHORT_WATCH_SECONDS, MAX_HEAP_MB);
+   const auto run = run_host_with (folder, c.args);
    ASSERT_TRUE (run.exited) << run.err;
    EXPECT_EQ (run.exit_code, c.exit_code) << run.err;
    EXPECT_EQ (run.err, c.message);
@@ -577,16 +582,7 @@ TEST (Host_File_Mode_Kill, TheNextRunRemovesWhatAKilledHostLeft)
    velq_test::ScratchFolder folder;
    write_bytes (folder.file ("in.wav"), slow_input ());
    bool sent = false;
-   velq_test::Program_Options options;
-   options.max_seconds = SHORT_WATCH_SECONDS;
-   options.while_running = [&] (int pid) {
-      if (output_under_way (folder))
-      {
-         ::kill (pid, SIGKILL);
-         sent = true;
-      }
-   };
-   const auto killed = run_host (folder, "in.wav", "out.wav", ONE_FRAME_BLOCKS, options);
+   const auto killed = run_host (folder, "in.wav", "out.wav", ONE_FRAME_BLOCKS, signalled_when_under_way (folder, SIGKILL, sent));
    ASSERT_TRUE (sent) << killed.err;
    EXPECT_EQ (killed.signal, SIGKILL);
    ASSERT_EQ (names_in (folder).size (), 2u);

@@ -563,10 +563,7 @@ TEST_P (Host_Parameters_Late, ATimeTheAudioNeverReachesIsWarnedOf)
    const Late_Case &c = GetParam ();
    velq_test::ScratchFolder folder;
    write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
-   std::vector<std::string> args { VELQ_PLUGIN_SO };
-   args.insert (args.end (), c.args.begin (), c.args.end ());
-   const auto run = velq_test::run_program (VELQ_HOST, args, folder.file ("").getFullPathName ().toStdString (),
-                                            host_run::MAX_SECONDS, host_run::MAX_HEAP_MB);
+   const auto run = run_host_with (folder, c.args);
    ASSERT_TRUE (run.exited) << run.err;
    EXPECT_EQ (run.exit_code, 0) << run.err;
    EXPECT_EQ (run.err, c.warning);
@@ -612,10 +609,7 @@ TEST_P (Host_Empty_Value, IsRefusedBeforeAnyAudio)
    const Empty_Case &c = GetParam ();
    velq_test::ScratchFolder folder;
    write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
-   std::vector<std::string> args { VELQ_PLUGIN_SO };
-   args.insert (args.end (), c.args.begin (), c.args.end ());
-   const auto run = velq_test::run_program (VELQ_HOST, args, folder.file ("").getFullPathName ().toStdString (),
-                                            host_run::MAX_SECONDS, host_run::MAX_HEAP_MB);
+   const auto run = run_host_with (folder, c.args);
    ASSERT_TRUE (run.exited) << run.err;
    EXPECT_EQ (run.exit_code, 1) << run.err;
    EXPECT_EQ (run.err.rfind (std::string ("error: ") + c.message, 0), 0u) << run.err;
