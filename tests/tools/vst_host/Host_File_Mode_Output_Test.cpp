@@ -634,9 +634,9 @@ TEST (Host_File_Mode_Kill, OnlyADeadHostsTemporaryFileOfThatTargetIsRemoved)
    EXPECT_EQ (names_in (folder), kept);
    EXPECT_EQ (read_bytes (folder.file ("victim.wav")), OLD);
 
-   // A name too long to hold the target's takes the short form, which is
-   // then that target's.
-   const std::string long_name = std::string (240, 'a') + ".wav";
+   // A name too long to hold the target's, whatever the process id's
+   // length, takes the short form, which is then that target's.
+   const std::string long_name = std::string (250, 'a') + ".wav";
    write_bytes (folder.file (".velq." + dead + "-5.tmp"), OLD);
    const auto long_run = run_host (folder, "in.wav", long_name);
    ASSERT_TRUE (long_run.exited) << long_run.err;
