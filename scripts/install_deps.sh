@@ -13,10 +13,12 @@ packages=(
    sox espeak-ng python3-numpy
    lsp-plugins-vst
 )
-# One query for all: a run that finds everything installed costs little.
+# One query for all: a run that finds everything installed costs little. A
+# package is installed whatever is wanted of it (a held one reads "hold ok
+# installed").
 declare -A installed=()
 while read -r name; do installed["$name"]=1; done < <(
-   dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null | awk '$2 == "install" && $3 == "ok" && $4 == "installed" { print $1 }')
+   dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null | awk '$3 == "ok" && $4 == "installed" { print $1 }')
 missing=()
 for p in "${packages[@]}"; do
    [ -n "${installed[$p]:-}" ] || missing+=("$p")

@@ -31,6 +31,14 @@ bool write_all (int fd, const void *data, size_t size)
    return true;
 }
 
+// The temporary name of a target with this unique part.
+juce::String name_for (const juce::String &target_name, const juce::String &unique)
+{
+   const juce::String name = "." + target_name + "." + unique + ".tmp";
+   // A name near the system's limit must still be writable.
+   return (name.getNumBytesAsUTF8 () <= MAX_NAME_BYTES) ? name : ".velq." + unique + ".tmp";
+}
+
 } // namespace
 
 juce::String _atomic_write_temporary_name (const juce::String &target_name)
@@ -38,9 +46,28 @@ juce::String _atomic_write_temporary_name (const juce::String &target_name)
    static std::atomic <juce::uint32> counter { 0 };
    const juce::String unique = juce::String::toHexString (juce::int64 (::getpid ())) + "-"
       + juce::String::toHexString (juce::int64 (counter.fetch_add (1)));
-   const juce::String name = "." + target_name + "." + unique + ".tmp";
-   // A name near the system's limit must still be writable.
-   return (name.getNumBytesAsUTF8 () <= MAX_NAME_BYTES) ? name : ".velq." + unique + ".tmp";
+   return name_for (target_name, unique);
+}
+
+int _atomic_write_temporary_writer (const juce::String &file_name, const juce::String &target_name)
+{
+   const juce::String long_form = "." + target_name + ".";
+   const juce::String short_form = ".velq.";
+   const juce::String unique = file_name.startsWith (long_form)   ? file_name.substring (long_form.length ())
+                             : file_name.startsWith (short_form) ? file_name.substring (short_form.length ())
+                                                                 : juce::String ();
+   if (! unique.endsWith (".tmp"))
+      return 0;
+   const juce::String pid = unique.upToFirstOccurrenceOf ("-", false, false);
+   const juce::String count = unique.dropLastCharacters (4).fromFirstOccurrenceOf ("-", false, false);
+   // As toHexString writes them: lower-case digits, no leading zero; a
+   // process id fits in 22 bits.
+   const auto hex = [] (const juce::String &t, int digits) {
+      return t.isNotEmpty () && t.length () <= digits && t [0] != '0' && t.containsOnly ("0123456789abcdef");
+   };
+   if (! hex (pid, 7) || ! (count == "0" || hex (count, 8)) || name_for (target_name, unique.dropLastCharacters (4)) != file_name)
+      return 0;
+   return pid.getHexValue32 ();
 }
 
 Atomic_Write_Outcome _write_file_atomically_outcome (const juce::File &target, const void *data, size_t size)

@@ -14,6 +14,11 @@ constexpr int ATOMIC_WRITE_NAME_ATTEMPTS = 64;
 // skipped by creating the file exclusively.
 juce::String _atomic_write_temporary_name (const juce::String &target_name);
 
+// The process that made file_name, when it is a name that the function above
+// gives for a target named target_name; 0 otherwise. Its files outlive it
+// when it is killed beyond catching.
+int _atomic_write_temporary_writer (const juce::String &file_name, const juce::String &target_name);
+
 // Writes the bytes to a temporary file in the target's folder and renames it
 // over the target, so that a failed write leaves the old file as it was.
 // Returns whether the target now holds the bytes.

@@ -2,37 +2,85 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
 #include <optional>
 #include <string>
 
 namespace
 {
 
-// The whole text as a number, read in the C locale whatever the process's
-// is; none for anything else. A number too large for a double is infinite.
+// The rule for every number of the line: written as in C, with a point for
+// the decimal point and an optional exponent, and an optional sign in front;
+// nothing else around it but blanks. The value in the C locale whatever the
+// process's is; none for anything else.
+std::string number_body (const juce::String &text)
+{
+   std::string s = text.trim ().toStdString ();
+   // from_chars takes no "+", which a user may well write.
+   if (s.size () > 1 && s [0] == '+' && s [1] != '-')
+      s.erase (0, 1);
+   return s;
+}
+
 std::optional<double> number_of (const juce::String &text)
 {
-   const std::string s = text.trim ().toStdString ();
+   const std::string s = number_body (text);
    const char *first = s.data ();
    const char *last = first + s.size ();
-   if (first != last && *first == '+' && last - first > 1 && first [1] != '-')
-      ++first;
    double value = 0.0;
    const auto parsed = std::from_chars (first, last, value);
    if (first == last || parsed.ptr != last)
       return std::nullopt;
    if (parsed.ec == std::errc::result_out_of_range)
-      return *first == '-' ? -HUGE_VAL : HUGE_VAL;
+   {
+      // Too large is infinite; too small to hold (1e-400) is 0 or the
+      // nearest that a double holds, as C's reading gives it.
+      static const locale_t c_locale = ::newlocale (LC_ALL_MASK, "C", locale_t (0));
+      return ::strtod_l (s.c_str (), nullptr, c_locale);
+   }
    if (parsed.ec != std::errc ())
       return std::nullopt;
    return value;
 }
 
-std::string number_text (double value)
+// A number's text divided by 100, exactly as written ("1.0000001" gives
+// "0.010000001"): the double's own digits would add a rounding's tail. The
+// text is one that number_of read, of a value from 1 to 100.
+juce::String hundredth_of (const juce::String &text)
 {
-   char text [32];
-   const auto printed = std::to_chars (text, text + sizeof text, value);
-   return std::string (text, printed.ptr);
+   const std::string s = number_body (text);
+   const size_t e = s.find_first_of ("eE");
+   const std::string mantissa = s.substr (0, e);
+   int exponent = 0;
+   if (e != std::string::npos)
+      std::from_chars (s.data () + e + 1 + (s [e + 1] == '+'), s.data () + s.size (), exponent);
+   std::string digits;
+   int point = 0;   // digits before the decimal point
+   bool seen_point = false;
+   for (const char c : mantissa)
+   {
+      if (c == '.')
+         seen_point = true;
+      else
+      {
+         digits += c;
+         point += seen_point ? 0 : 1;
+      }
+   }
+   point += exponent - 2;
+   const size_t first = digits.find_first_not_of ('0');
+   point -= int (first);
+   digits = digits.substr (first);
+   digits.erase (digits.find_last_not_of ('0') + 1);
+   std::string result;
+   if (point <= 0)
+      result = "0." + std::string (size_t (-point), '0') + digits;
+   else if (size_t (point) >= digits.size ())
+      result = digits + std::string (size_t (point) - digits.size (), '0');
+   else
+      result = digits.substr (0, size_t (point)) + "." + digits.substr (size_t (point));
+   return juce::String (result);
 }
 
 // Reads "I=V": a parameter's index and its normalised value. Why not, or
@@ -43,9 +91,9 @@ juce::String parse_assignment (const juce::String &text, int &index, float &valu
    const juce::String value_text = text.fromFirstOccurrenceOf ("=", false, false).trim ();
    if (index_text.isEmpty ())
       return "it gives no parameter index";
-   const std::string digits = index_text.toStdString ();
+   const std::string digits = number_body (index_text);
    const auto parsed = std::from_chars (digits.data (), digits.data () + digits.size (), index);
-   if (parsed.ec != std::errc () || parsed.ptr != digits.data () + digits.size () || index < 0)
+   if (digits [0] == '-' || parsed.ec != std::errc () || parsed.ptr != digits.data () + digits.size ())
       return index_text + " is not a parameter index: parameters are given by number (velq_host PLUGIN --info lists them)";
    if (value_text.isEmpty ())
       return "it gives no value";
@@ -53,16 +101,17 @@ juce::String parse_assignment (const juce::String &text, int &index, float &valu
    if (! number || std::isnan (*number))
    {
       // A decimal comma, as a comma locale writes it.
-      const auto with_point = number_of (value_text.replaceCharacter (',', '.'));
+      const juce::String point_text = value_text.replaceCharacter (',', '.');
+      const auto with_point = number_of (point_text);
       if (with_point && *with_point >= 0.0 && *with_point <= 1.0)
-         return "the value " + value_text + " is not a number: write its decimal point as a point, " + number_text (*with_point);
+         return "the value " + value_text + " is not a number: write its decimal point as a point, " + point_text;
       return "the value " + value_text + " is not a number: values are 0 to 1, such as 0.3";
    }
    if (! (*number >= 0.0 && *number <= 1.0))
    {
       // Most likely a percentage.
       const juce::String hint = *number > 1.0 && *number <= 100.0
-                                   ? ", for " + value_text + " % write " + juce::String (number_text (*number / 100.0))
+                                   ? ", for " + value_text + " % write " + hundredth_of (value_text)
                                    : juce::String ();
       return "the value " + value_text + " lies outside 0 to 1: values are 0 to 1" + hint;
    }
@@ -94,8 +143,9 @@ juce::String HostOptions::usage ()
           "  --stopped              transport not playing\n"
           "  --midi-note N          send note N at the start, released half way\n"
           "  --param I=V            set parameter I (its number, as --info lists it) to the\n"
-          "                         normalised value V, 0 to 1 (30 % is 0.3)\n"
-          "  --set-at S:I=V         set parameter I to V when the audio reaches S seconds\n"
+          "                         normalised value V, 0 to 1 (30 % is 0.3); once each\n"
+          "  --set-at S:I=V         set parameter I to V at the first block from S seconds on;\n"
+          "                         a time the audio never reaches is warned of at the end\n"
           "  --measure-from S       measure the noisy signal's levels from S seconds on (default 0)\n"
           "  --state-roundtrip      restore the state into a second instance and compare\n"
           "  --save-state FILE      write the plug-in's state chunk to FILE\n"
@@ -108,74 +158,93 @@ juce::String HostOptions::usage ()
           "  --script FILE          open the editor and play the pointer and key actions in FILE\n"
           "                         into its window while audio runs (needs a display)\n"
           "  --work FOLDER          where the script's screenshots, states and audio are written\n"
-          "                         and read (default: the current folder; made when missing)\n";
+          "                         and read (default: the current folder; made when missing)\n"
+          "Every option's value is given, and not empty. I is a whole number, V and S are\n"
+          "written as in C: a point for the decimal point, an exponent if wanted (3e-1), a\n"
+          "sign if wanted (+0.3); a value too small to hold (1e-400) is 0.\n";
 }
 
 juce::String HostOptions::parse (const juce::StringArray &args)
 {
+   // An empty value is most often a variable that a script left unset: taken
+   // as no option at all, "--in" would process the test signal.
+   static const juce::StringArray with_value { "--in", "--generate", "--seconds", "--rate", "--out", "--write-input",
+                                               "--block", "--random-blocks", "--tempo", "--timesig", "--position",
+                                               "--midi-note", "--param", "--set-at", "--measure-from", "--save-state",
+                                               "--load-state", "--cycles", "--editor", "--editor-cycles",
+                                               "--screenshot", "--script", "--work" };
    for (int i = 0; i < args.size (); ++i)
    {
       const auto a = args [i];
-      auto next = [&] () -> juce::String
+      juce::String value;
+      if (with_value.contains (a))
       {
-         return (i + 1 < args.size ()) ? args [++i] : juce::String ();
-      };
+         if (i + 1 >= args.size ())
+            return a + " needs a value after it";
+         value = args [++i];
+         if (value.isEmpty ())
+            return a + " is given an empty value";
+      }
 
       if (a == "--help")                help = true;
       else if (a == "--info")           info_only = true;
-      else if (a == "--in")             input_wav = next ();
-      else if (a == "--generate")       generate = next ();
-      else if (a == "--seconds")        seconds = next ().getDoubleValue ();
-      else if (a == "--rate")           sample_rate = next ().getDoubleValue ();
-      else if (a == "--out")            output_wav = next ();
-      else if (a == "--write-input")    input_copy_wav = next ();
-      else if (a == "--block")          block_size = next ().getIntValue ();
-      else if (a == "--random-blocks")  random_blocks_seed = next ().getIntValue ();
-      else if (a == "--tempo")          tempo = next ().getDoubleValue ();
-      else if (a == "--position")       start_ppq = next ().getDoubleValue ();
+      else if (a == "--in")             input_wav = value;
+      else if (a == "--generate")       generate = value;
+      else if (a == "--seconds")        seconds = value.getDoubleValue ();
+      else if (a == "--rate")           sample_rate = value.getDoubleValue ();
+      else if (a == "--out")            output_wav = value;
+      else if (a == "--write-input")    input_copy_wav = value;
+      else if (a == "--block")          block_size = value.getIntValue ();
+      else if (a == "--random-blocks")  random_blocks_seed = value.getIntValue ();
+      else if (a == "--tempo")          tempo = value.getDoubleValue ();
+      else if (a == "--position")       start_ppq = value.getDoubleValue ();
       else if (a == "--stopped")        playing = false;
-      else if (a == "--midi-note")      midi_note = next ().getIntValue ();
+      else if (a == "--midi-note")      midi_note = value.getIntValue ();
       else if (a == "--state-roundtrip") state_roundtrip = true;
-      else if (a == "--save-state")     save_state = next ();
-      else if (a == "--load-state")     load_state = next ();
-      else if (a == "--cycles")         cycles = next ().getIntValue ();
-      else if (a == "--editor")         editor_seconds = next ().getDoubleValue ();
-      else if (a == "--editor-cycles")  editor_cycles = next ().getIntValue ();
-      else if (a == "--screenshot")     screenshot = next ();
-      else if (a == "--script")         script = next ();
-      else if (a == "--work")           work = next ();
-      else if (a == "--measure-from")   measure_from = next ().getDoubleValue ();
+      else if (a == "--save-state")     save_state = value;
+      else if (a == "--load-state")     load_state = value;
+      else if (a == "--cycles")         cycles = value.getIntValue ();
+      else if (a == "--editor")         editor_seconds = value.getDoubleValue ();
+      else if (a == "--editor-cycles")  editor_cycles = value.getIntValue ();
+      else if (a == "--screenshot")     screenshot = value;
+      else if (a == "--script")         script = value;
+      else if (a == "--work")           work = value;
+      else if (a == "--measure-from")   measure_from = value.getDoubleValue ();
       else if (a == "--timesig")
       {
-         const auto t = next ();
-         time_sig_num = t.upToFirstOccurrenceOf ("/", false, false).getIntValue ();
-         time_sig_den = t.fromFirstOccurrenceOf ("/", false, false).getIntValue ();
+         time_sig_num = value.upToFirstOccurrenceOf ("/", false, false).getIntValue ();
+         time_sig_den = value.fromFirstOccurrenceOf ("/", false, false).getIntValue ();
       }
       else if (a == "--param")
       {
-         const auto p = next ();
-         if (! p.contains ("="))
-            return "bad --param, expected I=V: " + p;
+         if (! value.contains ("="))
+            return "bad --param, expected I=V: " + value;
          int index = 0;
-         float value = 0.0f;
-         const auto why = parse_assignment (p, index, value);
+         float setting = 0.0f;
+         const auto why = parse_assignment (value, index, setting);
          if (why.isNotEmpty ())
-            return "--param " + p + ": " + why;
-         params [index] = value;
+            return "--param " + value + ": " + why;
+         // Which of two would hold is a guess the line should not leave.
+         if (params.count (index) != 0)
+            return "--param " + value + ": parameter " + juce::String (index) + " is set twice";
+         params [index] = setting;
       }
       else if (a == "--set-at")
       {
-         const auto p = next ();
-         if (! p.contains (":") || ! p.contains ("="))
-            return "bad --set-at, expected S:I=V: " + p;
-         const auto time_text = p.upToFirstOccurrenceOf (":", false, false).trim ();
-         const auto seconds = number_of (time_text);
-         if (! seconds || ! std::isfinite (*seconds) || *seconds < 0.0)
-            return "--set-at " + p + ": the time " + time_text + " is not a number of seconds from 0 on";
-         TimedParam timed { *seconds, 0, 0.0f };
-         const auto why = parse_assignment (p.fromFirstOccurrenceOf (":", false, false), timed.index, timed.value);
+         if (! value.contains (":") || ! value.contains ("="))
+            return "bad --set-at, expected S:I=V: " + value;
+         const auto time_text = value.upToFirstOccurrenceOf (":", false, false).trim ();
+         const auto at = number_of (time_text);
+         if (! at || ! std::isfinite (*at) || *at < 0.0)
+            return "--set-at " + value + ": the time " + time_text + " is not a number of seconds from 0 on";
+         TimedParam timed { *at, 0, 0.0f, value };
+         const auto why = parse_assignment (value.fromFirstOccurrenceOf (":", false, false), timed.index, timed.value);
          if (why.isNotEmpty ())
-            return "--set-at " + p + ": " + why;
+            return "--set-at " + value + ": " + why;
+         for (const auto &t : timed_params)
+            if (t.index == timed.index && t.seconds == timed.seconds)
+               return "--set-at " + value + ": parameter " + juce::String (timed.index) + " is set twice at "
+                      + time_text + " seconds";
          timed_params.push_back (timed);
       }
       else if (a.startsWith ("--"))

@@ -43,6 +43,7 @@ struct HostOptions
       double seconds;
       int    index;
       float  value;
+      juce::String text;   // as the line gave it
    };
    std::vector<TimedParam> timed_params;
 

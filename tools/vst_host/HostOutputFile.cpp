@@ -1,5 +1,6 @@
 #include "HostOutputFile.h"
 
+#include "HostPath.h"
 #include "HostStopSignals.h"
 
 #include "core/files/AtomicFileWrite.h"
@@ -10,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +37,31 @@ std::string temporary_path (const std::string &target)
    return folder_of (target) + "/" + _atomic_write_temporary_name (juce::String::fromUTF8 (name.data (), int (name.size ()))).toStdString ();
 }
 
+// What a host killed beyond catching (SIGKILL, a power cut) left beside the
+// target: its temporary files, which name the target and the process that
+// wrote them. One goes only when that process is gone (a live one's, or one
+// whose id another process has taken since, stays) and it is a plain file
+// of this user's; a link is never followed.
+void remove_files_of_dead_writers (const std::string &target)
+{
+   DIR *folder = ::opendir (folder_of (target).c_str ());
+   if (folder == nullptr)
+      return;
+   const std::string name = name_of (target);
+   const juce::String target_name = juce::String::fromUTF8 (name.data (), int (name.size ()));
+   while (const dirent *entry = ::readdir (folder))
+   {
+      const int pid = _atomic_write_temporary_writer (juce::String::fromUTF8 (entry->d_name), target_name);
+      if (pid <= 0 || pid == ::getpid () || ::kill (pid, 0) == 0 || errno != ESRCH)
+         continue;
+      struct stat st {};
+      if (::fstatat (::dirfd (folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG (st.st_mode)
+          && st.st_uid == ::geteuid ())
+         (void) ::unlinkat (::dirfd (folder), entry->d_name, 0);
+   }
+   ::closedir (folder);
+}
+
 juce::String system_reason (int err)
 {
    return juce::String (juce::CharPointer_UTF8 (std::strerror (err)));
@@ -49,7 +77,8 @@ Host_Output_File::~Host_Output_File ()
 bool Host_Output_File::open (const juce::String &path, juce::String &error)
 {
    _name = path.toStdString ();
-   const std::string full = juce::File::getCurrentWorkingDirectory ().getChildFile (path).getFullPathName ().toStdString ();
+   // Not taken apart by its text: the system resolves each step in turn.
+   const std::string full = host_absolute_path (path);
    struct stat st {};
    const bool exists = ::stat (full.c_str (), &st) == 0;
    if (exists && S_ISDIR (st.st_mode))
@@ -69,11 +98,12 @@ bool Host_Output_File::open (const juce::String &path, juce::String &error)
          error = "it is a symbolic link to a file that does not exist";
       else if (errno != ENOENT)
          error = system_reason (errno);
-      else if (! juce::File (juce::String (folder_of (full))).isDirectory ())
+      else if (::stat (folder_of (full).c_str (), &link) != 0 || ! S_ISDIR (link.st_mode))
          error = "its folder does not exist";
+      else
+         host_resolve_path (path, _target, error);
       if (error.isNotEmpty ())
          return false;
-      _target = full;
    }
    else if (S_ISCHR (st.st_mode))
    {
@@ -122,6 +152,7 @@ bool Host_Output_File::open (const juce::String &path, juce::String &error)
       _target = real;
    }
 
+   remove_files_of_dead_writers (_target);
    const Host_Stop_Lock lock;
    // Created only where no file is, never shared with another writer; a
    // file replaced keeps its bits, which a private one needs from the start.
@@ -228,8 +259,10 @@ bool Host_Output_File::commit (juce::String &error)
       {
          error = reason (system_reason (errno));
          ::unlink (_temp.c_str ());
+         lock.remove (_temp);
       }
-      lock.remove (_temp);
+      else
+         lock.placed (_temp);
       _temp.clear ();
    }
    if (error.isNotEmpty ())

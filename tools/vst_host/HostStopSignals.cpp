@@ -24,7 +24,9 @@ struct Stop_State
 {
    std::mutex           mutex;
    std::vector<Pending> pending;
+   std::vector<std::string> written;   // targets put in place, as named
    std::atomic<bool>    progress_open { false };
+   sigset_t             started_with {};   // the signal mask before the host blocked any
 };
 
 Stop_State &state ()
@@ -68,13 +70,15 @@ void write_all (const std::string &text)
    s.mutex.lock ();
    std::string message = s.progress_open.load () ? "\n" : "";
    message += std::string ("error: stopped by ") + signal_name (sig);
+   for (const auto &target : s.written)
+      message += "; " + target + " was written";
    for (const auto &p : s.pending)
    {
       ::unlink (p.path.c_str ());
       message += "; " + p.target + " was not written";
    }
    if (! s.pending.empty ())
-      message += ", nothing was changed";
+      message += s.written.empty () ? ", nothing was changed" : ", nothing else was changed";
    write_all (message + "\n");
    // Ended by the signal itself, as if it had not been caught.
    std::signal (sig, SIG_DFL);
@@ -90,7 +94,7 @@ void write_all (const std::string &text)
 
 void host_catch_stop_signals ()
 {
-   state ();
+   pthread_sigmask (SIG_SETMASK, nullptr, &state ().started_with);
    sigset_t set;
    sigemptyset (&set);
    for (const int sig : { SIGINT, SIGTERM, SIGHUP })
@@ -103,6 +107,16 @@ void host_catch_stop_signals ()
       return;
    pthread_sigmask (SIG_BLOCK, &set, nullptr);
    std::thread (take_stop, set).detach ();
+}
+
+void host_child_signals (posix_spawnattr_t &attributes)
+{
+   sigset_t defaults;
+   sigemptyset (&defaults);
+   sigaddset (&defaults, SIGXFSZ);
+   posix_spawnattr_setsigmask (&attributes, &state ().started_with);
+   posix_spawnattr_setsigdefault (&attributes, &defaults);
+   posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 }
 
 Host_Stop_Lock::Host_Stop_Lock ()
@@ -125,6 +139,16 @@ void Host_Stop_Lock::remove (const std::string &path) const
    auto &pending = state ().pending;
    pending.erase (std::remove_if (pending.begin (), pending.end (), [&] (const Pending &p) { return p.path == path; }),
                   pending.end ());
+}
+
+void Host_Stop_Lock::placed (const std::string &path) const
+{
+   auto &pending = state ().pending;
+   const auto found = std::find_if (pending.begin (), pending.end (), [&] (const Pending &p) { return p.path == path; });
+   if (found == pending.end ())
+      return;
+   state ().written.push_back (found->target);
+   pending.erase (found);
 }
 
 void host_progress_line_open (bool open)

@@ -1,5 +1,7 @@
 #include "HostWindow.h"
 
+#include "HostStopSignals.h"
+
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -53,8 +55,12 @@ bool save_screenshot (const juce::String &path, juce::Rectangle<int> area)
    posix_spawn_file_actions_init (&actions);
    posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
    posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+   posix_spawnattr_t attributes;
+   posix_spawnattr_init (&attributes);
+   host_child_signals (attributes);
    pid_t child = 0;
-   const int failed = posix_spawnp (&child, "import", &actions, nullptr, argv.data (), environ);
+   const int failed = posix_spawnp (&child, "import", &actions, &attributes, argv.data (), environ);
+   posix_spawnattr_destroy (&attributes);
    posix_spawn_file_actions_destroy (&actions);
    if (failed != 0)
       return false;

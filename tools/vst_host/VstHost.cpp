@@ -10,6 +10,7 @@
 #include "HostEditor.h"
 #include "HostLevels.h"
 #include "HostOptions.h"
+#include "HostPath.h"
 #include "HostPlayHead.h"
 #include "HostSignals.h"
 #include "HostStopSignals.h"
@@ -17,6 +18,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -52,6 +54,14 @@ juce::String category_name (intptr_t c)
    case 11: return "generator";
    default: return "unknown";
    }
+}
+
+// Seconds as C writes them, whatever the locale.
+std::string seconds_text (double seconds)
+{
+   char text [32];
+   const auto printed = std::to_chars (text, text + sizeof text, seconds);
+   return std::string (text, printed.ptr);
 }
 
 bool can_do (vst2::AEffect *fx, const char *what)
@@ -194,13 +204,19 @@ int run (const HostOptions &opt)
    const bool from_file = opt.input_wav.isNotEmpty ();
    const bool with_editor = opt.editor_seconds > 0.0 || opt.script.isNotEmpty ();
    juce::String error;
+   std::string input_path;
+   if (! opt.info_only && from_file && ! host_resolve_path (opt.input_wav, input_path, error))
+   {
+      std::cerr << "error: cannot read " << opt.input_wav << ": " << error << "\n";
+      return 1;
+   }
    if (! opt.info_only)
    {
       if (from_file && with_editor)
       {
          // The editor plays the file in a loop: it is read whole.
          Host_Audio_File file;
-         if (! read_host_audio (opt.input_wav, file, error))
+         if (! read_host_audio (juce::String (input_path), file, error))
          {
             std::cerr << "error: cannot read " << opt.input_wav << ": " << error << "\n";
             return 1;
@@ -212,7 +228,7 @@ int run (const HostOptions &opt)
       }
       else if (from_file)
       {
-         if (! reader.open (opt.input_wav, error))
+         if (! reader.open (juce::String (input_path), error))
          {
             std::cerr << "error: cannot read " << opt.input_wav << ": " << error << "\n";
             return 1;
@@ -242,7 +258,8 @@ int run (const HostOptions &opt)
    if (opt.load_state.isNotEmpty ())
    {
       juce::MemoryBlock chunk;
-      if (! juce::File::getCurrentWorkingDirectory ().getChildFile (opt.load_state).loadFileAsData (chunk))
+      std::string path;
+      if (! host_resolve_path (opt.load_state, path, error) || ! juce::File (juce::String (path)).loadFileAsData (chunk))
       {
          std::cerr << "error: cannot read " << opt.load_state << "\n";
          return 1;
@@ -354,6 +371,12 @@ int run (const HostOptions &opt)
    if (from_file)
       for (const auto &warning : reader.finish ())
          std::cerr << "warning: " << opt.input_wav << ": " << warning << "\n";
+   // A change whose time the audio never reached was never made.
+   const std::uint64_t audio_frames = from_file ? result.frames - std::uint64_t (plan.fed_after) : std::uint64_t (input.getNumSamples ());
+   for (const auto &t : opt.timed_params)
+      if (t.seconds * sample_rate >= double (audio_frames))
+         std::cerr << "warning: --set-at " << t.text << ": the audio ends at " << seconds_text (double (audio_frames) / sample_rate)
+                   << " seconds, before that time: the change was never made\n";
 
    std::cout << "processed: " << result.frames << " samples in " << result.blocks << " blocks at " << sample_rate << " Hz\n"
              << "compensated: " << plan.fed_after << "\n"
@@ -392,13 +415,17 @@ int run (const HostOptions &opt)
          std::cerr << "error: cannot write " << opt.output_wav << ": " << error << "\n";
          return 1;
       }
-      std::cout << "output: " << juce::File::getCurrentWorkingDirectory ().getChildFile (opt.output_wav).getFullPathName () << "\n";
+      std::string placed;
+      host_resolve_path (opt.output_wav, placed, error);
+      std::cout << "output: " << placed << "\n";
    }
 
    if (opt.save_state.isNotEmpty ())
    {
       const auto chunk = get_chunk (*plugin);
-      if (! juce::File::getCurrentWorkingDirectory ().getChildFile (opt.save_state).replaceWithData (chunk.getData (), chunk.getSize ()))
+      std::string path;
+      if (! host_resolve_path (opt.save_state, path, error)
+          || ! juce::File (juce::String (path)).replaceWithData (chunk.getData (), chunk.getSize ()))
       {
          std::cerr << "error: cannot write " << opt.save_state << "\n";
          return 1;

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -28,6 +29,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -359,6 +361,22 @@ bool output_under_way (const velq_test::ScratchFolder &folder)
    return false;
 }
 
+// A run sent the signal once its output is under way; sent says whether it
+// was.
+velq_test::Program_Options signalled_when_under_way (const velq_test::ScratchFolder &folder, int sig, bool &sent)
+{
+   velq_test::Program_Options options;
+   options.max_seconds = SHORT_WATCH_SECONDS;
+   options.while_running = [&folder, sig, &sent] (int pid) {
+      if (output_under_way (folder))
+      {
+         ::kill (pid, sig);
+         sent = true;
+      }
+   };
+   return options;
+}
+
 class Host_File_Mode_Stop : public ::testing::TestWithParam<int>
 {
 };
@@ -374,16 +392,7 @@ TEST_P (Host_File_Mode_Stop, LeavesNothingBehind)
    write_bytes (folder.file ("out.wav"), OLD);
    const auto before = velq_test::snapshot_folder (path_of (folder, ""));
    bool sent = false;
-   velq_test::Program_Options options;
-   options.max_seconds = SHORT_WATCH_SECONDS;
-   options.while_running = [&] (int pid) {
-      if (output_under_way (folder))
-      {
-         ::kill (pid, sig);
-         sent = true;
-      }
-   };
-   const auto run = run_host (folder, "in.wav", "out.wav", ONE_FRAME_BLOCKS, options);
+   const auto run = run_host (folder, "in.wav", "out.wav", ONE_FRAME_BLOCKS, signalled_when_under_way (folder, sig, sent));
    ASSERT_TRUE (sent) << run.err;
    EXPECT_FALSE (run.exited) << run.exit_code << "\n" << run.err;
    EXPECT_EQ (run.signal, sig);
@@ -395,6 +404,248 @@ TEST_P (Host_File_Mode_Stop, LeavesNothingBehind)
 
 INSTANTIATE_TEST_SUITE_P (Signals, Host_File_Mode_Stop, ::testing::Values (SIGINT, SIGTERM, SIGHUP),
                           [] (const ::testing::TestParamInfo<int> &info) { return "SIG" + std::string (sigabbrev_np (info.param)); });
+
+// Paths as the system reads them: "linkdir/../x", with linkdir a link to
+// real/sub, is real/x for the shell, sox and every other program, and the
+// host read and wrote ./x. A file of that name stands in both folders.
+struct Path_Case
+{
+   const char               *name;
+   std::vector<std::string>  args;        // after the plug-in
+   int                       exit_code;
+   const char               *message;     // on stderr; empty: none
+   std::function<void (const velq_test::ScratchFolder &, const velq_test::Program_Result &)> check;
+};
+
+void PrintTo (const Path_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const Path_Case PATHS [] = {
+   { "InputUpFromALink", { "--in", "linkdir/../in.wav", "--out", "out.wav" }, 0, "",
+     [] (const velq_test::ScratchFolder &f, const velq_test::Program_Result &) {
+        // real/in.wav is stereo, ./in.wav mono and half as long.
+        EXPECT_EQ (output_facts (f.file ("out.wav")).channels, 2);
+        EXPECT_EQ (output_facts (f.file ("out.wav")).frames, FRAMES);
+     } },
+   { "MissingInputUpFromALink", { "--in", "linkdir/../only-here.wav", "--out", "out.wav" }, 1,
+     "error: cannot read linkdir/../only-here.wav: No such file or directory\n",
+     [] (const velq_test::ScratchFolder &f, const velq_test::Program_Result &) { EXPECT_EQ (read_bytes (f.file ("out.wav")), OLD); } },
+   { "NewOutputUpFromALink", { "--in", "in.wav", "--out", "linkdir/../new.wav" }, 0, "",
+     [] (const velq_test::ScratchFolder &f, const velq_test::Program_Result &run) {
+        EXPECT_EQ (output_facts (f.file ("real/new.wav")).frames, FRAMES / 2);
+        EXPECT_FALSE (f.file ("new.wav").exists ());
+        EXPECT_NE (run.out.find ("output: " + path_of (f, "real/new.wav") + "\n"), std::string::npos) << run.out;
+     } },
+   { "OutputReplacedUpFromALink", { "--in", "in.wav", "--out", "linkdir/../out.wav" }, 0, "",
+     [] (const velq_test::ScratchFolder &f, const velq_test::Program_Result &) {
+        EXPECT_EQ (output_facts (f.file ("real/out.wav")).frames, FRAMES / 2);
+        EXPECT_EQ (read_bytes (f.file ("out.wav")), OLD);
+     } },
+   { "CopyAndStateUpFromALink",
+     { "--in", "in.wav", "--out", "/dev/null", "--write-input", "linkdir/../copy.wav", "--save-state", "linkdir/../state.bin" },
+     0, "",
+     [] (const velq_test::ScratchFolder &f, const velq_test::Program_Result &) {
+        EXPECT_EQ (output_facts (f.file ("real/copy.wav")).frames, FRAMES / 2);
+        EXPECT_GT (f.file ("real/state.bin").getSize (), 0);
+        EXPECT_FALSE (f.file ("copy.wav").exists ());
+        EXPECT_EQ (read_bytes (f.file ("state.bin")), OLD);
+     } },
+   { "StateReadUpFromALink", { "--in", "in.wav", "--out", "out.wav", "--load-state", "linkdir/../state.bin" }, 1,
+     "error: cannot read linkdir/../state.bin\n",
+     [] (const velq_test::ScratchFolder &f, const velq_test::Program_Result &) { EXPECT_EQ (read_bytes (f.file ("out.wav")), OLD); } },
+};
+
+class Host_File_Mode_Path : public ::testing::TestWithParam<Path_Case>
+{
+};
+
+TEST_P (Host_File_Mode_Path, IsTheFileTheSystemNames)
+{
+   const Path_Case &c = GetParam ();
+   velq_test::ScratchFolder folder;
+   ASSERT_TRUE (folder.file ("real/sub").createDirectory ());
+   ASSERT_EQ (::symlink ("real/sub", path_of (folder, "linkdir").c_str ()), 0);
+   write_bytes (folder.file ("real/in.wav"), plain (2, FRAMES, RATE));
+   write_bytes (folder.file ("in.wav"), plain (1, FRAMES / 2, RATE));
+   write_bytes (folder.file ("only-here.wav"), plain (1, FRAMES / 2, RATE));
+   write_bytes (folder.file ("real/out.wav"), OLD);
+   write_bytes (folder.file ("out.wav"), OLD);
+   write_bytes (folder.file ("state.bin"), OLD);
+   const auto run = run_host_with (folder, c.args);
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, c.exit_code) << run.err;
+   EXPECT_EQ (run.err, c.message);
+   c.check (folder, run);
+}
+
+INSTANTIATE_TEST_SUITE_P (Paths, Host_File_Mode_Path, ::testing::ValuesIn (PATHS),
+                          [] (const ::testing::TestParamInfo<Path_Case> &info) { return std::string (info.param.name); });
+
+struct Held_Stop_Case
+{
+   const char *name;
+   const char *held_in;    // the host never leaves the flush of the file whose path holds this
+   const char *message;    // on stderr
+   bool        copy_written;
+};
+
+void PrintTo (const Held_Stop_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const Held_Stop_Case HELD_STOPS [] = {
+   { "BeforeEitherIsInPlace", "/.copy.wav.",
+     "error: stopped by SIGTERM; copy.wav was not written; out.wav was not written, nothing was changed\n", false },
+   // The copy of the input is put in place before the output: a stop
+   // between the two must not say that nothing was changed.
+   { "AfterTheCopyIsInPlace", "/.out.wav.",
+     "error: stopped by SIGTERM; copy.wav was written; out.wav was not written, nothing else was changed\n", true },
+};
+
+class Host_File_Mode_Held_Stop : public ::testing::TestWithParam<Held_Stop_Case>
+{
+};
+
+// A stop at a given point of putting the files in place says what was
+// written and what was not, and it holds.
+TEST_P (Host_File_Mode_Held_Stop, SaysWhatWasWritten)
+{
+   const Held_Stop_Case &c = GetParam ();
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+   write_bytes (folder.file ("out.wav"), OLD);
+   const std::string held = path_of (folder, "held");
+   const char *asan = std::getenv ("ASAN_OPTIONS");
+   // The preloaded library comes before the sanitizer's runtime.
+   const std::string asan_options = std::string (asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+   bool sent = false;
+   velq_test::Program_Options options;
+   options.max_seconds = SHORT_WATCH_SECONDS;
+   options.while_running = [&] (int pid) {
+      const auto give_up = std::chrono::steady_clock::now () + std::chrono::seconds (SHORT_WATCH_SECONDS);
+      while (! juce::File (juce::String (held)).exists () && std::chrono::steady_clock::now () < give_up)
+         std::this_thread::sleep_for (std::chrono::milliseconds (5));
+      if (juce::File (juce::String (held)).exists ())
+      {
+         ::kill (pid, SIGTERM);
+         sent = true;
+      }
+      else
+         ::kill (pid, SIGKILL);
+   };
+   const auto run = velq_test::run_program (
+      "/usr/bin/env",
+      { "LD_PRELOAD=" HOST_HOLD_FSYNC, std::string ("VELQ_HOLD_FSYNC=") + c.held_in, "VELQ_HOLD_MARK=" + held,
+        "ASAN_OPTIONS=" + asan_options, VELQ_HOST, VELQ_PLUGIN_SO, "--in", "in.wav", "--out", "out.wav", "--write-input",
+        "copy.wav" },
+      path_of (folder, ""), options);
+   ASSERT_TRUE (sent) << run.err;
+   EXPECT_FALSE (run.exited) << run.exit_code << "\n" << run.err;
+   EXPECT_EQ (run.signal, SIGTERM);
+   EXPECT_NE (run.err.find (c.message), std::string::npos) << run.err;
+   EXPECT_EQ (read_bytes (folder.file ("out.wav")), OLD);
+   EXPECT_EQ (output_facts (folder.file ("copy.wav")).frames, c.copy_written ? FRAMES : -1);
+   const std::vector<std::string> left = c.copy_written ? std::vector<std::string> { "copy.wav", "held", "in.wav", "out.wav" }
+                                                        : std::vector<std::string> { "held", "in.wav", "out.wav" };
+   EXPECT_EQ (names_in (folder), left);
+}
+
+INSTANTIATE_TEST_SUITE_P (Points, Host_File_Mode_Held_Stop, ::testing::ValuesIn (HELD_STOPS),
+                          [] (const ::testing::TestParamInfo<Held_Stop_Case> &info) { return std::string (info.param.name); });
+
+std::string hex_of (pid_t pid)
+{
+   char text [16];
+   std::snprintf (text, sizeof text, "%x", unsigned (pid));
+   return text;
+}
+
+// A process id that no process has: a child's, once it has ended.
+pid_t dead_pid ()
+{
+   const pid_t child = ::fork ();
+   if (child == 0)
+      ::_exit (0);
+   int status = 0;
+   ::waitpid (child, &status, 0);
+   return child;
+}
+
+// SIGKILL, which no program can catch, leaves the temporary file beside the
+// target, up to the result's full size; the next run over that target takes
+// it away.
+TEST (Host_File_Mode_Kill, TheNextRunRemovesWhatAKilledHostLeft)
+{
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), slow_input ());
+   bool sent = false;
+   const auto killed = run_host (folder, "in.wav", "out.wav", ONE_FRAME_BLOCKS, signalled_when_under_way (folder, SIGKILL, sent));
+   ASSERT_TRUE (sent) << killed.err;
+   EXPECT_EQ (killed.signal, SIGKILL);
+   ASSERT_EQ (names_in (folder).size (), 2u);
+
+   const auto next = run_host (folder, "in.wav", "out.wav");
+   ASSERT_TRUE (next.exited) << next.err;
+   EXPECT_EQ (next.exit_code, 0) << next.err;
+   EXPECT_EQ (names_in (folder), (std::vector<std::string> { "in.wav", "out.wav" }));
+   EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, 60 * RATE);
+}
+
+// Only what is surely a dead host's temporary file of that target goes:
+// never a live process's, another target's, another name's, a link or its
+// target, a folder, or another user's file.
+TEST (Host_File_Mode_Kill, OnlyADeadHostsTemporaryFileOfThatTargetIsRemoved)
+{
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+   const std::string dead = hex_of (dead_pid ());
+   const std::string live = hex_of (::getpid ());
+   const std::vector<std::string> removed { ".out.wav." + dead + "-0.tmp", ".out.wav." + dead + "-1a.tmp" };
+   const std::vector<std::string> kept_files { ".out.wav." + live + "-0.tmp", ".other.wav." + dead + "-0.tmp",
+                                               ".velq." + dead + "-0.tmp", ".out.wav." + dead + "-0.tmp.part",
+                                               ".out.wav." + dead + ".tmp", ".out.wav.0" + dead + "-0.tmp",
+                                               "out.wav." + dead + "-0.tmp", ".out.wav." + dead + "-01.tmp",
+                                               "victim.wav" };
+   for (const auto &name : removed)
+      write_bytes (folder.file (name), OLD);
+   for (const auto &name : kept_files)
+      write_bytes (folder.file (name), OLD);
+   const std::string link = ".out.wav." + dead + "-2.tmp";
+   ASSERT_EQ (::symlink ("victim.wav", path_of (folder, link.c_str ()).c_str ()), 0);
+   const std::string subfolder = ".out.wav." + dead + "-3.tmp";
+   ASSERT_TRUE (folder.file (subfolder).createDirectory ());
+   std::vector<std::string> kept = kept_files;
+   kept.insert (kept.end (), { link, subfolder, "in.wav", "out.wav" });
+   if (::geteuid () == 0)
+   {
+      const std::string others = ".out.wav." + dead + "-4.tmp";
+      write_bytes (folder.file (others), OLD);
+      ASSERT_EQ (::chown (path_of (folder, others.c_str ()).c_str (), NOBODY, NOGROUP), 0);
+      kept.push_back (others);
+   }
+   std::sort (kept.begin (), kept.end ());
+
+   const auto run = run_host (folder, "in.wav", "out.wav");
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 0) << run.err;
+   EXPECT_EQ (names_in (folder), kept);
+   EXPECT_EQ (read_bytes (folder.file ("victim.wav")), OLD);
+
+   // A name too long to hold the target's, whatever the process id's
+   // length, takes the short form, which is then that target's.
+   const std::string long_name = std::string (250, 'a') + ".wav";
+   write_bytes (folder.file (".velq." + dead + "-5.tmp"), OLD);
+   const auto long_run = run_host (folder, "in.wav", long_name);
+   ASSERT_TRUE (long_run.exited) << long_run.err;
+   EXPECT_EQ (long_run.exit_code, 0) << long_run.err;
+   kept.erase (std::find (kept.begin (), kept.end (), ".velq." + dead + "-0.tmp"));
+   kept.push_back (long_name);
+   std::sort (kept.begin (), kept.end ());
+   EXPECT_EQ (names_in (folder), kept);
+}
 
 // On a terminal a long run shows where it is, on one line drawn over
 // itself and ended at the end; a batch's stderr gets none of it.

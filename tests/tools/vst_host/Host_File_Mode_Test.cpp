@@ -595,6 +595,20 @@ const Parameter_Case PARAMETER_CASES [] = {
    { "TimeNotANumber", { "--set-at", "soon:0=0.3" }, "--set-at soon:0=0.3: the time soon is not a number of seconds from 0 on" },
    { "TimeInfinite", { "--set-at", "inf:0=0.3" }, "--set-at inf:0=0.3: the time inf is not a number of seconds from 0 on" },
    { "TimeWithDecimalComma", { "--set-at", "0,5:0=0.3" }, "--set-at 0,5:0=0.3: the time 0,5 is not a number of seconds from 0 on" },
+   // One rule for every number: as small as a double holds and smaller are
+   // read alike, a sign in front is taken wherever a number goes.
+   { "ValueTooSmallToHold", { "--param", "0=1e-400", "--param", "2=1e-300" }, "" },
+   { "TimeTooSmallToHold", { "--set-at", "1e-400:0=0.5", "--set-at", "1e-300:2=0.5" }, "" },
+   { "SignInFront", { "--param", "+0=+0.3", "--set-at", "+0.05:+2=0.5" }, "" },
+   // The hint says what was written, not a double's rounding of it.
+   { "ValueJustAboveOne", { "--param", "0=1.0000001" },
+     "--param 0=1.0000001: the value 1.0000001 lies outside 0 to 1: values are 0 to 1, for 1.0000001 % write 0.010000001\n" },
+   { "ValueAsPercentWithExponent", { "--param", "0=5e1" }, "--param 0=5e1: the value 5e1 lies outside 0 to 1: values are 0 to 1, for 5e1 % write 0.5\n" },
+   // Which of two settings would hold is a guess.
+   { "ParameterTwice", { "--param", "0=0.2", "--param", "0=0.3" }, "--param 0=0.3: parameter 0 is set twice" },
+   { "TimedParameterTwiceAtOnce", { "--set-at", "0.05:0=0.2", "--set-at", "5e-2:0=0.3" },
+     "--set-at 5e-2:0=0.3: parameter 0 is set twice at 5e-2 seconds" },
+   { "TimedParameterAtTwoTimes", { "--param", "0=0.1", "--set-at", "0.02:0=0.2", "--set-at", "0.05:0=0.3" }, "" },
 };
 
 class Host_Parameters : public ::testing::TestWithParam<Parameter_Case>
@@ -623,6 +637,94 @@ TEST_P (Host_Parameters, AreTakenAsGivenOrRefusedBeforeAnyAudio)
 
 INSTANTIATE_TEST_SUITE_P (Settings, Host_Parameters, ::testing::ValuesIn (PARAMETER_CASES),
                           [] (const ::testing::TestParamInfo<Parameter_Case> &info) { return std::string (info.param.name); });
+
+// A --set-at whose time the audio never reaches is taken, and said at the
+// end never to have been made; one inside the audio is not.
+struct Late_Case
+{
+   const char               *name;
+   std::vector<std::string>  args;       // after the plug-in
+   const char               *warning;    // on stderr; empty: none
+};
+
+void PrintTo (const Late_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const Late_Case LATE_CASES [] = {
+   { "FileInside", { "--in", "in.wav", "--out", "out.wav", "--set-at", "0.05:0=0.5" }, "" },
+   { "FilePastItsEnd", { "--in", "in.wav", "--out", "out.wav", "--set-at", "0.05:0=0.5", "--set-at", "9:2=0.5" },
+     "warning: --set-at 9:2=0.5: the audio ends at 0.1 seconds, before that time: the change was never made\n" },
+   { "GeneratedPastItsEnd", { "--generate", "silence", "--seconds", "0.5", "--rate", "48000", "--set-at", "0.6:0=0.5" },
+     "warning: --set-at 0.6:0=0.5: the audio ends at 0.5 seconds, before that time: the change was never made\n" },
+};
+
+class Host_Parameters_Late : public ::testing::TestWithParam<Late_Case>
+{
+};
+
+TEST_P (Host_Parameters_Late, ATimeTheAudioNeverReachesIsWarnedOf)
+{
+   const Late_Case &c = GetParam ();
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+   const auto run = run_host_with (folder, c.args);
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 0) << run.err;
+   EXPECT_EQ (run.err, c.warning);
+}
+
+INSTANTIATE_TEST_SUITE_P (Times, Host_Parameters_Late, ::testing::ValuesIn (LATE_CASES),
+                          [] (const ::testing::TestParamInfo<Late_Case> &info) { return std::string (info.param.name); });
+
+// An option's value that is empty (a script's variable left unset) or
+// missing (the option last) is refused before any audio: taken as absent,
+// "--in" processed the test signal into the output, and "--out" processed
+// the file and wrote nothing, both with exit code 0.
+struct Empty_Case
+{
+   const char               *name;
+   std::vector<std::string>  args;       // after the plug-in
+   const char               *message;    // on stderr after "error: "
+};
+
+void PrintTo (const Empty_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const Empty_Case EMPTY_CASES [] = {
+   { "Input", { "--in", "", "--out", "out.wav" }, "--in is given an empty value\n" },
+   { "Output", { "--in", "in.wav", "--out", "" }, "--out is given an empty value\n" },
+   { "OutputLast", { "--in", "in.wav", "--out" }, "--out needs a value after it\n" },
+   { "InputLast", { "--out", "out.wav", "--in" }, "--in needs a value after it\n" },
+   { "CopyOfTheInput", { "--in", "in.wav", "--out", "out.wav", "--write-input", "" }, "--write-input is given an empty value\n" },
+   { "BlockSize", { "--in", "in.wav", "--out", "out.wav", "--block", "" }, "--block is given an empty value\n" },
+   { "Parameter", { "--in", "in.wav", "--out", "out.wav", "--param", "" }, "--param is given an empty value\n" },
+   { "TimedParameterLast", { "--in", "in.wav", "--out", "out.wav", "--set-at" }, "--set-at needs a value after it\n" },
+   { "State", { "--in", "in.wav", "--out", "out.wav", "--save-state", "" }, "--save-state is given an empty value\n" },
+};
+
+class Host_Empty_Value : public ::testing::TestWithParam<Empty_Case>
+{
+};
+
+TEST_P (Host_Empty_Value, IsRefusedBeforeAnyAudio)
+{
+   const Empty_Case &c = GetParam ();
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+   const auto run = run_host_with (folder, c.args);
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 1) << run.err;
+   EXPECT_EQ (run.err.rfind (std::string ("error: ") + c.message, 0), 0u) << run.err;
+   EXPECT_EQ (run.out.find ("processed:"), std::string::npos) << run.out;
+   EXPECT_FALSE (folder.file ("out.wav").exists ());
+}
+
+INSTANTIATE_TEST_SUITE_P (Options, Host_Empty_Value, ::testing::ValuesIn (EMPTY_CASES),
+                          [] (const ::testing::TestParamInfo<Empty_Case> &info) { return std::string (info.param.name); });
 
 // A generated signal is made whole before it plays: an hour at 768 kHz
 // overflowed its frame count and ended the host on a failed allocation.

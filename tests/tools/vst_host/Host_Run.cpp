@@ -45,6 +45,13 @@ velq_test::Program_Result run_host (const velq_test::ScratchFolder &folder, cons
    return velq_test::run_program (VELQ_HOST, args, folder.file ("").getFullPathName ().toStdString (), options);
 }
 
+velq_test::Program_Result run_host_with (const velq_test::ScratchFolder &folder, const std::vector<std::string> &args)
+{
+   std::vector<std::string> all { VELQ_PLUGIN_SO };
+   all.insert (all.end (), args.begin (), args.end ());
+   return velq_test::run_program (VELQ_HOST, all, folder.file ("").getFullPathName ().toStdString (), MAX_SECONDS, MAX_HEAP_MB);
+}
+
 bool only_warnings_and_errors (const std::string &err)
 {
    std::istringstream lines (err);

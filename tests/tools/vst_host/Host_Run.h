@@ -29,6 +29,9 @@ velq_test::Program_Result run_host (const velq_test::ScratchFolder &folder, cons
                                     const std::vector<std::string> &more = {},
                                     velq_test::Program_Options options = {});
 
+// The host with the plug-in and these arguments after it, in the folder.
+velq_test::Program_Result run_host_with (const velq_test::ScratchFolder &folder, const std::vector<std::string> &args);
+
 // Whether every line on stderr is a warning or an error.
 bool only_warnings_and_errors (const std::string &err);
 
