@@ -17,7 +17,7 @@ file="$1"
 trim=()
 [ $# -lt 3 ] || trim=(trim "$2" "$3")
 offset="${4:-0}"
-if ! soxi "$file" > /dev/null; then
+if ! soxi -V1 "$file" > /dev/null; then
    echo "error: cannot read $file" >&2
    exit 1
 fi

@@ -91,7 +91,8 @@ def main(arguments):
     held = (silent[span:] - silent[:-span]) == 0
     score = numpy.mean(10.0 * numpy.log10(second + 1e-30), axis=1)
     if not held.any():
-        sys.exit("error: %s holds no second without digital silence: no noise to measure" % path)
+        sys.exit("error: %s holds no second without digital silence: no noise to measure; give the "
+                 "thresholds with --param" % path)
     quietest = int(numpy.argmin(numpy.where(held, score, numpy.inf)))
     below = float(numpy.median(score[held]) - score[quietest])
     start = quietest * hop / rate

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """What the main command does to the recordings of scripts/recordings.py.
 
-   scripts/recordings_table.py [--run SCRIPT] FOLDER [NAME...]
+   scripts/recordings_table.py [--run COMMAND] FOLDER [NAME...]
 
-For each NAME (every recording in FOLDER by default) runs SCRIPT (by
-default scripts/run.sh, with no option) on FOLDER/NAME.wav into
+For each NAME (every recording in FOLDER by default) runs COMMAND (by
+default scripts/run.sh, with no option; one word, or several in quotes,
+such as "scripts/run.sh --offset 3") on FOLDER/NAME.wav into
 FOLDER/NAME-cleaned.wav, then the host command it printed, with the same
 thresholds, on the clean source into FOLDER/NAME-clean-cleaned.wav and
 with every threshold at 0 (the gate open) into FOLDER/NAME-clean-open.wav,
@@ -91,10 +92,10 @@ def parts_of(path):
 
 def cleaned(script, folder, name):
     """Runs the main command; returns the host's command line it printed."""
-    made = subprocess.run([script, os.path.join(folder, name + ".wav"), os.path.join(folder, name + "-cleaned.wav")],
+    made = subprocess.run(script + [os.path.join(folder, name + ".wav"), os.path.join(folder, name + "-cleaned.wav")],
                           stdout=subprocess.PIPE, text=True)
     if made.returncode != 0:
-        sys.exit("error: %s failed on %s.wav with exit %d" % (script, name, made.returncode))
+        sys.exit("error: %s failed on %s.wav with exit %d" % (" ".join(script), name, made.returncode))
     lines = [line for line in made.stdout.splitlines() if line.startswith("host: ")]
     return shlex.split(lines[-1][len("host: "):])
 
@@ -151,9 +152,9 @@ def row(script, folder, name):
 
 
 def main(arguments):
-    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "run.sh")
+    script = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "run.sh")]
     if arguments[:1] == ["--run"] and len(arguments) > 1:
-        script = arguments[1]
+        script = shlex.split(arguments[1])
         arguments = arguments[2:]
     if not arguments:
         sys.exit(__doc__.strip())
