@@ -12,11 +12,18 @@ with every threshold at 0 (the gate open) into FOLDER/NAME-clean-open.wav,
 and
 prints a row of a table (markdown), levels as the gate hears them, the mean
 of the channels' powers:
-  pause drop     how far the noise falls in the pauses (the gaps of half a
+  pauses         how far the noise falls in the pauses (the gaps of half a
                  second or more between wanted parts, less 0.1 s at each end,
-                 where the gate's look-ahead and the parts' own edges lie),
-                 the median over the pauses and the least; and the median
-                 from 0.5 s into each pause on (past the gate's release)
+                 where the gate's look-ahead and the parts' own edges lie):
+                 each pause's drop is the median of its drops 20 ms at a
+                 time, the level the pause keeps for most of its length;
+                 the median over the pauses, and the least
+  whole pauses   the drop of each pause's level taken as a whole, the
+                 median over the pauses: the noise right after a part,
+                 while the gate closes, rules it
+  release        how long after a part the noise takes to fall 35 dB (its
+                 first 20 ms that far down): the median over the pauses,
+                 and the longest
   quiet part     the quietest wanted part (the quietest run of parts marked
                  quiet or breath): what the clean source loses there through
                  the thresholds, and how far the cleaned recording lies from
@@ -38,7 +45,10 @@ import sys
 import numpy
 
 ONSET = 0.020
-RELEASE = 0.5
+STEP = 0.020
+CLOSED_DB = 35.0
+# Past this the cleaned side is digital silence (levels bottom out at -300 dB).
+SILENCE_DB = 150.0
 EDGE = 0.1
 
 
@@ -85,6 +95,11 @@ class Levels:
         return (a + first) / self.frames_per_second
 
 
+def drop(db):
+    """A drop in dB; one that leaves nothing but digital silence says so."""
+    return "%.1f dB" % db if db < SILENCE_DB else "to silence"
+
+
 def parts_of(path):
     with open(path) as f:
         return [(kind, float(start), float(end)) for kind, start, end in (line.split() for line in f)]
@@ -123,8 +138,17 @@ def row(script, folder, name):
             pauses.append((reached, start))
         reached = max(reached, end)
     pauses = [(a + EDGE, b - EDGE) for a, b in pauses]
-    drops = [noisy.db(a, b) - out.db(a, b) for a, b in pauses]
-    later = [noisy.db(a + RELEASE, b) - out.db(a + RELEASE, b) for a, b in pauses if b - a >= RELEASE + 0.2]
+    typical = []
+    whole = []
+    release = []
+    for a, b in pauses:
+        steps = numpy.arange(a, b - STEP / 2, STEP)
+        drops = numpy.array([noisy.db(t, t + STEP) - out.db(t, t + STEP) for t in steps])
+        typical.append(numpy.median(drops))
+        whole.append(noisy.db(a, b) - out.db(a, b))
+        closed = numpy.nonzero(drops >= CLOSED_DB)[0]
+        if len(closed):
+            release.append(steps[closed[0]] - a + EDGE)
 
     # Quiet parts: runs of consecutive parts marked quiet or breath.
     runs = []
@@ -143,13 +167,13 @@ def row(script, folder, name):
     starts = [clean.onset(s, e) for _, s, e in parts]
     onsets = numpy.array([clean_open.db(s, s + ONSET) - clean_out.db(s, s + ONSET) for s in starts])
     raw = numpy.array([clean.db(s, s + ONSET) - clean_out.db(s, s + ONSET) for s in starts])
-    return ("| %s | %.1f dB (least %.1f, %d pauses) | %.1f dB | %s from %.2f s, %.1f dBFS: loses %.1f dB | %+.1f dB "
-            "| %.1f dB (%.1f) | %d of %d (%d) |" % (name, numpy.median(drops), min(drops), len(drops),
-                                       numpy.median(later) if later else float("nan"),
-                                       kind, start, clean.db(start, end), quiet_loss, quiet_off,
-                                       numpy.median(onsets), numpy.median(raw), int(numpy.sum(onsets > 3.0)),
-                                       len(onsets), int(numpy.sum(raw > 3.0))))
-
+    return ("| %s | %s (least %s, %d pauses) | %s | %s | %s from %.2f s, %.1f dBFS: loses %.1f dB "
+            "| %+.1f dB | %.1f dB (%.1f) | %d of %d (%d) |"
+            % (name, drop(numpy.median(typical)), drop(min(typical)), len(typical), drop(numpy.median(whole)),
+               "%.2f s (%.2f s)" % (numpy.median(release), max(release)) if release else "never",
+               kind, start, clean.db(start, end), quiet_loss, quiet_off,
+               numpy.median(onsets), numpy.median(raw), int(numpy.sum(onsets > 3.0)),
+               len(onsets), int(numpy.sum(raw > 3.0))))
 
 def main(arguments):
     script = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "run.sh")]
@@ -161,10 +185,10 @@ def main(arguments):
     folder = arguments[0]
     names = arguments[1:] or sorted(f[:-4] for f in os.listdir(folder)
                                     if f.endswith(".txt") and os.path.exists(os.path.join(folder, f[:-4] + "-clean.wav")))
-    print("| recording | pause drop, median | past the release | quietest wanted part (clean source) "
+    print("| recording | pauses, median (least) | whole pauses, median | release to 35 dB down, median (longest) | quietest wanted part (clean source) "
           "| cleaned against clean there | onset loss, median (against the source) "
           "| onsets losing > 3 dB (against the source) |")
-    print("|---|---|---|---|---|---|---|")
+    print("|---|---|---|---|---|---|---|---|")
     for name in names:
         print(row(script, folder, name), flush=True)
 

@@ -50,12 +50,13 @@ builds () {
 cat table.txt
 row="$(grep '^| voices ' table.txt)"
 field () { awk -F'|' -v n="$1" '{ print $(n + 1) }' <<< "$row" | grep -oE -- '-?[0-9]+\.[0-9]+' | head -n 1; }
-check '[ "$(awk -v d="$(field 2)" "BEGIN { print (d >= 35) }")" = 1 ]' "pauses fell $(field 2) dB, not 35 or more"
-check '[ "$(awk -v d="$(awk -F"|" "{ print \$5 }" <<< "$row" | sed -n "s/.*loses \([-0-9.]*\) dB.*/\1/p")" \
+check 'awk -F"|" "{ print \$3 }" <<< "$row" | grep -q "^ to silence" || [ "$(awk -v d="$(field 2)" "BEGIN { print (d >= 35) }")" = 1 ]' \
+   "pauses fell $(field 2) dB, not 35 or more"
+check '[ "$(awk -v d="$(awk -F"|" "{ print \$6 }" <<< "$row" | sed -n "s/.*loses \([-0-9.]*\) dB.*/\1/p")" \
    "BEGIN { print (d <= 2) }")" = 1 ]' "the quiet phrase lost more than 2 dB: $row"
-check '[ "$(awk -v d="$(field 5)" "BEGIN { print (d <= 2 && d >= -2) }")" = 1 ]' \
-   "the quiet phrase cleaned lies $(field 5) dB from its clean source"
-check '[ "$(awk -v d="$(field 6)" "BEGIN { print (d < 1) }")" = 1 ]' "onsets lost $(field 6) dB (median)"
+check '[ "$(awk -v d="$(field 6)" "BEGIN { print (d <= 2 && d >= -2) }")" = 1 ]' \
+   "the quiet phrase cleaned lies $(field 6) dB from its clean source"
+check '[ "$(awk -v d="$(field 7)" "BEGIN { print (d < 1) }")" = 1 ]' "onsets lost $(field 7) dB (median)"
 check '[ "$(builds)" = 1 ]' "the first run's build: $(builds) calls of cmake --build"
 
 # What it prints: the stretch, eight bands with level and threshold, the
