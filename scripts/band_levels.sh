@@ -5,9 +5,9 @@
 # START and LENGTH (seconds) pick a stretch, such as a pause that holds only
 # the noise; OFFSET (dB, default 0) moves every threshold from the band's
 # level, up when positive. Prints for each band its threshold parameter, its
-# level (RMS, dB full scale; all channels together) and the threshold
-# setting in % and as the normalised value that --param takes; then the
-# --param options that set all eight. Needs sox.
+# level (RMS, dB full scale) as the gate hears it, the mean of the channels'
+# powers, and the threshold setting in % and as the normalised value that
+# --param takes; then the --param options that set all eight. Needs sox.
 set -euo pipefail
 if [ $# -ne 1 ] && [ $# -ne 3 ] && [ $# -ne 4 ]; then
    sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
@@ -17,18 +17,20 @@ file="$1"
 trim=()
 [ $# -lt 3 ] || trim=(trim "$2" "$3")
 offset="${4:-0}"
-if ! soxi "$file" > /dev/null; then
+if ! soxi -V1 "$file" > /dev/null; then
    echo "error: cannot read $file" >&2
    exit 1
 fi
 
 names=(SUB LOW "LOW MID" "MID LOW" MID "MID HIGH" HIGH HIGHER)
 # Each band as sox's sinc filter passes it: the plug-in's crossovers lie at
-# 125 Hz and its octaves up to 8 kHz.
+# 125 Hz and its octaves up to 8 kHz. The channels are not mixed: the gate
+# follows the mean of their powers, and stats' overall level is that mean
+# (a mix reads uncorrelated noise 3 dB low).
 filters=(-125 125-250 250-500 500-1000 1000-2000 2000-4000 4000-8000 8000)
 options=""
 for band in 0 1 2 3 4 5 6 7; do
-   report="$(sox -V1 "$file" -n "${trim[@]}" remix - sinc -t 10 "${filters[$band]}" stats 2>&1)" \
+   report="$(sox -V1 "$file" -n "${trim[@]}" sinc -t 10 "${filters[$band]}" stats 2>&1)" \
       || { echo "error: $report" >&2; exit 1; }
    level="$(awk '/^RMS lev dB/ { print $4 }' <<< "$report")"
    if [ -z "$level" ]; then

@@ -44,6 +44,28 @@ for case in "-56.124 10.00 0.1000" "-50.103 20.00 0.2000" "-43.348 30.00 0.3000"
    awk '$2 == 14 && $4 < -80 { found = 1 } END { exit !found }' "bands$percent.txt" \
       || { echo "FAIL: HIGHER holds the tone: $(grep '^param 14' "bands$percent.txt")"; fail=1; }
 done
+# Stereo, read as the gate hears it (the mean of the channels' powers): two
+# channels of independent noise at one level read that level, 3 dB above
+# their mix; equal channels read as mono; one silent channel halves the
+# power (-3 dB), where a mix would quarter it. The second channel is the
+# first one half a second later, uncorrelated with it.
+sox -R -n -r 44100 -b 32 -e floating-point long.wav synth 3.5 whitenoise vol 0.1
+sox long.wav one.wav trim 0 3
+sox long.wav later.wav trim 0.5 3
+sox -n -r 44100 -b 32 -e floating-point silent.wav trim 0 3
+sox -M one.wav later.wav apart.wav
+sox -M one.wav one.wav equal.wav
+sox -M one.wav silent.wav half.wav
+"$scripts/band_levels.sh" one.wav 0.5 2 > mono.txt
+for case in "apart 0" "equal 0" "half -3.01"; do
+   read -r name shift <<< "$case"
+   "$scripts/band_levels.sh" "$name.wav" 0.5 2 > "$name.txt"
+   for band in 0 2 4 6 8 10 12 14; do
+      near "$(awk -v b="$band" '$2 == b { print $(NF - 5) }' "$name.txt")" \
+         "$(awk -v b="$band" -v s="$shift" '$2 == b { print $(NF - 5) + s }' mono.txt)" 0.3 \
+         "band $band of $name.wav against the mono file"
+   done
+done
 # A start without a length, a stretch past the end and a missing file are
 # refused, never read as silence.
 for args in "tone10.00.wav 1" "tone10.00.wav 10 1" "missing.wav"; do

@@ -1,0 +1,110 @@
+#!/usr/bin/python3
+"""The stretch of an audio file that holds only its noise: the quietest
+second, as the gate hears it.
+
+   scripts/noise_stretch.py FILE
+
+Prints "stretch: START LENGTH" (seconds), the quietest second of the file
+in the plug-in's eight bands, each band's power the mean of the channels'
+powers as the gate's channel link follows it, the bands weighed alike (the
+mean of their levels in dB); stretches holding digital silence are passed
+over, being no noise to learn from. Then "below: DB", how far that second
+lies under the file's median second. When it lies less than 10 dB under it
+(no pause: continuous music, or a noise as loud as the quiet parts), or the
+file is shorter than a second, a "warning:" line on stderr says so. Reads
+the file through sox a piece at a time, so a long recording takes little
+memory. Needs Debian's python3-numpy (scripts/install_deps.sh installs it).
+"""
+import subprocess
+import sys
+
+import numpy
+
+# The plug-in's crossovers.
+EDGES = [125.0, 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0]
+CLEAR_DB = 10.0
+
+
+def facts(path):
+    """Rate and channels, as sox reads them."""
+    result = subprocess.run(["soxi", path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if result.returncode != 0:
+        sys.exit("error: cannot read %s: %s" % (path, result.stderr.strip()))
+    found = {}
+    for line in result.stdout.splitlines():
+        key, _, value = line.partition(":")
+        found[key.strip()] = value.strip()
+    return int(float(found["Sample Rate"])), int(found["Channels"])
+
+
+def band_powers(path, rate, channels):
+    """Each frame's power in each band, the mean over the channels."""
+    size = 1 << int(round(numpy.log2(rate * 0.05)))
+    hop = size // 2
+    window = numpy.hanning(size)
+    bins = numpy.searchsorted(EDGES, numpy.fft.rfftfreq(size, 1.0 / rate))
+    sox = subprocess.Popen(["sox", "-V1", path, "-t", "f32", "-"], stdout=subprocess.PIPE)
+    held = numpy.zeros((0, channels))
+    frames = []
+    while True:
+        raw = sox.stdout.read(4 * channels * 65536)
+        if raw:
+            piece = numpy.frombuffer(raw[:len(raw) - len(raw) % (4 * channels)], dtype=numpy.float32)
+            held = numpy.concatenate((held, piece.reshape(-1, channels).astype(numpy.float64)))
+        count = (len(held) - size) // hop + 1 if len(held) >= size else 0
+        if count > 0:
+            starts = numpy.arange(count) * hop
+            blocks = held[starts[:, None] + numpy.arange(size)]
+            spectra = numpy.abs(numpy.fft.rfft(blocks * window[None, :, None], axis=1)) ** 2
+            power = numpy.zeros((count, len(EDGES) + 1))
+            for band in range(len(EDGES) + 1):
+                power[:, band] = spectra[:, bins == band, :].sum(axis=1).mean(axis=1)
+            frames.append(power)
+            held = held[count * hop:]
+        if not raw:
+            break
+    if sox.wait() != 0:
+        sys.exit("error: cannot read " + path)
+    if not frames:
+        return numpy.zeros((0, len(EDGES) + 1)), hop
+    return numpy.concatenate(frames), hop
+
+
+def main(arguments):
+    if len(arguments) != 1:
+        sys.exit(__doc__.strip())
+    path = arguments[0]
+    rate, channels = facts(path)
+    power, hop = band_powers(path, rate, channels)
+    span = max(1, int(round(rate / hop)) - 1)
+    if len(power) <= span:
+        seconds = float(subprocess.run(["soxi", "-D", path], stdout=subprocess.PIPE, text=True).stdout)
+        print("stretch: 0 %.3f" % seconds)
+        print("below: 0.0")
+        print("warning: %s is shorter than a second: its thresholds come from all of it, wanted sound "
+              "and noise together; give them with --param" % path, file=sys.stderr)
+        return
+    # Each second's power in each band, from a running sum over its frames.
+    total = numpy.cumsum(numpy.vstack((numpy.zeros((1, power.shape[1])), power)), axis=0)
+    second = (total[span:] - total[:-span]) / span
+    silent = numpy.cumsum(numpy.concatenate(([0], power.sum(axis=1) <= 1e-20)))
+    held = (silent[span:] - silent[:-span]) == 0
+    score = numpy.mean(10.0 * numpy.log10(second + 1e-30), axis=1)
+    if not held.any():
+        sys.exit("error: %s holds no second without digital silence: no noise to measure; give the "
+                 "thresholds with --param" % path)
+    quietest = int(numpy.argmin(numpy.where(held, score, numpy.inf)))
+    below = float(numpy.median(score[held]) - score[quietest])
+    start = quietest * hop / rate
+    print("stretch: %.3f 1" % start)
+    print("below: %.1f" % below)
+    if below < CLEAR_DB:
+        print("warning: no stretch of %s stands clearly below the rest: its quietest second, from %.3f s, "
+              "lies only %.1f dB under the median second, so it may hold wanted sound (no pause, or a noise "
+              "as loud as the quiet parts) and thresholds at its level would take that too; name a stretch "
+              "that holds only the noise with --stretch START,LENGTH, lower the thresholds with --offset -6, "
+              "or give them with --param" % (path, start, below), file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

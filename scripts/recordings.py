@@ -1,0 +1,272 @@
+#!/usr/bin/python3
+"""Recordings to try the main command on, each kept with its clean source.
+
+   scripts/recordings.py [--short] FOLDER [NAME...]
+
+NAME is one of (all four when none is given):
+  voices     two voices taking turns over 50 Hz hum with harmonics, room
+             tone and pink hiss that differs between the channels; 24-bit
+             48 kHz stereo
+  plucks     fingerpicked plucks decaying into tape hiss that rises 6 dB
+             in the middle of the file; 16-bit 44.1 kHz stereo
+  whisper    a voice with breaths and a whisper 30 dB below its loud
+             phrases over a faint hiss; 32-bit float 96 kHz mono
+  interview  20 minutes of questions and answers, the answers quieter and
+             some trailing off, over room tone and hiss; 16-bit 44.1 kHz mono
+--short makes a few seconds of each instead, for a quick test.
+
+For each NAME it writes NAME.wav (the recording), NAME-clean.wav (the
+wanted sound alone, 32-bit float, at the recording's rate and channels) and
+NAME.txt, one line per wanted part: its kind (loud, quiet, breath or
+pluck), where it starts and where it ends, in seconds. Seeded: every run
+writes the same files. Needs espeak-ng, sox and Debian's python3-numpy
+(scripts/install_deps.sh installs them).
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+import numpy
+
+
+def gain(db):
+    return 10.0 ** (db / 20.0)
+
+
+def spoken(text, voice, rate, work):
+    """A phrase spoken by espeak-ng at the given rate, its silences cut, its
+    peak at full scale."""
+    said = os.path.join(work, "said.wav")
+    subprocess.run(["espeak-ng", "-v", voice, "-w", said, text], check=True)
+    raw = subprocess.run(["sox", "-V1", said, "-t", "f32", "-c", "1", "-r", str(rate), "-", "remix", "1"],
+                         check=True, stdout=subprocess.PIPE).stdout
+    x = numpy.frombuffer(raw, dtype=numpy.float32).astype(numpy.float64)
+    loud = numpy.nonzero(numpy.abs(x) > 1e-3 * numpy.max(numpy.abs(x)))[0]
+    x = x[loud[0]:loud[-1] + 1]
+    return x / numpy.max(numpy.abs(x))
+
+
+def shaped(n, rng, rate, shape):
+    """Noise of RMS 1 whose power spectrum follows shape(frequency)."""
+    spectrum = numpy.fft.rfft(rng.standard_normal(n))
+    f = numpy.fft.rfftfreq(n, 1.0 / rate)
+    f[0] = f[1]
+    x = numpy.fft.irfft(spectrum * numpy.sqrt(shape(f)), n)
+    return x / numpy.sqrt(numpy.mean(x * x))
+
+
+def pink(n, rng, rate):
+    return shaped(n, rng, rate, lambda f: 1.0 / f)
+
+
+def room(n, rng, rate):
+    """Room tone: a rumble falling above 200 Hz."""
+    return shaped(n, rng, rate, lambda f: 1.0 / (1.0 + (f / 200.0) ** 2) / (1.0 + (20.0 / f) ** 2))
+
+
+def tape(n, rng, rate):
+    """Tape hiss: white, rising towards the highs."""
+    return shaped(n, rng, rate, lambda f: 1.0 + (f / 4000.0) ** 2 / (1.0 + (f / 12000.0) ** 2))
+
+
+def hum(n, rate, harmonics):
+    t = numpy.arange(n) / rate
+    x = sum(a * numpy.sin(2 * numpy.pi * 50.0 * k * t + k) for k, a in harmonics)
+    return x / numpy.sqrt(numpy.mean(x * x))
+
+
+def pluck(frequency, seconds, rate, rng):
+    """A plucked string (a delay line with a damping filter), peak 1."""
+    n = int(seconds * rate)
+    period = int(round(rate / frequency))
+    line = rng.uniform(-1.0, 1.0, period)
+    line -= numpy.mean(line)
+    out = numpy.empty(n)
+    pos = 0
+    previous = 0.0
+    while pos < n:
+        take = min(period, n - pos)
+        out[pos:pos + take] = line[:take]
+        # Damping: the mean of neighbours, held slightly under unity gain.
+        smoothed = 0.4985 * (line + numpy.concatenate(([previous], line[:-1])))
+        previous = line[-1]
+        line = smoothed
+        pos += take
+    return out / numpy.max(numpy.abs(out))
+
+
+class Recording:
+    def __init__(self, rate, channels):
+        self.rate = rate
+        self.channels = channels
+        self.sounds = []
+        self.parts = []
+
+    def add(self, kind, start, sound, pan=(1.0, 1.0)):
+        """Places a wanted part; returns where it ends, in seconds."""
+        begin = int(round(start * self.rate))
+        self.sounds.append((begin, sound, pan))
+        self.parts.append((kind, begin / self.rate, (begin + len(sound)) / self.rate))
+        return self.parts[-1][2]
+
+    def finish(self, seconds):
+        """The clean source, the parts mixed, lasting until the given time."""
+        self.clean = numpy.zeros((int(seconds * self.rate), self.channels))
+        for begin, sound, pan in self.sounds:
+            end = min(begin + len(sound), len(self.clean))
+            for c in range(self.channels):
+                self.clean[begin:end, c] += pan[c] * sound[:end - begin]
+        return len(self.clean)
+
+    def write(self, folder, name, noise, options):
+        noisy = self.clean + noise
+        channels = str(self.channels)
+        for path, data, form in ((name + ".wav", noisy, options),
+                                 (name + "-clean.wav", self.clean, ["-b", "32", "-e", "floating-point"])):
+            raw = os.path.join(folder, name + ".raw")
+            data.astype(numpy.float32).tofile(raw)
+            # -D: plain rounding, no dither, so that every run writes the same file.
+            subprocess.run(["sox", "-V1", "-D", "-t", "f32", "-r", str(self.rate), "-c", channels, raw]
+                           + form + [os.path.join(folder, path)], check=True)
+            os.remove(raw)
+        with open(os.path.join(folder, name + ".txt"), "w") as f:
+            for kind, start, end in self.parts:
+                f.write("%s %.4f %.4f\n" % (kind, start, end))
+
+
+SAYINGS = [
+    "Where were you when the lights went out?",
+    "I was downstairs, reading by the window.",
+    "Did you hear anything before it happened?",
+    "Only the wind, and a door somewhere upstairs.",
+    "How long did it take them to come back on?",
+    "Nearly an hour. We found the candles in the end.",
+    "And nobody thought to check the fuse box?",
+    "We did, but it was not the fuses this time.",
+    "What would you tell someone starting out today?",
+    "Listen more than you talk, and write everything down.",
+    "That sounds simple enough.",
+    "It is simple. It just takes years to believe it.",
+    "Was there a moment when it all made sense?",
+    "Maybe a small one, late one night in the studio.",
+    "Tell me about the studio.",
+    "Two rooms, one window, and a very old tape machine.",
+]
+
+
+def voices(folder, short, work):
+    rate = 48000
+    rng = numpy.random.default_rng(1)
+    turns = SAYINGS[:2] if short else SAYINGS[:12]
+    rec = Recording(rate, 2)
+    t = 1.3
+    for i, text in enumerate(turns):
+        first = i % 2 == 0
+        speech = spoken(text, "en-us+m3" if first else "en-us+f3", rate, work)
+        # The second voice once quietly, off to the side.
+        quiet = i == (1 if short else 5)
+        level = -26.0 if quiet else (-6.0 if first else -9.0)
+        pan = (1.0, 0.7) if first else (0.7, 1.0)
+        t = rec.add("quiet" if quiet else "loud", t, gain(level) * speech, pan) + (1.2 if short else 1.0 + 0.3 * (i % 4))
+    n = rec.finish(t)
+    mains = hum(n, rate, [(1, 1.0), (2, 0.5), (3, 0.35), (4, 0.2), (5, 0.1)])
+    noise = numpy.empty((n, 2))
+    for c in range(2):
+        noise[:, c] = (gain(-62.0) * mains + gain(-60.0) * room(n, rng, rate)
+                       + gain(-63.0) * pink(n, rng, rate))
+    rec.write(folder, "voices", noise, ["-b", "24"])
+
+
+def plucks(folder, short, work):
+    rate = 44100
+    rng = numpy.random.default_rng(2)
+    phrases = 2 if short else 8
+    rec = Recording(rate, 2)
+    # A fingerpicked pattern over two chords: bass, then the trebles.
+    chords = [[110.0, 220.0, 261.6, 329.6, 220.0, 261.6, 329.6, 392.0],
+              [98.0, 196.0, 246.9, 293.7, 196.0, 246.9, 293.7, 392.0]]
+    t = 1.0
+    for p in range(phrases):
+        soft = p == (1 if short else 5)
+        for k in range(16):
+            frequency = chords[(k // 8) % 2][k % 8]
+            level = (-30.0 if soft else -8.0) - (0.0 if k % 8 == 0 else 4.0) - rng.uniform(0.0, 2.0)
+            rec.add("quiet" if soft else "pluck", t + 0.18 * k, gain(level) * pluck(frequency, 2.5, rate, rng))
+        t += 0.18 * 16 + (2.4 if short else 2.0 + 0.5 * (p % 3))
+    n = rec.finish(t)
+    # The hiss rises by 6 dB over a second in the middle of the file.
+    rise = numpy.clip((numpy.arange(n) - n / 2.0) / rate + 0.5, 0.0, 1.0)
+    level = gain(-66.0) * gain(6.0 * rise)
+    noise = numpy.stack([level * tape(n, rng, rate) for _ in range(2)], axis=1)
+    rec.write(folder, "plucks", noise, ["-b", "16"])
+
+
+def whisper(folder, short, work):
+    rate = 96000
+    rng = numpy.random.default_rng(3)
+    rec = Recording(rate, 1)
+    lines = [("loud", "We start with the loud part, close to the microphone."),
+             ("quiet", "And then a whisper, for you alone."),
+             ("loud", "Back to the normal voice again."),
+             ("loud", "One more breath, and then the end.")]
+    if short:
+        lines = lines[:2]
+    t = 1.0
+    for kind, text in lines:
+        # A breath before each phrase: noise shaped like air through the mouth.
+        breath = shaped(int(0.45 * rate), rng, rate, lambda f: 1.0 / (1.0 + ((f - 1500.0) / 1200.0) ** 2))
+        breath *= numpy.sin(numpy.linspace(0.0, numpy.pi, len(breath))) ** 2
+        rec.add("breath", t, gain(-46.0) * breath)
+        t += 0.45 + 0.35
+        speech = spoken(text, "en-us+whisper" if kind == "quiet" else "en-us", rate, work)
+        t = rec.add(kind, t, gain(-36.0 if kind == "quiet" else -6.0) * speech) + (1.6 if short else 1.5 + 0.5 * (len(rec.parts) % 3))
+    n = rec.finish(t)
+    noise = (gain(-84.0) * pink(n, rng, rate) + gain(-88.0) * rng.standard_normal(n))[:, None]
+    rec.write(folder, "whisper", noise, ["-b", "32", "-e", "floating-point"])
+
+
+def interview(folder, short, work):
+    rate = 44100
+    rng = numpy.random.default_rng(4)
+    seconds = 10.0 if short else 1200.0
+    rec = Recording(rate, 1)
+    asked = [spoken(text, "en-gb+m3", rate, work) for text in SAYINGS[0::2]]
+    said = [spoken(text, "en-us+f3", rate, work) for text in SAYINGS[1::2]]
+    t = 1.2
+    while True:
+        question = asked[rng.integers(len(asked))]
+        if t + len(question) / rate > seconds - 1.0:
+            break
+        t = rec.add("loud", t, gain(-5.0 - rng.uniform(0.0, 3.0)) * question) + rng.uniform(0.7, 1.6)
+        for k in range(rng.integers(1, 4) if not short else 1):
+            answer = said[rng.integers(len(said))]
+            if t + len(answer) / rate > seconds - 1.0:
+                break
+            # The guest sits further off, and trails off now and then.
+            trailing = short or rng.uniform() < 0.15
+            level = -26.0 if trailing else -12.0 - rng.uniform(0.0, 6.0)
+            t = rec.add("quiet" if trailing else "loud", t, gain(level) * answer) + rng.uniform(0.4, 1.4)
+        t += rng.uniform(0.3, 1.2)
+    n = rec.finish(seconds)
+    noise = (gain(-61.0) * room(n, rng, rate) + gain(-64.0) * pink(n, rng, rate))[:, None]
+    rec.write(folder, "interview", noise, ["-b", "16"])
+
+
+MAKERS = {"voices": voices, "plucks": plucks, "whisper": whisper, "interview": interview}
+
+
+def main(arguments):
+    short = "--short" in arguments
+    arguments = [a for a in arguments if a != "--short"]
+    if not arguments or any(name not in MAKERS for name in arguments[1:]):
+        sys.exit(__doc__.strip())
+    folder = arguments[0]
+    os.makedirs(folder, exist_ok=True)
+    with tempfile.TemporaryDirectory() as work:
+        for name in arguments[1:] or list(MAKERS):
+            MAKERS[name](folder, short, work)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

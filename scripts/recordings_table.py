@@ -1,0 +1,197 @@
+#!/usr/bin/python3
+"""What the main command does to the recordings of scripts/recordings.py.
+
+   scripts/recordings_table.py [--run COMMAND] FOLDER [NAME...]
+
+For each NAME (every recording in FOLDER by default) runs COMMAND (by
+default scripts/run.sh, with no option; one word, or several in quotes,
+such as "scripts/run.sh --offset 3") on FOLDER/NAME.wav into
+FOLDER/NAME-cleaned.wav, then the host command it printed, with the same
+thresholds, on the clean source into FOLDER/NAME-clean-cleaned.wav and
+with every threshold at 0 (the gate open) into FOLDER/NAME-clean-open.wav,
+and
+prints a row of a table (markdown), levels as the gate hears them, the mean
+of the channels' powers:
+  pauses         how far the noise falls in the pauses (the gaps of half a
+                 second or more between wanted parts, less 0.1 s at each end,
+                 where the gate's look-ahead and the parts' own edges lie):
+                 each pause's drop is the median of its drops 20 ms at a
+                 time, the level the pause keeps for most of its length;
+                 the median over the pauses, and the least
+  whole pauses   the drop of each pause's level taken as a whole, the
+                 median over the pauses: the noise right after a part,
+                 while the gate closes, rules it
+  release        how long after a part the noise takes to fall 35 dB (its
+                 first 20 ms that far down): the median over the pauses,
+                 and the longest
+  quiet part     the quietest wanted part (the quietest run of parts marked
+                 quiet or breath): what the clean source loses there through
+                 the thresholds, and how far the cleaned recording lies from
+                 the clean source there
+  onsets         what the clean source loses through the thresholds in the
+                 first 20 ms of each wanted part, from where it first comes
+                 within 30 dB of its loudest 20 ms: the median, and how many
+                 of them lose more than 3 dB; against the clean source
+                 through the open gate, so that the band split's own delay
+                 of the low bands (up to 8 ms) does not count, and against
+                 the clean source itself
+Needs sox and Debian's python3-numpy.
+"""
+import os
+import shlex
+import subprocess
+import sys
+
+import numpy
+
+ONSET = 0.020
+STEP = 0.020
+CLOSED_DB = 35.0
+# Past this the cleaned side is digital silence (levels bottom out at -300 dB).
+SILENCE_DB = 150.0
+EDGE = 0.1
+
+
+class Levels:
+    """A file's power in frames of about a millisecond, the mean over its
+    channels, read through sox a piece at a time."""
+
+    def __init__(self, path):
+        facts = subprocess.run(["soxi", "-V1", "-r", path], stdout=subprocess.PIPE, text=True, check=True)
+        channels = int(subprocess.run(["soxi", "-V1", "-c", path], stdout=subprocess.PIPE, text=True, check=True).stdout)
+        rate = float(facts.stdout)
+        self.size = max(1, int(rate // 1000))
+        self.frames_per_second = rate / self.size
+        sox = subprocess.Popen(["sox", "-V1", path, "-t", "f32", "-"], stdout=subprocess.PIPE)
+        step = self.size * channels * 4 * 4096
+        pieces = []
+        while True:
+            raw = sox.stdout.read(step)
+            if not raw:
+                break
+            x = numpy.frombuffer(raw, dtype=numpy.float32).astype(numpy.float64)
+            whole = len(x) // (self.size * channels) * self.size * channels
+            pieces.append(numpy.mean((x[:whole] ** 2).reshape(-1, self.size * channels), axis=1))
+        if sox.wait() != 0:
+            sys.exit("error: cannot read " + path)
+        self.total = numpy.concatenate(([0.0], numpy.cumsum(numpy.concatenate(pieces))))
+
+    def db(self, start, end):
+        a = int(round(start * self.frames_per_second))
+        b = max(a + 1, min(int(round(end * self.frames_per_second)), len(self.total) - 1))
+        power = (self.total[b] - self.total[a]) / (b - a)
+        return 10.0 * numpy.log10(max(power, 1e-30))
+
+
+    def onset(self, start, end):
+        """Where a part first comes within 30 dB of its loudest 20 ms."""
+        a = int(round(start * self.frames_per_second))
+        b = min(int(round(end * self.frames_per_second)), len(self.total) - 1)
+        span = max(1, int(round(ONSET * self.frames_per_second)))
+        power = (self.total[a + span:b + 1] - self.total[a:b + 1 - span]) / span
+        if len(power) == 0:
+            return start
+        first = numpy.nonzero(power >= 1e-3 * numpy.max(power))[0][0]
+        return (a + first) / self.frames_per_second
+
+
+def drop(db):
+    """A drop in dB; one that leaves nothing but digital silence says so."""
+    return "%.1f dB" % db if db < SILENCE_DB else "to silence"
+
+
+def parts_of(path):
+    with open(path) as f:
+        return [(kind, float(start), float(end)) for kind, start, end in (line.split() for line in f)]
+
+
+def cleaned(script, folder, name):
+    """Runs the main command; returns the host's command line it printed."""
+    made = subprocess.run(script + [os.path.join(folder, name + ".wav"), os.path.join(folder, name + "-cleaned.wav")],
+                          stdout=subprocess.PIPE, text=True)
+    if made.returncode != 0:
+        sys.exit("error: %s failed on %s.wav with exit %d" % (" ".join(script), name, made.returncode))
+    lines = [line for line in made.stdout.splitlines() if line.startswith("host: ")]
+    return shlex.split(lines[-1][len("host: "):])
+
+
+def row(script, folder, name):
+    command = cleaned(script, folder, name)
+    command[command.index("--in") + 1] = os.path.join(folder, name + "-clean.wav")
+    command[command.index("--out") + 1] = os.path.join(folder, name + "-clean-cleaned.wav")
+    subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
+    first = command.index("--param")
+    command[first:] = [word for band in range(0, 16, 2) for word in ("--param", "%d=0" % band)]
+    command[command.index("--out") + 1] = os.path.join(folder, name + "-clean-open.wav")
+    subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
+    noisy, out, clean, clean_out, clean_open = (Levels(os.path.join(folder, name + suffix)) for suffix in
+                                                (".wav", "-cleaned.wav", "-clean.wav", "-clean-cleaned.wav",
+                                                 "-clean-open.wav"))
+    parts = parts_of(os.path.join(folder, name + ".txt"))
+    length = (len(noisy.total) - 1) / noisy.frames_per_second
+
+    # Pauses: the gaps between the wanted parts, overlapping parts merged.
+    pauses = []
+    reached = 0.0
+    for _, start, end in sorted(parts, key=lambda p: p[1]) + [("end", length, length)]:
+        if start - reached >= 0.5:
+            pauses.append((reached, start))
+        reached = max(reached, end)
+    pauses = [(a + EDGE, b - EDGE) for a, b in pauses]
+    typical = []
+    whole = []
+    release = []
+    for a, b in pauses:
+        steps = numpy.arange(a, b - STEP / 2, STEP)
+        drops = numpy.array([noisy.db(t, t + STEP) - out.db(t, t + STEP) for t in steps])
+        typical.append(numpy.median(drops))
+        whole.append(noisy.db(a, b) - out.db(a, b))
+        closed = numpy.nonzero(drops >= CLOSED_DB)[0]
+        if len(closed):
+            release.append(steps[closed[0]] - a + EDGE)
+
+    # Quiet parts: runs of consecutive parts marked quiet or breath.
+    runs = []
+    for kind, start, end in parts:
+        if kind in ("quiet", "breath"):
+            if runs and runs[-1][0] == kind and runs[-1][3]:
+                runs[-1] = (kind, runs[-1][1], max(runs[-1][2], end), True)
+            else:
+                runs.append((kind, start, end, True))
+        elif runs:
+            runs[-1] = runs[-1][:3] + (False,)
+    kind, start, end, _ = min(runs, key=lambda r: clean.db(r[1], r[2]))
+    quiet_loss = clean.db(start, end) - clean_out.db(start, end)
+    quiet_off = out.db(start, end) - clean.db(start, end)
+
+    starts = [clean.onset(s, e) for _, s, e in parts]
+    onsets = numpy.array([clean_open.db(s, s + ONSET) - clean_out.db(s, s + ONSET) for s in starts])
+    raw = numpy.array([clean.db(s, s + ONSET) - clean_out.db(s, s + ONSET) for s in starts])
+    return ("| %s | %s (least %s, %d pauses) | %s | %s | %s from %.2f s, %.1f dBFS: loses %.1f dB "
+            "| %+.1f dB | %.1f dB (%.1f) | %d of %d (%d) |"
+            % (name, drop(numpy.median(typical)), drop(min(typical)), len(typical), drop(numpy.median(whole)),
+               "%.2f s (%.2f s)" % (numpy.median(release), max(release)) if release else "never",
+               kind, start, clean.db(start, end), quiet_loss, quiet_off,
+               numpy.median(onsets), numpy.median(raw), int(numpy.sum(onsets > 3.0)),
+               len(onsets), int(numpy.sum(raw > 3.0))))
+
+def main(arguments):
+    script = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "run.sh")]
+    if arguments[:1] == ["--run"] and len(arguments) > 1:
+        script = shlex.split(arguments[1])
+        arguments = arguments[2:]
+    if not arguments:
+        sys.exit(__doc__.strip())
+    folder = arguments[0]
+    names = arguments[1:] or sorted(f[:-4] for f in os.listdir(folder)
+                                    if f.endswith(".txt") and os.path.exists(os.path.join(folder, f[:-4] + "-clean.wav")))
+    print("| recording | pauses, median (least) | whole pauses, median | release to 35 dB down, median (longest) | quietest wanted part (clean source) "
+          "| cleaned against clean there | onset loss, median (against the source) "
+          "| onsets losing > 3 dB (against the source) |")
+    print("|---|---|---|---|---|---|---|---|")
+    for name in names:
+        print(row(script, folder, name), flush=True)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
