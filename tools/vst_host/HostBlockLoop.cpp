@@ -185,6 +185,8 @@ public:
       }
    }
 
+   const std::vector<bool> &applied () const { return _applied; }
+
    Host_Audio_Watch watch;
    int              midi_out_events = 0;
    long long        blocks = 0;
@@ -238,6 +240,7 @@ Host_Block_Result host_run_blocks (juce::AudioPluginInstance &plugin, HostPlayHe
    render.join ();
    result.blocks = processor.blocks;
    result.midi_out_events = processor.midi_out_events;
+   result.applied = processor.applied ();
    result.peak = processor.peak;
    result.nonfinite = processor.nonfinite;
    result.allocations = processor.watch.allocations.load ();

@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
+#include <vector>
 
 // Where the block loop's input comes from. Fills up to n frames of two
 // channels, fewer only where the input ends; -1, with the reason in error,
@@ -53,6 +54,7 @@ struct Host_Block_Result
    float         peak = 0.0f;        // of the output as the plug-in gave it
    long long     nonfinite = 0;
    long long     allocations = 0;    // by the processing calls
+   std::vector<bool> applied;        // each timed parameter: whether a block reached its time
 };
 
 // Runs the input through the plug-in in host blocks (the options' sizes,

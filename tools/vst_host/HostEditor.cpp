@@ -1,5 +1,6 @@
 #include "HostEditor.h"
 #include "HostAudioControl.h"
+#include "HostPath.h"
 #include "HostScriptPlayer.h"
 #include "HostWindow.h"
 
@@ -134,13 +135,14 @@ int host_run_editor (juce::AudioPluginInstance &plugin, const juce::AudioBuffer<
    std::vector<Host_Script_Step> steps;
    if (opt.script.isNotEmpty ())
    {
-      const juce::File file = juce::File::getCurrentWorkingDirectory ().getChildFile (opt.script);
-      if (! file.existsAsFile ())
+      std::string path;
+      juce::String error;
+      if (! host_resolve_path (opt.script, path, error) || ! juce::File (juce::String (path)).existsAsFile ())
       {
          std::cerr << "error: cannot read the script " << opt.script << "\n";
          return 1;
       }
-      juce::String error;
+      const juce::File file { juce::String (path) };
       steps = parse_host_script (file.loadFileAsString (), error);
       if (error.isNotEmpty ())
       {

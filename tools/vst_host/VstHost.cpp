@@ -371,12 +371,22 @@ int run (const HostOptions &opt)
    if (from_file)
       for (const auto &warning : reader.finish ())
          std::cerr << "warning: " << opt.input_wav << ": " << warning << "\n";
-   // A change whose time the audio never reached was never made.
+   // A change is made at the first block from its time: one whose time no
+   // block reached was never made, past the audio's end or inside its last
+   // block.
    const std::uint64_t audio_frames = from_file ? result.frames - std::uint64_t (plan.fed_after) : std::uint64_t (input.getNumSamples ());
-   for (const auto &t : opt.timed_params)
+   for (size_t k = 0; k < opt.timed_params.size (); ++k)
+   {
+      const auto &t = opt.timed_params [k];
+      if (result.applied [k])
+         continue;
       if (t.seconds * sample_rate >= double (audio_frames))
          std::cerr << "warning: --set-at " << t.text << ": the audio ends at " << seconds_text (double (audio_frames) / sample_rate)
                    << " seconds, before that time: the change was never made\n";
+      else
+         std::cerr << "warning: --set-at " << t.text << ": no block starts at that time or after it before the audio ends at "
+                   << seconds_text (double (audio_frames) / sample_rate) << " seconds: the change was never made\n";
+   }
 
    std::cout << "processed: " << result.frames << " samples in " << result.blocks << " blocks at " << sample_rate << " Hz\n"
              << "compensated: " << plan.fed_after << "\n"

@@ -638,8 +638,9 @@ TEST_P (Host_Parameters, AreTakenAsGivenOrRefusedBeforeAnyAudio)
 INSTANTIATE_TEST_SUITE_P (Settings, Host_Parameters, ::testing::ValuesIn (PARAMETER_CASES),
                           [] (const ::testing::TestParamInfo<Parameter_Case> &info) { return std::string (info.param.name); });
 
-// A --set-at whose time the audio never reaches is taken, and said at the
-// end never to have been made; one inside the audio is not.
+// A --set-at whose time no block reaches (past the audio's end, or inside
+// its last block) is taken, and said at the end never to have been made;
+// one that a block reaches is not.
 struct Late_Case
 {
    const char               *name;
@@ -658,6 +659,13 @@ const Late_Case LATE_CASES [] = {
      "warning: --set-at 9:2=0.5: the audio ends at 0.1 seconds, before that time: the change was never made\n" },
    { "GeneratedPastItsEnd", { "--generate", "silence", "--seconds", "0.5", "--rate", "48000", "--set-at", "0.6:0=0.5" },
      "warning: --set-at 0.6:0=0.5: the audio ends at 0.5 seconds, before that time: the change was never made\n" },
+   // Blocks of 512 start at 0.49067 s last: no block reaches 0.495 s.
+   { "GeneratedInsideItsLastBlock", { "--generate", "silence", "--seconds", "0.5", "--rate", "48000", "--block", "512",
+                                      "--set-at", "0.495:0=0.5" },
+     "warning: --set-at 0.495:0=0.5: no block starts at that time or after it before the audio ends at 0.5 seconds: "
+     "the change was never made\n" },
+   { "GeneratedAtItsLastBlock", { "--generate", "silence", "--seconds", "0.5", "--rate", "48000", "--block", "512",
+                                  "--set-at", "0.49:0=0.5" }, "" },
 };
 
 class Host_Parameters_Late : public ::testing::TestWithParam<Late_Case>
