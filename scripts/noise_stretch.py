@@ -9,8 +9,10 @@ in the plug-in's eight bands, each band's power the mean of the channels'
 powers as the gate's channel link follows it, the bands weighed alike (the
 mean of their levels in dB); stretches holding digital silence are passed
 over, being no noise to learn from. Then "below: DB", how far that second
-lies under the file's median second. When it lies less than 10 dB under it
-(no pause: continuous music, or a noise as loud as the quiet parts), or the
+lies under the file's louder seconds (the one louder than nine tenths of
+them: a recording that is mostly pauses still has its wanted sound there).
+When it lies less than 10 dB under them (no pause: continuous music, or a
+noise as loud as the quiet parts), or the
 file is shorter than a second, a "warning:" line on stderr says so. Reads
 the file through sox a piece at a time, so a long recording takes little
 memory. Needs Debian's python3-numpy (scripts/install_deps.sh installs it).
@@ -23,6 +25,7 @@ import numpy
 # The plug-in's crossovers.
 EDGES = [125.0, 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0]
 CLEAR_DB = 10.0
+LOUDER_PERCENT = 90
 
 
 def facts(path):
@@ -94,13 +97,13 @@ def main(arguments):
         sys.exit("error: %s holds no second without digital silence: no noise to measure; give the "
                  "thresholds with --param" % path)
     quietest = int(numpy.argmin(numpy.where(held, score, numpy.inf)))
-    below = float(numpy.median(score[held]) - score[quietest])
+    below = float(numpy.percentile(score[held], LOUDER_PERCENT) - score[quietest])
     start = quietest * hop / rate
     print("stretch: %.3f 1" % start)
     print("below: %.1f" % below)
     if below < CLEAR_DB:
         print("warning: no stretch of %s stands clearly below the rest: its quietest second, from %.3f s, "
-              "lies only %.1f dB under the median second, so it may hold wanted sound (no pause, or a noise "
+              "lies only %.1f dB under its louder seconds, so it may hold wanted sound (no pause, or a noise "
               "as loud as the quiet parts) and thresholds at its level would take that too; name a stretch "
               "that holds only the noise with --stretch START,LENGTH, lower the thresholds with --offset -6, "
               "or give them with --param" % (path, start, below), file=sys.stderr)

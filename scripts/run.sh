@@ -135,7 +135,7 @@ else
          found="$("$root/scripts/noise_stretch.py" "$input")"
          read -r start length < <(sed -n 's/^stretch: //p' <<< "$found")
          echo "noise: the quietest second of $input, from $start s," \
-            "$(sed -n 's/^below: //p' <<< "$found") dB under the median second"
+            "$(sed -n 's/^below: //p' <<< "$found") dB under its louder seconds"
       fi
       levels="$("$root/scripts/band_levels.sh" "$input" "$start" "$length" "${offset:-0}")"
       echo "$levels"

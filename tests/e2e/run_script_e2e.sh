@@ -62,7 +62,7 @@ check '[ "$(builds)" = 1 ]' "the first run's build: $(builds) calls of cmake --b
 # What it prints: the stretch, eight bands with level and threshold, the
 # --param line and the host's command line.
 "$run" rec/voices.wav out/voices.wav > printed.txt 2> printed.err
-check 'grep -q "^noise: the quietest second of rec/voices.wav, from [0-9.]* s, [0-9.]* dB under the median second$" printed.txt' \
+check 'grep -q "^noise: the quietest second of rec/voices.wav, from [0-9.]* s, [0-9.]* dB under its louder seconds$" printed.txt' \
    "the stretch line: $(head -n 1 printed.txt)"
 check '[ "$(grep -c "^param [0-9]* .* dBFS  threshold .* %  0\.[0-9]*$" printed.txt)" = 8 ]' "eight band lines"
 check 'grep -q "^--param 0=0\.[0-9]* --param 2=.* --param 14=0\.[0-9]*$" printed.txt' "the --param line"
