@@ -102,6 +102,12 @@ sox -m chord.wav hiss.wav -b 16 continuous.wav
 check 'grep -q "^warning: no stretch of continuous.wav stands clearly below the rest" continuous.err' \
    "no warning without a pause: $(cat continuous.err)"
 check '[ -s out/continuous.wav ]' "the file without a pause was not cleaned"
+# Mostly pause (one burst of the chord in 6 s of hiss): its quietest second
+# is the hiss of most of its seconds, and no warning.
+sox chord.wav burst.wav trim 0 1 pad 2 3
+sox -m burst.wav hiss.wav -b 16 sparse.wav
+"$run" sparse.wav out/sparse.wav > sparse.txt 2> sparse.err
+check '[ ! -s sparse.err ]' "a recording that is mostly pause warned: $(cat sparse.err)"
 
 # Refusals: exit 2 with the reason before anything runs; a file that cannot
 # be measured, and a host that refuses, leave no folder behind and pass their
