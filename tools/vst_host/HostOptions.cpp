@@ -145,7 +145,7 @@ juce::String HostOptions::usage ()
           "  --param I=V            set parameter I (its number, as --info lists it) to the\n"
           "                         normalised value V, 0 to 1 (30 % is 0.3); once each\n"
           "  --set-at S:I=V         set parameter I to V at the first block from S seconds on;\n"
-          "                         a time the audio never reaches is warned of at the end\n"
+          "                         a time no block reaches is warned of at the end\n"
           "  --measure-from S       measure the noisy signal's levels from S seconds on (default 0)\n"
           "  --state-roundtrip      restore the state into a second instance and compare\n"
           "  --save-state FILE      write the plug-in's state chunk to FILE\n"
