@@ -186,6 +186,16 @@ juce::pointer_sized_int TavoAudioProcessor::handleVstManufacturerSpecific (juce:
       Host_Written (written, opt);
       return 1;
    }
+   if (value == VENDOR_HOST_WRITE_TEXT)
+   {
+      Host_Text_Write written {};
+      std::memcpy (&written, ptr, sizeof (written));
+      // The value the framework's wrapper makes of the text.
+      juce::AudioProcessorParameter *parameter = getParameters () [written.index];
+      if (parameter != nullptr && written.text != nullptr)
+         Host_Written (written.index, parameter->getValueForText (juce::String::fromUTF8 (written.text)));
+      return 1;
+   }
    if (value != VENDOR_CLAIM_HOLD)
       return 0;
    const juce::int64 us = claim_hold_us_max.exchange (0);

@@ -25,6 +25,14 @@ public:
    // before the framework's wrapper has it: the wrapper drops a value the
    // parameter holds already, unseen. Answers 1.
    static constexpr juce::int32 VENDOR_HOST_WRITE = 0x77726974; // "writ"
+   // The same for every value the host writes as text
+   // (effString2Parameter), with a Host_Text_Write at ptr.
+   static constexpr juce::int32 VENDOR_HOST_WRITE_TEXT = 0x74657874; // "text"
+   struct Host_Text_Write
+   {
+      juce::int32 index;
+      const char *text;
+   };
 
    TavoAudioProcessor ();
    ~TavoAudioProcessor () override;

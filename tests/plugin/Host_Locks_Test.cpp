@@ -121,10 +121,17 @@ TEST (Host_Locks, AnEditorIdleSoonAfterAChangingRestoreMeetsNoHang)
 }
 
 // A host write of the value the plug-in holds, which the framework's
-// wrapper drops, still counts as what the host holds.
+// wrapper drops, still counts as what the host holds, whether the host
+// writes a value or a text.
 TEST (Host_Locks, AWriteTheWrapperDropsStillCountsAsTheHosts)
 {
-   EXPECT_EQ (watched (restore_host::dropped_equal_write), velq_test::Child_Result::returned);
+   for (const bool by_text : { false, true })
+   {
+      SCOPED_TRACE (by_text ? "effString2Parameter" : "setParameter");
+      EXPECT_EQ (watched ([by_text] (std::atomic <uint64_t> &progress) {
+         return restore_host::dropped_equal_write (by_text, progress);
+      }), velq_test::Child_Result::returned);
+   }
 }
 
 // The host's time call takes the lock the host holds around its restore:

@@ -220,6 +220,16 @@ public:
          controls [size_t (index)] = value;
    }
 
+   // A write as text: the control then shows what the plug-in made of it.
+   void write_text (int index, const char *text)
+   {
+      dispatch (EFF_STRING_TO_PARAMETER, index, 0, const_cast <char *> (text), 0.f);
+      const float value = effect->get_parameter (effect, index);
+      const std::lock_guard <std::mutex> l (controls_lock);
+      if (size_t (index) < controls.size ())
+         controls [size_t (index)] = value;
+   }
+
    std::vector <float> controls_now ()
    {
       const std::lock_guard <std::mutex> l (controls_lock);
@@ -996,10 +1006,11 @@ int idle_soon_after_changing_restore (int longest_gap_ms, int rounds_per_gap, st
                                        rounds_per_gap, progress);
 }
 
-int dropped_equal_write (std::atomic <uint64_t> &progress)
+int dropped_equal_write (bool by_text, std::atomic <uint64_t> &progress)
 {
-   // Band 1's threshold.
+   // Band 1's threshold, 40 % at 0.4.
    constexpr int PARAMETER = 2;
+   const char *const HELD_04_TEXT = "40";
    Host host (true);
    if (! host.open ())
       return 1;
@@ -1038,7 +1049,18 @@ int dropped_equal_write (std::atomic <uint64_t> &progress)
             std::fprintf (stderr, "FAIL: the audio thread's restore did not set the value the host writes next\n");
             ++ failures;
          }
-         host.write (PARAMETER, held_04);
+         if (by_text)
+         {
+            host.write_text (PARAMETER, HELD_04_TEXT);
+            if (host.controls_now () [PARAMETER] != held_04)
+            {
+               std::fprintf (stderr, "FAIL: the text \"%s\" named %g, not the value the plug-in holds\n", HELD_04_TEXT,
+                             double (host.controls_now () [PARAMETER]));
+               ++ failures;
+            }
+         }
+         else
+            host.write (PARAMETER, held_04);
          host.set_chunk (at_06);
       }
       busy.release ();
@@ -1056,9 +1078,9 @@ int dropped_equal_write (std::atomic <uint64_t> &progress)
       host.suspend ();
       host.close ();
    }
-   std::printf ("a host write the wrapper dropped, then a restore: the host holds %g, the plug-in %g; told %zu times, "
-                "last %g\n", double (controls [PARAMETER]), double (held [PARAMETER]), told.size (),
-                told.empty () ? -1.0 : double (told.back ()));
+   std::printf ("a host write %s the wrapper dropped, then a restore: the host holds %g, the plug-in %g; told %zu "
+                "times, last %g\n", by_text ? "as text" : "of a value", double (controls [PARAMETER]),
+                double (held [PARAMETER]), told.size (), told.empty () ? -1.0 : double (told.back ()));
    if (! agreed)
    {
       std::fprintf (stderr, "FAIL: the host's controls disagree with the plug-in after its restore\n");

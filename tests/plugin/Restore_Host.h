@@ -58,10 +58,11 @@ int idle_soon_after_changing_restore (int longest_gap_ms, int rounds_per_gap, st
 
 // The host writes 0.4 to a threshold, then 0.6; its audio thread restores a
 // state holding 0.4 while the message thread is busy, so that the notice
-// waits; the host writes 0.4 again, which the framework's wrapper drops as
+// waits; the host writes 0.4 again, as a value (setParameter) or as the
+// text "40" (effString2Parameter), which the framework's wrapper drops as
 // the value the plug-in holds, and restores a state holding 0.6. Its
 // controls must agree with the plug-in afterwards.
-int dropped_equal_write (std::atomic <uint64_t> &progress);
+int dropped_equal_write (bool by_text, std::atomic <uint64_t> &progress);
 
 // A host saves its session with the three triggers pressed (NOISE GATE,
 // CLEANING GATE, TRANSIENT GATE), once its controls hold what the plug-in
