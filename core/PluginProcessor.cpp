@@ -222,21 +222,42 @@ void TavoAudioProcessor::removeListener (juce::AudioProcessorListener *listener)
 
 void TavoAudioProcessor::Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value)
 {
+   const int index = parameter.getParameterIndex ();
+   if (kind != Host_Notice_Queue::VALUE || index < 0 || index >= host_held_count)
+   {
+      Host_Tell_Listeners (index, kind, value);
+      return;
+   }
+   Host_Held &held = host_held [size_t (index)];
+   for (;;)
+   {
+      float now = 0.f;
+      {
+         const std::lock_guard <std::mutex> hold (tells_lock);
+         now = parameter.getValue ();
+         if (held.own.load () && held.value.load () == now)
+            return;
+         // Kept before the host hears it: a value the host writes from inside
+         // the call is what it holds afterwards.
+         held.value.store (now);
+         held.own.store (false);
+         if (++ held.telling > 1)
+            held.overlapped = true;
+      }
+      Host_Tell_Listeners (index, kind, now);
+      const std::lock_guard <std::mutex> hold (tells_lock);
+      if (-- held.telling > 0 || ! held.overlapped)
+         return;
+      held.overlapped = false;
+   }
+}
+
+void TavoAudioProcessor::Host_Tell_Listeners (int index, Host_Notice_Queue::Kind kind, float value)
+{
    std::vector <juce::AudioProcessorListener *> told;
    {
       const std::lock_guard <std::mutex> hold (listeners_lock);
       told = listeners_told;
-   }
-   const int index = parameter.getParameterIndex ();
-   if (kind == Host_Notice_Queue::VALUE && index >= 0 && index < host_held_count)
-   {
-      Host_Held &held = host_held [size_t (index)];
-      if (held.own.load () && held.value.load () == value)
-         return;
-      // Kept before the host hears it: a value the host writes from inside
-      // the call is what it holds afterwards.
-      held.value.store (value);
-      held.own.store (false);
    }
    // The framework's order: the last added first.
    for (auto l = told.rbegin (); l != told.rend (); ++l)

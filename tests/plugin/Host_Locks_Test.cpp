@@ -134,6 +134,20 @@ TEST (Host_Locks, AWriteTheWrapperDropsStillCountsAsTheHosts)
    }
 }
 
+// The message thread tells the host a value while the host restores a
+// state that changes it: whatever the order the host takes them in, its
+// last notice carries the value the plug-in holds.
+TEST (Host_Locks, TheNewestValueIsToldLast)
+{
+   for (const restore_host::Teller teller : { restore_host::Teller::notice, restore_host::Teller::gesture })
+   {
+      SCOPED_TRACE (teller == restore_host::Teller::notice ? "a notice" : "an editor gesture");
+      EXPECT_EQ (watched ([teller] (std::atomic <uint64_t> &progress) {
+         return restore_host::told_across_a_restore (teller, progress);
+      }), velq_test::Child_Result::returned);
+   }
+}
+
 // The host's time call takes the lock the host holds around its restore:
 // the restore waits for nothing a block holds while it asks for the time.
 TEST (Host_Locks, ARestoreWhileTheBlockAsksForTheTimeReturns)

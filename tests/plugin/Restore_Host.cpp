@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -201,6 +202,7 @@ public:
       const std::lock_guard <std::mutex> l (controls_lock);
       controls = values;
       told_values.assign (values.size (), {});
+      told_on_own.assign (values.size (), {});
    }
 
    // What the plug-in holds.
@@ -243,6 +245,22 @@ public:
       return told_values;
    }
 
+   // The values told of one parameter since start_controls, in order, each
+   // with the thread it came on.
+   std::string told_text (int index)
+   {
+      const std::lock_guard <std::mutex> l (controls_lock);
+      std::string text;
+      for (size_t n = 0; n < told_values [size_t (index)].size (); ++n)
+      {
+         char one [64];
+         std::snprintf (one, sizeof (one), "%s%g (%s)", n == 0 ? "" : ", ", double (told_values [size_t (index)][n]),
+                        told_on_own [size_t (index)][n] ? "the host's thread" : "another thread");
+         text += one;
+      }
+      return text.empty () ? "nothing" : text;
+   }
+
    // What the host counted; unless told_expected, a failed check when it
    // was told anything, as only the host itself changed anything.
    int report (const char *what, bool told_expected = false) const
@@ -270,6 +288,12 @@ public:
    Host_Lock host_lock;
    std::thread::id control;
 
+   // The automate call moves the control under the host's lock, and the
+   // begin and end edit calls take none; calls on other threads than the
+   // host's that wait for that lock now.
+   bool follow_under_lock = false;
+   std::atomic <int> waiting_for_lock { 0 };
+
    // The time call takes the host's lock first, or takes this long.
    bool time_takes_lock = false;
    int time_takes_us = 0;
@@ -292,12 +316,19 @@ private:
       case HOST_VERSION:
          return 2400;
       case HOST_AUTOMATE:
+         if (host != nullptr && host->follow_under_lock)
+         {
+            host->follow_locked (index, opt);
+            return 0;
+         }
          if (host != nullptr)
             host->follow (index, opt);
          [[fallthrough]];
       case HOST_BEGIN_EDIT:
       case HOST_END_EDIT:
-         if (host != nullptr)
+         if (host != nullptr && host->follow_under_lock)
+            host->count_told ();
+         else if (host != nullptr)
             host->answer_edit ();
          return 0;
       case HOST_GET_TIME:
@@ -307,16 +338,40 @@ private:
       }
    }
 
+   void count_told ()
+   {
+      (std::this_thread::get_id () == control ? told_own : told_other).fetch_add (1);
+   }
+
    // As a host whose automation takes the lock it holds around its calls.
    void answer_edit ()
    {
-      (std::this_thread::get_id () == control ? told_own : told_other).fetch_add (1);
+      count_told ();
       if (host_lock.would_hang ())
       {
          self_hangs.fetch_add (1);
          return;
       }
       const Hold hold (host_lock);
+   }
+
+   // The control moved under the host's lock, which a call from another
+   // thread waits for meanwhile.
+   void follow_locked (int32_t index, float value)
+   {
+      count_told ();
+      if (host_lock.would_hang ())
+      {
+         self_hangs.fetch_add (1);
+         return;
+      }
+      const bool other = std::this_thread::get_id () != control;
+      if (other)
+         waiting_for_lock.fetch_add (1);
+      const Hold hold (host_lock);
+      if (other)
+         waiting_for_lock.fetch_sub (1);
+      follow (index, value);
    }
 
    void follow (int32_t index, float value)
@@ -326,6 +381,7 @@ private:
          return;
       controls [size_t (index)] = value;
       told_values [size_t (index)].push_back (value);
+      told_on_own [size_t (index)].push_back (std::this_thread::get_id () == control);
    }
 
    // Called on the audio thread, before each block.
@@ -384,6 +440,7 @@ private:
    std::mutex controls_lock;
    std::vector <float> controls;
    std::vector <std::vector <float>> told_values;
+   std::vector <std::vector <bool>> told_on_own;
    bool paced = false;
    std::atomic <bool> quit_audio { false };
    std::thread audio;
@@ -1087,6 +1144,96 @@ int dropped_equal_write (bool by_text, std::atomic <uint64_t> &progress)
       ++ failures;
    }
    return failures + host.report ("a host write the wrapper dropped", true);
+}
+
+} // namespace restore_host
+
+namespace restore_host
+{
+
+int told_across_a_restore (Teller teller, std::atomic <uint64_t> &progress)
+{
+   // Band 1's threshold.
+   constexpr int PARAMETER = 2;
+   constexpr float TOLD = 0.4f;
+   const char *const what = (teller == Teller::notice) ? "a notice of the plug-in's own change across a restore"
+                                                       : "an editor gesture across a restore";
+   Host host (true);
+   host.follow_under_lock = true;
+   if (! host.open ())
+      return 1;
+   host.start_audio (true);
+   host.wait_blocks (16, progress);
+   std::vector <char> at_04;
+   std::vector <char> at_08;
+   {
+      const Hold hold (host.host_lock);
+      host.write (PARAMETER, TOLD);
+      at_04 = host.get_chunk ();
+      host.write (PARAMETER, 0.8f);
+      at_08 = host.get_chunk ();
+      host.write (PARAMETER, 0.6f);
+   }
+   host.wait_blocks (4, progress);
+   host.start_controls (host.parameters ());
+
+   int failures = 0;
+   {
+      const Hold hold (host.host_lock);
+      if (teller == Teller::notice)
+      {
+         // The plug-in's own change, queued for the message thread.
+         host.restore_on_audio_thread (at_04, progress);
+      }
+      else
+      {
+         TavoAudioProcessor *processor = host.processor;
+         juce::MessageManager::callAsync ([processor]
+         {
+            juce::AudioProcessorParameter &param = *processor->getParameters () [PARAMETER];
+            processor->Host_Tell (param, Host_Notice_Queue::BEGIN, TOLD);
+            param.setValue (TOLD);
+            processor->Host_Tell (param, Host_Notice_Queue::VALUE, TOLD);
+            processor->Host_Tell (param, Host_Notice_Queue::END, TOLD);
+         });
+      }
+      // The message thread's call waits for the lock, its value read.
+      const auto start = std::chrono::steady_clock::now ();
+      while (host.waiting_for_lock.load () == 0 && std::chrono::steady_clock::now () - start < std::chrono::seconds (10))
+         host.wait_ms (1, progress);
+      if (host.waiting_for_lock.load () == 0)
+      {
+         std::fprintf (stderr, "FAIL: %s: the message thread never told the host\n", what);
+         ++ failures;
+      }
+      host.set_chunk (at_08);
+   }
+   const bool agreed = await_agreement (host, progress);
+   // Anything told late would come within these.
+   host.wait_blocks (BLOCKS_AFTER_RESTORE, progress);
+   const float held = host.parameters () [PARAMETER];
+   const float control = host.controls_now () [PARAMETER];
+   const std::vector <float> told = host.told_now () [PARAMETER];
+   const std::string told_text = host.told_text (PARAMETER);
+   host.stop_audio ();
+   {
+      const Hold hold (host.host_lock);
+      host.suspend ();
+      host.close ();
+   }
+   std::printf ("%s: the host holds %g, the plug-in %g; told %zu times: %s\n", what, double (control), double (held),
+                told.size (), told_text.c_str ());
+   if (held != 0.8f)
+   {
+      std::fprintf (stderr, "FAIL: %s: the plug-in holds %g, not the restored 0.8\n", what, double (held));
+      ++ failures;
+   }
+   if (! agreed || control != held || told.empty () || told.back () != held)
+   {
+      std::fprintf (stderr, "FAIL: %s: the host's last notice is not the value the plug-in holds\n", what);
+      ++ failures;
+   }
+   return failures + host.report (what, true);
 }
 
 } // namespace restore_host

@@ -64,6 +64,22 @@ int idle_soon_after_changing_restore (int longest_gap_ms, int rounds_per_gap, st
 // controls must agree with the plug-in afterwards.
 int dropped_equal_write (bool by_text, std::atomic <uint64_t> &progress);
 
+// What the message thread tells the host: the plug-in's own change (a
+// state restored on the audio thread), or an editor gesture.
+enum class Teller
+{
+   notice,
+   gesture
+};
+
+// A host whose automate call moves its control under its recursive lock
+// (its begin and end edit calls take none) holds the lock while the
+// message thread tells it 0.4 for a threshold, waiting for the lock, its
+// value read; meanwhile the host restores a state holding 0.8, which the
+// plug-in tells inside the restore. The host's last notice must carry the
+// value the plug-in holds.
+int told_across_a_restore (Teller teller, std::atomic <uint64_t> &progress);
+
 // A host saves its session with the three triggers pressed (NOISE GATE,
 // CLEANING GATE, TRANSIENT GATE), once its controls hold what the plug-in
 // holds, then reopens it: a new instance, each control given its saved
