@@ -202,7 +202,7 @@ public:
       const std::lock_guard <std::mutex> l (controls_lock);
       controls = values;
       told_values.assign (values.size (), {});
-      told_on_own.assign (values.size (), {});
+      told_from.assign (values.size (), {});
    }
 
    // What the plug-in holds.
@@ -255,7 +255,7 @@ public:
       {
          char one [64];
          std::snprintf (one, sizeof (one), "%s%g (%s)", n == 0 ? "" : ", ", double (told_values [size_t (index)][n]),
-                        told_on_own [size_t (index)][n] ? "the host's thread" : "another thread");
+                        told_from [size_t (index)][n]);
          text += one;
       }
       return text.empty () ? "nothing" : text;
@@ -374,6 +374,14 @@ private:
       follow (index, value);
    }
 
+   const char *thread_name () const
+   {
+      if (std::this_thread::get_id () == control)
+         return "the host's thread";
+      const juce::MessageManager *mm = juce::MessageManager::getInstanceWithoutCreating ();
+      return (mm != nullptr && mm->isThisTheMessageThread ()) ? "the message thread" : "another thread";
+   }
+
    void follow (int32_t index, float value)
    {
       const std::lock_guard <std::mutex> l (controls_lock);
@@ -381,7 +389,7 @@ private:
          return;
       controls [size_t (index)] = value;
       told_values [size_t (index)].push_back (value);
-      told_on_own [size_t (index)].push_back (std::this_thread::get_id () == control);
+      told_from [size_t (index)].push_back (thread_name ());
    }
 
    // Called on the audio thread, before each block.
@@ -440,7 +448,7 @@ private:
    std::mutex controls_lock;
    std::vector <float> controls;
    std::vector <std::vector <float>> told_values;
-   std::vector <std::vector <bool>> told_on_own;
+   std::vector <std::vector <const char *>> told_from;
    bool paced = false;
    std::atomic <bool> quit_audio { false };
    std::thread audio;
