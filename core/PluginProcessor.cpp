@@ -229,13 +229,16 @@ void TavoAudioProcessor::Host_Tell (juce::AudioProcessorParameter &parameter, Ho
       return;
    }
    Host_Held &held = host_held [size_t (index)];
+   // After overlapping tells nobody knows what the host holds, whatever it
+   // wrote or set meanwhile: the value is told again in any case.
+   bool unknown = false;
    for (;;)
    {
       float now = 0.f;
       {
          const std::lock_guard <std::mutex> hold (tells_lock);
          now = parameter.getValue ();
-         if (held.own.load () && held.value.load () == now)
+         if (! unknown && held.own.load () && held.value.load () == now)
             return;
          // Kept before the host hears it: a value the host writes from inside
          // the call is what it holds afterwards.
@@ -249,6 +252,7 @@ void TavoAudioProcessor::Host_Tell (juce::AudioProcessorParameter &parameter, Ho
       if (-- held.telling > 0 || ! held.overlapped)
          return;
       held.overlapped = false;
+      unknown = true;
    }
 }
 

@@ -85,8 +85,9 @@ public:
    // told by whoever made it, after it. Two tells of one parameter that
    // overlap (a restore on the host's thread, the message thread) reach the
    // host in an order nobody knows: the last of them to return tells the
-   // value again as it stands then, so that the host's last notice carries
-   // the value the plug-in holds.
+   // value again as it stands then, even one the host wrote or set
+   // meanwhile, so that the host's last notice carries the value the
+   // plug-in holds.
    void Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value) override;
 
 protected:

@@ -148,6 +148,15 @@ TEST (Host_Locks, TheNewestValueIsToldLast)
    }
 }
 
+// The same in rounds of seeded timing: a gesture or a notice against one
+// or two restores.
+TEST (Host_Locks, TheNewestValueIsToldLastWhateverTheOrder)
+{
+   EXPECT_EQ (watched ([] (std::atomic <uint64_t> &progress) {
+      return restore_host::told_across_restores_stress (3u, 150, progress);
+   }), velq_test::Child_Result::returned);
+}
+
 // The host's time call takes the lock the host holds around its restore:
 // the restore waits for nothing a block holds while it asks for the time.
 TEST (Host_Locks, ARestoreWhileTheBlockAsksForTheTimeReturns)

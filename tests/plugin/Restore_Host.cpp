@@ -245,16 +245,16 @@ public:
       return told_values;
    }
 
-   // The values told of one parameter since start_controls, in order, each
-   // with the thread it came on.
-   std::string told_text (int index)
+   // The values told of one parameter since start_controls, from the
+   // first'th on, in order, each with the thread it came on.
+   std::string told_text (int index, size_t first = 0)
    {
       const std::lock_guard <std::mutex> l (controls_lock);
       std::string text;
-      for (size_t n = 0; n < told_values [size_t (index)].size (); ++n)
+      for (size_t n = first; n < told_values [size_t (index)].size (); ++n)
       {
          char one [64];
-         std::snprintf (one, sizeof (one), "%s%g (%s)", n == 0 ? "" : ", ", double (told_values [size_t (index)][n]),
+         std::snprintf (one, sizeof (one), "%s%g (%s)", n == first ? "" : ", ", double (told_values [size_t (index)][n]),
                         told_from [size_t (index)][n]);
          text += one;
       }
@@ -1159,31 +1159,72 @@ int dropped_equal_write (bool by_text, std::atomic <uint64_t> &progress)
 namespace restore_host
 {
 
+namespace
+{
+
+// Band 1's threshold.
+constexpr int TOLD_PARAMETER = 2;
+
+// A host whose automate call moves its control under its lock, the
+// plug-in open and its blocks running.
+bool open_following_under_lock (Host &host, std::atomic <uint64_t> &progress)
+{
+   host.follow_under_lock = true;
+   if (! host.open ())
+      return false;
+   host.start_audio (true);
+   host.wait_blocks (16, progress);
+   return true;
+}
+
+// The host's state with the threshold at each value, in order; the host
+// then writes it to `then`, and its controls start from what the plug-in
+// holds.
+std::vector <std::vector <char>> threshold_states (Host &host, const std::vector <float> &values, float then,
+                                                  std::atomic <uint64_t> &progress)
+{
+   std::vector <std::vector <char>> states;
+   {
+      const Hold hold (host.host_lock);
+      for (const float v : values)
+      {
+         host.write (TOLD_PARAMETER, v);
+         states.push_back (host.get_chunk ());
+      }
+      host.write (TOLD_PARAMETER, then);
+   }
+   host.wait_blocks (4, progress);
+   host.start_controls (host.parameters ());
+   return states;
+}
+
+// A user's gesture on the threshold, told as the editor's surface tells it:
+// on the message thread, a begin, the value set and told, an end.
+void post_gesture (TavoAudioProcessor *processor, float value)
+{
+   juce::MessageManager::callAsync ([processor, value]
+   {
+      juce::AudioProcessorParameter &param = *processor->getParameters () [TOLD_PARAMETER];
+      processor->Host_Tell (param, Host_Notice_Queue::BEGIN, value);
+      param.setValue (value);
+      processor->Host_Tell (param, Host_Notice_Queue::VALUE, value);
+      processor->Host_Tell (param, Host_Notice_Queue::END, value);
+   });
+}
+
+} // namespace
+
 int told_across_a_restore (Teller teller, std::atomic <uint64_t> &progress)
 {
-   // Band 1's threshold.
-   constexpr int PARAMETER = 2;
    constexpr float TOLD = 0.4f;
    const char *const what = (teller == Teller::notice) ? "a notice of the plug-in's own change across a restore"
                                                        : "an editor gesture across a restore";
    Host host (true);
-   host.follow_under_lock = true;
-   if (! host.open ())
+   if (! open_following_under_lock (host, progress))
       return 1;
-   host.start_audio (true);
-   host.wait_blocks (16, progress);
-   std::vector <char> at_04;
-   std::vector <char> at_08;
-   {
-      const Hold hold (host.host_lock);
-      host.write (PARAMETER, TOLD);
-      at_04 = host.get_chunk ();
-      host.write (PARAMETER, 0.8f);
-      at_08 = host.get_chunk ();
-      host.write (PARAMETER, 0.6f);
-   }
-   host.wait_blocks (4, progress);
-   host.start_controls (host.parameters ());
+   std::vector <std::vector <char>> states = threshold_states (host, { TOLD, 0.8f }, 0.6f, progress);
+   std::vector <char> &at_04 = states [0];
+   std::vector <char> &at_08 = states [1];
 
    int failures = 0;
    {
@@ -1194,17 +1235,7 @@ int told_across_a_restore (Teller teller, std::atomic <uint64_t> &progress)
          host.restore_on_audio_thread (at_04, progress);
       }
       else
-      {
-         TavoAudioProcessor *processor = host.processor;
-         juce::MessageManager::callAsync ([processor]
-         {
-            juce::AudioProcessorParameter &param = *processor->getParameters () [PARAMETER];
-            processor->Host_Tell (param, Host_Notice_Queue::BEGIN, TOLD);
-            param.setValue (TOLD);
-            processor->Host_Tell (param, Host_Notice_Queue::VALUE, TOLD);
-            processor->Host_Tell (param, Host_Notice_Queue::END, TOLD);
-         });
-      }
+         post_gesture (host.processor, TOLD);
       // The message thread's call waits for the lock, its value read.
       const auto start = std::chrono::steady_clock::now ();
       while (host.waiting_for_lock.load () == 0 && std::chrono::steady_clock::now () - start < std::chrono::seconds (10))
@@ -1219,10 +1250,10 @@ int told_across_a_restore (Teller teller, std::atomic <uint64_t> &progress)
    const bool agreed = await_agreement (host, progress);
    // Anything told late would come within these.
    host.wait_blocks (BLOCKS_AFTER_RESTORE, progress);
-   const float held = host.parameters () [PARAMETER];
-   const float control = host.controls_now () [PARAMETER];
-   const std::vector <float> told = host.told_now () [PARAMETER];
-   const std::string told_text = host.told_text (PARAMETER);
+   const float held = host.parameters () [TOLD_PARAMETER];
+   const float control = host.controls_now () [TOLD_PARAMETER];
+   const std::vector <float> told = host.told_now () [TOLD_PARAMETER];
+   const std::string told_text = host.told_text (TOLD_PARAMETER);
    host.stop_audio ();
    {
       const Hold hold (host.host_lock);
@@ -1242,6 +1273,81 @@ int told_across_a_restore (Teller teller, std::atomic <uint64_t> &progress)
       ++ failures;
    }
    return failures + host.report (what, true);
+}
+
+int told_across_restores_stress (uint32_t seed, int rounds, std::atomic <uint64_t> &progress)
+{
+   const std::vector <float> values = { 0.2f, 0.4f, 0.6f, 0.8f };
+   Host host (true);
+   if (! open_following_under_lock (host, progress))
+      return 1;
+   std::vector <std::vector <char>> states = threshold_states (host, values, 0.6f, progress);
+
+   std::mt19937 random (seed);
+   const auto pick = [&random] (size_t n) { return size_t (random () % uint32_t (n)); };
+   TavoAudioProcessor *processor = host.processor;
+   int disagreed = 0;
+   for (int round = 0; round < rounds; ++round)
+   {
+      const bool gesture = pick (2) == 1;
+      const float told = values [pick (values.size ())];
+      const size_t told_state = pick (states.size ());
+      const size_t restores = 1 + pick (2);
+      const size_t restored [2] = { pick (states.size ()), pick (states.size ()) };
+      const bool lock_first = pick (2) == 1;
+      const auto before_restore = std::chrono::microseconds (pick (3000));
+      const auto after_restore = std::chrono::microseconds (pick (2000));
+      const size_t told_before = host.told_now () [TOLD_PARAMETER].size ();
+
+      const auto tell = [&]
+      {
+         if (! gesture)
+         {
+            // The plug-in's own change, queued for the message thread.
+            host.restore_on_audio_thread (states [told_state], progress);
+            return;
+         }
+         post_gesture (processor, told);
+      };
+      {
+         std::unique_lock <Host_Lock> hold (host.host_lock, std::defer_lock);
+         if (lock_first)
+            hold.lock ();
+         tell ();
+         std::this_thread::sleep_for (before_restore);
+         if (! lock_first)
+            hold.lock ();
+         for (size_t r = 0; r < restores; ++r)
+            host.set_chunk (states [restored [r]]);
+         std::this_thread::sleep_for (after_restore);
+      }
+      // What the message thread has yet to tell comes within these.
+      host.wait_blocks (BLOCKS_AFTER_RESTORE, progress);
+      const bool agreed = await_agreement (host, progress);
+      const float control = host.controls_now () [TOLD_PARAMETER];
+      const float held = host.parameters () [TOLD_PARAMETER];
+      if (! agreed)
+      {
+         ++ disagreed;
+         std::fprintf (stderr, "FAIL: round %d (%s %g, %zu restores, the lock taken %s): the host holds %g, the "
+                       "plug-in %g; told in the round %s\n", round, gesture ? "a gesture to" : "a notice of a state at",
+                       double (gesture ? told : values [told_state]), restores, lock_first ? "first" : "after",
+                       double (control), double (held), host.told_text (TOLD_PARAMETER, told_before).c_str ());
+         // The next round starts from agreement.
+         const Hold hold (host.host_lock);
+         host.write (TOLD_PARAMETER, held);
+      }
+      progress.fetch_add (1);
+   }
+   host.stop_audio ();
+   {
+      const Hold hold (host.host_lock);
+      host.suspend ();
+      host.close ();
+   }
+   std::printf ("notices across restores, %d rounds: the host's last notice differed from the plug-in's value after "
+                "%d\n", rounds, disagreed);
+   return disagreed + host.report ("notices across restores", true);
 }
 
 } // namespace restore_host

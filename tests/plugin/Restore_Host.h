@@ -80,6 +80,12 @@ enum class Teller
 // value the plug-in holds.
 int told_across_a_restore (Teller teller, std::atomic <uint64_t> &progress);
 
+// The same host, rounds of a seeded schedule: a notice or an editor gesture
+// on the message thread, and one or two restores on the host's thread under
+// its lock, taken before or after the message thread's call, with seeded
+// pauses. After each round the host's controls must agree with the plug-in.
+int told_across_restores_stress (uint32_t seed, int rounds, std::atomic <uint64_t> &progress);
+
 // A host saves its session with the three triggers pressed (NOISE GATE,
 // CLEANING GATE, TRANSIENT GATE), once its controls hold what the plug-in
 // holds, then reopens it: a new instance, each control given its saved
