@@ -16,7 +16,9 @@ class AudioProcessorParameter;
 class Host_Teller
 {
 public:
-   // value counts for a VALUE only.
+   // value counts for a VALUE only: the value the caller set. The
+   // processor tells the value the parameter holds when it tells, which
+   // may be newer.
    virtual void Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value) = 0;
 
 protected:

@@ -186,6 +186,16 @@ juce::pointer_sized_int TavoAudioProcessor::handleVstManufacturerSpecific (juce:
       Host_Written (written, opt);
       return 1;
    }
+   if (value == VENDOR_HOST_WRITE_TEXT)
+   {
+      Host_Text_Write written {};
+      std::memcpy (&written, ptr, sizeof (written));
+      // The value the framework's wrapper makes of the text.
+      juce::AudioProcessorParameter *parameter = getParameters () [written.index];
+      if (parameter != nullptr && written.text != nullptr)
+         Host_Written (written.index, parameter->getValueForText (juce::String::fromUTF8 (written.text)));
+      return 1;
+   }
    if (value != VENDOR_CLAIM_HOLD)
       return 0;
    const juce::int64 us = claim_hold_us_max.exchange (0);
@@ -212,21 +222,46 @@ void TavoAudioProcessor::removeListener (juce::AudioProcessorListener *listener)
 
 void TavoAudioProcessor::Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value)
 {
+   const int index = parameter.getParameterIndex ();
+   if (kind != Host_Notice_Queue::VALUE || index < 0 || index >= host_held_count)
+   {
+      Host_Tell_Listeners (index, kind, value);
+      return;
+   }
+   Host_Held &held = host_held [size_t (index)];
+   // After overlapping tells nobody knows what the host holds, whatever it
+   // wrote or set meanwhile: the value is told again in any case.
+   bool unknown = false;
+   for (;;)
+   {
+      float now = 0.f;
+      {
+         const std::lock_guard <std::mutex> hold (tells_lock);
+         now = parameter.getValue ();
+         if (! unknown && held.own.load () && held.value.load () == now)
+            return;
+         // Kept before the host hears it: a value the host writes from inside
+         // the call is what it holds afterwards.
+         held.value.store (now);
+         held.own.store (false);
+         if (++ held.telling > 1)
+            held.overlapped = true;
+      }
+      Host_Tell_Listeners (index, kind, now);
+      const std::lock_guard <std::mutex> hold (tells_lock);
+      if (-- held.telling > 0 || ! held.overlapped)
+         return;
+      held.overlapped = false;
+      unknown = true;
+   }
+}
+
+void TavoAudioProcessor::Host_Tell_Listeners (int index, Host_Notice_Queue::Kind kind, float value)
+{
    std::vector <juce::AudioProcessorListener *> told;
    {
       const std::lock_guard <std::mutex> hold (listeners_lock);
       told = listeners_told;
-   }
-   const int index = parameter.getParameterIndex ();
-   if (kind == Host_Notice_Queue::VALUE && index >= 0 && index < host_held_count)
-   {
-      Host_Held &held = host_held [size_t (index)];
-      if (held.own.load () && held.value.load () == value)
-         return;
-      // Kept before the host hears it: a value the host writes from inside
-      // the call is what it holds afterwards.
-      held.value.store (value);
-      held.own.store (false);
    }
    // The framework's order: the last added first.
    for (auto l = told.rbegin (); l != told.rend (); ++l)

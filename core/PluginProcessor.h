@@ -25,6 +25,14 @@ public:
    // before the framework's wrapper has it: the wrapper drops a value the
    // parameter holds already, unseen. Answers 1.
    static constexpr juce::int32 VENDOR_HOST_WRITE = 0x77726974; // "writ"
+   // The same for every value the host writes as text
+   // (effString2Parameter), with a Host_Text_Write at ptr.
+   static constexpr juce::int32 VENDOR_HOST_WRITE_TEXT = 0x74657874; // "text"
+   struct Host_Text_Write
+   {
+      juce::int32 index;
+      const char *text;
+   };
 
    TavoAudioProcessor ();
    ~TavoAudioProcessor () override;
@@ -72,7 +80,14 @@ public:
    // host wrote itself, or set with its state, is not told back to it while
    // nothing else was told of that parameter since: neither its own writes
    // and states nor a notice that waited while the value came back reach it
-   // as an echo.
+   // as an echo. A value is told as the parameter holds it when the tell
+   // starts, whatever value is given: a change made after that start is
+   // told by whoever made it, after it. Two tells of one parameter that
+   // overlap (a restore on the host's thread, the message thread) reach the
+   // host in an order nobody knows: the last of them to return tells the
+   // value again as it stands then, even one the host wrote or set
+   // meanwhile, so that the host's last notice carries the value the
+   // plug-in holds.
    void Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value) override;
 
 protected:
@@ -92,6 +107,7 @@ private:
    // audio thread among them.
    void Host_Written (int index, float value);
    void parameterGestureChanged (int, bool) override {}
+   void Host_Tell_Listeners (int index, Host_Notice_Queue::Kind kind, float value);
 
    // Per parameter, the value the host holds as far as the plug-in knows
    // (what it read from the new instance, then what it wrote or was told
@@ -101,9 +117,15 @@ private:
    {
       std::atomic <float> value { 0.f };
       std::atomic <bool> own { false };
+      // Under tells_lock: the tells of a value in the host's hands now, and
+      // whether two of them overlapped since none was.
+      int telling = 0;
+      bool overlapped = false;
    };
    std::unique_ptr <Host_Held []> host_held;
    int host_held_count = 0;
+   // Held only to start or end a tell, never while the host is called.
+   std::mutex tells_lock;
    // Tells the host of the parameters the engine sets, and runs the
    // commands no block is coming to run.
    TAVO_Engine_Message_Timer message_timer { *this };

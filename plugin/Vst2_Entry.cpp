@@ -1,9 +1,13 @@
 // The plug-in's VST 2.4 entry: the framework's, with every parameter value
-// the host writes handed to the processor first. The framework's wrapper
-// drops a write of the value a parameter holds already and tells nobody,
-// while the processor keeps what the host holds: it must hear of the write
-// whatever the wrapper does with it. It hears through the wrapper's
-// vendor-specific call, which reaches the processor of that very effect.
+// the host writes handed to the processor first, whether as a value
+// (setParameter) or as a text (effString2Parameter). The framework's
+// wrapper drops a write of the value a parameter holds already and tells
+// nobody, while the processor keeps what the host holds: it must hear of
+// the write whatever the wrapper does with it. It hears through the
+// wrapper's vendor-specific call, which reaches the processor of that very
+// effect. The host's other ways to a value go through the processor
+// itself: a state (effSetChunk, for a program too) through its state
+// restore; it has one program, which sets nothing.
 
 #include "core/PluginProcessor.h"
 
@@ -24,13 +28,30 @@ namespace
 
 // The wrapper's own, the same for every instance.
 std::atomic <Vst2::AEffectSetParameterProc> framework_set_parameter { nullptr };
+std::atomic <Vst2::AEffectDispatcherProc> framework_dispatcher { nullptr };
 
 void set_parameter (Vst2::AEffect *effect, int index, float value)
 {
    juce::int32 written = index;
-   effect->dispatcher (effect, Vst2::effVendorSpecific, TavoAudioProcessor::VENDOR_EXCHANGE,
-                       TavoAudioProcessor::VENDOR_HOST_WRITE, &written, value);
+   framework_dispatcher.load () (effect, Vst2::effVendorSpecific, TavoAudioProcessor::VENDOR_EXCHANGE,
+                                 TavoAudioProcessor::VENDOR_HOST_WRITE, &written, value);
    framework_set_parameter.load () (effect, index, value);
+}
+
+Vst2::VstIntPtr dispatch (Vst2::AEffect *effect, int opcode, int index, Vst2::VstIntPtr value, void *const ptr, float opt)
+{
+   const Vst2::AEffectDispatcherProc framework = framework_dispatcher.load ();
+   if (opcode == Vst2::effString2Parameter)
+   {
+      // No text asks whether the parameter takes one: the wrapper would set
+      // it to what it makes of an empty text.
+      if (ptr == nullptr)
+         return (index >= 0 && index < effect->numParams) ? 1 : 0;
+      TavoAudioProcessor::Host_Text_Write written { index, static_cast <const char *> (ptr) };
+      framework (effect, Vst2::effVendorSpecific, TavoAudioProcessor::VENDOR_EXCHANGE,
+                 TavoAudioProcessor::VENDOR_HOST_WRITE_TEXT, &written, 0.f);
+   }
+   return framework (effect, opcode, index, value, ptr, opt);
 }
 
 } // namespace
@@ -41,7 +62,9 @@ extern "C" __attribute__ ((visibility ("default"))) Vst2::AEffect *VSTPluginMain
    if (effect != nullptr)
    {
       framework_set_parameter.store (effect->setParameter);
+      framework_dispatcher.store (effect->dispatcher);
       effect->setParameter = &set_parameter;
+      effect->dispatcher = &dispatch;
    }
    return effect;
 }

@@ -121,10 +121,40 @@ TEST (Host_Locks, AnEditorIdleSoonAfterAChangingRestoreMeetsNoHang)
 }
 
 // A host write of the value the plug-in holds, which the framework's
-// wrapper drops, still counts as what the host holds.
+// wrapper drops, still counts as what the host holds, whether the host
+// writes a value or a text.
 TEST (Host_Locks, AWriteTheWrapperDropsStillCountsAsTheHosts)
 {
-   EXPECT_EQ (watched (restore_host::dropped_equal_write), velq_test::Child_Result::returned);
+   for (const bool by_text : { false, true })
+   {
+      SCOPED_TRACE (by_text ? "effString2Parameter" : "setParameter");
+      EXPECT_EQ (watched ([by_text] (std::atomic <uint64_t> &progress) {
+         return restore_host::dropped_equal_write (by_text, progress);
+      }), velq_test::Child_Result::returned);
+   }
+}
+
+// The message thread tells the host a value while the host restores a
+// state that changes it: whatever the order the host takes them in, its
+// last notice carries the value the plug-in holds.
+TEST (Host_Locks, TheNewestValueIsToldLast)
+{
+   for (const restore_host::Teller teller : { restore_host::Teller::notice, restore_host::Teller::gesture })
+   {
+      SCOPED_TRACE (teller == restore_host::Teller::notice ? "a notice" : "an editor gesture");
+      EXPECT_EQ (watched ([teller] (std::atomic <uint64_t> &progress) {
+         return restore_host::told_across_a_restore (teller, progress);
+      }), velq_test::Child_Result::returned);
+   }
+}
+
+// The same in rounds of seeded timing: a gesture or a notice against one
+// or two restores.
+TEST (Host_Locks, TheNewestValueIsToldLastWhateverTheOrder)
+{
+   EXPECT_EQ (watched ([] (std::atomic <uint64_t> &progress) {
+      return restore_host::told_across_restores_stress (3u, 150, progress);
+   }), velq_test::Child_Result::returned);
 }
 
 // The host's time call takes the lock the host holds around its restore:

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -201,6 +202,7 @@ public:
       const std::lock_guard <std::mutex> l (controls_lock);
       controls = values;
       told_values.assign (values.size (), {});
+      told_from.assign (values.size (), {});
    }
 
    // What the plug-in holds.
@@ -220,6 +222,16 @@ public:
          controls [size_t (index)] = value;
    }
 
+   // A write as text: the control then shows what the plug-in made of it.
+   void write_text (int index, const char *text)
+   {
+      dispatch (EFF_STRING_TO_PARAMETER, index, 0, const_cast <char *> (text), 0.f);
+      const float value = effect->get_parameter (effect, index);
+      const std::lock_guard <std::mutex> l (controls_lock);
+      if (size_t (index) < controls.size ())
+         controls [size_t (index)] = value;
+   }
+
    std::vector <float> controls_now ()
    {
       const std::lock_guard <std::mutex> l (controls_lock);
@@ -231,6 +243,22 @@ public:
    {
       const std::lock_guard <std::mutex> l (controls_lock);
       return told_values;
+   }
+
+   // The values told of one parameter since start_controls, from the
+   // first'th on, in order, each with the thread it came on.
+   std::string told_text (int index, size_t first = 0)
+   {
+      const std::lock_guard <std::mutex> l (controls_lock);
+      std::string text;
+      for (size_t n = first; n < told_values [size_t (index)].size (); ++n)
+      {
+         char one [64];
+         std::snprintf (one, sizeof (one), "%s%g (%s)", n == first ? "" : ", ", double (told_values [size_t (index)][n]),
+                        told_from [size_t (index)][n]);
+         text += one;
+      }
+      return text.empty () ? "nothing" : text;
    }
 
    // What the host counted; unless told_expected, a failed check when it
@@ -260,6 +288,12 @@ public:
    Host_Lock host_lock;
    std::thread::id control;
 
+   // The automate call moves the control under the host's lock, and the
+   // begin and end edit calls take none; calls on other threads than the
+   // host's that wait for that lock now.
+   bool follow_under_lock = false;
+   std::atomic <int> waiting_for_lock { 0 };
+
    // The time call takes the host's lock first, or takes this long.
    bool time_takes_lock = false;
    int time_takes_us = 0;
@@ -282,12 +316,19 @@ private:
       case HOST_VERSION:
          return 2400;
       case HOST_AUTOMATE:
+         if (host != nullptr && host->follow_under_lock)
+         {
+            host->follow_locked (index, opt);
+            return 0;
+         }
          if (host != nullptr)
             host->follow (index, opt);
          [[fallthrough]];
       case HOST_BEGIN_EDIT:
       case HOST_END_EDIT:
-         if (host != nullptr)
+         if (host != nullptr && host->follow_under_lock)
+            host->count_told ();
+         else if (host != nullptr)
             host->answer_edit ();
          return 0;
       case HOST_GET_TIME:
@@ -297,16 +338,48 @@ private:
       }
    }
 
+   void count_told ()
+   {
+      (std::this_thread::get_id () == control ? told_own : told_other).fetch_add (1);
+   }
+
    // As a host whose automation takes the lock it holds around its calls.
    void answer_edit ()
    {
-      (std::this_thread::get_id () == control ? told_own : told_other).fetch_add (1);
+      count_told ();
       if (host_lock.would_hang ())
       {
          self_hangs.fetch_add (1);
          return;
       }
       const Hold hold (host_lock);
+   }
+
+   // The control moved under the host's lock, which a call from another
+   // thread waits for meanwhile.
+   void follow_locked (int32_t index, float value)
+   {
+      count_told ();
+      if (host_lock.would_hang ())
+      {
+         self_hangs.fetch_add (1);
+         return;
+      }
+      const bool other = std::this_thread::get_id () != control;
+      if (other)
+         waiting_for_lock.fetch_add (1);
+      const Hold hold (host_lock);
+      if (other)
+         waiting_for_lock.fetch_sub (1);
+      follow (index, value);
+   }
+
+   const char *thread_name () const
+   {
+      if (std::this_thread::get_id () == control)
+         return "the host's thread";
+      const juce::MessageManager *mm = juce::MessageManager::getInstanceWithoutCreating ();
+      return (mm != nullptr && mm->isThisTheMessageThread ()) ? "the message thread" : "another thread";
    }
 
    void follow (int32_t index, float value)
@@ -316,6 +389,7 @@ private:
          return;
       controls [size_t (index)] = value;
       told_values [size_t (index)].push_back (value);
+      told_from [size_t (index)].push_back (thread_name ());
    }
 
    // Called on the audio thread, before each block.
@@ -374,6 +448,7 @@ private:
    std::mutex controls_lock;
    std::vector <float> controls;
    std::vector <std::vector <float>> told_values;
+   std::vector <std::vector <const char *>> told_from;
    bool paced = false;
    std::atomic <bool> quit_audio { false };
    std::thread audio;
@@ -996,10 +1071,11 @@ int idle_soon_after_changing_restore (int longest_gap_ms, int rounds_per_gap, st
                                        rounds_per_gap, progress);
 }
 
-int dropped_equal_write (std::atomic <uint64_t> &progress)
+int dropped_equal_write (bool by_text, std::atomic <uint64_t> &progress)
 {
-   // Band 1's threshold.
+   // Band 1's threshold, 40 % at 0.4.
    constexpr int PARAMETER = 2;
+   const char *const HELD_04_TEXT = "40";
    Host host (true);
    if (! host.open ())
       return 1;
@@ -1038,7 +1114,18 @@ int dropped_equal_write (std::atomic <uint64_t> &progress)
             std::fprintf (stderr, "FAIL: the audio thread's restore did not set the value the host writes next\n");
             ++ failures;
          }
-         host.write (PARAMETER, held_04);
+         if (by_text)
+         {
+            host.write_text (PARAMETER, HELD_04_TEXT);
+            if (host.controls_now () [PARAMETER] != held_04)
+            {
+               std::fprintf (stderr, "FAIL: the text \"%s\" named %g, not the value the plug-in holds\n", HELD_04_TEXT,
+                             double (host.controls_now () [PARAMETER]));
+               ++ failures;
+            }
+         }
+         else
+            host.write (PARAMETER, held_04);
          host.set_chunk (at_06);
       }
       busy.release ();
@@ -1056,15 +1143,211 @@ int dropped_equal_write (std::atomic <uint64_t> &progress)
       host.suspend ();
       host.close ();
    }
-   std::printf ("a host write the wrapper dropped, then a restore: the host holds %g, the plug-in %g; told %zu times, "
-                "last %g\n", double (controls [PARAMETER]), double (held [PARAMETER]), told.size (),
-                told.empty () ? -1.0 : double (told.back ()));
+   std::printf ("a host write %s the wrapper dropped, then a restore: the host holds %g, the plug-in %g; told %zu "
+                "times, last %g\n", by_text ? "as text" : "of a value", double (controls [PARAMETER]),
+                double (held [PARAMETER]), told.size (), told.empty () ? -1.0 : double (told.back ()));
    if (! agreed)
    {
       std::fprintf (stderr, "FAIL: the host's controls disagree with the plug-in after its restore\n");
       ++ failures;
    }
    return failures + host.report ("a host write the wrapper dropped", true);
+}
+
+} // namespace restore_host
+
+namespace restore_host
+{
+
+namespace
+{
+
+// Band 1's threshold.
+constexpr int TOLD_PARAMETER = 2;
+
+// A host whose automate call moves its control under its lock, the
+// plug-in open and its blocks running.
+bool open_following_under_lock (Host &host, std::atomic <uint64_t> &progress)
+{
+   host.follow_under_lock = true;
+   if (! host.open ())
+      return false;
+   host.start_audio (true);
+   host.wait_blocks (16, progress);
+   return true;
+}
+
+// The host's state with the threshold at each value, in order; the host
+// then writes it to `then`, and its controls start from what the plug-in
+// holds.
+std::vector <std::vector <char>> threshold_states (Host &host, const std::vector <float> &values, float then,
+                                                  std::atomic <uint64_t> &progress)
+{
+   std::vector <std::vector <char>> states;
+   {
+      const Hold hold (host.host_lock);
+      for (const float v : values)
+      {
+         host.write (TOLD_PARAMETER, v);
+         states.push_back (host.get_chunk ());
+      }
+      host.write (TOLD_PARAMETER, then);
+   }
+   host.wait_blocks (4, progress);
+   host.start_controls (host.parameters ());
+   return states;
+}
+
+// A user's gesture on the threshold, told as the editor's surface tells it:
+// on the message thread, a begin, the value set and told, an end.
+void post_gesture (TavoAudioProcessor *processor, float value)
+{
+   juce::MessageManager::callAsync ([processor, value]
+   {
+      juce::AudioProcessorParameter &param = *processor->getParameters () [TOLD_PARAMETER];
+      processor->Host_Tell (param, Host_Notice_Queue::BEGIN, value);
+      param.setValue (value);
+      processor->Host_Tell (param, Host_Notice_Queue::VALUE, value);
+      processor->Host_Tell (param, Host_Notice_Queue::END, value);
+   });
+}
+
+} // namespace
+
+int told_across_a_restore (Teller teller, std::atomic <uint64_t> &progress)
+{
+   constexpr float TOLD = 0.4f;
+   const char *const what = (teller == Teller::notice) ? "a notice of the plug-in's own change across a restore"
+                                                       : "an editor gesture across a restore";
+   Host host (true);
+   if (! open_following_under_lock (host, progress))
+      return 1;
+   std::vector <std::vector <char>> states = threshold_states (host, { TOLD, 0.8f }, 0.6f, progress);
+   std::vector <char> &at_04 = states [0];
+   std::vector <char> &at_08 = states [1];
+
+   int failures = 0;
+   {
+      const Hold hold (host.host_lock);
+      if (teller == Teller::notice)
+      {
+         // The plug-in's own change, queued for the message thread.
+         host.restore_on_audio_thread (at_04, progress);
+      }
+      else
+         post_gesture (host.processor, TOLD);
+      // The message thread's call waits for the lock, its value read.
+      const auto start = std::chrono::steady_clock::now ();
+      while (host.waiting_for_lock.load () == 0 && std::chrono::steady_clock::now () - start < std::chrono::seconds (10))
+         host.wait_ms (1, progress);
+      if (host.waiting_for_lock.load () == 0)
+      {
+         std::fprintf (stderr, "FAIL: %s: the message thread never told the host\n", what);
+         ++ failures;
+      }
+      host.set_chunk (at_08);
+   }
+   const bool agreed = await_agreement (host, progress);
+   // Anything told late would come within these.
+   host.wait_blocks (BLOCKS_AFTER_RESTORE, progress);
+   const float held = host.parameters () [TOLD_PARAMETER];
+   const float control = host.controls_now () [TOLD_PARAMETER];
+   const std::vector <float> told = host.told_now () [TOLD_PARAMETER];
+   const std::string told_text = host.told_text (TOLD_PARAMETER);
+   host.stop_audio ();
+   {
+      const Hold hold (host.host_lock);
+      host.suspend ();
+      host.close ();
+   }
+   std::printf ("%s: the host holds %g, the plug-in %g; told %zu times: %s\n", what, double (control), double (held),
+                told.size (), told_text.c_str ());
+   if (held != 0.8f)
+   {
+      std::fprintf (stderr, "FAIL: %s: the plug-in holds %g, not the restored 0.8\n", what, double (held));
+      ++ failures;
+   }
+   if (! agreed || control != held || told.empty () || told.back () != held)
+   {
+      std::fprintf (stderr, "FAIL: %s: the host's last notice is not the value the plug-in holds\n", what);
+      ++ failures;
+   }
+   return failures + host.report (what, true);
+}
+
+int told_across_restores_stress (uint32_t seed, int rounds, std::atomic <uint64_t> &progress)
+{
+   const std::vector <float> values = { 0.2f, 0.4f, 0.6f, 0.8f };
+   Host host (true);
+   if (! open_following_under_lock (host, progress))
+      return 1;
+   std::vector <std::vector <char>> states = threshold_states (host, values, 0.6f, progress);
+
+   std::mt19937 random (seed);
+   const auto pick = [&random] (size_t n) { return size_t (random () % uint32_t (n)); };
+   TavoAudioProcessor *processor = host.processor;
+   int disagreed = 0;
+   for (int round = 0; round < rounds; ++round)
+   {
+      const bool gesture = pick (2) == 1;
+      const float told = values [pick (values.size ())];
+      const size_t told_state = pick (states.size ());
+      const size_t restores = 1 + pick (2);
+      const size_t restored [2] = { pick (states.size ()), pick (states.size ()) };
+      const bool lock_first = pick (2) == 1;
+      const auto before_restore = std::chrono::microseconds (pick (3000));
+      const auto after_restore = std::chrono::microseconds (pick (2000));
+      const size_t told_before = host.told_now () [TOLD_PARAMETER].size ();
+
+      const auto tell = [&]
+      {
+         if (! gesture)
+         {
+            // The plug-in's own change, queued for the message thread.
+            host.restore_on_audio_thread (states [told_state], progress);
+            return;
+         }
+         post_gesture (processor, told);
+      };
+      {
+         std::unique_lock <Host_Lock> hold (host.host_lock, std::defer_lock);
+         if (lock_first)
+            hold.lock ();
+         tell ();
+         std::this_thread::sleep_for (before_restore);
+         if (! lock_first)
+            hold.lock ();
+         for (size_t r = 0; r < restores; ++r)
+            host.set_chunk (states [restored [r]]);
+         std::this_thread::sleep_for (after_restore);
+      }
+      // What the message thread has yet to tell comes within these.
+      host.wait_blocks (BLOCKS_AFTER_RESTORE, progress);
+      const bool agreed = await_agreement (host, progress);
+      const float control = host.controls_now () [TOLD_PARAMETER];
+      const float held = host.parameters () [TOLD_PARAMETER];
+      if (! agreed)
+      {
+         ++ disagreed;
+         std::fprintf (stderr, "FAIL: round %d (%s %g, %zu restores, the lock taken %s): the host holds %g, the "
+                       "plug-in %g; told in the round %s\n", round, gesture ? "a gesture to" : "a notice of a state at",
+                       double (gesture ? told : values [told_state]), restores, lock_first ? "first" : "after",
+                       double (control), double (held), host.told_text (TOLD_PARAMETER, told_before).c_str ());
+         // The next round starts from agreement.
+         const Hold hold (host.host_lock);
+         host.write (TOLD_PARAMETER, held);
+      }
+      progress.fetch_add (1);
+   }
+   host.stop_audio ();
+   {
+      const Hold hold (host.host_lock);
+      host.suspend ();
+      host.close ();
+   }
+   std::printf ("notices across restores, %d rounds: the host's last notice differed from the plug-in's value after "
+                "%d\n", rounds, disagreed);
+   return disagreed + host.report ("notices across restores", true);
 }
 
 } // namespace restore_host

@@ -58,10 +58,33 @@ int idle_soon_after_changing_restore (int longest_gap_ms, int rounds_per_gap, st
 
 // The host writes 0.4 to a threshold, then 0.6; its audio thread restores a
 // state holding 0.4 while the message thread is busy, so that the notice
-// waits; the host writes 0.4 again, which the framework's wrapper drops as
+// waits; the host writes 0.4 again, as a value (setParameter) or as the
+// text "40" (effString2Parameter), which the framework's wrapper drops as
 // the value the plug-in holds, and restores a state holding 0.6. Its
 // controls must agree with the plug-in afterwards.
-int dropped_equal_write (std::atomic <uint64_t> &progress);
+int dropped_equal_write (bool by_text, std::atomic <uint64_t> &progress);
+
+// What the message thread tells the host: the plug-in's own change (a
+// state restored on the audio thread), or an editor gesture.
+enum class Teller
+{
+   notice,
+   gesture
+};
+
+// A host whose automate call moves its control under its recursive lock
+// (its begin and end edit calls take none) holds the lock while the
+// message thread tells it 0.4 for a threshold, waiting for the lock, its
+// value read; meanwhile the host restores a state holding 0.8, which the
+// plug-in tells inside the restore. The host's last notice must carry the
+// value the plug-in holds.
+int told_across_a_restore (Teller teller, std::atomic <uint64_t> &progress);
+
+// The same host, rounds of a seeded schedule: a notice or an editor gesture
+// on the message thread, and one or two restores on the host's thread under
+// its lock, taken before or after the message thread's call, with seeded
+// pauses. After each round the host's controls must agree with the plug-in.
+int told_across_restores_stress (uint32_t seed, int rounds, std::atomic <uint64_t> &progress);
 
 // A host saves its session with the three triggers pressed (NOISE GATE,
 // CLEANING GATE, TRANSIENT GATE), once its controls hold what the plug-in
