@@ -320,7 +320,7 @@ int run (const HostOptions &opt)
    // its header may claim more than it holds, or no length at all: it is read
    // once first to count them.
    std::uint64_t input_frames = std::uint64_t (input.getNumSamples ());
-   if (from_file && opt.midi_note >= 0 && ! count_host_audio_frames (opt.input_wav, input_frames, error))
+   if (from_file && opt.midi_note >= 0 && ! count_host_audio_frames (juce::String (input_path), input_frames, error))
    {
       std::cerr << "error: cannot read " << opt.input_wav << ": " << error << "\n";
       return 1;

@@ -100,6 +100,27 @@ TEST_P (Host_Midi_Note, IsReleasedHalfWayThroughTheFramesRead)
    EXPECT_EQ (released, out.frames) << "the note sounds again at frame " << released;
 }
 
+// The frames are counted in the file the path names as the system reads it,
+// the one that plays: "linkdir/../in.wav" lies beside the link's target.
+TEST (Host_Midi_Note_Path, IsCountedInTheFileThatPlays)
+{
+   velq_test::ScratchFolder folder;
+   ASSERT_TRUE (folder.file ("real/sub").createDirectory ());
+   ASSERT_TRUE (folder.file ("real/sub").createSymbolicLink (folder.file ("linkdir"), false));
+   write_bytes (folder.file ("real/in.wav"), plain (2, FRAMES, RATE));
+   const auto run = velq_test::run_program (VELQ_HOST,
+                                            { VELQ_MIDI_PROBE_SO, "--in", "linkdir/../in.wav", "--out", "out.wav", "--midi-note", "60" },
+                                            folder.file ("").getFullPathName ().toStdString (), MAX_SECONDS, MAX_HEAP_MB);
+   ASSERT_TRUE (run.exited) << run.err;
+   ASSERT_EQ (run.exit_code, 0) << run.err;
+   const std::vector<float> samples = output_samples (folder.file ("out.wav"));
+   ASSERT_EQ (samples.size (), size_t (2 * FRAMES));
+   long long held = 0;
+   while (held < FRAMES && samples [size_t (held) * 2] == 1.0f)
+      ++held;
+   EXPECT_EQ (held, FRAMES / 2);
+}
+
 INSTANTIATE_TEST_SUITE_P (Files, Host_Midi_Note, ::testing::ValuesIn (CASES),
                           [] (const ::testing::TestParamInfo<Note_Case> &info) { return std::string (info.param.name); });
 
