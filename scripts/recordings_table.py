@@ -167,11 +167,15 @@ def row(script, folder, name):
     starts = [clean.onset(s, e) for _, s, e in parts]
     onsets = numpy.array([clean_open.db(s, s + ONSET) - clean_out.db(s, s + ONSET) for s in starts])
     raw = numpy.array([clean.db(s, s + ONSET) - clean_out.db(s, s + ONSET) for s in starts])
-    return ("| %s | %s (least %s, %d pauses) | %s | %s | %s from %.2f s, %.1f dBFS: loses %.1f dB "
+    if typical:
+        pause_cells = ("%s (least %s, %d pauses) | %s | %s"
+                       % (drop(numpy.median(typical)), drop(min(typical)), len(typical), drop(numpy.median(whole)),
+                          "%.2f s (%.2f s)" % (numpy.median(release), max(release)) if release else "never"))
+    else:
+        pause_cells = "no pause | no pause | no pause"
+    return ("| %s | %s | %s from %.2f s, %.1f dBFS: loses %.1f dB "
             "| %+.1f dB | %.1f dB (%.1f) | %d of %d (%d) |"
-            % (name, drop(numpy.median(typical)), drop(min(typical)), len(typical), drop(numpy.median(whole)),
-               "%.2f s (%.2f s)" % (numpy.median(release), max(release)) if release else "never",
-               kind, start, clean.db(start, end), quiet_loss, quiet_off,
+            % (name, pause_cells, kind, start, clean.db(start, end), quiet_loss, quiet_off,
                numpy.median(onsets), numpy.median(raw), int(numpy.sum(onsets > 3.0)),
                len(onsets), int(numpy.sum(raw > 3.0))))
 
