@@ -11,8 +11,9 @@ mean of their levels in dB); stretches holding digital silence are passed
 over, being no noise to learn from. Then "below: DB", how far that second
 lies under the file's louder seconds (the one louder than nine tenths of
 them: a recording that is mostly pauses still has its wanted sound there).
-When it lies less than 10 dB under them (no pause: continuous music, or a
-noise as loud as the quiet parts), or the
+When it lies less than 10 dB under them, or its level moves by more than
+3 dB within it, 50 ms at a time, as no steady noise does (no pause:
+continuous music, or a noise as loud as the quiet parts), or the
 file is shorter than a second, a "warning:" line on stderr says so. Reads
 the file through sox a piece at a time, so a long recording takes little
 memory. Needs Debian's python3-numpy (scripts/install_deps.sh installs it).
@@ -26,6 +27,10 @@ import numpy
 EDGES = [125.0, 250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0]
 CLEAR_DB = 10.0
 LOUDER_PERCENT = 90
+# A steady noise moves by a dB or so within a second, 50 ms at a time (the
+# spread of its frames from the tenth to the ninetieth percentile); music
+# and speech by several.
+STEADY_DB = 3.0
 
 
 def facts(path):
@@ -98,15 +103,22 @@ def main(arguments):
                  "thresholds with --param" % path)
     quietest = int(numpy.argmin(numpy.where(held, score, numpy.inf)))
     below = float(numpy.percentile(score[held], LOUDER_PERCENT) - score[quietest])
+    frames = numpy.mean(10.0 * numpy.log10(power[quietest:quietest + span] + 1e-30), axis=1)
+    moves = float(numpy.percentile(frames, 90) - numpy.percentile(frames, 10))
     start = quietest * hop / rate
     print("stretch: %.3f 1" % start)
     print("below: %.1f" % below)
+    why = []
     if below < CLEAR_DB:
+        why.append("lies only %.1f dB under its louder seconds" % below)
+    if moves > STEADY_DB:
+        why.append("is no steady noise, its level moving by %.1f dB within it" % moves)
+    if why:
         print("warning: no stretch of %s stands clearly below the rest: its quietest second, from %.3f s, "
-              "lies only %.1f dB under its louder seconds, so it may hold wanted sound (no pause, or a noise "
-              "as loud as the quiet parts) and thresholds at its level would take that too; name a stretch "
-              "that holds only the noise with --stretch START,LENGTH, lower the thresholds with --offset -6, "
-              "or give them with --param" % (path, start, below), file=sys.stderr)
+              "%s, so it may hold wanted sound (no pause, as in music, or a noise as loud as the quiet parts) "
+              "and thresholds at its level would take that too; name a stretch that holds only the noise with "
+              "--stretch START,LENGTH, lower the thresholds with --offset -6, or give them with --param"
+              % (path, start, " and ".join(why)), file=sys.stderr)
 
 
 if __name__ == "__main__":

@@ -102,6 +102,17 @@ sox -m chord.wav hiss.wav -b 16 continuous.wav
 check 'grep -q "^warning: no stretch of continuous.wav stands clearly below the rest" continuous.err' \
    "no warning without a pause: $(cat continuous.err)"
 check '[ -s out/continuous.wav ]' "the file without a pause was not cleaned"
+# Music with a soft passage and no pause: its quietest second is the soft
+# notes, well under the loud ones but no steady noise, and warned of.
+sox -R -n -r 44100 -b 16 -c 2 note.wav synth 0.2 pluck 330 vol 0.3
+sox note.wav loud.wav repeat 14
+sox -V1 loud.wav soft.wav vol 0.05
+sox loud.wav soft.wav loud.wav notes.wav
+sox -R -n -r 44100 -c 2 faint.wav synth 9 whitenoise vol 0.0005
+sox -m notes.wav faint.wav -b 16 played.wav
+"$run" played.wav out/played.wav > played.txt 2> played.err
+check 'grep -q "^warning: no stretch of played.wav stands clearly below the rest: .* is no steady noise" played.err' \
+   "no warning on music without a pause: $(cat played.err)"
 # Mostly pause (one burst of the chord in 6 s of hiss): its quietest second
 # is the hiss of most of its seconds, and no warning.
 sox chord.wav burst.wav trim 0 1 pad 2 3
