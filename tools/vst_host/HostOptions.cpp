@@ -119,11 +119,41 @@ juce::String parse_assignment (const juce::String &text, int &index, float &valu
    return {};
 }
 
+// A number of the line within -limit to limit, a whole number; why not,
+// or empty.
+juce::String number_within (const juce::String &text, int limit, double &value)
+{
+   const auto number = number_of (text);
+   if (! number || ! (*number >= -limit && *number <= limit))
+      return text + " is not a number from -" + juce::String (limit) + " to " + juce::String (limit);
+   value = *number;
+   return {};
+}
+
+// Reads "START,LENGTH" in seconds; why not, or empty.
+juce::String parse_stretch (const juce::String &text, double &start, double &length)
+{
+   if (! text.containsChar (','))
+      return "expected START,LENGTH in seconds, such as 12.5,2";
+   const auto start_text = text.upToFirstOccurrenceOf (",", false, false).trim ();
+   const auto length_text = text.fromFirstOccurrenceOf (",", false, false).trim ();
+   const auto number = number_of (start_text);
+   if (! number || ! std::isfinite (*number) || *number < 0.0)
+      return "the start " + start_text + " is not a number of seconds from 0 on";
+   const auto span = number_of (length_text);
+   if (! span || ! std::isfinite (*span) || *span <= 0.0)
+      return "the length " + length_text + " is not a number of seconds above 0";
+   start = *number;
+   length = *span;
+   return {};
+}
+
 } // namespace
 
 juce::String HostOptions::usage ()
 {
    return "usage: velq_host PLUGIN.so [options]\n"
+          "       velq_host --measure FILE [--stretch START,LENGTH] [--offset DB]\n"
           "  --help                 print this text\n"
           "  --info                 print the plug-in's identity and exit\n"
           "  --in FILE.wav          process this mono or stereo audio file, known by its content\n"
@@ -159,6 +189,26 @@ juce::String HostOptions::usage ()
           "                         into its window while audio runs (needs a display)\n"
           "  --work FOLDER          where the script's screenshots, states and audio are written\n"
           "                         and read (default: the current folder; made when missing)\n"
+          "  --measure FILE         load no plug-in: hear the file's noise with the gate's own\n"
+          "                         band split and level followers, at the rate the plug-in\n"
+          "                         runs (below 44100 Hz as at 44100 Hz), the channels linked\n"
+          "                         as the gate links them, in one pass; print each band's\n"
+          "                         level and the threshold setting at it, then the --param\n"
+          "                         options that set the eight thresholds there. The noise-only\n"
+          "                         frames (about 46 ms) are the quiet, steady cluster: from\n"
+          "                         the quietest 3 dB of frames that hold a quarter second,\n"
+          "                         each band keeps those within three spreads (1 to 4 dB) of\n"
+          "                         the cluster's median, in runs of three frames or more. A\n"
+          "                         band's level is the mean of the gate's follower over all of\n"
+          "                         them. A cluster whose spectrum lies above the floor the\n"
+          "                         file keeps under everything (held notes) is no noise: then\n"
+          "                         nothing is printed but the reason, exit 1. A file of\n"
+          "                         steady noise alone is measured whole and warned of\n"
+          "  --stretch START,LENGTH with --measure: measure these seconds as the noise instead;\n"
+          "                         a stretch past the end or holding digital silence is\n"
+          "                         refused\n"
+          "  --offset DB            with --measure: every threshold DB from the noise's level\n"
+          "                         (-100 to 100; up when positive)\n"
           "Every option's value is given, and not empty. I is a whole number, V and S are\n"
           "written as in C: a point for the decimal point, an exponent if wanted (3e-1), a\n"
           "sign if wanted (+0.3); a value too small to hold (1e-400) is 0.\n";
@@ -172,7 +222,11 @@ juce::String HostOptions::parse (const juce::StringArray &args)
                                                "--block", "--random-blocks", "--tempo", "--timesig", "--position",
                                                "--midi-note", "--param", "--set-at", "--measure-from", "--save-state",
                                                "--load-state", "--cycles", "--editor", "--editor-cycles",
-                                               "--screenshot", "--script", "--work" };
+                                               "--screenshot", "--script", "--work", "--measure", "--stretch",
+                                               "--offset" };
+   // What --measure takes besides its file.
+   static const juce::StringArray with_measure { "--measure", "--stretch", "--offset", "--help" };
+   juce::StringArray given;
    for (int i = 0; i < args.size (); ++i)
    {
       const auto a = args [i];
@@ -186,6 +240,8 @@ juce::String HostOptions::parse (const juce::StringArray &args)
             return a + " is given an empty value";
       }
 
+      if (a.startsWith ("--"))
+         given.add (a);
       if (a == "--help")                help = true;
       else if (a == "--info")           info_only = true;
       else if (a == "--in")             input_wav = value;
@@ -210,6 +266,21 @@ juce::String HostOptions::parse (const juce::StringArray &args)
       else if (a == "--script")         script = value;
       else if (a == "--work")           work = value;
       else if (a == "--measure-from")   measure_from = value.getDoubleValue ();
+      else if (a == "--measure")        measure_file = value;
+      else if (a == "--stretch")
+      {
+         const auto why = parse_stretch (value, stretch_start, stretch_length);
+         if (why.isNotEmpty ())
+            return "--stretch " + value + ": " + why;
+         stretch_given = true;
+         stretch_text = value;
+      }
+      else if (a == "--offset")
+      {
+         const auto why = number_within (value, 100, offset_db);
+         if (why.isNotEmpty ())
+            return "--offset " + value + ": " + why + " (dB)";
+      }
       else if (a == "--timesig")
       {
          time_sig_num = value.upToFirstOccurrenceOf ("/", false, false).getIntValue ();
@@ -257,6 +328,17 @@ juce::String HostOptions::parse (const juce::StringArray &args)
 
    if (help)
       return {};
+   if (measure_file.isNotEmpty ())
+   {
+      if (plugin_path.isNotEmpty ())
+         return "--measure loads no plug-in: give it the file alone, not " + plugin_path;
+      for (const auto &option : given)
+         if (! with_measure.contains (option))
+            return "--measure takes no " + option + ": only --stretch and --offset";
+      return {};
+   }
+   if (stretch_given || given.contains ("--offset"))
+      return "--stretch and --offset go with --measure";
    if (plugin_path.isEmpty ())
       return "no plug-in given";
    if (block_size < 1 || block_size > 65536)
