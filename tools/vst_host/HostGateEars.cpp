@@ -54,6 +54,12 @@ std::vector<int> Host_Gate_Ears::bands_of_bins () const
    return band;
 }
 
+int Host_Gate_Ears::settled_frame (int band) const
+{
+   const double samples = 4.0 * _bank [0].use_band (band)._time_atk * _gate_rate;
+   return int (std::ceil (samples / _frame_size));
+}
+
 double Host_Gate_Ears::db (double power)
 {
    return 10.0 * std::log10 (std::max (power, 1e-30));

@@ -44,6 +44,9 @@ public:
    double gate_rate () const { return _gate_rate; }
    int frame_size () const { return _frame_size; }
    double frame_seconds () const { return _frame_size / _sample_rate; }
+   // The first frame from which band b's follower has risen from the
+   // silence before the file: four of its attack times, at the gate's rate.
+   int settled_frame (int band) const;
 
    // Measures the frames first to end - 1 of the file besides, piece by
    // piece (the pieces that start there).

@@ -22,9 +22,6 @@ constexpr double FLOOR_FRACTION = 0.1;
 constexpr double FLOOR_REACH = 20.0;
 constexpr double ABOVE_FLOOR_SHARE = 0.5;
 constexpr double FLAT = 0.5;
-// Four times the slowest follower's time (SUB's, 85 ms), of the gate's
-// time: the file's frames, counted at the gate's rate.
-constexpr double SETTLE_SECONDS = 0.34;
 constexpr int FLAT_BINS = 4;
 
 double median (std::vector<double> v)
@@ -57,6 +54,35 @@ std::array<double, BANDS> flatness (const std::vector<double> &spectrum, const H
                              ? -1.0
                              : std::exp (log_sum [size_t (b)] / count [size_t (b)]) / (sum [size_t (b)] / count [size_t (b)]);
    return flat;
+}
+
+// Each band's mean follower over the frames, those where it was still
+// rising from the silence before the file left out while others remain:
+// at a rate under 44.1 kHz the low bands' followers take up to two seconds
+// of the file to rise.
+std::array<double, BANDS> mean_settled (const Host_Gate_Ears &ears, const std::vector<int> &frames)
+{
+   std::array<double, BANDS> level {};
+   for (int b = 0; b < BANDS; ++b)
+   {
+      const int settled = ears.settled_frame (b);
+      double sum = 0.0;
+      int count = 0;
+      for (const int f : frames)
+         if (f >= settled)
+         {
+            sum += ears.frames () [size_t (f)].level [size_t (b)];
+            ++count;
+         }
+      if (count == 0)
+         for (const int f : frames)
+         {
+            sum += ears.frames () [size_t (f)].level [size_t (b)];
+            ++count;
+         }
+      level [size_t (b)] = sum / count;
+   }
+   return level;
 }
 
 } // namespace
@@ -170,13 +196,7 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears)
    }
    found.frames = int (noise.size ());
    found.seconds = double (noise.size ()) * frame_s;
-   for (int b = 0; b < BANDS; ++b)
-   {
-      double sum = 0.0;
-      for (const int f : noise)
-         sum += frames [size_t (f)].level [size_t (b)];
-      found.level [size_t (b)] = sum / double (noise.size ());
-   }
+   found.level = mean_settled (ears, noise);
 
    // Noise alone: nothing stands out of it.
    int standing = 0;
@@ -197,25 +217,10 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears)
    const Host_Frame_Spectra &spectra = ears.spectra ();
    if (standing < least)
    {
-      // All of it is the noise, once the followers have risen from the
-      // silence before the file.
-      const int settled = int (std::ceil (SETTLE_SECONDS * ears.gate_rate () / ears.frame_size ()));
-      std::array<double, BANDS> sum {};
-      int count = 0;
-      for (const int f : heard)
-         if (f >= settled)
-         {
-            for (int b = 0; b < BANDS; ++b)
-               sum [size_t (b)] += frames [size_t (f)].level [size_t (b)];
-            ++count;
-         }
-      if (count >= least)
-      {
-         for (int b = 0; b < BANDS; ++b)
-            found.level [size_t (b)] = sum [size_t (b)] / count;
-         found.frames = count;
-         found.seconds = count * frame_s;
-      }
+      // All of it is the noise.
+      found.level = mean_settled (ears, heard);
+      found.frames = int (heard.size ());
+      found.seconds = double (heard.size ()) * frame_s;
       const auto flat = flatness (spectra.mean (-1e9, 1e9), spectra);
       for (int b = 0; b < BANDS; ++b)
          if (flat [size_t (b)] >= 0.0 && flat [size_t (b)] < FLAT)

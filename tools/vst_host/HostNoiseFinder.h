@@ -13,9 +13,10 @@
 // the frames that lie within three spreads (1 to 4 dB) of the cluster's
 // median level there, until that settles; frames in runs of three or more
 // count. The noise's level in a band is the mean of the gate's follower
-// over all of them, every noise-only stretch of the file together: a
-// steady noise reads its own level, with no minimum of noisy measures that
-// reads it low.
+// over all of them, every noise-only stretch of the file together (but
+// where the follower still rises from the silence before the file, while
+// others remain): a steady noise reads its own level, with no minimum of
+// noisy measures that reads it low.
 //
 // Held notes are as steady as a noise in level, not in spectrum: the
 // cluster's mean spectrum must lie at the floor the file's spectrum keeps
@@ -25,9 +26,8 @@
 // refuses the cluster. A file whose frames all lie in the cluster, with
 // nothing standing 10 dB out of it for a quarter of a second, is noise
 // alone when its spectrum is flat within every band, and measured whole,
-// from where the followers have risen from the silence before it, as a
-// noise whose level moves a lot in a narrow band leaves few frames in the
-// cluster; with tones in a band
+// as a noise whose level moves a lot in a narrow band leaves few frames in
+// the cluster; with tones in a band
 // it is one steady sound throughout, which no measure can tell from a
 // held chord.
 struct Host_Noise
