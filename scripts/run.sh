@@ -3,12 +3,13 @@
 # ~/.vst and removes noise from an audio file with the headless host, each
 # band's threshold at the level of the recording's own noise there.
 #   scripts/run.sh [OPTIONS] [--] [INPUT [OUTPUT]]
-# The noise is measured in the quietest second of INPUT as the gate hears it
-# (scripts/noise_stretch.py), band by band (scripts/band_levels.sh); printed
-# are the stretch, each band's level and threshold, the --param options and
-# the host's command line, so that a run can be seen and repeated. A
-# "warning:" line on stderr tells when no stretch stands clearly below the
-# rest (no pause, or a noise as loud as the quiet parts). OUTPUT is
+# The noise is measured by the host with the gate's own ears (velq_host
+# --measure): the quiet, steady frames of INPUT, all of them, band by band;
+# printed are where it lies, each band's level and threshold, the --param
+# options and the host's command line, so that a run can be seen and
+# repeated. A file that holds no noise alone (music without a pause) is
+# refused with the reason, exit 1, and nothing is written; a file of noise
+# alone is cleaned with a "warning:" line on stderr. OUTPUT is
 # out/processed.wav by default; it has the frames the input holds and lines
 # up with it in time: the host feeds the plug-in's latency through. Without
 # INPUT a generated noisy test signal (tone bursts over a steady hiss) is
@@ -128,16 +129,13 @@ else
       [[ " ${params[*]} " != *" $band="* ]] || given=$((given + 1))
    done
    if [ "$given" -lt 8 ]; then
-      if [ -n "$stretch" ]; then
-         start="${stretch%,*}" length="${stretch#*,}"
-         echo "noise: $input from $start s for $length s"
-      else
-         found="$("$root/scripts/noise_stretch.py" "$input")"
-         read -r start length < <(sed -n 's/^stretch: //p' <<< "$found")
-         echo "noise: the quietest second of $input, from $start s," \
-            "$(sed -n 's/^below: //p' <<< "$found") dB under its louder seconds"
-      fi
-      levels="$("$root/scripts/band_levels.sh" "$input" "$start" "$length" "${offset:-0}")"
+      measure=("$host" --measure "$input")
+      [ -z "$stretch" ] || measure+=(--stretch "$stretch")
+      [ -z "$offset" ] || measure+=(--offset "$offset")
+      # A file that holds no noise alone, or a stretch past its end or over
+      # digital silence, is refused with the reason on stderr: nothing is
+      # cleaned.
+      levels="$("${measure[@]}")" || exit 1
       echo "$levels"
       read -ra thresholds <<< "$(tail -n 1 <<< "$levels")"
    fi
