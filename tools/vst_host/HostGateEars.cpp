@@ -54,10 +54,14 @@ std::vector<int> Host_Gate_Ears::bands_of_bins () const
    return band;
 }
 
+std::uint64_t Host_Gate_Ears::settled_sample (int band) const
+{
+   return std::uint64_t (std::ceil (4.0 * _bank [0].use_band (band)._time_atk * _gate_rate));
+}
+
 int Host_Gate_Ears::settled_frame (int band) const
 {
-   const double samples = 4.0 * _bank [0].use_band (band)._time_atk * _gate_rate;
-   return int (std::ceil (samples / _frame_size));
+   return int ((settled_sample (band) + std::uint64_t (_frame_size) - 1) / std::uint64_t (_frame_size));
 }
 
 double Host_Gate_Ears::db (double power)
@@ -127,7 +131,14 @@ void Host_Gate_Ears::run_pieces (int first, int end)
       if (start >= _stretch_first && start < _stretch_end)
       {
          for (int b = 0; b < BANDS; ++b)
+         {
             _stretch.sum [size_t (b)] += env_end [b];
+            if (start >= settled_sample (b))
+            {
+               _stretch.settled_sum [size_t (b)] += env_end [b];
+               ++_stretch.settled_pieces [size_t (b)];
+            }
+         }
          ++_stretch.pieces;
          if (silent && _stretch.silent_pieces++ == 0)
             _stretch.first_silent = start;

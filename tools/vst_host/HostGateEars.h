@@ -35,6 +35,10 @@ public:
    {
       std::array<double, BANDS> sum {};   // of the linked follower, piece by piece
       std::int64_t pieces = 0;
+      // The same from where each band's follower has risen from the silence
+      // before the file (settled_sample).
+      std::array<double, BANDS> settled_sum {};
+      std::array<std::int64_t, BANDS> settled_pieces {};
       std::int64_t silent_pieces = 0;
       std::uint64_t first_silent = 0;     // frame of the file where the first starts
    };
@@ -44,8 +48,10 @@ public:
    double gate_rate () const { return _gate_rate; }
    int frame_size () const { return _frame_size; }
    double frame_seconds () const { return _frame_size / _sample_rate; }
-   // The first frame from which band b's follower has risen from the
-   // silence before the file: four of its attack times, at the gate's rate.
+   // The first sample and frame of the file from which band b's follower
+   // has risen from the silence before the file: four of its attack times,
+   // at the gate's rate.
+   std::uint64_t settled_sample (int band) const;
    int settled_frame (int band) const;
 
    // Measures the frames first to end - 1 of the file besides, piece by

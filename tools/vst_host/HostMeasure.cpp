@@ -149,8 +149,12 @@ int host_measure (const HostOptions &opt)
                    << " samples: no level to read\n";
          return 1;
       }
+      // Where a band's follower still rises from the silence before the
+      // file, it is left out, unless that is all the stretch holds.
       for (int b = 0; b < BANDS; ++b)
-         level [size_t (b)] = s.sum [size_t (b)] / double (s.pieces);
+         level [size_t (b)] = s.settled_pieces [size_t (b)] > 0
+                                 ? s.settled_sum [size_t (b)] / double (s.settled_pieces [size_t (b)])
+                                 : s.sum [size_t (b)] / double (s.pieces);
       noise_line = "noise: from " + general (opt.stretch_start) + " s for " + general (opt.stretch_length) + " s, as given";
       stretch_line = "stretch: " + general (opt.stretch_start) + " " + general (opt.stretch_length);
    }
