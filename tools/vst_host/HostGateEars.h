@@ -14,7 +14,8 @@
 // gate (below 44.1 kHz as at 44.1 kHz), in the plug-in's slices, the
 // channels linked as the gate links them (a mono file's channel is fed on
 // both, as the host feeds it). Kept frame by frame: each band's level, the
-// mean of the linked follower over the frame; and the frames' spectra.
+// mean of the linked follower over the frame; and every other frame's
+// spectrum.
 class Host_Gate_Ears
 {
 public:
