@@ -64,6 +64,11 @@ int Host_Gate_Ears::settled_frame (int band) const
    return int ((settled_sample (band) + std::uint64_t (_frame_size) - 1) / std::uint64_t (_frame_size));
 }
 
+double Host_Gate_Ears::release_seconds (int band) const
+{
+   return _bank [0].use_band (band)._time_rls;
+}
+
 double Host_Gate_Ears::db (double power)
 {
    return 10.0 * std::log10 (std::max (power, 1e-30));

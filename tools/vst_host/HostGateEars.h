@@ -54,6 +54,8 @@ public:
    // at the gate's rate.
    std::uint64_t settled_sample (int band) const;
    int settled_frame (int band) const;
+   // Band b's release time, in seconds at the gate's rate.
+   double release_seconds (int band) const;
 
    // Measures the frames first to end - 1 of the file besides, piece by
    // piece (the pieces that start there).

@@ -56,31 +56,53 @@ std::array<double, BANDS> flatness (const std::vector<double> &spectrum, const H
    return flat;
 }
 
-// Each band's mean follower over the frames, those where it was still
-// rising from the silence before the file left out while others remain:
-// at a rate under 44.1 kHz the low bands' followers take up to two seconds
-// of the file to rise.
-std::array<double, BANDS> mean_settled (const Host_Gate_Ears &ears, const std::vector<int> &frames)
+// Each band's mean follower over the frames (in order), leaving out those
+// where it may still be falling from a louder sound before and those where
+// it may still be rising from silence, as long as others remain. A
+// follower falls no faster than its release: after a frame at level e0,
+// it lies above e0 e^(-t / release time) whatever comes, so the frames of
+// a run are left out until that bound has fallen to 0.1 dB over the
+// band's centre (for a second or more after a loud part in SUB). From the
+// silence before the file or a stretch of digital silence it rises within
+// four attack times (at a rate under 44.1 kHz, up to two seconds of the
+// file in the low bands).
+std::array<double, BANDS> mean_settled (const Host_Gate_Ears &ears, const std::vector<int> &frames,
+                                        const std::array<double, BANDS> &centre_db)
 {
    std::array<double, BANDS> level {};
+   const auto &heard = ears.frames ();
+   const double frames_per_second = ears.gate_rate () / ears.frame_size ();
    for (int b = 0; b < BANDS; ++b)
    {
-      const int settled = ears.settled_frame (b);
-      double sum = 0.0;
-      int count = 0;
-      for (const int f : frames)
-         if (f >= settled)
+      const double centre = std::pow (10.0, centre_db [size_t (b)] / 10.0);
+      const int rise = ears.settled_frame (b);
+      double sum [2] = {};
+      int count [2] = {};
+      int free_from = 0;
+      for (size_t i = 0; i < frames.size (); ++i)
+      {
+         const int f = frames [i];
+         if (i == 0 || f != frames [i - 1] + 1)
          {
-            sum += ears.frames () [size_t (f)].level [size_t (b)];
-            ++count;
+            if (f == 0 || heard [size_t (f) - 1].silent)
+               free_from = f + rise;
+            else
+            {
+               const double before = heard [size_t (f) - 1].level [size_t (b)];
+               const double span = before > 0.023 * centre ? std::log (before / (0.023 * centre)) : 0.0;
+               free_from = f + int (std::ceil (span * ears.release_seconds (b) * frames_per_second));
+            }
          }
-      if (count == 0)
-         for (const int f : frames)
+         const float l = heard [size_t (f)].level [size_t (b)];
+         const int kept = f < free_from ? 1 : 0;
+         for (int k = kept; k < 2; ++k)
          {
-            sum += ears.frames () [size_t (f)].level [size_t (b)];
-            ++count;
+            sum [k] += l;
+            ++count [k];
          }
-      level [size_t (b)] = sum / count;
+      }
+      const int k = count [0] > 0 ? 0 : 1;
+      level [size_t (b)] = sum [k] / count [k];
    }
    return level;
 }
@@ -196,7 +218,7 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears)
    }
    found.frames = int (noise.size ());
    found.seconds = double (noise.size ()) * frame_s;
-   found.level = mean_settled (ears, noise);
+   found.level = mean_settled (ears, noise, centre);
 
    // Noise alone: nothing stands out of it.
    int standing = 0;
@@ -218,7 +240,7 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears)
    if (standing < least)
    {
       // All of it is the noise.
-      found.level = mean_settled (ears, heard);
+      found.level = mean_settled (ears, heard, centre);
       found.frames = int (heard.size ());
       found.seconds = double (heard.size ()) * frame_s;
       const auto flat = flatness (spectra.mean (-1e9, 1e9), spectra);

@@ -14,9 +14,10 @@
 // median level there, until that settles; frames in runs of three or more
 // count. The noise's level in a band is the mean of the gate's follower
 // over all of them, every noise-only stretch of the file together (but
-// where the follower still rises from the silence before the file, while
-// others remain): a steady noise reads its own level, with no minimum of
-// noisy measures that reads it low.
+// the first three release times of each stretch, where it may still fall
+// from the part before, and where it still rises from the silence before
+// the file, while others remain): a steady noise reads its own level, with
+// no minimum of noisy measures that reads it low.
 //
 // Held notes are as steady as a noise in level, not in spectrum: the
 // cluster's mean spectrum must lie at the floor the file's spectrum keeps
