@@ -11,7 +11,7 @@ constexpr int BANDS = Host_Noise::BANDS;
 constexpr double SEED_DB = 3.0;
 constexpr double LEAST_SECONDS = 0.25;
 constexpr double SPREADS = 3.0;
-constexpr double WIDTH_LO_DB = 1.0;
+constexpr double WIDTH_LO_DB = 2.0;
 constexpr double WIDTH_HI_DB = 4.0;
 constexpr int RUN_FRAMES = 3;
 constexpr double STANDING_OUT_DB = 10.0;
@@ -183,11 +183,9 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears)
          if (near)
             next.push_back (f);
       }
+      // A round that would leave too few frames keeps the last one's.
       if (next == cluster || int (next.size ()) < least)
-      {
-         cluster = next;
          break;
-      }
       cluster = next;
    }
 

@@ -10,7 +10,7 @@
 //
 // The noise-only frames are the quiet, steady cluster: starting from the
 // quietest 3 dB of frames that hold a quarter of a second, each band keeps
-// the frames that lie within three spreads (1 to 4 dB) of the cluster's
+// the frames that lie within three spreads (2 to 4 dB) of the cluster's
 // median level there, until that settles; frames in runs of three or more
 // count. The noise's level in a band is the mean of the gate's follower
 // over all of them, every noise-only stretch of the file together (but

@@ -197,7 +197,7 @@ juce::String HostOptions::usage ()
           "                         options that set the eight thresholds there. The noise-only\n"
           "                         frames (about 46 ms) are the quiet, steady cluster: from\n"
           "                         the quietest 3 dB of frames that hold a quarter second,\n"
-          "                         each band keeps those within three spreads (1 to 4 dB) of\n"
+          "                         each band keeps those within three spreads (2 to 4 dB) of\n"
           "                         the cluster's median, in runs of three frames or more. A\n"
           "                         band's level is the mean of the gate's follower over all of\n"
           "                         them. A cluster whose spectrum lies above the floor the\n"
