@@ -159,9 +159,9 @@ void Host_Gate_Ears::end_frame ()
       frame.level [size_t (b)] = float (_frame_sum [size_t (b)] / pieces);
    frame.silent = _frame_silent;
    _frames.push_back (frame);
-   // Every other frame's spectrum tells as much of a floor and of a
-   // cluster's spectrum, at half the cost.
-   if (! frame.silent && _frames.size () % 2 == 1)
+   // One frame's spectrum in four tells as much of a floor and of a
+   // cluster's spectrum, at a quarter of the cost.
+   if (! frame.silent && _frames.size () % 4 == 1)
    {
       _spectrum.power (_held [0].data (), _channels == 2 ? _held [1].data () : nullptr, _power.data ());
       _spectra.add (_power.data (), score (frame.level));

@@ -14,8 +14,8 @@
 // gate (below 44.1 kHz as at 44.1 kHz), in the plug-in's slices, the
 // channels linked as the gate links them (a mono file's channel is fed on
 // both, as the host feeds it). Kept frame by frame: each band's level, the
-// mean of the linked follower over the frame; and every other frame's
-// spectrum.
+// mean of the linked follower over the frame; and the spectrum of one
+// frame in four.
 class Host_Gate_Ears
 {
 public:
