@@ -34,7 +34,8 @@
 # path. What is done already is skipped (the packages, the configuration,
 # the build while no file of the checkout changed since the last one, the
 # copy into ~/.vst), so that a loop over many files pays for the host and
-# the measuring alone.
+# the measuring alone; calls at once in one checkout build once, the others
+# waiting for it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 usage () {
@@ -143,9 +144,19 @@ if [ -n "$input" ]; then
       refuse "the output $output is the input $input itself: the recording would be replaced by its cleaning; name another output"
 fi
 
-"$root/scripts/install_deps.sh"
-
 build="$root/build-release"
+# One call at a time installs packages, configures, builds and installs the
+# plug-in: calls at once (a batch run with xargs -P) build once, the others
+# waiting and then finding it done, and none copies a plug-in that another
+# is still linking or copying. What the steps start is not given the lock,
+# so that a service a package starts cannot keep it.
+mkdir -p "$build"
+exec 9> "$build/run.lock"
+if ! flock -n 9; then
+   echo "waiting: another call of scripts/run.sh installs or builds in $build"
+   flock 9
+fi
+"$root/scripts/install_deps.sh" 9>&-
 
 # A tree configured as below is not configured again: its build reruns
 # CMake by itself when a CMakeLists.txt changes.
@@ -172,11 +183,11 @@ unchanged () {
 }
 if ! configured; then
    rm -f "$stamp"
-   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELQ_BUILD_TESTS=OFF > /dev/null
+   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELQ_BUILD_TESTS=OFF > /dev/null 9>&-
 fi
 if ! unchanged || ! artefacts; then
    touch "$stamp.$$"
-   cmake --build "$build" --target VelqVarizVostane_VST velq_host -j"$jobs" || { rm -f "$stamp.$$"; exit 1; }
+   cmake --build "$build" --target VelqVarizVostane_VST velq_host -j"$jobs" 9>&- || { rm -f "$stamp.$$"; exit 1; }
    mv -f "$stamp.$$" "$stamp"
    artefacts
 fi
@@ -190,7 +201,7 @@ if ! cmp -s "$plugin" "$installed"; then
    mv -f "$installed.$$.tmp" "$installed"
    echo "installed: $installed"
 fi
-exec
+exec 9>&-
 
 measured=()
 if [ -z "$input" ]; then

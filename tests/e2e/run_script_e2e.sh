@@ -24,14 +24,36 @@ cp "$host" "$build/tools/velq_host"
 : > "$build/build.ninja"
 printf '%s\n' "CMAKE_HOME_DIRECTORY:INTERNAL=$checkout" CMAKE_GENERATOR:INTERNAL=Ninja \
    CMAKE_BUILD_TYPE:STRING=Release VELQ_BUILD_TESTS:BOOL=OFF > "$build/CMakeCache.txt"
-printf '#!/bin/sh\necho "$*" >> "%s"\n' "$work/cmake.log" > "$work/bin/cmake"
-# The package check, logged: a refusal comes before it.
+# The fake build can take a while over its link, the plug-in half written
+# meanwhile as a real link leaves it (LINK_SECONDS).
+cp "$plugin" "$work/plugin.so"
+cat > "$work/bin/cmake" << EOF
+#!/bin/sh
+echo "\$*" >> "$work/cmake.log"
+if [ "\$1" = --build ] && [ -n "\${LINK_SECONDS:-}" ]; then
+   rm -f "$build/plugin/VST/VELQ Variz Vostane.so"
+   head -c 100000 "$work/plugin.so" > "$build/plugin/VST/VELQ Variz Vostane.so"
+   sleep "\$LINK_SECONDS"
+   cat "$work/plugin.so" > "$build/plugin/VST/VELQ Variz Vostane.so"
+fi
+EOF
+# The package check, logged: a refusal comes before it. With
+# PACKAGES_MISSING it finds none installed, and a fake apt-get "installs"
+# them, noting when two calls of it overlap.
 cat > "$work/bin/dpkg-query" << EOF
 #!/bin/sh
 echo "\$*" >> "$work/dpkg.log"
+[ -z "\${PACKAGES_MISSING:-}" ] || exit 0
 exec "$(command -v dpkg-query)" "\$@"
 EOF
-chmod +x "$work/bin/cmake" "$work/bin/dpkg-query"
+cat > "$work/bin/apt-get" << EOF
+#!/bin/sh
+mkdir "$work/apt-get.busy" 2> /dev/null || echo overlap >> "$work/apt-get.log"
+echo "\$*" >> "$work/apt-get.log"
+sleep 0.5
+rmdir "$work/apt-get.busy" 2> /dev/null || true
+EOF
+chmod +x "$work/bin/cmake" "$work/bin/dpkg-query" "$work/bin/apt-get"
 export PATH="$work/bin:$PATH"
 : > cmake.log
 : > dpkg.log
@@ -276,6 +298,30 @@ else
       LC_ALL=C awk "{ d = \$1 - \$2 - \$3; exit !(NF == 3 && d < 0.051 && d > -0.051) }"' \
       "the test signal's pauses in a comma locale: $(grep "^noise in" comma.txt)"
 fi
+
+# Calls at once in one checkout, packages missing and a source changed:
+# one installs the packages while the others wait, one builds and the
+# others find it done; the plug-in is installed once, whole.
+touch "$checkout/source.cpp"
+rm -f "$HOME/.vst/VELQ Variz Vostane.so"
+before="$(builds)"
+: > apt-get.log
+pids=()
+for k in 1 2 3; do
+   # shellcheck disable=SC2086
+   PACKAGES_MISSING=1 LINK_SECONDS=2 "$run" $given rec/voices.wav "out/at-once$k.wav" > "at-once$k.txt" 2>&1 &
+   pids+=($!)
+done
+for k in 1 2 3; do
+   status=0
+   wait "${pids[$((k - 1))]}" || status=$?
+   check '[ "$status" = 0 ] && [ -s "out/at-once$k.wav" ]' "call $k at once: exit $status, $(cat "at-once$k.txt")"
+done
+check '[ "$(builds)" = $((before + 1)) ]' "three calls at once built $(($(builds) - before)) times"
+check '[ "$(cat at-once*.txt | grep -c "^installed: ")" = 1 ]' "three calls at once installed $(cat at-once*.txt | grep -c "^installed: ") times"
+check 'cmp -s "$plugin" "$HOME/.vst/VELQ Variz Vostane.so"' "the plug-in installed by calls at once is not the one built"
+check '[ "$(grep -c "^install " apt-get.log)" = 3 ] && ! grep -q overlap apt-get.log' \
+   "the packages of three calls at once: $(cat apt-get.log)"
 
 [ "$fail" -eq 0 ] && echo "run.sh: every check passed"
 exit "$fail"
