@@ -107,6 +107,8 @@ while [ $# -gt 0 ]; do
             refuse "--stretch $2: expected START,LENGTH in seconds, such as 12.5,2 (LENGTH more than 0)"
          stretch="$(seconds "$start"),$(seconds "$length")" ;;
       --offset)
+         [[ ! "${2/,/.}" =~ $number ]] || [[ "$2" =~ $number ]] ||
+            refuse "--offset $2: write its decimal point as a point, ${2/,/.}"
          [[ "$2" =~ $number ]] || refuse "--offset $2: expected dB, such as -3 or 2.5"
          offset="$2" ;;
       --param) param "$2" ;;

@@ -194,6 +194,7 @@ done << 'EOF'
 --param x=0.5 rec/voices.wav out/slip.wav|0 to 20
 --param 14=0.5 --param +14=0.5 rec/voices.wav out/slip.wav|parameter 14 is set twice
 --stretch 1,0 rec/voices.wav out/slip.wav|LENGTH more than 0
+--offset -1,5 rec/voices.wav out/slip.wav|as a point, -1.5
 rec/voices.wav --help|--help after the files
 rec/voices.wav out/slip.wav --offset 3|--offset after the files
 -take.wav out/slip.wav|put -- before the files
