@@ -3,6 +3,7 @@
 second, as the gate hears it.
 
    scripts/noise_stretch.py FILE
+   scripts/noise_stretch.py FILE START LENGTH
 
 Prints "stretch: START LENGTH" (seconds), the quietest second of the file
 in the plug-in's eight bands, each band's power the mean of the channels'
@@ -17,7 +18,15 @@ continuous music, or a noise as loud as the quiet parts), or the
 file is shorter than a second, a "warning:" line on stderr says so. Reads
 the file through sox a piece at a time, so a long recording takes little
 memory. Needs Debian's python3-numpy (scripts/install_deps.sh installs it).
+
+With START and LENGTH (seconds, written as C writes numbers) it checks a
+stretch that the user names instead: one that runs past the end of the
+file, or holds digital silence (50 ms or more with every channel at zero,
+or all of a shorter stretch), is refused with the reason, as it holds no
+noise to measure; otherwise it prints "stretch: START LENGTH" as sox takes
+them.
 """
+import re
 import subprocess
 import sys
 
@@ -31,6 +40,9 @@ LOUDER_PERCENT = 90
 # spread of its frames from the tenth to the ninetieth percentile); music
 # and speech by several.
 STEADY_DB = 3.0
+SILENT_SECONDS = 0.05
+# A number as the host reads it, whatever the locale.
+NUMBER = re.compile(r"[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?")
 
 
 def facts(path):
@@ -78,11 +90,74 @@ def band_powers(path, rate, channels):
     return numpy.concatenate(frames), hop
 
 
+def decimal(seconds):
+    """Seconds as sox's trim reads them: no sign, no exponent."""
+    return ("%.9f" % seconds).rstrip("0").rstrip(".")
+
+
+def check_stretch(path, rate, channels, start_text, length_text):
+    """Refuses a named stretch that holds no noise to measure."""
+    numbers = [float(t) if NUMBER.fullmatch(t.strip()) else None for t in (start_text, length_text)]
+    if None in numbers or not numbers[0] >= 0 or not numbers[1] > 0:
+        sys.exit("error: the stretch %s,%s: expected START,LENGTH in seconds, START 0 or more and LENGTH more "
+                 "than 0, such as 12.5,2" % (start_text, length_text))
+    start, length = (decimal(n) if n != 0 else "0" for n in numbers)
+    stretch = "the stretch from %s s for %s s" % (start, length)
+    wanted = int(numbers[1] * rate + 0.5)
+    if wanted == 0:
+        sys.exit("error: %s holds no whole sample of %s" % (stretch, path))
+    # The first run of zeros in every channel this long; any, where the
+    # stretch is shorter.
+    enough = min(wanted, max(1, int(SILENT_SECONDS * rate + 0.5)))
+    sox = subprocess.Popen(["sox", "-V1", path, "-t", "f32", "-", "trim", start, length], stdout=subprocess.PIPE)
+    held = b""
+    read = 0
+    run = 0
+    silent_at = None
+    while True:
+        raw = held + sox.stdout.read(4 * channels * 65536)
+        if len(raw) == len(held):
+            break
+        whole = len(raw) - len(raw) % (4 * channels)
+        held = raw[whole:]
+        frames = numpy.frombuffer(raw[:whole], dtype=numpy.float32).reshape(-1, channels)
+        if silent_at is None:
+            # How many frames up to each are silent in every channel,
+            # counted on from the piece before.
+            index = numpy.arange(len(frames))
+            last = numpy.maximum.accumulate(numpy.where((frames != 0).any(axis=1), index, -1))
+            quiet = numpy.where(last < 0, run + index + 1, index - last)
+            found = numpy.flatnonzero(quiet >= enough)
+            if found.size:
+                silent_at = read + found[0] - enough + 1
+            run = int(quiet[-1]) if len(frames) else run
+        read += len(frames)
+    if sox.wait() != 0:
+        sys.exit("error: cannot read " + path)
+    if read == 0:
+        seconds = float(subprocess.run(["soxi", "-D", path], stdout=subprocess.PIPE, text=True).stdout)
+        sys.exit("error: %s starts past the end of %s, which lasts %.3f s; name one within it"
+                 % (stretch, path, seconds))
+    if read + 1 < wanted:
+        sys.exit("error: %s runs past the end of %s, whose audio ends at %.3f s; name one within it"
+                 % (stretch, path, numbers[0] + read / rate))
+    if silent_at is not None:
+        sys.exit("error: %s of %s holds digital silence from %.3f s on (%s): no noise to measure there; name a "
+                 "stretch that holds the noise alone, or give the thresholds with --param"
+                 % (stretch, path, numbers[0] + silent_at / rate,
+                    "%g ms or more with every channel at zero" % (SILENT_SECONDS * 1000) if enough < wanted
+                    else "every channel at zero all through"))
+    print("stretch: %s %s" % (start, length))
+
+
 def main(arguments):
-    if len(arguments) != 1:
+    if len(arguments) not in (1, 3):
         sys.exit(__doc__.strip())
     path = arguments[0]
     rate, channels = facts(path)
+    if len(arguments) == 3:
+        check_stretch(path, rate, channels, arguments[1], arguments[2])
+        return
     power, hop = band_powers(path, rate, channels)
     span = max(1, int(round(rate / hop)) - 1)
     if len(power) <= span:

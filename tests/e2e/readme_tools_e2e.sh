@@ -66,9 +66,9 @@ for case in "apart 0" "equal 0" "half -3.01"; do
          "band $band of $name.wav against the mono file"
    done
 done
-# A start without a length, a stretch past the end and a missing file are
-# refused, never read as silence.
-for args in "tone10.00.wav 1" "tone10.00.wav 10 1" "missing.wav"; do
+# A start without a length, a stretch past the end (or partly so) and a
+# missing file are refused, never read as silence or as what is left.
+for args in "tone10.00.wav 1" "tone10.00.wav 10 1" "tone10.00.wav 3 2" "missing.wav"; do
    # shellcheck disable=SC2086
    if "$scripts/band_levels.sh" $args > refused.txt 2>&1; then
       echo "FAIL: band_levels.sh $args was taken: $(tail -n 1 refused.txt)"
