@@ -56,12 +56,17 @@ juce::String category_name (intptr_t c)
    }
 }
 
-// Seconds as C writes them, whatever the locale.
+// Seconds for a reader, to the millisecond, as C writes them whatever the
+// locale: 0.019, not 0.018979591836734692.
 std::string seconds_text (double seconds)
 {
-   char text [32];
-   const auto printed = std::to_chars (text, text + sizeof text, seconds);
-   return std::string (text, printed.ptr);
+   char text [64];
+   const auto printed = std::to_chars (text, text + sizeof text, seconds, std::chars_format::fixed, 3);
+   std::string s (text, printed.ptr);
+   s.erase (s.find_last_not_of ('0') + 1);
+   if (s.back () == '.')
+      s.pop_back ();
+   return s;
 }
 
 bool can_do (vst2::AEffect *fx, const char *what)

@@ -554,9 +554,12 @@ TEST (Host_File_Mode_Full_Disk, AFailureHalfWayLeavesNoOutput)
    EXPECT_TRUE (velq_test::snapshot_folder (disk.path ()).empty ());
 }
 
-// A parameter setting that is not a normalised value for an index is
-// refused before any audio: taken as the framework reads numbers, "0=30"
-// set the band to 100 %, "0=0,2" and "LOW=0.2" set parameter 0 to 0.
+// A number of the command line that breaks the one rule (C notation, the
+// whole text a number, in its range), and a parameter setting that is not a
+// normalised value for an index, are refused with the reason before any
+// audio: taken as the framework reads numbers, "0=30" set the band to
+// 100 %, "0=0,2" and "LOW=0.2" set parameter 0 to 0, "--block 1e3" made
+// blocks of 1 and "--midi-note nan" played note 0.
 struct Parameter_Case
 {
    const char               *name;
@@ -609,6 +612,30 @@ const Parameter_Case PARAMETER_CASES [] = {
    { "TimedParameterTwiceAtOnce", { "--set-at", "0.05:0=0.2", "--set-at", "5e-2:0=0.3" },
      "--set-at 5e-2:0=0.3: parameter 0 is set twice at 5e-2 seconds" },
    { "TimedParameterAtTwoTimes", { "--param", "0=0.1", "--set-at", "0.02:0=0.2", "--set-at", "0.05:0=0.3" }, "" },
+   // Every other number by the same rule, and in its range.
+   { "NumbersInTheirRanges", { "--block", "+256", "--random-blocks", "3", "--tempo", "97.5", "--timesig", "7/8", "--position", "-4",
+                               "--midi-note", "0", "--measure-from", "1e-1", "--cycles", "1", "--editor-cycles", "2" }, "" },
+   { "BlockWithExponent", { "--block", "1e3" }, "--block 1e3: 1e3 is not a whole number in digits: write 1000\n" },
+   { "BlockWithJunk", { "--block", "12abc" }, "--block 12abc: 12abc is not a whole number\n" },
+   { "BlockOf0", { "--block", "0" }, "--block 0: the block size must lie between 1 and 65536\n" },
+   { "SeedInHexadecimal", { "--random-blocks", "0x10" }, "--random-blocks 0x10: 0x10 is not a whole number\n" },
+   { "NoteNotANumber", { "--midi-note", "nan" }, "--midi-note nan: nan is not a whole number\n" },
+   { "NoteWithExponent", { "--midi-note", "1e2" }, "--midi-note 1e2: 1e2 is not a whole number in digits: write 100\n" },
+   { "NoteNegative", { "--midi-note", "-1" }, "--midi-note -1: the MIDI note must lie between 0 and 127\n" },
+   { "TempoNotANumber", { "--tempo", "nan" }, "--tempo nan: nan is not a number\n" },
+   { "TempoNegative", { "--tempo", "-120" }, "--tempo -120: the tempo must lie between 1 and 1000 BPM\n" },
+   { "TimeSignatureWithoutDenominator", { "--timesig", "7" }, "--timesig 7: expected N/D, such as 4/4\n" },
+   { "TimeSignatureWithJunk", { "--timesig", "7/8x" }, "--timesig 7/8x: 8x is not a whole number\n" },
+   { "PositionInfinite", { "--position", "inf" },
+     "--position inf: the position must lie between -1000000000 and 1000000000 quarter notes\n" },
+   { "SecondsWithDecimalComma", { "--seconds", "0,5" }, "--seconds 0,5: 0,5 is not a number: write its decimal point as a point, 0.5\n" },
+   { "RateNotWhole", { "--rate", "44100.5" }, "--rate 44100.5: 44100.5 is not a whole number\n" },
+   { "CyclesTooLargeToHold", { "--cycles", "1e400" }, "--cycles 1e400: the number of cycles must lie between 0 and 100000\n" },
+   { "EditorForNoTime", { "--editor", "0" }, "--editor 0: the editor's time must be more than 0 and at most 3600 seconds\n" },
+   { "EditorCyclesWithJunk", { "--editor-cycles", "2x" }, "--editor-cycles 2x: 2x is not a whole number\n" },
+   { "MeasureFromNegative", { "--measure-from", "-1" }, "--measure-from -1: the time must lie between 0 and 3600 seconds\n" },
+   { "UnknownSignal", { "--generate", "sinus" },
+     "--generate sinus: no such signal; the kinds are sine, noise, impulse, ramp, noisy, silence\n" },
 };
 
 class Host_Parameters : public ::testing::TestWithParam<Parameter_Case>
@@ -655,6 +682,14 @@ void PrintTo (const Late_Case &c, std::ostream *out)
 
 const Late_Case LATE_CASES [] = {
    { "FileInside", { "--in", "in.wav", "--out", "out.wav", "--set-at", "0.05:0=0.5" }, "" },
+   // The latency's silence after the file is no longer its audio: a change
+   // there was made on the output's last frames, without a word.
+   { "FileInItsLatencyTail", { "--in", "in.wav", "--out", "out.wav", "--set-at", "0.101:0=0.5" },
+     "warning: --set-at 0.101:0=0.5: the audio ends at 0.1 seconds, before that time: the change was never made\n" },
+   // 838 frames at 44.1 kHz end at 0.0190023 seconds: said to the
+   // millisecond.
+   { "GeneratedEndingBetweenMilliseconds", { "--generate", "silence", "--seconds", "0.019", "--rate", "44100", "--set-at", "0.5:0=0.5" },
+     "warning: --set-at 0.5:0=0.5: the audio ends at 0.019 seconds, before that time: the change was never made\n" },
    { "FilePastItsEnd", { "--in", "in.wav", "--out", "out.wav", "--set-at", "0.05:0=0.5", "--set-at", "9:2=0.5" },
      "warning: --set-at 9:2=0.5: the audio ends at 0.1 seconds, before that time: the change was never made\n" },
    { "GeneratedPastItsEnd", { "--generate", "silence", "--seconds", "0.5", "--rate", "48000", "--set-at", "0.6:0=0.5" },
@@ -685,6 +720,56 @@ TEST_P (Host_Parameters_Late, ATimeTheAudioNeverReachesIsWarnedOf)
 
 INSTANTIATE_TEST_SUITE_P (Times, Host_Parameters_Late, ::testing::ValuesIn (LATE_CASES),
                           [] (const ::testing::TestParamInfo<Late_Case> &info) { return std::string (info.param.name); });
+
+// The changes of one parameter take effect in the order of their times,
+// whatever the line's order, also two that one host block reaches: the
+// later in time holds (in the line's order the later was lost without a
+// word). A time in the plug-in's latency after the file is past its audio:
+// warned of, and nothing changed (it was made on the output's last
+// frames). The plug-in's state at the end tells.
+struct Order_Case
+{
+   const char               *name;
+   std::vector<std::string>  args;     // after the input and output
+   const char               *value;    // as --info shows it
+   const char               *err;
+};
+
+void PrintTo (const Order_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const Order_Case ORDER_CASES [] = {
+   { "LaterGivenFirst", { "--set-at", "0.050001:0=0.5", "--set-at", "0.05:0=0.1" }, "param[0]: SUB Thr = 50.00\n", "" },
+   // A block of 65536 frames, from 1.365 seconds, reaches both.
+   { "TwoInOneHostBlock", { "--block", "65536", "--set-at", "1:17=1", "--set-at", "0.5:17=0" }, "param[17]: BYPASS = On\n", "" },
+   { "InTheLatencyAfterTheFile", { "--set-at", "2.01:17=1" }, "param[17]: BYPASS = Off\n",
+     "warning: --set-at 2.01:17=1: the audio ends at 2 seconds, before that time: the change was never made\n" },
+};
+
+class Host_Parameters_Order : public ::testing::TestWithParam<Order_Case>
+{
+};
+
+TEST_P (Host_Parameters_Order, IsTheOrderOfTheTimes)
+{
+   const Order_Case &c = GetParam ();
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), plain (2, int (2 * RATE), RATE));
+   std::vector<std::string> args = c.args;
+   args.insert (args.end (), { "--save-state", "state.bin" });
+   const auto run = run_host (folder, "in.wav", "out.wav", args);
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 0) << run.err;
+   EXPECT_EQ (run.err, c.err);
+   const auto info = run_host_with (folder, { "--info", "--load-state", "state.bin" });
+   ASSERT_TRUE (info.exited) << info.err;
+   EXPECT_NE (info.out.find (c.value), std::string::npos) << info.out;
+}
+
+INSTANTIATE_TEST_SUITE_P (Changes, Host_Parameters_Order, ::testing::ValuesIn (ORDER_CASES),
+                          [] (const ::testing::TestParamInfo<Order_Case> &info) { return std::string (info.param.name); });
 
 // An option's value that is empty (a script's variable left unset) or
 // missing (the option last) is refused before any audio: taken as absent,
