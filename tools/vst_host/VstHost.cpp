@@ -322,10 +322,11 @@ int run (const HostOptions &opt)
    plan.num_channels = std::max ({ 2, plugin->getTotalNumInputChannels (), plugin->getTotalNumOutputChannels () });
    plan.fed_after = from_file ? std::max (0, plugin->getLatencySamples ()) : 0;
    // The note-off comes half way through the frames read. A file streams, and
-   // its header may claim more than it holds, or no length at all: it is read
-   // once first to count them.
+   // its header may claim more than it holds, or no length at all: the very
+   // file that plays is read once first to count them, whatever its path
+   // names meanwhile.
    std::uint64_t input_frames = std::uint64_t (input.getNumSamples ());
-   if (from_file && opt.midi_note >= 0 && ! count_host_audio_frames (juce::String (input_path), input_frames, error))
+   if (from_file && opt.midi_note >= 0 && ! count_host_audio_frames (reader, input_frames, error))
    {
       std::cerr << "error: cannot read " << opt.input_wav << ": " << error << "\n";
       return 1;

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -94,6 +96,56 @@ std::string ms_adpcm_4800 ()
    return riff (fmt_ms_adpcm (2, RATE, 2048) + fact (FRAMES) + chunk ("data", ms_adpcm_blocks (2, 2048, 3)));
 }
 
+// The total of frames that the STREAMINFO block gives, changed.
+std::string with_total (std::string bytes, std::uint64_t total)
+{
+   // Its last 36 bits of the 64 at 18, after the rate, channels and bits.
+   for (int i = 0; i < 5; ++i)
+   {
+      const std::uint8_t keep = i == 0 ? std::uint8_t (bytes [21]) & 0xF0 : 0;
+      bytes [size_t (21 + i)] = char (keep | std::uint8_t (total >> (8 * (4 - i))));
+   }
+   return bytes;
+}
+
+// Blocks of varying sizes, numbered by their first frames: 16528 frames.
+const std::vector<int> VARYING_BLOCKS { 4096, 1152, 4608, 576, 4096, 2000 };
+
+// Where block k of those starts: after a file of the blocks before it.
+size_t varying_block_at (size_t k)
+{
+   return flac_varying (2, std::vector<int> (VARYING_BLOCKS.begin (), VARYING_BLOCKS.begin () + std::ptrdiff_t (k)), RATE).size ();
+}
+
+// What taggers and some writers leave after a FLAC file's last frame: an
+// ID3v1 tag, an APE tag, a few zero bytes.
+std::string id3v1_tag ()
+{
+   std::string tag = "TAG" + std::string (125, '\0');
+   tag.replace (3, 9, "velq test");
+   return tag;
+}
+
+std::string ape_tag ()
+{
+   const std::string item = le32 (5) + le32 (0) + std::string ("Title\0velq!", 11);
+   const auto head = [&item] (std::uint32_t flags) {
+      return "APETAGEX" + le32 (2000) + le32 (std::uint32_t (item.size () + 32)) + le32 (1) + le32 (flags) + std::string (8, '\0');
+   };
+   // The header flagged as one, the footer not.
+   return head (0xA0000000u) + item + head (0x80000000u);
+}
+
+// An RF64 file whose 32-bit sizes a writer left at 0: its ds64 chunk gives
+// them.
+std::string rf64_with_sizes_of_0 ()
+{
+   std::string bytes = rf64 (FRAMES * 4, fmt (1, 2, RATE, 16), stereo16 ());
+   bytes.replace (4, 4, le32 (0));
+   bytes.replace (bytes.find ("data") + 4, 4, le32 (0));
+   return bytes;
+}
+
 // The ten IMA ADPCM blocks with the fact chunk's count as given.
 std::string ima_adpcm_with_fact (std::uint32_t frames)
 {
@@ -121,6 +173,7 @@ const File_Case CASES [] = {
    { "Pcm12", "in.wav", Input::file,
      [] { return riff (fmt (1, 2, RATE, 12) + chunk ("data", samples (2, FRAMES, 12))); }, 0, "", FRAMES, 2, RATE },
    { "Rf64", "in.wav", Input::file, [] { return rf64 (FRAMES * 4, fmt (1, 2, RATE, 16), stereo16 ()); }, 0, "", FRAMES, 2, RATE },
+   { "Rf64WithSizesOf0", "in.wav", Input::file, rf64_with_sizes_of_0, 0, "", FRAMES, 2, RATE },
    { "ChunksAroundTheData", "in.wav", Input::file,
      [] {
         return riff (chunk ("LIST", "INFOISFT" + le32 (5) + std::string ("velq\0", 5)) + fmt (1, 2, RATE, 16)
@@ -145,6 +198,13 @@ const File_Case CASES [] = {
    { "Au", "in.au", Input::file, [] { return au (2, FRAMES, RATE); }, 0, "", FRAMES, 2, RATE },
    { "Nist", "in.sph", Input::file, [] { return nist (2, FRAMES, RATE); }, 0, "", FRAMES, 2, RATE },
    { "Flac", "in.flac", Input::file, stereo_flac, 0, "", FLAC_BLOCK * FLAC_BLOCKS, 2, RATE },
+   { "FlacOfVaryingBlocks", "in.flac", Input::file, [] { return flac_varying (2, VARYING_BLOCKS, RATE); }, 0, "", 16528, 2, RATE },
+   { "FlacOfVaryingBlocksWithATag", "in.flac", Input::file, [] { return flac_varying (2, VARYING_BLOCKS, RATE) + id3v1_tag (); },
+     0, "", 16528, 2, RATE },
+   // The decoder reads no further than STREAMINFO's count.
+   { "FlacOfMoreFramesThanItsTotal", "in.flac", Input::file, [] { return with_total (stereo_flac (), 10000); },
+     0, "warning: in.flac: its header states 10000 frames, its blocks hold 40960 frames: the decoder reads the 10000 stated", 10000,
+     2, RATE },
    { "Mpeg", "in.mp3", Input::file, [] { return mpeg_layer3 (20); }, 0, "", 20 * 1152, 2, 44100 },
    { "ULaw", "in.wav", Input::file, [] { return riff (fmt (7, 2, RATE, 8) + chunk ("data", std::string (FRAMES * 2, '\x55'))); },
      0, "", FRAMES, 2, RATE },
@@ -214,6 +274,15 @@ const File_Case CASES [] = {
      0, "warning: in.flac: it is damaged at frame 20480 of 40960: the frames before the damage are read", 5 * FLAC_BLOCK, 2, RATE },
    { "FlacDamagedInItsLastBlock", "in.flac", Input::file, [] { return flipped (stereo_flac (), flac_block_at (2, FLAC_BLOCK, 9) + 1000); },
      0, "warning: in.flac: it is damaged at frame 36864 of 40960: the frames before the damage are read", 9 * FLAC_BLOCK, 2, RATE },
+   { "FlacDamagedInItsLastBlockBeforeATag", "in.flac", Input::file,
+     [] { return flipped (stereo_flac (), flac_block_at (2, FLAC_BLOCK, 9) + 1000) + id3v1_tag (); },
+     0, "warning: in.flac: it is damaged at frame 36864 of 40960: the frames before the damage are read", 9 * FLAC_BLOCK, 2, RATE },
+   { "FlacOfVaryingBlocksDamagedInItsFourth", "in.flac", Input::file,
+     [] { return flipped (flac_varying (2, VARYING_BLOCKS, RATE), varying_block_at (3) + 300); },
+     0, "warning: in.flac: it is damaged at frame 9856 of 16528: the frames before the damage are read", 9856, 2, RATE },
+   { "FlacOfVaryingBlocksDamagedInItsLast", "in.flac", Input::file,
+     [] { return flipped (flac_varying (2, VARYING_BLOCKS, RATE), varying_block_at (5) + 300) + ape_tag (); },
+     0, "warning: in.flac: it is damaged at frame 14528 of 16528: the frames before the damage are read", 14528, 2, RATE },
 
    // All ones, as a streaming writer leaves a plain RIFF file's data size
    // (and RF64's): the audio runs to the file's end.
@@ -251,6 +320,15 @@ const File_Case CASES [] = {
                      + chunk_claiming ("data", 100, ima_adpcm_blocks (2, 512, 10)));
      },
      1, "cannot read in.wav: its data chunk gives a size of 100 bytes, less than one block of 512, while 5120 bytes follow it", -1, 0, 0 },
+   { "ImaAdpcmOfOneBlockWithDataOfLessThanIt", "in.wav", Input::file,
+     [] { return riff (fmt_ima_adpcm (2, RATE, 512, ima_frames_per_block (2, 512)) + chunk_claiming ("data", 100, ima_adpcm_blocks (2, 512, 1))); },
+     1, "cannot read in.wav: its data chunk gives a size of 100 bytes, less than one block of 512, while 512 bytes follow it", -1, 0, 0 },
+   { "W64ImaAdpcmDataSize0BeforeItsBlocks", "in.w64", Input::file,
+     [] { return w64_claiming (fmt_ima_adpcm (2, RATE, 512, ima_frames_per_block (2, 512)), 0, ima_adpcm_blocks (2, 512, 10)); },
+     1, "cannot read in.w64: its data chunk gives a size of 0 bytes while 5120 bytes follow it", -1, 0, 0 },
+   { "W64ImaAdpcmDataOfLessThanABlockBeforeItsBlocks", "in.w64", Input::file,
+     [] { return w64_claiming (fmt_ima_adpcm (2, RATE, 512, ima_frames_per_block (2, 512)), 7, ima_adpcm_blocks (2, 512, 10)); },
+     1, "cannot read in.w64: its data chunk gives a size of 7 bytes, less than one block of 512, while 5120 bytes follow it", -1, 0, 0 },
    { "MsAdpcmDataOfLessThanABlockBeforeItsBlocks", "in.wav", Input::file,
      [] { return riff (fmt_ms_adpcm (1, RATE, 256) + fact (100) + chunk_claiming ("data", 7, ms_adpcm_blocks (1, 256, 6))); },
      1, "cannot read in.wav: its data chunk gives a size of 7 bytes, less than one block of 256, while 1536 bytes follow it", -1, 0, 0 },
@@ -394,6 +472,7 @@ struct Flac_Damage_Case
    const char               *name;
    Flac_Damage               damage;
    std::vector<std::string>  blocks;   // the host's block options
+   bool                      tagged;   // an ID3v1 tag after the last frame
 };
 
 void PrintTo (const Flac_Damage_Case &c, std::ostream *out)
@@ -437,12 +516,16 @@ std::string damaged_flac (Flac_Damage damage)
 }
 
 const Flac_Damage_Case FLAC_DAMAGE_CASES [] = {
-   { "MadeUpSilence", Flac_Damage::made_up_silence, { "--block", "512" } },
-   { "MadeUpSilenceInBlocksOf4096", Flac_Damage::made_up_silence, { "--block", "4096" } },
-   { "MadeUpSilenceInRandomBlocks", Flac_Damage::made_up_silence, { "--block", "3000", "--random-blocks", "7" } },
-   { "LostBlock", Flac_Damage::lost_block, { "--block", "512" } },
-   { "LostBlockInBlocksOf7", Flac_Damage::lost_block, { "--block", "7" } },
-   { "Header", Flac_Damage::header, { "--block", "512" } },
+   { "MadeUpSilence", Flac_Damage::made_up_silence, { "--block", "512" }, false },
+   { "MadeUpSilenceInBlocksOf4096", Flac_Damage::made_up_silence, { "--block", "4096" }, false },
+   { "MadeUpSilenceInRandomBlocks", Flac_Damage::made_up_silence, { "--block", "3000", "--random-blocks", "7" }, false },
+   { "LostBlock", Flac_Damage::lost_block, { "--block", "512" }, false },
+   { "LostBlockInBlocksOf7", Flac_Damage::lost_block, { "--block", "7" }, false },
+   { "Header", Flac_Damage::header, { "--block", "512" }, false },
+   // A tag after the last frame changes nothing of it.
+   { "MadeUpSilenceBeforeATagInBlocksOf37", Flac_Damage::made_up_silence, { "--block", "37" }, true },
+   { "LostBlockBeforeATagInBlocksOf65536", Flac_Damage::lost_block, { "--block", "65536" }, true },
+   { "HeaderBeforeATag", Flac_Damage::header, { "--block", "1" }, true },
 };
 
 class Host_File_Mode_Flac_Damage : public ::testing::TestWithParam<Flac_Damage_Case>
@@ -455,7 +538,7 @@ TEST_P (Host_File_Mode_Flac_Damage, StopsAtTheDamageAndNamesItsFrame)
    const std::string bytes = damaged_flac (c.damage);
    ASSERT_FALSE (bytes.empty ()) << "no flipped bit damages the block so";
    velq_test::ScratchFolder folder;
-   write_bytes (folder.file ("in.flac"), bytes);
+   write_bytes (folder.file ("in.flac"), bytes + (c.tagged ? id3v1_tag () : std::string ()));
    const auto run = run_host (folder, "in.flac", "out.wav", c.blocks);
    ASSERT_TRUE (run.exited) << run.err;
    EXPECT_EQ (run.exit_code, 0) << run.err;
@@ -467,6 +550,53 @@ TEST_P (Host_File_Mode_Flac_Damage, StopsAtTheDamageAndNamesItsFrame)
 
 INSTANTIATE_TEST_SUITE_P (Damage, Host_File_Mode_Flac_Damage, ::testing::ValuesIn (FLAC_DAMAGE_CASES),
                           [] (const ::testing::TestParamInfo<Flac_Damage_Case> &info) { return std::string (info.param.name); });
+
+// A complete FLAC file with bytes after its last frame, as taggers and some
+// writers leave them, is read to its last frame at every block size, with
+// no word: the read that returned the last block's frames also flagged the
+// bytes after it, and was dropped whole (16384 of 20000 frames at blocks of
+// 4096, 19968 at 512).
+struct Flac_Tail_Case
+{
+   const char  *name;
+   std::string (*tail) ();
+};
+
+void PrintTo (const Flac_Tail_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const Flac_Tail_Case FLAC_TAILS [] = {
+   { "Id3v1", id3v1_tag },
+   { "Ape", ape_tag },
+   { "ThreeZeros", [] { return std::string (3, '\0'); } },
+};
+
+class Host_File_Mode_Flac_Tail : public ::testing::TestWithParam<std::tuple<Flac_Tail_Case, int>>
+{
+};
+
+TEST_P (Host_File_Mode_Flac_Tail, IsNoDamage)
+{
+   const auto &[tail, block] = GetParam ();
+   // As the decoder's own library writes it: blocks of 4096 frames, the
+   // last of 3616.
+   constexpr int frames = 20000;
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.flac"), encoded (SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, frames, int (RATE)) + tail.tail ());
+   const auto run = run_host (folder, "in.flac", "out.wav", { "--block", std::to_string (block) });
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 0) << run.err;
+   EXPECT_EQ (run.err, "");
+   EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, frames);
+}
+
+INSTANTIATE_TEST_SUITE_P (Tails, Host_File_Mode_Flac_Tail,
+                          ::testing::Combine (::testing::ValuesIn (FLAC_TAILS), ::testing::Values (1, 37, 512, 4096, 65536)),
+                          [] (const ::testing::TestParamInfo<std::tuple<Flac_Tail_Case, int>> &info) {
+                             return std::string (std::get<0> (info.param).name) + "InBlocksOf" + std::to_string (std::get<1> (info.param));
+                          });
 
 // A header claiming four gigabytes in a file of 44 bytes costs no more
 // memory than a file of a second does.
