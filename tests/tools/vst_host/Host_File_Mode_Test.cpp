@@ -963,6 +963,28 @@ TEST (Host_Generated_Signal, LongerThanItsLimitIsRefusedBeforeAnyAudio)
       << run.err;
 }
 
+// The editor asks the display for its monitor's area as it is made:
+// without a display the host ended on SIGSEGV, without a word.
+TEST (Host_Editor, WithoutADisplayIsRefusedWithTheReason)
+{
+   const std::pair<std::vector<std::string>, std::string> displays [] = {
+      { { "-u", "DISPLAY" }, "error: the editor needs a display, and DISPLAY is not set" },
+      { { "DISPLAY=:4093" }, "error: the editor needs a display, and the display :4093 cannot be opened" },
+   };
+   for (const auto &[environment, message] : displays)
+   {
+      velq_test::ScratchFolder folder;
+      std::vector<std::string> args = environment;
+      args.insert (args.end (), { VELQ_HOST, VELQ_PLUGIN_SO, "--generate", "silence", "--seconds", "1", "--editor", "1" });
+      const auto run = velq_test::run_program ("/usr/bin/env", args, folder.file ("").getFullPathName ().toStdString (),
+                                               host_run::MAX_SECONDS, host_run::MAX_HEAP_MB);
+      ASSERT_TRUE (run.exited) << "signal " << run.signal << "\n" << run.err;
+      EXPECT_EQ (run.exit_code, 1) << run.err;
+      EXPECT_EQ (run.err.rfind (message, 0), 0u) << run.err;
+      EXPECT_EQ (run.out.find ("audio_blocks:"), std::string::npos) << run.out;
+   }
+}
+
 TEST (Host_File_Mode_Write, AnOutputNamingAFolderIsRefusedAndTheFolderLeft)
 {
    velq_test::ScratchFolder folder;
