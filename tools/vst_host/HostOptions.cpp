@@ -121,7 +121,7 @@ juce::String HostOptions::usage ()
           "  --cycles N             first load, run and unload the plug-in N times (up to 100000)\n"
           "  --editor S             open the editor for S seconds while audio runs in real time\n"
           "                         (needs a display; under xvfb-run on a headless machine)\n"
-          "  --editor-cycles N      open and close the editor N times (default 1)\n"
+          "  --editor-cycles N      open and close the editor N times, 1 to 10000 (default 1)\n"
           "  --screenshot FILE.png  save the editor's window at the end of the last opening\n"
           "  --script FILE          open the editor and play the pointer and key actions in FILE\n"
           "                         into its window while audio runs (needs a display)\n"
@@ -129,8 +129,8 @@ juce::String HostOptions::usage ()
           "                         and read (default: the current folder; made when missing)\n"
           "Every option's value is given, and not empty. Every number is written as in C, the\n"
           "whole value a number: a point for the decimal point, an exponent if wanted (3e-1),\n"
-          "a sign if wanted (+0.3); a value too small to hold (1e-400) is 0. N, I and SEED\n"
-          "are whole numbers in digits. A number outside its range is refused.\n"
+          "a sign if wanted (+0.3); a value too small to hold (1e-400) is 0. N, I, SEED and\n"
+          "HZ are whole numbers in digits. A number outside its range is refused.\n"
           "Paths are taken from the folder the host was started in; every file named is\n"
           "checked before any audio runs.\n";
 }
