@@ -15,20 +15,28 @@
 # INPUT a generated noisy test signal (tone bursts over a steady hiss) is
 # processed with every threshold at 30 %, and the levels of its pauses and
 # of its tone bursts are printed before and after.
-# Options:
-#   --stretch START,LENGTH  measure the noise there (seconds) instead
-#   --offset DB             move every threshold by DB from the noise's
-#                           level, up when positive
-#   --param I=V             set parameter I to V (0 to 1) after the
-#                           thresholds, so that it overrides them; with all
-#                           eight thresholds (0, 2, ... 14) given, nothing is
-#                           measured
+# Options, given before the files (a file whose name starts with - goes
+# after --); a value that is none, such as --param a.wav, is refused before
+# anything is installed or built:
+#   --stretch START,LENGTH  measure the noise there (seconds, LENGTH more
+#                           than 0) instead; a stretch that runs past the
+#                           end, or holds digital silence, is refused
+#   --offset DB             move every threshold by DB (-100 to 100) from
+#                           the noise's level, up when positive
+#   --param I=V             set parameter I (0 to 20) to V (0 to 1, with a
+#                           point, such as 0.3); a threshold (0, 2, ... 14)
+#                           given so is taken in place of the measured one,
+#                           with all eight given nothing is measured; any
+#                           other parameter goes on to the host
 #   --jobs N                build with at most N jobs (default: every core)
 #   -h, --help              this text
-# What is done already is skipped (the packages, the configuration, the
-# build while no file of the checkout changed since the last one, the copy
-# into ~/.vst), so that a loop over many files pays for the host and the
-# measuring alone.
+# Numbers are written as in C whatever the locale (a point for the decimal
+# point, an exponent if wanted). OUTPUT may not be INPUT itself, by any
+# path. What is done already is skipped (the packages, the configuration,
+# the build while no file of the checkout changed since the last one, the
+# copy into ~/.vst), so that a loop over many files pays for the host and
+# the measuring alone; calls at once in one checkout build once, the others
+# waiting for it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 usage () {
@@ -39,10 +47,54 @@ refuse () {
    exit 2
 }
 
+# Numbers as the host reads them, C notation in any locale: a sign if
+# wanted, digits with a point, an exponent if wanted.
+number='^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$'
+# holds X CONDITION: whether CONDITION holds for the number X, read as v.
+holds () {
+   LC_ALL=C awk -v x="$1" "BEGIN { v = x + 0; exit !($2) }"
+}
+# Seconds as sox's trim takes them: no sign, no exponent.
+seconds () {
+   LC_ALL=C awk -v x="$1" 'BEGIN { s = sprintf ("%.9f", x + 0 == 0 ? 0 : x); sub (/0+$/, "", s); sub (/\.$/, "", s); print s }'
+}
+blank_trimmed () {
+   local text="${1#"${1%%[![:space:]]*}"}"
+   printf '%s' "${text%"${text##*[![:space:]]}"}"
+}
+# --param I=V, checked as the host checks it, so that a slip is found
+# before the packages and the build.
+declare -A given=()
+param () {
+   local index value
+   [[ "$1" == *=* ]] || refuse "--param $1: expected I=V, a parameter's number and its value from 0 to 1, such as 0=0.3"
+   index="$(blank_trimmed "${1%%=*}")"
+   value="$(blank_trimmed "${1#*=}")"
+   # The plug-in's parameters are 0 to 20 (velq_host PLUGIN --info lists them).
+   [[ "$index" =~ ^\+?0*([0-9]{1,2})$ ]] && [ "$((10#${BASH_REMATCH[1]}))" -le 20 ] ||
+      refuse "--param $1: $index is no parameter's number: they are 0 to 20 (velq_host PLUGIN --info lists them)"
+   index="$((10#${BASH_REMATCH[1]}))"
+   if ! [[ "$value" =~ $number ]]; then
+      [[ "${value/,/.}" =~ $number ]] && holds "${value/,/.}" 'v >= 0 && v <= 1' &&
+         refuse "--param $1: the value $value is not a number: write its decimal point as a point, ${value/,/.}"
+      refuse "--param $1: the value $value is not a number: values are 0 to 1, such as 0.3"
+   fi
+   if ! holds "$value" 'v >= 0 && v <= 1'; then
+      holds "$value" 'v > 1 && v <= 100' &&
+         refuse "--param $1: the value $value lies outside 0 to 1: values are 0 to 1, for $value % write" \
+            "$(LC_ALL=C awk -v x="$value" 'BEGIN { printf "%.10g", x / 100 }')"
+      refuse "--param $1: the value $value lies outside 0 to 1: values are 0 to 1"
+   fi
+   [ -z "${given[$index]:-}" ] || refuse "--param $1: parameter $index is set twice"
+   given[$index]="$value"
+   params+=(--param "$index=$value")
+}
+
 stretch=""
 offset=""
 jobs="$(nproc)"
 params=()
+files=""
 while [ $# -gt 0 ]; do
    case "$1" in
    -h|--help) usage; exit 0 ;;
@@ -50,32 +102,66 @@ while [ $# -gt 0 ]; do
       [ $# -ge 2 ] || refuse "$1 needs a value"
       case "$1" in
       --stretch)
-         [[ "$2" =~ ^[0-9:.]+,[0-9:.]+$ ]] || refuse "--stretch $2: expected START,LENGTH in seconds, such as 12.5,2"
-         stretch="$2" ;;
+         start="${2%%,*}" length="${2#*,}"
+         [[ "$2" == *,* ]] && [[ "$start" =~ $number ]] && [[ "$length" =~ $number ]] &&
+            holds "$start" 'v >= 0' && holds "$length" 'v > 0' ||
+            refuse "--stretch $2: expected START,LENGTH in seconds, such as 12.5,2 (LENGTH more than 0)"
+         stretch="$(seconds "$start"),$(seconds "$length")" ;;
       --offset)
-         [[ "$2" =~ ^[-+]?[0-9]+(\.[0-9]+)?$ ]] || refuse "--offset $2: expected dB, such as -3 or 2.5"
+         [[ ! "${2/,/.}" =~ $number ]] || [[ "$2" =~ $number ]] ||
+            refuse "--offset $2: write its decimal point as a point, ${2/,/.}"
+         [[ "$2" =~ $number ]] && holds "$2" 'v >= -100 && v <= 100' ||
+            refuse "--offset $2: expected dB from -100 to 100, such as -3 or 2.5"
          offset="$2" ;;
-      --param) params+=(--param "$2") ;;
+      --param) param "$2" ;;
       --jobs)
          [[ "$2" =~ ^[1-9][0-9]*$ ]] || refuse "--jobs $2: expected a count of 1 or more"
          jobs="$2" ;;
       esac
       shift 2 ;;
-   --) shift; break ;;
-   -?*) refuse "unknown option $1" ;;
+   --) shift; files="named"; break ;;
+   -?*) refuse "unknown option $1 (for a file whose name starts with -, put -- before the files)" ;;
    *) break ;;
    esac
 done
+[ -n "$files" ] || for file in "$@"; do
+   [[ "$file" != -?* ]] ||
+      refuse "$file after the files: options go before them (for a file whose name starts with -, put -- before the files)"
+done
 [ $# -le 2 ] || refuse "more than an input and an output"
+[ $# -lt 1 ] || [ -n "$1" ] || refuse "the input's name is empty"
+[ $# -lt 2 ] || [ -n "$2" ] || refuse "the output's name is empty"
 input="${1:-}"
 output="${2:-$root/out/processed.wav}"
+# Names that sox, dirname and mkdir would take for options.
+[[ "$input" != -* ]] || input="./$input"
+[[ "$output" != -* ]] || output="./$output"
 if [ -z "$input" ] && { [ -n "$stretch" ] || [ -n "$offset" ]; }; then
    refuse "--stretch and --offset measure an input file; none was given"
 fi
-
-"$root/scripts/install_deps.sh"
+if [ -n "$input" ]; then
+   [ -e "$input" ] || refuse "$input: no such file"
+   [ ! -d "$input" ] && [ -r "$input" ] || refuse "$input: not a file that can be read"
+   # By any path: a link, another name of the folder, a hard link. The
+   # cleaning would replace the recording it comes from.
+   [[ ! "$input" -ef "$output" ]] ||
+      refuse "the output $output is the input $input itself: the recording would be replaced by its cleaning; name another output"
+fi
 
 build="$root/build-release"
+# One call at a time installs packages, configures, builds and installs the
+# plug-in: calls at once (a batch run with xargs -P) build once, the others
+# waiting and then finding it done, and none copies a plug-in that another
+# is still linking or copying. What the steps start is not given the lock,
+# so that a service a package starts cannot keep it.
+mkdir -p "$build"
+exec 9> "$build/run.lock"
+if ! flock -n 9; then
+   echo "waiting: another call of scripts/run.sh installs or builds in $build"
+   flock 9
+fi
+"$root/scripts/install_deps.sh" 9>&-
+
 # A tree configured as below is not configured again: its build reruns
 # CMake by itself when a CMakeLists.txt changes.
 configured () {
@@ -101,11 +187,11 @@ unchanged () {
 }
 if ! configured; then
    rm -f "$stamp"
-   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELQ_BUILD_TESTS=OFF > /dev/null
+   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELQ_BUILD_TESTS=OFF > /dev/null 9>&-
 fi
 if ! unchanged || ! artefacts; then
    touch "$stamp.$$"
-   cmake --build "$build" --target VelqVarizVostane_VST velq_host -j"$jobs" || { rm -f "$stamp.$$"; exit 1; }
+   cmake --build "$build" --target VelqVarizVostane_VST velq_host -j"$jobs" 9>&- || { rm -f "$stamp.$$"; exit 1; }
    mv -f "$stamp.$$" "$stamp"
    artefacts
 fi
@@ -119,27 +205,31 @@ if ! cmp -s "$plugin" "$installed"; then
    mv -f "$installed.$$.tmp" "$installed"
    echo "installed: $installed"
 fi
+exec 9>&-
 
-thresholds=()
+measured=()
 if [ -z "$input" ]; then
-   for band in 0 2 4 6 8 10 12 14; do thresholds+=(--param "$band=0.3"); done
+   for band in 0 2 4 6 8 10 12 14; do measured+=(--param "$band=0.3"); done
 else
-   given=0
-   for band in 0 2 4 6 8 10 12 14; do
-      [[ " ${params[*]} " != *" $band="* ]] || given=$((given + 1))
-   done
-   if [ "$given" -lt 8 ]; then
-      measure=("$host" --measure "$input")
-      [ -z "$stretch" ] || measure+=(--stretch "$stretch")
-      [ -z "$offset" ] || measure+=(--offset "$offset")
+   measure=""
+   for band in 0 2 4 6 8 10 12 14; do [ -n "${given[$band]:-}" ] || measure="yes"; done
+   if [ -n "$measure" ]; then
+      measuring=("$host" --measure "$input")
+      [ -z "$stretch" ] || measuring+=(--stretch "$stretch")
+      [ -z "$offset" ] || measuring+=(--offset "$offset")
       # A file that holds no noise alone, or a stretch past its end or over
       # digital silence, is refused with the reason on stderr: nothing is
       # cleaned.
-      levels="$("${measure[@]}")" || exit 1
+      levels="$("${measuring[@]}")" || exit 1
       echo "$levels"
-      read -ra thresholds <<< "$(tail -n 1 <<< "$levels")"
+      read -ra measured <<< "$(tail -n 1 <<< "$levels")"
    fi
 fi
+# A threshold given with --param goes in place of its measured one.
+thresholds=()
+for option in "${measured[@]}"; do
+   [ "$option" = --param ] || [ -n "${given[${option%%=*}]:-}" ] || thresholds+=(--param "$option")
+done
 
 # The output's folder is made when missing, and taken away again when the
 # host writes nothing into it.
@@ -166,7 +256,7 @@ else
    "$host" "$installed" --in "$root/out/noisy_input.wav" --out "$output" "${thresholds[@]}" "${params[@]}" > /dev/null
    level () { sed -n "s/^$1: //p" "$report"; }
    echo "input: $root/out/noisy_input.wav"
-   lower="$(awk -v a="$(level pause_in_db)" -v b="$(level pause_out_db)" 'BEGIN { printf "%.1f", a - b }')"
+   lower="$(LC_ALL=C awk -v a="$(level pause_in_db)" -v b="$(level pause_out_db)" 'BEGIN { printf "%.1f", a - b }')"
    echo "noise in the pauses: $(level pause_in_db) dB before, $(level pause_out_db) dB after ($lower dB lower)"
    echo "tone bursts:         $(level tone_in_db) dB before, $(level tone_out_db) dB after"
    rm -f "$report"

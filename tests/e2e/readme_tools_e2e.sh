@@ -69,9 +69,9 @@ for case in "apart 0" "equal 0" "half -3.01"; do
          "band $band of $name.wav against the mono file"
    done
 done
-# A start without a length, a stretch past the end and a missing file are
-# refused, never read as silence.
-for args in "tone10.00.wav --stretch 1" "tone10.00.wav --stretch 10,1" "missing.wav"; do
+# A start without a length, a stretch past the end (or partly so) and a
+# missing file are refused, never read as silence or as what is left.
+for args in "tone10.00.wav --stretch 1" "tone10.00.wav --stretch 10,1" "tone10.00.wav --stretch 3,2" "missing.wav"; do
    # shellcheck disable=SC2086
    if "$host" --measure $args > refused.txt 2>&1; then
       echo "FAIL: --measure $args was taken: $(tail -n 1 refused.txt)"

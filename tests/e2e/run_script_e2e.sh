@@ -24,10 +24,39 @@ cp "$host" "$build/tools/velq_host"
 : > "$build/build.ninja"
 printf '%s\n' "CMAKE_HOME_DIRECTORY:INTERNAL=$checkout" CMAKE_GENERATOR:INTERNAL=Ninja \
    CMAKE_BUILD_TYPE:STRING=Release VELQ_BUILD_TESTS:BOOL=OFF > "$build/CMakeCache.txt"
-printf '#!/bin/sh\necho "$*" >> "%s"\n' "$work/cmake.log" > "$work/bin/cmake"
-chmod +x "$work/bin/cmake"
+# The fake build can take a while over its link, the plug-in half written
+# meanwhile as a real link leaves it (LINK_SECONDS).
+cp "$plugin" "$work/plugin.so"
+cat > "$work/bin/cmake" << EOF
+#!/bin/sh
+echo "\$*" >> "$work/cmake.log"
+if [ "\$1" = --build ] && [ -n "\${LINK_SECONDS:-}" ]; then
+   rm -f "$build/plugin/VST/VELQ Variz Vostane.so"
+   head -c 100000 "$work/plugin.so" > "$build/plugin/VST/VELQ Variz Vostane.so"
+   sleep "\$LINK_SECONDS"
+   cat "$work/plugin.so" > "$build/plugin/VST/VELQ Variz Vostane.so"
+fi
+EOF
+# The package check, logged: a refusal comes before it. With
+# PACKAGES_MISSING it finds none installed, and a fake apt-get "installs"
+# them, noting when two calls of it overlap.
+cat > "$work/bin/dpkg-query" << EOF
+#!/bin/sh
+echo "\$*" >> "$work/dpkg.log"
+[ -z "\${PACKAGES_MISSING:-}" ] || exit 0
+exec "$(command -v dpkg-query)" "\$@"
+EOF
+cat > "$work/bin/apt-get" << EOF
+#!/bin/sh
+mkdir "$work/apt-get.busy" 2> /dev/null || echo overlap >> "$work/apt-get.log"
+echo "\$*" >> "$work/apt-get.log"
+sleep 0.5
+rmdir "$work/apt-get.busy" 2> /dev/null || true
+EOF
+chmod +x "$work/bin/cmake" "$work/bin/dpkg-query" "$work/bin/apt-get"
 export PATH="$work/bin:$PATH"
 : > cmake.log
+: > dpkg.log
 run="$checkout/scripts/run.sh"
 
 fail=0
@@ -131,21 +160,11 @@ touch "$checkout/source.cpp"
 check '[ "$(tail -n 1 cmake.log | grep -c -- "-j2$")" = 1 ]' "--jobs 2 built with: $(tail -n 1 cmake.log)"
 
 # A named stretch and an offset: the first pause's levels, every threshold
-# 6 dB higher than the host's measure puts it there; a stretch past the end
-# or over digital silence is refused with the host's reason, and nothing
-# is written.
+# 6 dB higher than the host's measure puts it there.
 "$run" --stretch 0.2,1 --offset 6 rec/voices.wav out/voices.wav > stretch.txt
 "$host" --measure rec/voices.wav --stretch 0.2,1 --offset 6 > expected.txt
 check 'grep -q "^noise: from 0.2 s for 1 s, as given$" stretch.txt' "the named stretch: $(grep '^noise' stretch.txt)"
 check '[ "$(grep -- "^--param" stretch.txt)" = "$(tail -n 1 expected.txt)" ]' "the offset's thresholds"
-sox -n -r 48000 -c 2 gap.wav trim 0 1
-sox gap.wav rec/voices.wav framed.wav
-for stretch in "100,1 ends at" "0.5,1 holds digital silence there"; do
-   status=0
-   "$run" --stretch "${stretch%% *}" framed.wav out/framed.wav > refused.txt 2>&1 || status=$?
-   check '[ "$status" = 1 ] && grep -q "^error: --stretch ${stretch%% *}: framed.wav ${stretch#* }" refused.txt && [ ! -e out/framed.wav ]' \
-      "--stretch ${stretch%% *}: exit $status, $(cat refused.txt)"
-done
 # All eight thresholds given: nothing measured, the given ones used; any
 # other parameter goes on to the host.
 given="--param 0=0.1 --param 2=0.1 --param 4=0.1 --param 6=0.1 --param 8=0.1 --param 10=0.1 --param 12=0.1 --param 14=0.1"
@@ -173,8 +192,8 @@ for case in "continuous is one steady sound throughout" "played no stretch of pl
    check '[ "$status" = 1 ] && [ ! -e "out/$name.wav" ] && grep -q "^error: .*${case#* }.*--param" "$name.err"' \
       "$name.wav without a pause: exit $status, $(cat "$name.err")"
 done
-# Mostly pause (one burst of the chord in 6 s of hiss): its quietest second
-# is the hiss of most of its seconds, and no warning.
+# Mostly pause (one burst of the chord in 6 s of hiss): its noise is the
+# hiss of most of its seconds, and no warning.
 sox chord.wav burst.wav trim 0 1 pad 2 3
 sox -m burst.wav hiss.wav -b 16 sparse.wav
 "$run" sparse.wav out/sparse.wav > sparse.txt 2> sparse.err
@@ -195,9 +214,166 @@ status=0
 check '[ "$status" = 1 ] && [ ! -e new ]' "a file that is no audio: exit $status, $(cat refused.txt)"
 status=0
 # shellcheck disable=SC2086
-"$run" ${given//0.1/30} rec/voices.wav new/folder/out.wav > refused.txt 2>&1 || status=$?
-check '[ "$status" = 1 ] && [ ! -e new ]' "a threshold the host refuses: exit $status, $(cat refused.txt)"
+"$run" $given rec/voices.wav new/folder/ > refused.txt 2>&1 || status=$?
+check '[ "$status" = 1 ] && [ ! -e new ]' "an output the host refuses: exit $status, $(cat refused.txt)"
 check '"$run" --help | grep -q -- "--stretch START,LENGTH"' "--help"
+
+# A slip in the options or the files is refused at once, exit 2 with the
+# reason, before the packages are looked at or anything is built (a source
+# changed since the last build, so that a build would show), and nothing is
+# written. The recording is never its own output, by any path.
+touch "$checkout/source.cpp"
+ln -sf rec/voices.wav link.wav
+ln -f rec/voices.wav hard.wav
+sum="$(md5sum < rec/voices.wav)"
+builds_before="$(builds)"
+while IFS='|' read -r args reason; do
+   : > dpkg.log
+   status=0
+   eval "set -- $args"
+   "$run" "$@" > refused.txt 2>&1 || status=$?
+   check '[ "$status" = 2 ] && grep -q "^error: .*$reason" refused.txt' "run.sh $args: exit $status, $(cat refused.txt)"
+   check '[ ! -s dpkg.log ] && [ "$(builds)" = "$builds_before" ]' "run.sh $args went on to the packages or the build"
+   check '[ ! -e out/slip.wav ] && [ ! -e ./--help ]' "run.sh $args wrote a file"
+done << 'EOF'
+--param a.wav rec/voices.wav out/slip.wav|expected I=V
+--param 0=0,5 rec/voices.wav out/slip.wav|as a point, 0.5
+--param 0=30 rec/voices.wav out/slip.wav|for 30 % write 0.3
+--param 0=1e1 rec/voices.wav out/slip.wav|outside 0 to 1
+--param 21=0.5 rec/voices.wav out/slip.wav|0 to 20
+--param x=0.5 rec/voices.wav out/slip.wav|0 to 20
+--param 14=0.5 --param +14=0.5 rec/voices.wav out/slip.wav|parameter 14 is set twice
+--stretch 1,0 rec/voices.wav out/slip.wav|LENGTH more than 0
+--offset -1,5 rec/voices.wav out/slip.wav|as a point, -1.5
+--offset 120 rec/voices.wav out/slip.wav|from -100 to 100
+rec/voices.wav --help|--help after the files
+rec/voices.wav out/slip.wav --offset 3|--offset after the files
+-take.wav out/slip.wav|put -- before the files
+missing.wav out/slip.wav|missing.wav: no such file
+"" out/slip.wav|input's name is empty
+rec/voices.wav ""|output's name is empty
+rec/voices.wav rec/voices.wav|the recording would be replaced
+rec/voices.wav ./rec/voices.wav|the recording would be replaced
+rec/voices.wav rec/../rec/voices.wav|the recording would be replaced
+rec/voices.wav link.wav|the recording would be replaced
+rec/voices.wav hard.wav|the recording would be replaced
+EOF
+check '[ "$(md5sum < rec/voices.wav)" = "$sum" ]' "the recording was changed"
+"$run" rec/voices.wav out/voices.wav > /dev/null
+# Numbers as C writes them, in any of its forms.
+"$run" --stretch 2e-1,+1. --offset 6e0 rec/voices.wav out/voices.wav > written.txt 2>&1 || true
+check '[ "$(grep -- "^--param" written.txt)" = "$(grep -- "^--param" stretch.txt)" ]' \
+   "--stretch 2e-1,+1. --offset 6e0 against --stretch 0.2,1 --offset 6: $(grep -- "^--param" written.txt)"
+
+# Some thresholds given: those go to the host in place of the measured
+# ones, the rest measured; any other parameter goes on too. Without a
+# file, the given ones take the place of the test signal's 30 %.
+"$run" --param 0=0.2 --param 14=0.5 --param 17=1 rec/voices.wav out/some.wav > some.txt 2>&1 || true
+measured="$(grep -- "^--param" printed.txt)"
+for band in 2 4 6 8 10 12; do
+   option="$(grep -o -- "--param $band=[0-9.e-]*" <<< "$measured")"
+   check 'grep -q -- "^host: .* $option " some.txt' "band $band not measured with 0 and 14 given: $(cat some.txt)"
+done
+check '[ "$(grep -o -- "--param \(0\|14\)=[0-9.]*" <<< "$(grep "^host:" some.txt)" | tr "\n" " ")" = "--param 0=0.2 --param 14=0.5 " ]' \
+   "thresholds 0 and 14 as given, once: $(grep '^host:' some.txt)"
+check 'grep -q -- " --param 17=1 $" some.txt && [ -s out/some.wav ]' "the file with some thresholds given: $(cat some.txt)"
+"$run" --param 0=0.5 > generated.txt 2>&1 || true
+check 'grep -q "^result: " generated.txt' "a threshold given without a file: $(cat generated.txt)"
+
+# A named stretch that runs past the end, or holds digital silence, holds
+# no noise to measure: refused with the reason, exit 1, nothing written.
+sox -n -r 48000 -c 2 -b 24 zeros.wav trim 0 1
+sox zeros.wav rec/voices.wav framed.wav
+while IFS='|' read -r stretch file reason; do
+   status=0
+   "$run" --stretch "$stretch" "$file" new/stretch.wav > refused.txt 2>&1 || status=$?
+   check '[ "$status" = 1 ] && grep -q "^error: .*$reason" refused.txt && [ ! -e new ]' \
+      "--stretch $stretch $file: exit $status, $(cat refused.txt)"
+done << 'EOF'
+0,1.5|framed.wav|holds digital silence from 0.000 s on
+0.5,0.2|framed.wav|holds digital silence
+0.94,1|framed.wav|holds digital silence from 0.940 s on
+1,100|rec/voices.wav|runs past the end of rec/voices.wav
+500,1|rec/voices.wav|starts past the end of rec/voices.wav
+EOF
+# The noise right after the silence is measured as in the recording itself.
+"$run" --stretch 1.2,1 --offset 6 framed.wav out/framed.wav > framed.txt 2>&1 || true
+check '[ "$(grep -- "^--param" framed.txt)" = "$(grep -- "^--param" stretch.txt)" ]' \
+   "the stretch after the silence: $(grep -- "^--param" framed.txt)"
+
+# Names that start with -, after --: read and written as named, their
+# folder made.
+cp rec/voices.wav ./-take.wav
+status=0
+"$run" -- -take.wav -out.wav > dash.txt 2>&1 || status=$?
+check '[ "$status" = 0 ] && [ -s ./-out.wav ]' "-- -take.wav -out.wav: exit $status, $(cat dash.txt)"
+status=0
+"$run" --stretch 0.2,1 -- -take.wav new/-out.wav > dash.txt 2>&1 || status=$?
+check '[ "$status" = 0 ] && [ -s new/-out.wav ]' "-- -take.wav new/-out.wav: exit $status, $(cat dash.txt)"
+rm -rf new
+
+# Each threshold printed so that it lies within 0.1 dB of its band's level,
+# however quiet (the gate's law: 64 a up to 1/256, then evenly in dB up to
+# 16 at 1), the level printed to 0.01 dB.
+for volume in -20dB -120dB; do
+   sox -R -n -r 44100 -b 32 -e floating-point -c 2 "quiet$volume.wav" synth 3 whitenoise vol "$volume"
+   "$run" --stretch 0.5,2 "quiet$volume.wav" out/quiet.wav > quiet.txt 2>&1 || true
+   while read -r band db setting; do
+      check 'LC_ALL=C awk -v db="$db" -v v="$setting" "BEGIN {
+            a = v <= 0.25 ? v / 64 : exp ((v - 0.25) / 0.75 * log (4096)) / 256
+            d = 20 * log (a) / log (10) - db; exit !(d <= 0.105 && d >= -0.105) }"' \
+         "at $volume, band $band at $db dBFS printed as $setting"
+   done < <(awk '/^param / { print $2, $(NF - 5), $NF }' quiet.txt)
+done
+
+# In a locale whose decimal mark is a comma, every number read and printed
+# as in C: the same thresholds, options as in C.
+comma=""
+if LC_ALL=de_DE.UTF-8 awk 'BEGIN { exit !(sprintf ("%.1f", 0.5) == "0,5") }' 2> /dev/null; then
+   comma="env LC_ALL=de_DE.UTF-8"
+elif mkdir -p "$work/locale" && localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8" > /dev/null 2>&1; then
+   comma="env LOCPATH=$work/locale LC_ALL=de_DE.UTF-8"
+fi
+if [ -z "$comma" ] || ! $comma awk 'BEGIN { exit !(sprintf ("%.1f", 0.5) == "0,5") }'; then
+   echo "SKIP: no locale with a decimal comma is installed, and localedef could not make one"
+else
+   status=0
+   $comma "$run" rec/voices.wav out/comma.wav > comma.txt 2>&1 || status=$?
+   check '[ "$status" = 0 ] && [ "$(grep -- "^--param" comma.txt)" = "$measured" ]' \
+      "in a comma locale: exit $status, $(grep -e "^--param" -e "^error" comma.txt)"
+   status=0
+   $comma "$run" --stretch 0.2,1 --offset 6 rec/voices.wav out/comma.wav > comma.txt 2>&1 || status=$?
+   check '[ "$status" = 0 ] && [ "$(grep -- "^--param" comma.txt)" = "$(grep -- "^--param" stretch.txt)" ]' \
+      "--stretch and --offset in a comma locale: exit $status, $(grep -e "^--param" -e "^error" comma.txt)"
+   $comma "$run" > comma.txt 2>&1 || true
+   check 'sed -n "s/^noise in the pauses: \(.*\) dB before, \(.*\) dB after (\(.*\) dB lower)$/\1 \2 \3/p" comma.txt |
+      LC_ALL=C awk "{ d = \$1 - \$2 - \$3; exit !(NF == 3 && d < 0.051 && d > -0.051) }"' \
+      "the test signal's pauses in a comma locale: $(grep "^noise in" comma.txt)"
+fi
+
+# Calls at once in one checkout, packages missing and a source changed:
+# one installs the packages while the others wait, one builds and the
+# others find it done; the plug-in is installed once, whole.
+touch "$checkout/source.cpp"
+rm -f "$HOME/.vst/VELQ Variz Vostane.so"
+before="$(builds)"
+: > apt-get.log
+pids=()
+for k in 1 2 3; do
+   # shellcheck disable=SC2086
+   PACKAGES_MISSING=1 LINK_SECONDS=2 "$run" $given rec/voices.wav "out/at-once$k.wav" > "at-once$k.txt" 2>&1 &
+   pids+=($!)
+done
+for k in 1 2 3; do
+   status=0
+   wait "${pids[$((k - 1))]}" || status=$?
+   check '[ "$status" = 0 ] && [ -s "out/at-once$k.wav" ]' "call $k at once: exit $status, $(cat "at-once$k.txt")"
+done
+check '[ "$(builds)" = $((before + 1)) ]' "three calls at once built $(($(builds) - before)) times"
+check '[ "$(cat at-once*.txt | grep -c "^installed: ")" = 1 ]' "three calls at once installed $(cat at-once*.txt | grep -c "^installed: ") times"
+check 'cmp -s "$plugin" "$HOME/.vst/VELQ Variz Vostane.so"' "the plug-in installed by calls at once is not the one built"
+check '[ "$(grep -c "^install " apt-get.log)" = 3 ] && ! grep -q overlap apt-get.log' \
+   "the packages of three calls at once: $(cat apt-get.log)"
 
 [ "$fail" -eq 0 ] && echo "run.sh: every check passed"
 exit "$fail"

@@ -49,6 +49,11 @@ struct Host_Audio_Reader::Impl
    bool                ended = false;
    bool                by_decoder = false;  // the decoder ended the audio, not the header's limit
    bool                flagged = false;     // the decoder flagged the block where it ended
+   std::optional<Host_Flac_Chain> flac_blocks;
+
+   // Takes the file open at fd, checks its header and opens the decoder on
+   // it; false, with the reason in error, for a file it does not take.
+   bool take (int descriptor, juce::String &error);
 
    ~Impl ()
    {
@@ -67,10 +72,8 @@ Host_Audio_Reader::~Host_Audio_Reader () = default;
 
 bool Host_Audio_Reader::open (const juce::String &path, juce::String &error)
 {
-   Impl &sound = *_impl;
-   const juce::String full = juce::File::getCurrentWorkingDirectory ().getChildFile (path).getFullPathName ();
    struct stat st {};
-   if (::stat (full.toRawUTF8 (), &st) != 0)
+   if (::stat (path.toRawUTF8 (), &st) != 0)
    {
       error = std::strerror (errno);
       return false;
@@ -86,13 +89,34 @@ bool Host_Audio_Reader::open (const juce::String &path, juce::String &error)
       return false;
    }
    // Opened without blocking, in case a pipe was swapped in after the check.
-   sound.fd = ::open (full.toRawUTF8 (), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-   if (sound.fd < 0)
+   const int fd = ::open (path.toRawUTF8 (), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+   if (fd < 0)
    {
       error = std::strerror (errno);
       return false;
    }
-   if (::fstat (sound.fd, &st) != 0 || ! S_ISREG (st.st_mode))
+   return _impl->take (fd, error);
+}
+
+bool Host_Audio_Reader::open_again (const Host_Audio_Reader &other, juce::String &error)
+{
+   // The open file itself, with a position of its own, whatever its path
+   // names by now.
+   const std::string same = "/proc/self/fd/" + std::to_string (other._impl->fd);
+   const int fd = ::open (same.c_str (), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+   if (fd < 0)
+   {
+      error = std::strerror (errno);
+      return false;
+   }
+   return _impl->take (fd, error);
+}
+
+bool Host_Audio_Reader::Impl::take (int descriptor, juce::String &error)
+{
+   fd = descriptor;
+   struct stat st {};
+   if (::fstat (fd, &st) != 0 || ! S_ISREG (st.st_mode))
    {
       error = "it is not a regular file";
       return false;
@@ -103,31 +127,33 @@ bool Host_Audio_Reader::open (const juce::String &path, juce::String &error)
       return false;
    }
 
-   sound.size = st.st_size;
-   sound.header = check_audio_header (sound.fd, st.st_size);
-   if (sound.header.fault.isNotEmpty ())
+   size = st.st_size;
+   header = check_audio_header (fd, st.st_size);
+   if (header.fault.isNotEmpty ())
    {
-      error = sound.header.fault;
+      error = header.fault;
       return false;
    }
+   if (header.flac)
+      flac_blocks.emplace (fd, size, *header.flac);
 
-   sound.file = sf_open_fd (sound.fd, SFM_READ, &sound.info, SF_FALSE);
-   if (sound.file == nullptr)
+   file = sf_open_fd (fd, SFM_READ, &info, SF_FALSE);
+   if (file == nullptr)
    {
       error = decoder_refusal (sf_error (nullptr));
       return false;
    }
-   if (sound.info.channels < 1 || sound.info.channels > 2)
+   if (info.channels < 1 || info.channels > 2)
    {
-      error = juce::String (sound.info.channels) + " channels: the file mode takes mono and stereo files only";
+      error = juce::String (info.channels) + " channels: the file mode takes mono and stereo files only";
       return false;
    }
-   if (sound.info.samplerate <= 0 || sound.info.samplerate > MAX_RATE)
+   if (info.samplerate <= 0 || info.samplerate > MAX_RATE)
    {
-      error = "its sample rate of " + juce::String (sound.info.samplerate) + " Hz lies outside 1 to 768000 Hz";
+      error = "its sample rate of " + juce::String (info.samplerate) + " Hz lies outside 1 to 768000 Hz";
       return false;
    }
-   sound.piece.resize (size_t (READ_FRAMES) * size_t (sound.info.channels));
+   piece.resize (size_t (READ_FRAMES) * size_t (info.channels));
    return true;
 }
 
@@ -164,13 +190,12 @@ int Host_Audio_Reader::read (float *const *into, int n, juce::String &error)
       auto want = std::min<std::uint64_t> (std::uint64_t (std::min (n - done, READ_FRAMES)), audio_left);
       // A FLAC block's damage is flagged by the read that decodes the block:
       // reads that start on its first frame name that frame, whatever the
-      // host's read size. Where blocks vary, a read takes a frame.
-      if (sound.header.flac)
-      {
-         const auto &blocks = *sound.header.flac;
-         const std::uint64_t block = blocks.min_frames == blocks.max_frames && blocks.min_frames > 0 ? blocks.max_frames : 1;
-         want = std::min (want, block - sound.frames % block);
-      }
+      // host's read size. A read that ends on the last block's end leaves
+      // the bytes after it (a tag, padding) to the next, which gives no
+      // frame and no damage.
+      if (sound.flac_blocks)
+         if (const auto end = sound.flac_blocks->block_end (sound.frames))
+            want = std::min (want, *end - sound.frames);
       const sf_count_t got = sf_readf_float (sound.file, sound.piece.data (), sf_count_t (want));
       const int fault = sf_error (sound.file);
       if (got <= 0 || (sound.header.flac && fault != SF_ERR_NO_ERROR))
@@ -225,7 +250,21 @@ juce::StringArray Host_Audio_Reader::finish () const
       // The decoder stopped by itself with bytes of the file left: it met
       // damage there. A file cut short is read to its last byte.
       damaged = ::lseek (sound.fd, 0, SEEK_CUR) < sound.size;
-   const Host_Read_End end { claimed, sound.frames, damaged };
+   Host_Read_End end;
+   end.claimed = claimed;
+   end.read = sound.frames;
+   end.damaged = damaged;
+   struct stat now {};
+   end.bytes_at_open = sound.size;
+   end.bytes_at_end = ::fstat (sound.fd, &now) == 0 ? std::int64_t (now.st_size) : sound.size;
+   // The decoder reads no further than STREAMINFO's count: blocks past it
+   // are named.
+   if (sound.header.flac && ! sound.flagged && claimed && *claimed == sound.frames)
+   {
+      const auto last = flac_last_block (sound.fd, sound.size, *sound.header.flac);
+      if (last && last->first + last->frames > sound.frames)
+         end.held = last->first + last->frames;
+   }
    juce::StringArray warnings;
    if (sound.header.warning.isNotEmpty ())
       warnings.add (sound.header.warning);
@@ -235,10 +274,10 @@ juce::StringArray Host_Audio_Reader::finish () const
    return warnings;
 }
 
-bool count_host_audio_frames (const juce::String &path, std::uint64_t &frames, juce::String &error)
+bool count_host_audio_frames (const Host_Audio_Reader &playing, std::uint64_t &frames, juce::String &error)
 {
    Host_Audio_Reader reader;
-   if (! reader.open (path, error))
+   if (! reader.open_again (playing, error))
       return false;
    juce::AudioBuffer<float> piece (2, READ_FRAMES);
    float *const into [2] = { piece.getWritePointer (0), piece.getWritePointer (1) };

@@ -16,10 +16,13 @@ public:
    Host_Audio_Reader (const Host_Audio_Reader &) = delete;
    Host_Audio_Reader &operator = (const Host_Audio_Reader &) = delete;
 
-   // Opens the mono or stereo audio file at a path relative to the working
-   // folder, of any format the decoder knows by its content. False, with
-   // the reason in error, for a file it does not take.
+   // Opens the mono or stereo audio file at the path, of any format the
+   // decoder knows by its content. False, with the reason in error, for a
+   // file it does not take.
    bool open (const juce::String &path, juce::String &error);
+   // Opens the file that the other reader has open, whatever its path
+   // names by now, to be read from its start on its own.
+   bool open_again (const Host_Audio_Reader &other, juce::String &error);
 
    int channels () const;                // as in the file: 1 or 2
    double sample_rate () const;
@@ -33,7 +36,8 @@ public:
    // when the system cannot read the file.
    int read (float *const *into, int n, juce::String &error);
 
-   // After the last read: what was read other than the header says.
+   // After the last read: what was read other than the header says, and
+   // a file cut short while it was read.
    juce::StringArray finish () const;
 
 private:
@@ -41,10 +45,10 @@ private:
    std::unique_ptr<Impl> _impl;
 };
 
-// The frames the reader gives for the file, read to its end once: for what
-// is placed by them before they stream. False, with the reason in error,
-// for a file it does not take or cannot read.
-bool count_host_audio_frames (const juce::String &path, std::uint64_t &frames, juce::String &error);
+// The frames a reader gives for the file that one plays, read to its end
+// once, apart from it: for what is placed by them before they stream.
+// False, with the reason in error, when it cannot be read.
+bool count_host_audio_frames (const Host_Audio_Reader &playing, std::uint64_t &frames, juce::String &error);
 
 // An audio file read whole, for the editor, which plays it in a loop.
 struct Host_Audio_File

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <vector>
 
 // What an audio file's header says, walked by the host itself before the
 // audio is decoded: the decoder takes the stated lengths of most formats
@@ -38,10 +39,50 @@ struct Host_Audio_Header
 // is set.
 Host_Audio_Header check_audio_header (int fd, std::int64_t file_size);
 
+// A FLAC block, as its header gives it.
+struct Host_Flac_Block
+{
+   std::uint64_t first = 0;    // its first frame
+   std::uint32_t frames = 0;
+};
+
+// FLAC: the last block whose header lies in the file, found from the
+// file's end back; none where none does.
+std::optional<Host_Flac_Block> flac_last_block (int fd, std::int64_t file_size, const Host_Audio_Header::Flac_Blocks &blocks);
+
 // FLAC, damaged at frame (the first of the block where its decoder flagged
-// damage): whether a block after it starts in the file, found from the
-// file's end back. If none does, the file may as well end inside that block.
+// damage): whether a block after it starts in the file. If none does, the
+// file may as well end inside that block.
 bool flac_holds_block_after (int fd, std::int64_t file_size, const Host_Audio_Header::Flac_Blocks &blocks, std::uint64_t frame);
+
+// FLAC: where its blocks end, found by their headers in order from the
+// first, each the one that starts where the last ends, as the decoder
+// reaches them: its reads stop there, so that one flagged names its block,
+// and the last block's read ends before the bytes after it. Blocks of any
+// size, whatever STREAMINFO's least and largest.
+class Host_Flac_Chain
+{
+public:
+   Host_Flac_Chain (int fd, std::int64_t file_size, const Host_Audio_Header::Flac_Blocks &blocks);
+
+   // The end of the block that holds frame (the frames read so far, going
+   // forward); none past the last block whose header follows in order, as
+   // after the last block, or at a header that damage broke.
+   std::optional<std::uint64_t> block_end (std::uint64_t frame);
+
+private:
+   bool next ();
+
+   int           _fd;
+   std::int64_t  _file_size;
+   std::uint32_t _block_frames;   // a block's frames where all but the last are alike
+   std::int64_t  _pos;            // where the next header is looked for
+   std::vector<unsigned char> _window;   // the file's bytes from _window_at
+   std::int64_t  _window_at = 0;
+   std::uint64_t _start = 0;      // the block found last
+   std::uint64_t _end = 0;
+   bool          _broken = false;
+};
 
 // The walks of the formats above, each for a file known by its first bytes.
 Host_Audio_Header check_wav_header (int fd, std::int64_t file_size);

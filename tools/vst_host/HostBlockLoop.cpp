@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct Chunk
    juce::AudioBuffer<float> audio;
    std::vector<int>         blocks;
    int                      frames = 0;
+   // The input's frames, once the input has ended: blocks from there on
+   // are the silence fed after it.
+   std::uint64_t            input_end = std::numeric_limits<std::uint64_t>::max ();
 };
 
 // Cuts the input into blocks and fills chunks with them, the silence after
@@ -38,6 +42,8 @@ public:
    {
       chunk.blocks.clear ();
       chunk.frames = 0;
+      if (_ended)
+         chunk.input_end = _input;
       while (! (_ended && _fed >= _total))
       {
          if (_pending == 0)
@@ -58,6 +64,7 @@ public:
                // Where the input ends is known now: its latency's worth of
                // silence follows.
                _ended = true;
+               chunk.input_end = _input;
                _total = _fed + std::uint64_t (got) + std::uint64_t (_plan.fed_after);
                n = int (std::min<std::uint64_t> (std::uint64_t (n), _total - _fed));
             }
@@ -132,7 +139,10 @@ public:
       int at = 0;
       for (const int n : chunk.blocks)
       {
-         for (size_t k = 0; k < _opt.timed_params.size (); ++k)
+         // In the order of their times, so that of two changes of one
+         // parameter that a block reaches the later holds; none on the
+         // silence after the input, which is no longer its audio.
+         for (size_t k = 0; k < _opt.timed_params.size () && _pos < chunk.input_end; ++k)
          {
             const auto &t = _opt.timed_params [k];
             if (! _applied [k] && double (_pos) >= t.seconds * _plan.sample_rate)

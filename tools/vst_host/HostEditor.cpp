@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -100,9 +101,11 @@ int show_editor_openings (juce::AudioPluginInstance &plugin, const HostOptions &
          const double measured = std::chrono::duration<double> (std::chrono::steady_clock::now () - t0).count ();
          print_thread_use (before, thread_times (), measured, message_thread_id);
          std::cout << "editor_size: " << editor->getWidth () << " x " << editor->getHeight () << "\n";
+         std::string shot;
+         juce::String why;
          if (opt.screenshot.isNotEmpty ())
          {
-            if (! save_screenshot (opt.screenshot, window->getScreenBounds ()))
+            if (! host_absolute_path (opt.screenshot, shot, why) || ! save_screenshot (juce::String (shot), window->getScreenBounds ()))
             {
                std::cerr << "error: cannot save the screenshot (is ImageMagick's import installed?)\n";
                result = 1;
@@ -129,6 +132,20 @@ void host_prepare_display ()
    x_display_session::begin ();
 }
 
+bool host_display_ready (juce::String &error)
+{
+   // The editor asks the display for its monitor's area as it is made.
+   if (juce::Desktop::getInstance ().getDisplays ().getPrimaryDisplay () != nullptr)
+      return true;
+   const char *name = std::getenv ("DISPLAY");
+   error = name == nullptr || *name == '\0'
+              ? juce::String ("the editor needs a display, and DISPLAY is not set: run the host under xvfb-run on a "
+                              "machine without one")
+              : "the editor needs a display, and the display " + juce::String (name) + " cannot be opened: run the host "
+                "under xvfb-run on a machine without one";
+   return false;
+}
+
 int host_run_editor (juce::AudioPluginInstance &plugin, const juce::AudioBuffer<float> &input, double sample_rate,
                      HostPlayHead &play_head, const HostOptions &opt)
 {
@@ -150,7 +167,14 @@ int host_run_editor (juce::AudioPluginInstance &plugin, const juce::AudioBuffer<
          return 1;
       }
    }
-   const juce::File folder = juce::File::getCurrentWorkingDirectory ().getChildFile (opt.work);
+   std::string work;
+   juce::String why;
+   if (! host_absolute_path (opt.work, work, why))
+   {
+      std::cerr << "error: cannot make the folder " << opt.work << ": " << why << "\n";
+      return 1;
+   }
+   const juce::File folder { juce::String (work) };
    if (! folder.createDirectory ())
    {
       std::cerr << "error: cannot make the folder " << opt.work << "\n";

@@ -11,6 +11,10 @@
 // into an exit).
 void host_prepare_display ();
 
+// Whether the editor can be shown: a display is there. False, with the
+// reason in error.
+bool host_display_ready (juce::String &error);
+
 // Runs the input in real time on an audio thread, looping it, while this
 // (the message) thread plays opt.script into the plug-in's editor or, with
 // no script, opens the editor in a window and closes it again,

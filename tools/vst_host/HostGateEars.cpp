@@ -133,12 +133,14 @@ void Host_Gate_Ears::run_pieces (int first, int end)
       _frame_silent = _frame_silent || silent;
 
       const std::uint64_t start = _heard + std::uint64_t (from);
+      if (silent)
+         _rise_from = start + std::uint64_t (len);
       if (start >= _stretch_first && start < _stretch_end)
       {
          for (int b = 0; b < BANDS; ++b)
          {
             _stretch.sum [size_t (b)] += env_end [b];
-            if (start >= settled_sample (b))
+            if (start >= _rise_from + settled_sample (b))
             {
                _stretch.settled_sum [size_t (b)] += env_end [b];
                ++_stretch.settled_pieces [size_t (b)];

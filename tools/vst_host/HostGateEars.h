@@ -37,7 +37,7 @@ public:
       std::array<double, BANDS> sum {};   // of the linked follower, piece by piece
       std::int64_t pieces = 0;
       // The same from where each band's follower has risen from the silence
-      // before the file (settled_sample).
+      // before the file or the last digital silence (settled_sample).
       std::array<double, BANDS> settled_sum {};
       std::array<std::int64_t, BANDS> settled_pieces {};
       std::int64_t silent_pieces = 0;
@@ -95,6 +95,7 @@ private:
    bool _frame_silent = false;
    std::uint64_t _stretch_first = 0;
    std::uint64_t _stretch_end = 0;
+   std::uint64_t _rise_from = 0;   // where the last digital silence, or the file, starts anew
    Stretch _stretch;
    std::vector<Frame> _frames;
    Host_Spectrum _spectrum;

@@ -57,6 +57,16 @@ std::string band_list (const std::vector<int> &bands)
    return text;
 }
 
+// Why a stretch from first to end (frames) is no stretch of a file of
+// frames frames.
+std::string past_the_end (const std::string &name, std::uint64_t first, std::uint64_t end, std::uint64_t frames,
+                          double rate)
+{
+   return std::string (first >= frames ? "the stretch starts" : "the stretch runs") + " past the end of " + name
+          + ", which ends at " + fixed (double (frames) / rate, 3) + " s"
+          + (first >= frames ? "" : ", before " + fixed (double (end) / rate, 3) + " s");
+}
+
 const char *const WAY_OUT = "name a stretch that holds only the noise with --stretch START,LENGTH, or give the thresholds "
                             "with --param";
 
@@ -97,8 +107,7 @@ int host_measure (const HostOptions &opt)
    // less than it claims is found out at its end.
    if (opt.stretch_given && reader.claimed_frames () > 0 && end > reader.claimed_frames ())
    {
-      std::cerr << "error: " << stretch << name << " ends at " << fixed (double (reader.claimed_frames ()) / rate, 3)
-                << " s, before the stretch does, at " << fixed (double (end) / rate, 3) << " s\n";
+      std::cerr << "error: " << stretch << past_the_end (name, first, end, reader.claimed_frames (), rate) << "\n";
       return 1;
    }
 
@@ -133,14 +142,13 @@ int host_measure (const HostOptions &opt)
       const auto &s = ears.stretch ();
       if (end > ears.heard ())
       {
-         std::cerr << "error: " << stretch << name << " ends at " << fixed (seconds, 3) << " s, before the stretch does, at "
-                   << fixed (double (end) / rate, 3) << " s\n";
+         std::cerr << "error: " << stretch << past_the_end (name, first, end, ears.heard (), rate) << "\n";
          return 1;
       }
       if (s.silent_pieces > 0)
       {
-         std::cerr << "error: " << stretch << name << " holds digital silence there, from "
-                   << fixed (double (s.first_silent) / rate, 3) << " s: no noise to measure; " << WAY_OUT << "\n";
+         std::cerr << "error: " << stretch << name << " holds digital silence from "
+                   << fixed (double (s.first_silent) / rate, 3) << " s on: no noise to measure; " << WAY_OUT << "\n";
          return 1;
       }
       if (s.pieces == 0)

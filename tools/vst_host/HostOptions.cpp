@@ -1,55 +1,22 @@
 #include "HostOptions.h"
 
+#include "HostNumber.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <locale.h>
-#include <optional>
 #include <string>
+#include <type_traits>
 
 namespace
 {
 
-// The rule for every number of the line: written as in C, with a point for
-// the decimal point and an optional exponent, and an optional sign in front;
-// nothing else around it but blanks. The value in the C locale whatever the
-// process's is; none for anything else.
-std::string number_body (const juce::String &text)
-{
-   std::string s = text.trim ().toStdString ();
-   // from_chars takes no "+", which a user may well write.
-   if (s.size () > 1 && s [0] == '+' && s [1] != '-')
-      s.erase (0, 1);
-   return s;
-}
-
-std::optional<double> number_of (const juce::String &text)
-{
-   const std::string s = number_body (text);
-   const char *first = s.data ();
-   const char *last = first + s.size ();
-   double value = 0.0;
-   const auto parsed = std::from_chars (first, last, value);
-   if (first == last || parsed.ptr != last)
-      return std::nullopt;
-   if (parsed.ec == std::errc::result_out_of_range)
-   {
-      // Too large is infinite; too small to hold (1e-400) is 0 or the
-      // nearest that a double holds, as C's reading gives it.
-      static const locale_t c_locale = ::newlocale (LC_ALL_MASK, "C", locale_t (0));
-      return ::strtod_l (s.c_str (), nullptr, c_locale);
-   }
-   if (parsed.ec != std::errc ())
-      return std::nullopt;
-   return value;
-}
-
 // A number's text divided by 100, exactly as written ("1.0000001" gives
 // "0.010000001"): the double's own digits would add a rounding's tail. The
-// text is one that number_of read, of a value from 1 to 100.
+// text is one that host_number read, of a value from 1 to 100.
 juce::String hundredth_of (const juce::String &text)
 {
-   const std::string s = number_body (text);
+   const std::string s = host_number_body (text);
    const size_t e = s.find_first_of ("eE");
    const std::string mantissa = s.substr (0, e);
    int exponent = 0;
@@ -91,18 +58,18 @@ juce::String parse_assignment (const juce::String &text, int &index, float &valu
    const juce::String value_text = text.fromFirstOccurrenceOf ("=", false, false).trim ();
    if (index_text.isEmpty ())
       return "it gives no parameter index";
-   const std::string digits = number_body (index_text);
+   const std::string digits = host_number_body (index_text);
    const auto parsed = std::from_chars (digits.data (), digits.data () + digits.size (), index);
    if (digits [0] == '-' || parsed.ec != std::errc () || parsed.ptr != digits.data () + digits.size ())
       return index_text + " is not a parameter index: parameters are given by number (velq_host PLUGIN --info lists them)";
    if (value_text.isEmpty ())
       return "it gives no value";
-   const auto number = number_of (value_text);
+   const auto number = host_number (value_text);
    if (! number || std::isnan (*number))
    {
       // A decimal comma, as a comma locale writes it.
       const juce::String point_text = value_text.replaceCharacter (',', '.');
-      const auto with_point = number_of (point_text);
+      const auto with_point = host_number (point_text);
       if (with_point && *with_point >= 0.0 && *with_point <= 1.0)
          return "the value " + value_text + " is not a number: write its decimal point as a point, " + point_text;
       return "the value " + value_text + " is not a number: values are 0 to 1, such as 0.3";
@@ -119,35 +86,6 @@ juce::String parse_assignment (const juce::String &text, int &index, float &valu
    return {};
 }
 
-// A number of the line within -limit to limit, a whole number; why not,
-// or empty.
-juce::String number_within (const juce::String &text, int limit, double &value)
-{
-   const auto number = number_of (text);
-   if (! number || ! (*number >= -limit && *number <= limit))
-      return text + " is not a number from -" + juce::String (limit) + " to " + juce::String (limit);
-   value = *number;
-   return {};
-}
-
-// Reads "START,LENGTH" in seconds; why not, or empty.
-juce::String parse_stretch (const juce::String &text, double &start, double &length)
-{
-   if (! text.containsChar (','))
-      return "expected START,LENGTH in seconds, such as 12.5,2";
-   const auto start_text = text.upToFirstOccurrenceOf (",", false, false).trim ();
-   const auto length_text = text.fromFirstOccurrenceOf (",", false, false).trim ();
-   const auto number = number_of (start_text);
-   if (! number || ! std::isfinite (*number) || *number < 0.0)
-      return "the start " + start_text + " is not a number of seconds from 0 on";
-   const auto span = number_of (length_text);
-   if (! span || ! std::isfinite (*span) || *span <= 0.0)
-      return "the length " + length_text + " is not a number of seconds above 0";
-   start = *number;
-   length = *span;
-   return {};
-}
-
 } // namespace
 
 juce::String HostOptions::usage ()
@@ -159,31 +97,32 @@ juce::String HostOptions::usage ()
           "  --in FILE.wav          process this mono or stereo audio file, known by its content\n"
           "                         (WAV, RF64, AIFF, FLAC...; default: a generated signal)\n"
           "  --generate KIND        sine | noise | impulse | ramp | noisy | silence (default noisy)\n"
-          "  --seconds S            length of a generated signal (default 4)\n"
-          "  --rate HZ              sample rate of a generated signal (default 44100)\n"
+          "  --seconds S            length of a generated signal, more than 0 up to 3600 (default 4)\n"
+          "  --rate HZ              sample rate of a generated signal, 8000 to 768000 (default 44100)\n"
           "  --out FILE.wav         write the processed audio (32-bit float WAV), whole or not at\n"
           "                         all; from --in, with its channels, fed on through the\n"
           "                         plug-in's latency and lined up with the input\n"
           "  --write-input FILE.wav write the audio that was fed in (32-bit float)\n"
-          "  --block N              host block size (default 512)\n"
-          "  --random-blocks SEED   random block sizes from 1 to the block size\n"
-          "  --tempo BPM            host tempo (default 120)\n"
-          "  --timesig N/D          host time signature (default 4/4)\n"
+          "  --block N              host block size, 1 to 65536 (default 512)\n"
+          "  --random-blocks SEED   random block sizes from 1 to the block size; SEED from 1 on\n"
+          "  --tempo BPM            host tempo, 1 to 1000 (default 120)\n"
+          "  --timesig N/D          host time signature, N and D 1 to 64 (default 4/4)\n"
           "  --position PPQ         start position in quarter notes (default 0)\n"
           "  --stopped              transport not playing\n"
-          "  --midi-note N          send note N at the start, released half way\n"
+          "  --midi-note N          send note N (0 to 127) at the start, released half way\n"
           "  --param I=V            set parameter I (its number, as --info lists it) to the\n"
           "                         normalised value V, 0 to 1 (30 % is 0.3); once each\n"
           "  --set-at S:I=V         set parameter I to V at the first block from S seconds on;\n"
-          "                         a time no block reaches is warned of at the end\n"
+          "                         the changes of a parameter in the order of their times; a time\n"
+          "                         no block of the audio reaches is warned of and changes nothing\n"
           "  --measure-from S       measure the noisy signal's levels from S seconds on (default 0)\n"
           "  --state-roundtrip      restore the state into a second instance and compare\n"
           "  --save-state FILE      write the plug-in's state chunk to FILE\n"
           "  --load-state FILE      hand FILE to the plug-in as its state chunk before processing\n"
-          "  --cycles N             first load, run and unload the plug-in N times\n"
+          "  --cycles N             first load, run and unload the plug-in N times (up to 100000)\n"
           "  --editor S             open the editor for S seconds while audio runs in real time\n"
           "                         (needs a display; under xvfb-run on a headless machine)\n"
-          "  --editor-cycles N      open and close the editor N times (default 1)\n"
+          "  --editor-cycles N      open and close the editor N times, 1 to 10000 (default 1)\n"
           "  --screenshot FILE.png  save the editor's window at the end of the last opening\n"
           "  --script FILE          open the editor and play the pointer and key actions in FILE\n"
           "                         into its window while audio runs (needs a display)\n"
@@ -210,10 +149,47 @@ juce::String HostOptions::usage ()
           "                         the end or holding digital silence is refused\n"
           "  --offset DB            with --measure: every threshold DB from the noise's level\n"
           "                         (-100 to 100; up when positive)\n"
-          "Every option's value is given, and not empty. I is a whole number, V and S are\n"
-          "written as in C: a point for the decimal point, an exponent if wanted (3e-1), a\n"
-          "sign if wanted (+0.3); a value too small to hold (1e-400) is 0.\n";
+          "Every option's value is given, and not empty. Every number is written as in C, the\n"
+          "whole value a number: a point for the decimal point, an exponent if wanted (3e-1),\n"
+          "a sign if wanted (+0.3); a value too small to hold (1e-400) is 0. N, I, SEED and\n"
+          "HZ are whole numbers in digits. A number outside its range is refused.\n"
+          "Paths are taken from the folder the host was started in; every file named is\n"
+          "checked before any audio runs.\n";
 }
+
+namespace
+{
+
+// The options' numbers, each by the one rule and its range.
+const Host_Number_Rule SECONDS_RULE { "the length", 0.0, 3600.0, false, true, " seconds" };
+const Host_Number_Rule RATE_RULE { "the sample rate", 8000.0, 768000.0, true, false, " Hz" };
+const Host_Number_Rule BLOCK_RULE { "the block size", 1.0, 65536.0, true };
+const Host_Number_Rule SEED_RULE { "the seed", 1.0, 2147483647.0, true };
+const Host_Number_Rule TEMPO_RULE { "the tempo", 1.0, 1000.0, false, false, " BPM" };
+const Host_Number_Rule TIME_SIG_RULE { "each part of the time signature", 1.0, 64.0, true };
+const Host_Number_Rule POSITION_RULE { "the position", -1e9, 1e9, false, false, " quarter notes" };
+const Host_Number_Rule NOTE_RULE { "the MIDI note", 0.0, 127.0, true };
+const Host_Number_Rule MEASURE_RULE { "the time", 0.0, 3600.0, false, false, " seconds" };
+const Host_Number_Rule CYCLES_RULE { "the number of cycles", 0.0, 100000.0, true };
+const Host_Number_Rule EDITOR_RULE { "the editor's time", 0.0, 3600.0, false, true, " seconds" };
+const Host_Number_Rule EDITOR_CYCLES_RULE { "the number of openings", 1.0, 10000.0, true };
+
+const Host_Number_Rule OFFSET_RULE { "the offset", -100.0, 100.0, false, false, " dB" };
+const Host_Number_Rule START_RULE { "the start", 0.0, 1e9, false, false, " seconds" };
+const Host_Number_Rule LENGTH_RULE { "the length", 0.0, 1e9, false, true, " seconds" };
+
+// Reads "START,LENGTH" in seconds; why not, or empty.
+juce::String parse_stretch (const juce::String &text, double &start, double &length)
+{
+   if (! text.containsChar (','))
+      return "expected START,LENGTH in seconds, such as 12.5,2";
+   const auto why = host_read_number (text.upToFirstOccurrenceOf (",", false, false), START_RULE, start);
+   return why.isNotEmpty () ? why : host_read_number (text.fromFirstOccurrenceOf (",", false, false), LENGTH_RULE, length);
+}
+
+const juce::StringArray SIGNAL_KINDS { "sine", "noise", "impulse", "ramp", "noisy", "silence" };
+
+} // namespace
 
 juce::String HostOptions::parse (const juce::StringArray &args)
 {
@@ -240,52 +216,73 @@ juce::String HostOptions::parse (const juce::StringArray &args)
          if (value.isEmpty ())
             return a + " is given an empty value";
       }
+      // The option's value read by its rule; why not, or empty.
+      const auto number = [&a, &value] (const Host_Number_Rule &rule, auto &into) -> juce::String {
+         double read = 0.0;
+         const auto why = host_read_number (value, rule, read);
+         if (why.isNotEmpty ())
+            return a + " " + value + ": " + why;
+         into = static_cast<std::remove_reference_t<decltype (into)>> (read);
+         return {};
+      };
+      juce::String why;
 
       if (a.startsWith ("--"))
          given.add (a);
       if (a == "--help")                help = true;
       else if (a == "--info")           info_only = true;
       else if (a == "--in")             input_wav = value;
-      else if (a == "--generate")       generate = value;
-      else if (a == "--seconds")        seconds = value.getDoubleValue ();
-      else if (a == "--rate")           sample_rate = value.getDoubleValue ();
+      else if (a == "--generate")
+      {
+         if (! SIGNAL_KINDS.contains (value))
+            return "--generate " + value + ": no such signal; the kinds are " + SIGNAL_KINDS.joinIntoString (", ");
+         generate = value;
+      }
+      else if (a == "--seconds")        why = number (SECONDS_RULE, seconds);
+      else if (a == "--rate")           why = number (RATE_RULE, sample_rate);
       else if (a == "--out")            output_wav = value;
       else if (a == "--write-input")    input_copy_wav = value;
-      else if (a == "--block")          block_size = value.getIntValue ();
-      else if (a == "--random-blocks")  random_blocks_seed = value.getIntValue ();
-      else if (a == "--tempo")          tempo = value.getDoubleValue ();
-      else if (a == "--position")       start_ppq = value.getDoubleValue ();
+      else if (a == "--block")          why = number (BLOCK_RULE, block_size);
+      else if (a == "--random-blocks")  why = number (SEED_RULE, random_blocks_seed);
+      else if (a == "--tempo")          why = number (TEMPO_RULE, tempo);
+      else if (a == "--position")       why = number (POSITION_RULE, start_ppq);
       else if (a == "--stopped")        playing = false;
-      else if (a == "--midi-note")      midi_note = value.getIntValue ();
+      else if (a == "--midi-note")      why = number (NOTE_RULE, midi_note);
       else if (a == "--state-roundtrip") state_roundtrip = true;
       else if (a == "--save-state")     save_state = value;
       else if (a == "--load-state")     load_state = value;
-      else if (a == "--cycles")         cycles = value.getIntValue ();
-      else if (a == "--editor")         editor_seconds = value.getDoubleValue ();
-      else if (a == "--editor-cycles")  editor_cycles = value.getIntValue ();
+      else if (a == "--cycles")         why = number (CYCLES_RULE, cycles);
+      else if (a == "--editor")         why = number (EDITOR_RULE, editor_seconds);
+      else if (a == "--editor-cycles")  why = number (EDITOR_CYCLES_RULE, editor_cycles);
       else if (a == "--screenshot")     screenshot = value;
       else if (a == "--script")         script = value;
       else if (a == "--work")           work = value;
-      else if (a == "--measure-from")   measure_from = value.getDoubleValue ();
+      else if (a == "--measure-from")   why = number (MEASURE_RULE, measure_from);
       else if (a == "--measure")        measure_file = value;
       else if (a == "--stretch")
       {
-         const auto why = parse_stretch (value, stretch_start, stretch_length);
+         why = parse_stretch (value, stretch_start, stretch_length);
          if (why.isNotEmpty ())
             return "--stretch " + value + ": " + why;
          stretch_given = true;
          stretch_text = value;
       }
-      else if (a == "--offset")
-      {
-         const auto why = number_within (value, 100, offset_db);
-         if (why.isNotEmpty ())
-            return "--offset " + value + ": " + why + " (dB)";
-      }
+      else if (a == "--offset")         why = number (OFFSET_RULE, offset_db);
       else if (a == "--timesig")
       {
-         time_sig_num = value.upToFirstOccurrenceOf ("/", false, false).getIntValue ();
-         time_sig_den = value.fromFirstOccurrenceOf ("/", false, false).getIntValue ();
+         const juce::String num = value.upToFirstOccurrenceOf ("/", false, false);
+         const juce::String den = value.fromFirstOccurrenceOf ("/", false, false);
+         if (! value.containsChar ('/') || num.trim ().isEmpty () || den.trim ().isEmpty ())
+            return "--timesig " + value + ": expected N/D, such as 4/4";
+         double n = 0.0;
+         double d = 0.0;
+         why = host_read_number (num, TIME_SIG_RULE, n);
+         if (why.isEmpty ())
+            why = host_read_number (den, TIME_SIG_RULE, d);
+         if (why.isNotEmpty ())
+            return "--timesig " + value + ": " + why;
+         time_sig_num = int (n);
+         time_sig_den = int (d);
       }
       else if (a == "--param")
       {
@@ -293,7 +290,7 @@ juce::String HostOptions::parse (const juce::StringArray &args)
             return "bad --param, expected I=V: " + value;
          int index = 0;
          float setting = 0.0f;
-         const auto why = parse_assignment (value, index, setting);
+         why = parse_assignment (value, index, setting);
          if (why.isNotEmpty ())
             return "--param " + value + ": " + why;
          // Which of two would hold is a guess the line should not leave.
@@ -306,11 +303,11 @@ juce::String HostOptions::parse (const juce::StringArray &args)
          if (! value.contains (":") || ! value.contains ("="))
             return "bad --set-at, expected S:I=V: " + value;
          const auto time_text = value.upToFirstOccurrenceOf (":", false, false).trim ();
-         const auto at = number_of (time_text);
+         const auto at = host_number (time_text);
          if (! at || ! std::isfinite (*at) || *at < 0.0)
             return "--set-at " + value + ": the time " + time_text + " is not a number of seconds from 0 on";
          TimedParam timed { *at, 0, 0.0f, value };
-         const auto why = parse_assignment (value.fromFirstOccurrenceOf (":", false, false), timed.index, timed.value);
+         why = parse_assignment (value.fromFirstOccurrenceOf (":", false, false), timed.index, timed.value);
          if (why.isNotEmpty ())
             return "--set-at " + value + ": " + why;
          for (const auto &t : timed_params)
@@ -325,7 +322,14 @@ juce::String HostOptions::parse (const juce::StringArray &args)
          plugin_path = a;
       else
          return "unexpected argument " + a;
+      if (why.isNotEmpty ())
+         return why;
    }
+
+   // A parameter's changes take effect in the order of their times, however
+   // the line gives them; changes at one time keep the line's order.
+   std::stable_sort (timed_params.begin (), timed_params.end (),
+                     [] (const TimedParam &x, const TimedParam &y) { return x.seconds < y.seconds; });
 
    if (help)
       return {};
@@ -342,29 +346,21 @@ juce::String HostOptions::parse (const juce::StringArray &args)
       return "--stretch and --offset go with --measure";
    if (plugin_path.isEmpty ())
       return "no plug-in given";
-   if (block_size < 1 || block_size > 65536)
-      return "block size must lie between 1 and 65536";
-   if (! (sample_rate >= 8000.0 && sample_rate <= 768000.0))
-      return "sample rate must lie between 8000 and 768000 Hz";
-   if (! (seconds > 0.0 && seconds <= 3600.0))
-      return "length must lie between 0 and 3600 seconds";
    // A generated signal is made whole in memory before it plays.
    if (input_wav.isEmpty () && ! info_only && seconds * sample_rate > 3600.0 * 48000.0)
       return "a generated signal is made whole in memory: at most an hour at 48000 Hz (172800000 frames)";
-   if (time_sig_num < 1 || time_sig_den < 1)
-      return "bad time signature";
-   if (midi_note > 127)
-      return "MIDI note must lie between 0 and 127";
-   if (cycles < 0 || cycles > 100000)
-      return "cycles must lie between 0 and 100000";
-   if (! (editor_seconds >= 0.0 && editor_seconds <= 3600.0))
-      return "editor time must lie between 0 and 3600 seconds";
-   if (editor_cycles < 1 || editor_cycles > 10000)
-      return "editor cycles must lie between 1 and 10000";
    if (screenshot.isNotEmpty () && editor_seconds <= 0.0)
       return "a screenshot needs --editor";
    if (script.isNotEmpty () && (editor_seconds > 0.0 || info_only))
       return "--script opens the editor itself: no --editor or --info with it";
+   // The editor plays its audio in a loop and writes none of it, nor a
+   // state: a file asked for would silently not be there.
+   if (editor_seconds > 0.0 || script.isNotEmpty ())
+      for (const auto &[option, path] : { std::pair<const char *, juce::String> { "--out", output_wav },
+                                          { "--write-input", input_copy_wav }, { "--save-state", save_state } })
+         if (path.isNotEmpty ())
+            return juce::String (option) + " is not written while the editor runs (it plays the audio in a loop): "
+                   "run the file mode without --editor or --script for it";
    if (work.isNotEmpty () && script.isEmpty ())
       return "--work names the folder of a script's files: it needs --script";
    return {};

@@ -52,9 +52,10 @@ struct HostOptions
       float  value;
       juce::String text;   // as the line gave it
    };
-   std::vector<TimedParam> timed_params;
+   std::vector<TimedParam> timed_params;   // in the order of their times
 
    // Returns an error text, or an empty string when the line was understood.
+   // Every number is read by the one rule of HostNumber.h.
    juce::String parse (const juce::StringArray &args);
    static juce::String usage ();
 };

@@ -13,7 +13,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,10 +38,12 @@ std::string temporary_path (const std::string &target)
 }
 
 // What a host killed beyond catching (SIGKILL, a power cut) left beside the
-// target: its temporary files, which name the target and the process that
-// wrote them. One goes only when that process is gone (a live one's, or one
-// whose id another process has taken since, stays) and it is a plain file
-// of this user's; a link is never followed.
+// target: its temporary files, which name the target. A live host holds a
+// lock on its own while it writes it, which this host sees wherever that
+// one runs (another PID namespace, another machine on a shared folder),
+// where its process id tells nothing; one that no writer holds goes, if it
+// is a plain file of this user's. A link is never followed, and a file
+// whose lock cannot be tried stays.
 void remove_files_of_dead_writers (const std::string &target)
 {
    DIR *folder = ::opendir (folder_of (target).c_str ());
@@ -51,13 +53,18 @@ void remove_files_of_dead_writers (const std::string &target)
    const juce::String target_name = juce::String::fromUTF8 (name.data (), int (name.size ()));
    while (const dirent *entry = ::readdir (folder))
    {
-      const int pid = _atomic_write_temporary_writer (juce::String::fromUTF8 (entry->d_name), target_name);
-      if (pid <= 0 || pid == ::getpid () || ::kill (pid, 0) == 0 || errno != ESRCH)
+      if (_atomic_write_temporary_writer (juce::String::fromUTF8 (entry->d_name), target_name) <= 0)
+         continue;
+      const int fd = ::openat (::dirfd (folder), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (fd < 0)
          continue;
       struct stat st {};
-      if (::fstatat (::dirfd (folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG (st.st_mode)
-          && st.st_uid == ::geteuid ())
+      struct stat named {};
+      if (::fstat (fd, &st) == 0 && S_ISREG (st.st_mode) && st.st_uid == ::geteuid () && ::flock (fd, LOCK_EX | LOCK_NB) == 0
+          && ::fstatat (::dirfd (folder), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev
+          && named.st_ino == st.st_ino)
          (void) ::unlinkat (::dirfd (folder), entry->d_name, 0);
+      ::close (fd);
    }
    ::closedir (folder);
 }
@@ -74,14 +81,25 @@ Host_Output_File::~Host_Output_File ()
    discard ();
 }
 
-bool Host_Output_File::open (const juce::String &path, juce::String &error)
+bool Host_Output_File::check (const juce::String &path, juce::String &error)
+{
+   Host_Output_File probe;
+   return probe.place (path, error);
+}
+
+bool Host_Output_File::place (const juce::String &path, juce::String &error)
 {
    _name = path.toStdString ();
    // Not taken apart by its text: the system resolves each step in turn.
-   const std::string full = host_absolute_path (path);
+   std::string full;
+   if (! host_absolute_path (path, full, error))
+      return false;
    struct stat st {};
-   const bool exists = ::stat (full.c_str (), &st) == 0;
-   if (exists && S_ISDIR (st.st_mode))
+   _exists = ::stat (full.c_str (), &st) == 0;
+   _mode = st.st_mode;
+   _uid = st.st_uid;
+   _gid = st.st_gid;
+   if (_exists && S_ISDIR (st.st_mode))
    {
       error = "it is a folder";
       return false;
@@ -91,7 +109,7 @@ bool Host_Output_File::open (const juce::String &path, juce::String &error)
       error = "its name ends in a slash, which names a folder";
       return false;
    }
-   if (! exists)
+   if (! _exists)
    {
       struct stat link {};
       if (::lstat (full.c_str (), &link) == 0 && S_ISLNK (link.st_mode))
@@ -102,10 +120,9 @@ bool Host_Output_File::open (const juce::String &path, juce::String &error)
          error = "its folder does not exist";
       else
          host_resolve_path (path, _target, error);
-      if (error.isNotEmpty ())
-         return false;
+      return error.isEmpty ();
    }
-   else if (S_ISCHR (st.st_mode))
+   if (S_ISCHR (st.st_mode))
    {
       // A device takes the bytes as they come and is never replaced; the
       // header is completed at the end, which needs a device that seeks.
@@ -126,31 +143,37 @@ bool Host_Output_File::open (const juce::String &path, juce::String &error)
       _through = true;
       return true;
    }
-   else if (S_ISFIFO (st.st_mode))
+   if (S_ISFIFO (st.st_mode))
    {
       error = "it is a named pipe, and a WAV file's header is completed after its audio, which a pipe cannot take back";
       return false;
    }
-   else if (S_ISSOCK (st.st_mode))
+   if (S_ISSOCK (st.st_mode))
    {
       error = "it is a socket";
       return false;
    }
-   else if (! S_ISREG (st.st_mode))
+   if (! S_ISREG (st.st_mode))
    {
       error = "it is a device, not a file";
       return false;
    }
-   else
+   char real [PATH_MAX];
+   if (::realpath (full.c_str (), real) == nullptr)
    {
-      char real [PATH_MAX];
-      if (::realpath (full.c_str (), real) == nullptr)
-      {
-         error = system_reason (errno);
-         return false;
-      }
-      _target = real;
+      error = system_reason (errno);
+      return false;
    }
+   _target = real;
+   return true;
+}
+
+bool Host_Output_File::open (const juce::String &path, juce::String &error)
+{
+   if (! place (path, error))
+      return false;
+   if (_through)
+      return true;
 
    remove_files_of_dead_writers (_target);
    const Host_Stop_Lock lock;
@@ -159,13 +182,27 @@ bool Host_Output_File::open (const juce::String &path, juce::String &error)
    for (int attempt = 0; attempt < ATOMIC_WRITE_NAME_ATTEMPTS && _fd < 0; ++attempt)
    {
       _temp = temporary_path (_target);
-      _fd = ::open (_temp.c_str (), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
+      _fd = ::open (_temp.c_str (), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, _exists ? 0600 : 0666);
       if (_fd < 0 && errno != EEXIST)
       {
          error = reason (system_reason (errno));
          _temp.clear ();
          return false;
       }
+      if (_fd < 0)
+         continue;
+      // Locked while it is written, and a descriptor of its own holds the
+      // lock until the file is renamed or removed: another run beside it
+      // knows it for a live host's by that. One that a run took for a dead
+      // writer's, and removed before the lock, is left for another name.
+      struct stat made {};
+      if (::flock (_fd, LOCK_EX) == 0 && ::fstat (_fd, &made) == 0 && made.st_nlink == 0)
+      {
+         ::close (_fd);
+         _fd = -1;
+         continue;
+      }
+      _hold = ::fcntl (_fd, F_DUPFD_CLOEXEC, 0);
    }
    if (_fd < 0)
    {
@@ -174,12 +211,12 @@ bool Host_Output_File::open (const juce::String &path, juce::String &error)
       return false;
    }
    lock.add (_temp, _name);
-   if (exists)
+   if (_exists)
    {
       // The owner first: changing it would clear bits set before.
-      if (st.st_uid != ::geteuid () || st.st_gid != ::getegid ())
-         (void) ::fchown (_fd, st.st_uid, st.st_gid);
-      (void) ::fchmod (_fd, st.st_mode & 0777);
+      if (_uid != ::geteuid () || _gid != ::getegid ())
+         (void) ::fchown (_fd, _uid, _gid);
+      (void) ::fchmod (_fd, _mode & 0777);
    }
    return true;
 }
@@ -265,6 +302,7 @@ bool Host_Output_File::commit (juce::String &error)
          lock.placed (_temp);
       _temp.clear ();
    }
+   release_hold ();
    if (error.isNotEmpty ())
       return false;
    // The rename itself reaches the disk with the folder. The file is in
@@ -283,10 +321,19 @@ void Host_Output_File::discard ()
    if (_fd >= 0)
       ::close (_fd);
    _fd = -1;
-   if (_temp.empty ())
-      return;
-   const Host_Stop_Lock lock;
-   ::unlink (_temp.c_str ());
-   lock.remove (_temp);
-   _temp.clear ();
+   if (! _temp.empty ())
+   {
+      const Host_Stop_Lock lock;
+      ::unlink (_temp.c_str ());
+      lock.remove (_temp);
+      _temp.clear ();
+   }
+   release_hold ();
+}
+
+void Host_Output_File::release_hold ()
+{
+   if (_hold >= 0)
+      ::close (_hold);
+   _hold = -1;
 }

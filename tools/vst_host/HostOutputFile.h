@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include <sys/types.h>
+
 // Where a file the host writes goes, whole or not at all.
 //  - A regular file, or a name not yet taken: the bytes go to a temporary
 //    file beside it, which is flushed to disk and renamed over the target,
@@ -19,6 +21,9 @@
 //    folder, a name ending in a slash, a named pipe or a device that cannot
 //    seek (the header is completed after the audio), a socket, a block
 //    device.
+// While the temporary file is written its writer holds a lock on it: a run
+// that finds a temporary file of its target that no writer holds removes
+// it, as a killed host's.
 class Host_Output_File
 {
 public:
@@ -27,8 +32,12 @@ public:
    Host_Output_File (const Host_Output_File &) = delete;
    Host_Output_File &operator = (const Host_Output_File &) = delete;
 
-   // path: relative to the working folder. False, with the reason in error.
+   // path: relative to the folder the host was started in. False, with the
+   // reason in error.
    bool open (const juce::String &path, juce::String &error);
+   // Whether open would take the path, creating nothing: for a file another
+   // program writes. False, with the reason in error.
+   static bool check (const juce::String &path, juce::String &error);
 
    // The calls of a writer, as a file's: what failed first is kept.
    std::int64_t write (const void *data, std::int64_t size);
@@ -49,10 +58,19 @@ public:
    void discard ();
 
 private:
+   // Finds where the path goes, or why it may not; a device is opened.
+   bool place (const juce::String &path, juce::String &error);
+   void release_hold ();
+
    std::string _name;      // as the user named it
    std::string _target;    // where it goes, links followed
    std::string _temp;      // empty once put in place or removed
    int         _fd = -1;
+   int         _hold = -1; // holds the temporary file's lock until it is renamed or removed
+   bool        _exists = false;
+   mode_t      _mode = 0;  // of the file replaced
+   uid_t       _uid = 0;
+   gid_t       _gid = 0;
    bool        _through = false;
    int         _errno = 0;
    bool        _short = false;

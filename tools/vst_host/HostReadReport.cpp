@@ -39,6 +39,13 @@ std::optional<std::uint64_t> stated_length (const Host_Audio_Header &header, std
 
 juce::String read_end_warning (const Host_Read_End &end)
 {
+   // That explains what is missing; no header or damage is to blame.
+   if (end.bytes_at_end < end.bytes_at_open)
+      return "it was cut short while it was read, from " + juce::String (juce::int64 (end.bytes_at_open)) + " to "
+             + juce::String (juce::int64 (end.bytes_at_end)) + " bytes: " + frames_text (end.read) + (end.read == 1 ? " was read" : " were read");
+   if (end.held && end.claimed && *end.held > *end.claimed)
+      return "its header states " + frames_text (*end.claimed) + ", its blocks hold " + frames_text (*end.held)
+             + ": the decoder reads the " + juce::String (juce::uint64 (*end.claimed)) + " stated";
    if (end.damaged)
       return "it is damaged at frame " + juce::String (juce::uint64 (end.read))
              + (end.claimed ? " of " + juce::String (juce::uint64 (*end.claimed)) : juce::String ()) + ": the frames before the damage are read";

@@ -23,12 +23,19 @@ struct Host_Read_End
    std::uint64_t                read = 0;           // the frames decoded
    // The audio ended at damage where the file goes on, not at its end.
    bool                         damaged = false;
+   // The file's bytes when it was opened and when its reading ended: fewer
+   // at the end, and it was cut short while it was read.
+   std::int64_t                 bytes_at_open = 0;
+   std::int64_t                 bytes_at_end = 0;
+   // The frames its blocks hold where they are more than the header states
+   // and the decoder reads (a FLAC STREAMINFO count too low).
+   std::optional<std::uint64_t> held;
 };
 
 // The frames a file claims: as its header walk found them, or else as the
 // decoder counts them (decoder_frames), where it knows them.
 std::optional<std::uint64_t> stated_length (const Host_Audio_Header &header, std::int64_t decoder_frames);
 
-// The warning for a file damaged, or holding fewer frames than its header
-// claims; or empty.
+// The warning for a file cut short while it was read, damaged, holding
+// fewer frames than its header claims or more than it states; or empty.
 juce::String read_end_warning (const Host_Read_End &end);

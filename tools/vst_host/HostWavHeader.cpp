@@ -44,6 +44,16 @@ std::int64_t after_odd_chunk (int fd, std::int64_t next, std::int64_t file_size,
    return pad_missing ? next : next + 1;
 }
 
+// A writer that never finished its header leaves a data size of 0, or one
+// of less than a block, before its audio, and the decoder reads no frame
+// of it: the refusal where a whole block follows the data's start.
+juce::String unfinished_data_fault (std::uint64_t data_size, std::uint16_t block_align, std::int64_t follow)
+{
+   return "its data chunk gives a size of " + juce::String (juce::uint64 (data_size)) + " bytes"
+          + (data_size > 0 ? ", less than one block of " + juce::String (block_align) + "," : juce::String ()) + " while "
+          + juce::String (follow) + " bytes follow it, as a writer that never finished its header leaves it";
+}
+
 } // namespace
 
 Host_Audio_Header check_wav_header (int fd, std::int64_t file_size)
@@ -131,7 +141,9 @@ Host_Audio_Header check_wav_header (int fd, std::int64_t file_size)
          data_first = true;
       else if (std::memcmp (head, "data", 4) == 0)
       {
-         if (rf64 && size == 0xFFFFFFFFu)
+         // Its ds64 chunk gives the sizes; a writer may leave 0 in the
+         // 32-bit field instead of all ones.
+         if (rf64 && (size == 0xFFFFFFFFu || (size == 0 && have_ds64 && ds64_data > 0)))
          {
             if (! have_ds64)
             {
@@ -151,21 +163,17 @@ Host_Audio_Header check_wav_header (int fd, std::int64_t file_size)
          // RIFF file too, with no ds64 chunk: the audio runs to the end.
          else if (size == 0xFFFFFFFFu)
             body_size = std::uint64_t (file_size - body);
-         // A writer that never finished its header leaves a size of 0, or
-         // one of less than a block, before its audio, and the decoder reads
-         // no frame of it. A finished file has chunks after the data chunk,
-         // filling the file or its form to the end.
+         // A finished file whose data is less than a block has chunks
+         // after the data chunk, filling the file or its form to the end.
          const std::int64_t follow = file_size - body;
          const std::int64_t end = body + std::int64_t (body_size);
          auto chunks_after = [&] (std::int64_t from) {
             return chunks_fill (fd, from, file_size, false) || (form_end > from && form_end <= file_size && chunks_fill (fd, from, form_end, false));
          };
-         if (body_size < f.block_align && file_size - end >= std::int64_t (f.block_align) && ! chunks_after (end)
+         if (body_size < f.block_align && follow >= std::int64_t (f.block_align) && ! chunks_after (end)
              && ! (body_size % 2 != 0 && chunks_after (end + 1)))
          {
-            h.fault = "its data chunk gives a size of " + juce::String (juce::uint64 (body_size)) + " bytes"
-                      + (body_size > 0 ? ", less than one block of " + juce::String (f.block_align) + "," : juce::String ()) + " while "
-                      + juce::String (follow) + " bytes follow it, as a writer that never finished its header leaves it";
+            h.fault = unfinished_data_fault (body_size, f.block_align, follow);
             return h;
          }
          have_data = true;
@@ -212,6 +220,23 @@ bool is_w64 (const unsigned char *guid, const char *name)
    return std::memcmp (guid, name, 4) == 0 && std::memcmp (guid + 4, W64_TAIL, sizeof W64_TAIL) == 0;
 }
 
+// Whether the bytes from pos to the file's end are Wave64 chunks, each on a
+// multiple of 8, named and sized to fit: what a finished file has there.
+bool w64_chunks_fill (int fd, std::int64_t pos, std::int64_t file_size)
+{
+   for (pos = (pos + 7) / 8 * 8; pos + 24 <= file_size;)
+   {
+      unsigned char head [24];
+      if (! read_at (fd, pos, head, sizeof head) || ! is_chunk_id (head) || std::memcmp (head + 4, W64_TAIL, sizeof W64_TAIL) != 0)
+         return false;
+      const std::uint64_t size = le64 (head + 16);
+      if (size < 24 || size > std::uint64_t (file_size - pos))
+         return false;
+      pos += std::int64_t ((size + 7) / 8 * 8);
+   }
+   return pos >= file_size;
+}
+
 } // namespace
 
 Host_Audio_Header check_w64_header (int fd, std::int64_t file_size)
@@ -242,7 +267,15 @@ Host_Audio_Header check_w64_header (int fd, std::int64_t file_size)
       }
       else if (is_w64 (head, "data") && have_fmt)
       {
-         set_wave_length (f, size - 24, std::uint64_t (file_size - body), std::nullopt, h);
+         const std::uint64_t data_size = size - 24;
+         const std::int64_t follow = file_size - body;
+         if (data_size < f.block_align && follow >= std::int64_t (f.block_align)
+             && ! w64_chunks_fill (fd, body + std::int64_t (data_size), file_size))
+         {
+            h.fault = unfinished_data_fault (data_size, f.block_align, follow);
+            return h;
+         }
+         set_wave_length (f, data_size, std::uint64_t (follow), std::nullopt, h);
          return h;
       }
       if (size > std::uint64_t (file_size - pos))

@@ -38,7 +38,7 @@ Host_Window::Host_Window (juce::Component &editor)
 
 bool save_screenshot (const juce::String &path, juce::Rectangle<int> area)
 {
-   const juce::File file = juce::File::getCurrentWorkingDirectory ().getChildFile (path);
+   const juce::File file { path };
    file.deleteFile ();
    const juce::String crop = juce::String (area.getWidth ()) + "x" + juce::String (area.getHeight ()) + "+"
                            + juce::String (area.getX ()) + "+" + juce::String (area.getY ());

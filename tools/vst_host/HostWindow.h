@@ -13,6 +13,6 @@ public:
    explicit Host_Window (juce::Component &editor);
 };
 
-// The screen's pixels in the area as a PNG file; the plug-in keeps drawing
-// meanwhile.
+// The screen's pixels in the area as a PNG file at the absolute path; the
+// plug-in keeps drawing meanwhile.
 bool save_screenshot (const juce::String &path, juce::Rectangle<int> area);

@@ -11,6 +11,7 @@
 #include "HostLevels.h"
 #include "HostMeasure.h"
 #include "HostOptions.h"
+#include "HostOutputFile.h"
 #include "HostPath.h"
 #include "HostPlayHead.h"
 #include "HostSignals.h"
@@ -19,10 +20,16 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -57,12 +64,17 @@ juce::String category_name (intptr_t c)
    }
 }
 
-// Seconds as C writes them, whatever the locale.
+// Seconds for a reader, to the millisecond, as C writes them whatever the
+// locale: 0.019, not 0.018979591836734692.
 std::string seconds_text (double seconds)
 {
-   char text [32];
-   const auto printed = std::to_chars (text, text + sizeof text, seconds);
-   return std::string (text, printed.ptr);
+   char text [64];
+   const auto printed = std::to_chars (text, text + sizeof text, seconds, std::chars_format::fixed, 3);
+   std::string s (text, printed.ptr);
+   s.erase (s.find_last_not_of ('0') + 1);
+   if (s.back () == '.')
+      s.pop_back ();
+   return s;
 }
 
 bool can_do (vst2::AEffect *fx, const char *what)
@@ -167,14 +179,15 @@ int first_parameter_difference (juce::AudioPluginInstance &a, juce::AudioPluginI
 
 // Loads, prepares, runs a little audio through, saves the state of and
 // unloads the plug-in, count times.
-bool run_cycles (juce::AudioPluginFormatManager &formats, const HostOptions &opt, int count, juce::String &error)
+bool run_cycles (juce::AudioPluginFormatManager &formats, const juce::String &plugin_file, const HostOptions &opt, int count,
+                 juce::String &error)
 {
    const juce::AudioBuffer<float> signal = make_host_signal ("noisy", opt.sample_rate, 0.1);
    juce::AudioBuffer<float> block (2, opt.block_size);
    juce::MidiBuffer midi;
    for (int c = 0; c < count; ++c)
    {
-      auto plugin = load_plugin (formats, opt.plugin_path, opt.sample_rate, opt.block_size, error);
+      auto plugin = load_plugin (formats, plugin_file, opt.sample_rate, opt.block_size, error);
       if (plugin == nullptr)
          return false;
       plugin->setRateAndBufferSizeDetails (opt.sample_rate, opt.block_size);
@@ -194,55 +207,152 @@ bool run_cycles (juce::AudioPluginFormatManager &formats, const HostOptions &opt
    return true;
 }
 
+// The state chunk in the file at path. False, with the reason in error.
+bool read_state (const juce::String &path, juce::MemoryBlock &chunk, juce::String &error)
+{
+   std::string full;
+   if (! host_resolve_path (path, full, error))
+      return false;
+   const int fd = ::open (full.c_str (), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+   if (fd < 0)
+   {
+      error = std::strerror (errno);
+      return false;
+   }
+   struct stat st {};
+   if (::fstat (fd, &st) != 0)
+      error = std::strerror (errno);
+   else if (S_ISDIR (st.st_mode))
+      error = "it is a folder";
+   else if (! S_ISREG (st.st_mode))
+      error = "it is not a regular file";
+   chunk.reset ();
+   char piece [65536];
+   while (error.isEmpty ())
+   {
+      const ssize_t n = ::read (fd, piece, sizeof piece);
+      if (n < 0 && errno == EINTR)
+         continue;
+      if (n < 0)
+         error = std::strerror (errno);
+      if (n <= 0)
+         break;
+      chunk.append (piece, size_t (n));
+   }
+   ::close (fd);
+   return error.isEmpty ();
+}
+
+// A whole buffer of two channels through a writer opened for it, in
+// pieces, and put in place.
+bool write_whole (Host_Audio_Writer &writer, const juce::AudioBuffer<float> &buffer, juce::String &error)
+{
+   constexpr int PIECE = 65536;
+   for (int at = 0; at < buffer.getNumSamples (); at += PIECE)
+   {
+      const float *const from [2] = { buffer.getReadPointer (0, at), buffer.getReadPointer (1, at) };
+      if (! writer.write (from, std::min (PIECE, buffer.getNumSamples () - at), error))
+         return false;
+   }
+   return writer.finish (error);
+}
+
 int run (const HostOptions &opt)
 {
    juce::AudioPluginFormatManager formats;
    formats.addFormat (new juce::VSTPluginFormat ());
 
+   juce::String error;
+   // Every path is taken before the plug-in loads: loading it sets the
+   // working folder to the plug-in's own for a while.
+   std::string plugin_path;
+   if (! host_absolute_path (opt.plugin_path, plugin_path, error))
+   {
+      std::cerr << "error: cannot load " << opt.plugin_path << ": " << error << "\n";
+      return 1;
+   }
+   const juce::String plugin_file (plugin_path);
+   const bool from_file = opt.input_wav.isNotEmpty ();
+   const bool with_editor = opt.editor_seconds > 0.0 || opt.script.isNotEmpty ();
    double sample_rate = opt.sample_rate;
    juce::AudioBuffer<float> input;
    Host_Audio_Reader reader;
-   const bool from_file = opt.input_wav.isNotEmpty ();
-   const bool with_editor = opt.editor_seconds > 0.0 || opt.script.isNotEmpty ();
-   juce::String error;
-   std::string input_path;
-   if (! opt.info_only && from_file && ! host_resolve_path (opt.input_wav, input_path, error))
+   std::uint64_t input_frames = 0;
+   if (! opt.info_only && from_file)
    {
-      std::cerr << "error: cannot read " << opt.input_wav << ": " << error << "\n";
-      return 1;
-   }
-   if (! opt.info_only)
-   {
-      if (from_file && with_editor)
+      std::string input_path;
+      const auto refused = [&opt, &error] {
+         std::cerr << "error: cannot read " << opt.input_wav << ": " << error << "\n";
+         return 1;
+      };
+      if (! host_resolve_path (opt.input_wav, input_path, error))
+         return refused ();
+      if (with_editor)
       {
          // The editor plays the file in a loop: it is read whole.
          Host_Audio_File file;
          if (! read_host_audio (juce::String (input_path), file, error))
-         {
-            std::cerr << "error: cannot read " << opt.input_wav << ": " << error << "\n";
-            return 1;
-         }
+            return refused ();
          for (const auto &warning : file.warnings)
             std::cerr << "warning: " << opt.input_wav << ": " << warning << "\n";
          input = std::move (file.audio);
          sample_rate = file.sample_rate;
       }
-      else if (from_file)
+      else
       {
          if (! reader.open (juce::String (input_path), error))
-         {
-            std::cerr << "error: cannot read " << opt.input_wav << ": " << error << "\n";
-            return 1;
-         }
+            return refused ();
          sample_rate = reader.sample_rate ();
+         // The note-off comes half way through the frames read. A file
+         // streams, and its header may claim more than it holds, or no
+         // length at all: the very file that plays is read once first to
+         // count them, whatever its path names meanwhile.
+         if (opt.midi_note >= 0 && ! count_host_audio_frames (reader, input_frames, error))
+            return refused ();
       }
-      else
-         input = make_host_signal (opt.generate, sample_rate, opt.seconds);
+   }
+   else if (! opt.info_only)
+   {
+      input = make_host_signal (opt.generate, sample_rate, opt.seconds);
+      input_frames = std::uint64_t (input.getNumSamples ());
+   }
+
+   juce::MemoryBlock chunk;
+   if (opt.load_state.isNotEmpty () && ! read_state (opt.load_state, chunk, error))
+   {
+      std::cerr << "error: cannot read " << opt.load_state << ": " << error << "\n";
+      return 1;
+   }
+
+   // Every file the run writes is checked, and opened, before any audio
+   // runs (the cycles' included): a refused one costs no processing.
+   Host_Audio_Writer input_copy;
+   Host_Audio_Writer output;
+   Host_Output_File state_file;
+   if (! opt.info_only)
+   {
+      const auto refused = [&error] (const juce::String &path) {
+         std::cerr << "error: cannot write " << path << ": " << error << "\n";
+         return 1;
+      };
+      if (opt.input_copy_wav.isNotEmpty () && ! input_copy.open (opt.input_copy_wav, 2, sample_rate, error))
+         return refused (opt.input_copy_wav);
+      if (opt.output_wav.isNotEmpty () && ! output.open (opt.output_wav, from_file ? reader.channels () : 2, sample_rate, error))
+         return refused (opt.output_wav);
+      if (opt.save_state.isNotEmpty () && ! state_file.open (opt.save_state, error))
+         return refused (opt.save_state);
+      if (opt.screenshot.isNotEmpty () && ! Host_Output_File::check (opt.screenshot, error))
+         return refused (opt.screenshot);
+   }
+   if (with_editor && ! opt.info_only && ! host_display_ready (error))
+   {
+      std::cerr << "error: " << error << "\n";
+      return 1;
    }
 
    if (opt.cycles > 0)
    {
-      if (! run_cycles (formats, opt, opt.cycles, error))
+      if (! run_cycles (formats, plugin_file, opt, opt.cycles, error))
       {
          std::cerr << "error: cannot load " << opt.plugin_path << ": " << error << "\n";
          return 1;
@@ -250,26 +360,16 @@ int run (const HostOptions &opt)
       std::cout << "cycles: " << opt.cycles << "\n";
    }
 
-   auto plugin = load_plugin (formats, opt.plugin_path, sample_rate, opt.block_size, error);
+   auto plugin = load_plugin (formats, plugin_file, sample_rate, opt.block_size, error);
    if (plugin == nullptr)
    {
       std::cerr << "error: cannot load " << opt.plugin_path << ": " << error << "\n";
       return 1;
    }
-   if (opt.load_state.isNotEmpty ())
+   if (opt.load_state.isNotEmpty () && ! set_chunk (*plugin, chunk))
    {
-      juce::MemoryBlock chunk;
-      std::string path;
-      if (! host_resolve_path (opt.load_state, path, error) || ! juce::File (juce::String (path)).loadFileAsData (chunk))
-      {
-         std::cerr << "error: cannot read " << opt.load_state << "\n";
-         return 1;
-      }
-      if (! set_chunk (*plugin, chunk))
-      {
-         std::cerr << "error: the plug-in takes no state chunk\n";
-         return 1;
-      }
+      std::cerr << "error: the plug-in takes no state chunk\n";
+      return 1;
    }
 
    for (const auto &p : opt.params)
@@ -317,33 +417,9 @@ int run (const HostOptions &opt)
    plan.sample_rate = sample_rate;
    plan.num_channels = std::max ({ 2, plugin->getTotalNumInputChannels (), plugin->getTotalNumOutputChannels () });
    plan.fed_after = from_file ? std::max (0, plugin->getLatencySamples ()) : 0;
-   // The note-off comes half way through the frames read. A file streams, and
-   // its header may claim more than it holds, or no length at all: it is read
-   // once first to count them.
-   std::uint64_t input_frames = std::uint64_t (input.getNumSamples ());
-   if (from_file && opt.midi_note >= 0 && ! count_host_audio_frames (juce::String (input_path), input_frames, error))
-   {
-      std::cerr << "error: cannot read " << opt.input_wav << ": " << error << "\n";
-      return 1;
-   }
    plan.note_off_at = input_frames / 2;
 
-   // The files are opened before the audio runs: a refused target costs no
-   // processing.
-   Host_Audio_Writer input_copy;
-   Host_Audio_Writer output;
    const bool copy_input = from_file && opt.input_copy_wav.isNotEmpty ();
-   if (copy_input && ! input_copy.open (opt.input_copy_wav, 2, sample_rate, error))
-   {
-      std::cerr << "error: cannot write " << opt.input_copy_wav << ": " << error << "\n";
-      return 1;
-   }
-   if (from_file && opt.output_wav.isNotEmpty () && ! output.open (opt.output_wav, reader.channels (), sample_rate, error))
-   {
-      std::cerr << "error: cannot write " << opt.output_wav << ": " << error << "\n";
-      return 1;
-   }
-
    File_Source file_source (reader, copy_input ? &input_copy : nullptr);
    File_Sink file_sink (opt.output_wav.isNotEmpty () ? &output : nullptr, reader.channels (), plan.fed_after);
    Buffer_Source buffer_source (input);
@@ -372,9 +448,9 @@ int run (const HostOptions &opt)
    if (from_file)
       for (const auto &warning : reader.finish ())
          std::cerr << "warning: " << opt.input_wav << ": " << warning << "\n";
-   // A change is made at the first block from its time: one whose time no
-   // block reached was never made, past the audio's end or inside its last
-   // block.
+   // A change is made at the first block of the audio from its time: one
+   // whose time no such block reached was never made, past the audio's end
+   // or inside its last block.
    const std::uint64_t audio_frames = from_file ? result.frames - std::uint64_t (plan.fed_after) : std::uint64_t (input.getNumSamples ());
    for (size_t k = 0; k < opt.timed_params.size (); ++k)
    {
@@ -411,7 +487,7 @@ int run (const HostOptions &opt)
 
    if (opt.input_copy_wav.isNotEmpty ())
    {
-      const bool copied = copy_input ? input_copy.finish (error) : write_host_wav (opt.input_copy_wav, input, sample_rate, error);
+      const bool copied = copy_input ? input_copy.finish (error) : write_whole (input_copy, input, error);
       if (! copied)
       {
          std::cerr << "error: cannot write " << opt.input_copy_wav << ": " << error << "\n";
@@ -420,7 +496,7 @@ int run (const HostOptions &opt)
    }
    if (opt.output_wav.isNotEmpty ())
    {
-      const bool written = from_file ? output.finish (error) : write_host_wav (opt.output_wav, buffer_sink.output, sample_rate, error);
+      const bool written = from_file ? output.finish (error) : write_whole (output, buffer_sink.output, error);
       if (! written)
       {
          std::cerr << "error: cannot write " << opt.output_wav << ": " << error << "\n";
@@ -433,19 +509,21 @@ int run (const HostOptions &opt)
 
    if (opt.save_state.isNotEmpty ())
    {
-      const auto chunk = get_chunk (*plugin);
-      std::string path;
-      if (! host_resolve_path (opt.save_state, path, error)
-          || ! juce::File (juce::String (path)).replaceWithData (chunk.getData (), chunk.getSize ()))
+      const auto state = get_chunk (*plugin);
+      if (state_file.write (state.getData (), std::int64_t (state.getSize ())) != std::int64_t (state.getSize ())
+          || ! state_file.commit (error))
       {
-         std::cerr << "error: cannot write " << opt.save_state << "\n";
+         if (error.isEmpty ())
+            error = state_file.reason (state_file.failure ());
+         state_file.discard ();
+         std::cerr << "error: cannot write " << opt.save_state << ": " << error << "\n";
          return 1;
       }
    }
    if (opt.state_roundtrip)
    {
       const auto state = get_state (*plugin);
-      auto second = load_plugin (formats, opt.plugin_path, sample_rate, opt.block_size, error);
+      auto second = load_plugin (formats, plugin_file, sample_rate, opt.block_size, error);
       if (second == nullptr)
       {
          std::cerr << "error: cannot load a second instance: " << error << "\n";
@@ -468,6 +546,7 @@ int run (const HostOptions &opt)
 
 int main (int argc, char *argv[])
 {
+   host_take_working_folder ();
    host_catch_stop_signals ();
    // Past a file-size limit a write then fails with a reason the host
    // reports, instead of the signal ending it without a word.

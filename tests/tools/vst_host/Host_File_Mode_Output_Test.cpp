@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -453,7 +455,7 @@ const Path_Case PATHS [] = {
         EXPECT_EQ (read_bytes (f.file ("state.bin")), OLD);
      } },
    { "StateReadUpFromALink", { "--in", "in.wav", "--out", "out.wav", "--load-state", "linkdir/../state.bin" }, 1,
-     "error: cannot read linkdir/../state.bin\n",
+     "error: cannot read linkdir/../state.bin: No such file or directory\n",
      [] (const velq_test::ScratchFolder &f, const velq_test::Program_Result &) { EXPECT_EQ (read_bytes (f.file ("out.wav")), OLD); } },
 };
 
@@ -482,6 +484,91 @@ TEST_P (Host_File_Mode_Path, IsTheFileTheSystemNames)
 
 INSTANTIATE_TEST_SUITE_P (Paths, Host_File_Mode_Path, ::testing::ValuesIn (PATHS),
                           [] (const ::testing::TestParamInfo<Path_Case> &info) { return std::string (info.param.name); });
+
+// A relative path names nothing once the folder the host was started in is
+// gone: loading the plug-in sets the working folder to the plug-in's and
+// cannot set it back, and the output was written beside the plug-in.
+TEST (Host_File_Mode_Path_Gone, ARelativePathIsRefusedWithTheReason)
+{
+   velq_test::ScratchFolder folder;
+   ASSERT_TRUE (folder.file ("gone").createDirectory ());
+   ASSERT_TRUE (folder.file ("plugin").createDirectory ());
+   ASSERT_TRUE (juce::File (VELQ_MIDI_PROBE_SO).copyFileTo (folder.file ("plugin/probe.so")));
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+   const auto run = velq_test::run_program (
+      "/bin/sh", { "-c", "gone=$(/bin/pwd) && rmdir \"$gone\" && exec \"$@\"", "sh", VELQ_HOST, path_of (folder, "plugin/probe.so"),
+                   "--in", path_of (folder, "in.wav"), "--out", "probe-out.wav" },
+      path_of (folder, "gone"), SHORT_WATCH_SECONDS, MAX_HEAP_MB);
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_FALSE (folder.file ("gone").exists ());
+   EXPECT_EQ (run.exit_code, 1) << run.err;
+   EXPECT_EQ (run.err, "error: cannot write probe-out.wav: the folder the host was started in no longer exists, so a relative "
+                       "path names nothing: give the path from /\n");
+   EXPECT_EQ (run.out.find ("processed:"), std::string::npos) << run.out;
+   EXPECT_EQ (names_in (folder), (std::vector<std::string> { "in.wav", "plugin" }));
+   EXPECT_EQ (std::distance (std::filesystem::directory_iterator (path_of (folder, "plugin")), std::filesystem::directory_iterator ()), 1);
+}
+
+// Every file the command line names is checked before any audio runs, the
+// cycles' included, and a refusal gives its reason: a state named as a
+// folder was refused with no reason after the whole file had been processed
+// and its output written.
+struct Named_Case
+{
+   const char               *name;
+   std::vector<std::string>  args;      // after the plug-in
+   const char               *message;   // what stderr starts with
+};
+
+void PrintTo (const Named_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const Named_Case NAMED [] = {
+   { "StateNamingAFolder", { "--in", "in.wav", "--out", "out.wav", "--save-state", "real/" },
+     "error: cannot write real/: it is a folder\n" },
+   { "StateInAMissingFolder", { "--in", "in.wav", "--out", "out.wav", "--save-state", "missing/state.bin" },
+     "error: cannot write missing/state.bin: its folder does not exist\n" },
+   { "StateNamingAFolderBeforeTheCycles", { "--in", "in.wav", "--out", "out.wav", "--cycles", "2", "--save-state", "real" },
+     "error: cannot write real: it is a folder\n" },
+   { "StateReadFromAFolder", { "--in", "in.wav", "--out", "out.wav", "--load-state", "real/" },
+     "error: cannot read real/: it is a folder\n" },
+   { "StateReadFromNothing", { "--in", "in.wav", "--out", "out.wav", "--load-state", "missing.bin" },
+     "error: cannot read missing.bin: No such file or directory\n" },
+   { "GeneratedOutputNamingAFolder", { "--generate", "silence", "--seconds", "0.1", "--out", "real" },
+     "error: cannot write real: it is a folder\n" },
+   { "GeneratedInputCopyInAMissingFolder", { "--generate", "silence", "--seconds", "0.1", "--write-input", "missing/copy.wav" },
+     "error: cannot write missing/copy.wav: its folder does not exist\n" },
+   { "ScreenshotInAMissingFolder", { "--generate", "silence", "--seconds", "0.1", "--editor", "1", "--screenshot", "missing/shot.png" },
+     "error: cannot write missing/shot.png: its folder does not exist\n" },
+   // The editor plays its audio in a loop and writes none.
+   { "OutputWhileTheEditorRuns", { "--generate", "silence", "--seconds", "0.1", "--editor", "1", "--out", "out.wav" },
+     "error: --out is not written while the editor runs" },
+};
+
+class Host_File_Mode_Named_Output : public ::testing::TestWithParam<Named_Case>
+{
+};
+
+TEST_P (Host_File_Mode_Named_Output, IsCheckedBeforeAnyAudio)
+{
+   const Named_Case &c = GetParam ();
+   velq_test::ScratchFolder folder;
+   ASSERT_TRUE (folder.file ("real").createDirectory ());
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+   const auto before = velq_test::snapshot_folder (path_of (folder, ""));
+   const auto run = run_host_with (folder, c.args);
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 1) << run.err;
+   EXPECT_EQ (run.err.rfind (c.message, 0), 0u) << run.err;
+   EXPECT_EQ (run.out.find ("processed:"), std::string::npos) << run.out;
+   EXPECT_EQ (run.out.find ("cycles:"), std::string::npos) << run.out;
+   EXPECT_TRUE (velq_test::snapshot_folder (path_of (folder, "")) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, Host_File_Mode_Named_Output, ::testing::ValuesIn (NAMED),
+                          [] (const ::testing::TestParamInfo<Named_Case> &info) { return std::string (info.param.name); });
 
 struct Held_Stop_Case
 {
@@ -594,17 +681,22 @@ TEST (Host_File_Mode_Kill, TheNextRunRemovesWhatAKilledHostLeft)
    EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, 60 * RATE);
 }
 
-// Only what is surely a dead host's temporary file of that target goes:
-// never a live process's, another target's, another name's, a link or its
-// target, a folder, or another user's file.
+// Only what is surely a dead host's temporary file of that target goes: a
+// live host holds a lock on its own, which tells wherever that host runs
+// (another PID namespace, another machine on a shared folder), where its
+// process id tells nothing. Never another target's, another name's, a link
+// or its target, a folder, or another user's file.
 TEST (Host_File_Mode_Kill, OnlyADeadHostsTemporaryFileOfThatTargetIsRemoved)
 {
    velq_test::ScratchFolder folder;
    write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
    const std::string dead = hex_of (dead_pid ());
    const std::string live = hex_of (::getpid ());
-   const std::vector<std::string> removed { ".out.wav." + dead + "-0.tmp", ".out.wav." + dead + "-1a.tmp" };
-   const std::vector<std::string> kept_files { ".out.wav." + live + "-0.tmp", ".other.wav." + dead + "-0.tmp",
+   // A live process's that holds nothing is a dead writer's all the same.
+   const std::vector<std::string> removed { ".out.wav." + dead + "-0.tmp", ".out.wav." + dead + "-1a.tmp", ".out.wav." + live + "-0.tmp" };
+   // Held by a host this one cannot see: its process id is no process here.
+   const std::string held = ".out.wav." + dead + "-9.tmp";
+   const std::vector<std::string> kept_files { held, ".other.wav." + dead + "-0.tmp",
                                                ".velq." + dead + "-0.tmp", ".out.wav." + dead + "-0.tmp.part",
                                                ".out.wav." + dead + ".tmp", ".out.wav.0" + dead + "-0.tmp",
                                                "out.wav." + dead + "-0.tmp", ".out.wav." + dead + "-01.tmp",
@@ -613,6 +705,9 @@ TEST (Host_File_Mode_Kill, OnlyADeadHostsTemporaryFileOfThatTargetIsRemoved)
       write_bytes (folder.file (name), OLD);
    for (const auto &name : kept_files)
       write_bytes (folder.file (name), OLD);
+   const int held_fd = ::open (path_of (folder, held.c_str ()).c_str (), O_RDWR | O_CLOEXEC);
+   ASSERT_GE (held_fd, 0);
+   ASSERT_EQ (::flock (held_fd, LOCK_EX), 0);
    const std::string link = ".out.wav." + dead + "-2.tmp";
    ASSERT_EQ (::symlink ("victim.wav", path_of (folder, link.c_str ()).c_str ()), 0);
    const std::string subfolder = ".out.wav." + dead + "-3.tmp";
@@ -629,6 +724,7 @@ TEST (Host_File_Mode_Kill, OnlyADeadHostsTemporaryFileOfThatTargetIsRemoved)
    std::sort (kept.begin (), kept.end ());
 
    const auto run = run_host (folder, "in.wav", "out.wav");
+   ::close (held_fd);
    ASSERT_TRUE (run.exited) << run.err;
    EXPECT_EQ (run.exit_code, 0) << run.err;
    EXPECT_EQ (names_in (folder), kept);

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -94,6 +96,56 @@ std::string ms_adpcm_4800 ()
    return riff (fmt_ms_adpcm (2, RATE, 2048) + fact (FRAMES) + chunk ("data", ms_adpcm_blocks (2, 2048, 3)));
 }
 
+// The total of frames that the STREAMINFO block gives, changed.
+std::string with_total (std::string bytes, std::uint64_t total)
+{
+   // Its last 36 bits of the 64 at 18, after the rate, channels and bits.
+   for (int i = 0; i < 5; ++i)
+   {
+      const std::uint8_t keep = i == 0 ? std::uint8_t (bytes [21]) & 0xF0 : 0;
+      bytes [size_t (21 + i)] = char (keep | std::uint8_t (total >> (8 * (4 - i))));
+   }
+   return bytes;
+}
+
+// Blocks of varying sizes, numbered by their first frames: 16528 frames.
+const std::vector<int> VARYING_BLOCKS { 4096, 1152, 4608, 576, 4096, 2000 };
+
+// Where block k of those starts: after a file of the blocks before it.
+size_t varying_block_at (size_t k)
+{
+   return flac_varying (2, std::vector<int> (VARYING_BLOCKS.begin (), VARYING_BLOCKS.begin () + std::ptrdiff_t (k)), RATE).size ();
+}
+
+// What taggers and some writers leave after a FLAC file's last frame: an
+// ID3v1 tag, an APE tag, a few zero bytes.
+std::string id3v1_tag ()
+{
+   std::string tag = "TAG" + std::string (125, '\0');
+   tag.replace (3, 9, "velq test");
+   return tag;
+}
+
+std::string ape_tag ()
+{
+   const std::string item = le32 (5) + le32 (0) + std::string ("Title\0velq!", 11);
+   const auto head = [&item] (std::uint32_t flags) {
+      return "APETAGEX" + le32 (2000) + le32 (std::uint32_t (item.size () + 32)) + le32 (1) + le32 (flags) + std::string (8, '\0');
+   };
+   // The header flagged as one, the footer not.
+   return head (0xA0000000u) + item + head (0x80000000u);
+}
+
+// An RF64 file whose 32-bit sizes a writer left at 0: its ds64 chunk gives
+// them.
+std::string rf64_with_sizes_of_0 ()
+{
+   std::string bytes = rf64 (FRAMES * 4, fmt (1, 2, RATE, 16), stereo16 ());
+   bytes.replace (4, 4, le32 (0));
+   bytes.replace (bytes.find ("data") + 4, 4, le32 (0));
+   return bytes;
+}
+
 // The ten IMA ADPCM blocks with the fact chunk's count as given.
 std::string ima_adpcm_with_fact (std::uint32_t frames)
 {
@@ -121,6 +173,7 @@ const File_Case CASES [] = {
    { "Pcm12", "in.wav", Input::file,
      [] { return riff (fmt (1, 2, RATE, 12) + chunk ("data", samples (2, FRAMES, 12))); }, 0, "", FRAMES, 2, RATE },
    { "Rf64", "in.wav", Input::file, [] { return rf64 (FRAMES * 4, fmt (1, 2, RATE, 16), stereo16 ()); }, 0, "", FRAMES, 2, RATE },
+   { "Rf64WithSizesOf0", "in.wav", Input::file, rf64_with_sizes_of_0, 0, "", FRAMES, 2, RATE },
    { "ChunksAroundTheData", "in.wav", Input::file,
      [] {
         return riff (chunk ("LIST", "INFOISFT" + le32 (5) + std::string ("velq\0", 5)) + fmt (1, 2, RATE, 16)
@@ -145,6 +198,13 @@ const File_Case CASES [] = {
    { "Au", "in.au", Input::file, [] { return au (2, FRAMES, RATE); }, 0, "", FRAMES, 2, RATE },
    { "Nist", "in.sph", Input::file, [] { return nist (2, FRAMES, RATE); }, 0, "", FRAMES, 2, RATE },
    { "Flac", "in.flac", Input::file, stereo_flac, 0, "", FLAC_BLOCK * FLAC_BLOCKS, 2, RATE },
+   { "FlacOfVaryingBlocks", "in.flac", Input::file, [] { return flac_varying (2, VARYING_BLOCKS, RATE); }, 0, "", 16528, 2, RATE },
+   { "FlacOfVaryingBlocksWithATag", "in.flac", Input::file, [] { return flac_varying (2, VARYING_BLOCKS, RATE) + id3v1_tag (); },
+     0, "", 16528, 2, RATE },
+   // The decoder reads no further than STREAMINFO's count.
+   { "FlacOfMoreFramesThanItsTotal", "in.flac", Input::file, [] { return with_total (stereo_flac (), 10000); },
+     0, "warning: in.flac: its header states 10000 frames, its blocks hold 40960 frames: the decoder reads the 10000 stated", 10000,
+     2, RATE },
    { "Mpeg", "in.mp3", Input::file, [] { return mpeg_layer3 (20); }, 0, "", 20 * 1152, 2, 44100 },
    { "ULaw", "in.wav", Input::file, [] { return riff (fmt (7, 2, RATE, 8) + chunk ("data", std::string (FRAMES * 2, '\x55'))); },
      0, "", FRAMES, 2, RATE },
@@ -214,6 +274,15 @@ const File_Case CASES [] = {
      0, "warning: in.flac: it is damaged at frame 20480 of 40960: the frames before the damage are read", 5 * FLAC_BLOCK, 2, RATE },
    { "FlacDamagedInItsLastBlock", "in.flac", Input::file, [] { return flipped (stereo_flac (), flac_block_at (2, FLAC_BLOCK, 9) + 1000); },
      0, "warning: in.flac: it is damaged at frame 36864 of 40960: the frames before the damage are read", 9 * FLAC_BLOCK, 2, RATE },
+   { "FlacDamagedInItsLastBlockBeforeATag", "in.flac", Input::file,
+     [] { return flipped (stereo_flac (), flac_block_at (2, FLAC_BLOCK, 9) + 1000) + id3v1_tag (); },
+     0, "warning: in.flac: it is damaged at frame 36864 of 40960: the frames before the damage are read", 9 * FLAC_BLOCK, 2, RATE },
+   { "FlacOfVaryingBlocksDamagedInItsFourth", "in.flac", Input::file,
+     [] { return flipped (flac_varying (2, VARYING_BLOCKS, RATE), varying_block_at (3) + 300); },
+     0, "warning: in.flac: it is damaged at frame 9856 of 16528: the frames before the damage are read", 9856, 2, RATE },
+   { "FlacOfVaryingBlocksDamagedInItsLast", "in.flac", Input::file,
+     [] { return flipped (flac_varying (2, VARYING_BLOCKS, RATE), varying_block_at (5) + 300) + ape_tag (); },
+     0, "warning: in.flac: it is damaged at frame 14528 of 16528: the frames before the damage are read", 14528, 2, RATE },
 
    // All ones, as a streaming writer leaves a plain RIFF file's data size
    // (and RF64's): the audio runs to the file's end.
@@ -251,6 +320,15 @@ const File_Case CASES [] = {
                      + chunk_claiming ("data", 100, ima_adpcm_blocks (2, 512, 10)));
      },
      1, "cannot read in.wav: its data chunk gives a size of 100 bytes, less than one block of 512, while 5120 bytes follow it", -1, 0, 0 },
+   { "ImaAdpcmOfOneBlockWithDataOfLessThanIt", "in.wav", Input::file,
+     [] { return riff (fmt_ima_adpcm (2, RATE, 512, ima_frames_per_block (2, 512)) + chunk_claiming ("data", 100, ima_adpcm_blocks (2, 512, 1))); },
+     1, "cannot read in.wav: its data chunk gives a size of 100 bytes, less than one block of 512, while 512 bytes follow it", -1, 0, 0 },
+   { "W64ImaAdpcmDataSize0BeforeItsBlocks", "in.w64", Input::file,
+     [] { return w64_claiming (fmt_ima_adpcm (2, RATE, 512, ima_frames_per_block (2, 512)), 0, ima_adpcm_blocks (2, 512, 10)); },
+     1, "cannot read in.w64: its data chunk gives a size of 0 bytes while 5120 bytes follow it", -1, 0, 0 },
+   { "W64ImaAdpcmDataOfLessThanABlockBeforeItsBlocks", "in.w64", Input::file,
+     [] { return w64_claiming (fmt_ima_adpcm (2, RATE, 512, ima_frames_per_block (2, 512)), 7, ima_adpcm_blocks (2, 512, 10)); },
+     1, "cannot read in.w64: its data chunk gives a size of 7 bytes, less than one block of 512, while 5120 bytes follow it", -1, 0, 0 },
    { "MsAdpcmDataOfLessThanABlockBeforeItsBlocks", "in.wav", Input::file,
      [] { return riff (fmt_ms_adpcm (1, RATE, 256) + fact (100) + chunk_claiming ("data", 7, ms_adpcm_blocks (1, 256, 6))); },
      1, "cannot read in.wav: its data chunk gives a size of 7 bytes, less than one block of 256, while 1536 bytes follow it", -1, 0, 0 },
@@ -394,6 +472,7 @@ struct Flac_Damage_Case
    const char               *name;
    Flac_Damage               damage;
    std::vector<std::string>  blocks;   // the host's block options
+   bool                      tagged;   // an ID3v1 tag after the last frame
 };
 
 void PrintTo (const Flac_Damage_Case &c, std::ostream *out)
@@ -437,12 +516,16 @@ std::string damaged_flac (Flac_Damage damage)
 }
 
 const Flac_Damage_Case FLAC_DAMAGE_CASES [] = {
-   { "MadeUpSilence", Flac_Damage::made_up_silence, { "--block", "512" } },
-   { "MadeUpSilenceInBlocksOf4096", Flac_Damage::made_up_silence, { "--block", "4096" } },
-   { "MadeUpSilenceInRandomBlocks", Flac_Damage::made_up_silence, { "--block", "3000", "--random-blocks", "7" } },
-   { "LostBlock", Flac_Damage::lost_block, { "--block", "512" } },
-   { "LostBlockInBlocksOf7", Flac_Damage::lost_block, { "--block", "7" } },
-   { "Header", Flac_Damage::header, { "--block", "512" } },
+   { "MadeUpSilence", Flac_Damage::made_up_silence, { "--block", "512" }, false },
+   { "MadeUpSilenceInBlocksOf4096", Flac_Damage::made_up_silence, { "--block", "4096" }, false },
+   { "MadeUpSilenceInRandomBlocks", Flac_Damage::made_up_silence, { "--block", "3000", "--random-blocks", "7" }, false },
+   { "LostBlock", Flac_Damage::lost_block, { "--block", "512" }, false },
+   { "LostBlockInBlocksOf7", Flac_Damage::lost_block, { "--block", "7" }, false },
+   { "Header", Flac_Damage::header, { "--block", "512" }, false },
+   // A tag after the last frame changes nothing of it.
+   { "MadeUpSilenceBeforeATagInBlocksOf37", Flac_Damage::made_up_silence, { "--block", "37" }, true },
+   { "LostBlockBeforeATagInBlocksOf65536", Flac_Damage::lost_block, { "--block", "65536" }, true },
+   { "HeaderBeforeATag", Flac_Damage::header, { "--block", "1" }, true },
 };
 
 class Host_File_Mode_Flac_Damage : public ::testing::TestWithParam<Flac_Damage_Case>
@@ -455,7 +538,7 @@ TEST_P (Host_File_Mode_Flac_Damage, StopsAtTheDamageAndNamesItsFrame)
    const std::string bytes = damaged_flac (c.damage);
    ASSERT_FALSE (bytes.empty ()) << "no flipped bit damages the block so";
    velq_test::ScratchFolder folder;
-   write_bytes (folder.file ("in.flac"), bytes);
+   write_bytes (folder.file ("in.flac"), bytes + (c.tagged ? id3v1_tag () : std::string ()));
    const auto run = run_host (folder, "in.flac", "out.wav", c.blocks);
    ASSERT_TRUE (run.exited) << run.err;
    EXPECT_EQ (run.exit_code, 0) << run.err;
@@ -467,6 +550,53 @@ TEST_P (Host_File_Mode_Flac_Damage, StopsAtTheDamageAndNamesItsFrame)
 
 INSTANTIATE_TEST_SUITE_P (Damage, Host_File_Mode_Flac_Damage, ::testing::ValuesIn (FLAC_DAMAGE_CASES),
                           [] (const ::testing::TestParamInfo<Flac_Damage_Case> &info) { return std::string (info.param.name); });
+
+// A complete FLAC file with bytes after its last frame, as taggers and some
+// writers leave them, is read to its last frame at every block size, with
+// no word: the read that returned the last block's frames also flagged the
+// bytes after it, and was dropped whole (16384 of 20000 frames at blocks of
+// 4096, 19968 at 512).
+struct Flac_Tail_Case
+{
+   const char  *name;
+   std::string (*tail) ();
+};
+
+void PrintTo (const Flac_Tail_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const Flac_Tail_Case FLAC_TAILS [] = {
+   { "Id3v1", id3v1_tag },
+   { "Ape", ape_tag },
+   { "ThreeZeros", [] { return std::string (3, '\0'); } },
+};
+
+class Host_File_Mode_Flac_Tail : public ::testing::TestWithParam<std::tuple<Flac_Tail_Case, int>>
+{
+};
+
+TEST_P (Host_File_Mode_Flac_Tail, IsNoDamage)
+{
+   const auto &[tail, block] = GetParam ();
+   // As the decoder's own library writes it: blocks of 4096 frames, the
+   // last of 3616.
+   constexpr int frames = 20000;
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.flac"), encoded (SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, frames, int (RATE)) + tail.tail ());
+   const auto run = run_host (folder, "in.flac", "out.wav", { "--block", std::to_string (block) });
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 0) << run.err;
+   EXPECT_EQ (run.err, "");
+   EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, frames);
+}
+
+INSTANTIATE_TEST_SUITE_P (Tails, Host_File_Mode_Flac_Tail,
+                          ::testing::Combine (::testing::ValuesIn (FLAC_TAILS), ::testing::Values (1, 37, 512, 4096, 65536)),
+                          [] (const ::testing::TestParamInfo<std::tuple<Flac_Tail_Case, int>> &info) {
+                             return std::string (std::get<0> (info.param).name) + "InBlocksOf" + std::to_string (std::get<1> (info.param));
+                          });
 
 // A header claiming four gigabytes in a file of 44 bytes costs no more
 // memory than a file of a second does.
@@ -554,9 +684,12 @@ TEST (Host_File_Mode_Full_Disk, AFailureHalfWayLeavesNoOutput)
    EXPECT_TRUE (velq_test::snapshot_folder (disk.path ()).empty ());
 }
 
-// A parameter setting that is not a normalised value for an index is
-// refused before any audio: taken as the framework reads numbers, "0=30"
-// set the band to 100 %, "0=0,2" and "LOW=0.2" set parameter 0 to 0.
+// A number of the command line that breaks the one rule (C notation, the
+// whole text a number, in its range), and a parameter setting that is not a
+// normalised value for an index, are refused with the reason before any
+// audio: taken as the framework reads numbers, "0=30" set the band to
+// 100 %, "0=0,2" and "LOW=0.2" set parameter 0 to 0, "--block 1e3" made
+// blocks of 1 and "--midi-note nan" played note 0.
 struct Parameter_Case
 {
    const char               *name;
@@ -609,6 +742,30 @@ const Parameter_Case PARAMETER_CASES [] = {
    { "TimedParameterTwiceAtOnce", { "--set-at", "0.05:0=0.2", "--set-at", "5e-2:0=0.3" },
      "--set-at 5e-2:0=0.3: parameter 0 is set twice at 5e-2 seconds" },
    { "TimedParameterAtTwoTimes", { "--param", "0=0.1", "--set-at", "0.02:0=0.2", "--set-at", "0.05:0=0.3" }, "" },
+   // Every other number by the same rule, and in its range.
+   { "NumbersInTheirRanges", { "--block", "+256", "--random-blocks", "3", "--tempo", "97.5", "--timesig", "7/8", "--position", "-4",
+                               "--midi-note", "0", "--measure-from", "1e-1", "--cycles", "1", "--editor-cycles", "2" }, "" },
+   { "BlockWithExponent", { "--block", "1e3" }, "--block 1e3: 1e3 is not a whole number in digits: write 1000\n" },
+   { "BlockWithJunk", { "--block", "12abc" }, "--block 12abc: 12abc is not a whole number\n" },
+   { "BlockOf0", { "--block", "0" }, "--block 0: the block size must lie between 1 and 65536\n" },
+   { "SeedInHexadecimal", { "--random-blocks", "0x10" }, "--random-blocks 0x10: 0x10 is not a whole number\n" },
+   { "NoteNotANumber", { "--midi-note", "nan" }, "--midi-note nan: nan is not a whole number\n" },
+   { "NoteWithExponent", { "--midi-note", "1e2" }, "--midi-note 1e2: 1e2 is not a whole number in digits: write 100\n" },
+   { "NoteNegative", { "--midi-note", "-1" }, "--midi-note -1: the MIDI note must lie between 0 and 127\n" },
+   { "TempoNotANumber", { "--tempo", "nan" }, "--tempo nan: nan is not a number\n" },
+   { "TempoNegative", { "--tempo", "-120" }, "--tempo -120: the tempo must lie between 1 and 1000 BPM\n" },
+   { "TimeSignatureWithoutDenominator", { "--timesig", "7" }, "--timesig 7: expected N/D, such as 4/4\n" },
+   { "TimeSignatureWithJunk", { "--timesig", "7/8x" }, "--timesig 7/8x: 8x is not a whole number\n" },
+   { "PositionInfinite", { "--position", "inf" },
+     "--position inf: the position must lie between -1000000000 and 1000000000 quarter notes\n" },
+   { "SecondsWithDecimalComma", { "--seconds", "0,5" }, "--seconds 0,5: 0,5 is not a number: write its decimal point as a point, 0.5\n" },
+   { "RateNotWhole", { "--rate", "44100.5" }, "--rate 44100.5: 44100.5 is not a whole number\n" },
+   { "CyclesTooLargeToHold", { "--cycles", "1e400" }, "--cycles 1e400: the number of cycles must lie between 0 and 100000\n" },
+   { "EditorForNoTime", { "--editor", "0" }, "--editor 0: the editor's time must be more than 0 and at most 3600 seconds\n" },
+   { "EditorCyclesWithJunk", { "--editor-cycles", "2x" }, "--editor-cycles 2x: 2x is not a whole number\n" },
+   { "MeasureFromNegative", { "--measure-from", "-1" }, "--measure-from -1: the time must lie between 0 and 3600 seconds\n" },
+   { "UnknownSignal", { "--generate", "sinus" },
+     "--generate sinus: no such signal; the kinds are sine, noise, impulse, ramp, noisy, silence\n" },
 };
 
 class Host_Parameters : public ::testing::TestWithParam<Parameter_Case>
@@ -655,6 +812,14 @@ void PrintTo (const Late_Case &c, std::ostream *out)
 
 const Late_Case LATE_CASES [] = {
    { "FileInside", { "--in", "in.wav", "--out", "out.wav", "--set-at", "0.05:0=0.5" }, "" },
+   // The latency's silence after the file is no longer its audio: a change
+   // there was made on the output's last frames, without a word.
+   { "FileInItsLatencyTail", { "--in", "in.wav", "--out", "out.wav", "--set-at", "0.101:0=0.5" },
+     "warning: --set-at 0.101:0=0.5: the audio ends at 0.1 seconds, before that time: the change was never made\n" },
+   // 838 frames at 44.1 kHz end at 0.0190023 seconds: said to the
+   // millisecond.
+   { "GeneratedEndingBetweenMilliseconds", { "--generate", "silence", "--seconds", "0.019", "--rate", "44100", "--set-at", "0.5:0=0.5" },
+     "warning: --set-at 0.5:0=0.5: the audio ends at 0.019 seconds, before that time: the change was never made\n" },
    { "FilePastItsEnd", { "--in", "in.wav", "--out", "out.wav", "--set-at", "0.05:0=0.5", "--set-at", "9:2=0.5" },
      "warning: --set-at 9:2=0.5: the audio ends at 0.1 seconds, before that time: the change was never made\n" },
    { "GeneratedPastItsEnd", { "--generate", "silence", "--seconds", "0.5", "--rate", "48000", "--set-at", "0.6:0=0.5" },
@@ -685,6 +850,56 @@ TEST_P (Host_Parameters_Late, ATimeTheAudioNeverReachesIsWarnedOf)
 
 INSTANTIATE_TEST_SUITE_P (Times, Host_Parameters_Late, ::testing::ValuesIn (LATE_CASES),
                           [] (const ::testing::TestParamInfo<Late_Case> &info) { return std::string (info.param.name); });
+
+// The changes of one parameter take effect in the order of their times,
+// whatever the line's order, also two that one host block reaches: the
+// later in time holds (in the line's order the later was lost without a
+// word). A time in the plug-in's latency after the file is past its audio:
+// warned of, and nothing changed (it was made on the output's last
+// frames). The plug-in's state at the end tells.
+struct Order_Case
+{
+   const char               *name;
+   std::vector<std::string>  args;     // after the input and output
+   const char               *value;    // as --info shows it
+   const char               *err;
+};
+
+void PrintTo (const Order_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const Order_Case ORDER_CASES [] = {
+   { "LaterGivenFirst", { "--set-at", "0.050001:0=0.5", "--set-at", "0.05:0=0.1" }, "param[0]: SUB Thr = 50.00\n", "" },
+   // A block of 65536 frames, from 1.365 seconds, reaches both.
+   { "TwoInOneHostBlock", { "--block", "65536", "--set-at", "1:17=1", "--set-at", "0.5:17=0" }, "param[17]: BYPASS = On\n", "" },
+   { "InTheLatencyAfterTheFile", { "--set-at", "2.01:17=1" }, "param[17]: BYPASS = Off\n",
+     "warning: --set-at 2.01:17=1: the audio ends at 2 seconds, before that time: the change was never made\n" },
+};
+
+class Host_Parameters_Order : public ::testing::TestWithParam<Order_Case>
+{
+};
+
+TEST_P (Host_Parameters_Order, IsTheOrderOfTheTimes)
+{
+   const Order_Case &c = GetParam ();
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), plain (2, int (2 * RATE), RATE));
+   std::vector<std::string> args = c.args;
+   args.insert (args.end (), { "--save-state", "state.bin" });
+   const auto run = run_host (folder, "in.wav", "out.wav", args);
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 0) << run.err;
+   EXPECT_EQ (run.err, c.err);
+   const auto info = run_host_with (folder, { "--info", "--load-state", "state.bin" });
+   ASSERT_TRUE (info.exited) << info.err;
+   EXPECT_NE (info.out.find (c.value), std::string::npos) << info.out;
+}
+
+INSTANTIATE_TEST_SUITE_P (Changes, Host_Parameters_Order, ::testing::ValuesIn (ORDER_CASES),
+                          [] (const ::testing::TestParamInfo<Order_Case> &info) { return std::string (info.param.name); });
 
 // An option's value that is empty (a script's variable left unset) or
 // missing (the option last) is refused before any audio: taken as absent,
@@ -746,6 +961,28 @@ TEST (Host_Generated_Signal, LongerThanItsLimitIsRefusedBeforeAnyAudio)
    EXPECT_EQ (run.exit_code, 1);
    EXPECT_NE (run.err.find ("error: a generated signal is made whole in memory: at most an hour at 48000 Hz"), std::string::npos)
       << run.err;
+}
+
+// The editor asks the display for its monitor's area as it is made:
+// without a display the host ended on SIGSEGV, without a word.
+TEST (Host_Editor, WithoutADisplayIsRefusedWithTheReason)
+{
+   const std::pair<std::vector<std::string>, std::string> displays [] = {
+      { { "-u", "DISPLAY" }, "error: the editor needs a display, and DISPLAY is not set" },
+      { { "DISPLAY=:4093" }, "error: the editor needs a display, and the display :4093 cannot be opened" },
+   };
+   for (const auto &[environment, message] : displays)
+   {
+      velq_test::ScratchFolder folder;
+      std::vector<std::string> args = environment;
+      args.insert (args.end (), { VELQ_HOST, VELQ_PLUGIN_SO, "--generate", "silence", "--seconds", "1", "--editor", "1" });
+      const auto run = velq_test::run_program ("/usr/bin/env", args, folder.file ("").getFullPathName ().toStdString (),
+                                               host_run::MAX_SECONDS, host_run::MAX_HEAP_MB);
+      ASSERT_TRUE (run.exited) << "signal " << run.signal << "\n" << run.err;
+      EXPECT_EQ (run.exit_code, 1) << run.err;
+      EXPECT_EQ (run.err.rfind (message, 0), 0u) << run.err;
+      EXPECT_EQ (run.out.find ("audio_blocks:"), std::string::npos) << run.out;
+   }
 }
 
 TEST (Host_File_Mode_Write, AnOutputNamingAFolderIsRefusedAndTheFolderLeft)

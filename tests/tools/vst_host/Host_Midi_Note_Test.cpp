@@ -124,4 +124,72 @@ TEST (Host_Midi_Note_Path, IsCountedInTheFileThatPlays)
 INSTANTIATE_TEST_SUITE_P (Files, Host_Midi_Note, ::testing::ValuesIn (CASES),
                           [] (const ::testing::TestParamInfo<Note_Case> &info) { return std::string (info.param.name); });
 
+// The input changed by another program while the host runs, at points the
+// probe acts at itself: the frames are counted in the very file that plays,
+// whatever its path names by then, and a file cut short as it plays is
+// said to be so.
+struct Changed_Case
+{
+   const char *name;
+   int         frames;         // of in.wav
+   int         other_frames;   // of other.wav; 0: none
+   // The probe's variables, given the folder's path with a slash.
+   std::function<std::vector<std::string> (const std::string &)> environment;
+   long long   output_frames;
+   long long   held;           // the frames the note sounds
+   const char *err;
+};
+
+void PrintTo (const Changed_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const Changed_Case CHANGED_CASES [] = {
+   // A file twice as long renamed over the input as the plug-in loads: the
+   // host counted it while the old one played, and never released the note.
+   { "RenamedOverAsThePlugInLoads", FRAMES, 2 * FRAMES,
+     [] (const std::string &at) {
+        return std::vector<std::string> { "VELQ_PROBE_RENAME_FROM=" + at + "other.wav", "VELQ_PROBE_RENAME_TO=" + at + "in.wav" };
+     },
+     FRAMES, FRAMES / 2, "" },
+   // Cut to half its 100000 frames at the first block, after the host has
+   // read its first 32768: called damaged there.
+   { "CutShortAsItPlays", 100000, 0,
+     [] (const std::string &at) {
+        return std::vector<std::string> { "VELQ_PROBE_TRUNCATE_PATH=" + at + "in.wav", "VELQ_PROBE_TRUNCATE_BYTES=200044" };
+     },
+     50000, 50000, "warning: in.wav: it was cut short while it was read, from 400044 to 200044 bytes: 50000 frames were read\n" },
+};
+
+class Host_Midi_Note_Changed_File : public ::testing::TestWithParam<Changed_Case>
+{
+};
+
+TEST_P (Host_Midi_Note_Changed_File, IsCountedAsItPlays)
+{
+   const Changed_Case &c = GetParam ();
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), plain (2, c.frames, RATE));
+   if (c.other_frames > 0)
+      write_bytes (folder.file ("other.wav"), plain (2, c.other_frames, RATE));
+   std::vector<std::string> args = c.environment (folder.file ("").getFullPathName ().toStdString () + "/");
+   args.insert (args.end (), { VELQ_HOST, VELQ_MIDI_PROBE_SO, "--in", "in.wav", "--out", "out.wav", "--midi-note", "60" });
+   const auto run = velq_test::run_program ("/usr/bin/env", args, folder.file ("").getFullPathName ().toStdString (), MAX_SECONDS,
+                                            MAX_HEAP_MB);
+   ASSERT_TRUE (run.exited) << run.err;
+   ASSERT_EQ (run.exit_code, 0) << run.err;
+   EXPECT_EQ (run.err, c.err);
+   const Output_Facts out = output_facts (folder.file ("out.wav"));
+   ASSERT_EQ (out.frames, c.output_frames);
+   const std::vector<float> samples = output_samples (folder.file ("out.wav"));
+   long long held = 0;
+   while (held < out.frames && samples [size_t (held) * 2] == 1.0f)
+      ++held;
+   EXPECT_EQ (held, c.held);
+}
+
+INSTANTIATE_TEST_SUITE_P (Changes, Host_Midi_Note_Changed_File, ::testing::ValuesIn (CHANGED_CASES),
+                          [] (const ::testing::TestParamInfo<Changed_Case> &info) { return std::string (info.param.name); });
+
 } // namespace

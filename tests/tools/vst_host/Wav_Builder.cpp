@@ -1,5 +1,6 @@
 #include "Wav_Builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -251,8 +252,14 @@ std::string w64_chunk (const std::string &name, const std::string &body)
 
 std::string w64 (const std::string &riff_fmt_chunk, const std::string &data)
 {
-   const std::string chunks = w64_chunk ("wave", "").substr (0, 16) + w64_chunk ("fmt ", riff_fmt_chunk.substr (8))
-                              + w64_chunk ("data", data);
+   return w64_claiming (riff_fmt_chunk, data.size (), data);
+}
+
+std::string w64_claiming (const std::string &riff_fmt_chunk, std::uint64_t data_size, const std::string &data)
+{
+   std::string data_chunk = w64_chunk ("data", data);
+   data_chunk.replace (16, 8, le64 (24 + data_size));
+   const std::string chunks = w64_chunk ("wave", "").substr (0, 16) + w64_chunk ("fmt ", riff_fmt_chunk.substr (8)) + data_chunk;
    return W64_RIFF + le64 (24 + chunks.size ()) + chunks;
 }
 
@@ -309,35 +316,87 @@ constexpr size_t FLAC_HEAD = 4 + 4 + 34;
 
 } // namespace
 
+namespace
+{
+
+// The STREAMINFO block, the only metadata: block sizes, frame sizes not
+// known, then rate, channels, bits and total frames packed in 64 bits, and
+// no checksum.
+std::string flac_head (int channels, int least, int largest, std::uint64_t total, std::uint32_t rate)
+{
+   const std::uint64_t packed = (std::uint64_t (rate) << 44) | (std::uint64_t (channels - 1) << 41) | (std::uint64_t (15) << 36) | total;
+   const std::string info = be16 (std::uint16_t (least)) + be16 (std::uint16_t (largest)) + std::string (6, '\0')
+                            + be32 (std::uint32_t (packed >> 32)) + be32 (std::uint32_t (packed & 0xFFFFFFFFu)) + std::string (16, '\0');
+   return "fLaC" + std::string (1, char (0x80)) + be32 (std::uint32_t (info.size ())).substr (1) + info;
+}
+
+// A block after its header's first bytes: the header's CRC, independent
+// channels coded verbatim, the block's CRC.
+std::string flac_frame (std::string frame, const std::string &pcm, int channels, int first, int frames)
+{
+   frame += char (crc8 (frame));
+   for (int ch = 0; ch < channels; ++ch)
+   {
+      frame += char (0x02);
+      for (int i = 0; i < frames; ++i)
+      {
+         const size_t at = (size_t (first + i) * size_t (channels) + size_t (ch)) * 2;
+         frame += pcm [at + 1];
+         frame += pcm [at];
+      }
+   }
+   return frame + be16 (crc16 (frame));
+}
+
+// A number as the headers code it, as UTF-8 codes a character.
+std::string flac_number (std::uint64_t n)
+{
+   if (n < 0x80)
+      return std::string (1, char (n));
+   int extra = 1;
+   while (extra < 6 && n >= (std::uint64_t (1) << (6 * extra + 6 - extra)))
+      ++extra;
+   std::string out (1, char ((0xFF00 >> (extra + 1)) | (n >> (6 * extra))));
+   for (int i = extra - 1; i >= 0; --i)
+      out += char (0x80 | ((n >> (6 * i)) & 0x3F));
+   return out;
+}
+
+} // namespace
+
+std::string flac_varying (int channels, const std::vector<int> &sizes, std::uint32_t rate)
+{
+   int total = 0;
+   for (const int n : sizes)
+      total += n;
+   const std::string pcm = samples (channels, total, 16);
+   std::string out = flac_head (channels, *std::min_element (sizes.begin (), sizes.end ()),
+                                *std::max_element (sizes.begin (), sizes.end ()), std::uint64_t (total), rate);
+   int first = 0;
+   for (const int n : sizes)
+   {
+      // Varying block sizes, each with its size in 16 bits and the rate
+      // from the stream information, 16-bit channels, numbered by its
+      // first frame.
+      const std::string head = std::string { char (0xFF), char (0xF9), char (0x70), char (((channels - 1) << 4) | (4 << 1)) }
+                               + flac_number (std::uint64_t (first)) + be16 (std::uint16_t (n - 1));
+      out += flac_frame (head, pcm, channels, first, n);
+      first += n;
+   }
+   return out;
+}
+
 std::string flac (int channels, int frames_per_block, int blocks, std::uint32_t rate)
 {
-   const std::uint64_t total = std::uint64_t (frames_per_block) * std::uint64_t (blocks);
-   // The stream information: block sizes, frame sizes not known, then rate,
-   // channels, bits and total frames packed in 64 bits, and no checksum.
-   const std::uint64_t packed = (std::uint64_t (rate) << 44) | (std::uint64_t (channels - 1) << 41) | (std::uint64_t (15) << 36) | total;
-   const std::string info = be16 (std::uint16_t (frames_per_block)) + be16 (std::uint16_t (frames_per_block)) + std::string (6, '\0')
-                            + be32 (std::uint32_t (packed >> 32)) + be32 (std::uint32_t (packed & 0xFFFFFFFFu)) + std::string (16, '\0');
-   std::string out = "fLaC" + std::string (1, char (0x80)) + be32 (std::uint32_t (info.size ())).substr (1) + info;
+   std::string out = flac_head (channels, frames_per_block, frames_per_block, std::uint64_t (frames_per_block) * std::uint64_t (blocks), rate);
    const std::string pcm = samples (channels, frames_per_block * blocks, 16);
    for (int k = 0; k < blocks; ++k)
    {
       // Fixed block size, its size and the rate from the stream
       // information, independent channels of 16 bits, the block's number.
-      std::string frame { char (0xFF), char (0xF8), char (0x70), char (((channels - 1) << 4) | (4 << 1)), char (k) };
-      frame += be16 (std::uint16_t (frames_per_block - 1));
-      frame += char (crc8 (frame));
-      for (int ch = 0; ch < channels; ++ch)
-      {
-         frame += char (0x02);
-         for (int i = 0; i < frames_per_block; ++i)
-         {
-            const size_t at = (size_t (k * frames_per_block + i) * size_t (channels) + size_t (ch)) * 2;
-            frame += pcm [at + 1];
-            frame += pcm [at];
-         }
-      }
-      frame += be16 (crc16 (frame));
-      out += frame;
+      const std::string head = std::string { char (0xFF), char (0xF8), char (0x70), char (((channels - 1) << 4) | (4 << 1)), char (k) }
+                               + be16 (std::uint16_t (frames_per_block - 1));
+      out += flac_frame (head, pcm, channels, k * frames_per_block, frames_per_block);
    }
    return out;
 }

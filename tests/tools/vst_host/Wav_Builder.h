@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Audio files built byte by byte, as recorders, editors and broken disks
 // leave them: each chunk and form can be given a size that lies.
@@ -58,8 +59,10 @@ std::string plain (int channels, int frames, std::uint32_t rate, int bits = 16);
 std::string aiff (int channels, int frames, std::uint32_t rate);
 std::string aiff_claiming (std::uint32_t comm_frames, std::uint32_t ssnd_size, int channels, int frames, std::uint32_t rate);
 
-// A Wave64 file: the fmt chunk's body is that of the RIFF chunk given.
+// A Wave64 file: the fmt chunk's body is that of the RIFF chunk given; the
+// claiming form gives its data chunk's size as given.
 std::string w64 (const std::string &riff_fmt_chunk, const std::string &data);
+std::string w64_claiming (const std::string &riff_fmt_chunk, std::uint64_t data_size, const std::string &data);
 
 // An AU file of 16-bit frames; its data size field holds the data's length
 // or the given value (0xFFFFFFFF: not known).
@@ -73,6 +76,9 @@ std::string nist (int channels, int frames, std::uint32_t rate);
 // block lies is known: flac_block_at gives the offset of block k.
 std::string flac (int channels, int frames_per_block, int blocks, std::uint32_t rate);
 size_t flac_block_at (int channels, int frames_per_block, int k);
+// The same with blocks of the sizes given, numbered by their first frames
+// as a stream of varying blocks numbers them.
+std::string flac_varying (int channels, const std::vector<int> &sizes, std::uint32_t rate);
 
 // MPEG-1 layer III frames of silence, stereo at 44.1 kHz, 417 bytes each.
 std::string mpeg_layer3 (int frames);

@@ -9,14 +9,29 @@
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+// The decoder's reads, counted: the program is linked with its reading
+// call wrapped.
+std::atomic<long> decoder_reads { 0 };
+
+extern "C" sf_count_t __real_sf_readf_float (SNDFILE *file, float *into, sf_count_t frames);
+
+extern "C" sf_count_t __wrap_sf_readf_float (SNDFILE *file, float *into, sf_count_t frames)
+{
+   ++decoder_reads;
+   return __real_sf_readf_float (file, into, frames);
+}
 
 namespace
 {
@@ -112,6 +127,56 @@ TEST (Host_Audio_Reader_Threads, AnMpegFileReadKeepsItsDecoderQuietAndTheOtherTh
       expected += "line " + std::to_string (i) + "\n";
    EXPECT_EQ (err.size (), expected.size ());
    EXPECT_TRUE (err == expected) << err.substr (0, 2000);
+}
+
+// A FLAC file whose blocks vary is read a block at a time, as one of
+// blocks alike is, not a frame at a time (a ten-minute file took 1.55 s of
+// processor time against 0.60 s), and gives the same frames.
+TEST (Host_Audio_Reader_Flac, OfVaryingBlocksReadsABlockACall)
+{
+   std::vector<int> sizes;
+   for (int k = 0; k < 40; ++k)
+      sizes.push_back (k % 4 == 0 ? 4096 : k % 4 == 1 ? 1152 : k % 4 == 2 ? 4608 : 576);
+   int total = 0;
+   for (const int n : sizes)
+      total += n;
+   velq_test::ScratchFolder folder;
+   host_run::write_bytes (folder.file ("in.flac"), wav_bytes::flac_varying (2, sizes, 48000));
+
+   Host_Audio_Reader reader;
+   juce::String error;
+   ASSERT_TRUE (reader.open (folder.file ("in.flac").getFullPathName (), error)) << error;
+   std::vector<float> left (size_t (total) + 16384);
+   std::vector<float> right (left.size ());
+   decoder_reads = 0;
+   int frames = 0;
+   long reads = 0;
+   for (;;)
+   {
+      float *const into [2] = { left.data () + frames, right.data () + frames };
+      const int got = reader.read (into, 16384, error);
+      ++reads;
+      ASSERT_GE (got, 0) << error;
+      frames += got;
+      if (got < 16384)
+         break;
+   }
+   EXPECT_EQ (frames, total);
+   // A call a block, and one more where a read ends inside a block.
+   EXPECT_LE (decoder_reads.load (), long (sizes.size ()) + reads);
+   EXPECT_TRUE (reader.finish ().isEmpty ()) << reader.finish ().joinIntoString ("\n");
+   // The 16-bit samples as the decoder scales them.
+   const std::string pcm = wav_bytes::samples (2, total, 16);
+   int first_difference = 0;
+   while (first_difference < total)
+   {
+      const auto sample = [&pcm] (size_t at) { return float (std::int16_t (std::uint8_t (pcm [at]) | (std::uint8_t (pcm [at + 1]) << 8))) / 32768.0f; };
+      const size_t at = size_t (first_difference) * 4;
+      if (left [size_t (first_difference)] != sample (at) || right [size_t (first_difference)] != sample (at + 2))
+         break;
+      ++first_difference;
+   }
+   EXPECT_EQ (first_difference, total);
 }
 
 } // namespace

@@ -1,10 +1,18 @@
 // A VST 2.4 plug-in that shows in its output the notes a host sends it:
 // both channels 1 from the frame of a note-on, 0 from the frame of its
 // note-off, whatever its input; no latency.
+// A test's hand on the host's input while the host runs, at points that no
+// timing decides: as the plug-in loads, the file VELQ_PROBE_RENAME_FROM is
+// renamed over VELQ_PROBE_RENAME_TO; at its first block, the file
+// VELQ_PROBE_TRUNCATE_PATH is cut to VELQ_PROBE_TRUNCATE_BYTES.
 
 #include "pluginterfaces/vst2.x/aeffectx.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace
 {
@@ -42,8 +50,20 @@ void take_events (Probe &probe, const VstEvents &events)
    }
 }
 
+void cut_input_once ()
+{
+   static bool cut = false;
+   const char *path = std::getenv ("VELQ_PROBE_TRUNCATE_PATH");
+   const char *bytes = std::getenv ("VELQ_PROBE_TRUNCATE_BYTES");
+   if (cut || path == nullptr || bytes == nullptr)
+      return;
+   cut = true;
+   (void) ::truncate (path, std::atoll (bytes));
+}
+
 void process (AEffect *effect, float **, float **out, int frames)
 {
+   cut_input_once ();
    Probe &probe = probe_of (effect);
    int next = 0;
    for (int i = 0; i < frames; ++i)
@@ -93,6 +113,10 @@ VstIntPtr dispatch (AEffect *effect, int opcode, int, VstIntPtr, void *ptr, floa
 
 extern "C" __attribute__ ((visibility ("default"))) AEffect *VSTPluginMain (audioMasterCallback)
 {
+   const char *from = std::getenv ("VELQ_PROBE_RENAME_FROM");
+   const char *to = std::getenv ("VELQ_PROBE_RENAME_TO");
+   if (from != nullptr && to != nullptr)
+      (void) std::rename (from, to);
    auto *probe = new Probe;
    AEffect &effect = probe->effect;
    effect.magic = kEffectMagic;

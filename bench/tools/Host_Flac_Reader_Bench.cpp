@@ -1,0 +1,143 @@
+// The host's reader on a 10-minute stereo 48 kHz FLAC file as the decoder's
+// own library writes it (blocks of 4096 frames), and on the same file with
+// its STREAMINFO's least block size set to 16, as a stream of varying
+// blocks gives it: the reader must take both a block a call. Processor time
+// per frame of reading each whole, the least of the turns.
+
+#include "HostAudioFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace
+{
+
+constexpr int RATE = 48000;
+constexpr int SECONDS = 600;
+// Frames read at once, as the host's chunks ask them.
+constexpr int PIECE = 32768;
+
+double thread_cpu_seconds ()
+{
+   rusage u {};
+   getrusage (RUSAGE_THREAD, &u);
+   return double (u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// The two files, in a folder of their own that goes at the end.
+struct Flac_Files
+{
+   Flac_Files ()
+   {
+      std::string templ = (std::filesystem::temp_directory_path () / "velq-flac-bench-XXXXXX").string ();
+      if (mkdtemp (templ.data ()) == nullptr)
+         std::abort ();
+      folder = templ;
+      equal = folder + "/equal.flac";
+      varying = folder + "/varying.flac";
+      SF_INFO info {};
+      info.samplerate = RATE;
+      info.channels = 2;
+      info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+      SNDFILE *file = sf_open (equal.c_str (), SFM_WRITE, &info);
+      // A tone with a little noise, so that the blocks are of real sizes.
+      std::vector<float> piece (size_t (2 * RATE));
+      unsigned seed = 12345;
+      for (int s = 0; s < SECONDS; ++s)
+      {
+         for (int i = 0; i < RATE; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+               seed = seed * 1664525u + 1013904223u;
+               const double noise = double (seed >> 8) / double (1u << 24) - 0.5;
+               piece [size_t (2 * i + ch)] = float (0.3 * std::sin (2.0 * 3.141592653589793 * 220.0 * (i + ch) / RATE) + 0.01 * noise);
+            }
+         sf_writef_float (file, piece.data (), RATE);
+      }
+      sf_close (file);
+      std::ifstream in (equal, std::ios::binary);
+      std::string bytes ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char> ());
+      // The least block size, after the magic and the STREAMINFO block's
+      // own header.
+      bytes [8] = 0;
+      bytes [9] = 16;
+      std::ofstream (varying, std::ios::binary).write (bytes.data (), std::streamsize (bytes.size ()));
+   }
+   ~Flac_Files ()
+   {
+      std::error_code ec;
+      std::filesystem::remove_all (folder, ec);
+   }
+   std::string folder;
+   std::string equal;
+   std::string varying;
+};
+
+const Flac_Files &files ()
+{
+   static Flac_Files f;
+   return f;
+}
+
+// Processor time of reading the file whole, or a negative time when it
+// does not give all its frames.
+double read_whole (const std::string &path)
+{
+   const double before = thread_cpu_seconds ();
+   Host_Audio_Reader reader;
+   juce::String error;
+   if (! reader.open (juce::String (path), error))
+      return -1.0;
+   std::vector<float> left (PIECE);
+   std::vector<float> right (PIECE);
+   float *const into [2] = { left.data (), right.data () };
+   long long frames = 0;
+   for (int got = PIECE; got == PIECE;)
+   {
+      got = reader.read (into, PIECE, error);
+      if (got < 0)
+         return -1.0;
+      frames += got;
+   }
+   const double spent = thread_cpu_seconds () - before;
+   return frames == (long long) SECONDS * RATE ? spent : -1.0;
+}
+
+void flac_reader_equal_against_varying_blocks (benchmark::State &state)
+{
+   const double frames = double (SECONDS) * RATE;
+   double equal_s = 1e9;
+   double varying_s = 1e9;
+   for (auto _ : state)
+   {
+      const double equal = read_whole (files ().equal);
+      const double varying = read_whole (files ().varying);
+      if (equal < 0.0 || varying < 0.0)
+      {
+         state.SkipWithError ("the reader did not give the file's frames");
+         return;
+      }
+      equal_s = std::min (equal_s, equal);
+      varying_s = std::min (varying_s, varying);
+      state.SetIterationTime (equal + varying);
+   }
+   state.counters ["equal_ns_per_frame"] = 1e9 * equal_s / frames;
+   state.counters ["varying_ns_per_frame"] = 1e9 * varying_s / frames;
+   state.counters ["varying_over_equal"] = varying_s / equal_s;
+}
+
+} // namespace
+
+BENCHMARK (flac_reader_equal_against_varying_blocks)->Iterations (5)->UseManualTime ()->Unit (benchmark::kMillisecond);
