@@ -13,11 +13,11 @@
 // the frames that lie within three spreads (2 to 4 dB) of the cluster's
 // median level there, until that settles; frames in runs of three or more
 // count. The noise's level in a band is the mean of the gate's follower
-// over all of them, every noise-only stretch of the file together (but
-// the first three release times of each stretch, where it may still fall
-// from the part before, and where it still rises from the silence before
-// the file, while others remain): a steady noise reads its own level, with
-// no minimum of noisy measures that reads it low.
+// over all of them, every noise-only stretch of the file together (but the
+// start of a stretch where the follower may still lie on its release from
+// the part before, or still rise from digital silence, while others
+// remain): a steady noise reads its own level, with no minimum of noisy
+// measures that reads it low.
 //
 // Held notes are as steady as a noise in level, not in spectrum: the
 // cluster's mean spectrum must lie at the floor the file's spectrum keeps
@@ -28,9 +28,8 @@
 // nothing standing 10 dB out of it for a quarter of a second, is noise
 // alone when its spectrum is flat within every band, and measured whole,
 // as a noise whose level moves a lot in a narrow band leaves few frames in
-// the cluster; with tones in a band
-// it is one steady sound throughout, which no measure can tell from a
-// held chord.
+// the cluster; with tones in a band it is one steady sound throughout,
+// which no measure can tell from a held chord.
 struct Host_Noise
 {
    enum class Kind
