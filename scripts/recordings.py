@@ -3,7 +3,7 @@
 
    scripts/recordings.py [--short] FOLDER [NAME...]
 
-NAME is one of (all four when none is given):
+NAME is one of these four (all four when none is given):
   voices     two voices taking turns over 50 Hz hum with harmonics, room
              tone and pink hiss that differs between the channels; 24-bit
              48 kHz stereo
@@ -13,12 +13,30 @@ NAME is one of (all four when none is given):
              phrases over a faint hiss; 32-bit float 96 kHz mono
   interview  20 minutes of questions and answers, the answers quieter and
              some trailing off, over room tone and hiss; 16-bit 44.1 kHz mono
+or one of these, each at a rate or of a kind of its own:
+  hum-voices two voices taking turns, one phrase quiet, over 60 Hz hum and
+             white hiss that is independent in the two channels; 24-bit
+             44.1 kHz stereo
+  whisper-96k  loud phrases and a whisper 30 dB below them, with breaths,
+             over a faint hiss; 24-bit 96 kHz stereo
+  plucks-hiss  plucked phrases, one soft, decaying into a steady tape hiss;
+             16-bit 48 kHz stereo
+  phone-8k   telephone speech (300 to 3400 Hz), two voices, one far off,
+             over line hiss and hum; 16-bit 8 kHz mono
+  speech-11k, speech-16k, speech-22k
+             a voice note at 11.025, 16 and 22.05 kHz, one phrase quiet,
+             over room tone and hiss; 16-bit mono
+  organ      music without a pause: held organ chords, a soft passage
+             18 dB down, hiss under it; 24-bit 44.1 kHz stereo
+  noise-alone  a steady hiss and room tone, nothing else; 16-bit 44.1 kHz
+             stereo
 --short makes a few seconds of each instead, for a quick test.
 
 For each NAME it writes NAME.wav (the recording), NAME-clean.wav (the
 wanted sound alone, 32-bit float, at the recording's rate and channels) and
 NAME.txt, one line per wanted part: its kind (loud, quiet, breath or
-pluck), where it starts and where it ends, in seconds. Seeded: every run
+pluck), where it starts and where it ends, in seconds (none for noise
+alone). Seeded: every run
 writes the same files. Needs espeak-ng, sox and Debian's python3-numpy
 (scripts/install_deps.sh installs them).
 """
@@ -70,9 +88,9 @@ def tape(n, rng, rate):
     return shaped(n, rng, rate, lambda f: 1.0 + (f / 4000.0) ** 2 / (1.0 + (f / 12000.0) ** 2))
 
 
-def hum(n, rate, harmonics):
+def hum(n, rate, harmonics, mains=50.0):
     t = numpy.arange(n) / rate
-    x = sum(a * numpy.sin(2 * numpy.pi * 50.0 * k * t + k) for k, a in harmonics)
+    x = sum(a * numpy.sin(2 * numpy.pi * mains * k * t + k) for k, a in harmonics)
     return x / numpy.sqrt(numpy.mean(x * x))
 
 
@@ -253,7 +271,158 @@ def interview(folder, short, work):
     rec.write(folder, "interview", noise, ["-b", "16"])
 
 
-MAKERS = {"voices": voices, "plucks": plucks, "whisper": whisper, "interview": interview}
+def bandlimited(x, rate, lo, hi):
+    """x through a band-pass with soft edges, as a telephone line passes it."""
+    spectrum = numpy.fft.rfft(x)
+    f = numpy.fft.rfftfreq(len(x), 1.0 / rate)
+    f[0] = f[1]
+    spectrum *= 1.0 / numpy.sqrt((1.0 + (lo / f) ** 8) * (1.0 + (f / hi) ** 8))
+    return numpy.fft.irfft(spectrum, len(x))
+
+
+def turns(rec, lines, rng, pause, work, quiet_level=-30.0):
+    """Phrases (voice, text, kind) one after the other from 1.2 s, the
+    loud ones at -6 to -10 dB peaks; returns where the last one ends."""
+    t = 1.2
+    for voice, text, kind in lines:
+        speech = spoken(text, voice, rec.rate, work)
+        level = quiet_level if kind == "quiet" else -6.0 - rng.uniform(0.0, 4.0)
+        pan = ((1.0, 0.8) if voice.endswith("m3") else (0.8, 1.0)) if rec.channels == 2 else (1.0,)
+        t = rec.add(kind, t, gain(level) * speech, pan) + pause + rng.uniform(0.0, 0.6)
+    return t
+
+
+def hum_voices(folder, short, work):
+    rate = 44100
+    rng = numpy.random.default_rng(11)
+    rec = Recording(rate, 2)
+    lines = [("en-us+m3", SAYINGS[2], "loud"), ("en-gb+f3", SAYINGS[3], "quiet"),
+             ("en-us+m3", SAYINGS[4], "loud"), ("en-gb+f3", SAYINGS[5], "loud"),
+             ("en-us+m3", SAYINGS[6], "loud"), ("en-gb+f3", SAYINGS[7], "loud")]
+    t = turns(rec, lines[:2] if short else lines, rng, 1.0, work)
+    n = rec.finish(t)
+    mains = hum(n, rate, [(1, 1.0), (2, 0.3), (3, 0.45), (5, 0.2)], 60.0)
+    noise = numpy.stack([gain(-64.0) * mains + gain(-66.0) * rng.standard_normal(n) for _ in range(2)], axis=1)
+    rec.write(folder, "hum-voices", noise, ["-b", "24"])
+
+
+def whisper_96k(folder, short, work):
+    rate = 96000
+    rng = numpy.random.default_rng(12)
+    rec = Recording(rate, 2)
+    lines = [("loud", "Good evening, and welcome back to the programme."),
+             ("quiet", "This part is only for the ones who listen closely."),
+             ("loud", "And now, the weather for the coming week.")]
+    if short:
+        lines = lines[:2]
+    t = 1.0
+    for kind, text in lines:
+        breath = shaped(int(0.4 * rate), rng, rate, lambda f: 1.0 / (1.0 + ((f - 1800.0) / 1500.0) ** 2))
+        breath *= numpy.sin(numpy.linspace(0.0, numpy.pi, len(breath))) ** 2
+        rec.add("breath", t, gain(-48.0) * breath)
+        t += 0.4 + 0.4
+        speech = spoken(text, "en-gb+whisper" if kind == "quiet" else "en-gb", rate, work)
+        t = rec.add(kind, t, gain(-36.0 if kind == "quiet" else -6.0) * speech) + 1.6 + 0.4 * (len(rec.parts) % 2)
+    n = rec.finish(t)
+    noise = numpy.stack([gain(-86.0) * pink(n, rng, rate) + gain(-90.0) * rng.standard_normal(n) for _ in range(2)], axis=1)
+    rec.write(folder, "whisper-96k", noise, ["-b", "24"])
+
+
+def plucks_hiss(folder, short, work):
+    rate = 48000
+    rng = numpy.random.default_rng(13)
+    rec = Recording(rate, 2)
+    notes = [146.8, 220.0, 293.7, 349.2, 440.0, 349.2, 293.7, 220.0]
+    t = 1.0
+    for p in range(2 if short else 6):
+        soft = p == (1 if short else 3)
+        for k in range(8):
+            level = (-32.0 if soft else -8.0) - (0.0 if k == 0 else 3.0) - rng.uniform(0.0, 2.0)
+            pan = (1.0, 0.6) if k % 2 == 0 else (0.6, 1.0)
+            rec.add("quiet" if soft else "pluck", t + 0.22 * k, gain(level) * pluck(notes[k], 2.2, rate, rng), pan)
+        t += 0.22 * 8 + 2.4 + 0.4 * (p % 2)
+    n = rec.finish(t)
+    noise = numpy.stack([gain(-68.0) * tape(n, rng, rate) for _ in range(2)], axis=1)
+    rec.write(folder, "plucks-hiss", noise, ["-b", "16"])
+
+
+def phone_8k(folder, short, work):
+    rate = 8000
+    rng = numpy.random.default_rng(14)
+    rec = Recording(rate, 1)
+    lines = [("en-us+m3", SAYINGS[8], "loud"), ("en-us+f3", SAYINGS[9], "quiet"),
+             ("en-us+m3", SAYINGS[10], "loud"), ("en-us+f3", SAYINGS[11], "loud"),
+             ("en-us+m3", SAYINGS[12], "loud")]
+    t = turns(rec, lines[:3] if short else lines, rng, 0.9, work, quiet_level=-28.0)
+    n = rec.finish(t)
+    # The line passes 300 to 3400 Hz of the voices; its own hiss and hum lie
+    # on it whole.
+    rec.clean[:, 0] = bandlimited(rec.clean[:, 0], rate, 300.0, 3400.0)
+    noise = (gain(-58.0) * rng.standard_normal(n) + gain(-62.0) * hum(n, rate, [(1, 1.0), (3, 0.5)]))[:, None]
+    rec.write(folder, "phone-8k", noise, ["-b", "16"])
+
+
+def speech_at(rate, seed, name):
+    def make(folder, short, work):
+        rng = numpy.random.default_rng(seed)
+        rec = Recording(rate, 1)
+        first = seed % 3
+        lines = [("en-us+f3", SAYINGS[(first + 13) % 16], "loud"), ("en-us+f3", SAYINGS[(first + 14) % 16], "quiet"),
+                 ("en-us+f3", SAYINGS[(first + 15) % 16], "loud"), ("en-us+f3", SAYINGS[first], "loud")]
+        t = turns(rec, lines[:3] if short else lines, rng, 1.0, work)
+        n = rec.finish(t)
+        noise = (gain(-62.0) * room(n, rng, rate) + gain(-66.0) * pink(n, rng, rate))[:, None]
+        rec.write(folder, name, noise, ["-b", "16"])
+    return make
+
+
+def organ_tone(frequency, seconds, rate):
+    """A held organ note: eight harmonics, 60 ms to speak, 120 ms to die."""
+    n = int(seconds * rate)
+    t = numpy.arange(n) / rate
+    x = sum(numpy.sin(2 * numpy.pi * frequency * k * t + 0.7 * k) / k for k in range(1, 9) if frequency * k < rate / 2.5)
+    envelope = numpy.minimum(1.0, numpy.minimum(t / 0.06, (seconds - t) / 0.12))
+    return x * numpy.clip(envelope, 0.0, 1.0)
+
+
+def organ(folder, short, work):
+    rate = 44100
+    rng = numpy.random.default_rng(18)
+    rec = Recording(rate, 2)
+    # Each chord held 2 s, the next one speaking as it dies: no pause.
+    c4 = 261.63
+    ratio = lambda semitones: 2.0 ** (semitones / 12.0)
+    loud = [[-12, 0, 4, 7], [-7, 0, 5, 9], [-5, 2, 7, 11], [-3, 0, 4, 9]]
+    soft = [[-10, 2, 5, 9], [-8, 4, 7, 11], [-7, 5, 9, 12], [-5, 7, 11, 14]]
+    plan = [("loud", c) for c in loud] + [("quiet", c) for c in soft] + [("loud", c) for c in loud]
+    if short:
+        plan = plan[2:6]
+    t = 0.0
+    for kind, chord in plan:
+        level = -18.0 if kind == "loud" else -36.0
+        sound = sum(organ_tone(c4 * ratio(s), 2.1, rate) for s in chord)
+        sound *= gain(level) / numpy.max(numpy.abs(sound))
+        rec.add(kind, t, sound, (1.0, 0.85) if rng.uniform() < 0.5 else (0.85, 1.0))
+        t += 2.0
+    n = rec.finish(t + 0.1)
+    noise = numpy.stack([gain(-70.0) * pink(n, rng, rate) + gain(-74.0) * rng.standard_normal(n) for _ in range(2)], axis=1)
+    rec.write(folder, "organ", noise, ["-b", "24"])
+
+
+def noise_alone(folder, short, work):
+    rate = 44100
+    rng = numpy.random.default_rng(19)
+    rec = Recording(rate, 2)
+    n = rec.finish(4.0 if short else 20.0)
+    noise = numpy.stack([gain(-62.0) * room(n, rng, rate) + gain(-64.0) * pink(n, rng, rate) for _ in range(2)], axis=1)
+    rec.write(folder, "noise-alone", noise, ["-b", "16"])
+
+
+MAKERS = {"voices": voices, "plucks": plucks, "whisper": whisper, "interview": interview,
+          "hum-voices": hum_voices, "whisper-96k": whisper_96k, "plucks-hiss": plucks_hiss, "phone-8k": phone_8k,
+          "speech-11k": speech_at(11025, 15, "speech-11k"), "speech-16k": speech_at(16000, 16, "speech-16k"),
+          "speech-22k": speech_at(22050, 17, "speech-22k"), "organ": organ, "noise-alone": noise_alone}
+README_FOUR = ["voices", "plucks", "whisper", "interview"]
 
 
 def main(arguments):
@@ -264,7 +433,7 @@ def main(arguments):
     folder = arguments[0]
     os.makedirs(folder, exist_ok=True)
     with tempfile.TemporaryDirectory() as work:
-        for name in arguments[1:] or list(MAKERS):
+        for name in arguments[1:] or README_FOUR:
             MAKERS[name](folder, short, work)
 
 

@@ -13,17 +13,20 @@ and
 prints a row of a table (markdown), levels as the gate hears them, the mean
 of the channels' powers:
   pauses         how far the noise falls in the pauses (the gaps of half a
-                 second or more between wanted parts, less 0.1 s at each end,
-                 where the gate's look-ahead and the parts' own edges lie):
-                 each pause's drop is the median of its drops 20 ms at a
-                 time, the level the pause keeps for most of its length;
+                 second or more between wanted parts, and a file without
+                 any part whole), from 0.15 s after the part before to
+                 0.1 s before the next, where the gate's look-ahead opens
+                 it: each pause's drop is the median of its drops 20 ms at
+                 a time, the level the pause keeps for most of its length;
                  the median over the pauses, and the least
-  whole pauses   the drop of each pause's level taken as a whole, the
-                 median over the pauses: the noise right after a part,
-                 while the gate closes, rules it
+  whole pauses   the drop of each pause's level taken as a whole, from
+                 20 ms after the part before it to 0.1 s before the next
+                 one (where the gate opens ahead of it), and again from
+                 0.15 s after the part: the median over the pauses; the
+                 noise right after a part, while the gate closes, rules it
   release        how long after a part the noise takes to fall 35 dB (its
-                 first 20 ms that far down): the median over the pauses,
-                 and the longest
+                 first 20 ms that far down, from 20 ms after the part): the
+                 median over the pauses, and the longest
   quiet part     the quietest wanted part (the quietest run of parts marked
                  quiet or breath): what the clean source loses there through
                  the thresholds, and how far the cleaned recording lies from
@@ -35,6 +38,8 @@ of the channels' powers:
                  through the open gate, so that the band split's own delay
                  of the low bands (up to 8 ms) does not count, and against
                  the clean source itself
+A recording that COMMAND refuses (exit 1) gets a row that gives the reason
+(its first error line), and says whether anything was written.
 Needs sox and Debian's python3-numpy.
 """
 import os
@@ -50,6 +55,8 @@ CLOSED_DB = 35.0
 # Past this the cleaned side is digital silence (levels bottom out at -300 dB).
 SILENCE_DB = 150.0
 EDGE = 0.1
+AFTER = 0.15
+AFTER_PART = (0.02, AFTER)
 
 
 class Levels:
@@ -106,17 +113,28 @@ def parts_of(path):
 
 
 def cleaned(script, folder, name):
-    """Runs the main command; returns the host's command line it printed."""
-    made = subprocess.run(script + [os.path.join(folder, name + ".wav"), os.path.join(folder, name + "-cleaned.wav")],
-                          stdout=subprocess.PIPE, text=True)
+    """Runs the main command; returns the host's command line it printed,
+    or the reason it gave for refusing the file."""
+    result = os.path.join(folder, name + "-cleaned.wav")
+    if os.path.exists(result):
+        os.remove(result)
+    made = subprocess.run(script + [os.path.join(folder, name + ".wav"), result],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    sys.stderr.write(made.stderr)
+    if made.returncode == 1:
+        errors = [line for line in made.stderr.splitlines() if line.startswith("error: ")]
+        return None, "%s%s" % (errors[0] if errors else "exit 1",
+                               "; written anyway" if os.path.exists(result) else "; nothing written")
     if made.returncode != 0:
         sys.exit("error: %s failed on %s.wav with exit %d" % (" ".join(script), name, made.returncode))
     lines = [line for line in made.stdout.splitlines() if line.startswith("host: ")]
-    return shlex.split(lines[-1][len("host: "):])
+    return shlex.split(lines[-1][len("host: "):]), None
 
 
 def row(script, folder, name):
-    command = cleaned(script, folder, name)
+    command, refused = cleaned(script, folder, name)
+    if refused is not None:
+        return "| %s | refused: %s |%s" % (name, refused.replace("|", "/"), " |" * 7)
     command[command.index("--in") + 1] = os.path.join(folder, name + "-clean.wav")
     command[command.index("--out") + 1] = os.path.join(folder, name + "-clean-cleaned.wav")
     subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
@@ -137,18 +155,20 @@ def row(script, folder, name):
         if start - reached >= 0.5:
             pauses.append((reached, start))
         reached = max(reached, end)
-    pauses = [(a + EDGE, b - EDGE) for a, b in pauses]
     typical = []
-    whole = []
+    whole = [[] for _ in AFTER_PART]
     release = []
-    for a, b in pauses:
-        steps = numpy.arange(a, b - STEP / 2, STEP)
+    for after, before in pauses:
+        b = before - EDGE
+        # 20 ms at a time from the end of the part's look-ahead on.
+        steps = numpy.arange(after + AFTER_PART[0], b - STEP / 2, STEP)
         drops = numpy.array([noisy.db(t, t + STEP) - out.db(t, t + STEP) for t in steps])
-        typical.append(numpy.median(drops))
-        whole.append(noisy.db(a, b) - out.db(a, b))
+        typical.append(numpy.median(drops[steps >= after + AFTER - 1e-9]))
+        for k, skip in enumerate(AFTER_PART):
+            whole[k].append(noisy.db(after + skip, b) - out.db(after + skip, b))
         closed = numpy.nonzero(drops >= CLOSED_DB)[0]
         if len(closed):
-            release.append(steps[closed[0]] - a + EDGE)
+            release.append(steps[closed[0]] - after)
 
     # Quiet parts: runs of consecutive parts marked quiet or breath.
     runs = []
@@ -160,24 +180,31 @@ def row(script, folder, name):
                 runs.append((kind, start, end, True))
         elif runs:
             runs[-1] = runs[-1][:3] + (False,)
-    kind, start, end, _ = min(runs, key=lambda r: clean.db(r[1], r[2]))
-    quiet_loss = clean.db(start, end) - clean_out.db(start, end)
-    quiet_off = out.db(start, end) - clean.db(start, end)
+    if runs:
+        kind, start, end, _ = min(runs, key=lambda r: clean.db(r[1], r[2]))
+        quiet_cells = ("%s from %.2f s, %.1f dBFS: loses %.1f dB | %+.1f dB"
+                       % (kind, start, clean.db(start, end), clean.db(start, end) - clean_out.db(start, end),
+                          out.db(start, end) - clean.db(start, end)))
+    else:
+        quiet_cells = "no quiet part | no quiet part"
 
     starts = [clean.onset(s, e) for _, s, e in parts]
     onsets = numpy.array([clean_open.db(s, s + ONSET) - clean_out.db(s, s + ONSET) for s in starts])
     raw = numpy.array([clean.db(s, s + ONSET) - clean_out.db(s, s + ONSET) for s in starts])
+    if starts:
+        onset_cells = ("%.1f dB (%.1f) | %d of %d (%d)"
+                       % (numpy.median(onsets), numpy.median(raw), int(numpy.sum(onsets > 3.0)), len(onsets),
+                          int(numpy.sum(raw > 3.0))))
+    else:
+        onset_cells = "no part | no part"
     if typical:
-        pause_cells = ("%s (least %s, %d pauses) | %s | %s"
-                       % (drop(numpy.median(typical)), drop(min(typical)), len(typical), drop(numpy.median(whole)),
+        pause_cells = ("%s (least %s, %d pauses) | %s | %s | %s"
+                       % (drop(numpy.median(typical)), drop(min(typical)), len(typical),
+                          drop(numpy.median(whole[0])), drop(numpy.median(whole[1])),
                           "%.2f s (%.2f s)" % (numpy.median(release), max(release)) if release else "never"))
     else:
-        pause_cells = "no pause | no pause | no pause"
-    return ("| %s | %s | %s from %.2f s, %.1f dBFS: loses %.1f dB "
-            "| %+.1f dB | %.1f dB (%.1f) | %d of %d (%d) |"
-            % (name, pause_cells, kind, start, clean.db(start, end), quiet_loss, quiet_off,
-               numpy.median(onsets), numpy.median(raw), int(numpy.sum(onsets > 3.0)),
-               len(onsets), int(numpy.sum(raw > 3.0))))
+        pause_cells = "no pause | no pause | no pause | no pause"
+    return "| %s | %s | %s | %s |" % (name, pause_cells, quiet_cells, onset_cells)
 
 def main(arguments):
     script = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "run.sh")]
@@ -189,10 +216,11 @@ def main(arguments):
     folder = arguments[0]
     names = arguments[1:] or sorted(f[:-4] for f in os.listdir(folder)
                                     if f.endswith(".txt") and os.path.exists(os.path.join(folder, f[:-4] + "-clean.wav")))
-    print("| recording | pauses, median (least) | whole pauses, median | release to 35 dB down, median (longest) | quietest wanted part (clean source) "
-          "| cleaned against clean there | onset loss, median (against the source) "
-          "| onsets losing > 3 dB (against the source) |")
-    print("|---|---|---|---|---|---|---|---|")
+    print("| recording | pauses from 0.15 s after a part, median (least) | whole pauses from 20 ms after a part, median "
+          "| from 0.15 s after, median | release to 35 dB down, median (longest) "
+          "| quietest wanted part (clean source) | cleaned against clean there "
+          "| onset loss, median (against the source) | onsets losing > 3 dB (against the source) |")
+    print("|---|---|---|---|---|---|---|---|---|")
     for name in names:
         print(row(script, folder, name), flush=True)
 

@@ -3,12 +3,13 @@
 # ~/.vst and removes noise from an audio file with the headless host, each
 # band's threshold at the level of the recording's own noise there.
 #   scripts/run.sh [OPTIONS] [--] [INPUT [OUTPUT]]
-# The noise is measured in the quietest second of INPUT as the gate hears it
-# (scripts/noise_stretch.py), band by band (scripts/band_levels.sh); printed
-# are the stretch, each band's level and threshold, the --param options and
-# the host's command line, so that a run can be seen and repeated. A
-# "warning:" line on stderr tells when no stretch stands clearly below the
-# rest (no pause, or a noise as loud as the quiet parts). OUTPUT is
+# The noise is measured by the host with the gate's own ears (velq_host
+# --measure): the quiet, steady frames of INPUT, all of them, band by band;
+# printed are where it lies, each band's level and threshold, the --param
+# options and the host's command line, so that a run can be seen and
+# repeated. A file that holds no noise alone (music without a pause) is
+# refused with the reason, exit 1, and nothing is written; a file of noise
+# alone is cleaned with a "warning:" line on stderr. OUTPUT is
 # out/processed.wav by default; it has the frames the input holds and lines
 # up with it in time: the host feeds the plug-in's latency through. Without
 # INPUT a generated noisy test signal (tone bursts over a steady hiss) is
@@ -20,8 +21,8 @@
 #   --stretch START,LENGTH  measure the noise there (seconds, LENGTH more
 #                           than 0) instead; a stretch that runs past the
 #                           end, or holds digital silence, is refused
-#   --offset DB             move every threshold by DB from the noise's
-#                           level, up when positive
+#   --offset DB             move every threshold by DB (-100 to 100) from
+#                           the noise's level, up when positive
 #   --param I=V             set parameter I (0 to 20) to V (0 to 1, with a
 #                           point, such as 0.3); a threshold (0, 2, ... 14)
 #                           given so is taken in place of the measured one,
@@ -109,7 +110,8 @@ while [ $# -gt 0 ]; do
       --offset)
          [[ ! "${2/,/.}" =~ $number ]] || [[ "$2" =~ $number ]] ||
             refuse "--offset $2: write its decimal point as a point, ${2/,/.}"
-         [[ "$2" =~ $number ]] || refuse "--offset $2: expected dB, such as -3 or 2.5"
+         [[ "$2" =~ $number ]] && holds "$2" 'v >= -100 && v <= 100' ||
+            refuse "--offset $2: expected dB from -100 to 100, such as -3 or 2.5"
          offset="$2" ;;
       --param) param "$2" ;;
       --jobs)
@@ -212,18 +214,13 @@ else
    measure=""
    for band in 0 2 4 6 8 10 12 14; do [ -n "${given[$band]:-}" ] || measure="yes"; done
    if [ -n "$measure" ]; then
-      if [ -n "$stretch" ]; then
-         start="${stretch%,*}" length="${stretch#*,}"
-         echo "noise: $input from $start s for $length s"
-         # One that runs past the end, or holds digital silence, is refused.
-         "$root/scripts/noise_stretch.py" "$input" "$start" "$length" > /dev/null
-      else
-         found="$("$root/scripts/noise_stretch.py" "$input")"
-         read -r start length < <(sed -n 's/^stretch: //p' <<< "$found")
-         echo "noise: the quietest second of $input, from $start s," \
-            "$(sed -n 's/^below: //p' <<< "$found") dB under its louder seconds"
-      fi
-      levels="$("$root/scripts/band_levels.sh" "$input" "$start" "$length" "${offset:-0}")"
+      measuring=("$host" --measure "$input")
+      [ -z "$stretch" ] || measuring+=(--stretch "$stretch")
+      [ -z "$offset" ] || measuring+=(--offset "$offset")
+      # A file that holds no noise alone, or a stretch past its end or over
+      # digital silence, is refused with the reason on stderr: nothing is
+      # cleaned.
+      levels="$("${measuring[@]}")" || exit 1
       echo "$levels"
       read -ra measured <<< "$(tail -n 1 <<< "$levels")"
    fi

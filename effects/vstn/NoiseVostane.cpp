@@ -1,11 +1,10 @@
 #include "effects/vstn/NoiseVostane.h"
 
 #include "effects/vstn/BandSum.h"
+#include "effects/vstn/ChannelLink.h"
 
 #include "fstb/fnc.h"
 #include "mfx/dsp/mix/Align.h"
-
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <cassert>
@@ -208,22 +207,12 @@ void  NoiseVostane::do_process_block (piapi::ProcInfo &proc)
       }
    }
 
-   // Channel link: both channels follow the mean envelope; a channel that
-   // was not processed counts as silent.
-   for (int b = 0; b < _nbr_bands; b += 4)
+   // Channel link: both channels follow the mean envelope.
+   const FilterBankSimd *  fbank_ptr_arr [_nbr_chn] =
    {
-      __m128         sum_beg = _mm_setzero_ps ();
-      __m128         sum_end = _mm_setzero_ps ();
-      for (int chn = 0; chn < nbr_chn; ++chn)
-      {
-         const FilterBankSimd &  fbank = _chn_arr [chn]._fbank;
-         sum_beg = _mm_add_ps (sum_beg, _mm_loadu_ps (fbank.get_env_beg_ptr () + b));
-         sum_end = _mm_add_ps (sum_end, _mm_loadu_ps (fbank.get_env_end_ptr () + b));
-      }
-      const __m128   half = _mm_set1_ps (0.5f);
-      _mm_storeu_ps (_env_beg.data () + b, _mm_mul_ps (sum_beg, half));
-      _mm_storeu_ps (_env_end.data () + b, _mm_mul_ps (sum_end, half));
-   }
+      &_chn_arr [0]._fbank, &_chn_arr [1]._fbank
+   };
+   ChannelLink::link (_env_beg.data (), _env_end.data (), fbank_ptr_arr, nbr_chn);
    // Both channels have the same thresholds, hence the same gains.
    const FilterBankSimd &  fbank_0 = _chn_arr [0]._fbank;
    fbank_0.compute_gain_arr (_gain_beg.data (), _env_beg.data ());

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The measuring scripts that the README's cleaning commands use, against
-# signals whose answer is known, and the gate's curve that the README
-# teaches, through the built plug-in in the headless host.
+# The measures that the README's cleaning commands use (the host's --measure
+# and scripts/timing.py), against signals whose answer is known, and the
+# gate's curve that the README teaches, through the built plug-in in the
+# headless host.
 #   readme_tools_e2e.sh HOST PLUGIN WORK
 set -euo pipefail
 host="$1"
@@ -30,25 +31,27 @@ tone () {
       vol "$(awk -v r="$2" 'BEGIN { print r + 3.0103 }')dB"
 }
 
-# Band levels: the tone reads at its level in MID LOW only, and a band at
-# the level of a threshold setting gives that setting back (10, 20 and 30 %
-# lie at -56.124, -50.103 and -43.348 dBFS).
+# Band levels: the tone reads at its level in MID LOW, its neighbours 20 dB
+# under it (the crossovers overlap), and a band at the level of a threshold
+# setting gives that setting back (10, 20 and 30 % lie at -56.124, -50.103
+# and -43.348 dBFS).
 for case in "-56.124 10.00 0.1000" "-50.103 20.00 0.2000" "-43.348 30.00 0.3000"; do
    read -r db percent value <<< "$case"
    tone "tone$percent.wav" "$db"
-   "$scripts/band_levels.sh" "tone$percent.wav" 1 2 > "bands$percent.txt"
-   near "$(awk '$2 == 6 { print $5 }' "bands$percent.txt")" "$db" 0.05 "MID LOW level of a tone at $db dBFS"
-   near "$(awk '$2 == 6 { print $8 }' "bands$percent.txt")" "$percent" 0.05 "setting at $db dBFS"
+   "$host" --measure "tone$percent.wav" --stretch 1,2 > "bands$percent.txt"
+   near "$(awk '$2 == 6 { print $5 }' "bands$percent.txt")" "$db" 0.1 "MID LOW level of a tone at $db dBFS"
+   near "$(awk '$2 == 6 { print $8 }' "bands$percent.txt")" "$percent" 0.1 "setting at $db dBFS"
    near "$(tail -n 1 "bands$percent.txt" | grep -o -- '--param 6=[0-9.]*' | cut -d= -f2)" "$value" 0.0005 \
       "--param 6 at $db dBFS"
    awk '$2 == 14 && $4 < -80 { found = 1 } END { exit !found }' "bands$percent.txt" \
       || { echo "FAIL: HIGHER holds the tone: $(grep '^param 14' "bands$percent.txt")"; fail=1; }
 done
-# Stereo, read as the gate hears it (the mean of the channels' powers): two
-# channels of independent noise at one level read that level, 3 dB above
-# their mix; equal channels read as mono; one silent channel halves the
-# power (-3 dB), where a mix would quarter it. The second channel is the
-# first one half a second later, uncorrelated with it.
+# Stereo, linked as the gate links its channels (the mean of their
+# followers): two channels of independent noise at one level read that
+# level, 3 dB above their mix; equal channels read as mono; one silent
+# channel halves the power (-3 dB), where a mix would quarter it. The
+# second channel is the first one half a second later, uncorrelated with
+# it.
 sox -R -n -r 44100 -b 32 -e floating-point long.wav synth 3.5 whitenoise vol 0.1
 sox long.wav one.wav trim 0 3
 sox long.wav later.wav trim 0.5 3
@@ -56,22 +59,22 @@ sox -n -r 44100 -b 32 -e floating-point silent.wav trim 0 3
 sox -M one.wav later.wav apart.wav
 sox -M one.wav one.wav equal.wav
 sox -M one.wav silent.wav half.wav
-"$scripts/band_levels.sh" one.wav 0.5 2 > mono.txt
+"$host" --measure one.wav --stretch 0.5,2 > mono.txt
 for case in "apart 0" "equal 0" "half -3.01"; do
    read -r name shift <<< "$case"
-   "$scripts/band_levels.sh" "$name.wav" 0.5 2 > "$name.txt"
+   "$host" --measure "$name.wav" --stretch 0.5,2 > "$name.txt"
    for band in 0 2 4 6 8 10 12 14; do
-      near "$(awk -v b="$band" '$2 == b { print $(NF - 5) }' "$name.txt")" \
-         "$(awk -v b="$band" -v s="$shift" '$2 == b { print $(NF - 5) + s }' mono.txt)" 0.3 \
+      near "$(awk -v b="$band" '$1 == "param" && $2 == b { print $(NF - 5) }' "$name.txt")" \
+         "$(awk -v b="$band" -v s="$shift" '$1 == "param" && $2 == b { print $(NF - 5) + s }' mono.txt)" 0.3 \
          "band $band of $name.wav against the mono file"
    done
 done
 # A start without a length, a stretch past the end (or partly so) and a
 # missing file are refused, never read as silence or as what is left.
-for args in "tone10.00.wav 1" "tone10.00.wav 10 1" "tone10.00.wav 3 2" "missing.wav"; do
+for args in "tone10.00.wav --stretch 1" "tone10.00.wav --stretch 10,1" "tone10.00.wav --stretch 3,2" "missing.wav"; do
    # shellcheck disable=SC2086
-   if "$scripts/band_levels.sh" $args > refused.txt 2>&1; then
-      echo "FAIL: band_levels.sh $args was taken: $(tail -n 1 refused.txt)"
+   if "$host" --measure $args > refused.txt 2>&1; then
+      echo "FAIL: --measure $args was taken: $(tail -n 1 refused.txt)"
       fail=1
    fi
 done

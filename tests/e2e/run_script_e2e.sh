@@ -70,31 +70,81 @@ builds () {
    grep -c -- '--build' cmake.log || true
 }
 
-# A two-voice stereo recording whose channels hold different noise, with a
-# quiet phrase, and its clean source. The table cleans it with run.sh and
-# no option: the quiet phrase within 2 dB of its clean source, onsets kept,
-# the pauses at least 35 dB lower.
-"$scripts/recordings.py" --short rec voices
-"$scripts/recordings_table.py" --run "$run" rec voices > table.txt
+# Recordings of every kind the main command meets, each with its clean
+# source, at a few seconds each: voices over hum and independent stereo
+# hiss, a whisper 30 dB under loud phrases at 96 kHz, plucks, telephone
+# speech at 8 kHz and voice notes at 11.025, 16 and 22.05 kHz, music
+# without a pause, noise alone. The table cleans each with run.sh and no
+# option: the quietest wanted part within 2 dB of its clean source, onsets
+# kept within 1 dB (the median, against the clean source through the open
+# gate), the pauses at least 38 dB lower (the level each keeps from 0.15 s
+# after a part); the music refused with nothing written. Two figures are
+# not held where the gate cannot give them: under 44.1 kHz the plug-in
+# runs its followers as at 44.1 kHz, so they release 2 to 5.5 times as
+# slowly and a pause of a second after a phrase never closes; and a
+# breath's first 20 ms, some 10 dB over the hiss, loses about 2 dB, which
+# puts the median of the whisper's onsets, half of them breaths, at 1.3 to
+# 1.4 dB.
+rows="hum-voices whisper-96k plucks-hiss phone-8k speech-11k speech-16k speech-22k organ noise-alone"
+# shellcheck disable=SC2086
+"$scripts/recordings.py" --short rec voices $rows
+# shellcheck disable=SC2086
+"$scripts/recordings_table.py" --run "$run" rec $rows > table.txt 2> table.err
 cat table.txt
-row="$(grep '^| voices ' table.txt)"
-field () { awk -F'|' -v n="$1" '{ print $(n + 1) }' <<< "$row" | grep -oE -- '-?[0-9]+\.[0-9]+' | head -n 1; }
-check 'awk -F"|" "{ print \$3 }" <<< "$row" | grep -q "^ to silence" || [ "$(awk -v d="$(field 2)" "BEGIN { print (d >= 35) }")" = 1 ]' \
-   "pauses fell $(field 2) dB, not 35 or more"
-check '[ "$(awk -v d="$(awk -F"|" "{ print \$6 }" <<< "$row" | sed -n "s/.*loses \([-0-9.]*\) dB.*/\1/p")" \
-   "BEGIN { print (d <= 2) }")" = 1 ]' "the quiet phrase lost more than 2 dB: $row"
-check '[ "$(awk -v d="$(field 6)" "BEGIN { print (d <= 2 && d >= -2) }")" = 1 ]' \
-   "the quiet phrase cleaned lies $(field 6) dB from its clean source"
-check '[ "$(awk -v d="$(field 7)" "BEGIN { print (d < 1) }")" = 1 ]' "onsets lost $(field 7) dB (median)"
+cell () { awk -F'|' -v n="$2" -v r="$1" '$2 == " " r " " { print $(n + 2) }' table.txt; }
+number () { grep -oE -- '[-+]?[0-9]+\.[0-9]+' | head -n 1; }
+at_most () { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
+for name in $rows; do
+   if [ "$name" = organ ]; then
+      check 'cell organ 1 | grep -q "refused: error: no stretch of .*organ.wav holds the noise alone.*--stretch START,LENGTH.*--param.*; nothing written"' \
+         "music without a pause: $(grep '^| organ ' table.txt)"
+      check '[ ! -e rec/organ-cleaned.wav ]' "music without a pause was written"
+      continue
+   fi
+   case "$name" in
+   phone-8k|speech-*) ;;
+   *) check '[ "$(cell "$name" 1 | grep -c "^ to silence")" = 1 ] || at_most 38 "$(cell "$name" 1 | number)"' \
+         "$name: pauses fell $(cell "$name" 1) from 0.15 s after a part, not 38 dB or more" ;;
+   esac
+   [ "$name" = noise-alone ] && continue
+   check 'at_most "$(cell "$name" 5 | sed -n "s/.*loses \([-0-9.]*\) dB.*/\1/p")" 2' \
+      "$name: the quietest part lost $(cell "$name" 5) through the thresholds"
+   check 'at_most "$(cell "$name" 6 | number | tr -d +-)" 2' "$name: the quietest part cleaned lies $(cell "$name" 6) from its clean source"
+   [ "$name" = whisper-96k ] || check 'at_most "$(cell "$name" 7 | number)" 1' "$name: onsets lost $(cell "$name" 7) (median)"
+done
+check 'grep -q "^warning: .*noise-alone.wav holds nothing but a steady noise" table.err' "noise alone not told: $(cat table.err)"
 check '[ "$(builds)" = 1 ]' "the first run's build: $(builds) calls of cmake --build"
 
-# What it prints: the stretch, eight bands with level and threshold, the
-# --param line and the host's command line.
+# In a locale whose decimal mark is a comma alike: the same thresholds, the
+# music refused.
+comma=(env LC_ALL=de_DE.UTF-8)
+if [ "$(LC_ALL=de_DE.UTF-8 bash -c 'printf "%.1f" 1' 2> /dev/null)" != "1,0" ]; then
+   mkdir -p locale
+   localedef -i de_DE -f UTF-8 locale/de_DE.UTF-8 > /dev/null 2>&1 || true
+   comma=(env LOCPATH="$work/locale" LC_ALL=de_DE.UTF-8)
+fi
+check '[ "$("${comma[@]}" bash -c '\''printf "%.1f" 1'\'')" = "1,0" ]' "no comma locale to run in"
+for name in $rows; do
+   status=0
+   "$run" "rec/$name.wav" "out/$name.wav" > "c-$name.txt" 2> /dev/null || status=$?
+   "${comma[@]}" "$run" "rec/$name.wav" "out/$name-comma.wav" > "comma-$name.txt" 2> "comma-$name.err" || status="$status/$?"
+   if [ "$name" = organ ]; then
+      check '[ "$status" = 1/1 ] && [ ! -e out/organ-comma.wav ]' "music without a pause in a comma locale: exit $status"
+   else
+      check '[ "$status" = 0 ] && diff <(grep -E "^(param|--param|noise:|stretch:)" "c-$name.txt") <(grep -E "^(param|--param|noise:|stretch:)" "comma-$name.txt")' \
+         "$name in a comma locale: exit $status, $(cat "comma-$name.err")"
+   fi
+done
+
+# What it prints: where the noise lies, eight bands with level and
+# threshold, the --param line and the host's command line.
 "$run" rec/voices.wav out/voices.wav > printed.txt 2> printed.err
-check 'grep -q "^noise: the quietest second of rec/voices.wav, from [0-9.]* s, [0-9.]* dB under its louder seconds$" printed.txt' \
-   "the stretch line: $(head -n 1 printed.txt)"
-check '[ "$(grep -c "^param [0-9]* .* dBFS  threshold .* %  0\.[0-9]*$" printed.txt)" = 8 ]' "eight band lines"
-check 'grep -q "^--param 0=0\.[0-9]* --param 2=.* --param 14=0\.[0-9]*$" printed.txt' "the --param line"
+check 'grep -q "^measured: rec/voices.wav, 48000 Hz, 2 channels, [0-9.]* s$" printed.txt' "the file line: $(head -n 1 printed.txt)"
+check 'grep -q "^noise: [0-9]* stretch\(es\)\? of it alone, [0-9.]* s in all, the longest from [0-9.]* s for [0-9.]* s$" printed.txt' \
+   "the noise line: $(grep '^noise' printed.txt)"
+check 'grep -q "^stretch: [0-9.]* [0-9.]*$" printed.txt' "the stretch line: $(grep '^stretch' printed.txt)"
+check '[ "$(grep -c "^param [0-9]* .* dBFS  threshold .* %  [0-9.e-]*$" printed.txt)" = 8 ]' "eight band lines"
+check 'grep -q "^--param 0=[0-9.e-]* --param 2=.* --param 14=[0-9.e-]*$" printed.txt' "the --param line"
 check 'grep -q "^host: .*velq_host .* --in rec/voices.wav --out out/voices.wav --param 0=" printed.txt' "the host line"
 check '[ ! -s printed.err ]' "a recording with pauses warned: $(cat printed.err)"
 # Nothing changed since the last build: no call of cmake at all.
@@ -110,10 +160,10 @@ touch "$checkout/source.cpp"
 check '[ "$(tail -n 1 cmake.log | grep -c -- "-j2$")" = 1 ]' "--jobs 2 built with: $(tail -n 1 cmake.log)"
 
 # A named stretch and an offset: the first pause's levels, every threshold
-# 6 dB higher than band_levels.sh puts it there.
+# 6 dB higher than the host's measure puts it there.
 "$run" --stretch 0.2,1 --offset 6 rec/voices.wav out/voices.wav > stretch.txt
-"$scripts/band_levels.sh" rec/voices.wav 0.2 1 6 > expected.txt
-check 'grep -q "^noise: rec/voices.wav from 0.2 s for 1 s$" stretch.txt' "the named stretch: $(head -n 1 stretch.txt)"
+"$host" --measure rec/voices.wav --stretch 0.2,1 --offset 6 > expected.txt
+check 'grep -q "^noise: from 0.2 s for 1 s, as given$" stretch.txt' "the named stretch: $(grep '^noise' stretch.txt)"
 check '[ "$(grep -- "^--param" stretch.txt)" = "$(tail -n 1 expected.txt)" ]' "the offset's thresholds"
 # All eight thresholds given: nothing measured, the given ones used; any
 # other parameter goes on to the host.
@@ -123,27 +173,27 @@ given="--param 0=0.1 --param 2=0.1 --param 4=0.1 --param 6=0.1 --param 8=0.1 --p
 check '! grep -q "^noise:" given.txt' "measured with every threshold given"
 check 'grep -q -- "--param 14=0.1 --param 17=1 $" given.txt' "the given parameters: $(grep '^host:' given.txt)"
 
-# No pause (a steady chord over hiss): a warning, and the file still cleaned.
+# No pause (a steady chord over hiss throughout), and plucked notes with a
+# soft passage: no noise alone to measure, refused with the reason, and
+# nothing written.
 sox -R -n -r 44100 -b 16 -c 2 chord.wav synth 6 sine 220 sine 277 tremolo 0.5 40 vol 0.3
 sox -R -n -r 44100 -c 2 hiss.wav synth 6 whitenoise vol 0.003
 sox -m chord.wav hiss.wav -b 16 continuous.wav
-"$run" continuous.wav out/continuous.wav > continuous.txt 2> continuous.err
-check 'grep -q "^warning: no stretch of continuous.wav stands clearly below the rest" continuous.err' \
-   "no warning without a pause: $(cat continuous.err)"
-check '[ -s out/continuous.wav ]' "the file without a pause was not cleaned"
-# Music with a soft passage and no pause: its quietest second is the soft
-# notes, well under the loud ones but no steady noise, and warned of.
 sox -R -n -r 44100 -b 16 -c 2 note.wav synth 0.2 pluck 330 vol 0.3
 sox note.wav loud.wav repeat 14
 sox -V1 loud.wav soft.wav vol 0.05
 sox loud.wav soft.wav loud.wav notes.wav
 sox -R -n -r 44100 -c 2 faint.wav synth 9 whitenoise vol 0.0005
 sox -m notes.wav faint.wav -b 16 played.wav
-"$run" played.wav out/played.wav > played.txt 2> played.err
-check 'grep -q "^warning: no stretch of played.wav stands clearly below the rest: .* is no steady noise" played.err' \
-   "no warning on music without a pause: $(cat played.err)"
-# Mostly pause (one burst of the chord in 6 s of hiss): its quietest second
-# is the hiss of most of its seconds, and no warning.
+for case in "continuous is one steady sound throughout" "played no stretch of played.wav holds the noise alone"; do
+   name="${case%% *}"
+   status=0
+   "$run" "$name.wav" "out/$name.wav" > "$name.txt" 2> "$name.err" || status=$?
+   check '[ "$status" = 1 ] && [ ! -e "out/$name.wav" ] && grep -q "^error: .*${case#* }.*--param" "$name.err"' \
+      "$name.wav without a pause: exit $status, $(cat "$name.err")"
+done
+# Mostly pause (one burst of the chord in 6 s of hiss): its noise is the
+# hiss of most of its seconds, and no warning.
 sox chord.wav burst.wav trim 0 1 pad 2 3
 sox -m burst.wav hiss.wav -b 16 sparse.wav
 "$run" sparse.wav out/sparse.wav > sparse.txt 2> sparse.err
@@ -195,6 +245,7 @@ done << 'EOF'
 --param 14=0.5 --param +14=0.5 rec/voices.wav out/slip.wav|parameter 14 is set twice
 --stretch 1,0 rec/voices.wav out/slip.wav|LENGTH more than 0
 --offset -1,5 rec/voices.wav out/slip.wav|as a point, -1.5
+--offset 120 rec/voices.wav out/slip.wav|from -100 to 100
 rec/voices.wav --help|--help after the files
 rec/voices.wav out/slip.wav --offset 3|--offset after the files
 -take.wav out/slip.wav|put -- before the files

@@ -91,6 +91,7 @@ juce::String parse_assignment (const juce::String &text, int &index, float &valu
 juce::String HostOptions::usage ()
 {
    return "usage: velq_host PLUGIN.so [options]\n"
+          "       velq_host --measure FILE [--stretch START,LENGTH] [--offset DB]\n"
           "  --help                 print this text\n"
           "  --info                 print the plug-in's identity and exit\n"
           "  --in FILE.wav          process this mono or stereo audio file, known by its content\n"
@@ -127,6 +128,28 @@ juce::String HostOptions::usage ()
           "                         into its window while audio runs (needs a display)\n"
           "  --work FOLDER          where the script's screenshots, states and audio are written\n"
           "                         and read (default: the current folder; made when missing)\n"
+          "  --measure FILE         load no plug-in: hear the file's noise with the gate's own\n"
+          "                         band split and level followers, at the rate the plug-in\n"
+          "                         runs (below 44100 Hz as at 44100 Hz), the channels linked\n"
+          "                         as the gate links them, in one pass; print each band's\n"
+          "                         level and the threshold setting at it, then the --param\n"
+          "                         options that set the eight thresholds there. The noise-only\n"
+          "                         frames (about 46 ms) are the quiet, steady cluster: from\n"
+          "                         the quietest 3 dB of frames that hold a quarter second,\n"
+          "                         each band keeps those within three spreads (2 to 4 dB) of\n"
+          "                         the cluster's median, in runs of three frames or more. A\n"
+          "                         band's level is the mean of the gate's follower over all of\n"
+          "                         them, less where it may still fall from the part before. A\n"
+          "                         cluster whose spectrum lies above the floor the\n"
+          "                         file keeps under everything (held notes) is no noise: then\n"
+          "                         nothing is printed but the reason, exit 1. A file of\n"
+          "                         steady noise alone is measured whole and warned of\n"
+          "  --stretch START,LENGTH with --measure: measure these seconds as the noise instead\n"
+          "                         (less where a follower still rises from the silence before\n"
+          "                         the file: SUB's first 0.34 s at 44100 Hz); a stretch past\n"
+          "                         the end or holding digital silence is refused\n"
+          "  --offset DB            with --measure: every threshold DB from the noise's level\n"
+          "                         (-100 to 100; up when positive)\n"
           "Every option's value is given, and not empty. Every number is written as in C, the\n"
           "whole value a number: a point for the decimal point, an exponent if wanted (3e-1),\n"
           "a sign if wanted (+0.3); a value too small to hold (1e-400) is 0. N, I, SEED and\n"
@@ -152,6 +175,19 @@ const Host_Number_Rule CYCLES_RULE { "the number of cycles", 0.0, 100000.0, true
 const Host_Number_Rule EDITOR_RULE { "the editor's time", 0.0, 3600.0, false, true, " seconds" };
 const Host_Number_Rule EDITOR_CYCLES_RULE { "the number of openings", 1.0, 10000.0, true };
 
+const Host_Number_Rule OFFSET_RULE { "the offset", -100.0, 100.0, false, false, " dB" };
+const Host_Number_Rule START_RULE { "the start", 0.0, 1e9, false, false, " seconds" };
+const Host_Number_Rule LENGTH_RULE { "the length", 0.0, 1e9, false, true, " seconds" };
+
+// Reads "START,LENGTH" in seconds; why not, or empty.
+juce::String parse_stretch (const juce::String &text, double &start, double &length)
+{
+   if (! text.containsChar (','))
+      return "expected START,LENGTH in seconds, such as 12.5,2";
+   const auto why = host_read_number (text.upToFirstOccurrenceOf (",", false, false), START_RULE, start);
+   return why.isNotEmpty () ? why : host_read_number (text.fromFirstOccurrenceOf (",", false, false), LENGTH_RULE, length);
+}
+
 const juce::StringArray SIGNAL_KINDS { "sine", "noise", "impulse", "ramp", "noisy", "silence" };
 
 } // namespace
@@ -164,7 +200,11 @@ juce::String HostOptions::parse (const juce::StringArray &args)
                                                "--block", "--random-blocks", "--tempo", "--timesig", "--position",
                                                "--midi-note", "--param", "--set-at", "--measure-from", "--save-state",
                                                "--load-state", "--cycles", "--editor", "--editor-cycles",
-                                               "--screenshot", "--script", "--work" };
+                                               "--screenshot", "--script", "--work", "--measure", "--stretch",
+                                               "--offset" };
+   // What --measure takes besides its file.
+   static const juce::StringArray with_measure { "--measure", "--stretch", "--offset", "--help" };
+   juce::StringArray given;
    for (int i = 0; i < args.size (); ++i)
    {
       const auto a = args [i];
@@ -188,6 +228,8 @@ juce::String HostOptions::parse (const juce::StringArray &args)
       };
       juce::String why;
 
+      if (a.startsWith ("--"))
+         given.add (a);
       if (a == "--help")                help = true;
       else if (a == "--info")           info_only = true;
       else if (a == "--in")             input_wav = value;
@@ -217,6 +259,16 @@ juce::String HostOptions::parse (const juce::StringArray &args)
       else if (a == "--script")         script = value;
       else if (a == "--work")           work = value;
       else if (a == "--measure-from")   why = number (MEASURE_RULE, measure_from);
+      else if (a == "--measure")        measure_file = value;
+      else if (a == "--stretch")
+      {
+         why = parse_stretch (value, stretch_start, stretch_length);
+         if (why.isNotEmpty ())
+            return "--stretch " + value + ": " + why;
+         stretch_given = true;
+         stretch_text = value;
+      }
+      else if (a == "--offset")         why = number (OFFSET_RULE, offset_db);
       else if (a == "--timesig")
       {
          const juce::String num = value.upToFirstOccurrenceOf ("/", false, false);
@@ -282,6 +334,17 @@ juce::String HostOptions::parse (const juce::StringArray &args)
 
    if (help)
       return {};
+   if (measure_file.isNotEmpty ())
+   {
+      if (plugin_path.isNotEmpty ())
+         return "--measure loads no plug-in: give it the file alone, not " + plugin_path;
+      for (const auto &option : given)
+         if (! with_measure.contains (option))
+            return "--measure takes no " + option + ": only --stretch and --offset";
+      return {};
+   }
+   if (stretch_given || given.contains ("--offset"))
+      return "--stretch and --offset go with --measure";
    if (plugin_path.isEmpty ())
       return "no plug-in given";
    // A generated signal is made whole in memory before it plays.

@@ -36,6 +36,13 @@ struct HostOptions
    juce::String script;                     // actions played into the editor's window, audio running
    juce::String work;                       // the folder of the files a script names; empty: the working folder
    std::map<int, float> params;
+   // --measure: the noise of this file as the gate hears it; no plug-in.
+   juce::String measure_file;
+   bool         stretch_given    = false;   // a stretch to measure instead of finding one
+   juce::String stretch_text;               // as the line gave it
+   double       stretch_start    = 0.0;     // seconds
+   double       stretch_length   = 0.0;
+   double       offset_db        = 0.0;     // every threshold this far from the noise's level
 
    // A parameter change when the host's audio reaches a time.
    struct TimedParam

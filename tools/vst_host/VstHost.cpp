@@ -9,6 +9,7 @@
 #include "HostBlockLoop.h"
 #include "HostEditor.h"
 #include "HostLevels.h"
+#include "HostMeasure.h"
 #include "HostOptions.h"
 #include "HostOutputFile.h"
 #include "HostPath.h"
@@ -566,6 +567,9 @@ int main (int argc, char *argv[])
       std::cout << HostOptions::usage ();
       return 0;
    }
+   // Measuring loads no plug-in and opens no window.
+   if (opt.measure_file.isNotEmpty ())
+      return host_measure (opt);
 
    host_prepare_display ();
    // This thread is the message thread: plug-in instances are created here.

@@ -1,0 +1,461 @@
+// The host's measuring mode (--measure) against the gate itself: the level
+// it prints for each band is the level the running gate's follower reads
+// on the same audio, at every rate, and the noise it finds among wanted
+// sound is the noise of the pauses; what holds no noise alone is refused.
+
+#include "Host_Run.h"
+
+#include "effects/vstn/NoiseVostaneHarness.h"
+#include "support/CommaLocale.h"
+#include "support/ProgramRun.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int BANDS = 8;
+typedef std::array<double, BANDS> Levels;
+typedef std::array<std::vector<float>, 2> Stereo;
+
+// The plug-in runs rates below 44.1 kHz as at 44.1 kHz.
+double gate_rate (double rate)
+{
+   return std::max (rate, 44100.0);
+}
+
+velq_test::Program_Result measure (const velq_test::ScratchFolder &folder, const std::vector<std::string> &args)
+{
+   return velq_test::run_program (VELQ_HOST, args, folder.file ("").getFullPathName ().toStdString (), host_run::MAX_SECONDS,
+                                  host_run::MAX_HEAP_MB);
+}
+
+void write_float_wav (const juce::File &file, const Stereo &audio, int channels, double rate)
+{
+   SF_INFO info {};
+   info.samplerate = int (rate);
+   info.channels = channels;
+   info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+   SNDFILE *sf = sf_open (file.getFullPathName ().toRawUTF8 (), SFM_WRITE, &info);
+   ASSERT_NE (sf, nullptr);
+   std::vector<float> frames;
+   for (size_t i = 0; i < audio [0].size (); ++i)
+      for (int c = 0; c < channels; ++c)
+         frames.push_back (audio [size_t (c)] [i]);
+   sf_writef_float (sf, frames.data (), sf_count_t (audio [0].size ()));
+   sf_close (sf);
+}
+
+enum class Colour
+{
+   white,
+   pink,
+   brown
+};
+
+// Seeded Gaussian noise of a colour, RMS about 0.03 (-30 dBFS).
+std::vector<float> noise (Colour colour, int length, unsigned seed)
+{
+   std::mt19937 rng (seed);
+   std::normal_distribution<double> normal;
+   std::vector<double> x (static_cast<size_t> (length));
+   double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0, walk = 0;
+   for (auto &v : x)
+   {
+      const double w = normal (rng);
+      switch (colour)
+      {
+      case Colour::white:
+         v = w;
+         break;
+      case Colour::pink:
+         // A sum of first-order sections whose slopes add up to -3 dB an
+         // octave over the audio band.
+         b0 = 0.99886 * b0 + w * 0.0555179;
+         b1 = 0.99332 * b1 + w * 0.0750759;
+         b2 = 0.96900 * b2 + w * 0.1538520;
+         b3 = 0.86650 * b3 + w * 0.3104856;
+         b4 = 0.55000 * b4 + w * 0.5329522;
+         b5 = -0.7616 * b5 - w * 0.0168980;
+         v = b0 + b1 + b2 + b3 + b4 + b5 + b6 + w * 0.5362;
+         b6 = w * 0.115926;
+         break;
+      case Colour::brown:
+         walk = 0.998 * walk + w;
+         v = walk;
+         break;
+      }
+   }
+   double power = 0;
+   for (const double v : x)
+      power += v * v;
+   const double scale = 0.03 / std::sqrt (power / length);
+   std::vector<float> out (static_cast<size_t> (length));
+   for (size_t i = 0; i < x.size (); ++i)
+      out [i] = float (x [i] * scale);
+   return out;
+}
+
+// The gate's linked follower, read from the meters that the running
+// module writes back after each block (ControlBlock's Out_METER): the
+// follower's power bent by the band-level law and a power per band.
+Levels follower_from_meters (const velq_test::NoiseVostaneHarness::CtrlBlock &ctrl)
+{
+   static const double bend [BANDS] = { 0.9, 0.8, 0.8, 0.7, 0.6, 0.45, 0.4, 0.35 };
+   Levels env {};
+   for (int b = 0; b < BANDS; ++b)
+   {
+      const double nrm = std::pow (double (ctrl [size_t (16 + b)]), 1.0 / bend [b]);
+      env [size_t (b)] = nrm < 0.25 ? nrm / 64.0 : std::exp (std::log (4096.0) * (nrm - 0.25) / 0.75) / 256.0;
+   }
+   return env;
+}
+
+// The running gate on the audio, both channels as the host feeds them (a
+// mono file's one twice), in the plug-in's slices: the follower's mean
+// power in each band over the samples of each stretch [from, to).
+std::vector<Levels> gate_follower (const Stereo &audio, double rate, const std::vector<std::pair<int, int>> &stretches)
+{
+   velq_test::NoiseVostaneHarness gate (gate_rate (rate));
+   std::vector<Levels> sum (stretches.size (), Levels {});
+   std::vector<int> count (stretches.size (), 0);
+   const int length = int (audio [0].size ());
+   for (int pos = 0; pos + 64 <= length; pos += 64)
+   {
+      gate.process_block (audio [0].data () + pos, audio [1].data () + pos, 64);
+      const Levels env = follower_from_meters (gate.get_ctrl_out ());
+      for (size_t s = 0; s < stretches.size (); ++s)
+         if (pos >= stretches [s].first && pos + 64 <= stretches [s].second)
+         {
+            for (int b = 0; b < BANDS; ++b)
+               sum [s] [size_t (b)] += env [size_t (b)];
+            ++count [s];
+         }
+   }
+   for (size_t s = 0; s < stretches.size (); ++s)
+      for (auto &v : sum [s])
+         v /= std::max (count [s], 1);
+   return sum;
+}
+
+// A number as C writes it, whatever the test's own locale.
+double c_number (const char *text)
+{
+   double v = -1.0;
+   std::from_chars (text, text + std::strlen (text), v);
+   return v;
+}
+
+double db (double power)
+{
+   return 10.0 * std::log10 (power);
+}
+
+// The eight band levels (dB) that the measuring mode printed.
+Levels printed_levels (const std::string &out)
+{
+   Levels levels {};
+   int found = 0;
+   std::istringstream lines (out);
+   for (std::string line; std::getline (lines, line);)
+   {
+      if (line.rfind ("param ", 0) != 0)
+         continue;
+      std::istringstream words (line);
+      std::string word;
+      int index = -1;
+      words >> word >> index;
+      while (words >> word && word != "dBFS")
+         levels [size_t (index / 2)] = c_number (word.c_str ());
+      ++found;
+   }
+   EXPECT_EQ (found, BANDS) << out;
+   return levels;
+}
+
+// The printed value of parameter index, from the --param line.
+double printed_setting (const std::string &out, int index)
+{
+   const std::string key = "--param " + std::to_string (index) + "=";
+   const size_t at = out.rfind (key);
+   EXPECT_NE (at, std::string::npos) << out;
+   return at == std::string::npos ? -1.0 : c_number (out.c_str () + at + key.size ());
+}
+
+struct Noise_Case
+{
+   double rate;
+   Colour colour;
+   int channels;
+};
+
+class Measure_Against_Gate : public ::testing::TestWithParam<Noise_Case>
+{
+};
+
+// A steady noise alone: each band's level is the level the gate's own
+// follower reads on it, within 0.5 dB, at rates below, at and above
+// 44.1 kHz, for noises whose power falls across the bands at 0, 3 and
+// 6 dB an octave.
+TEST_P (Measure_Against_Gate, EachBandReadsAsTheGatesFollower)
+{
+   const Noise_Case c = GetParam ();
+   velq_test::ScratchFolder folder;
+   const int length = int (c.rate * 12.0);
+   Stereo audio { noise (c.colour, length, 7u), noise (c.colour, length, 8u) };
+   if (c.channels == 1)
+      audio [1] = audio [0];
+   write_float_wav (folder.file ("noise.wav"), audio, c.channels, c.rate);
+
+   const auto result = measure (folder, { "--measure", "noise.wav" });
+   ASSERT_EQ (result.exit_code, 0) << result.err;
+   EXPECT_NE (result.err.find ("warning: noise.wav holds nothing but a steady noise"), std::string::npos) << result.err;
+   const Levels measured = printed_levels (result.out);
+
+   // The follower settles within a second of the start.
+   const Levels gate = gate_follower (audio, c.rate, { { int (c.rate), length } }) [0];
+   for (int b = 0; b < BANDS; ++b)
+      EXPECT_NEAR (measured [size_t (b)], db (gate [size_t (b)]), 0.5) << "band " << b << "\n" << result.out;
+}
+
+std::string case_name (const ::testing::TestParamInfo<Noise_Case> &info)
+{
+   static const char *const colours [] = { "white", "pink", "brown" };
+   return std::string (colours [int (info.param.colour)]) + "_" + std::to_string (int (info.param.rate)) + "_"
+          + (info.param.channels == 1 ? "mono" : "stereo");
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, Measure_Against_Gate,
+                          ::testing::Values (Noise_Case { 8000, Colour::white, 2 }, Noise_Case { 8000, Colour::pink, 2 },
+                                             Noise_Case { 8000, Colour::brown, 1 }, Noise_Case { 44100, Colour::white, 2 },
+                                             Noise_Case { 44100, Colour::pink, 1 }, Noise_Case { 44100, Colour::brown, 2 },
+                                             Noise_Case { 48000, Colour::white, 1 }, Noise_Case { 48000, Colour::pink, 2 },
+                                             Noise_Case { 48000, Colour::brown, 2 }, Noise_Case { 96000, Colour::white, 2 },
+                                             Noise_Case { 96000, Colour::pink, 2 }, Noise_Case { 96000, Colour::brown, 2 }),
+                          case_name);
+
+// Bursts of a loud sound, 30 to 40 dB over a pink noise, with pauses
+// between them: the level found is the noise's level over all of its
+// pauses as the follower reads it there, within 0.5 dB in every band, not
+// the quietest of many noisy measures.
+TEST (Measure_Finds_Noise, TheNoiseOfAllThePausesWithoutBias)
+{
+   for (const double rate : { 22050.0, 48000.0 })
+   {
+      velq_test::ScratchFolder folder;
+      const int length = int (rate * 30.0);
+      Stereo audio { noise (Colour::pink, length, 21u), noise (Colour::pink, length, 22u) };
+      const std::vector<float> loud = noise (Colour::white, length, 23u);
+      // The followers' release, up to 85 ms of the gate's time, is over
+      // well within 1.2 s of it; the gate runs a rate under 44.1 kHz as
+      // 44.1 kHz, so a file's second lasts longer there.
+      const int settled = int (1.2 * gate_rate (rate));
+      std::vector<std::pair<int, int>> pauses;
+      const double pi = std::acos (-1.0);
+      int at = int (0.5 * rate);
+      for (int k = 0; at < length; ++k)
+      {
+         const int burst = int ((0.6 + 0.1 * (k % 3)) * rate);
+         for (int i = 0; i < burst && at + i < length; ++i)
+         {
+            const double fade = std::sin (pi * i / burst);
+            const float x = float (fade * (30.0 * loud [size_t (at + i)] + 0.5 * std::sin (2 * pi * 440.0 * (1 + k % 4) * i / rate)));
+            audio [0] [size_t (at + i)] += x;
+            audio [1] [size_t (at + i)] += 0.7f * x;
+         }
+         at += burst;
+         const int pause = settled + int ((0.5 + 0.2 * (k % 4)) * rate);
+         if (at + pause <= length)
+            pauses.emplace_back (at + settled, at + pause);
+         at += pause;
+      }
+      for (auto &channel : audio)
+         for (auto &x : channel)
+            x *= 0.01f;
+      write_float_wav (folder.file ("bursts.wav"), audio, 2, rate);
+
+      const auto result = measure (folder, { "--measure", "bursts.wav" });
+      ASSERT_EQ (result.exit_code, 0) << result.err;
+      EXPECT_TRUE (result.err.empty ()) << result.err;
+      const Levels measured = printed_levels (result.out);
+      const auto in_pauses = gate_follower (audio, rate, pauses);
+      for (int b = 0; b < BANDS; ++b)
+      {
+         double power = 0;
+         for (const auto &p : in_pauses)
+            power += p [size_t (b)];
+         EXPECT_NEAR (measured [size_t (b)], db (power / double (in_pauses.size ())), 0.5)
+            << "band " << b << " at " << rate << " Hz\n" << result.out;
+      }
+   }
+}
+
+// A held note of an organ: eight harmonics.
+void add_note (std::vector<float> &x, double rate, double frequency, int from, int to, double amplitude)
+{
+   const double pi = std::acos (-1.0);
+   for (int i = from; i < to; ++i)
+   {
+      const double t = double (i - from) / rate;
+      const double shape = std::min ({ 1.0, t / 0.05, double (to - i) / rate / 0.1 });
+      double s = 0;
+      for (int k = 1; k <= 8; ++k)
+         s += std::sin (2 * pi * frequency * k * t + k) / k;
+      x [size_t (i)] += float (amplitude * shape * s);
+   }
+}
+
+// Music without a pause: held chords over a faint hiss, a soft passage
+// 18 dB under the rest. Its quietest steady stretch is the soft chords, as
+// steady as a noise in level; they are not taken for the noise. And one
+// chord held throughout is one steady sound, no noise either.
+TEST (Measure_Finds_Noise, HeldChordsAreNoNoise)
+{
+   const double rate = 44100;
+   const double semitone = std::pow (2.0, 1.0 / 12.0);
+   struct Piece
+   {
+      const char *name;
+      std::vector<std::vector<int>> chords;   // semitones from middle C, 2 s each
+      std::vector<double> levels;             // each chord's amplitude
+      const char *refusal;
+   };
+   const std::vector<Piece> pieces {
+      { "music.wav",
+        { { -12, 0, 4, 7 }, { -7, 0, 5, 9 }, { -10, 2, 5, 9 }, { -8, 4, 7, 11 }, { -7, 5, 9, 12 }, { -5, 2, 7, 11 } },
+        { 0.05, 0.05, 0.006, 0.006, 0.006, 0.05 },
+        "error: no stretch of music.wav holds the noise alone: its quietest steady sound" },
+      { "chord.wav", { { -12, 0, 4, 7 }, { -12, 0, 4, 7 }, { -12, 0, 4, 7 } }, { 0.05, 0.05, 0.05 },
+        "error: chord.wav is one steady sound throughout, with tones in" } };
+   for (const auto &piece : pieces)
+   {
+      velq_test::ScratchFolder folder;
+      const int chord_length = int (2.0 * rate);
+      const int length = chord_length * int (piece.chords.size ()) + int (0.1 * rate);
+      Stereo audio { noise (Colour::pink, length, 31u), noise (Colour::pink, length, 32u) };
+      for (auto &channel : audio)
+         for (auto &x : channel)
+            x *= 0.01f;
+      for (size_t k = 0; k < piece.chords.size (); ++k)
+         for (const int s : piece.chords [k])
+            for (auto &channel : audio)
+               add_note (channel, rate, 261.63 * std::pow (semitone, s), int (k) * chord_length,
+                         int (k + 1) * chord_length + int (0.1 * rate), piece.levels [k]);
+      write_float_wav (folder.file (piece.name), audio, 2, rate);
+
+      const auto result = measure (folder, { "--measure", piece.name });
+      EXPECT_EQ (result.exit_code, 1) << result.out;
+      EXPECT_TRUE (result.out.empty ()) << result.out;
+      EXPECT_EQ (result.err.rfind (piece.refusal, 0), 0u) << result.err;
+      EXPECT_NE (result.err.find ("--stretch START,LENGTH"), std::string::npos) << result.err;
+      EXPECT_NE (result.err.find ("--param"), std::string::npos) << result.err;
+   }
+}
+
+// The threshold law at the points the README gives (10, 20 and 30 % at
+// -56.124, -50.103 and -43.348 dBFS, 25 % at 1/256, 100 % at 16), reached
+// through the offset from a measured stretch; and a setting far down the
+// linear part printed precisely enough to stay within 0.1 dB. In a comma
+// locale alike.
+TEST (Measure_Settings, FollowTheThresholdLawToItsLowestLevels)
+{
+   velq_test::ScratchFolder folder;
+   const double rate = 48000;
+   const int length = int (rate * 3.0);
+   Stereo audio { noise (Colour::white, length, 41u), noise (Colour::white, length, 42u) };
+   write_float_wav (folder.file ("hiss.wav"), audio, 2, rate);
+   const auto plain = measure (folder, { "--measure", "hiss.wav", "--stretch", "1,1.5" });
+   ASSERT_EQ (plain.exit_code, 0) << plain.err;
+   const double level = printed_levels (plain.out) [3];
+
+   velq_test::CommaLocale comma;
+   ASSERT_TRUE (comma.is_active ()) << comma.get_message ();
+   ::setenv ("LC_ALL", "de_DE.UTF-8", 1);
+   const struct
+   {
+      double at_db;
+      double setting;
+   } points [] = { { -56.124, 0.1 }, { -50.103, 0.2 }, { -43.348, 0.3 }, { -48.165, 0.25 }, { 24.082, 1.0 }, { 40.0, 1.0 } };
+   for (const auto &p : points)
+   {
+      char offset [32];
+      *std::to_chars (offset, offset + sizeof offset - 1, p.at_db - level, std::chars_format::fixed, 6).ptr = '\0';
+      const auto r = measure (folder, { "--measure", "hiss.wav", "--stretch", "1,1.5", "--offset", offset });
+      ASSERT_EQ (r.exit_code, 0) << r.err;
+      // The level is printed to 0.01 dB, which the offset carries: 0.005 dB
+      // moves a setting by at most 1.5e-4 (at 25 %).
+      EXPECT_NEAR (printed_setting (r.out, 6), p.setting, 1.5e-4) << "at " << p.at_db << " dBFS\n" << r.out;
+   }
+   // 90 dB under the noise, on the linear part: the printed value gives
+   // back the level within 0.1 dB.
+   const auto low = measure (folder, { "--measure", "hiss.wav", "--stretch", "1,1.5", "--offset", "-90" });
+   ::unsetenv ("LC_ALL");
+   ASSERT_EQ (low.exit_code, 0) << low.err;
+   const double setting = printed_setting (low.out, 6);
+   EXPECT_NEAR (20.0 * std::log10 (setting / 64.0), level - 90.0, 0.1) << low.out;
+   EXPECT_FALSE (std::regex_search (low.out, std::regex ("[0-9],[0-9]"))) << low.out;
+}
+
+// A stretch given is measured as given, or refused with the reason: past
+// the file's end, over digital silence, shorter than the gate's step;
+// and a file of digital silence has no noise to find.
+TEST (Measure_Stretch, RefusedWhereItHoldsNoNoise)
+{
+   velq_test::ScratchFolder folder;
+   const double rate = 44100;
+   const int length = int (rate * 3.0);
+   Stereo audio { noise (Colour::pink, length, 51u), noise (Colour::pink, length, 52u) };
+   std::fill (audio [0].begin () + int (1.0 * rate), audio [0].begin () + int (1.5 * rate), 0.0f);
+   std::fill (audio [1].begin () + int (1.0 * rate), audio [1].begin () + int (1.5 * rate), 0.0f);
+   write_float_wav (folder.file ("gap.wav"), audio, 2, rate);
+   Stereo silent { std::vector<float> (size_t (length), 0.0f), std::vector<float> (size_t (length), 0.0f) };
+   write_float_wav (folder.file ("silent.wav"), silent, 1, rate);
+
+   const struct
+   {
+      std::vector<std::string> args;
+      int exit_code;
+      const char *says;
+   } cases [] = {
+      { { "--measure", "gap.wav", "--stretch", "2,1" }, 0, "noise: from 2 s for 1 s, as given" },
+      { { "--measure", "gap.wav", "--stretch", "4,1" }, 1, "error: --stretch 4,1: the stretch starts past the end of gap.wav, which ends at 3.000 s" },
+      { { "--measure", "gap.wav", "--stretch", "2.5,1" }, 1, "error: --stretch 2.5,1: the stretch runs past the end of gap.wav, which ends at 3.000 s, before 3.500 s" },
+      { { "--measure", "gap.wav", "--stretch", "0.5,1" }, 1, "error: --stretch 0.5,1: gap.wav holds digital silence from 1.0" },
+      { { "--measure", "gap.wav", "--stretch", "1,0.0001" }, 1, "error: --stretch 1,0.0001: shorter than the gate's step" },
+      { { "--measure", "silent.wav" }, 1, "error: silent.wav holds nothing but digital silence" },
+      { { "--measure", "gap.wav", "--stretch", "1:30,2" }, 1, "error: --stretch 1:30,2: 1:30 is not a number" },
+      { { "--measure", "gap.wav", "--stretch", "2,0" }, 1, "error: --stretch 2,0: the length must be more than 0" },
+      { { "--measure", "gap.wav", "--offset", "0,5" }, 1, "error: --offset 0,5: 0,5 is not a number: write its decimal point as a point, 0.5" },
+      { { "--measure", "gap.wav", "--offset", "120" }, 1, "error: --offset 120: the offset must lie between -100 and 100 dB" },
+      { { VELQ_PLUGIN_SO, "--measure", "gap.wav" }, 1, "error: --measure loads no plug-in" },
+      { { "--measure", "gap.wav", "--out", "x.wav" }, 1, "error: --measure takes no --out" },
+      { { VELQ_PLUGIN_SO, "--stretch", "1,1" }, 1, "error: --stretch and --offset go with --measure" },
+   };
+   for (const auto &c : cases)
+   {
+      const auto r = measure (folder, c.args);
+      EXPECT_EQ (r.exit_code, c.exit_code) << c.says << "\n" << r.err;
+      const std::string &said = c.exit_code == 0 ? r.out : r.err;
+      EXPECT_NE (said.find (c.says), std::string::npos) << said;
+      if (c.exit_code != 0)
+      {
+         EXPECT_TRUE (r.out.empty ()) << r.out;
+      }
+   }
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+#include "HostMeasure.h"
+
+#include "HostAudioFile.h"
+#include "HostGateEars.h"
+#include "HostNoiseFinder.h"
+#include "HostPath.h"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <string>
+
+namespace
+{
+
+constexpr int BANDS = Host_Gate_Ears::BANDS;
+// Above this rate the plug-in passes the audio untouched
+// (TAVO_Engine_Lifecycle::MAX_SAMPLE_RATE).
+constexpr double HIGHEST_GATE_RATE = 768000.0;
+constexpr int READ_FRAMES = 16384;
+
+const char *const BAND_NAMES [BANDS] = { "SUB", "LOW", "LOW MID", "MID LOW", "MID", "MID HIGH", "HIGH", "HIGHER" };
+
+// Numbers as C writes them, whatever the locale: fixed with the given
+// decimals, or with six significant digits as %g does.
+std::string fixed (double v, int decimals)
+{
+   char text [64];
+   const auto end = std::to_chars (text, text + sizeof text, v, std::chars_format::fixed, decimals).ptr;
+   return std::string (text, end);
+}
+
+std::string general (double v, int digits = 6)
+{
+   char text [64];
+   const auto end = std::to_chars (text, text + sizeof text, v, std::chars_format::general, digits).ptr;
+   return std::string (text, end);
+}
+
+std::string general3 (double v)
+{
+   return general (v, 3);
+}
+
+std::string padded (const std::string &s, size_t width, bool left)
+{
+   if (s.size () >= width)
+      return s;
+   return left ? s + std::string (width - s.size (), ' ') : std::string (width - s.size (), ' ') + s;
+}
+
+std::string band_list (const std::vector<int> &bands)
+{
+   std::string text;
+   for (size_t i = 0; i < bands.size (); ++i)
+      text += (i == 0 ? "" : (i + 1 == bands.size () ? " and " : ", ")) + std::string (BAND_NAMES [bands [i]]);
+   return text;
+}
+
+// Why a stretch from first to end (frames) is no stretch of a file of
+// frames frames.
+std::string past_the_end (const std::string &name, std::uint64_t first, std::uint64_t end, std::uint64_t frames,
+                          double rate)
+{
+   return std::string (first >= frames ? "the stretch starts" : "the stretch runs") + " past the end of " + name
+          + ", which ends at " + fixed (double (frames) / rate, 3) + " s"
+          + (first >= frames ? "" : ", before " + fixed (double (end) / rate, 3) + " s");
+}
+
+const char *const WAY_OUT = "name a stretch that holds only the noise with --stretch START,LENGTH, or give the thresholds "
+                            "with --param";
+
+} // namespace
+
+double host_threshold_setting (double power)
+{
+   const double a = std::sqrt (power);
+   if (! (a > 0.0))
+      return 0.0;
+   if (a <= 1.0 / 256.0)
+      return 64.0 * a;
+   return std::min (1.0, 0.25 + 0.75 * std::log (256.0 * a) / std::log (4096.0));
+}
+
+int host_measure (const HostOptions &opt)
+{
+   const std::string name = opt.measure_file.toStdString ();
+   std::string path;
+   juce::String error;
+   Host_Audio_Reader reader;
+   if (! host_resolve_path (opt.measure_file, path, error) || ! reader.open (juce::String (path), error))
+   {
+      std::cerr << "error: cannot read " << name << ": " << error << "\n";
+      return 1;
+   }
+   const double rate = reader.sample_rate ();
+   if (rate > HIGHEST_GATE_RATE)
+   {
+      std::cerr << "error: " << name << " runs at " << general (rate) << " Hz: above " << general (HIGHEST_GATE_RATE)
+                << " Hz the plug-in passes the audio untouched, and there is no noise to measure for it\n";
+      return 1;
+   }
+   const std::string stretch = "--stretch " + opt.stretch_text.toStdString () + ": ";
+   const std::uint64_t first = std::uint64_t (std::llround (opt.stretch_start * rate));
+   const std::uint64_t end = std::uint64_t (std::llround ((opt.stretch_start + opt.stretch_length) * rate));
+   // Refused before reading where the header says so; a file that holds
+   // less than it claims is found out at its end.
+   if (opt.stretch_given && reader.claimed_frames () > 0 && end > reader.claimed_frames ())
+   {
+      std::cerr << "error: " << stretch << past_the_end (name, first, end, reader.claimed_frames (), rate) << "\n";
+      return 1;
+   }
+
+   Host_Gate_Ears ears (rate, reader.channels ());
+   if (opt.stretch_given)
+      ears.keep_stretch (first, end);
+   std::vector<float> left (READ_FRAMES);
+   std::vector<float> right (READ_FRAMES);
+   float *const into [2] = { left.data (), right.data () };
+   for (;;)
+   {
+      const int got = reader.read (into, READ_FRAMES, error);
+      if (got < 0)
+      {
+         std::cerr << "error: cannot read " << name << ": " << error << "\n";
+         return 1;
+      }
+      ears.hear (into, got);
+      if (got < READ_FRAMES)
+         break;
+   }
+   ears.finish ();
+   for (const auto &warning : reader.finish ())
+      std::cerr << "warning: " << name << ": " << warning << "\n";
+   const double seconds = double (ears.heard ()) / rate;
+
+   std::array<double, BANDS> level {};
+   std::string noise_line;
+   std::string stretch_line;
+   if (opt.stretch_given)
+   {
+      const auto &s = ears.stretch ();
+      if (end > ears.heard ())
+      {
+         std::cerr << "error: " << stretch << past_the_end (name, first, end, ears.heard (), rate) << "\n";
+         return 1;
+      }
+      if (s.silent_pieces > 0)
+      {
+         std::cerr << "error: " << stretch << name << " holds digital silence from "
+                   << fixed (double (s.first_silent) / rate, 3) << " s on: no noise to measure; " << WAY_OUT << "\n";
+         return 1;
+      }
+      if (s.pieces == 0)
+      {
+         std::cerr << "error: " << stretch << "shorter than the gate's step of " << Host_Gate_Ears::PIECE
+                   << " samples: no level to read\n";
+         return 1;
+      }
+      // Where a band's follower still rises from the silence before the
+      // file, it is left out, unless that is all the stretch holds.
+      for (int b = 0; b < BANDS; ++b)
+         level [size_t (b)] = s.settled_pieces [size_t (b)] > 0
+                                 ? s.settled_sum [size_t (b)] / double (s.settled_pieces [size_t (b)])
+                                 : s.sum [size_t (b)] / double (s.pieces);
+      noise_line = "noise: from " + general (opt.stretch_start) + " s for " + general (opt.stretch_length) + " s, as given";
+      stretch_line = "stretch: " + general (opt.stretch_start) + " " + general (opt.stretch_length);
+   }
+   else
+   {
+      const Host_Noise found = host_find_noise (ears);
+      const std::string from = fixed (found.longest_start, 3) + " s";
+      switch (found.kind)
+      {
+      case Host_Noise::Kind::silence:
+         std::cerr << "error: " << name << " holds nothing but digital silence: no noise to measure; give the thresholds with --param\n";
+         return 1;
+      case Host_Noise::Kind::unsteady:
+         std::cerr << "error: no stretch of " << name << " holds a steady sound for a quarter of a second, as a noise "
+                   << "does: no noise to measure; " << WAY_OUT << "\n";
+         return 1;
+      case Host_Noise::Kind::held_notes:
+         std::cerr << "error: no stretch of " << name << " holds the noise alone: its quietest steady sound, "
+                   << fixed (found.seconds, 2) << " s in all (the longest stretch from " << from << "), holds in "
+                   << band_list (found.tonal_bands) << " what its louder parts do not keep under them, as held notes "
+                   << "do (music without a pause), and thresholds at its level would take it; " << WAY_OUT << "\n";
+         return 1;
+      case Host_Noise::Kind::steady_tones:
+         std::cerr << "error: " << name << " is one steady sound throughout, with tones in " << band_list (found.tonal_bands)
+                   << ": a hum or a held chord, which no measure tells from a noise; " << WAY_OUT << "\n";
+         return 1;
+      case Host_Noise::Kind::noise_alone:
+         std::cerr << "warning: " << name << " holds nothing but a steady noise (no part of it stands 10 dB out of it "
+                   << "for a quarter of a second): thresholds at its level take all of it\n";
+         noise_line = "noise: the whole file, " + fixed (found.seconds, 2) + " s of it steady: noise alone";
+         break;
+      case Host_Noise::Kind::noise:
+         noise_line = "noise: " + std::to_string (found.stretches) + (found.stretches == 1 ? " stretch" : " stretches")
+                      + " of it alone, " + fixed (found.seconds, 2) + " s in all, the longest from " + from + " for "
+                      + fixed (found.longest_seconds, 3) + " s";
+         break;
+      }
+      level = found.level;
+      stretch_line = "stretch: " + fixed (found.longest_start, 3) + " " + fixed (found.longest_seconds, 3);
+   }
+
+   // The gate's crossovers, as frequencies of the file.
+   const double scale = rate / ears.gate_rate ();
+   std::cout << "measured: " << name << ", " << general (rate) << " Hz, " << reader.channels ()
+             << (reader.channels () == 1 ? " channel, " : " channels, ") << fixed (seconds, 3) << " s\n"
+             << "gate: " << (rate < ears.gate_rate () ? "as at " + general (ears.gate_rate ()) + " Hz, as the plug-in runs it"
+                                                     : "at " + general (rate) + " Hz")
+             << ": its crossovers at " << general (125.0 * scale) << " to " << general (8000.0 * scale) << " Hz of the file\n"
+             << noise_line << "\n"
+             << stretch_line << "\n";
+   if (opt.offset_db != 0.0)
+      std::cout << "offset: " << (opt.offset_db > 0.0 ? "+" : "") << general (opt.offset_db)
+                << " dB: every threshold that far from the noise's level\n";
+   std::string options;
+   const double shift = std::pow (10.0, opt.offset_db / 10.0);
+   for (int b = 0; b < BANDS; ++b)
+   {
+      const double p = level [size_t (b)];
+      const double setting = host_threshold_setting (p * shift);
+      const std::string db = p > 0.0 ? fixed (Host_Gate_Ears::db (p), 2) : std::string ("-inf");
+      // A percentage under 0.1 with three digits of its own, not as 0.00.
+      const double percent = 100.0 * setting;
+      const std::string shown = percent > 0.0 && percent < 0.1 ? general3 (percent) : fixed (percent, 2);
+      std::cout << "param " << padded (std::to_string (2 * b), 2, true) << " " << padded (BAND_NAMES [b], 8, true) << " "
+                << padded (db, 8, false) << " dBFS  threshold " << padded (shown, 6, false) << " %  "
+                << general (setting) << "\n";
+      options += (b == 0 ? "" : " ") + std::string ("--param ") + std::to_string (2 * b) + "=" + general (setting);
+   }
+   std::cout << options << "\n";
+   return 0;
+}
