@@ -6,11 +6,10 @@
 For each NAME (every recording in FOLDER by default) runs COMMAND (by
 default scripts/run.sh, with no option; one word, or several in quotes,
 such as "scripts/run.sh --offset 3") on FOLDER/NAME.wav into
-FOLDER/NAME-cleaned.wav, then the host command it printed, with the same
-thresholds, on the clean source into FOLDER/NAME-clean-cleaned.wav and
-with every threshold at 0 (the gate open) into FOLDER/NAME-clean-open.wav,
-and
-prints a row of a table (markdown), levels as the gate hears them, the mean
+FOLDER/NAME-cleaned.wav, then COMMAND's first word with the parameters of
+the host command it printed (every threshold given, nothing measured) on
+the clean source into FOLDER/NAME-clean-cleaned.wav, and with every
+threshold at 0 (the gate open) into FOLDER/NAME-clean-open.wav, and prints a row of a table (markdown), levels as the gate hears them, the mean
 of the channels' powers:
   pauses         how far the noise falls in the pauses (the gaps of half a
                  second or more between wanted parts, and a file without
@@ -135,13 +134,16 @@ def row(script, folder, name):
     command, refused = cleaned(script, folder, name)
     if refused is not None:
         return "| %s | refused: %s |%s" % (name, refused.replace("|", "/"), " |" * 7)
-    command[command.index("--in") + 1] = os.path.join(folder, name + "-clean.wav")
-    command[command.index("--out") + 1] = os.path.join(folder, name + "-clean-cleaned.wav")
-    subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
-    first = command.index("--param")
-    command[first:] = [word for band in range(0, 16, 2) for word in ("--param", "%d=0" % band)]
-    command[command.index("--out") + 1] = os.path.join(folder, name + "-clean-open.wav")
-    subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
+    # The clean source through the same parameters, and through the open
+    # gate, by the main command itself (every threshold given: nothing is
+    # measured), so that it goes the way the recording went, at its rate.
+    given = [command[i + 1] for i, word in enumerate(command) if word == "--param"]
+    others = [value for value in given if int(value.split("=")[0]) not in range(0, 16, 2)]
+    open_gate = ["%d=0" % band for band in range(0, 16, 2)] + others
+    for values, suffix in ((given, "-clean-cleaned.wav"), (open_gate, "-clean-open.wav")):
+        subprocess.run(script[:1] + [word for value in values for word in ("--param", value)]
+                       + ["--", os.path.join(folder, name + "-clean.wav"), os.path.join(folder, name + suffix)],
+                       stdout=subprocess.DEVNULL, check=True)
     noisy, out, clean, clean_out, clean_open = (Levels(os.path.join(folder, name + suffix)) for suffix in
                                                 (".wav", "-cleaned.wav", "-clean.wav", "-clean-cleaned.wav",
                                                  "-clean-open.wav"))

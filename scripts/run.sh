@@ -9,7 +9,9 @@
 # options and the host's command line, so that a run can be seen and
 # repeated. A file that holds no noise alone (music without a pause) is
 # refused with the reason, exit 1, and nothing is written; a file of noise
-# alone is cleaned with a "warning:" line on stderr. OUTPUT is
+# alone is cleaned with a "warning:" line on stderr. A recording under
+# 44.1 kHz, which the plug-in would run as at 44.1 kHz, is measured and
+# cleaned at 44.1 kHz and brought back to its own rate (sox). OUTPUT is
 # out/processed.wav by default; it has the frames the input holds and lines
 # up with it in time: the host feeds the plug-in's latency through. Without
 # INPUT a generated noisy test signal (tone bursts over a steady hiss) is
@@ -207,6 +209,26 @@ if ! cmp -s "$plugin" "$installed"; then
 fi
 exec 9>&-
 
+# The plug-in runs a rate under 44.1 kHz as 44.1 kHz: its bands and
+# followers would lie 44100/rate off, and a pause of a second after a phrase
+# would never close. Such a recording is cleaned at 44.1 kHz, as a host with
+# a session at that rate would play it, and brought back to its own rate.
+gate_rate=44100
+rate=""
+if [ -n "$input" ]; then
+   rate="$(soxi -V1 -r "$input" 2> /dev/null || true)"
+fi
+work=""
+heard="$input"
+if [[ "$rate" =~ ^[0-9]+$ ]] && [ "$rate" -lt "$gate_rate" ]; then
+   work="$(mktemp -d "${TMPDIR:-/tmp}/velq-run.XXXXXX")"
+   trap 'rm -rf "$work"' EXIT
+   heard="$work/$(basename "$input" | sed 's/\.[^.]*$//')-$gate_rate.wav"
+   echo "rate: $input is at $rate Hz, under the $gate_rate Hz the gate runs at least: it is cleaned at $gate_rate Hz and brought back to $rate Hz (sox rate -v)"
+   sox -V1 "$input" -e floating-point -b 32 "$heard" rate -v "$gate_rate" ||
+      { echo "error: cannot bring $input to $gate_rate Hz" >&2; exit 1; }
+fi
+
 measured=()
 if [ -z "$input" ]; then
    for band in 0 2 4 6 8 10 12 14; do measured+=(--param "$band=0.3"); done
@@ -214,7 +236,7 @@ else
    measure=""
    for band in 0 2 4 6 8 10 12 14; do [ -n "${given[$band]:-}" ] || measure="yes"; done
    if [ -n "$measure" ]; then
-      measuring=("$host" --measure "$input")
+      measuring=("$host" --measure "$heard")
       [ -z "$stretch" ] || measuring+=(--stretch "$stretch")
       [ -z "$offset" ] || measuring+=(--offset "$offset")
       # A file that holds no noise alone, or a stretch past its end or over
@@ -242,7 +264,30 @@ unmake () {
    d="$(dirname "$output")"
    while [ -n "$made" ] && rmdir "$d" 2> /dev/null && [ "$d" != "$made" ]; do d="$(dirname "$d")"; done
 }
-if [ -n "$input" ]; then
+if [ -n "$work" ]; then
+   cleaned="$work/cleaned-$gate_rate.wav"
+   command=("$host" "$installed" --in "$heard" --out "$cleaned" "${thresholds[@]}" "${params[@]}")
+   echo "host: $(printf '%q ' "${command[@]}")"
+   "${command[@]}" > /dev/null || { status=$?; unmake; exit "$status"; }
+   # Back at the recording's rate, with its frames: the resampler's filter
+   # is linear in phase, its delay made up for, and its last frame rounded.
+   frames="$(soxi -V1 -s "$input")"
+   back="$work/cleaned-$rate.wav"
+   sox -V1 "$cleaned" -e floating-point -b 32 "$back" rate -v "$rate" pad 0 1 trim 0 "${frames}s" ||
+      { status=$?; unmake; echo "error: cannot bring the result back to $rate Hz" >&2; exit 1; }
+   # Put in place as the host puts its result: beside the target and renamed
+   # over it, keeping a replaced file's permission bits; a link is followed,
+   # a device written through.
+   target="$output"
+   [ ! -L "$target" ] || target="$(readlink -f -- "$target")"
+   if [ -e "$target" ] && [ ! -f "$target" ]; then
+      cat "$back" > "$target" || { unmake; exit 1; }
+   else
+      placed="$(dirname "$target")/.$(basename "$target").$$.tmp"
+      cp "$back" "$placed" && { [ ! -e "$target" ] || chmod --reference="$target" "$placed"; } &&
+         mv -f "$placed" "$target" || { rm -f "$placed"; unmake; echo "error: cannot write $output" >&2; exit 1; }
+   fi
+elif [ -n "$input" ]; then
    command=("$host" "$installed" --in "$input" --out "$output" "${thresholds[@]}" "${params[@]}")
    echo "host: $(printf '%q ' "${command[@]}")"
    # Warnings and errors come on stderr.
