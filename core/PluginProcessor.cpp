@@ -1,5 +1,6 @@
 #include "core/PluginProcessor.h"
 
+#include "core/TAVO_HOST_PARAM_Objects.h"
 #include "gui/shell/TavoAudioProcessorEditor.h"
 
 #include <algorithm>
@@ -190,10 +191,17 @@ juce::pointer_sized_int TavoAudioProcessor::handleVstManufacturerSpecific (juce:
    {
       Host_Text_Write written {};
       std::memcpy (&written, ptr, sizeof (written));
-      // The value the framework's wrapper makes of the text.
+      // The value the framework's wrapper makes of the text, which reads
+      // it through the same parameter.
       juce::AudioProcessorParameter *parameter = getParameters () [written.index];
-      if (parameter != nullptr && written.text != nullptr)
-         Host_Written (written.index, parameter->getValueForText (juce::String::fromUTF8 (written.text)));
+      if (parameter == nullptr || written.text == nullptr)
+         return 0;
+      const juce::String text = juce::String::fromUTF8 (written.text);
+      float v = parameter->getValueForText (text);
+      if (const auto *reading = dynamic_cast <const TAVO_HOST_PARAM_Text *> (parameter);
+          reading != nullptr && ! reading->value_for_text (text, v))
+         return 0;
+      Host_Written (written.index, v);
       return 1;
    }
    if (value != VENDOR_CLAIM_HOLD)

@@ -26,7 +26,9 @@ public:
    // parameter holds already, unseen. Answers 1.
    static constexpr juce::int32 VENDOR_HOST_WRITE = 0x77726974; // "writ"
    // The same for every value the host writes as text
-   // (effString2Parameter), with a Host_Text_Write at ptr.
+   // (effString2Parameter), with a Host_Text_Write at ptr. Answers 0, and
+   // keeps nothing, for a text that names no value of the parameter: the
+   // entry then refuses the write.
    static constexpr juce::int32 VENDOR_HOST_WRITE_TEXT = 0x74657874; // "text"
    struct Host_Text_Write
    {

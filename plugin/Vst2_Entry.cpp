@@ -1,6 +1,7 @@
 // The plug-in's VST 2.4 entry: the framework's, with every parameter value
 // the host writes handed to the processor first, whether as a value
-// (setParameter) or as a text (effString2Parameter). The framework's
+// (setParameter) or as a text (effString2Parameter), which it refuses when
+// the text names no value of the parameter. The framework's
 // wrapper drops a write of the value a parameter holds already and tells
 // nobody, while the processor keeps what the host holds: it must hear of
 // the write whatever the wrapper does with it. It hears through the
@@ -47,9 +48,12 @@ Vst2::VstIntPtr dispatch (Vst2::AEffect *effect, int opcode, int index, Vst2::Vs
       // it to what it makes of an empty text.
       if (ptr == nullptr)
          return (index >= 0 && index < effect->numParams) ? 1 : 0;
+      // A text that names no value of the parameter is refused, and the
+      // parameter keeps its value.
       TavoAudioProcessor::Host_Text_Write written { index, static_cast <const char *> (ptr) };
-      framework (effect, Vst2::effVendorSpecific, TavoAudioProcessor::VENDOR_EXCHANGE,
-                 TavoAudioProcessor::VENDOR_HOST_WRITE_TEXT, &written, 0.f);
+      if (framework (effect, Vst2::effVendorSpecific, TavoAudioProcessor::VENDOR_EXCHANGE,
+                     TavoAudioProcessor::VENDOR_HOST_WRITE_TEXT, &written, 0.f) == 0)
+         return 0;
    }
    return framework (effect, opcode, index, value, ptr, opt);
 }
