@@ -39,12 +39,27 @@ void TavoAudioProcessor::prepareToPlay (double sampleRate, int)
 {
    TAVO_prepareToPlay (sampleRate);
    Exchange_Tidy ();
+   prepared_rate.store (sampleRate);
 }
 
 void TavoAudioProcessor::releaseResources ()
 {
+   prepared_rate.store (0.0);
    TAVO_releaseResources ();
    Exchange_Tidy ();
+}
+
+bool TavoAudioProcessor::Host_Set_Rate (double rate)
+{
+   const double prepared = prepared_rate.load ();
+   // Released, the framework prepares at the rate when the host resumes.
+   if (prepared == 0.0 || rate == prepared || ! (rate > 0.0))
+      return false;
+   setRateAndBufferSizeDetails (rate, getBlockSize ());
+   State_Suspend_Processing (true);
+   prepareToPlay (rate, getBlockSize ());
+   State_Suspend_Processing (false);
+   return true;
 }
 
 bool TavoAudioProcessor::isBusesLayoutSupported (const BusesLayout &layouts) const
@@ -76,7 +91,7 @@ bool TavoAudioProcessor::Exchange_Editor_Exists ()
 
 bool TavoAudioProcessor::Exchange_Is_Suspended () const
 {
-   return processing_suspended.load ();
+   return processing_suspended.load () > 0;
 }
 
 void TavoAudioProcessor::State_Suspend_Processing (bool suspend)
@@ -84,7 +99,7 @@ void TavoAudioProcessor::State_Suspend_Processing (bool suspend)
    // Not the framework's suspension: it waits for the callback lock, which
    // the wrapper holds while it asks the host for the time, and a host may
    // hold its own lock around the restore that suspends.
-   processing_suspended.store (suspend);
+   processing_suspended.fetch_add (suspend ? 1 : -1);
 }
 
 void TavoAudioProcessor::Host_Add_Parameter (juce::AudioProcessorParameter *parameter)
@@ -203,6 +218,12 @@ juce::pointer_sized_int TavoAudioProcessor::handleVstManufacturerSpecific (juce:
          return 0;
       Host_Written (written.index, v);
       return 1;
+   }
+   if (value == VENDOR_SAMPLE_RATE)
+   {
+      float rate = 0.f;
+      std::memcpy (&rate, ptr, sizeof (rate));
+      return Host_Set_Rate (rate) ? 1 : 0;
    }
    if (value != VENDOR_CLAIM_HOLD)
       return 0;

@@ -35,12 +35,26 @@ public:
       juce::int32 index;
       const char *text;
    };
+   // The plug-in's VST entry makes this call, with the rate as a float at
+   // ptr, for every rate the host sets (effSetSampleRate), once the
+   // framework's wrapper has kept it for its next resume. While the
+   // processor is resumed, a rate other than the one it runs at is taken
+   // at once, as a resume at that rate takes it (Host_Set_Rate). Answers 1
+   // when it took the rate.
+   static constexpr juce::int32 VENDOR_SAMPLE_RATE = 0x72617465; // "rate"
 
    TavoAudioProcessor ();
    ~TavoAudioProcessor () override;
 
    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
    void releaseResources () override;
+   // A rate the host sets while the processor is resumed: unless it is the
+   // rate the processor runs at, the processor is prepared at it on the
+   // host's thread, before the next block, with the restart and the latency
+   // a resume at that rate gives. A block that comes meanwhile gives
+   // silence, as one that meets a restore does; the host's blocks go on
+   // without waiting for it. Returns whether it took the rate.
+   bool Host_Set_Rate (double rate);
    bool isBusesLayoutSupported (const BusesLayout &layouts) const override;
    void processBlock (juce::AudioBuffer<float> &buffer, juce::MidiBuffer &midi) override;
    // The host's own bypass runs the road of the BYPASS switch, so that the
@@ -131,9 +145,12 @@ private:
    // Tells the host of the parameters the engine sets, and runs the
    // commands no block is coming to run.
    TAVO_Engine_Message_Timer message_timer { *this };
-   // A host-state restore suspends processing here alone; the blocks, the
-   // message timer and the host-state save read it.
-   std::atomic <bool> processing_suspended { false };
+   // Host-state restores and new rates under way, which suspend
+   // processing here alone; the blocks, the message timer and the
+   // host-state save read it. A host may call both at once from two threads.
+   std::atomic <int> processing_suspended { 0 };
+   // The rate the host prepared the processor at, 0 while it is released.
+   std::atomic <double> prepared_rate { 0.0 };
    // Held only to copy the list, never while a listener runs.
    std::mutex listeners_lock;
    std::vector <juce::AudioProcessorListener *> listeners_told;

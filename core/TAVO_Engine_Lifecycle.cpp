@@ -381,8 +381,8 @@ void TAVO_Engine_Lifecycle::TAVO_prepareToPlay (double host_sample_rate)
 {
    Engine_Log_Faults ();
    const bool passing = host_sample_rate > MAX_SAMPLE_RATE;
-   rate_pass_through.store (passing);
-   latency = 0;
+   double rate = sample_rate;
+   int look_ahead = 0;
    bool waveform = false;
    if (passing)
    {
@@ -390,28 +390,39 @@ void TAVO_Engine_Lifecycle::TAVO_prepareToPlay (double host_sample_rate)
       {
          _rate_logged = true;
          // Whole hertz print without a decimal separator in any locale.
-         char rate [64];
-         std::snprintf (rate, sizeof (rate), "%.0f", host_sample_rate);
-         juce::Logger::writeToLog ("Sample rate of " + juce::String (rate)
+         char text [64];
+         std::snprintf (text, sizeof (text), "%.0f", host_sample_rate);
+         juce::Logger::writeToLog ("Sample rate of " + juce::String (text)
                                    + " Hz is above 768000 Hz: audio passes unprocessed");
       }
    }
    else
    {
       // Also a rate that is not a number.
-      sample_rate = (host_sample_rate > MIN_SAMPLE_RATE) ? host_sample_rate : MIN_SAMPLE_RATE;
-      ms_per_sample = 1000.0 / sample_rate;
+      rate = (host_sample_rate > MIN_SAMPLE_RATE) ? host_sample_rate : MIN_SAMPLE_RATE;
       if (get_VELQ_Preference (VELQ_PREFERENCE_Latency))
-         latency = int (std::floor (sample_rate * LOOK_AHEAD_MS * 0.001));
+         look_ahead = int (std::floor (rate * LOOK_AHEAD_MS * 0.001));
       waveform = get_VELQ_Preference (VELQ_PREFERENCE_Waveform);
    }
-   if (root_node != nullptr)
+   // What a block reads, written where no block runs: a host may set a new
+   // rate while its blocks go on.
+   const auto set_rate = [&]
+   {
+      rate_pass_through.store (passing);
+      sample_rate = rate;
+      ms_per_sample = 1000.0 / rate;
+      latency = look_ahead;
+   };
+   if (root_node == nullptr)
+      set_rate ();
+   else
    {
       // The message thread may run commands on the tree while no block
       // comes: the tree is prepared, measured and restarted where none can
       // change it. The restart is done here, so that the first block costs
       // what any block costs.
       Exchange_Claim (EXCHANGE_EDITOR);
+      set_rate ();
       size_t requests = 0;
       if (! passing)
       {

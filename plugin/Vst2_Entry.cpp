@@ -55,6 +55,16 @@ Vst2::VstIntPtr dispatch (Vst2::AEffect *effect, int opcode, int index, Vst2::Vs
                      TavoAudioProcessor::VENDOR_HOST_WRITE_TEXT, &written, 0.f) == 0)
          return 0;
    }
+   if (opcode == Vst2::effSetSampleRate)
+   {
+      // The wrapper keeps the rate for its next resume; a resumed
+      // processor takes it now, before the host's next block.
+      framework (effect, opcode, index, value, ptr, opt);
+      float rate = opt;
+      framework (effect, Vst2::effVendorSpecific, TavoAudioProcessor::VENDOR_EXCHANGE,
+                 TavoAudioProcessor::VENDOR_SAMPLE_RATE, &rate, 0.f);
+      return 0;
+   }
    return framework (effect, opcode, index, value, ptr, opt);
 }
 
