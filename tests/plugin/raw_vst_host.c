@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <math.h>
+#include <pthread.h>
 #include <stdatomic.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -22,14 +23,17 @@
 
 enum { RATE = 48000, BLOCK = 256, LOOK_AHEAD = 912 };
 
-static atomic_int io_changed_count;
 static atomic_int unknown_opcode;
 static int failures;
-/* The latency changes told of one instance, and its initialDelay when the
- * last of them was told. */
+/* The latency changes told of one instance, its initialDelay when the last
+ * of them was told, and whether that came on the host's thread while it was
+ * inside one of its calls. */
 static struct AEffect *_Atomic watched;
 static atomic_int watched_io_changed;
 static atomic_int watched_delay_told;
+static atomic_int watched_told_inside;
+static pthread_t host_thread;
+static atomic_int host_calling;
 
 static intptr_t host_callback (struct AEffect *effect, int32_t opcode, int32_t index, intptr_t value, void *ptr,
                                float opt)
@@ -46,10 +50,10 @@ static intptr_t host_callback (struct AEffect *effect, int32_t opcode, int32_t i
    case HOST_VERSION:
       return 2400;
    case HOST_IO_CHANGED:
-      atomic_fetch_add (&io_changed_count, 1);
       if (effect != NULL && effect == atomic_load (&watched))
       {
          atomic_store (&watched_delay_told, effect->initial_delay);
+         atomic_store (&watched_told_inside, pthread_equal (pthread_self (), host_thread) && atomic_load (&host_calling));
          atomic_fetch_add (&watched_io_changed, 1);
       }
       return 1;
@@ -108,7 +112,10 @@ static int write_latency_preference (const char *text)
 
 static intptr_t dispatch (struct AEffect *e, int32_t opcode, int32_t index, intptr_t value, void *ptr, float opt)
 {
-   return e->dispatcher (e, opcode, index, value, ptr, opt);
+   atomic_store (&host_calling, 1);
+   const intptr_t answer = e->dispatcher (e, opcode, index, value, ptr, opt);
+   atomic_store (&host_calling, 0);
+   return answer;
 }
 
 static void resume (struct AEffect *e)
@@ -235,18 +242,12 @@ static int look_ahead_at (float rate)
    return (int) floor ((double) rate * 19.0 * 0.001);
 }
 
-/* Waits until the host was told of the watched instance's latency after
- * `before` notices, with this initialDelay, or the watchdog's time passed. */
-static int await_io_changed (int before, int delay)
+/* Whether the watched instance's latency was told after `before` notices,
+ * with this initialDelay, inside the call just made, on this thread. */
+static int io_changed_inside (int before, int delay)
 {
-   /* Awaited; the limit is only a watchdog, which no loaded machine needs. */
-   for (int i = 0; i < 60000; ++i)
-   {
-      if (atomic_load (&watched_io_changed) > before && atomic_load (&watched_delay_told) == delay)
-         return 1;
-      sleep_ms (1);
-   }
-   return 0;
+   return atomic_load (&watched_io_changed) > before && atomic_load (&watched_delay_told) == delay
+       && atomic_load (&watched_told_inside);
 }
 
 /* Where the first of n samples of a and b differs, or -1. */
@@ -346,9 +347,9 @@ static void check_rate_set_while_resumed (struct AEffect *(*entry) (Host_Callbac
       const int delay = look_ahead_at (rates [k]);
       const int told = atomic_load (&watched_io_changed);
       dispatch (used, EFF_SET_SAMPLE_RATE, 0, 0, NULL, rates [k]);
-      snprintf (what, sizeof (what), "%g Hz set while resumed: the latency change is told (opcode 13), "
-                "initialDelay %d samples", (double) rates [k], delay);
-      check (await_io_changed (told, delay) && used->initial_delay == delay, what);
+      snprintf (what, sizeof (what), "%g Hz set while resumed: the latency change is told (opcode 13) inside the "
+                "call, initialDelay %d samples", (double) rates [k], delay);
+      check (io_changed_inside (told, delay) && used->initial_delay == delay, what);
       if (used->initial_delay != delay)
          fprintf (stderr, "  initialDelay %d\n", used->initial_delay);
 
@@ -465,9 +466,9 @@ static void check_audacity_sequence (struct AEffect *(*entry) (Host_Callback))
       const int told = atomic_load (&watched_io_changed);
       dispatch (e, EFF_SET_SAMPLE_RATE, 0, 0, NULL, rate);
       dispatch (e, EFF_SET_BLOCK_SIZE, 0, AUDACITY_BLOCK, NULL, 0.f);
-      snprintf (what, sizeof (what), "Audacity's calls, a %g Hz clip: the latency change is told and initialDelay is "
-                "%d samples before the first block", (double) rate, look_ahead_at (rate));
-      check (await_io_changed (told, look_ahead_at (rate)) && e->initial_delay == look_ahead_at (rate), what);
+      snprintf (what, sizeof (what), "Audacity's calls, a %g Hz clip: the latency change is told inside the rate's "
+                "call, and initialDelay is %d samples before the first block", (double) rate, look_ahead_at (rate));
+      check (io_changed_inside (told, look_ahead_at (rate)) && e->initial_delay == look_ahead_at (rate), what);
       run_clip (e, applied, n, AUDACITY_BLOCK);
       dispatch (e, EFF_STOP_PROCESS, 0, 0, NULL, 0.f);
       close_effect (e);
@@ -490,6 +491,7 @@ static void check_audacity_sequence (struct AEffect *(*entry) (Host_Callback))
 
 int main (int argc, char **argv)
 {
+   host_thread = pthread_self ();
    if (argc != 2)
    {
       fprintf (stderr, "usage: %s <plug-in>\n", argv [0]);
@@ -529,12 +531,14 @@ int main (int argc, char **argv)
    /* The preference is read when the host resumes the plug-in. */
    dispatch (e, EFF_MAINS_CHANGED, 0, 0, NULL, 0.f);
    write_latency_preference ("ON");
-   const int before = atomic_load (&io_changed_count);
+   atomic_store (&watched, e);
+   const int before = atomic_load (&watched_io_changed);
    resume (e);
-   /* Awaited; the limit is only a watchdog, which no loaded machine needs. */
-   for (int i = 0; i < 60000 && atomic_load (&io_changed_count) == before; ++i)
-      sleep_ms (1);
-   check (atomic_load (&io_changed_count) > before, "the latency change is announced as opcode 13");
+   check (io_changed_inside (before, LOOK_AHEAD),
+          "the latency change is announced as opcode 13 inside the resume, on the host's thread");
+   /* Only once. */
+   sleep_ms (100);
+   check (atomic_load (&watched_io_changed) == before + 1, "the latency change is announced once");
    check (e->initial_delay == LOOK_AHEAD, "initialDelay is 912 samples at 48 kHz");
 
    int peak_at = 0;
