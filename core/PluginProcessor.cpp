@@ -21,11 +21,15 @@ TavoAudioProcessor::TavoAudioProcessor ()
       host_held [size_t (i)].value.store (parameters [i]->getValue ());
       parameters [i]->addListener (this);
    }
+   Engine_Start_Notices ();
    message_timer.start ();
 }
 
 TavoAudioProcessor::~TavoAudioProcessor ()
 {
+   // First: a call of the notice thread's that the host keeps waiting past
+   // its close goes on alone, and nothing else of it touches the processor.
+   Engine_Stop_Notices ();
    for (juce::AudioProcessorParameter *parameter : getParameters ())
       parameter->removeListener (this);
    // The framework's VST wrapper deletes the processor holding the message
@@ -219,6 +223,11 @@ juce::pointer_sized_int TavoAudioProcessor::handleVstManufacturerSpecific (juce:
       Host_Written (written.index, v);
       return 1;
    }
+   if (value == VENDOR_HOST_LINE)
+   {
+      std::atomic_store (&host_line, std::make_shared <const Host_Line> (*static_cast <const Host_Line *> (ptr)));
+      return 1;
+   }
    if (value == VENDOR_SAMPLE_RATE)
    {
       float rate = 0.f;
@@ -249,14 +258,11 @@ void TavoAudioProcessor::removeListener (juce::AudioProcessorListener *listener)
    juce::AudioProcessor::removeListener (listener);
 }
 
-void TavoAudioProcessor::Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value)
+bool TavoAudioProcessor::Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind)
 {
    const int index = parameter.getParameterIndex ();
    if (kind != Host_Notice_Queue::VALUE || index < 0 || index >= host_held_count)
-   {
-      Host_Tell_Listeners (index, kind, value);
-      return;
-   }
+      return Host_Call (index, kind, parameter.getValue ());
    Host_Held &held = host_held [size_t (index)];
    // After overlapping tells nobody knows what the host holds, whatever it
    // wrote or set meanwhile: the value is told again in any case.
@@ -268,7 +274,7 @@ void TavoAudioProcessor::Host_Tell (juce::AudioProcessorParameter &parameter, Ho
          const std::lock_guard <std::mutex> hold (tells_lock);
          now = parameter.getValue ();
          if (! unknown && held.own.load () && held.value.load () == now)
-            return;
+            return true;
          // Kept before the host hears it: a value the host writes from inside
          // the call is what it holds afterwards.
          held.value.store (now);
@@ -276,13 +282,24 @@ void TavoAudioProcessor::Host_Tell (juce::AudioProcessorParameter &parameter, Ho
          if (++ held.telling > 1)
             held.overlapped = true;
       }
-      Host_Tell_Listeners (index, kind, now);
+      if (! Host_Call (index, kind, now))
+         return false;
       const std::lock_guard <std::mutex> hold (tells_lock);
       if (-- held.telling > 0 || ! held.overlapped)
-         return;
+         return true;
       held.overlapped = false;
       unknown = true;
    }
+}
+
+bool TavoAudioProcessor::Host_Call (int index, Host_Notice_Queue::Kind kind, float value)
+{
+   // A copy: the line, and the host's record with it, stay while the host
+   // has the call, whatever the processor does meanwhile.
+   const std::shared_ptr <const Host_Line> line = std::atomic_load (&host_line);
+   if (line == nullptr)
+      return notice_thread.call_host ([this, index, kind, value] { Host_Tell_Listeners (index, kind, value); });
+   return notice_thread.call_host ([&line, index, kind, value] { (*line) (kind, index, value); });
 }
 
 void TavoAudioProcessor::Host_Tell_Listeners (int index, Host_Notice_Queue::Kind kind, float value)

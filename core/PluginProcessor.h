@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -42,6 +43,15 @@ public:
    // at once, as a resume at that rate takes it (Host_Set_Rate). Answers 1
    // when it took the rate.
    static constexpr juce::int32 VENDOR_SAMPLE_RATE = 0x72617465; // "rate"
+   // The plug-in's VST entry makes this call once it made the processor,
+   // with a Host_Line at ptr, which the processor keeps: from then on it
+   // tells the host through that line, on whatever thread it tells. Answers
+   // 1.
+   static constexpr juce::int32 VENDOR_HOST_LINE = 0x6c696e65; // "line"
+   // A call into the host of one change (a gesture's begin, a value, its
+   // end) of the parameter at that index, with the effect record the host
+   // holds, which stays for as long as the line or a call of it does.
+   using Host_Line = std::function <void (Host_Notice_Queue::Kind kind, int index, float value)>;
 
    TavoAudioProcessor ();
    ~TavoAudioProcessor () override;
@@ -88,23 +98,23 @@ public:
    void removeListener (juce::AudioProcessorListener *listener) override;
    // The framework tells a parameter's listeners holding that parameter's
    // lock, which the VST wrapper's setParameter takes on the host's thread
-   // while the host may hold its own: this calls the processor's listeners
-   // itself, with nothing held. Listeners come and go on the message
-   // thread (the wrapper adds itself at its start and deletes the processor
-   // holding the message thread), where this is called, and on the host's
-   // thread inside its suspend, while the wrapper stands. A value that the
-   // host wrote itself, or set with its state, is not told back to it while
-   // nothing else was told of that parameter since: neither its own writes
-   // and states nor a notice that waited while the value came back reach it
-   // as an echo. A value is told as the parameter holds it when the tell
-   // starts, whatever value is given: a change made after that start is
-   // told by whoever made it, after it. Two tells of one parameter that
-   // overlap (a restore on the host's thread, the message thread) reach the
-   // host in an order nobody knows: the last of them to return tells the
-   // value again as it stands then, even one the host wrote or set
-   // meanwhile, so that the host's last notice carries the value the
-   // plug-in holds.
-   void Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value) override;
+   // while the host may hold its own: this tells the host itself, through
+   // the entry's line or, without one, the processor's listeners, with
+   // nothing held. The notice thread tells, and the host's own thread
+   // inside its suspend or its state restore; listeners come and go on the
+   // message thread while the wrapper stands, and the wrapper is the only
+   // one in a host. A value that the host wrote itself, or set with its
+   // state, is not told back to it while nothing else was told of that
+   // parameter since: neither its own writes and states nor a notice that
+   // waited while the value came back reach it as an echo. A value is told
+   // as the parameter holds it when the tell starts: a change made after
+   // that start is told by whoever made it, after it. Two tells of one
+   // parameter that overlap (a restore on the host's thread, the notice
+   // thread) reach the host in an order nobody knows: the last of them to
+   // return tells the value again as it stands then, even one the host
+   // wrote or set meanwhile, so that the host's last notice carries the
+   // value the plug-in holds.
+   bool Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind) override;
 
 protected:
    bool Exchange_Editor_Exists () override;
@@ -123,6 +133,8 @@ private:
    // audio thread among them.
    void Host_Written (int index, float value);
    void parameterGestureChanged (int, bool) override {}
+   // One call into the host; false as Host_Tell_Now.
+   bool Host_Call (int index, Host_Notice_Queue::Kind kind, float value);
    void Host_Tell_Listeners (int index, Host_Notice_Queue::Kind kind, float value);
 
    // Per parameter, the value the host holds as far as the plug-in knows
@@ -154,6 +166,9 @@ private:
    // Held only to copy the list, never while a listener runs.
    std::mutex listeners_lock;
    std::vector <juce::AudioProcessorListener *> listeners_told;
+   // The entry's line to the host; null until it gives one. Read and
+   // written whole (std::atomic_load, std::atomic_store).
+   std::shared_ptr <const Host_Line> host_line;
 
    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavoAudioProcessor)
 };

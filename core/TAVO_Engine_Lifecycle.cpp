@@ -44,6 +44,7 @@ TAVO_Engine_Lifecycle::TAVO_Engine_Lifecycle ()
 
 TAVO_Engine_Lifecycle::~TAVO_Engine_Lifecycle ()
 {
+   Engine_Stop_Notices ();
    closing_flag.store (true);
    Preset_Writer_Stop ();
    Engine_Log_Faults ();
@@ -173,17 +174,52 @@ void TAVO_Engine_Lifecycle::Engine_Size_Record_Pool (size_t requests)
 void TAVO_Engine_Lifecycle::Engine_Message_Step ()
 {
    Commands_Run_When_Idle ();
-   Host_Notices_Send ();
+   if (host_notices.waiting () || editor_notices.waiting ())
+      notice_thread.wake ();
 }
 
-void TAVO_Engine_Lifecycle::Host_Notices_Send ()
+void TAVO_Engine_Lifecycle::Engine_Start_Notices ()
 {
-   // The queue has one reader at a time; nobody waits for another here.
+   notice_thread.start ([this] { return Host_Notices_Send (); });
+}
+
+void TAVO_Engine_Lifecycle::Engine_Stop_Notices ()
+{
+   notice_thread.close ();
+}
+
+bool TAVO_Engine_Lifecycle::Host_Notices_Send ()
+{
+   // The queues have one reader at a time; nobody waits for another here.
    bool telling = false;
    if (! _notices_telling.compare_exchange_strong (telling, true, std::memory_order_acquire))
-      return;
-   Host_Notices_Tell (host_notices);
+      return true;
+   if (! Host_Notices_Tell (host_notices) || ! Host_Notices_Tell (editor_notices))
+      return false;
    _notices_telling.store (false, std::memory_order_release);
+   return true;
+}
+
+void TAVO_Engine_Lifecycle::Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float)
+{
+   const int index = Host_Param_Index (parameter);
+   if (index < 0)
+      return;
+   editor_notices.notice (index, kind);
+   notice_thread.wake ();
+}
+
+int TAVO_Engine_Lifecycle::Host_Param_Index (const juce::AudioProcessorParameter &parameter) const
+{
+   if (host_params == nullptr)
+      return -1;
+   for (size_t i = 0; i < host_params->size (); ++i)
+   {
+      const TAVO_HOST_PARAM *record = (*host_params) [i];
+      if (record != nullptr && record->get_parameter () == &parameter)
+         return int (i);
+   }
+   return -1;
 }
 
 void TAVO_Engine_Lifecycle::State_Tell_Restored (Host_Notice_Queue &notices)
@@ -191,7 +227,7 @@ void TAVO_Engine_Lifecycle::State_Tell_Restored (Host_Notice_Queue &notices)
    Host_Notices_Tell (notices);
 }
 
-void TAVO_Engine_Lifecycle::Host_Notices_Tell (Host_Notice_Queue &notices)
+bool TAVO_Engine_Lifecycle::Host_Notices_Tell (Host_Notice_Queue &notices)
 {
    const auto parameter = [this] (int index) -> juce::AudioProcessorParameter *
    {
@@ -204,19 +240,20 @@ void TAVO_Engine_Lifecycle::Host_Notices_Tell (Host_Notice_Queue &notices)
    while (notices.pop (n))
    {
       juce::AudioProcessorParameter *p = parameter (n.index);
-      if (p == nullptr)
-         continue;
-      Host_Tell (*p, n.kind, p->getValue ());
+      if (p != nullptr && ! Host_Tell_Now (*p, n.kind))
+         return false;
    }
    // What was lost is told as it stands now; a lost gesture was lost whole.
    if (notices.take_overflow () && host_params != nullptr)
    {
       for (size_t i = 0; i < host_params->size (); ++i)
       {
-         if (juce::AudioProcessorParameter *p = parameter (int (i)))
-            Host_Tell (*p, Host_Notice_Queue::VALUE, p->getValue ());
+         juce::AudioProcessorParameter *p = parameter (int (i));
+         if (p != nullptr && ! Host_Tell_Now (*p, Host_Notice_Queue::VALUE))
+            return false;
       }
    }
+   return true;
 }
 
 int TAVO_Engine_Lifecycle::Engine_Update_Number (const juce::String &after_prefix)

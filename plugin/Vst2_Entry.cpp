@@ -20,8 +20,11 @@
 //   that takes its own lock in its callback would keep that thread waiting
 //   while the framework waits for it under that lock (the host's editor
 //   idle, its close): that call of the framework's is dropped.
-// - The host's record outlives the framework's, which goes in effClose,
-//   for as long as a call into the host that holds it has not returned.
+// - The processor's own calls into the host (the notices of what it or the
+//   editor changed) go through a line the entry gives it, under the host's
+//   record, which outlives the framework's, gone in effClose, for as long
+//   as such a call has not returned: a host may keep one waiting for its
+//   lock past its close.
 
 #include "core/PluginProcessor.h"
 
@@ -197,5 +200,14 @@ extern "C" __attribute__ ((visibility ("default"))) Vst2::AEffect *VSTPluginMain
    effect.processReplacing = (framework->processReplacing != nullptr) ? &process_replacing : nullptr;
    effect.processDoubleReplacing = (framework->processDoubleReplacing != nullptr) ? &process_double_replacing : nullptr;
    instance->self = instance;
+   // The processor's own calls into the host (its notices) go this way:
+   // the host's record stays while one of them has it.
+   const TavoAudioProcessor::Host_Line line = [instance] (Host_Notice_Queue::Kind kind, int index, float value)
+   {
+      const int opcode = (kind == Host_Notice_Queue::BEGIN) ? Vst2::audioMasterBeginEdit
+                       : (kind == Host_Notice_Queue::END) ? Vst2::audioMasterEndEdit : Vst2::audioMasterAutomate;
+      instance->host (&instance->effect, opcode, index, 0, nullptr, (kind == Host_Notice_Queue::VALUE) ? value : 0.f);
+   };
+   vendor_call (framework, TavoAudioProcessor::VENDOR_HOST_LINE, const_cast <TavoAudioProcessor::Host_Line *> (&line), 0.f);
    return &effect;
 }

@@ -5,12 +5,14 @@
 // that a watchdog ends, with every thread's stack, once it stops moving.
 
 #include "plugin/Lock_Host.h"
+#include "plugin/Notice_Host.h"
 #include "plugin/Restore_Host.h"
 
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace
@@ -199,4 +201,33 @@ TEST (Host_Locks, NoticesQueuedBeforeASuspendAreToldInsideIt)
 TEST (Host_Locks, AReopenedSessionsControlsHoldWhatThePlugInHolds)
 {
    EXPECT_EQ (watched (restore_host::reopened_session), velq_test::Child_Result::returned);
+}
+
+// A trigger press's notices of the thresholds it learned wait for the
+// lock of a host that holds it around every call and takes it in its
+// callbacks, while, holding it, the host idles its editor (none is open),
+// opens and closes one, or suspends and closes the plug-in, all calls
+// where the framework stops or waits for its message thread: each returns.
+TEST (Host_Locks, AnEditorIdleWhileNoticesWaitForTheLockReturns)
+{
+   EXPECT_EQ (watched ([] (std::atomic <uint64_t> &progress) {
+      return notice_host::call_while_notices_wait (notice_host::Held_Call::editor_idle, progress);
+   }), velq_test::Child_Result::returned);
+}
+
+TEST (Host_Locks, ACloseWhileNoticesWaitForTheLockReturns)
+{
+   EXPECT_EQ (watched ([] (std::atomic <uint64_t> &progress) {
+      return notice_host::call_while_notices_wait (notice_host::Held_Call::close, progress);
+   }), velq_test::Child_Result::returned);
+}
+
+// Needs a display: ctest runs it under xvfb-run as plugin_editor.
+TEST (Host_Locks, AnEditorOpenedWhileNoticesWaitForTheLockReturns)
+{
+   if (std::getenv ("DISPLAY") == nullptr)
+      GTEST_SKIP () << "no display";
+   EXPECT_EQ (watched ([] (std::atomic <uint64_t> &progress) {
+      return notice_host::call_while_notices_wait (notice_host::Held_Call::editor_open, progress);
+   }), velq_test::Child_Result::returned);
 }

@@ -1,0 +1,502 @@
+#include "plugin/Notice_Host.h"
+
+#include "plugin/Linked_Plugin.h"
+#include "plugin/raw_vst.h"
+
+#include "core/PluginProcessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace notice_host
+{
+
+namespace
+{
+
+constexpr float RATE = 48000.f;
+// One slice of the gate per block.
+constexpr int BLOCK = 64;
+constexpr int NBR_BANDS = 8;
+// The gate's statistics count after this many slices.
+constexpr int GATE_STATISTICS_SLICES = 2048;
+// How long a host waits at most for what the plug-in tells it: two hundred
+// of the message thread's steps.
+constexpr int MS_TO_AGREE = 2000;
+const char *const TRIGGERS [] = { "NOISE GATE", "CLEANING GATE", "TRANSIENT GATE" };
+
+using Clock = std::chrono::steady_clock;
+
+// The host's one lock, process-wide: a callback takes it before it reads
+// anything of the record it is handed, as a host that looks its plug-in up
+// under its lock does.
+std::recursive_mutex host_lock;
+using Hold = std::lock_guard <std::recursive_mutex>;
+// Callbacks under way, counted before anything else: a notice that waited
+// for the lock through the close reaches a host that must still stand.
+std::atomic <int> callbacks_under_way { 0 };
+
+// The host's own window, which an editor opens into.
+class Host_Window
+{
+public:
+   Host_Window ()
+   {
+      XSetErrorHandler ([] (Display *, XErrorEvent *) { return 0; });
+      _display = XOpenDisplay (nullptr);
+      if (_display == nullptr)
+         return;
+      _window = XCreateSimpleWindow (_display, DefaultRootWindow (_display), 0, 0, 1200, 800, 0, 0, 0);
+      XMapWindow (_display, _window);
+      XFlush (_display);
+   }
+
+   ~Host_Window ()
+   {
+      if (_display == nullptr)
+         return;
+      XDestroyWindow (_display, _window);
+      XCloseDisplay (_display);
+   }
+
+   Host_Window (const Host_Window &) = delete;
+   Host_Window &operator = (const Host_Window &) = delete;
+
+   bool open () const { return _display != nullptr; }
+   void *handle () const { return reinterpret_cast <void *> (_window); }
+
+private:
+   Display *_display = nullptr;
+   Window _window = 0;
+};
+
+class Host
+{
+public:
+   Host () = default;
+
+   ~Host ()
+   {
+      if (audio.joinable ())
+         stop_audio ();
+      while (callbacks_under_way.load () > 0)
+         std::this_thread::sleep_for (std::chrono::milliseconds (1));
+   }
+
+   Host (const Host &) = delete;
+   Host &operator = (const Host &) = delete;
+
+   // Opened, rate and block size set, resumed, under the lock; the host's
+   // controls hold what it reads of the new instance.
+   bool open ()
+   {
+      control = std::this_thread::get_id ();
+      const Hold hold (host_lock);
+      const plugin_test::Linked_Plugin plugin = plugin_test::open_linked_plugin (&Host::callback, this, RATE, BLOCK);
+      effect = plugin.effect;
+      if (effect == nullptr)
+         return false;
+      dispatch (EFF_MAINS_CHANGED, 0, 1, nullptr, 0.f);
+      mains_on = true;
+      const std::lock_guard <std::mutex> l (controls_lock);
+      for (int i = 0; i < effect->num_params; ++i)
+         controls.push_back (effect->get_parameter (effect, i));
+      told.assign (controls.size (), {});
+      return true;
+   }
+
+   intptr_t dispatch (int32_t opcode, int32_t index, intptr_t value, void *ptr, float opt)
+   {
+      const Hold hold (host_lock);
+      return effect->dispatcher (effect, opcode, index, value, ptr, opt);
+   }
+
+   // The audio stopped first; the lock may be held.
+   void suspend_and_close ()
+   {
+      const Hold hold (host_lock);
+      if (audio.joinable ())
+         stop_audio ();
+      dispatch (EFF_MAINS_CHANGED, 0, 0, nullptr, 0.f);
+      mains_on = false;
+      dispatch (EFF_CLOSE, 0, 0, nullptr, 0.f);
+      effect = nullptr;
+   }
+
+   int find_parameter (const char *name)
+   {
+      for (int i = 0; i < effect->num_params; ++i)
+      {
+         char text [64] = {};
+         dispatch (EFF_GET_PARAM_NAME, i, 0, text, 0.f);
+         if (std::strcmp (text, name) == 0)
+            return i;
+      }
+      return -1;
+   }
+
+   // The host's control first, then the plug-in, under the lock.
+   void write (int index, float value)
+   {
+      const Hold hold (host_lock);
+      set_control (index, value);
+      effect->set_parameter (effect, index, value);
+   }
+
+   // A write as text: the control then shows what the plug-in made of it;
+   // a refused text leaves it.
+   void write_text (int index, const char *text)
+   {
+      const Hold hold (host_lock);
+      std::string t = text;
+      if (dispatch (EFF_STRING_TO_PARAMETER, index, 0, t.data (), 0.f) == 1)
+         set_control (index, effect->get_parameter (effect, index));
+   }
+
+   std::vector <char> get_chunk ()
+   {
+      const Hold hold (host_lock);
+      void *data = nullptr;
+      const intptr_t size = dispatch (EFF_GET_CHUNK, 0, 0, &data, 0.f);
+      if (data == nullptr || size <= 0)
+         return {};
+      return std::vector <char> (static_cast <const char *> (data), static_cast <const char *> (data) + size);
+   }
+
+   // The host's own state: its controls stay as they are.
+   void set_chunk (std::vector <char> &state)
+   {
+      dispatch (EFF_SET_CHUNK, 0, intptr_t (state.size ()), state.data (), 0.f);
+   }
+
+   // effEditGetRect, effEditOpen into the window, idles, effEditClose.
+   void editor_open_and_close (const Host_Window &window, int idles)
+   {
+      const Hold hold (host_lock);
+      void *rect = nullptr;
+      dispatch (EFF_EDIT_GET_RECT, 0, 0, &rect, 0.f);
+      dispatch (EFF_EDIT_OPEN, 0, 0, window.handle (), 0.f);
+      for (int i = 0; i < idles; ++i)
+         dispatch (EFF_EDIT_IDLE, 0, 0, nullptr, 0.f);
+      dispatch (EFF_EDIT_CLOSE, 0, 0, nullptr, 0.f);
+   }
+
+   // What the plug-in holds.
+   std::vector <float> parameters ()
+   {
+      std::vector <float> v;
+      for (int i = 0; i < effect->num_params; ++i)
+         v.push_back (effect->get_parameter (effect, i));
+      return v;
+   }
+
+   std::vector <float> controls_now ()
+   {
+      const std::lock_guard <std::mutex> l (controls_lock);
+      return controls;
+   }
+
+   // The values told of one parameter since the host opened, from the
+   // first'th on.
+   std::vector <float> told_of (int index, size_t first = 0)
+   {
+      const std::lock_guard <std::mutex> l (controls_lock);
+      const std::vector <float> &all = told [size_t (index)];
+      return std::vector <float> (all.begin () + long (std::min (first, all.size ())), all.end ());
+   }
+
+   // Blocks on the audio thread from now until stop_audio, back to back or
+   // about a block's time apart.
+   void start_audio (bool paced_blocks)
+   {
+      paced = paced_blocks;
+      quit_audio.store (false);
+      audio = std::thread ([this] { audio_loop (); });
+   }
+
+   void stop_audio ()
+   {
+      quit_audio.store (true);
+      audio.join ();
+   }
+
+   // Waits until the audio thread ran n more blocks, each block a step.
+   void wait_blocks (long long n, std::atomic <uint64_t> &progress)
+   {
+      const long long target = blocks.load () + n;
+      for (long long seen = blocks.load (); seen < target; seen = blocks.load ())
+      {
+         std::this_thread::sleep_for (std::chrono::milliseconds (1));
+         if (blocks.load () != seen)
+            progress.fetch_add (1);
+      }
+   }
+
+   // Waits until a call from another thread than the host's waits for the
+   // host's lock, for at most that long; the parameter it names, or -1.
+   int await_waiting_call (std::atomic <uint64_t> &progress, int ms = 10000)
+   {
+      const Clock::time_point end = Clock::now () + std::chrono::milliseconds (ms);
+      while (Clock::now () < end)
+      {
+         const int index = waiting_index.load ();
+         if (waiting.load () > 0 && index >= 0)
+            return index;
+         std::this_thread::sleep_for (std::chrono::milliseconds (1));
+         progress.fetch_add (1);
+      }
+      return -1;
+   }
+
+   // Waits until the host's controls hold what the plug-in holds, for at
+   // most MS_TO_AGREE; whether they do.
+   bool await_agreement (std::atomic <uint64_t> &progress)
+   {
+      const Clock::time_point end = Clock::now () + std::chrono::milliseconds (MS_TO_AGREE);
+      while (Clock::now () < end)
+      {
+         if (agrees ())
+            return true;
+         std::this_thread::sleep_for (std::chrono::milliseconds (1));
+         progress.fetch_add (1);
+      }
+      return agrees ();
+   }
+
+   // The parameters the host and the plug-in disagree on, as text.
+   std::string disagreements ()
+   {
+      const std::vector <float> held = parameters ();
+      const std::vector <float> mine = controls_now ();
+      std::string text;
+      for (size_t i = 0; i < held.size (); ++i)
+      {
+         if (held [i] == mine [i])
+            continue;
+         char one [96];
+         std::snprintf (one, sizeof (one), "%s%zu (host %g, plug-in %g)", text.empty () ? "" : ", ", i,
+                        double (mine [i]), double (held [i]));
+         text += one;
+      }
+      return text;
+   }
+
+   AEffect *effect = nullptr;
+   bool mains_on = false;
+   std::thread::id control;
+   std::atomic <long long> blocks { 0 };
+   // Calls from other threads than the host's now waiting for its lock,
+   // and the parameter the last of them named.
+   std::atomic <int> waiting { 0 };
+   std::atomic <int> waiting_index { -1 };
+   // Automate, begin and end edit calls that came on the framework's
+   // message thread.
+   std::atomic <int> told_on_message_thread { 0 };
+
+private:
+   static intptr_t callback (AEffect *e, int32_t opcode, int32_t index, intptr_t, void *, float opt)
+   {
+      if (opcode == HOST_VERSION)
+         return 2400;
+      callbacks_under_way.fetch_add (1);
+      const intptr_t answer = answer_call (e, opcode, index, opt);
+      callbacks_under_way.fetch_sub (1);
+      return answer;
+   }
+
+   static intptr_t answer_call (AEffect *e, int32_t opcode, int32_t index, float opt)
+   {
+      if (e == nullptr)
+         return 0;
+      // The audio thread asks for the time outside the lock.
+      if (opcode == HOST_GET_TIME)
+         return static_cast <Host *> (e->user)->answer_time ();
+      const bool notice = opcode == HOST_AUTOMATE || opcode == HOST_BEGIN_EDIT || opcode == HOST_END_EDIT;
+      // The record leads to the host only once the lock is taken.
+      Host *const early = static_cast <Host *> (e->user);
+      const bool other = early == nullptr || std::this_thread::get_id () != early->control;
+      if (notice && other && early != nullptr)
+      {
+         early->waiting_index.store (index);
+         early->waiting.fetch_add (1);
+      }
+      const Hold hold (host_lock);
+      Host *host = static_cast <Host *> (e->user);
+      if (notice && other && early != nullptr)
+         early->waiting.fetch_sub (1);
+      if (host == nullptr || ! notice)
+         return opcode == HOST_IO_CHANGED ? 1 : 0;
+      if (const juce::MessageManager *mm = juce::MessageManager::getInstanceWithoutCreating ();
+          mm != nullptr && mm->isThisTheMessageThread () && std::this_thread::get_id () != host->control)
+         host->told_on_message_thread.fetch_add (1);
+      if (opcode == HOST_AUTOMATE)
+         host->follow (index, opt);
+      return 0;
+   }
+
+   void set_control (int index, float value)
+   {
+      const std::lock_guard <std::mutex> l (controls_lock);
+      if (index >= 0 && size_t (index) < controls.size ())
+         controls [size_t (index)] = value;
+   }
+
+   void follow (int index, float value)
+   {
+      const std::lock_guard <std::mutex> l (controls_lock);
+      if (index < 0 || size_t (index) >= controls.size ())
+         return;
+      controls [size_t (index)] = value;
+      told [size_t (index)].push_back (value);
+   }
+
+   bool agrees ()
+   {
+      return controls_now () == parameters ();
+   }
+
+   intptr_t answer_time ()
+   {
+      time_info = {};
+      time_info.sample_rate = RATE;
+      time_info.sample_pos = double (blocks.load () * BLOCK);
+      time_info.tempo = 120.0;
+      time_info.ppq_pos = 2.0 * time_info.sample_pos / RATE;
+      time_info.time_sig_numerator = 4;
+      time_info.time_sig_denominator = 4;
+      time_info.flags = TIME_PLAYING | TIME_PPQ_POS_VALID | TIME_TEMPO_VALID | TIME_SIG_VALID;
+      return reinterpret_cast <intptr_t> (&time_info);
+   }
+
+   void audio_loop ()
+   {
+      std::vector <float> in_l (BLOCK), in_r (BLOCK), out_l (BLOCK), out_r (BLOCK);
+      float *ins [2] = { in_l.data (), in_r.data () };
+      float *outs [2] = { out_l.data (), out_r.data () };
+      uint32_t noise = 1u;
+      long long sample = 0;
+      while (! quit_audio.load ())
+      {
+         plugin_test::hiss_and_bursts (in_l.data (), in_r.data (), BLOCK, sample, noise);
+         effect->process_replacing (effect, ins, outs, BLOCK);
+         blocks.fetch_add (1);
+         if (paced)
+            std::this_thread::sleep_for (std::chrono::microseconds (1300));
+      }
+   }
+
+   Time_Info time_info {};
+   std::mutex controls_lock;
+   std::vector <float> controls;
+   std::vector <std::vector <float>> told;
+   bool paced = false;
+   std::atomic <bool> quit_audio { false };
+   std::thread audio;
+};
+
+// Opened with its blocks running back to back past the gate's statistics,
+// so that a trigger press learns thresholds.
+bool open_learning (Host &host, std::atomic <uint64_t> &progress)
+{
+   if (! host.open ())
+      return false;
+   host.start_audio (false);
+   host.wait_blocks (GATE_STATISTICS_SLICES, progress);
+   return true;
+}
+
+const char *held_call_name (Held_Call call)
+{
+   switch (call)
+   {
+   case Held_Call::editor_idle: return "effEditIdle with no editor";
+   case Held_Call::editor_open: return "effEditOpen, effEditIdle and effEditClose";
+   case Held_Call::close: return "effMainsChanged 0 and effClose";
+   }
+   return "";
+}
+
+} // namespace
+
+int call_while_notices_wait (Held_Call call, std::atomic <uint64_t> &progress)
+{
+   const char *const what = held_call_name (call);
+   std::unique_ptr <Host_Window> window;
+   if (call == Held_Call::editor_open)
+   {
+      window = std::make_unique <Host_Window> ();
+      if (! window->open ())
+      {
+         std::fprintf (stderr, "FAIL: %s: no display\n", what);
+         return 1;
+      }
+   }
+   Host host;
+   if (! open_learning (host, progress))
+      return 1;
+   const int gate = host.find_parameter (TRIGGERS [0]);
+   int failures = 0;
+   {
+      std::unique_lock <std::recursive_mutex> hold (host_lock);
+      host.write (gate, 1.f);
+      // The block learns the thresholds; their notices wait for the lock.
+      const int waiting = host.await_waiting_call (progress);
+      if (waiting < 0)
+      {
+         std::fprintf (stderr, "FAIL: %s: no notice of the press ever waited for the host's lock\n", what);
+         ++ failures;
+      }
+      std::printf ("%s: a notice of parameter %d waits for the host's lock\n", what, waiting);
+      const Clock::time_point start = Clock::now ();
+      switch (call)
+      {
+      case Held_Call::editor_idle:
+         host.dispatch (EFF_EDIT_IDLE, 0, 0, nullptr, 0.f);
+         break;
+      case Held_Call::editor_open:
+         host.editor_open_and_close (*window, 3);
+         break;
+      case Held_Call::close:
+         host.suspend_and_close ();
+         break;
+      }
+      progress.fetch_add (1);
+      std::printf ("%s under the lock returned after %.1f ms, the notice still waiting: %s\n", what,
+                   std::chrono::duration <double, std::milli> (Clock::now () - start).count (),
+                   host.waiting.load () > 0 ? "yes" : "no");
+   }
+   if (call != Held_Call::close)
+   {
+      host.write (gate, 0.f);
+      if (! host.await_agreement (progress))
+      {
+         std::fprintf (stderr, "FAIL: %s: the host's controls disagree with the plug-in: %s\n", what,
+                       host.disagreements ().c_str ());
+         ++ failures;
+      }
+      host.suspend_and_close ();
+   }
+   if (host.told_on_message_thread.load () > 0)
+   {
+      std::fprintf (stderr, "FAIL: %s: %d notices came from the framework's message thread\n", what,
+                    host.told_on_message_thread.load ());
+      ++ failures;
+   }
+   return failures;
+}
+
+} // namespace notice_host
