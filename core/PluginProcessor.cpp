@@ -264,14 +264,19 @@ bool TavoAudioProcessor::Host_Tell_Now (juce::AudioProcessorParameter &parameter
    if (kind != Host_Notice_Queue::VALUE || index < 0 || index >= host_held_count)
       return Host_Call (index, kind, parameter.getValue ());
    Host_Held &held = host_held [size_t (index)];
+   const std::thread::id me = std::this_thread::get_id ();
    // After overlapping tells nobody knows what the host holds, whatever it
    // wrote or set meanwhile: the value is told again in any case.
    bool unknown = false;
    for (;;)
    {
       float now = 0.f;
+      uint32_t writes = 0;
       {
          const std::lock_guard <std::mutex> hold (tells_lock);
+         // Counted before the value is read: a write that comes after the
+         // count may come before the read, or after the host heard it.
+         writes = held.writes.load ();
          now = parameter.getValue ();
          if (! unknown && held.own.load () && held.value.load () == now)
             return true;
@@ -281,13 +286,22 @@ bool TavoAudioProcessor::Host_Tell_Now (juce::AudioProcessorParameter &parameter
          held.own.store (false);
          if (++ held.telling > 1)
             held.overlapped = true;
+         held.teller.store (me);
       }
       if (! Host_Call (index, kind, now))
          return false;
       const std::lock_guard <std::mutex> hold (tells_lock);
-      if (-- held.telling > 0 || ! held.overlapped)
+      std::thread::id mine = me;
+      held.teller.compare_exchange_strong (mine, std::thread::id ());
+      if (held.writes.load () != writes)
+         held.written_over = true;
+      if (-- held.telling > 0)
          return true;
+      const bool again = held.overlapped || (held.written_over && parameter.getValue () != now);
       held.overlapped = false;
+      held.written_over = false;
+      if (! again)
+         return true;
       unknown = true;
    }
 }
@@ -328,11 +342,13 @@ void TavoAudioProcessor::parameterValueChanged (int index, float value)
 
 void TavoAudioProcessor::Host_Written (int index, float value)
 {
-   if (index >= 0 && index < host_held_count)
-   {
-      host_held [size_t (index)].value.store (value);
-      host_held [size_t (index)].own.store (true);
-   }
+   if (index < 0 || index >= host_held_count)
+      return;
+   Host_Held &held = host_held [size_t (index)];
+   held.value.store (value);
+   held.own.store (true);
+   if (held.teller.load () != std::this_thread::get_id ())
+      held.writes.fetch_add (1);
 }
 
 juce::AudioProcessor *JUCE_CALLTYPE createPluginFilter ()

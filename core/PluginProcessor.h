@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // The host-facing processor: one per plug-in instance.
@@ -113,7 +114,10 @@ public:
    // thread) reach the host in an order nobody knows: the last of them to
    // return tells the value again as it stands then, even one the host
    // wrote or set meanwhile, so that the host's last notice carries the
-   // value the plug-in holds.
+   // value the plug-in holds. So does a tell that a host's write of that
+   // parameter met (from another thread, while the tell was under way):
+   // the host may have taken the tell after its write, so the last tell to
+   // return tells the value again, unless it is the value that tell told.
    bool Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind) override;
 
 protected:
@@ -145,10 +149,17 @@ private:
    {
       std::atomic <float> value { 0.f };
       std::atomic <bool> own { false };
-      // Under tells_lock: the tells of a value in the host's hands now, and
-      // whether two of them overlapped since none was.
+      // The host's writes so far, but for those it makes from inside a
+      // tell, on the tell's own thread, which answer what it was told.
+      std::atomic <uint32_t> writes { 0 };
+      // The thread of the last tell put in the host's hands, while it is.
+      std::atomic <std::thread::id> teller {};
+      // Under tells_lock: the tells of a value in the host's hands now,
+      // whether two of them overlapped since none was, and whether the host
+      // wrote the parameter while one was.
       int telling = 0;
       bool overlapped = false;
+      bool written_over = false;
    };
    std::unique_ptr <Host_Held []> host_held;
    int host_held_count = 0;

@@ -231,3 +231,33 @@ TEST (Host_Locks, AnEditorOpenedWhileNoticesWaitForTheLockReturns)
       return notice_host::call_while_notices_wait (notice_host::Held_Call::editor_open, progress);
    }), velq_test::Child_Result::returned);
 }
+
+// The host writes a threshold, by value or by text, while the plug-in's
+// notice of that threshold waits for the host's lock, its value read: the
+// host ends holding the value the plug-in holds, every time.
+TEST (Host_Locks, AHostWriteThatMeetsANoticeOfItEndsWithThePlugInsValue)
+{
+   for (const bool by_text : { false, true })
+   {
+      SCOPED_TRACE (by_text ? "effString2Parameter" : "setParameter");
+      EXPECT_EQ (watched ([by_text] (std::atomic <uint64_t> &progress) {
+         return notice_host::write_while_notice_waits (by_text, 5, progress);
+      }), velq_test::Child_Result::returned);
+   }
+}
+
+// Seeded rounds of writes by value and by text from two host threads,
+// trigger presses, restores and editor idles (with a display, editors
+// opened and closed too: plugin_editor runs it so), audio running: no
+// hang, and after each round the host's controls hold what the plug-in
+// holds.
+TEST (Host_Locks, MixedCallsUnderTheLockMeetNoHangAndEndInAgreement)
+{
+   for (const uint32_t seed : { 11u, 12u, 13u })
+   {
+      SCOPED_TRACE (seed);
+      EXPECT_EQ (watched ([seed] (std::atomic <uint64_t> &progress) {
+         return notice_host::mixed_rounds (seed, 40, progress);
+      }), velq_test::Child_Result::returned);
+   }
+}

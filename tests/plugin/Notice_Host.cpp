@@ -408,6 +408,12 @@ private:
    std::thread audio;
 };
 
+// The band thresholds: parameters 0, 2, ... 14.
+bool is_threshold (int index)
+{
+   return index >= 0 && index < 2 * NBR_BANDS && index % 2 == 0;
+}
+
 // Opened with its blocks running back to back past the gate's statistics,
 // so that a trigger press learns thresholds.
 bool open_learning (Host &host, std::atomic <uint64_t> &progress)
@@ -497,6 +503,254 @@ int call_while_notices_wait (Held_Call call, std::atomic <uint64_t> &progress)
       ++ failures;
    }
    return failures;
+}
+
+int write_while_notice_waits (bool by_text, int rounds, std::atomic <uint64_t> &progress)
+{
+   constexpr float WRITTEN = 0.78f;
+   const char *const WRITTEN_TEXT = "78";
+   const char *const what = by_text ? "a host's text write while the notice of it waits"
+                                    : "a host's write while the notice of it waits";
+   int agreed = 0;
+   int failures = 0;
+   for (int round = 0; round < rounds; ++round)
+   {
+      Host host;
+      if (! open_learning (host, progress))
+         return failures + 1;
+      const int gate = host.find_parameter (TRIGGERS [0]);
+      int written = -1;
+      float learned = 0.f;
+      {
+         const Hold hold (host_lock);
+         host.write (gate, 1.f);
+         // A threshold's notice waits, its value read.
+         const int waiting = host.await_waiting_call (progress);
+         if (is_threshold (waiting))
+         {
+            written = waiting;
+            learned = host.parameters () [size_t (written)];
+            if (by_text)
+               host.write_text (written, WRITTEN_TEXT);
+            else
+               host.write (written, WRITTEN);
+         }
+      }
+      host.write (gate, 0.f);
+      if (written < 0)
+      {
+         std::fprintf (stderr, "FAIL: %s, round %d: no threshold's notice ever waited for the host's lock\n", what,
+                       round);
+         ++ failures;
+         host.suspend_and_close ();
+         continue;
+      }
+      const bool same = host.await_agreement (progress);
+      const float control = host.controls_now () [size_t (written)];
+      const float held = host.parameters () [size_t (written)];
+      std::string told;
+      for (const float v : host.told_of (written))
+         told += (told.empty () ? "" : ", ") + std::to_string (v);
+      std::printf ("%s, round %d: parameter %d learned %g, written %s; the host holds %g, the plug-in %g; told %s\n",
+                   what, round, written, double (learned), by_text ? WRITTEN_TEXT : "0.78", double (control),
+                   double (held), told.empty () ? "nothing" : told.c_str ());
+      if (same && std::fabs (held - WRITTEN) < 1e-6f)
+         ++ agreed;
+      else
+      {
+         std::fprintf (stderr, "FAIL: %s, round %d: the host holds %g, the plug-in %g (%s)\n", what, round,
+                       double (control), double (held), host.disagreements ().c_str ());
+         ++ failures;
+      }
+      host.suspend_and_close ();
+      progress.fetch_add (1);
+   }
+   std::printf ("%s: the host held the plug-in's value in %d of %d rounds\n", what, agreed, rounds);
+   return failures;
+}
+
+namespace
+{
+
+// A parameter and a value the host writes: a threshold, a SOLO switch or
+// BYPASS, never a trigger.
+struct Write
+{
+   int index;
+   float value;
+   std::string text;
+};
+
+Write pick_write (std::mt19937 &random)
+{
+   Write w {};
+   const uint32_t kind = random () % 4u;
+   if (kind < 2)
+   {
+      w.index = 2 * int (random () % uint32_t (NBR_BANDS));
+      const int percent = int (random () % 101u);
+      w.value = float (percent) / 100.f;
+      w.text = std::to_string (percent);
+      return w;
+   }
+   // Band SOLOs are 1, 3, ... 15; BYPASS is 17.
+   w.index = (kind == 2) ? 1 + 2 * int (random () % uint32_t (NBR_BANDS)) : 17;
+   w.value = float (random () % 2u);
+   const char *const words [2][3] = { { "off", "OFF", "0" }, { "on", "On", "1" } };
+   w.text = words [int (w.value)][random () % 3u];
+   return w;
+}
+
+// Writes it, by value or, now and then, by text.
+void do_write (Host &host, std::mt19937 &random)
+{
+   const Write w = pick_write (random);
+   if (random () % 3u == 0u)
+      host.write_text (w.index, w.text.c_str ());
+   else
+      host.write (w.index, w.value);
+}
+
+} // namespace
+
+int mixed_rounds (uint32_t seed, int rounds, std::atomic <uint64_t> &progress)
+{
+   constexpr int ACTIONS_PER_ROUND = 12;
+   std::unique_ptr <Host_Window> window;
+   if (std::getenv ("DISPLAY") != nullptr)
+   {
+      window = std::make_unique <Host_Window> ();
+      if (! window->open ())
+         window.reset ();
+   }
+   Host host;
+   if (! open_learning (host, progress))
+      return 1;
+   std::vector <int> triggers;
+   for (const char *name : TRIGGERS)
+      triggers.push_back (host.find_parameter (name));
+   // States to restore: the thresholds at three levels.
+   std::vector <std::vector <char>> states;
+   for (const float level : { 0.1f, 0.35f, 0.7f })
+   {
+      const Hold hold (host_lock);
+      for (int band = 0; band < NBR_BANDS; ++band)
+         host.write (2 * band, level);
+      states.push_back (host.get_chunk ());
+   }
+
+   // A second host thread writes now and then, under the lock, while the
+   // rounds run; it rests while a round's outcome is read.
+   std::atomic <bool> writer_quit { false };
+   std::atomic <bool> writer_rest { false };
+   std::atomic <bool> writer_resting { false };
+   std::thread writer ([&]
+   {
+      std::mt19937 random (seed * 7919u + 1u);
+      while (! writer_quit.load ())
+      {
+         if (writer_rest.load ())
+         {
+            writer_resting.store (true);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            continue;
+         }
+         writer_resting.store (false);
+         do_write (host, random);
+         std::this_thread::sleep_for (std::chrono::microseconds (200 + random () % 3000u));
+      }
+   });
+
+   std::mt19937 random (seed);
+   int disagreed = 0;
+   int held_calls = 0;
+   for (int round = 0; round < rounds; ++round)
+   {
+      writer_rest.store (false);
+      for (int a = 0; a < ACTIONS_PER_ROUND; ++a)
+      {
+         // Now and then the host holds its lock on over some of its calls,
+         // so that the plug-in's notices wait for it meanwhile.
+         std::unique_lock <std::recursive_mutex> hold (host_lock, std::defer_lock);
+         if (random () % 3u == 0u)
+         {
+            hold.lock ();
+            ++ held_calls;
+         }
+         switch (random () % 7u)
+         {
+         case 0:
+         case 1:
+            do_write (host, random);
+            break;
+         case 2:
+         {
+            const int t = triggers [random () % triggers.size ()];
+            host.write (t, 1.f);
+            host.wait_blocks (4 + random () % 24u, progress);
+            host.write (t, 0.f);
+            break;
+         }
+         case 3:
+            host.set_chunk (states [random () % states.size ()]);
+            break;
+         case 4:
+            host.dispatch (EFF_EDIT_IDLE, 0, 0, nullptr, 0.f);
+            break;
+         case 5:
+            if (window != nullptr)
+               host.editor_open_and_close (*window, int (random () % 3u));
+            else
+               host.dispatch (EFF_EDIT_IDLE, 0, 0, nullptr, 0.f);
+            break;
+         case 6:
+         {
+            // A press whose notice the host's next write meets.
+            const Hold press (host_lock);
+            const int t = triggers [random () % triggers.size ()];
+            host.write (t, 1.f);
+            const int waiting = host.await_waiting_call (progress, 200);
+            Write w = pick_write (random);
+            if (is_threshold (waiting))
+               w.index = waiting;
+            if (random () % 2u == 0u)
+               host.write_text (w.index, w.text.c_str ());
+            else
+               host.write (w.index, w.value);
+            // The framework stops its message thread in here, the notice
+            // still waiting.
+            if (random () % 2u == 0u)
+               host.dispatch (EFF_EDIT_IDLE, 0, 0, nullptr, 0.f);
+            host.write (t, 0.f);
+            break;
+         }
+         }
+         hold = {};
+         std::this_thread::sleep_for (std::chrono::microseconds (random () % 4000u));
+         progress.fetch_add (1);
+      }
+      writer_rest.store (true);
+      while (! writer_resting.load ())
+         std::this_thread::sleep_for (std::chrono::milliseconds (1));
+      if (! host.await_agreement (progress))
+      {
+         ++ disagreed;
+         std::fprintf (stderr, "FAIL: round %d: the host's controls disagree with the plug-in: %s\n", round,
+                       host.disagreements ().c_str ());
+         // The next round starts from agreement.
+         const std::vector <float> held = host.parameters ();
+         for (size_t i = 0; i < held.size (); ++i)
+            host.write (int (i), held [i]);
+      }
+   }
+   writer_quit.store (true);
+   writer.join ();
+   host.suspend_and_close ();
+   std::printf ("mixed rounds, seed %u: %d rounds of %d actions (%d under a lock held on), an editor %s; the host's "
+                "controls disagreed with the plug-in after %d; notices from the message thread: %d\n", seed, rounds,
+                ACTIONS_PER_ROUND, held_calls, window != nullptr ? "opened and closed" : "idled only", disagreed,
+                host.told_on_message_thread.load ());
+   return disagreed + (host.told_on_message_thread.load () > 0 ? 1 : 0);
 }
 
 } // namespace notice_host

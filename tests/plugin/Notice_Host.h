@@ -33,4 +33,20 @@ enum class Held_Call
 // each threshold carries the value the plug-in holds.
 int call_while_notices_wait (Held_Call call, std::atomic <uint64_t> &progress);
 
+// The host writes a threshold while the plug-in's notice of that threshold
+// (after a trigger press) waits for the host's lock, its value read, as a
+// value (setParameter) or as a text (effString2Parameter), each of
+// `rounds` times on a new instance: the host must end holding the value the
+// plug-in holds.
+int write_while_notice_waits (bool by_text, int rounds, std::atomic <uint64_t> &progress);
+
+// Seeded rounds of a control thread's calls (writes by value and by text,
+// trigger presses, state restores, effEditIdle, and, with a display, the
+// editor opened and closed, each now and then with the lock held on over
+// the plug-in's notices) and a second host thread's writes, with audio
+// running, each under the lock: no call may hang, and after each round the
+// host's controls (its last write, or the last notice since) must hold
+// what the plug-in holds.
+int mixed_rounds (uint32_t seed, int rounds, std::atomic <uint64_t> &progress);
+
 } // namespace notice_host
