@@ -246,6 +246,13 @@ TEST (Host_Locks, AHostWriteThatMeetsANoticeOfItEndsWithThePlugInsValue)
    }
 }
 
+// A host that answers a notice by writing the value back in steps of its
+// own, from inside the call on its thread, is not told that value again.
+TEST (Host_Locks, AWriteFromInsideANoticeOnItsThreadIsNotToldBack)
+{
+   EXPECT_EQ (watched (notice_host::answer_with_write), velq_test::Child_Result::returned);
+}
+
 // Seeded rounds of writes by value and by text from two host threads,
 // trigger presses, restores and editor idles (with a display, editors
 // opened and closed too: plugin_editor runs it so), audio running: no

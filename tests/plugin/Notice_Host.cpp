@@ -306,6 +306,11 @@ public:
    // Automate, begin and end edit calls that came on the framework's
    // message thread.
    std::atomic <int> told_on_message_thread { 0 };
+   // The automate call of a threshold, on another thread than the host's,
+   // writes back, on its own thread and under the lock, the value it is
+   // told in steps of a tenth, as a host that keeps its values in steps of
+   // its own does.
+   bool answers_with_write = false;
 
 private:
    static intptr_t callback (AEffect *e, int32_t opcode, int32_t index, intptr_t, void *, float opt)
@@ -345,6 +350,13 @@ private:
          host->told_on_message_thread.fetch_add (1);
       if (opcode == HOST_AUTOMATE)
          host->follow (index, opt);
+      if (opcode == HOST_AUTOMATE && other && host->answers_with_write && host->effect != nullptr && index < 16
+          && index % 2 == 0)
+      {
+         const float stepped = std::round (opt * 10.f) / 10.f;
+         host->set_control (index, stepped);
+         host->effect->set_parameter (host->effect, index, stepped);
+      }
       return 0;
    }
 
@@ -612,6 +624,60 @@ void do_write (Host &host, std::mt19937 &random)
 }
 
 } // namespace
+
+int answer_with_write (std::atomic <uint64_t> &progress)
+{
+   Host host;
+   if (! open_learning (host, progress))
+      return 1;
+   host.answers_with_write = true;
+   const int gate = host.find_parameter (TRIGGERS [0]);
+   const std::vector <float> before = host.parameters ();
+   host.write (gate, 1.f);
+   const auto learned = [&]
+   {
+      const std::vector <float> now = host.parameters ();
+      for (int band = 0; band < NBR_BANDS; ++band)
+      {
+         if (now [size_t (2 * band)] != before [size_t (2 * band)])
+            return true;
+      }
+      return false;
+   };
+   while (! learned ())
+      host.wait_blocks (1, progress);
+   host.wait_blocks (64, progress);
+   host.write (gate, 0.f);
+   const bool agreed = host.await_agreement (progress);
+   // Anything told again would come within these.
+   host.wait_blocks (2000, progress);
+   int failures = 0;
+   int told_more = 0;
+   for (int band = 0; band < NBR_BANDS; ++band)
+   {
+      const std::vector <float> told = host.told_of (2 * band);
+      std::string text;
+      for (const float v : told)
+         text += (text.empty () ? "" : ", ") + std::to_string (v);
+      std::printf ("threshold %d: told %s; the host holds %g, the plug-in %g\n", 2 * band,
+                   text.empty () ? "nothing" : text.c_str (), double (host.controls_now () [size_t (2 * band)]),
+                   double (host.parameters () [size_t (2 * band)]));
+      told_more += (told.size () > 1) ? 1 : 0;
+   }
+   if (! agreed || ! host.disagreements ().empty ())
+   {
+      std::fprintf (stderr, "FAIL: the host's controls disagree with the plug-in: %s\n", host.disagreements ().c_str ());
+      ++ failures;
+   }
+   if (told_more > 0)
+   {
+      std::fprintf (stderr, "FAIL: %d thresholds were told again after the host wrote them back inside the call\n",
+                    told_more);
+      ++ failures;
+   }
+   host.suspend_and_close ();
+   return failures;
+}
 
 int mixed_rounds (uint32_t seed, int rounds, std::atomic <uint64_t> &progress)
 {

@@ -40,6 +40,12 @@ int call_while_notices_wait (Held_Call call, std::atomic <uint64_t> &progress);
 // plug-in holds.
 int write_while_notice_waits (bool by_text, int rounds, std::atomic <uint64_t> &progress);
 
+// A host whose automate call writes back the threshold it is told, in
+// steps of its own, on the call's own thread and under its lock: after a
+// trigger press it holds what the plug-in holds, each threshold told once,
+// as the write answers the notice and is no host write the notice met.
+int answer_with_write (std::atomic <uint64_t> &progress);
+
 // Seeded rounds of a control thread's calls (writes by value and by text,
 // trigger presses, state restores, effEditIdle, and, with a display, the
 // editor opened and closed, each now and then with the lock held on over
