@@ -161,8 +161,8 @@ Vst2::VstIntPtr dispatch (Vst2::AEffect *effect, int opcode, int index, Vst2::Vs
    if (opcode == Vst2::effClose)
    {
       instance.framework = nullptr;
-      // Last: the instance may go with it.
-      instance.self.reset ();
+      // The instance may go with the host's hold, on the way out.
+      const std::shared_ptr <Instance> going = std::move (instance.self);
       return answer;
    }
    const int told = instance.effect.initialDelay;

@@ -136,7 +136,7 @@ TEST (Host_Locks, AWriteTheWrapperDropsStillCountsAsTheHosts)
    }
 }
 
-// The message thread tells the host a value while the host restores a
+// The notice thread tells the host a value while the host restores a
 // state that changes it: whatever the order the host takes them in, its
 // last notice carries the value the plug-in holds.
 TEST (Host_Locks, TheNewestValueIsToldLast)
@@ -189,7 +189,7 @@ TEST (Host_Locks, NoBlockThatMeetsARestoreGivesItsInput)
 
 // What the plug-in queued for the host before a suspend is told inside the
 // suspend: a host that goes on holding its lock into the close finds
-// nothing of it left on the message thread.
+// nothing of it left for the notice thread.
 TEST (Host_Locks, NoticesQueuedBeforeASuspendAreToldInsideIt)
 {
    EXPECT_EQ (watched (restore_host::notices_before_suspend), velq_test::Child_Result::returned);
