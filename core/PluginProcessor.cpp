@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+// A host may write a parameter from its audio thread, which takes no lock.
+static_assert (std::atomic <std::thread::id>::is_always_lock_free && std::atomic <uint32_t>::is_always_lock_free,
+               "a host's write is counted without a lock");
+
 TavoAudioProcessor::TavoAudioProcessor ()
 :  juce::AudioProcessor (BusesProperties ()
       .withInput ("Input", juce::AudioChannelSet::stereo (), true)
