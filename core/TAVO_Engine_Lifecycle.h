@@ -76,8 +76,8 @@ public:
    void TAVO_prepareToPlay (double host_sample_rate);
    // The host's releaseResources: no block comes until the next prepare.
    // The notices still queued are told from the host's thread here, unless
-   // the message thread is telling them: a host that holds its own lock
-   // from here through its close then finds none of them in flight.
+   // the notice thread is telling them: a host that holds its own lock
+   // from here through its close then hears of them before it closes.
    void TAVO_releaseResources ();
 
    // The message thread's step, holding nothing of the plug-in's: runs the
