@@ -14,6 +14,12 @@ void Host_Notice_Queue::gesture (int index)
    push (n, 3);
 }
 
+void Host_Notice_Queue::notice (int index, Kind kind)
+{
+   const Notice n { int32_t (index), kind };
+   push (&n, 1);
+}
+
 void Host_Notice_Queue::push (const Notice *notices, size_t count)
 {
    // The claim orders the writers: the last one's count is seen here.
@@ -37,6 +43,12 @@ bool Host_Notice_Queue::pop (Notice &notice)
    notice = _ring [read & (CAPACITY - 1)];
    _read.store (read + 1, std::memory_order_release);
    return true;
+}
+
+bool Host_Notice_Queue::waiting () const
+{
+   return _read.load (std::memory_order_acquire) != _written.load (std::memory_order_acquire)
+       || _overflow.load (std::memory_order_acquire);
 }
 
 bool Host_Notice_Queue::take_overflow ()

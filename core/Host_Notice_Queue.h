@@ -10,18 +10,19 @@
 // refresh), on their way to the host. The host hears of a change on the
 // thread that tells it, and a host may hold its own lock there: so the side
 // that makes a change only queues its notice, without a lock or an
-// allocation, and the message thread tells the host, holding nothing of
-// the plug-in's. A notice names the parameter; the host is told the value
+// allocation, and the processor's notice thread tells the host, holding
+// nothing of the plug-in's. A notice names the parameter; the host is told the value
 // the parameter holds when the notice goes, so that a notice that waited
 // never tells a value the host has since replaced.
 //
 // One writer at a time: whoever holds the exchange claim (the audio block,
 // the commands run without a block, a host-state restore on the audio
 // thread), or the processor's construction before any other thread runs;
-// the claim orders one writer after the other. One reader at a time: the
-// message thread, or the host's own thread inside its suspend; they take
-// turns. A host-state restore on another thread fills a queue of its own,
-// which it tells itself once it is complete.
+// the claim orders one writer after the other. The editor's gestures go
+// into a queue of their own, which the message thread writes. One reader
+// at a time: the processor's notice thread, or the host's own thread inside
+// its suspend; they take turns. A host-state restore on another thread
+// fills a queue of its own, which it tells itself once it is complete.
 class Host_Notice_Queue
 {
 public:
@@ -45,9 +46,14 @@ public:
    // A gesture of one value: begin, value and end go in together or not at
    // all, so that no gesture is ever left open.
    void gesture (int index);
+   // One notice of any kind: the editor's gestures come step by step.
+   void notice (int index, Kind kind);
 
    // The reader's side: the next notice, in order; false when none waits.
    bool pop (Notice &notice);
+   // Whether notices or an overflow wait: for whoever wakes the reader, on
+   // any thread.
+   bool waiting () const;
    // Whether notices were lost for want of room since the last call: every
    // parameter is then due to be told its current value.
    bool take_overflow ();

@@ -7,18 +7,16 @@ namespace juce
 class AudioProcessorParameter;
 }
 
-// Tells the host of one change to a host parameter: a gesture's begin, a
-// value, or the gesture's end. The host may take its own lock in there and
-// call into the plug-in, setting that very parameter among others: so the
-// teller holds nothing another thread may wait for while it tells, none of
-// the plug-in's locks and none of the framework's. Message thread, or the
-// host's own thread inside its suspend or its state restore.
+// Where the editor hands the host one change to a host parameter it made: a
+// gesture's begin, a value, or the gesture's end. The engine queues it for
+// its notice thread, which tells the host the value the parameter holds
+// then: the editor runs on the message thread, which the framework stops or
+// waits for inside some host calls, while a host may take its own lock in
+// its callback and hold it around those calls.
 class Host_Teller
 {
 public:
-   // value counts for a VALUE only: the value the caller set. The
-   // processor tells the value the parameter holds when it tells, which
-   // may be newer.
+   // value counts for a VALUE only: the value the caller set.
    virtual void Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value) = 0;
 
 protected:

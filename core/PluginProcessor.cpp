@@ -1,9 +1,14 @@
 #include "core/PluginProcessor.h"
 
+#include "core/TAVO_HOST_PARAM_Objects.h"
 #include "gui/shell/TavoAudioProcessorEditor.h"
 
 #include <algorithm>
 #include <cstring>
+
+// A host may write a parameter from its audio thread, which takes no lock.
+static_assert (std::atomic <std::thread::id>::is_always_lock_free && std::atomic <uint32_t>::is_always_lock_free,
+               "a host's write is counted without a lock");
 
 TavoAudioProcessor::TavoAudioProcessor ()
 :  juce::AudioProcessor (BusesProperties ()
@@ -20,11 +25,15 @@ TavoAudioProcessor::TavoAudioProcessor ()
       host_held [size_t (i)].value.store (parameters [i]->getValue ());
       parameters [i]->addListener (this);
    }
+   Engine_Start_Notices ();
    message_timer.start ();
 }
 
 TavoAudioProcessor::~TavoAudioProcessor ()
 {
+   // First: a call of the notice thread's that the host keeps waiting past
+   // its close goes on alone, and nothing else of it touches the processor.
+   Engine_Stop_Notices ();
    for (juce::AudioProcessorParameter *parameter : getParameters ())
       parameter->removeListener (this);
    // The framework's VST wrapper deletes the processor holding the message
@@ -38,12 +47,27 @@ void TavoAudioProcessor::prepareToPlay (double sampleRate, int)
 {
    TAVO_prepareToPlay (sampleRate);
    Exchange_Tidy ();
+   prepared_rate.store (sampleRate);
 }
 
 void TavoAudioProcessor::releaseResources ()
 {
+   prepared_rate.store (0.0);
    TAVO_releaseResources ();
    Exchange_Tidy ();
+}
+
+bool TavoAudioProcessor::Host_Set_Rate (double rate)
+{
+   const double prepared = prepared_rate.load ();
+   // Released, the framework prepares at the rate when the host resumes.
+   if (prepared == 0.0 || rate == prepared || ! (rate > 0.0))
+      return false;
+   setRateAndBufferSizeDetails (rate, getBlockSize ());
+   State_Suspend_Processing (true);
+   prepareToPlay (rate, getBlockSize ());
+   State_Suspend_Processing (false);
+   return true;
 }
 
 bool TavoAudioProcessor::isBusesLayoutSupported (const BusesLayout &layouts) const
@@ -75,7 +99,7 @@ bool TavoAudioProcessor::Exchange_Editor_Exists ()
 
 bool TavoAudioProcessor::Exchange_Is_Suspended () const
 {
-   return processing_suspended.load ();
+   return processing_suspended.load () > 0;
 }
 
 void TavoAudioProcessor::State_Suspend_Processing (bool suspend)
@@ -83,7 +107,7 @@ void TavoAudioProcessor::State_Suspend_Processing (bool suspend)
    // Not the framework's suspension: it waits for the callback lock, which
    // the wrapper holds while it asks the host for the time, and a host may
    // hold its own lock around the restore that suspends.
-   processing_suspended.store (suspend);
+   processing_suspended.fetch_add (suspend ? 1 : -1);
 }
 
 void TavoAudioProcessor::Host_Add_Parameter (juce::AudioProcessorParameter *parameter)
@@ -190,11 +214,29 @@ juce::pointer_sized_int TavoAudioProcessor::handleVstManufacturerSpecific (juce:
    {
       Host_Text_Write written {};
       std::memcpy (&written, ptr, sizeof (written));
-      // The value the framework's wrapper makes of the text.
+      // The value the framework's wrapper makes of the text, which reads
+      // it through the same parameter.
       juce::AudioProcessorParameter *parameter = getParameters () [written.index];
-      if (parameter != nullptr && written.text != nullptr)
-         Host_Written (written.index, parameter->getValueForText (juce::String::fromUTF8 (written.text)));
+      if (parameter == nullptr || written.text == nullptr)
+         return 0;
+      const juce::String text = juce::String::fromUTF8 (written.text);
+      float v = parameter->getValueForText (text);
+      if (const auto *reading = dynamic_cast <const TAVO_HOST_PARAM_Text *> (parameter);
+          reading != nullptr && ! reading->value_for_text (text, v))
+         return 0;
+      Host_Written (written.index, v);
       return 1;
+   }
+   if (value == VENDOR_HOST_LINE)
+   {
+      std::atomic_store (&host_line, std::make_shared <const Host_Line> (*static_cast <const Host_Line *> (ptr)));
+      return 1;
+   }
+   if (value == VENDOR_SAMPLE_RATE)
+   {
+      float rate = 0.f;
+      std::memcpy (&rate, ptr, sizeof (rate));
+      return Host_Set_Rate (rate) ? 1 : 0;
    }
    if (value != VENDOR_CLAIM_HOLD)
       return 0;
@@ -220,40 +262,62 @@ void TavoAudioProcessor::removeListener (juce::AudioProcessorListener *listener)
    juce::AudioProcessor::removeListener (listener);
 }
 
-void TavoAudioProcessor::Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value)
+bool TavoAudioProcessor::Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind)
 {
    const int index = parameter.getParameterIndex ();
    if (kind != Host_Notice_Queue::VALUE || index < 0 || index >= host_held_count)
-   {
-      Host_Tell_Listeners (index, kind, value);
-      return;
-   }
+      return Host_Call (index, kind, parameter.getValue ());
    Host_Held &held = host_held [size_t (index)];
+   const std::thread::id me = std::this_thread::get_id ();
    // After overlapping tells nobody knows what the host holds, whatever it
    // wrote or set meanwhile: the value is told again in any case.
    bool unknown = false;
    for (;;)
    {
       float now = 0.f;
+      uint32_t writes = 0;
       {
          const std::lock_guard <std::mutex> hold (tells_lock);
+         // Counted before the value is read: a write that comes after the
+         // count may come before the read, or after the host heard it.
+         writes = held.writes.load ();
          now = parameter.getValue ();
          if (! unknown && held.own.load () && held.value.load () == now)
-            return;
+            return true;
          // Kept before the host hears it: a value the host writes from inside
          // the call is what it holds afterwards.
          held.value.store (now);
          held.own.store (false);
          if (++ held.telling > 1)
             held.overlapped = true;
+         held.teller.store (me);
       }
-      Host_Tell_Listeners (index, kind, now);
+      if (! Host_Call (index, kind, now))
+         return false;
       const std::lock_guard <std::mutex> hold (tells_lock);
-      if (-- held.telling > 0 || ! held.overlapped)
-         return;
+      std::thread::id mine = me;
+      held.teller.compare_exchange_strong (mine, std::thread::id ());
+      if (held.writes.load () != writes)
+         held.written_over = true;
+      if (-- held.telling > 0)
+         return true;
+      const bool again = held.overlapped || (held.written_over && parameter.getValue () != now);
       held.overlapped = false;
+      held.written_over = false;
+      if (! again)
+         return true;
       unknown = true;
    }
+}
+
+bool TavoAudioProcessor::Host_Call (int index, Host_Notice_Queue::Kind kind, float value)
+{
+   // A copy: the line, and the host's record with it, stay while the host
+   // has the call, whatever the processor does meanwhile.
+   const std::shared_ptr <const Host_Line> line = std::atomic_load (&host_line);
+   if (line == nullptr)
+      return notice_thread.call_host ([this, index, kind, value] { Host_Tell_Listeners (index, kind, value); });
+   return notice_thread.call_host ([&line, index, kind, value] { (*line) (kind, index, value); });
 }
 
 void TavoAudioProcessor::Host_Tell_Listeners (int index, Host_Notice_Queue::Kind kind, float value)
@@ -282,11 +346,13 @@ void TavoAudioProcessor::parameterValueChanged (int index, float value)
 
 void TavoAudioProcessor::Host_Written (int index, float value)
 {
-   if (index >= 0 && index < host_held_count)
-   {
-      host_held [size_t (index)].value.store (value);
-      host_held [size_t (index)].own.store (true);
-   }
+   if (index < 0 || index >= host_held_count)
+      return;
+   Host_Held &held = host_held [size_t (index)];
+   held.value.store (value);
+   held.own.store (true);
+   if (held.teller.load () != std::this_thread::get_id ())
+      held.writes.fetch_add (1);
 }
 
 juce::AudioProcessor *JUCE_CALLTYPE createPluginFilter ()

@@ -6,8 +6,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // The host-facing processor: one per plug-in instance.
@@ -26,19 +28,44 @@ public:
    // parameter holds already, unseen. Answers 1.
    static constexpr juce::int32 VENDOR_HOST_WRITE = 0x77726974; // "writ"
    // The same for every value the host writes as text
-   // (effString2Parameter), with a Host_Text_Write at ptr.
+   // (effString2Parameter), with a Host_Text_Write at ptr. Answers 0, and
+   // keeps nothing, for a text that names no value of the parameter: the
+   // entry then refuses the write.
    static constexpr juce::int32 VENDOR_HOST_WRITE_TEXT = 0x74657874; // "text"
    struct Host_Text_Write
    {
       juce::int32 index;
       const char *text;
    };
+   // The plug-in's VST entry makes this call, with the rate as a float at
+   // ptr, for every rate the host sets (effSetSampleRate), once the
+   // framework's wrapper has kept it for its next resume. While the
+   // processor is resumed, a rate other than the one it runs at is taken
+   // at once, as a resume at that rate takes it (Host_Set_Rate). Answers 1
+   // when it took the rate.
+   static constexpr juce::int32 VENDOR_SAMPLE_RATE = 0x72617465; // "rate"
+   // The plug-in's VST entry makes this call once it made the processor,
+   // with a Host_Line at ptr, which the processor keeps: from then on it
+   // tells the host through that line, on whatever thread it tells. Answers
+   // 1.
+   static constexpr juce::int32 VENDOR_HOST_LINE = 0x6c696e65; // "line"
+   // A call into the host of one change (a gesture's begin, a value, its
+   // end) of the parameter at that index, with the effect record the host
+   // holds, which stays for as long as the line or a call of it does.
+   using Host_Line = std::function <void (Host_Notice_Queue::Kind kind, int index, float value)>;
 
    TavoAudioProcessor ();
    ~TavoAudioProcessor () override;
 
    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
    void releaseResources () override;
+   // A rate the host sets while the processor is resumed: unless it is the
+   // rate the processor runs at, the processor is prepared at it on the
+   // host's thread, before the next block, with the restart and the latency
+   // a resume at that rate gives. A block that comes meanwhile gives
+   // silence, as one that meets a restore does; the host's blocks go on
+   // without waiting for it. Returns whether it took the rate.
+   bool Host_Set_Rate (double rate);
    bool isBusesLayoutSupported (const BusesLayout &layouts) const override;
    void processBlock (juce::AudioBuffer<float> &buffer, juce::MidiBuffer &midi) override;
    // The host's own bypass runs the road of the BYPASS switch, so that the
@@ -72,23 +99,26 @@ public:
    void removeListener (juce::AudioProcessorListener *listener) override;
    // The framework tells a parameter's listeners holding that parameter's
    // lock, which the VST wrapper's setParameter takes on the host's thread
-   // while the host may hold its own: this calls the processor's listeners
-   // itself, with nothing held. Listeners come and go on the message
-   // thread (the wrapper adds itself at its start and deletes the processor
-   // holding the message thread), where this is called, and on the host's
-   // thread inside its suspend, while the wrapper stands. A value that the
-   // host wrote itself, or set with its state, is not told back to it while
-   // nothing else was told of that parameter since: neither its own writes
-   // and states nor a notice that waited while the value came back reach it
-   // as an echo. A value is told as the parameter holds it when the tell
-   // starts, whatever value is given: a change made after that start is
-   // told by whoever made it, after it. Two tells of one parameter that
-   // overlap (a restore on the host's thread, the message thread) reach the
-   // host in an order nobody knows: the last of them to return tells the
-   // value again as it stands then, even one the host wrote or set
-   // meanwhile, so that the host's last notice carries the value the
-   // plug-in holds.
-   void Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value) override;
+   // while the host may hold its own: this tells the host itself, through
+   // the entry's line or, without one, the processor's listeners, with
+   // nothing held. The notice thread tells, and the host's own thread
+   // inside its suspend or its state restore; listeners come and go on the
+   // message thread while the wrapper stands, and the wrapper is the only
+   // one in a host. A value that the host wrote itself, or set with its
+   // state, is not told back to it while nothing else was told of that
+   // parameter since: neither its own writes and states nor a notice that
+   // waited while the value came back reach it as an echo. A value is told
+   // as the parameter holds it when the tell starts: a change made after
+   // that start is told by whoever made it, after it. Two tells of one
+   // parameter that overlap (a restore on the host's thread, the notice
+   // thread) reach the host in an order nobody knows: the last of them to
+   // return tells the value again as it stands then, even one the host
+   // wrote or set meanwhile, so that the host's last notice carries the
+   // value the plug-in holds. So does a tell that a host's write of that
+   // parameter met (from another thread, while the tell was under way):
+   // the host may have taken the tell after its write, so the last tell to
+   // return tells the value again, unless it is the value that tell told.
+   bool Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind) override;
 
 protected:
    bool Exchange_Editor_Exists () override;
@@ -107,6 +137,8 @@ private:
    // audio thread among them.
    void Host_Written (int index, float value);
    void parameterGestureChanged (int, bool) override {}
+   // One call into the host; false as Host_Tell_Now.
+   bool Host_Call (int index, Host_Notice_Queue::Kind kind, float value);
    void Host_Tell_Listeners (int index, Host_Notice_Queue::Kind kind, float value);
 
    // Per parameter, the value the host holds as far as the plug-in knows
@@ -117,10 +149,17 @@ private:
    {
       std::atomic <float> value { 0.f };
       std::atomic <bool> own { false };
-      // Under tells_lock: the tells of a value in the host's hands now, and
-      // whether two of them overlapped since none was.
+      // The host's writes so far, but for those it makes from inside a
+      // tell, on the tell's own thread, which answer what it was told.
+      std::atomic <uint32_t> writes { 0 };
+      // The thread of the last tell put in the host's hands, while it is.
+      std::atomic <std::thread::id> teller {};
+      // Under tells_lock: the tells of a value in the host's hands now,
+      // whether two of them overlapped since none was, and whether the host
+      // wrote the parameter while one was.
       int telling = 0;
       bool overlapped = false;
+      bool written_over = false;
    };
    std::unique_ptr <Host_Held []> host_held;
    int host_held_count = 0;
@@ -129,12 +168,18 @@ private:
    // Tells the host of the parameters the engine sets, and runs the
    // commands no block is coming to run.
    TAVO_Engine_Message_Timer message_timer { *this };
-   // A host-state restore suspends processing here alone; the blocks, the
-   // message timer and the host-state save read it.
-   std::atomic <bool> processing_suspended { false };
+   // Host-state restores and new rates under way, which suspend
+   // processing here alone; the blocks, the message timer and the
+   // host-state save read it. A host may call both at once from two threads.
+   std::atomic <int> processing_suspended { 0 };
+   // The rate the host prepared the processor at, 0 while it is released.
+   std::atomic <double> prepared_rate { 0.0 };
    // Held only to copy the list, never while a listener runs.
    std::mutex listeners_lock;
    std::vector <juce::AudioProcessorListener *> listeners_told;
+   // The entry's line to the host; null until it gives one. Read and
+   // written whole (std::atomic_load, std::atomic_store).
+   std::shared_ptr <const Host_Line> host_line;
 
    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavoAudioProcessor)
 };

@@ -489,7 +489,7 @@ void TAVO_Engine_Block::MIDI_Note_Input (const juce::MidiBuffer &midi)
             continue;
          juce::AudioProcessorParameter &p = *record->param_choice;
          p.setValue (v);
-         // The host hears of it from the message thread.
+         // The host hears of it from the notice thread.
          host_notices.gesture (int (i));
       }
    }

@@ -130,7 +130,7 @@ public:
    Engine_FX_Chain *root_node = nullptr;
 
    // What the host is to hear of the parameters the plug-in sets itself;
-   // whoever holds the state queues, the message thread tells the host.
+   // whoever holds the state queues, the notice thread tells the host.
    Host_Notice_Queue host_notices;
 
    std::atomic <bool> closing_flag { false };

@@ -44,6 +44,7 @@ TAVO_Engine_Lifecycle::TAVO_Engine_Lifecycle ()
 
 TAVO_Engine_Lifecycle::~TAVO_Engine_Lifecycle ()
 {
+   Engine_Stop_Notices ();
    closing_flag.store (true);
    Preset_Writer_Stop ();
    Engine_Log_Faults ();
@@ -173,17 +174,52 @@ void TAVO_Engine_Lifecycle::Engine_Size_Record_Pool (size_t requests)
 void TAVO_Engine_Lifecycle::Engine_Message_Step ()
 {
    Commands_Run_When_Idle ();
-   Host_Notices_Send ();
+   if (host_notices.waiting () || editor_notices.waiting ())
+      notice_thread.wake ();
 }
 
-void TAVO_Engine_Lifecycle::Host_Notices_Send ()
+void TAVO_Engine_Lifecycle::Engine_Start_Notices ()
 {
-   // The queue has one reader at a time; nobody waits for another here.
+   notice_thread.start ([this] { return Host_Notices_Send (); });
+}
+
+void TAVO_Engine_Lifecycle::Engine_Stop_Notices ()
+{
+   notice_thread.close ();
+}
+
+bool TAVO_Engine_Lifecycle::Host_Notices_Send ()
+{
+   // The queues have one reader at a time; nobody waits for another here.
    bool telling = false;
    if (! _notices_telling.compare_exchange_strong (telling, true, std::memory_order_acquire))
-      return;
-   Host_Notices_Tell (host_notices);
+      return true;
+   if (! Host_Notices_Tell (host_notices) || ! Host_Notices_Tell (editor_notices))
+      return false;
    _notices_telling.store (false, std::memory_order_release);
+   return true;
+}
+
+void TAVO_Engine_Lifecycle::Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float)
+{
+   const int index = Host_Param_Index (parameter);
+   if (index < 0)
+      return;
+   editor_notices.notice (index, kind);
+   notice_thread.wake ();
+}
+
+int TAVO_Engine_Lifecycle::Host_Param_Index (const juce::AudioProcessorParameter &parameter) const
+{
+   if (host_params == nullptr)
+      return -1;
+   for (size_t i = 0; i < host_params->size (); ++i)
+   {
+      const TAVO_HOST_PARAM *record = (*host_params) [i];
+      if (record != nullptr && record->get_parameter () == &parameter)
+         return int (i);
+   }
+   return -1;
 }
 
 void TAVO_Engine_Lifecycle::State_Tell_Restored (Host_Notice_Queue &notices)
@@ -191,7 +227,7 @@ void TAVO_Engine_Lifecycle::State_Tell_Restored (Host_Notice_Queue &notices)
    Host_Notices_Tell (notices);
 }
 
-void TAVO_Engine_Lifecycle::Host_Notices_Tell (Host_Notice_Queue &notices)
+bool TAVO_Engine_Lifecycle::Host_Notices_Tell (Host_Notice_Queue &notices)
 {
    const auto parameter = [this] (int index) -> juce::AudioProcessorParameter *
    {
@@ -204,19 +240,20 @@ void TAVO_Engine_Lifecycle::Host_Notices_Tell (Host_Notice_Queue &notices)
    while (notices.pop (n))
    {
       juce::AudioProcessorParameter *p = parameter (n.index);
-      if (p == nullptr)
-         continue;
-      Host_Tell (*p, n.kind, p->getValue ());
+      if (p != nullptr && ! Host_Tell_Now (*p, n.kind))
+         return false;
    }
    // What was lost is told as it stands now; a lost gesture was lost whole.
    if (notices.take_overflow () && host_params != nullptr)
    {
       for (size_t i = 0; i < host_params->size (); ++i)
       {
-         if (juce::AudioProcessorParameter *p = parameter (int (i)))
-            Host_Tell (*p, Host_Notice_Queue::VALUE, p->getValue ());
+         juce::AudioProcessorParameter *p = parameter (int (i));
+         if (p != nullptr && ! Host_Tell_Now (*p, Host_Notice_Queue::VALUE))
+            return false;
       }
    }
+   return true;
 }
 
 int TAVO_Engine_Lifecycle::Engine_Update_Number (const juce::String &after_prefix)
@@ -381,8 +418,8 @@ void TAVO_Engine_Lifecycle::TAVO_prepareToPlay (double host_sample_rate)
 {
    Engine_Log_Faults ();
    const bool passing = host_sample_rate > MAX_SAMPLE_RATE;
-   rate_pass_through.store (passing);
-   latency = 0;
+   double rate = sample_rate;
+   int look_ahead = 0;
    bool waveform = false;
    if (passing)
    {
@@ -390,28 +427,39 @@ void TAVO_Engine_Lifecycle::TAVO_prepareToPlay (double host_sample_rate)
       {
          _rate_logged = true;
          // Whole hertz print without a decimal separator in any locale.
-         char rate [64];
-         std::snprintf (rate, sizeof (rate), "%.0f", host_sample_rate);
-         juce::Logger::writeToLog ("Sample rate of " + juce::String (rate)
+         char text [64];
+         std::snprintf (text, sizeof (text), "%.0f", host_sample_rate);
+         juce::Logger::writeToLog ("Sample rate of " + juce::String (text)
                                    + " Hz is above 768000 Hz: audio passes unprocessed");
       }
    }
    else
    {
       // Also a rate that is not a number.
-      sample_rate = (host_sample_rate > MIN_SAMPLE_RATE) ? host_sample_rate : MIN_SAMPLE_RATE;
-      ms_per_sample = 1000.0 / sample_rate;
+      rate = (host_sample_rate > MIN_SAMPLE_RATE) ? host_sample_rate : MIN_SAMPLE_RATE;
       if (get_VELQ_Preference (VELQ_PREFERENCE_Latency))
-         latency = int (std::floor (sample_rate * LOOK_AHEAD_MS * 0.001));
+         look_ahead = int (std::floor (rate * LOOK_AHEAD_MS * 0.001));
       waveform = get_VELQ_Preference (VELQ_PREFERENCE_Waveform);
    }
-   if (root_node != nullptr)
+   // What a block reads, written where no block runs: a host may set a new
+   // rate while its blocks go on.
+   const auto set_rate = [&]
+   {
+      rate_pass_through.store (passing);
+      sample_rate = rate;
+      ms_per_sample = 1000.0 / rate;
+      latency = look_ahead;
+   };
+   if (root_node == nullptr)
+      set_rate ();
+   else
    {
       // The message thread may run commands on the tree while no block
       // comes: the tree is prepared, measured and restarted where none can
       // change it. The restart is done here, so that the first block costs
       // what any block costs.
       Exchange_Claim (EXCHANGE_EDITOR);
+      set_rate ();
       size_t requests = 0;
       if (! passing)
       {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Host_Notice_Thread.h"
 #include "core/Host_Teller.h"
 #include "core/TAVO_Engine_Commands.h"
 
@@ -75,22 +76,34 @@ public:
    void TAVO_prepareToPlay (double host_sample_rate);
    // The host's releaseResources: no block comes until the next prepare.
    // The notices still queued are told from the host's thread here, unless
-   // the message thread is telling them: a host that holds its own lock
-   // from here through its close then finds none of them in flight.
+   // the notice thread is telling them: a host that holds its own lock
+   // from here through its close then hears of them before it closes.
    void TAVO_releaseResources ();
 
    // The message thread's step, holding nothing of the plug-in's: runs the
-   // commands no block is coming to run, then tells the host what it is to
-   // hear of the parameters the plug-in set itself.
+   // commands no block is coming to run, then wakes the notice thread when
+   // the host is to hear of something. It never calls the host itself.
    void Engine_Message_Step ();
-   // Tells the host, in order, the gestures and value changes queued since
-   // the last call, each value as the parameter now holds it; after notices
-   // were lost for want of room, every parameter's value. Message thread,
-   // or the host's own inside its suspend, through Host_Tell, holding
-   // nothing of the plug-in's: the host may take its own lock in there, and
-   // call into the plug-in. One thread tells at a time; another that comes
-   // meanwhile leaves the notices to it and returns at once.
-   void Host_Notices_Send ();
+   // Tells the host, in order, the gestures and value changes the engine
+   // queued since the last call, then the editor's, each value as the
+   // parameter now holds it; after notices were lost for want of room,
+   // every parameter's value. Notice thread, or the host's own inside its
+   // suspend, through Host_Tell_Now, holding nothing of the plug-in's: the
+   // host may take its own lock in there, and call into the plug-in. One
+   // thread tells at a time; another that comes meanwhile leaves the
+   // notices to it and returns at once. False once a call into the host
+   // came back after the processor closed: then nothing of it was touched
+   // since.
+   bool Host_Notices_Send ();
+   // The editor's change, queued for the notice thread, which it wakes
+   // (Host_Teller). Message thread.
+   void Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value) final;
+   // Tells the host one change now, on the calling thread, with the value
+   // the parameter holds when the tell starts. False once the call came
+   // back after the processor closed (its notice thread's call, which the
+   // close does not wait for): the caller then returns at once, touching
+   // nothing of the processor.
+   virtual bool Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind) = 0;
 
    // Writes the log line of a fault that the audio thread flagged, once per
    // instance. Called where writing is allowed: preparation, host state,
@@ -181,6 +194,16 @@ protected:
    // A host-state restore's notices, told on the restore's thread as the
    // queue's are: it is their one reader.
    void State_Tell_Restored (Host_Notice_Queue &notices) override;
+   // The owner's first act once it stands, and its last before it goes
+   // (Host_Notice_Thread::close): the notice thread tells what the queues
+   // hold each time the message thread's step wakes it.
+   void Engine_Start_Notices ();
+   void Engine_Stop_Notices ();
+
+   // The thread that tells the host what the queues hold.
+   Host_Notice_Thread notice_thread;
+   // The editor's changes, on their way to the host.
+   Host_Notice_Queue editor_notices;
 
 private:
    static uint32_t default_clock ();
@@ -206,8 +229,10 @@ private:
    // Writes the initial preset file into the presets folder.
    void Engine_Seed_INIT (const juce::String &presets_folder);
    // Tells the host, in order, the notices of a queue that the caller alone
-   // reads (Host_Notices_Send's way).
-   void Host_Notices_Tell (Host_Notice_Queue &notices);
+   // reads (Host_Notices_Send's way); false as Host_Tell_Now.
+   bool Host_Notices_Tell (Host_Notice_Queue &notices);
+   // A parameter object's place in the host-parameter records, or -1.
+   int Host_Param_Index (const juce::AudioProcessorParameter &parameter) const;
 
    bool _rate_logged = false;
    std::atomic <bool> _non_finite_logged { false };

@@ -5,8 +5,9 @@
 class TAVO_Engine_Lifecycle;
 
 // The engine's step on the message thread, every INTERVAL_MS: the commands
-// that no block is coming to run, then what the host is to hear of the
-// changes the plug-in made itself (TAVO_Engine_Lifecycle::Engine_Message_Step).
+// that no block is coming to run, then a wake of the notice thread when the
+// host is to hear of changes the plug-in made itself
+// (TAVO_Engine_Lifecycle::Engine_Message_Step).
 // The processor owns one, started once the engine stands and stopped
 // before the engine's end.
 class TAVO_Engine_Message_Timer : private juce::Timer
@@ -29,7 +30,7 @@ private:
 
    TAVO_Engine_Lifecycle &_engine;
    bool _started = false;
-   // A host may dispatch messages from inside a notice: the step is not
-   // entered again meanwhile.
+   // A message loop run from inside a step (a host's, inside a call the
+   // step makes into the plug-in) does not enter it again.
    bool _stepping = false;
 };

@@ -178,9 +178,9 @@ void TAVO_Engine_State::State_Restore (const void *data, int size_in_bytes)
    }
 
    // A host that holds its lock around the restore, and takes it again in
-   // its callback, hears of it at once, and nothing of it is left for the
-   // message thread, which the host may go on to wait for under that lock
-   // (its close, its editor idle). The audio thread tells no host.
+   // its callback, hears of it at once, on its own thread, and nothing of
+   // it is left for another thread to tell it later. The audio thread tells
+   // no host.
    const bool on_audio_thread = Exchange_On_Audio_Thread ();
    Host_Notice_Queue restored;
    {

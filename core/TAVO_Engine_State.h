@@ -42,7 +42,7 @@ public:
    // before, stored released), through State_Tell_Restored, on the calling
    // thread, once the restore is complete and nothing of the plug-in is
    // held; on the audio thread they go to the notice queue instead, for
-   // the message thread.
+   // the notice thread.
    // It waits only for the engine's own claim, never for what a block holds
    // while it asks the host for something. A chunk without a PRESET
    // document changes nothing; the first such chunk of an instance writes

@@ -39,19 +39,47 @@ private:
    std::shared_ptr <std::atomic <bool>> _written;
 };
 
-class TAVO_HOST_PARAM_Float : public juce::AudioParameterFloat, public TAVO_HOST_PARAM_Counted
+// What a host's text (effString2Parameter) names of a parameter. A text
+// that names none of its values is refused, and the parameter keeps its
+// value: the framework's own reading makes such a text the lowest value.
+class TAVO_HOST_PARAM_Text
+{
+public:
+   // The parameter's value (0 to 1) for the text; false, value left alone,
+   // when the text names none.
+   virtual bool value_for_text (const juce::String &text, float &value) const = 0;
+
+protected:
+   ~TAVO_HOST_PARAM_Text () = default;
+};
+
+// A number with a point as its decimal mark, whatever the locale, blanks
+// around it, then the parameter's unit ("%", "dB", ...) in any case or
+// nothing. A number beyond the range gives the range's end.
+class TAVO_HOST_PARAM_Float : public juce::AudioParameterFloat, public TAVO_HOST_PARAM_Counted, public TAVO_HOST_PARAM_Text
 {
 public:
    using juce::AudioParameterFloat::AudioParameterFloat;
+
+   bool value_for_text (const juce::String &text, float &value) const override;
+   // A refused text gives the value the parameter holds.
+   float getValueForText (const juce::String &text) const override;
 
 protected:
    void valueChanged (float) override { count_change (); }
 };
 
-class TAVO_HOST_PARAM_Choice : public juce::AudioParameterChoice, public TAVO_HOST_PARAM_Counted
+// One of the choices' texts, in any case. A switch (its choices "Off" and
+// "On") also takes the words a user types for them, in any case: "on",
+// "true", "yes", "1" and "off", "false", "no", "0".
+class TAVO_HOST_PARAM_Choice : public juce::AudioParameterChoice, public TAVO_HOST_PARAM_Counted, public TAVO_HOST_PARAM_Text
 {
 public:
    using juce::AudioParameterChoice::AudioParameterChoice;
+
+   bool value_for_text (const juce::String &text, float &value) const override;
+   // A refused text gives the value the parameter holds.
+   float getValueForText (const juce::String &text) const override;
 
 protected:
    void valueChanged (int) override { count_change (); }

@@ -1,18 +1,36 @@
-// The plug-in's VST 2.4 entry: the framework's, with every parameter value
-// the host writes handed to the processor first, whether as a value
-// (setParameter) or as a text (effString2Parameter). The framework's
-// wrapper drops a write of the value a parameter holds already and tells
-// nobody, while the processor keeps what the host holds: it must hear of
-// the write whatever the wrapper does with it. It hears through the
-// wrapper's vendor-specific call, which reaches the processor of that very
-// effect. The host's other ways to a value go through the processor
-// itself: a state (effSetChunk, for a program too) through its state
-// restore; it has one program, which sets nothing.
+// The plug-in's VST 2.4 entry. The host holds an effect record of the
+// entry's own, which leads every call to the framework's record and leads
+// every call the framework makes to the host back under the host's record.
+// So the entry sees all that passes between the two:
+// - Every parameter value the host writes is handed to the processor
+//   first, whether as a value (setParameter) or as a text
+//   (effString2Parameter), which it refuses when the text names no value of
+//   the parameter. The framework's wrapper drops a write of the value a
+//   parameter holds already and tells nobody, while the processor keeps
+//   what the host holds: it must hear of the write whatever the wrapper
+//   does with it. It hears through the wrapper's vendor-specific call,
+//   which reaches the processor of that very effect. The host's other ways
+//   to a value go through the processor itself: a state (effSetChunk, for a
+//   program too) through its state restore; it has one program, which sets
+//   nothing.
+// - A rate set while the processor runs is handed to it (Host_Set_Rate).
+// - The latency is told to the host on the host's own thread, inside the
+//   call that changed it (a resume, a rate), once the record shows it. The
+//   framework tells it afterwards from its message thread, where a host
+//   that takes its own lock in its callback would keep that thread waiting
+//   while the framework waits for it under that lock (the host's editor
+//   idle, its close): that call of the framework's is dropped.
+// - The processor's own calls into the host (the notices of what it or the
+//   editor changed) go through a line the entry gives it, under the host's
+//   record, which outlives the framework's, gone in effClose, for as long
+//   as such a call has not returned: a host may keep one waiting for its
+//   lock past its close.
 
 #include "core/PluginProcessor.h"
 
 #include <atomic>
-#include <cstdint>
+#include <memory>
+#include <mutex>
 
 namespace Vst2
 {
@@ -26,45 +44,170 @@ extern "C" Vst2::AEffect *VELQ_Framework_VSTPluginMain (Vst2::audioMasterCallbac
 namespace
 {
 
-// The wrapper's own, the same for every instance.
-std::atomic <Vst2::AEffectSetParameterProc> framework_set_parameter { nullptr };
-std::atomic <Vst2::AEffectDispatcherProc> framework_dispatcher { nullptr };
+// One instance as the host holds it. Its record's object field leads to it,
+// and so does the user field of the framework's record, which the host
+// never sees.
+struct Instance
+{
+   Vst2::AEffect effect {};
+   // The framework's record; null once closed.
+   Vst2::AEffect *framework = nullptr;
+   Vst2::audioMasterCallback host = nullptr;
+   // The host's hold on the instance, given up in effClose.
+   std::shared_ptr <Instance> self;
+};
+
+// Instances are made one at a time: the framework asks the host for its
+// version while it makes one, before its record can lead anywhere.
+std::mutex making;
+std::atomic <Instance *> being_made { nullptr };
+
+Instance &instance_of (Vst2::AEffect *effect)
+{
+   return *static_cast <Instance *> (effect->object);
+}
+
+// What the framework's record shows the host, copied where it changed: the
+// latency after a resume, the editor flag after the open.
+void show (Instance &instance)
+{
+   Vst2::AEffect &to = instance.effect;
+   const Vst2::AEffect &from = *instance.framework;
+   if (to.flags != from.flags)
+      to.flags = from.flags;
+   if (to.initialDelay != from.initialDelay)
+      to.initialDelay = from.initialDelay;
+}
+
+Vst2::VstIntPtr vendor_call (Vst2::AEffect *framework, juce::pointer_sized_int value, void *ptr, float opt)
+{
+   return framework->dispatcher (framework, Vst2::effVendorSpecific, TavoAudioProcessor::VENDOR_EXCHANGE, value, ptr,
+                                 opt);
+}
+
+Vst2::VstIntPtr to_host (Vst2::AEffect *effect, int opcode, int index, Vst2::VstIntPtr value, void *ptr, float opt)
+{
+   const bool made = effect != nullptr && effect->user != nullptr;
+   Instance *instance = made ? static_cast <Instance *> (effect->user) : being_made.load ();
+   if (instance == nullptr)
+      return 0;
+   // The framework's latency notice, from its message thread; its display
+   // notice, which nothing of the plug-in's asks for.
+   if (opcode == Vst2::audioMasterIOChanged || opcode == Vst2::audioMasterUpdateDisplay)
+      return 0;
+   return instance->host (made ? &instance->effect : nullptr, opcode, index, value, ptr, opt);
+}
 
 void set_parameter (Vst2::AEffect *effect, int index, float value)
 {
+   Vst2::AEffect *framework = instance_of (effect).framework;
    juce::int32 written = index;
-   framework_dispatcher.load () (effect, Vst2::effVendorSpecific, TavoAudioProcessor::VENDOR_EXCHANGE,
-                                 TavoAudioProcessor::VENDOR_HOST_WRITE, &written, value);
-   framework_set_parameter.load () (effect, index, value);
+   vendor_call (framework, TavoAudioProcessor::VENDOR_HOST_WRITE, &written, value);
+   framework->setParameter (framework, index, value);
 }
 
-Vst2::VstIntPtr dispatch (Vst2::AEffect *effect, int opcode, int index, Vst2::VstIntPtr value, void *const ptr, float opt)
+float get_parameter (Vst2::AEffect *effect, int index)
 {
-   const Vst2::AEffectDispatcherProc framework = framework_dispatcher.load ();
+   Vst2::AEffect *framework = instance_of (effect).framework;
+   return framework->getParameter (framework, index);
+}
+
+void process_replacing (Vst2::AEffect *effect, float **inputs, float **outputs, int frames)
+{
+   Vst2::AEffect *framework = instance_of (effect).framework;
+   framework->processReplacing (framework, inputs, outputs, frames);
+}
+
+void process_double_replacing (Vst2::AEffect *effect, double **inputs, double **outputs, int frames)
+{
+   Vst2::AEffect *framework = instance_of (effect).framework;
+   framework->processDoubleReplacing (framework, inputs, outputs, frames);
+}
+
+// The framework's answer to a host call, with the processor's part.
+Vst2::VstIntPtr framework_dispatch (Vst2::AEffect *framework, int opcode, int index, Vst2::VstIntPtr value,
+                                    void *const ptr, float opt)
+{
    if (opcode == Vst2::effString2Parameter)
    {
       // No text asks whether the parameter takes one: the wrapper would set
       // it to what it makes of an empty text.
       if (ptr == nullptr)
-         return (index >= 0 && index < effect->numParams) ? 1 : 0;
+         return (index >= 0 && index < framework->numParams) ? 1 : 0;
+      // A text that names no value of the parameter is refused, and the
+      // parameter keeps its value.
       TavoAudioProcessor::Host_Text_Write written { index, static_cast <const char *> (ptr) };
-      framework (effect, Vst2::effVendorSpecific, TavoAudioProcessor::VENDOR_EXCHANGE,
-                 TavoAudioProcessor::VENDOR_HOST_WRITE_TEXT, &written, 0.f);
+      if (vendor_call (framework, TavoAudioProcessor::VENDOR_HOST_WRITE_TEXT, &written, 0.f) == 0)
+         return 0;
    }
-   return framework (effect, opcode, index, value, ptr, opt);
+   if (opcode == Vst2::effSetSampleRate)
+   {
+      // The wrapper keeps the rate for its next resume; a resumed
+      // processor takes it now, before the host's next block.
+      framework->dispatcher (framework, opcode, index, value, ptr, opt);
+      float rate = opt;
+      vendor_call (framework, TavoAudioProcessor::VENDOR_SAMPLE_RATE, &rate, 0.f);
+      return 0;
+   }
+   return framework->dispatcher (framework, opcode, index, value, ptr, opt);
+}
+
+Vst2::VstIntPtr dispatch (Vst2::AEffect *effect, int opcode, int index, Vst2::VstIntPtr value, void *const ptr, float opt)
+{
+   Instance &instance = instance_of (effect);
+   if (instance.framework == nullptr)
+      return 0;
+   const Vst2::VstIntPtr answer = framework_dispatch (instance.framework, opcode, index, value, ptr, opt);
+   if (opcode == Vst2::effClose)
+   {
+      instance.framework = nullptr;
+      // The instance may go with the host's hold, on the way out.
+      const std::shared_ptr <Instance> going = std::move (instance.self);
+      return answer;
+   }
+   const int told = instance.effect.initialDelay;
+   show (instance);
+   if (instance.effect.initialDelay != told)
+      instance.host (effect, Vst2::audioMasterIOChanged, 0, 0, nullptr, 0.f);
+   return answer;
 }
 
 } // namespace
 
 extern "C" __attribute__ ((visibility ("default"))) Vst2::AEffect *VSTPluginMain (Vst2::audioMasterCallback host)
 {
-   Vst2::AEffect *effect = VELQ_Framework_VSTPluginMain (host);
-   if (effect != nullptr)
+   if (host == nullptr)
+      return nullptr;
+   auto instance = std::make_shared <Instance> ();
+   instance->host = host;
    {
-      framework_set_parameter.store (effect->setParameter);
-      framework_dispatcher.store (effect->dispatcher);
-      effect->setParameter = &set_parameter;
-      effect->dispatcher = &dispatch;
+      const std::lock_guard <std::mutex> hold (making);
+      being_made.store (instance.get ());
+      instance->framework = VELQ_Framework_VSTPluginMain (&to_host);
+      being_made.store (nullptr);
    }
-   return effect;
+   Vst2::AEffect *framework = instance->framework;
+   if (framework == nullptr)
+      return nullptr;
+   framework->user = instance.get ();
+   Vst2::AEffect &effect = instance->effect;
+   effect = *framework;
+   effect.object = instance.get ();
+   effect.user = nullptr;
+   effect.dispatcher = &dispatch;
+   effect.setParameter = &set_parameter;
+   effect.getParameter = &get_parameter;
+   effect.processReplacing = (framework->processReplacing != nullptr) ? &process_replacing : nullptr;
+   effect.processDoubleReplacing = (framework->processDoubleReplacing != nullptr) ? &process_double_replacing : nullptr;
+   instance->self = instance;
+   // The processor's own calls into the host (its notices) go this way:
+   // the host's record stays while one of them has it.
+   const TavoAudioProcessor::Host_Line line = [instance] (Host_Notice_Queue::Kind kind, int index, float value)
+   {
+      const int opcode = (kind == Host_Notice_Queue::BEGIN) ? Vst2::audioMasterBeginEdit
+                       : (kind == Host_Notice_Queue::END) ? Vst2::audioMasterEndEdit : Vst2::audioMasterAutomate;
+      instance->host (&instance->effect, opcode, index, 0, nullptr, (kind == Host_Notice_Queue::VALUE) ? value : 0.f);
+   };
+   vendor_call (framework, TavoAudioProcessor::VENDOR_HOST_LINE, const_cast <TavoAudioProcessor::Host_Line *> (&line), 0.f);
+   return &effect;
 }

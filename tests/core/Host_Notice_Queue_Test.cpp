@@ -64,7 +64,7 @@ TEST (Host_Notice_Queue, KeepsTheOrderAndNeverSplitsAGesture)
 }
 
 // More notices than the queue holds (thousands of MIDI notes between two
-// steps of a busy message thread): the host hears every gesture whole, and
+// steps of a busy notice thread): the host hears every gesture whole, and
 // every parameter's value as it stands.
 TEST (Host_Notice_Queue, AfterALossTheHostHearsEveryValueAsItStands)
 {
@@ -101,7 +101,7 @@ TEST (Host_Notice_Queue, AfterALossTheHostHearsEveryValueAsItStands)
    EXPECT_TRUE (p.host_calls.taken ().empty ());
 }
 
-// A notice waits for the message thread; the host meanwhile sets the
+// A notice waits for the notice thread; the host meanwhile sets the
 // parameter itself. The notice tells what the parameter holds when it
 // goes, never the value the host has since replaced.
 TEST (Host_Notice_Queue, ANoticeThatWaitedTellsTheValueAsItNowStands)

@@ -550,7 +550,7 @@ TEST (TAVO_Engine_Block, MidiNotesDriveTheNoteParameter)
       midi.addEvent (c.message, 3);
       juce::AudioBuffer <float> b = stereo (64, 0.f);
       p.run (b, midi);
-      // The block only queues what the host hears; the message thread
+      // The block only queues what the host hears; the notice thread
       // tells it.
       EXPECT_TRUE (p.host_calls.taken ().empty ());
       p.Host_Notices_Send ();

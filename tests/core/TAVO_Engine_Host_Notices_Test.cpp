@@ -1,7 +1,8 @@
 // What the host hears of the changes the plug-in makes itself (a trigger
 // press, a preset load, randomise, the parameter refresh): the notices come
-// from the message thread's timer, from a thread that holds nothing of the
-// plug-in's, never from the audio thread nor from whoever runs the commands.
+// from the engine's notice thread, which the message thread's timer wakes,
+// a thread that holds nothing of the plug-in's; never from the message
+// thread itself, the audio thread nor whoever runs the commands.
 
 #include "core/COMMAND_POST.h"
 #include "core/files/VELQ_PATHS.h"
@@ -79,12 +80,17 @@ std::vector <int> all_parameters (Processor_Stand_In &p)
    return all;
 }
 
-void expect_from_message_thread (const std::vector <Call> &calls, juce::Thread::ThreadID message)
+// All on one thread of the engine's own: neither the message thread nor the
+// test's, which runs the commands or plays the host.
+void expect_from_notice_thread (const std::vector <Call> &calls, juce::Thread::ThreadID message)
 {
+   ASSERT_FALSE (calls.empty ());
    for (const Call &c : calls)
    {
       SCOPED_TRACE (c.parameter->getName (64).toStdString ());
-      EXPECT_EQ (c.thread, message);
+      EXPECT_EQ (c.thread, calls.front ().thread);
+      EXPECT_NE (c.thread, message);
+      EXPECT_NE (c.thread, juce::Thread::getCurrentThreadId ());
       EXPECT_TRUE (c.claim_free);
    }
 }
@@ -92,8 +98,8 @@ void expect_from_message_thread (const std::vector <Call> &calls, juce::Thread::
 } // namespace
 
 // NOISE GATE pressed while audio plays: the block writes the eight band
-// thresholds, and the host hears of each from the message thread.
-TEST (Host_Notices, ATriggerPressReachesTheHostFromTheMessageThread)
+// thresholds, and the host hears of each from the notice thread.
+TEST (Host_Notices, ATriggerPressReachesTheHostFromTheNoticeThread)
 {
    const velq_test::TempUserFolder user;
    const velq_test::Message_Thread message;
@@ -137,7 +143,7 @@ TEST (Host_Notices, ATriggerPressReachesTheHostFromTheMessageThread)
    ASSERT_TRUE (told);
 
    const std::vector <Call> notices = heard (host.engine, thresholds);
-   expect_from_message_thread (notices, message.id ());
+   expect_from_notice_thread (notices, message.id ());
    for (const Call &n : notices)
    {
       EXPECT_NE (n.thread, audio_id);
@@ -161,8 +167,8 @@ TEST (Host_Notices, ATriggerPressReachesTheHostFromTheMessageThread)
 
 // The host released the plug-in, the editor stays open: what the user asks
 // for is run without a block, and the host hears of the changes from the
-// message thread, whatever the host holds meanwhile.
-TEST (Host_Notices, CommandsRunWithoutABlockTellTheHostFromTheMessageThread)
+// notice thread, whatever the host holds meanwhile.
+TEST (Host_Notices, CommandsRunWithoutABlockTellTheHostFromTheNoticeThread)
 {
    struct Case
    {
@@ -215,7 +221,7 @@ TEST (Host_Notices, CommandsRunWithoutABlockTellTheHostFromTheMessageThread)
       }));
       // The notices of one command come together.
       std::this_thread::sleep_for (std::chrono::milliseconds (100));
-      expect_from_message_thread (heard (host.engine, all), message.id ());
+      expect_from_notice_thread (heard (host.engine, all), message.id ());
    }
 }
 
@@ -412,9 +418,9 @@ TEST (Host_Notices, AHostStateTellsTheHostEachValueItChangedAndNothingElse)
 
 // The host's thread hears what its own restore changed from inside that
 // call, once the restore is complete and with the engine free: when the
-// call returns, nothing of it is left for the message thread. A restore on
+// call returns, nothing of it is left for the notice thread. A restore on
 // the audio thread, between two of its blocks, leaves its notices to the
-// queue for the message thread.
+// queue for the notice thread.
 TEST (Host_Notices, AHostStateIsToldInsideTheRestoreUnlessOnTheAudioThread)
 {
    for (const bool on_audio_thread : { false, true })
@@ -449,7 +455,7 @@ TEST (Host_Notices, AHostStateIsToldInsideTheRestoreUnlessOnTheAudioThread)
          std::thread host (restore);
          host.join ();
       }
-      // The message thread's next step.
+      // The notice thread's next step.
       p.Host_Notices_Send ();
 
       const std::vector <Call> calls = p.host_calls.taken ();
@@ -474,7 +480,7 @@ namespace
 class Held_Teller : public Processor_Stand_In
 {
 public:
-   void Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value) override
+   bool Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind) override
    {
       {
          std::unique_lock <std::mutex> hold (_lock);
@@ -485,7 +491,7 @@ public:
             _changed.wait (hold, [this] { return _released; });
          }
       }
-      Processor_Stand_In::Host_Tell (parameter, kind, value);
+      return Processor_Stand_In::Host_Tell_Now (parameter, kind);
    }
 
    void arm ()
@@ -519,7 +525,7 @@ private:
 
 // The host releases the plug-in: what was queued for it is told from the
 // host's own thread inside that call, so that nothing of it is left for the
-// message thread while the host goes on to close. While another thread is
+// notice thread while the host goes on to close. While another thread is
 // telling, the release leaves the notices to it and returns at once.
 TEST (Host_Notices, AReleaseTellsWhatWaitedFromTheHostsThreadUnlessAnotherThreadTellsIt)
 {
@@ -534,7 +540,7 @@ TEST (Host_Notices, AReleaseTellsWhatWaitedFromTheHostsThreadUnlessAnotherThread
    const size_t told = p.host_calls.taken ().size ();
    EXPECT_GT (told, 0u);
    EXPECT_EQ (told_on (p, host_thread), told);
-   // Nothing is left for the message thread.
+   // Nothing is left for the notice thread.
    p.Host_Notices_Send ();
    EXPECT_EQ (p.host_calls.taken ().size (), told);
 
@@ -543,16 +549,16 @@ TEST (Host_Notices, AReleaseTellsWhatWaitedFromTheHostsThreadUnlessAnotherThread
    p.host_calls.clear ();
    randomise (p);
    p.arm ();
-   juce::Thread::ThreadID message_thread = nullptr;
-   std::thread message ([&]
+   juce::Thread::ThreadID notice_thread = nullptr;
+   std::thread notices ([&]
    {
-      message_thread = juce::Thread::getCurrentThreadId ();
+      notice_thread = juce::Thread::getCurrentThreadId ();
       p.Host_Notices_Send ();
    });
    p.wait_entered ();
    p.TAVO_releaseResources ();
    p.release ();
-   message.join ();
+   notices.join ();
    EXPECT_EQ (told_on (p, host_thread), 0u);
-   EXPECT_EQ (told_on (p, message_thread), told);
+   EXPECT_EQ (told_on (p, notice_thread), told);
 }

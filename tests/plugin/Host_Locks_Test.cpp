@@ -5,12 +5,14 @@
 // that a watchdog ends, with every thread's stack, once it stops moving.
 
 #include "plugin/Lock_Host.h"
+#include "plugin/Notice_Host.h"
 #include "plugin/Restore_Host.h"
 
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace
@@ -134,7 +136,7 @@ TEST (Host_Locks, AWriteTheWrapperDropsStillCountsAsTheHosts)
    }
 }
 
-// The message thread tells the host a value while the host restores a
+// The notice thread tells the host a value while the host restores a
 // state that changes it: whatever the order the host takes them in, its
 // last notice carries the value the plug-in holds.
 TEST (Host_Locks, TheNewestValueIsToldLast)
@@ -187,7 +189,7 @@ TEST (Host_Locks, NoBlockThatMeetsARestoreGivesItsInput)
 
 // What the plug-in queued for the host before a suspend is told inside the
 // suspend: a host that goes on holding its lock into the close finds
-// nothing of it left on the message thread.
+// nothing of it left for the notice thread.
 TEST (Host_Locks, NoticesQueuedBeforeASuspendAreToldInsideIt)
 {
    EXPECT_EQ (watched (restore_host::notices_before_suspend), velq_test::Child_Result::returned);
@@ -199,4 +201,70 @@ TEST (Host_Locks, NoticesQueuedBeforeASuspendAreToldInsideIt)
 TEST (Host_Locks, AReopenedSessionsControlsHoldWhatThePlugInHolds)
 {
    EXPECT_EQ (watched (restore_host::reopened_session), velq_test::Child_Result::returned);
+}
+
+// A trigger press's notices of the thresholds it learned wait for the
+// lock of a host that holds it around every call and takes it in its
+// callbacks, while, holding it, the host idles its editor (none is open),
+// opens and closes one, or suspends and closes the plug-in, all calls
+// where the framework stops or waits for its message thread: each returns.
+TEST (Host_Locks, AnEditorIdleWhileNoticesWaitForTheLockReturns)
+{
+   EXPECT_EQ (watched ([] (std::atomic <uint64_t> &progress) {
+      return notice_host::call_while_notices_wait (notice_host::Held_Call::editor_idle, progress);
+   }), velq_test::Child_Result::returned);
+}
+
+TEST (Host_Locks, ACloseWhileNoticesWaitForTheLockReturns)
+{
+   EXPECT_EQ (watched ([] (std::atomic <uint64_t> &progress) {
+      return notice_host::call_while_notices_wait (notice_host::Held_Call::close, progress);
+   }), velq_test::Child_Result::returned);
+}
+
+// Needs a display: ctest runs it under xvfb-run as plugin_editor.
+TEST (Host_Locks, AnEditorOpenedWhileNoticesWaitForTheLockReturns)
+{
+   if (std::getenv ("DISPLAY") == nullptr)
+      GTEST_SKIP () << "no display";
+   EXPECT_EQ (watched ([] (std::atomic <uint64_t> &progress) {
+      return notice_host::call_while_notices_wait (notice_host::Held_Call::editor_open, progress);
+   }), velq_test::Child_Result::returned);
+}
+
+// The host writes a threshold, by value or by text, while the plug-in's
+// notice of that threshold waits for the host's lock, its value read: the
+// host ends holding the value the plug-in holds, every time.
+TEST (Host_Locks, AHostWriteThatMeetsANoticeOfItEndsWithThePlugInsValue)
+{
+   for (const bool by_text : { false, true })
+   {
+      SCOPED_TRACE (by_text ? "effString2Parameter" : "setParameter");
+      EXPECT_EQ (watched ([by_text] (std::atomic <uint64_t> &progress) {
+         return notice_host::write_while_notice_waits (by_text, 5, progress);
+      }), velq_test::Child_Result::returned);
+   }
+}
+
+// A host that answers a notice by writing the value back in steps of its
+// own, from inside the call on its thread, is not told that value again.
+TEST (Host_Locks, AWriteFromInsideANoticeOnItsThreadIsNotToldBack)
+{
+   EXPECT_EQ (watched (notice_host::answer_with_write), velq_test::Child_Result::returned);
+}
+
+// Seeded rounds of writes by value and by text from two host threads,
+// trigger presses, restores and editor idles (with a display, editors
+// opened and closed too: plugin_editor runs it so), audio running: no
+// hang, and after each round the host's controls hold what the plug-in
+// holds.
+TEST (Host_Locks, MixedCallsUnderTheLockMeetNoHangAndEndInAgreement)
+{
+   for (const uint32_t seed : { 11u, 12u, 13u })
+   {
+      SCOPED_TRACE (seed);
+      EXPECT_EQ (watched ([seed] (std::atomic <uint64_t> &progress) {
+         return notice_host::mixed_rounds (seed, 40, progress);
+      }), velq_test::Child_Result::returned);
+   }
 }

@@ -70,6 +70,7 @@ public:
          for (int i = 0; i < effect->num_params; ++i)
             held.push_back (effect->get_parameter (effect, i));
          held_own.assign (held.size (), false);
+         under_way.assign (held.size (), 0);
       }
       for (const char *name : TRIGGERS)
       {
@@ -229,9 +230,11 @@ private:
          if (host != nullptr)
          {
             host->note (opcode == HOST_AUTOMATE ? AUTOMATE : opcode == HOST_BEGIN_EDIT ? BEGIN_EDIT : END_EDIT);
+            host->calls_about (index, 1);
             if (opcode == HOST_AUTOMATE)
                host->follow (index, opt);
             host->answer_edit (index);
+            host->calls_about (index, -1);
          }
          return 0;
       case HOST_IO_CHANGED:
@@ -289,7 +292,10 @@ private:
    // overtakes finds the control moved. A value the plug-in holds already
    // does not count as the host's own here (the framework's wrapper drops
    // it): the plug-in's own change to that value may be on its way to the
-   // host already, and is no echo.
+   // host already, and is no echo. Nor does a value written while a call
+   // about that parameter is in the host's hands: the plug-in cannot know
+   // whether the host took the call before the write or after it, and
+   // tells the value again.
    void write (int32_t index, float value)
    {
       const float before = effect->get_parameter (effect, index);
@@ -297,9 +303,16 @@ private:
          const std::lock_guard <std::mutex> l (held_lock);
          const size_t i = size_t (index);
          held [i] = value;
-         held_own [i] = before != value;
+         held_own [i] = before != value && under_way [i] == 0;
       }
       effect->set_parameter (effect, index, value);
+   }
+
+   void calls_about (int32_t index, int step)
+   {
+      const std::lock_guard <std::mutex> l (held_lock);
+      if (index >= 0 && size_t (index) < under_way.size ())
+         under_way [size_t (index)] += step;
    }
 
    // The host's own state: its controls stay as they are.
@@ -691,6 +704,8 @@ private:
    std::mutex held_lock;
    std::vector <float> held;
    std::vector <bool> held_own;
+   // Calls about each parameter in the host's hands now, on any thread.
+   std::vector <int> under_way;
    std::atomic <int> echoes { 0 };
    std::atomic <int> calls [THREAD_KINDS][CALL_KINDS] {};
 

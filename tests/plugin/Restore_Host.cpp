@@ -705,7 +705,7 @@ int notices_before_suspend (std::atomic <uint64_t> &progress)
       host.stop_audio ();
       host.suspend ();
       inside = host.told_own.load ();
-      // What the message thread's next step would find.
+      // What the notice thread's next step would find.
       host.processor->Host_Notices_Send ();
       left = host.told_own.load () - inside;
       progress.fetch_add (1);
@@ -713,9 +713,9 @@ int notices_before_suspend (std::atomic <uint64_t> &progress)
       host.close ();
    }
    // The plug-in changed the thresholds, not the host: they are told, on
-   // the host's own thread, none left for the message thread.
+   // the host's own thread, none left for the notice thread.
    int failures = host.report ("a suspend with notices queued", true);
-   std::printf ("notices told inside the suspend: %d, left for the message thread: %d\n", inside, left);
+   std::printf ("notices told inside the suspend: %d, left for the notice thread: %d\n", inside, left);
    if (inside == 0 || left > 0 || host.told_other.load () > 0)
    {
       std::fprintf (stderr, "FAIL: the notices queued before the suspend were not all told inside it\n");
@@ -1199,7 +1199,8 @@ std::vector <std::vector <char>> threshold_states (Host &host, const std::vector
 }
 
 // A user's gesture on the threshold, told as the editor's surface tells it:
-// on the message thread, a begin, the value set and told, an end.
+// on the message thread, a begin, the value set and told, an end, each
+// queued for the notice thread.
 void post_gesture (TavoAudioProcessor *processor, float value)
 {
    juce::MessageManager::callAsync ([processor, value]
@@ -1231,18 +1232,18 @@ int told_across_a_restore (Teller teller, std::atomic <uint64_t> &progress)
       const Hold hold (host.host_lock);
       if (teller == Teller::notice)
       {
-         // The plug-in's own change, queued for the message thread.
+         // The plug-in's own change, queued for the notice thread.
          host.restore_on_audio_thread (at_04, progress);
       }
       else
          post_gesture (host.processor, TOLD);
-      // The message thread's call waits for the lock, its value read.
+      // The notice thread's call waits for the lock, its value read.
       const auto start = std::chrono::steady_clock::now ();
       while (host.waiting_for_lock.load () == 0 && std::chrono::steady_clock::now () - start < std::chrono::seconds (10))
          host.wait_ms (1, progress);
       if (host.waiting_for_lock.load () == 0)
       {
-         std::fprintf (stderr, "FAIL: %s: the message thread never told the host\n", what);
+         std::fprintf (stderr, "FAIL: %s: the notice thread never told the host\n", what);
          ++ failures;
       }
       host.set_chunk (at_08);
@@ -1303,7 +1304,7 @@ int told_across_restores_stress (uint32_t seed, int rounds, std::atomic <uint64_
       {
          if (! gesture)
          {
-            // The plug-in's own change, queued for the message thread.
+            // The plug-in's own change, queued for the notice thread.
             host.restore_on_audio_thread (states [told_state], progress);
             return;
          }
@@ -1321,7 +1322,7 @@ int told_across_restores_stress (uint32_t seed, int rounds, std::atomic <uint64_
             host.set_chunk (states [restored [r]]);
          std::this_thread::sleep_for (after_restore);
       }
-      // What the message thread has yet to tell comes within these.
+      // What the notice thread has yet to tell comes within these.
       host.wait_blocks (BLOCKS_AFTER_RESTORE, progress);
       const bool agreed = await_agreement (host, progress);
       const float control = host.controls_now () [TOLD_PARAMETER];

@@ -34,9 +34,9 @@ int restore_while_time_waits (int restores, std::atomic <uint64_t> &progress);
 int restores_against_blocks (bool paced, int restores, std::atomic <uint64_t> &progress);
 
 // Thresholds a trigger press wrote are queued for the host while the
-// message thread is busy; the host, under a recursive mutex, suspends the
-// plug-in and closes it: the notices reach it inside the suspend, none is
-// left for the message thread.
+// message thread is busy (its step wakes the notice thread); the host,
+// under a recursive mutex, suspends the plug-in and closes it: the notices
+// reach it inside the suspend, none is left for the notice thread.
 int notices_before_suspend (std::atomic <uint64_t> &progress);
 
 // The host sets the band thresholds to 0.6, then, under one hold of a
@@ -58,13 +58,13 @@ int idle_soon_after_changing_restore (int longest_gap_ms, int rounds_per_gap, st
 
 // The host writes 0.4 to a threshold, then 0.6; its audio thread restores a
 // state holding 0.4 while the message thread is busy, so that the notice
-// waits; the host writes 0.4 again, as a value (setParameter) or as the
+// waits in the queue; the host writes 0.4 again, as a value (setParameter) or as the
 // text "40" (effString2Parameter), which the framework's wrapper drops as
 // the value the plug-in holds, and restores a state holding 0.6. Its
 // controls must agree with the plug-in afterwards.
 int dropped_equal_write (bool by_text, std::atomic <uint64_t> &progress);
 
-// What the message thread tells the host: the plug-in's own change (a
+// What the notice thread tells the host: the plug-in's own change (a
 // state restored on the audio thread), or an editor gesture.
 enum class Teller
 {
@@ -74,15 +74,15 @@ enum class Teller
 
 // A host whose automate call moves its control under its recursive lock
 // (its begin and end edit calls take none) holds the lock while the
-// message thread tells it 0.4 for a threshold, waiting for the lock, its
+// notice thread tells it 0.4 for a threshold, waiting for the lock, its
 // value read; meanwhile the host restores a state holding 0.8, which the
 // plug-in tells inside the restore. The host's last notice must carry the
 // value the plug-in holds.
 int told_across_a_restore (Teller teller, std::atomic <uint64_t> &progress);
 
 // The same host, rounds of a seeded schedule: a notice or an editor gesture
-// on the message thread, and one or two restores on the host's thread under
-// its lock, taken before or after the message thread's call, with seeded
+// on the notice thread, and one or two restores on the host's thread under
+// its lock, taken before or after the notice thread's call, with seeded
 // pauses. After each round the host's controls must agree with the plug-in.
 int told_across_restores_stress (uint32_t seed, int rounds, std::atomic <uint64_t> &progress);
 

@@ -91,3 +91,98 @@ TEST (Vst2_Entry, AWriteWithoutATextOnlyAsks)
    EXPECT_NEAR (e->get_parameter (e, THRESHOLD), 0.4f, 1e-6f);
    dispatch (EFF_CLOSE, 0, nullptr);
 }
+
+// A host's text write: a text that names a value of the parameter sets it
+// and answers 1; any other text answers 0 and leaves the value as it was.
+// A threshold takes a number with a point, its unit "%" or none, blanks
+// around, a number beyond 0 to 100 giving the nearer end; a switch takes
+// on and off as a user types them, in any case, and 1 and 0.
+TEST (Vst2_Entry, ATextWriteSetsTheValueItNamesAndRefusesAnyOther)
+{
+   void *library = plugin_library ();
+   ASSERT_NE (library, nullptr) << dlerror ();
+   const auto entry = reinterpret_cast <Entry> (dlsym (library, "VSTPluginMain"));
+   ASSERT_NE (entry, nullptr);
+   AEffect *e = entry (&host_callback);
+   ASSERT_NE (e, nullptr);
+   e->dispatcher (e, EFF_OPEN, 0, 0, nullptr, 0.f);
+   // Band 1's threshold (0 to 100 %), band 1's SOLO and BYPASS (Off, On).
+   constexpr int THRESHOLD = 2;
+   constexpr int SOLO = 3;
+   constexpr int BYPASS = 17;
+   constexpr float KEPT = -1.f;
+   const struct
+   {
+      int parameter;
+      float before;
+      const char *text;
+      float after;   // KEPT: refused
+   } rows [] = {
+      { THRESHOLD, 0.3f, "40", 0.4f },
+      { THRESHOLD, 0.3f, " 40 ", 0.4f },
+      { THRESHOLD, 0.3f, "40 %", 0.4f },
+      { THRESHOLD, 0.3f, "40%", 0.4f },
+      { THRESHOLD, 0.3f, "+12.5", 0.125f },
+      { THRESHOLD, 0.3f, "12.5 %", 0.125f },
+      { THRESHOLD, 0.3f, ".5", 0.005f },
+      { THRESHOLD, 0.3f, "0", 0.f },
+      { THRESHOLD, 0.3f, "100", 1.f },
+      { THRESHOLD, 0.3f, "150", 1.f },
+      { THRESHOLD, 0.3f, "-5", 0.f },
+      { THRESHOLD, 0.3f, "abc", KEPT },
+      { THRESHOLD, 0.3f, "", KEPT },
+      { THRESHOLD, 0.3f, "   ", KEPT },
+      { THRESHOLD, 0.3f, "%", KEPT },
+      { THRESHOLD, 0.3f, "40 dB", KEPT },
+      { THRESHOLD, 0.3f, "40abc", KEPT },
+      { THRESHOLD, 0.3f, "4O", KEPT },
+      { THRESHOLD, 0.3f, "40,5", KEPT },
+      { THRESHOLD, 0.3f, "+-5", KEPT },
+      { THRESHOLD, 0.3f, "nan", KEPT },
+      { THRESHOLD, 0.3f, "inf", KEPT },
+      { SOLO, 0.f, "On", 1.f },
+      { SOLO, 0.f, "on", 1.f },
+      { SOLO, 0.f, "ON", 1.f },
+      { SOLO, 0.f, " on ", 1.f },
+      { SOLO, 0.f, "true", 1.f },
+      { SOLO, 0.f, "TRUE", 1.f },
+      { SOLO, 0.f, "yes", 1.f },
+      { SOLO, 0.f, "Yes", 1.f },
+      { SOLO, 0.f, "1", 1.f },
+      { SOLO, 1.f, "Off", 0.f },
+      { SOLO, 1.f, "off", 0.f },
+      { SOLO, 1.f, "OFF", 0.f },
+      { SOLO, 1.f, "false", 0.f },
+      { SOLO, 1.f, "no", 0.f },
+      { SOLO, 1.f, "0", 0.f },
+      { SOLO, 1.f, "maybe", KEPT },
+      { SOLO, 1.f, "", KEPT },
+      { SOLO, 0.f, "2", KEPT },
+      { SOLO, 0.f, "onn", KEPT },
+      { BYPASS, 0.f, "on", 1.f },
+      { BYPASS, 1.f, "OFF", 0.f },
+      { BYPASS, 0.f, "true", 1.f },
+      { BYPASS, 1.f, "0", 0.f },
+      { BYPASS, 1.f, "abc", KEPT },
+   };
+   for (const auto &row : rows)
+   {
+      SCOPED_TRACE (std::string ("parameter ") + std::to_string (row.parameter) + ", \"" + row.text + "\"");
+      e->set_parameter (e, row.parameter, row.before);
+      const float before = e->get_parameter (e, row.parameter);
+      ASSERT_NEAR (before, row.before, 1e-6f);
+      std::string text = row.text;
+      const intptr_t answer = e->dispatcher (e, EFF_STRING_TO_PARAMETER, row.parameter, 0, text.data (), 0.f);
+      if (row.after == KEPT)
+      {
+         EXPECT_EQ (answer, 0);
+         EXPECT_EQ (e->get_parameter (e, row.parameter), before);
+      }
+      else
+      {
+         EXPECT_EQ (answer, 1);
+         EXPECT_NEAR (e->get_parameter (e, row.parameter), row.after, 1e-6f);
+      }
+   }
+   e->dispatcher (e, EFF_CLOSE, 0, 0, nullptr, 0.f);
+}

@@ -2,14 +2,17 @@
  * the interface's own numbers (raw_vst.h). It checks that the old entry
  * name leads to the plug-in's entry, the latency notice after a change of
  * the "Latency" preference, bypass through the standard opcode, pin
- * properties, MIDI channel counts, and that a plug-in switched off and on
- * again plays as a fresh one. Exit status 0 when every check passes. */
+ * properties, MIDI channel counts, that a plug-in switched off and on
+ * again plays as a fresh one, and that a rate set while it runs, as
+ * Audacity sets one, gives what a fresh one at that rate gives. Exit status 0
+ * when every check passes. */
 
 #include "raw_vst.h"
 
 #include <dlfcn.h>
 #include <errno.h>
 #include <math.h>
+#include <pthread.h>
 #include <stdatomic.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -20,14 +23,21 @@
 
 enum { RATE = 48000, BLOCK = 256, LOOK_AHEAD = 912 };
 
-static atomic_int io_changed_count;
 static atomic_int unknown_opcode;
 static int failures;
+/* The latency changes told of one instance, its initialDelay when the last
+ * of them was told, and whether that came on the host's thread while it was
+ * inside one of its calls. */
+static struct AEffect *_Atomic watched;
+static atomic_int watched_io_changed;
+static atomic_int watched_delay_told;
+static atomic_int watched_told_inside;
+static pthread_t host_thread;
+static atomic_int host_calling;
 
 static intptr_t host_callback (struct AEffect *effect, int32_t opcode, int32_t index, intptr_t value, void *ptr,
                                float opt)
 {
-   (void) effect;
    (void) index;
    (void) value;
    (void) ptr;
@@ -40,7 +50,12 @@ static intptr_t host_callback (struct AEffect *effect, int32_t opcode, int32_t i
    case HOST_VERSION:
       return 2400;
    case HOST_IO_CHANGED:
-      atomic_fetch_add (&io_changed_count, 1);
+      if (effect != NULL && effect == atomic_load (&watched))
+      {
+         atomic_store (&watched_delay_told, effect->initial_delay);
+         atomic_store (&watched_told_inside, pthread_equal (pthread_self (), host_thread) && atomic_load (&host_calling));
+         atomic_fetch_add (&watched_io_changed, 1);
+      }
       return 1;
    default:
       return 0;
@@ -97,7 +112,10 @@ static int write_latency_preference (const char *text)
 
 static intptr_t dispatch (struct AEffect *e, int32_t opcode, int32_t index, intptr_t value, void *ptr, float opt)
 {
-   return e->dispatcher (e, opcode, index, value, ptr, opt);
+   atomic_store (&host_calling, 1);
+   const intptr_t answer = e->dispatcher (e, opcode, index, value, ptr, opt);
+   atomic_store (&host_calling, 0);
+   return answer;
 }
 
 static void resume (struct AEffect *e)
@@ -168,14 +186,14 @@ static void set_thresholds (struct AEffect *e)
       e->set_parameter (e, 2 * band, 0.3f);
 }
 
-/* Runs the bursts from position 0 for RUN_BLOCKS blocks and keeps both
- * output channels when kept is not null. */
-static void run_bursts (struct AEffect *e, float *kept)
+/* Runs blocks first to last - 1 of the bursts from position 0 and keeps
+ * both output channels of each at its place in kept when kept is not null. */
+static void run_burst_blocks (struct AEffect *e, float *kept, int first, int last)
 {
    static float in_l [BLOCK], in_r [BLOCK], out_l [BLOCK], out_r [BLOCK];
    float *ins [2] = { in_l, in_r };
    float *outs [2] = { out_l, out_r };
-   for (int b = 0; b < RUN_BLOCKS; ++b)
+   for (int b = first; b < last; ++b)
    {
       fill_bursts (in_l, in_r, BLOCK, b * BLOCK);
       e->process_replacing (e, ins, outs, BLOCK);
@@ -187,15 +205,60 @@ static void run_bursts (struct AEffect *e, float *kept)
    }
 }
 
-static struct AEffect *open_effect (struct AEffect *(*entry) (Host_Callback))
+/* Runs the bursts from position 0 for RUN_BLOCKS blocks. */
+static void run_bursts (struct AEffect *e, float *kept)
+{
+   run_burst_blocks (e, kept, 0, RUN_BLOCKS);
+}
+
+/* Opened, the rate and the block size set, resumed, the thresholds set. */
+static struct AEffect *open_effect_at (struct AEffect *(*entry) (Host_Callback), float rate, int block)
 {
    struct AEffect *e = entry (host_callback);
    if (e == NULL || e->magic != EFFECT_MAGIC)
       return NULL;
    dispatch (e, EFF_OPEN, 0, 0, NULL, 0.f);
-   resume (e);
+   dispatch (e, EFF_SET_SAMPLE_RATE, 0, 0, NULL, rate);
+   dispatch (e, EFF_SET_BLOCK_SIZE, 0, block, NULL, 0.f);
+   dispatch (e, EFF_MAINS_CHANGED, 0, 1, NULL, 0.f);
    set_thresholds (e);
    return e;
+}
+
+static struct AEffect *open_effect (struct AEffect *(*entry) (Host_Callback))
+{
+   return open_effect_at (entry, (float) RATE, BLOCK);
+}
+
+static void close_effect (struct AEffect *e)
+{
+   dispatch (e, EFF_MAINS_CHANGED, 0, 0, NULL, 0.f);
+   dispatch (e, EFF_CLOSE, 0, 0, NULL, 0.f);
+}
+
+/* The look-ahead at a rate: 19 ms, whole samples. */
+static int look_ahead_at (float rate)
+{
+   return (int) floor ((double) rate * 19.0 * 0.001);
+}
+
+/* Whether the watched instance's latency was told after `before` notices,
+ * with this initialDelay, inside the call just made, on this thread. */
+static int io_changed_inside (int before, int delay)
+{
+   return atomic_load (&watched_io_changed) > before && atomic_load (&watched_delay_told) == delay
+       && atomic_load (&watched_told_inside);
+}
+
+/* Where the first of n samples of a and b differs, or -1. */
+static int first_difference (const float *a, const float *b, int n)
+{
+   for (int i = 0; i < n; ++i)
+   {
+      if (memcmp (&a [i], &b [i], sizeof (float)) != 0)
+         return i;
+   }
+   return -1;
 }
 
 /* A host switches the plug-in off and on around a stop and plays the same
@@ -259,8 +322,176 @@ static void check_resume_plays_as_fresh (struct AEffect *(*entry) (Host_Callback
    }
 }
 
+/* A host sets a new rate while the plug-in runs (44.1 kHz, 48, 96 and back):
+ * from the first block after the call, the output is what a fresh instance
+ * prepared at that rate gives, bit for bit, and the latency the host is told
+ * of and reads is that rate's. The same rate set again halfway through a
+ * run changes nothing. */
+static void check_rate_set_while_resumed (struct AEffect *(*entry) (Host_Callback))
+{
+   static const float rates [] = { 44100.f, 48000.f, 96000.f, 48000.f, 44100.f };
+   enum { N = 2 * RUN_BLOCKS * BLOCK };
+   static float changed [N], fresh [N];
+   struct AEffect *used = open_effect_at (entry, rates [0], BLOCK);
+   if (used == NULL)
+   {
+      check (0, "an instance opens at 44.1 kHz");
+      return;
+   }
+   atomic_store (&watched, used);
+   check (used->initial_delay == look_ahead_at (rates [0]), "initialDelay is 837 samples at 44.1 kHz");
+   run_bursts (used, NULL);
+   for (size_t k = 1; k < sizeof (rates) / sizeof (rates [0]); ++k)
+   {
+      char what [160];
+      const int delay = look_ahead_at (rates [k]);
+      const int told = atomic_load (&watched_io_changed);
+      dispatch (used, EFF_SET_SAMPLE_RATE, 0, 0, NULL, rates [k]);
+      snprintf (what, sizeof (what), "%g Hz set while resumed: the latency change is told (opcode 13) inside the "
+                "call, initialDelay %d samples", (double) rates [k], delay);
+      check (io_changed_inside (told, delay) && used->initial_delay == delay, what);
+      if (used->initial_delay != delay)
+         fprintf (stderr, "  initialDelay %d\n", used->initial_delay);
+
+      run_burst_blocks (used, changed, 0, RUN_BLOCKS / 2);
+      const int told_again = atomic_load (&watched_io_changed);
+      dispatch (used, EFF_SET_SAMPLE_RATE, 0, 0, NULL, rates [k]);
+      run_burst_blocks (used, changed, RUN_BLOCKS / 2, RUN_BLOCKS);
+      snprintf (what, sizeof (what), "%g Hz set again halfway: nothing told, initialDelay kept", (double) rates [k]);
+      check (atomic_load (&watched_io_changed) == told_again && used->initial_delay == delay, what);
+
+      struct AEffect *other = open_effect_at (entry, rates [k], BLOCK);
+      if (other == NULL)
+      {
+         check (0, "a fresh instance opens");
+         break;
+      }
+      run_bursts (other, fresh);
+      snprintf (what, sizeof (what), "a fresh instance at %g Hz reports %d samples", (double) rates [k], delay);
+      check (other->initial_delay == delay, what);
+      close_effect (other);
+
+      float peak = 0.f;
+      for (int i = 0; i < N; ++i)
+         peak = fabsf (fresh [i]) > peak ? fabsf (fresh [i]) : peak;
+      const int first = first_difference (changed, fresh, N);
+      snprintf (what, sizeof (what), "after %g Hz set while resumed the output is a fresh instance's at that rate, "
+                "bit for bit, from the first block on", (double) rates [k]);
+      check (first < 0 && peak > 0.2f, what);
+      if (first >= 0)
+         fprintf (stderr, "  the first difference: frame %d, channel %d: %.9g where a fresh instance gives %.9g\n",
+                  (first / (2 * BLOCK)) * BLOCK + first % BLOCK, (first / BLOCK) % 2 + 1, (double) changed [first],
+                  (double) fresh [first]);
+   }
+   close_effect (used);
+}
+
+/* The bursts over a whole clip of n frames in blocks of `block`, both
+ * channels interleaved into out. */
+static void run_clip (struct AEffect *e, float *out, int n, int block)
+{
+   float *in_l = malloc (sizeof (float) * (size_t) block), *in_r = malloc (sizeof (float) * (size_t) block);
+   float *out_l = malloc (sizeof (float) * (size_t) block), *out_r = malloc (sizeof (float) * (size_t) block);
+   float *ins [2] = { in_l, in_r };
+   float *outs [2] = { out_l, out_r };
+   for (int at = 0; at < n; at += block)
+   {
+      const int count = n - at < block ? n - at : block;
+      fill_bursts (in_l, in_r, count, at);
+      e->process_replacing (e, ins, outs, count);
+      for (int i = 0; i < count; ++i)
+      {
+         out [2 * (at + i)] = out_l [i];
+         out [2 * (at + i) + 1] = out_r [i];
+      }
+   }
+   free (in_l);
+   free (in_r);
+   free (out_l);
+   free (out_r);
+}
+
+/* Audacity 3.2.4 applying the effect to a clip, call for call as it makes
+ * them: a new instance at 48 kHz and 512 frames, the default program, 44.1
+ * kHz and 8192 frames, resumed, its settings as a program chunk, then the
+ * clip's rate and the block size again while resumed, and the clip in
+ * blocks of 8192. The clip must come out as a fresh instance at its own
+ * rate gives it, with the latency the host reads after the rate. */
+static void check_audacity_sequence (struct AEffect *(*entry) (Host_Callback))
+{
+   enum { AUDACITY_BLOCK = 8192 };
+   static const float clip_rates [] = { 48000.f, 96000.f };
+   /* The user's settings, as the instance that shows them keeps them. */
+   void *data = NULL;
+   struct AEffect *settings = open_effect_at (entry, 48000.f, 512);
+   if (settings == NULL)
+   {
+      check (0, "an instance opens");
+      return;
+   }
+   const intptr_t size = dispatch (settings, EFF_GET_CHUNK, 1, 0, &data, 0.f);
+   char *chunk = malloc ((size_t) size);
+   memcpy (chunk, data, (size_t) size);
+   close_effect (settings);
+
+   for (size_t k = 0; k < sizeof (clip_rates) / sizeof (clip_rates [0]); ++k)
+   {
+      const float rate = clip_rates [k];
+      const int n = (int) rate * 2;
+      float *applied = malloc (sizeof (float) * 2 * (size_t) n), *fresh = malloc (sizeof (float) * 2 * (size_t) n);
+      char what [200];
+
+      struct AEffect *e = entry (host_callback);
+      atomic_store (&watched, e);
+      dispatch (e, EFF_SET_SAMPLE_RATE, 0, 0, NULL, 48000.f);
+      dispatch (e, EFF_SET_BLOCK_SIZE, 0, 512, NULL, 0.f);
+      dispatch (e, EFF_IDENTIFY, 0, 0, NULL, 0.f);
+      dispatch (e, EFF_OPEN, 0, 0, NULL, 0.f);
+      dispatch (e, EFF_GET_VST_VERSION, 0, 0, NULL, 0.f);
+      dispatch (e, EFF_SET_SAMPLE_RATE, 0, 0, NULL, 48000.f);
+      dispatch (e, EFF_SET_BLOCK_SIZE, 0, 512, NULL, 0.f);
+      dispatch (e, EFF_BEGIN_SET_PROGRAM, 0, 0, NULL, 0.f);
+      dispatch (e, EFF_SET_PROGRAM, 0, 0, NULL, 0.f);
+      dispatch (e, EFF_END_SET_PROGRAM, 0, 0, NULL, 0.f);
+      dispatch (e, EFF_SET_SAMPLE_RATE, 0, 0, NULL, 44100.f);
+      dispatch (e, EFF_SET_BLOCK_SIZE, 0, AUDACITY_BLOCK, NULL, 0.f);
+      dispatch (e, EFF_MAINS_CHANGED, 0, 1, NULL, 0.f);
+      dispatch (e, EFF_START_PROCESS, 0, 0, NULL, 0.f);
+      dispatch (e, EFF_BEGIN_LOAD_PROGRAM, 0, 0, NULL, 0.f);
+      dispatch (e, EFF_BEGIN_SET_PROGRAM, 0, 0, NULL, 0.f);
+      dispatch (e, EFF_SET_CHUNK, 1, size, chunk, 0.f);
+      dispatch (e, EFF_END_SET_PROGRAM, 0, 0, NULL, 0.f);
+      dispatch (e, EFF_BEGIN_SET_PROGRAM, 0, 0, NULL, 0.f);
+      dispatch (e, EFF_END_SET_PROGRAM, 0, 0, NULL, 0.f);
+      const int told = atomic_load (&watched_io_changed);
+      dispatch (e, EFF_SET_SAMPLE_RATE, 0, 0, NULL, rate);
+      dispatch (e, EFF_SET_BLOCK_SIZE, 0, AUDACITY_BLOCK, NULL, 0.f);
+      snprintf (what, sizeof (what), "Audacity's calls, a %g Hz clip: the latency change is told inside the rate's "
+                "call, and initialDelay is %d samples before the first block", (double) rate, look_ahead_at (rate));
+      check (io_changed_inside (told, look_ahead_at (rate)) && e->initial_delay == look_ahead_at (rate), what);
+      run_clip (e, applied, n, AUDACITY_BLOCK);
+      dispatch (e, EFF_STOP_PROCESS, 0, 0, NULL, 0.f);
+      close_effect (e);
+
+      struct AEffect *other = open_effect_at (entry, rate, AUDACITY_BLOCK);
+      dispatch (other, EFF_SET_CHUNK, 1, size, chunk, 0.f);
+      run_clip (other, fresh, n, AUDACITY_BLOCK);
+      close_effect (other);
+      const int first = first_difference (applied, fresh, 2 * n);
+      snprintf (what, sizeof (what), "Audacity's calls, a %g Hz clip: the output is a fresh instance's at %g Hz, bit for "
+                "bit", (double) rate, (double) rate);
+      check (first < 0, what);
+      if (first >= 0)
+         fprintf (stderr, "  the first difference: frame %d, channel %d\n", first / 2, first % 2 + 1);
+      free (applied);
+      free (fresh);
+   }
+   free (chunk);
+}
+
 int main (int argc, char **argv)
 {
+   host_thread = pthread_self ();
    if (argc != 2)
    {
       fprintf (stderr, "usage: %s <plug-in>\n", argv [0]);
@@ -300,12 +531,14 @@ int main (int argc, char **argv)
    /* The preference is read when the host resumes the plug-in. */
    dispatch (e, EFF_MAINS_CHANGED, 0, 0, NULL, 0.f);
    write_latency_preference ("ON");
-   const int before = atomic_load (&io_changed_count);
+   atomic_store (&watched, e);
+   const int before = atomic_load (&watched_io_changed);
    resume (e);
-   /* Awaited; the limit is only a watchdog, which no loaded machine needs. */
-   for (int i = 0; i < 60000 && atomic_load (&io_changed_count) == before; ++i)
-      sleep_ms (1);
-   check (atomic_load (&io_changed_count) > before, "the latency change is announced as opcode 13");
+   check (io_changed_inside (before, LOOK_AHEAD),
+          "the latency change is announced as opcode 13 inside the resume, on the host's thread");
+   /* Only once. */
+   sleep_ms (100);
+   check (atomic_load (&watched_io_changed) == before + 1, "the latency change is announced once");
    check (e->initial_delay == LOOK_AHEAD, "initialDelay is 912 samples at 48 kHz");
 
    int peak_at = 0;
@@ -343,6 +576,8 @@ int main (int argc, char **argv)
    check (dispatch (e, EFF_GET_NUM_MIDI_OUTPUT_CHANNELS, 0, 0, NULL, 0.f) == 16, "16 MIDI output channels");
 
    check_resume_plays_as_fresh (entry);
+   check_rate_set_while_resumed (entry);
+   check_audacity_sequence (entry);
 
    dispatch (e, EFF_MAINS_CHANGED, 0, 0, NULL, 0.f);
    dispatch (e, EFF_CLOSE, 0, 0, NULL, 0.f);

@@ -36,10 +36,12 @@ Processor_Stand_In::Processor_Stand_In ()
 {
    block_clock = &read_clock;
    Engine_Construct ();
+   Engine_Start_Notices ();
 }
 
 Processor_Stand_In::~Processor_Stand_In ()
 {
+   Engine_Stop_Notices ();
    Engine_Close ();
 }
 
@@ -48,7 +50,7 @@ void Processor_Stand_In::Host_Add_Parameter (juce::AudioProcessorParameter *para
    parameters.emplace_back (parameter);
 }
 
-void Processor_Stand_In::Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value)
+bool Processor_Stand_In::Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind)
 {
    bool free = true;
    if (probe_claim.load ())
@@ -70,7 +72,8 @@ void Processor_Stand_In::Host_Tell (juce::AudioProcessorParameter &parameter, Ho
          std::this_thread::sleep_for (std::chrono::milliseconds (1));
       }
    }
-   host_calls.add ({ &parameter, kind, value, juce::Thread::getCurrentThreadId (), free });
+   host_calls.add ({ &parameter, kind, parameter.getValue (), juce::Thread::getCurrentThreadId (), free });
+   return true;
 }
 
 void Processor_Stand_In::TAVO_processBlock_SUB (juce::AudioPlayHead::CurrentPositionInfo *position,

@@ -32,6 +32,7 @@ public:
 // side played by the test: the millisecond clock, whether an editor exists
 // or processing is suspended, the transport, the parameter objects (kept
 // here), the latency reports and what the host is told of the parameters.
+// Its notice thread runs when the message thread's step wakes it.
 // Construction reads the user folder, so a test that cares about it makes a
 // TempUserFolder first.
 class Processor_Stand_In : public TAVO_Engine_Block
@@ -68,8 +69,9 @@ public:
    static constexpr int CLAIM_PROBE_SECONDS = 20;
    std::atomic <bool> probe_claim { false };
    std::atomic <bool> claim_found_held { false };
-   // Told as the processor tells the host, from the calling thread.
-   void Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value) override;
+   // Told as the processor tells the host, from the calling thread, with
+   // the value the parameter holds then.
+   bool Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind) override;
    juce::AudioPlayHead *play_head = nullptr;
    std::atomic <bool> editor { false };
    std::atomic <bool> suspended { false };
