@@ -78,6 +78,12 @@ def pink(n, rng, rate):
     return shaped(n, rng, rate, lambda f: 1.0 / f)
 
 
+def breath(seconds, centre, width, rng, rate):
+    """Noise shaped like air through the mouth, swelling and fading."""
+    x = shaped(int(seconds * rate), rng, rate, lambda f: 1.0 / (1.0 + ((f - centre) / width) ** 2))
+    return x * numpy.sin(numpy.linspace(0.0, numpy.pi, len(x))) ** 2
+
+
 def room(n, rng, rate):
     """Room tone: a rumble falling above 200 Hz."""
     return shaped(n, rng, rate, lambda f: 1.0 / (1.0 + (f / 200.0) ** 2) / (1.0 + (20.0 / f) ** 2))
@@ -232,10 +238,8 @@ def whisper(folder, short, work):
         lines = lines[:2]
     t = 1.0
     for kind, text in lines:
-        # A breath before each phrase: noise shaped like air through the mouth.
-        breath = shaped(int(0.45 * rate), rng, rate, lambda f: 1.0 / (1.0 + ((f - 1500.0) / 1200.0) ** 2))
-        breath *= numpy.sin(numpy.linspace(0.0, numpy.pi, len(breath))) ** 2
-        rec.add("breath", t, gain(-46.0) * breath)
+        # A breath before each phrase.
+        rec.add("breath", t, gain(-46.0) * breath(0.45, 1500.0, 1200.0, rng, rate))
         t += 0.45 + 0.35
         speech = spoken(text, "en-us+whisper" if kind == "quiet" else "en-us", rate, work)
         t = rec.add(kind, t, gain(-36.0 if kind == "quiet" else -6.0) * speech) + (1.6 if short else 1.5 + 0.5 * (len(rec.parts) % 3))
@@ -317,9 +321,7 @@ def whisper_96k(folder, short, work):
         lines = lines[:2]
     t = 1.0
     for kind, text in lines:
-        breath = shaped(int(0.4 * rate), rng, rate, lambda f: 1.0 / (1.0 + ((f - 1800.0) / 1500.0) ** 2))
-        breath *= numpy.sin(numpy.linspace(0.0, numpy.pi, len(breath))) ** 2
-        rec.add("breath", t, gain(-48.0) * breath)
+        rec.add("breath", t, gain(-48.0) * breath(0.4, 1800.0, 1500.0, rng, rate))
         t += 0.4 + 0.4
         speech = spoken(text, "en-gb+whisper" if kind == "quiet" else "en-gb", rate, work)
         t = rec.add(kind, t, gain(-36.0 if kind == "quiet" else -6.0) * speech) + 1.6 + 0.4 * (len(rec.parts) % 2)

@@ -54,4 +54,16 @@ void hiss_and_bursts (float *left, float *right, int n, long long &sample, uint3
    }
 }
 
+void playing_time (Time_Info &info, float rate, long long sample)
+{
+   info = {};
+   info.sample_rate = rate;
+   info.sample_pos = double (sample);
+   info.tempo = 120.0;
+   info.ppq_pos = 2.0 * info.sample_pos / rate;
+   info.time_sig_numerator = 4;
+   info.time_sig_denominator = 4;
+   info.flags = TIME_PLAYING | TIME_PPQ_POS_VALID | TIME_TEMPO_VALID | TIME_SIG_VALID;
+}
+
 } // namespace plugin_test

@@ -27,4 +27,8 @@ Linked_Plugin open_linked_plugin (Host_Callback callback, void *user, float rate
 // counters go on with the next call.
 void hiss_and_bursts (float *left, float *right, int n, long long &sample, uint32_t &noise);
 
+// A host's answer to the time call: playing at 120 beats a minute in 4/4,
+// at the given sample, the positions valid.
+void playing_time (Time_Info &info, float rate, long long sample);
+
 } // namespace plugin_test

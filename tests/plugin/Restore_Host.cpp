@@ -403,14 +403,7 @@ private:
       }
       if (time_takes_us > 0)
          std::this_thread::sleep_for (std::chrono::microseconds (time_takes_us));
-      time_info = {};
-      time_info.sample_rate = RATE;
-      time_info.sample_pos = double (blocks.load () * BLOCK);
-      time_info.tempo = 120.0;
-      time_info.ppq_pos = 2.0 * time_info.sample_pos / RATE;
-      time_info.time_sig_numerator = 4;
-      time_info.time_sig_denominator = 4;
-      time_info.flags = TIME_PLAYING | TIME_PPQ_POS_VALID | TIME_TEMPO_VALID | TIME_SIG_VALID;
+      plugin_test::playing_time (time_info, RATE, blocks.load () * BLOCK);
       return reinterpret_cast <intptr_t> (&time_info);
    }
 
