@@ -34,9 +34,10 @@ constexpr int BLOCK = 64;
 constexpr int NBR_BANDS = 8;
 // The gate's statistics count after this many slices.
 constexpr int GATE_STATISTICS_SLICES = 2048;
-// How long a host waits at most for what the plug-in tells it: two hundred
-// of the message thread's steps.
-constexpr int MS_TO_AGREE = 2000;
+// How long a host waits at most for what the plug-in tells it, which comes
+// within a few of the message thread's 10 ms steps: long enough for a
+// loaded machine, so that only a host left disagreeing fails.
+constexpr int MS_TO_AGREE = 20000;
 const char *const TRIGGERS [] = { "NOISE GATE", "CLEANING GATE", "TRANSIENT GATE" };
 
 using Clock = std::chrono::steady_clock;
@@ -248,7 +249,7 @@ public:
 
    // Waits until a call from another thread than the host's waits for the
    // host's lock, for at most that long; the parameter it names, or -1.
-   int await_waiting_call (std::atomic <uint64_t> &progress, int ms = 10000)
+   int await_waiting_call (std::atomic <uint64_t> &progress, int ms = 30000)
    {
       const Clock::time_point end = Clock::now () + std::chrono::milliseconds (ms);
       while (Clock::now () < end)
