@@ -19,7 +19,10 @@
 // the commands run without a block, a host-state restore on the audio
 // thread), or the processor's construction before any other thread runs;
 // the claim orders one writer after the other. The editor's gestures go
-// into a queue of their own, which the message thread writes. One reader
+// into a queue of their own, which the message thread writes, step by
+// step: room is kept for the end of every gesture whose begin went in, so
+// that a host told of a begin is always told of its end, however full the
+// queue gets (a drag of thousands of steps while the host is slow). One reader
 // at a time: the processor's notice thread, or the host's own thread inside
 // its suspend; they take turns. A host-state restore on another thread
 // fills a queue of its own, which it tells itself once it is complete.
@@ -40,13 +43,18 @@ public:
    };
 
    static constexpr size_t CAPACITY = 1024;
+   // Gestures begun and not yet ended, beyond which a begin is lost.
+   static constexpr size_t OPEN_GESTURES = 16;
 
    // A value told without a gesture.
    void value (int index);
    // A gesture of one value: begin, value and end go in together or not at
    // all, so that no gesture is ever left open.
    void gesture (int index);
-   // One notice of any kind: the editor's gestures come step by step.
+   // One notice of any kind: the editor's gestures come step by step. A
+   // begin goes in only with room for its end too, and not while a gesture
+   // of that parameter is open already; an end only when its begin went in,
+   // and then always. A lost begin or value counts as an overflow.
    void notice (int index, Kind kind);
 
    // The reader's side: the next notice, in order; false when none waits.
@@ -57,14 +65,20 @@ public:
    // Whether notices were lost for want of room since the last call: every
    // parameter is then due to be told its current value.
    bool take_overflow ();
-   // Forgets every notice and the overflow. Only while nobody writes.
+   // Forgets every notice and the overflow, not the gestures whose begin
+   // went in: their ends are still due. Only while nobody writes.
    void clear ();
 
 private:
-   void push (const Notice *notices, size_t count);
+   // Whether the notices went in, with the room for the open gestures'
+   // ends kept besides; an overflow otherwise.
+   bool push (const Notice *notices, size_t count, size_t kept);
 
    std::array <Notice, CAPACITY> _ring {};
    std::atomic <size_t> _read { 0 };
    std::atomic <size_t> _written { 0 };
    std::atomic <bool> _overflow { false };
+   // The writer's own: the parameters whose begin went in, not yet their end.
+   std::array <int32_t, OPEN_GESTURES> _open {};
+   size_t _open_count = 0;
 };

@@ -18,8 +18,9 @@
 //
 // The processor may close while the host keeps such a call waiting, under
 // the very lock it holds around its close: the close never waits for that
-// call. The call goes on alone; once the host lets it return, the thread
-// touches nothing of the processor any more and ends.
+// call (the plug-in's VST entry has waited a while for it already, and lets
+// no new one reach the host). The call goes on alone; once the host lets it
+// return, the thread touches nothing of the processor any more and ends.
 class Host_Notice_Thread
 {
 public:

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
+namespace
+{
+constexpr double RATE_BEFORE_RESUME = 44100.0;
+}
+
 // A host may write a parameter from its audio thread, which takes no lock.
 static_assert (std::atomic <std::thread::id>::is_always_lock_free && std::atomic <uint32_t>::is_always_lock_free,
                "a host's write is counted without a lock");
@@ -25,6 +30,11 @@ TavoAudioProcessor::TavoAudioProcessor ()
       host_held [size_t (i)].value.store (parameters [i]->getValue ());
       parameters [i]->addListener (this);
    }
+   // A host reads the latency before it first resumes the processor: the
+   // one at the rate the framework's wrapper, as the interface, takes
+   // until the host sets one. The resume tells the host any other.
+   host_latency = Engine_Latency_At (RATE_BEFORE_RESUME);
+   Host_Set_Latency (host_latency);
    Engine_Start_Notices ();
    message_timer.start ();
 }

@@ -51,7 +51,8 @@ public:
    static constexpr juce::int32 VENDOR_HOST_LINE = 0x6c696e65; // "line"
    // A call into the host of one change (a gesture's begin, a value, its
    // end) of the parameter at that index, with the effect record the host
-   // holds, which stays for as long as the line or a call of it does.
+   // holds, which stays for as long as the line or a call of it does. Once
+   // the host began to close the plug-in, the line calls nobody.
    using Host_Line = std::function <void (Host_Notice_Queue::Kind kind, int index, float value)>;
 
    TavoAudioProcessor ();

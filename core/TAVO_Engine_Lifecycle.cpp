@@ -437,8 +437,7 @@ void TAVO_Engine_Lifecycle::TAVO_prepareToPlay (double host_sample_rate)
    {
       // Also a rate that is not a number.
       rate = (host_sample_rate > MIN_SAMPLE_RATE) ? host_sample_rate : MIN_SAMPLE_RATE;
-      if (get_VELQ_Preference (VELQ_PREFERENCE_Latency))
-         look_ahead = int (std::floor (rate * LOOK_AHEAD_MS * 0.001));
+      look_ahead = Engine_Latency_At (rate);
       waveform = get_VELQ_Preference (VELQ_PREFERENCE_Waveform);
    }
    // What a block reads, written where no block runs: a host may set a new
@@ -481,6 +480,11 @@ void TAVO_Engine_Lifecycle::TAVO_prepareToPlay (double host_sample_rate)
    transport_forgotten.store (true);
    resync_pending.store (true);
    audio_released.store (false);
+}
+
+int TAVO_Engine_Lifecycle::Engine_Latency_At (double rate)
+{
+   return get_VELQ_Preference (VELQ_PREFERENCE_Latency) ? int (std::floor (rate * LOOK_AHEAD_MS * 0.001)) : 0;
 }
 
 void TAVO_Engine_Lifecycle::Engine_Restart ()

@@ -74,6 +74,9 @@ public:
    // MAX_SAMPLE_RATE leaves the slots as they were prepared, sets the
    // latency to 0 and the audio passing; it is logged once.
    void TAVO_prepareToPlay (double host_sample_rate);
+   // The latency the host is told at a rate of 44100 Hz or more: the
+   // look-ahead while preference "Latency" is on, else none.
+   int Engine_Latency_At (double rate);
    // The host's releaseResources: no block comes until the next prepare.
    // The notices still queued are told from the host's thread here, unless
    // the notice thread is telling them: a host that holds its own lock

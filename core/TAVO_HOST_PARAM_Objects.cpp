@@ -7,15 +7,15 @@
 namespace
 {
 
-const char *const SWITCH_ON [] = { "on", "true", "yes", "1" };
-const char *const SWITCH_OFF [] = { "off", "false", "no", "0" };
+const char *const SWITCH_ON [] = { "on", "true", "yes" };
+const char *const SWITCH_OFF [] = { "off", "false", "no" };
 
 bool is_blank (char c)
 {
    return c == ' ' || c == '\t';
 }
 
-bool any_of (const juce::String &word, const char *const (&words) [4])
+bool any_of (const juce::String &word, const char *const (&words) [3])
 {
    for (const char *w : words)
    {
@@ -23,6 +23,18 @@ bool any_of (const juce::String &word, const char *const (&words) [4])
          return true;
    }
    return false;
+}
+
+// A number, as a user types a switch's value or a host writes it ("1",
+// "1.0", "0.000000"): 1 or 0, or -1 for any other text.
+int switch_number (const juce::String &word)
+{
+   const std::string s = word.toStdString ();
+   double x = 0.0;
+   const std::from_chars_result read = std::from_chars (s.data (), s.data () + s.size (), x);
+   if (read.ec != std::errc () || read.ptr != s.data () + s.size ())
+      return -1;
+   return (x == 1.0) ? 1 : (x == 0.0) ? 0 : -1;
 }
 
 } // namespace
@@ -66,7 +78,7 @@ bool TAVO_HOST_PARAM_Choice::value_for_text (const juce::String &text, float &va
          index = i;
    }
    if (index < 0 && choices.size () == 2 && choices [0].equalsIgnoreCase ("Off") && choices [1].equalsIgnoreCase ("On"))
-      index = any_of (word, SWITCH_ON) ? 1 : any_of (word, SWITCH_OFF) ? 0 : -1;
+      index = any_of (word, SWITCH_ON) ? 1 : any_of (word, SWITCH_OFF) ? 0 : switch_number (word);
    if (index < 0)
       return false;
    value = convertTo0to1 (float (index));

@@ -71,7 +71,8 @@ protected:
 
 // One of the choices' texts, in any case. A switch (its choices "Off" and
 // "On") also takes the words a user types for them, in any case: "on",
-// "true", "yes", "1" and "off", "false", "no", "0".
+// "true", "yes" and "off", "false", "no", and the numbers 1 and 0 however
+// written ("1", "1.0", "0.000000").
 class TAVO_HOST_PARAM_Choice : public juce::AudioParameterChoice, public TAVO_HOST_PARAM_Counted, public TAVO_HOST_PARAM_Text
 {
 public:

@@ -22,13 +22,22 @@
 //   idle, its close): that call of the framework's is dropped.
 // - The processor's own calls into the host (the notices of what it or the
 //   editor changed) go through a line the entry gives it, under the host's
-//   record, which outlives the framework's, gone in effClose, for as long
-//   as such a call has not returned: a host may keep one waiting for its
-//   lock past its close.
+//   record. effClose waits for such a call under way to come back and lets
+//   no new one start: a host may free what it keeps for the plug-in once
+//   effClose returns. Only a host that keeps the call waiting across its
+//   own close (its lock held around effClose, its callback waiting for
+//   that lock) is not waited for beyond LATE_CALL_WAIT: that one call
+//   reaches it late, with the host's record, which stays for as long as
+//   the call has it.
+// - A closed record answers every call neutrally (0, silence): the host
+//   may answer that late call through it.
 
 #include "core/PluginProcessor.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -50,12 +59,25 @@ namespace
 struct Instance
 {
    Vst2::AEffect effect {};
-   // The framework's record; null once closed.
-   Vst2::AEffect *framework = nullptr;
+   // The framework's record; null from the start of effClose on.
+   std::atomic <Vst2::AEffect *> framework { nullptr };
    Vst2::audioMasterCallback host = nullptr;
-   // The host's hold on the instance, given up in effClose.
+   // The host's hold on the instance, given up in effClose. The processor's
+   // line holds it too, and so does each of the line's calls.
    std::shared_ptr <Instance> self;
+   // Under calls_lock: the line's calls into the host under way, and
+   // whether effClose began, after which the line calls nobody.
+   std::mutex calls_lock;
+   std::condition_variable call_returned;
+   int calls = 0;
+   bool closing = false;
 };
+
+// How long effClose waits at most for a line's call under way: far longer
+// than any host takes to answer a notice, short enough that a host which
+// holds its lock around effClose while the call waits for that lock is not
+// held up for long.
+constexpr std::chrono::milliseconds LATE_CALL_WAIT { 1000 };
 
 // Instances are made one at a time: the framework asks the host for its
 // version while it makes one, before its record can lead anywhere.
@@ -69,10 +91,9 @@ Instance &instance_of (Vst2::AEffect *effect)
 
 // What the framework's record shows the host, copied where it changed: the
 // latency after a resume, the editor flag after the open.
-void show (Instance &instance)
+void show (Instance &instance, const Vst2::AEffect &from)
 {
    Vst2::AEffect &to = instance.effect;
-   const Vst2::AEffect &from = *instance.framework;
    if (to.flags != from.flags)
       to.flags = from.flags;
    if (to.initialDelay != from.initialDelay)
@@ -100,7 +121,9 @@ Vst2::VstIntPtr to_host (Vst2::AEffect *effect, int opcode, int index, Vst2::Vst
 
 void set_parameter (Vst2::AEffect *effect, int index, float value)
 {
-   Vst2::AEffect *framework = instance_of (effect).framework;
+   Vst2::AEffect *const framework = instance_of (effect).framework.load ();
+   if (framework == nullptr)
+      return;
    juce::int32 written = index;
    vendor_call (framework, TavoAudioProcessor::VENDOR_HOST_WRITE, &written, value);
    framework->setParameter (framework, index, value);
@@ -108,20 +131,48 @@ void set_parameter (Vst2::AEffect *effect, int index, float value)
 
 float get_parameter (Vst2::AEffect *effect, int index)
 {
-   Vst2::AEffect *framework = instance_of (effect).framework;
-   return framework->getParameter (framework, index);
+   Vst2::AEffect *const framework = instance_of (effect).framework.load ();
+   return (framework != nullptr) ? framework->getParameter (framework, index) : 0.f;
+}
+
+// A closed record's block: silence.
+template <typename Sample>
+void silence (const Vst2::AEffect *effect, Sample **outputs, int frames)
+{
+   if (outputs == nullptr || frames <= 0)
+      return;
+   for (int c = 0; c < effect->numOutputs; ++c)
+   {
+      if (outputs [c] != nullptr)
+         std::fill_n (outputs [c], frames, Sample (0));
+   }
 }
 
 void process_replacing (Vst2::AEffect *effect, float **inputs, float **outputs, int frames)
 {
-   Vst2::AEffect *framework = instance_of (effect).framework;
-   framework->processReplacing (framework, inputs, outputs, frames);
+   Vst2::AEffect *const framework = instance_of (effect).framework.load ();
+   if (framework == nullptr)
+      silence (effect, outputs, frames);
+   else
+      framework->processReplacing (framework, inputs, outputs, frames);
 }
 
 void process_double_replacing (Vst2::AEffect *effect, double **inputs, double **outputs, int frames)
 {
-   Vst2::AEffect *framework = instance_of (effect).framework;
-   framework->processDoubleReplacing (framework, inputs, outputs, frames);
+   Vst2::AEffect *const framework = instance_of (effect).framework.load ();
+   if (framework == nullptr)
+      silence (effect, outputs, frames);
+   else
+      framework->processDoubleReplacing (framework, inputs, outputs, frames);
+}
+
+// The start of effClose: the line calls nobody from now on, and a call of
+// it under way is waited for, for at most LATE_CALL_WAIT.
+void close_line (Instance &instance)
+{
+   std::unique_lock <std::mutex> hold (instance.calls_lock);
+   instance.closing = true;
+   instance.call_returned.wait_for (hold, LATE_CALL_WAIT, [&instance] { return instance.calls == 0; });
 }
 
 // The framework's answer to a host call, with the processor's part.
@@ -155,18 +206,23 @@ Vst2::VstIntPtr framework_dispatch (Vst2::AEffect *framework, int opcode, int in
 Vst2::VstIntPtr dispatch (Vst2::AEffect *effect, int opcode, int index, Vst2::VstIntPtr value, void *const ptr, float opt)
 {
    Instance &instance = instance_of (effect);
-   if (instance.framework == nullptr)
+   Vst2::AEffect *const framework = instance.framework.load ();
+   if (framework == nullptr)
       return 0;
-   const Vst2::VstIntPtr answer = framework_dispatch (instance.framework, opcode, index, value, ptr, opt);
    if (opcode == Vst2::effClose)
    {
-      instance.framework = nullptr;
+      close_line (instance);
+      // A call the host makes meanwhile, or through a late call, finds the
+      // record closed.
+      instance.framework.store (nullptr);
+      const Vst2::VstIntPtr answer = framework_dispatch (framework, opcode, index, value, ptr, opt);
       // The instance may go with the host's hold, on the way out.
       const std::shared_ptr <Instance> going = std::move (instance.self);
       return answer;
    }
+   const Vst2::VstIntPtr answer = framework_dispatch (framework, opcode, index, value, ptr, opt);
    const int told = instance.effect.initialDelay;
-   show (instance);
+   show (instance, *framework);
    if (instance.effect.initialDelay != told)
       instance.host (effect, Vst2::audioMasterIOChanged, 0, 0, nullptr, 0.f);
    return answer;
@@ -183,10 +239,10 @@ extern "C" __attribute__ ((visibility ("default"))) Vst2::AEffect *VSTPluginMain
    {
       const std::lock_guard <std::mutex> hold (making);
       being_made.store (instance.get ());
-      instance->framework = VELQ_Framework_VSTPluginMain (&to_host);
+      instance->framework.store (VELQ_Framework_VSTPluginMain (&to_host));
       being_made.store (nullptr);
    }
-   Vst2::AEffect *framework = instance->framework;
+   Vst2::AEffect *const framework = instance->framework.load ();
    if (framework == nullptr)
       return nullptr;
    framework->user = instance.get ();
@@ -201,12 +257,22 @@ extern "C" __attribute__ ((visibility ("default"))) Vst2::AEffect *VSTPluginMain
    effect.processDoubleReplacing = (framework->processDoubleReplacing != nullptr) ? &process_double_replacing : nullptr;
    instance->self = instance;
    // The processor's own calls into the host (its notices) go this way:
-   // the host's record stays while one of them has it.
+   // the host's record stays while one of them has it, and none starts once
+   // effClose began.
    const TavoAudioProcessor::Host_Line line = [instance] (Host_Notice_Queue::Kind kind, int index, float value)
    {
+      {
+         const std::lock_guard <std::mutex> hold (instance->calls_lock);
+         if (instance->closing)
+            return;
+         ++ instance->calls;
+      }
       const int opcode = (kind == Host_Notice_Queue::BEGIN) ? Vst2::audioMasterBeginEdit
                        : (kind == Host_Notice_Queue::END) ? Vst2::audioMasterEndEdit : Vst2::audioMasterAutomate;
       instance->host (&instance->effect, opcode, index, 0, nullptr, (kind == Host_Notice_Queue::VALUE) ? value : 0.f);
+      const std::lock_guard <std::mutex> hold (instance->calls_lock);
+      -- instance->calls;
+      instance->call_returned.notify_all ();
    };
    vendor_call (framework, TavoAudioProcessor::VENDOR_HOST_LINE, const_cast <TavoAudioProcessor::Host_Line *> (&line), 0.f);
    return &effect;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using velq_test::Processor_Stand_In;
@@ -60,6 +61,51 @@ TEST (Host_Notice_Queue, KeepsTheOrderAndNeverSplitsAGesture)
    for (const Notice &n : full)
       EXPECT_NE (n.index, 7);
    EXPECT_TRUE (q.take_overflow ());
+   EXPECT_FALSE (q.take_overflow ());
+}
+
+// The editor's gestures, step by step, into a queue nobody reads for the
+// while (a drag of thousands of steps, the host slow): the end of every
+// begin that went in goes in too, however many values came between; a
+// begin with no room left for its end is lost with its end, and a second
+// begin of an open gesture is not told.
+TEST (Host_Notice_Queue, EveryBeginThatWentInHasItsEnd)
+{
+   Host_Notice_Queue q;
+   q.notice (4, Host_Notice_Queue::BEGIN);
+   q.notice (4, Host_Notice_Queue::BEGIN);
+   q.notice (6, Host_Notice_Queue::BEGIN);
+   for (int i = 0; i < 3000; ++i)
+      q.notice (4 + 2 * (i % 2), Host_Notice_Queue::VALUE);
+   // No room for another end: this begin is lost, and so is its end.
+   q.notice (8, Host_Notice_Queue::BEGIN);
+   q.notice (8, Host_Notice_Queue::VALUE);
+   q.notice (8, Host_Notice_Queue::END);
+   q.notice (6, Host_Notice_Queue::END);
+   q.notice (4, Host_Notice_Queue::END);
+   q.notice (4, Host_Notice_Queue::END);
+   const std::vector <Notice> told = drain (q);
+   ASSERT_EQ (told.size (), Host_Notice_Queue::CAPACITY);
+   EXPECT_TRUE (q.take_overflow ());
+   const auto kind_at = [&] (size_t i) { return std::make_pair (told [i].index, told [i].kind); };
+   EXPECT_EQ (kind_at (0), std::make_pair (4, Host_Notice_Queue::BEGIN));
+   EXPECT_EQ (kind_at (1), std::make_pair (6, Host_Notice_Queue::BEGIN));
+   EXPECT_EQ (kind_at (told.size () - 2), std::make_pair (6, Host_Notice_Queue::END));
+   EXPECT_EQ (kind_at (told.size () - 1), std::make_pair (4, Host_Notice_Queue::END));
+   for (size_t i = 2; i + 2 < told.size (); ++i)
+   {
+      EXPECT_EQ (told [i].kind, Host_Notice_Queue::VALUE) << i;
+      EXPECT_NE (told [i].index, 8) << i;
+   }
+
+   // Read again, the queue takes a whole gesture, step by step.
+   q.notice (8, Host_Notice_Queue::BEGIN);
+   q.notice (8, Host_Notice_Queue::VALUE);
+   q.notice (8, Host_Notice_Queue::END);
+   const std::vector <Notice> again = drain (q);
+   ASSERT_EQ (again.size (), 3u);
+   EXPECT_EQ (again [0].kind, Host_Notice_Queue::BEGIN);
+   EXPECT_EQ (again [2].kind, Host_Notice_Queue::END);
    EXPECT_FALSE (q.take_overflow ());
 }
 

@@ -232,6 +232,21 @@ TEST (Host_Locks, AnEditorOpenedWhileNoticesWaitForTheLockReturns)
    }), velq_test::Child_Result::returned);
 }
 
+// The same host, closing under its lock while a notice waits for it,
+// answers that notice, which reaches it after effClose returned, through
+// the record it is handed: by reading the value back or by writing it. The
+// closed record answers that and every other call neutrally.
+TEST (Host_Locks, ALateNoticeAnsweredThroughTheClosedRecordFindsItNeutral)
+{
+   for (const notice_host::Late_Answer answer : { notice_host::Late_Answer::read, notice_host::Late_Answer::write })
+   {
+      SCOPED_TRACE (answer == notice_host::Late_Answer::read ? "getParameter" : "setParameter");
+      EXPECT_EQ (watched ([answer] (std::atomic <uint64_t> &progress) {
+         return notice_host::close_while_notice_waits (answer, progress);
+      }), velq_test::Child_Result::returned);
+   }
+}
+
 // The host writes a threshold, by value or by text, while the plug-in's
 // notice of that threshold waits for the host's lock, its value read: the
 // host ends holding the value the plug-in holds, every time.

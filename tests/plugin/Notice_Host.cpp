@@ -312,6 +312,12 @@ public:
    // told in steps of a tenth, as a host that keeps its values in steps of
    // its own does.
    bool answers_with_write = false;
+   // How a notice that reaches the host after its effClose returned is
+   // answered, through the record it hands over; what those calls gave.
+   Late_Answer late_answer = Late_Answer::read;
+   std::atomic <bool> closed { false };
+   std::atomic <int> late_calls { 0 };
+   Closed_Answers closed_answers;
 
 private:
    static intptr_t callback (AEffect *e, int32_t opcode, int32_t index, intptr_t, void *, float opt)
@@ -346,6 +352,12 @@ private:
          early->waiting.fetch_sub (1);
       if (host == nullptr || ! notice)
          return opcode == HOST_IO_CHANGED ? 1 : 0;
+      if (host->closed.load ())
+      {
+         host->late_calls.fetch_add (1);
+         host->answer_late (e, index, opt);
+         return 0;
+      }
       if (const juce::MessageManager *mm = juce::MessageManager::getInstanceWithoutCreating ();
           mm != nullptr && mm->isThisTheMessageThread () && std::this_thread::get_id () != host->control)
          host->told_on_message_thread.fetch_add (1);
@@ -359,6 +371,28 @@ private:
          host->effect->set_parameter (host->effect, index, stepped);
       }
       return 0;
+   }
+
+   // As a host that answers each notice: the value read back or written,
+   // then the record's other calls, each of which must answer neutrally.
+   void answer_late (AEffect *e, int32_t index, float value)
+   {
+      Closed_Answers &a = closed_answers;
+      if (late_answer == Late_Answer::write)
+         e->set_parameter (e, index, value);
+      a.parameter = e->get_parameter (e, index);
+      char name [64] = "unset";
+      a.dispatched = e->dispatcher (e, EFF_GET_PARAM_NAME, index, 0, name, 0.f);
+      a.name_kept = std::strcmp (name, "unset") == 0;
+      std::vector <float> l (BLOCK, 1.f), r (BLOCK, 1.f);
+      float *outs [2] = { l.data (), r.data () };
+      e->process_replacing (e, outs, outs, BLOCK);
+      std::vector <double> dl (BLOCK, 1.0), dr (BLOCK, 1.0);
+      double *double_outs [2] = { dl.data (), dr.data () };
+      e->process_double_replacing (e, double_outs, double_outs, BLOCK);
+      const auto zero = [] (const auto &x) { return std::all_of (x.begin (), x.end (), [] (auto v) { return v == 0; }); };
+      a.silent = zero (l) && zero (r) && zero (dl) && zero (dr);
+      a.answered = true;
    }
 
    void set_control (int index, float value)
@@ -429,6 +463,11 @@ bool open_learning (Host &host, std::atomic <uint64_t> &progress)
    host.start_audio (false);
    host.wait_blocks (GATE_STATISTICS_SLICES, progress);
    return true;
+}
+
+const char *late_answer_name (Late_Answer answer)
+{
+   return answer == Late_Answer::read ? "reading the value back" : "writing the value";
 }
 
 const char *held_call_name (Held_Call call)
@@ -506,6 +545,57 @@ int call_while_notices_wait (Held_Call call, std::atomic <uint64_t> &progress)
    {
       std::fprintf (stderr, "FAIL: %s: %d notices came from the framework's message thread\n", what,
                     host.told_on_message_thread.load ());
+      ++ failures;
+   }
+   return failures;
+}
+
+int close_while_notice_waits (Late_Answer answer, std::atomic <uint64_t> &progress)
+{
+   const char *const what = late_answer_name (answer);
+   Host host;
+   if (! open_learning (host, progress))
+      return 1;
+   host.late_answer = answer;
+   const int gate = host.find_parameter (TRIGGERS [0]);
+   int failures = 0;
+   {
+      const Hold hold (host_lock);
+      host.write (gate, 1.f);
+      if (host.await_waiting_call (progress) < 0)
+      {
+         std::fprintf (stderr, "FAIL: %s: no notice of the press ever waited for the host's lock\n", what);
+         ++ failures;
+      }
+      const Clock::time_point start = Clock::now ();
+      host.suspend_and_close ();
+      host.closed.store (true);
+      std::printf ("%s: effClose under the lock returned after %.1f ms\n", what,
+                   std::chrono::duration <double, std::milli> (Clock::now () - start).count ());
+   }
+   // The notice that waited goes on once the host lets go of its lock.
+   const Clock::time_point end = Clock::now () + std::chrono::milliseconds (MS_TO_AGREE);
+   while ((host.late_calls.load () == 0 || callbacks_under_way.load () > 0) && Clock::now () < end)
+   {
+      std::this_thread::sleep_for (std::chrono::milliseconds (1));
+      progress.fetch_add (1);
+   }
+   // Anything more would come within these.
+   std::this_thread::sleep_for (std::chrono::milliseconds (200));
+   const Closed_Answers &a = host.closed_answers;
+   std::printf ("%s: %d notices after effClose returned; the closed record answered getParameter %g, "
+                "effGetParamName %ld (its text %s), processReplacing and processDoubleReplacing %s\n", what,
+                host.late_calls.load (), double (a.parameter), long (a.dispatched), a.name_kept ? "untouched" : "written",
+                a.silent ? "with silence" : "with sound");
+   if (host.late_calls.load () != 1)
+   {
+      std::fprintf (stderr, "FAIL: %s: %d notices reached the host after its effClose, not the one that waited\n", what,
+                    host.late_calls.load ());
+      ++ failures;
+   }
+   if (! a.answered || a.parameter != 0.f || a.dispatched != 0 || ! a.name_kept || ! a.silent)
+   {
+      std::fprintf (stderr, "FAIL: %s: the closed record did not answer every call neutrally\n", what);
       ++ failures;
    }
    return failures;

@@ -33,6 +33,35 @@ enum class Held_Call
 // each threshold carries the value the plug-in holds.
 int call_while_notices_wait (Held_Call call, std::atomic <uint64_t> &progress);
 
+// How a host answers a notice, through the effect record it is handed: it
+// reads the value back (getParameter), or writes it (setParameter) and then
+// reads it.
+enum class Late_Answer
+{
+   read,
+   write
+};
+
+// What a closed record answered inside that notice.
+struct Closed_Answers
+{
+   bool answered = false;
+   float parameter = -1.f;
+   intptr_t dispatched = -1;
+   // effGetParamName left the host's text as it was.
+   bool name_kept = false;
+   // processReplacing and processDoubleReplacing wrote silence.
+   bool silent = false;
+};
+
+// A trigger press's notice of a threshold waits for the host's lock while
+// the host, holding it, suspends and closes the plug-in. The notice reaches
+// the host once effClose returned and the host let go of its lock, the one
+// call that may come late; the host answers it through the record it is
+// handed, which must answer that and every other call neutrally: 0 for
+// getParameter and the dispatcher, silence from both process calls.
+int close_while_notice_waits (Late_Answer answer, std::atomic <uint64_t> &progress);
+
 // The host writes a threshold while the plug-in's notice of that threshold
 // (after a trigger press) waits for the host's lock, its value read, as a
 // value (setParameter) or as a text (effString2Parameter), each of

@@ -96,7 +96,8 @@ TEST (Vst2_Entry, AWriteWithoutATextOnlyAsks)
 // and answers 1; any other text answers 0 and leaves the value as it was.
 // A threshold takes a number with a point, its unit "%" or none, blanks
 // around, a number beyond 0 to 100 giving the nearer end; a switch takes
-// on and off as a user types them, in any case, and 1 and 0.
+// on and off as a user types them, in any case, and 1 and 0 as a user or a
+// host writes them ("1.0").
 TEST (Vst2_Entry, ATextWriteSetsTheValueItNamesAndRefusesAnyOther)
 {
    void *library = plugin_library ();
@@ -155,6 +156,13 @@ TEST (Vst2_Entry, ATextWriteSetsTheValueItNamesAndRefusesAnyOther)
       { SOLO, 1.f, "false", 0.f },
       { SOLO, 1.f, "no", 0.f },
       { SOLO, 1.f, "0", 0.f },
+      { SOLO, 0.f, "1.0", 1.f },
+      { SOLO, 0.f, "1.000000", 1.f },
+      { SOLO, 1.f, "0.0", 0.f },
+      { SOLO, 1.f, " 0.000000 ", 0.f },
+      { SOLO, 0.f, "0.5", KEPT },
+      { SOLO, 0.f, "1.0x", KEPT },
+      { SOLO, 0.f, "1,0", KEPT },
       { SOLO, 1.f, "maybe", KEPT },
       { SOLO, 1.f, "", KEPT },
       { SOLO, 0.f, "2", KEPT },
@@ -163,6 +171,7 @@ TEST (Vst2_Entry, ATextWriteSetsTheValueItNamesAndRefusesAnyOther)
       { BYPASS, 1.f, "OFF", 0.f },
       { BYPASS, 0.f, "true", 1.f },
       { BYPASS, 1.f, "0", 0.f },
+      { BYPASS, 0.f, "1.0", 1.f },
       { BYPASS, 1.f, "abc", KEPT },
    };
    for (const auto &row : rows)

@@ -60,6 +60,7 @@ struct AEffect;
 typedef intptr_t (*Host_Callback) (struct AEffect *, int32_t, int32_t, intptr_t, void *, float);
 typedef intptr_t (*Dispatcher) (struct AEffect *, int32_t, int32_t, intptr_t, void *, float);
 typedef void (*Process) (struct AEffect *, float **, float **, int32_t);
+typedef void (*Process_Double) (struct AEffect *, double **, double **, int32_t);
 
 /* The interface's effect record, as far as a host reads it. */
 struct AEffect
@@ -85,6 +86,7 @@ struct AEffect
    int32_t unique_id;
    int32_t version;
    Process process_replacing;
+   Process_Double process_double_replacing;
 };
 
 /* What the host's time call answers. */

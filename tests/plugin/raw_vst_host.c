@@ -1,7 +1,8 @@
 /* A raw VST 2.4 host in C. It loads the plug-in by path and talks to it in
  * the interface's own numbers (raw_vst.h). It checks that the old entry
  * name leads to the plug-in's entry, the latency notice after a change of
- * the "Latency" preference, bypass through the standard opcode, pin
+ * the "Latency" preference, the latency a new instance shows before its
+ * first resume, bypass through the standard opcode, pin
  * properties, MIDI channel counts, that a plug-in switched off and on
  * again plays as a fresh one, and that a rate set while it runs, as
  * Audacity sets one, gives what a fresh one at that rate gives. Exit status 0
@@ -386,6 +387,32 @@ static void check_rate_set_while_resumed (struct AEffect *(*entry) (Host_Callbac
    close_effect (used);
 }
 
+/* What a host reads of a new instance before it resumes it: the latency at
+ * 44.1 kHz, the rate a host assumes until it sets one, from the entry on;
+ * the resume at another rate tells the host that rate's, inside the call. */
+static void check_latency_at_load (struct AEffect *(*entry) (Host_Callback))
+{
+   struct AEffect *e = entry (host_callback);
+   if (e == NULL || e->magic != EFFECT_MAGIC)
+   {
+      check (0, "an instance opens");
+      return;
+   }
+   check (e->initial_delay == look_ahead_at (44100.f), "a new instance's initialDelay is 837 samples, before effOpen");
+   dispatch (e, EFF_OPEN, 0, 0, NULL, 0.f);
+   dispatch (e, EFF_SET_SAMPLE_RATE, 0, 0, NULL, 96000.f);
+   dispatch (e, EFF_SET_BLOCK_SIZE, 0, BLOCK, NULL, 0.f);
+   check (e->initial_delay == look_ahead_at (44100.f), "still 837 samples with 96 kHz set, before the resume");
+   if (e->initial_delay != look_ahead_at (44100.f))
+      fprintf (stderr, "  initialDelay %d\n", e->initial_delay);
+   atomic_store (&watched, e);
+   const int told = atomic_load (&watched_io_changed);
+   dispatch (e, EFF_MAINS_CHANGED, 0, 1, NULL, 0.f);
+   check (io_changed_inside (told, look_ahead_at (96000.f)) && e->initial_delay == look_ahead_at (96000.f),
+          "the resume at 96 kHz tells 1824 samples inside the call");
+   close_effect (e);
+}
+
 /* The bursts over a whole clip of n frames in blocks of `block`, both
  * channels interleaved into out. */
 static void run_clip (struct AEffect *e, float *out, int n, int block)
@@ -575,6 +602,7 @@ int main (int argc, char **argv)
    check (dispatch (e, EFF_GET_NUM_MIDI_INPUT_CHANNELS, 0, 0, NULL, 0.f) == 16, "16 MIDI input channels");
    check (dispatch (e, EFF_GET_NUM_MIDI_OUTPUT_CHANNELS, 0, 0, NULL, 0.f) == 16, "16 MIDI output channels");
 
+   check_latency_at_load (entry);
    check_resume_plays_as_fresh (entry);
    check_rate_set_while_resumed (entry);
    check_audacity_sequence (entry);
