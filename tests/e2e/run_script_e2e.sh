@@ -400,7 +400,7 @@ for value in 1e400,1 0.1,0.0000000001 0,0.2499 -1,1 1,1e400 1e10,1 1,nan 1:30,2 
    : > dpkg.log
    status=0
    "$run" --stretch "$value" rec/voices.wav out/slip.wav > refused.txt 2>&1 || status=$?
-   hosts="$("$host" --measure rec/voices.wav --stretch "$value" 2>&1 | head -n 1)"
+   hosts="$("$host" --measure rec/voices.wav --stretch "$value" 2>&1 | head -n 1 || true)"
    check '[ "$status" = 2 ] && [ ! -s dpkg.log ] && [ "$(head -n 1 refused.txt)" = "$hosts; see scripts/run.sh --help" ]' \
       "--stretch $value: run.sh exit $status, $(cat refused.txt); the host: $hosts"
 done
@@ -500,7 +500,8 @@ status=0
 wait "$next" || status=$?
 check '[ "$status" = 0 ] && [ -s out/own-next.wav ] && grep -q "^waiting: calls of scripts/run.sh still run the plug-in" own-next.txt' \
    "the build after it: exit $status, $(cat own-next.txt)"
-check 'cmp -s out/own.wav out/voices.wav' "the call in the other checkout cleaned otherwise than this one's"
+"$run" rec/voices.wav out/plain.wav > /dev/null
+check 'cmp -s out/own.wav out/plain.wav' "the call in the other checkout cleaned otherwise than this one's"
 
 # Calls at once in one checkout, packages missing and a source changed:
 # one installs the packages while the others wait, one builds and the
