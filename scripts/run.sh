@@ -265,14 +265,14 @@ exec 9>&-
 gate_rate=44100
 work=""
 heard="$input"
-cleaned=""
 renamed () {
    local line
    while IFS= read -r line || [ -n "$line" ]; do
       if [ -n "$work" ]; then
          line="${line//"$heard, $gate_rate Hz"/"$input brought to $gate_rate Hz"}"
          line="${line//"$heard"/"$input"}"
-         [ -z "$cleaned" ] || line="${line//"$cleaned"/"$output"}"
+         line="${line//"$cleaned"/"$output"}"
+         line="${line//"$back"/"$output"}"
          line="${line//"$work/"/}"
       fi
       printf '%s\n' "$line"
@@ -292,24 +292,26 @@ named () {
 # file overshoot it: said, with sox's own count. $1: what sox brings where;
 # the rest, sox's arguments.
 resampled () {
-   local what="$1" said status=0
+   local what="$1" said clipped status=0
    shift
    said="$(sox -V2 "$@" 2>&1)" || status=$?
    if [ "$status" -ne 0 ]; then
       renamed <<< "$said" >&2
       return "$status"
    fi
-   if grep -q ' clipped ' <<< "$said"; then
-      echo "warning: sox clipped $what at full scale ($(grep ' clipped ' <<< "$said" | tail -n 1 |
-         sed 's/^sox WARN [^:]*: //; s/; decrease volume?$//' | renamed)): its peaks are cut there; lower the recording's level first (sox IN OUT gain -3) to keep them" >&2
-   fi
+   # The last count is that of the file written.
+   clipped="$(grep -oE ' clipped [0-9]+ samples' <<< "$said" | tail -n 1 || true)"
+   [ -z "$clipped" ] ||
+      echo "warning: sox$clipped at full scale bringing $what: their peaks are cut; lower the recording's level first (sox IN OUT gain -3) to keep them" >&2
 }
 if [[ "$rate" =~ $number ]] && holds "$rate" "v < $gate_rate"; then
    work="$(mktemp -d "${TMPDIR:-/tmp}/velq-run.XXXXXX")"
    trap 'rm -rf "$work"' EXIT
    heard="$work/$(basename "$input" | sed 's/\.[^.]*$//')-$gate_rate.wav"
+   cleaned="$work/cleaned-$gate_rate.wav"
+   back="$work/cleaned-$rate.wav"
    echo "rate: $input is at $rate Hz, under the $gate_rate Hz the gate runs at least: it is cleaned at $gate_rate Hz and brought back to $rate Hz (sox rate -v)"
-   resampled "$input on its way to $gate_rate Hz" "$input" -e floating-point -b 32 "$heard" rate -v "$gate_rate" ||
+   resampled "$input to $gate_rate Hz" "$input" -e floating-point -b 32 "$heard" rate -v "$gate_rate" ||
       { echo "error: cannot bring $input to $gate_rate Hz" >&2; exit 1; }
 fi
 
@@ -353,7 +355,6 @@ unmake () {
    while [ -n "$made" ] && rmdir "$d" 2> /dev/null && [ "$d" != "$made" ]; do d="$(dirname "$d")"; done
 }
 if [ -n "$work" ]; then
-   cleaned="$work/cleaned-$gate_rate.wav"
    command=("$host" "$plugin" --in "$heard" --out "$cleaned" "${thresholds[@]}" "${others[@]}")
    shown=("$host" "$plugin" --in "$input" --out "$output" "${thresholds[@]}" "${others[@]}")
    echo "host: $(printf '%q ' "${shown[@]}")# at $gate_rate Hz: $input brought to it, the result back to $rate Hz"
@@ -361,8 +362,7 @@ if [ -n "$work" ]; then
    # Back at the recording's rate, with its frames: the resampler's filter
    # is linear in phase, its delay made up for, and its last frame rounded.
    frames="$(soxi -V1 -s "$input")"
-   back="$work/cleaned-$rate.wav"
-   resampled "the result on its way back to $rate Hz" "$cleaned" -e floating-point -b 32 "$back" \
+   resampled "the result back to $rate Hz" "$cleaned" -e floating-point -b 32 "$back" \
       rate -v "$rate" pad 0 1 trim 0 "${frames}s" ||
       { status=$?; unmake; echo "error: cannot bring the result back to $rate Hz" >&2; exit 1; }
    # Put in place as the host puts its result: beside the target and renamed

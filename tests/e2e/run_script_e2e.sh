@@ -434,7 +434,7 @@ sox -R -n -r 8000 -b 16 hiss-8k.wav synth 7.5 whitenoise vol 0.003
 sox -m -v 1 bursts.wav -v 1 hiss-8k.wav -b 16 loud-8k.wav
 status=0
 "$run" loud-8k.wav out/loud-8k.wav > loud.txt 2> loud.err || status=$?
-check '[ "$status" = 0 ] && grep -q "^warning: sox clipped loud-8k.wav on its way to 44100 Hz at full scale (.* clipped [0-9]* samples)" loud.err' \
+check '[ "$status" = 0 ] && grep -q "^warning: sox clipped [0-9]* samples at full scale bringing loud-8k.wav to 44100 Hz: " loud.err' \
    "clipping at 8 kHz: exit $status, $(cat loud.err)"
 check '! grep -e velq-run -e -44100 loud.txt loud.err' "a copy at 44.1 kHz named: $(cat loud.err)"
 
