@@ -1,28 +1,35 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the plug-in in Release, installs it into
-# ~/.vst and removes noise from an audio file with the headless host, each
-# band's threshold at the level of the recording's own noise there.
+# ~/.vst and removes noise from an audio file with the headless host and the
+# plug-in this checkout built, each band's threshold at the level of the
+# recording's own noise there.
 #   scripts/run.sh [OPTIONS] [--] [INPUT [OUTPUT]]
 # The noise is measured by the host with the gate's own ears (velq_host
 # --measure): the quiet, steady frames of INPUT, all of them, band by band;
-# printed are where it lies, each band's level and threshold, the --param
-# options and the host's command line, so that a run can be seen and
-# repeated. A file that holds no noise alone (music without a pause) is
-# refused with the reason, exit 1, and nothing is written; a file of noise
-# alone is cleaned with a "warning:" line on stderr. A recording under
-# 44.1 kHz, which the plug-in would run as at 44.1 kHz, is measured and
-# cleaned at 44.1 kHz and brought back to its own rate (sox). OUTPUT is
-# out/processed.wav by default; it has the frames the input holds and lines
-# up with it in time: the host feeds the plug-in's latency through. Without
+# printed are where it lies, each band's level and threshold (a threshold
+# given with --param in its row), the --param options that go to the host
+# and the host's command line, so that a run can be seen and repeated. A
+# file that holds no noise alone (music without a pause) is refused with the
+# reason, exit 1, and nothing is written; a file of noise alone is cleaned
+# with a "warning:" line on stderr. A recording under 44.1 kHz, which the
+# plug-in would run as at 44.1 kHz, is measured and cleaned at 44.1 kHz and
+# brought back to its own rate (sox; a sample it clips on the way is warned
+# of), its lines naming INPUT and OUTPUT; a rate under 8000 Hz or above
+# 768000 Hz is refused, exit 1, before any file is made. OUTPUT is
+# out/processed.wav by default, a 32-bit float WAV file at the input's rate
+# (a name that ends in another format's extension, such as .flac, is refused
+# before anything runs); it has the frames the input holds and lines up
+# with it in time: the host feeds the plug-in's latency through. Without
 # INPUT a generated noisy test signal (tone bursts over a steady hiss) is
 # processed with every threshold at 30 %, and the levels of its pauses and
 # of its tone bursts are printed before and after.
 # Options, given before the files (a file whose name starts with - goes
 # after --); a value that is none, such as --param a.wav, is refused before
 # anything is installed or built:
-#   --stretch START,LENGTH  measure the noise there (seconds, LENGTH more
-#                           than 0) instead; a stretch that runs past the
-#                           end, or holds digital silence, is refused
+#   --stretch START,LENGTH  measure the noise there (seconds, LENGTH a
+#                           quarter of a second or more) instead; a stretch
+#                           that runs past the end, or holds digital
+#                           silence, is refused
 #   --offset DB             move every threshold by DB (-100 to 100) from
 #                           the noise's level, up when positive
 #   --param I=V             set parameter I (0 to 20) to V (0 to 1, with a
@@ -38,7 +45,8 @@
 # the build while no file of the checkout changed since the last one, the
 # copy into ~/.vst), so that a loop over many files pays for the host and
 # the measuring alone; calls at once in one checkout build once, the others
-# waiting for it.
+# waiting for it, and a build waits for the calls of its checkout that still
+# run the plug-in it replaces.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 usage () {
@@ -56,10 +64,6 @@ number='^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$'
 holds () {
    LC_ALL=C awk -v x="$1" "BEGIN { v = x + 0; exit !($2) }"
 }
-# Seconds as sox's trim takes them: no sign, no exponent.
-seconds () {
-   LC_ALL=C awk -v x="$1" 'BEGIN { s = sprintf ("%.9f", x + 0 == 0 ? 0 : x); sub (/0+$/, "", s); sub (/\.$/, "", s); print s }'
-}
 blank_trimmed () {
    local text="${1#"${1%%[![:space:]]*}"}"
    printf '%s' "${text%"${text##*[![:space:]]}"}"
@@ -76,6 +80,7 @@ param () {
    [[ "$index" =~ ^\+?0*([0-9]{1,2})$ ]] && [ "$((10#${BASH_REMATCH[1]}))" -le 20 ] ||
       refuse "--param $1: $index is no parameter's number: they are 0 to 20 (velq_host PLUGIN --info lists them)"
    index="$((10#${BASH_REMATCH[1]}))"
+   [ "$index" -le 14 ] && [ $((index % 2)) = 0 ] || others+=(--param "$index=$value")
    if ! [[ "$value" =~ $number ]]; then
       [[ "${value/,/.}" =~ $number ]] && holds "${value/,/.}" 'v >= 0 && v <= 1' &&
          refuse "--param $1: the value $value is not a number: write its decimal point as a point, ${value/,/.}"
@@ -89,13 +94,28 @@ param () {
    fi
    [ -z "${given[$index]:-}" ] || refuse "--param $1: parameter $index is set twice"
    given[$index]="$value"
-   params+=(--param "$index=$value")
+}
+
+# --stretch START,LENGTH, checked as the host checks it: what passes here
+# is not refused after the build for itself.
+stretch_check () {
+   local start length
+   [[ "$1" == *,* ]] || refuse "--stretch $1: expected START,LENGTH in seconds, such as 12.5,2"
+   start="$(blank_trimmed "${1%%,*}")"
+   length="$(blank_trimmed "${1#*,}")"
+   [[ "$start" =~ $number ]] || refuse "--stretch $1: $start is not a number"
+   holds "$start" 'v >= 0 && v <= 1e9' || refuse "--stretch $1: the start must lie between 0 and 1000000000 seconds"
+   [[ "$length" =~ $number ]] || refuse "--stretch $1: $length is not a number"
+   holds "$length" 'v > 0 && v <= 1e9' ||
+      refuse "--stretch $1: the length must be more than 0 and at most 1000000000 seconds"
+   holds "$length" 'v >= 0.25' ||
+      refuse "--stretch $1: shorter than the quarter of a second the measure takes a noise from: name 0.25 seconds or more"
 }
 
 stretch=""
 offset=""
 jobs="$(nproc)"
-params=()
+others=()
 files=""
 while [ $# -gt 0 ]; do
    case "$1" in
@@ -104,11 +124,8 @@ while [ $# -gt 0 ]; do
       [ $# -ge 2 ] || refuse "$1 needs a value"
       case "$1" in
       --stretch)
-         start="${2%%,*}" length="${2#*,}"
-         [[ "$2" == *,* ]] && [[ "$start" =~ $number ]] && [[ "$length" =~ $number ]] &&
-            holds "$start" 'v >= 0' && holds "$length" 'v > 0' ||
-            refuse "--stretch $2: expected START,LENGTH in seconds, such as 12.5,2 (LENGTH more than 0)"
-         stretch="$(seconds "$start"),$(seconds "$length")" ;;
+         stretch_check "$2"
+         stretch="$2" ;;
       --offset)
          [[ ! "${2/,/.}" =~ $number ]] || [[ "$2" =~ $number ]] ||
             refuse "--offset $2: write its decimal point as a point, ${2/,/.}"
@@ -149,6 +166,12 @@ if [ -n "$input" ]; then
    [[ ! "$input" -ef "$output" ]] ||
       refuse "the output $output is the input $input itself: the recording would be replaced by its cleaning; name another output"
 fi
+# The result is a WAV file whatever its name: a name that promises another
+# format would hold what its readers do not expect.
+kind="$(basename -- "$output")"
+if [[ "$kind" == ?*.* ]] && [[ ! "${kind##*.}" =~ ^[Ww][Aa][Vv][Ee]?$ ]]; then
+   refuse "$output: the result is a 32-bit float WAV file, not what a name ending in .${kind##*.} says: name it .wav, and convert it after if wanted (sox RESULT.wav RESULT.${kind##*.})"
+fi
 
 build="$root/build-release"
 # One call at a time installs packages, configures, builds and installs the
@@ -163,6 +186,20 @@ if ! flock -n 9; then
    flock 9
 fi
 "$root/scripts/install_deps.sh" 9>&-
+
+# A rate the plug-in cannot run is refused before any file is made: under
+# 8000 Hz no recording is made (a header that says 2 Hz is damaged), and
+# bringing it to 44.1 kHz, as below, would make a file thousands of times
+# its size. sox reads the rate; a file that sox cannot read the host reads
+# at its own rate.
+rate=""
+if [ -n "$input" ]; then
+   rate="$(soxi -V1 -r "$input" 2> /dev/null || true)"
+fi
+if [[ "$rate" =~ $number ]]; then
+   holds "$rate" 'v >= 8000' || { echo "error: $input is at $rate Hz: under 8000 Hz, the least rate a recording is cleaned at; nothing written" >&2; exit 1; }
+   holds "$rate" 'v <= 768000' || { echo "error: $input is at $rate Hz: above 768000 Hz, the highest rate the plug-in processes; nothing written" >&2; exit 1; }
+fi
 
 # A tree configured as below is not configured again: its build reruns
 # CMake by itself when a CMakeLists.txt changes.
@@ -191,17 +228,27 @@ if ! configured; then
    rm -f "$stamp"
    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELQ_BUILD_TESTS=OFF > /dev/null 9>&-
 fi
+# The host loads the plug-in this checkout built, not the copy in ~/.vst
+# that another checkout may replace at any time. Calls that run it hold the
+# use lock shared until they end; a build takes it alone, so that it never
+# relinks the plug-in under a host that is loading it.
+exec 8> "$build/use.lock"
 if ! unchanged || ! artefacts; then
+   if ! flock -n 8; then
+      echo "waiting: calls of scripts/run.sh still run the plug-in of $build"
+      flock 8
+   fi
    touch "$stamp.$$"
-   cmake --build "$build" --target VelqVarizVostane_VST velq_host -j"$jobs" 9>&- || { rm -f "$stamp.$$"; exit 1; }
+   cmake --build "$build" --target VelqVarizVostane_VST velq_host -j"$jobs" 8>&- 9>&- || { rm -f "$stamp.$$"; exit 1; }
    mv -f "$stamp.$$" "$stamp"
    artefacts
 fi
+flock -s 8
 
 mkdir -p "$HOME/.vst"
 installed="$HOME/.vst/VELQ Variz Vostane.so"
 # Copied only when it differs, beside the old one and renamed over it: a
-# host that has the old one loaded (another file of a batch) keeps it whole.
+# host that has the old one loaded keeps it whole.
 if ! cmp -s "$plugin" "$installed"; then
    cp "$plugin" "$installed.$$.tmp"
    mv -f "$installed.$$.tmp" "$installed"
@@ -213,45 +260,88 @@ exec 9>&-
 # followers would lie 44100/rate off, and a pause of a second after a phrase
 # would never close. Such a recording is cleaned at 44.1 kHz, as a host with
 # a session at that rate would play it, and brought back to its own rate.
+# What the host and sox say of the copies at 44.1 kHz is said of the user's
+# files, which the copies stand for.
 gate_rate=44100
-rate=""
-if [ -n "$input" ]; then
-   rate="$(soxi -V1 -r "$input" 2> /dev/null || true)"
-fi
 work=""
 heard="$input"
-if [[ "$rate" =~ ^[0-9]+$ ]] && [ "$rate" -lt "$gate_rate" ]; then
+renamed () {
+   local line
+   while IFS= read -r line || [ -n "$line" ]; do
+      if [ -n "$work" ]; then
+         line="${line//"$heard, $gate_rate Hz"/"$input brought to $gate_rate Hz"}"
+         line="${line//"$heard"/"$input"}"
+         line="${line//"$cleaned"/"$output"}"
+         line="${line//"$back"/"$output"}"
+         line="${line//"$work/"/}"
+      fi
+      printf '%s\n' "$line"
+   done
+}
+# Runs a command, its lines named so; its stderr first, as a measure's
+# warnings come before its levels.
+named () {
+   local status=0
+   [ -n "$work" ] || { "$@"; return; }
+   "$@" > "$work/said.out" 2> "$work/said.err" || status=$?
+   renamed < "$work/said.err" >&2
+   renamed < "$work/said.out"
+   return "$status"
+}
+# sox clips at full scale, on the way and where the peaks of a resampled
+# file overshoot it: said, with sox's own count. $1: what sox brings where;
+# the rest, sox's arguments.
+resampled () {
+   local what="$1" said clipped status=0
+   shift
+   said="$(sox -V2 "$@" 2>&1)" || status=$?
+   if [ "$status" -ne 0 ]; then
+      renamed <<< "$said" >&2
+      return "$status"
+   fi
+   # The last count is that of the file written.
+   clipped="$(grep -oE ' clipped [0-9]+ samples' <<< "$said" | tail -n 1 || true)"
+   [ -z "$clipped" ] ||
+      echo "warning: sox$clipped at full scale bringing $what: their peaks are cut; lower the recording's level first (sox IN OUT gain -3) to keep them" >&2
+}
+if [[ "$rate" =~ $number ]] && holds "$rate" "v < $gate_rate"; then
    work="$(mktemp -d "${TMPDIR:-/tmp}/velq-run.XXXXXX")"
    trap 'rm -rf "$work"' EXIT
    heard="$work/$(basename "$input" | sed 's/\.[^.]*$//')-$gate_rate.wav"
+   cleaned="$work/cleaned-$gate_rate.wav"
+   back="$work/cleaned-$rate.wav"
    echo "rate: $input is at $rate Hz, under the $gate_rate Hz the gate runs at least: it is cleaned at $gate_rate Hz and brought back to $rate Hz (sox rate -v)"
-   sox -V1 "$input" -e floating-point -b 32 "$heard" rate -v "$gate_rate" ||
+   resampled "$input to $gate_rate Hz" "$input" -e floating-point -b 32 "$heard" rate -v "$gate_rate" ||
       { echo "error: cannot bring $input to $gate_rate Hz" >&2; exit 1; }
 fi
 
-measured=()
-if [ -z "$input" ]; then
-   for band in 0 2 4 6 8 10 12 14; do measured+=(--param "$band=0.3"); done
-else
-   measure=""
-   for band in 0 2 4 6 8 10 12 14; do [ -n "${given[$band]:-}" ] || measure="yes"; done
-   if [ -n "$measure" ]; then
-      measuring=("$host" --measure "$heard")
-      [ -z "$stretch" ] || measuring+=(--stretch "$stretch")
-      [ -z "$offset" ] || measuring+=(--offset "$offset")
-      # A file that holds no noise alone, or a stretch past its end or over
-      # digital silence, is refused with the reason on stderr: nothing is
-      # cleaned.
-      levels="$("${measuring[@]}")" || exit 1
-      echo "$levels"
-      read -ra measured <<< "$(tail -n 1 <<< "$levels")"
-   fi
-fi
-# A threshold given with --param goes in place of its measured one.
+# The parameters that go to the host: the eight thresholds, a given one in
+# place of its measured one, then the other parameters given.
 thresholds=()
-for option in "${measured[@]}"; do
-   [ "$option" = --param ] || [ -n "${given[${option%%=*}]:-}" ] || thresholds+=(--param "$option")
+measure=""
+for band in 0 2 4 6 8 10 12 14; do
+   if [ -n "${given[$band]:-}" ]; then
+      thresholds+=(--param "$band=${given[$band]}")
+   elif [ -z "$input" ]; then
+      thresholds+=(--param "$band=0.3")
+   else
+      measure="yes"
+   fi
 done
+if [ -n "$measure" ]; then
+   # The thresholds given are shown in their rows and in the --param line,
+   # which then holds every parameter that runs: copied, it repeats the run.
+   measuring=("$host" --measure "$heard" "${thresholds[@]}")
+   [ -z "$stretch" ] || measuring+=(--stretch "$stretch")
+   [ -z "$offset" ] || measuring+=(--offset "$offset")
+   # A file that holds no noise alone, or a stretch past its end or over
+   # digital silence, is refused with the reason on stderr: nothing is
+   # cleaned.
+   levels="$(named "${measuring[@]}")" || exit 1
+   read -ra thresholds <<< "$(tail -n 1 <<< "$levels")"
+   sed '$d' <<< "$levels"
+   echo "${thresholds[*]}${others[*]:+ ${others[*]}}"
+fi
 
 # The output's folder is made when missing, and taken away again when the
 # host writes nothing into it.
@@ -265,15 +355,15 @@ unmake () {
    while [ -n "$made" ] && rmdir "$d" 2> /dev/null && [ "$d" != "$made" ]; do d="$(dirname "$d")"; done
 }
 if [ -n "$work" ]; then
-   cleaned="$work/cleaned-$gate_rate.wav"
-   command=("$host" "$installed" --in "$heard" --out "$cleaned" "${thresholds[@]}" "${params[@]}")
-   echo "host: $(printf '%q ' "${command[@]}")"
-   "${command[@]}" > /dev/null || { status=$?; unmake; exit "$status"; }
+   command=("$host" "$plugin" --in "$heard" --out "$cleaned" "${thresholds[@]}" "${others[@]}")
+   shown=("$host" "$plugin" --in "$input" --out "$output" "${thresholds[@]}" "${others[@]}")
+   echo "host: $(printf '%q ' "${shown[@]}")# at $gate_rate Hz: $input brought to it, the result back to $rate Hz"
+   named "${command[@]}" > /dev/null || { status=$?; unmake; exit "$status"; }
    # Back at the recording's rate, with its frames: the resampler's filter
    # is linear in phase, its delay made up for, and its last frame rounded.
    frames="$(soxi -V1 -s "$input")"
-   back="$work/cleaned-$rate.wav"
-   sox -V1 "$cleaned" -e floating-point -b 32 "$back" rate -v "$rate" pad 0 1 trim 0 "${frames}s" ||
+   resampled "the result back to $rate Hz" "$cleaned" -e floating-point -b 32 "$back" \
+      rate -v "$rate" pad 0 1 trim 0 "${frames}s" ||
       { status=$?; unmake; echo "error: cannot bring the result back to $rate Hz" >&2; exit 1; }
    # Put in place as the host puts its result: beside the target and renamed
    # over it, keeping a replaced file's permission bits; a link is followed,
@@ -288,17 +378,17 @@ if [ -n "$work" ]; then
          mv -f "$placed" "$target" || { rm -f "$placed"; unmake; echo "error: cannot write $output" >&2; exit 1; }
    fi
 elif [ -n "$input" ]; then
-   command=("$host" "$installed" --in "$input" --out "$output" "${thresholds[@]}" "${params[@]}")
+   command=("$host" "$plugin" --in "$input" --out "$output" "${thresholds[@]}" "${others[@]}")
    echo "host: $(printf '%q ' "${command[@]}")"
    # Warnings and errors come on stderr.
    "${command[@]}" > /dev/null || { status=$?; unmake; exit "$status"; }
 else
    report="$(mktemp)"
    mkdir -p "$root/out"
-   "$host" "$installed" --generate noisy --seconds 4 --write-input "$root/out/noisy_input.wav" \
-      "${thresholds[@]}" "${params[@]}" > "$report"
+   "$host" "$plugin" --generate noisy --seconds 4 --write-input "$root/out/noisy_input.wav" \
+      "${thresholds[@]}" "${others[@]}" > "$report"
    # The result from the written input as from any file: lined up with it.
-   "$host" "$installed" --in "$root/out/noisy_input.wav" --out "$output" "${thresholds[@]}" "${params[@]}" > /dev/null
+   "$host" "$plugin" --in "$root/out/noisy_input.wav" --out "$output" "${thresholds[@]}" "${others[@]}" > /dev/null
    level () { sed -n "s/^$1: //p" "$report"; }
    echo "input: $root/out/noisy_input.wav"
    lower="$(LC_ALL=C awk -v a="$(level pause_in_db)" -v b="$(level pause_out_db)" 'BEGIN { printf "%.1f", a - b }')"

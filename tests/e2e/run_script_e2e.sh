@@ -24,17 +24,17 @@ cp "$host" "$build/tools/velq_host"
 : > "$build/build.ninja"
 printf '%s\n' "CMAKE_HOME_DIRECTORY:INTERNAL=$checkout" CMAKE_GENERATOR:INTERNAL=Ninja \
    CMAKE_BUILD_TYPE:STRING=Release VELQ_BUILD_TESTS:BOOL=OFF > "$build/CMakeCache.txt"
-# The fake build can take a while over its link, the plug-in half written
-# meanwhile as a real link leaves it (LINK_SECONDS).
+# The fake build can take a while over its link, the plug-in of the tree it
+# builds half written meanwhile as a real link leaves it (LINK_SECONDS).
 cp "$plugin" "$work/plugin.so"
 cat > "$work/bin/cmake" << EOF
 #!/bin/sh
 echo "\$*" >> "$work/cmake.log"
 if [ "\$1" = --build ] && [ -n "\${LINK_SECONDS:-}" ]; then
-   rm -f "$build/plugin/VST/VELQ Variz Vostane.so"
-   head -c 100000 "$work/plugin.so" > "$build/plugin/VST/VELQ Variz Vostane.so"
+   rm -f "\$2/plugin/VST/VELQ Variz Vostane.so"
+   head -c 100000 "$work/plugin.so" > "\$2/plugin/VST/VELQ Variz Vostane.so"
    sleep "\$LINK_SECONDS"
-   cat "$work/plugin.so" > "$build/plugin/VST/VELQ Variz Vostane.so"
+   cat "$work/plugin.so" > "\$2/plugin/VST/VELQ Variz Vostane.so"
 fi
 EOF
 # The package check, logged: a refusal comes before it. With
@@ -255,7 +255,7 @@ while IFS='|' read -r args reason; do
    "$run" "$@" > refused.txt 2>&1 || status=$?
    check '[ "$status" = 2 ] && grep -q "^error: .*$reason" refused.txt' "run.sh $args: exit $status, $(cat refused.txt)"
    check '[ ! -s dpkg.log ] && [ "$(builds)" = "$builds_before" ]' "run.sh $args went on to the packages or the build"
-   check '[ ! -e out/slip.wav ] && [ ! -e ./--help ]' "run.sh $args wrote a file"
+   check '[ -z "$(ls out/slip.* 2> /dev/null)" ] && [ ! -e ./--help ]' "run.sh $args wrote a file"
 done << 'EOF'
 --param a.wav rec/voices.wav out/slip.wav|expected I=V
 --param 0=0,5 rec/voices.wav out/slip.wav|as a point, 0.5
@@ -264,7 +264,12 @@ done << 'EOF'
 --param 21=0.5 rec/voices.wav out/slip.wav|0 to 20
 --param x=0.5 rec/voices.wav out/slip.wav|0 to 20
 --param 14=0.5 --param +14=0.5 rec/voices.wav out/slip.wav|parameter 14 is set twice
---stretch 1,0 rec/voices.wav out/slip.wav|LENGTH more than 0
+--stretch 1,0 rec/voices.wav out/slip.wav|the length must be more than 0
+--stretch 1e400,1 rec/voices.wav out/slip.wav|--stretch 1e400,1: the start must lie between 0 and
+--stretch 0.1,0.0000000001 rec/voices.wav out/slip.wav|--stretch 0.1,0.0000000001: shorter than the quarter of a second
+rec/voices.wav out/slip.flac|out/slip.flac: the result is a 32-bit float WAV file
+rec/voices.wav out/slip.aiff|not what a name ending in .aiff says
+rec/voices.wav out/slip.mp3|name it .wav
 --offset -1,5 rec/voices.wav out/slip.wav|as a point, -1.5
 --offset 120 rec/voices.wav out/slip.wav|from -100 to 100
 rec/voices.wav --help|--help after the files
@@ -312,7 +317,7 @@ while IFS='|' read -r stretch file reason; do
       "--stretch $stretch $file: exit $status, $(cat refused.txt)"
 done << 'EOF'
 0,1.5|framed.wav|holds digital silence from 0.000 s on
-0.5,0.2|framed.wav|holds digital silence
+0.5,0.3|framed.wav|holds digital silence
 0.94,1|framed.wav|holds digital silence from 0.940 s on
 1,100|rec/voices.wav|runs past the end of rec/voices.wav
 500,1|rec/voices.wav|starts past the end of rec/voices.wav
@@ -371,6 +376,132 @@ else
       LC_ALL=C awk "{ d = \$1 - \$2 - \$3; exit !(NF == 3 && d < 0.051 && d > -0.051) }"' \
       "the test signal's pauses in a comma locale: $(grep "^noise in" comma.txt)"
 fi
+
+# The printed lines show what runs: a threshold given with --param stands
+# in its row and in the --param line, with the other parameters given, and
+# the host gets that line; copied, it repeats the run.
+"$run" --param 2=0.3 --param 17=0 rec/voices.wav out/shown.wav > shown.txt 2>&1 || true
+line="$(grep -- "^--param" shown.txt || true)"
+check 'grep -q "^param 2  LOW .* dBFS  threshold  30.00 %  0.3  as given$" shown.txt' "the given threshold's row: $(grep '^param 2 ' shown.txt)"
+check '[[ "$line" == *"--param 2=0.3 --param 4="* ]] && [[ "$line" == *" --param 14="*" --param 17=0" ]]' "the --param line: $line"
+check '[ "$(grep "^host: " shown.txt | sed "s/^host: .* --out out\/shown.wav //; s/ $//")" = "$line" ]' \
+   "the host's parameters against the --param line: $(grep '^host: ' shown.txt)"
+status=0
+# shellcheck disable=SC2086
+"$run" $line rec/voices.wav out/again.wav > again.txt 2>&1 || status=$?
+check '[ "$status" = 0 ] && cmp -s out/shown.wav out/again.wav' "the --param line copied did not repeat the run: exit $status, $(cat again.txt)"
+
+# A stretch is refused before the build for what the host would refuse it
+# after, with the host's reason and the value as given; what passes is
+# measured as given.
+touch "$checkout/source.cpp"
+builds_before="$(builds)"
+for value in 1e400,1 0.1,0.0000000001 0,0.2499 -1,1 1,1e400 1e10,1 1,nan 1:30,2 0.2; do
+   : > dpkg.log
+   status=0
+   "$run" --stretch "$value" rec/voices.wav out/slip.wav > refused.txt 2>&1 || status=$?
+   hosts="$("$host" --measure rec/voices.wav --stretch "$value" 2>&1 | head -n 1 || true)"
+   check '[ "$status" = 2 ] && [ ! -s dpkg.log ] && [ "$(head -n 1 refused.txt)" = "$hosts; see scripts/run.sh --help" ]' \
+      "--stretch $value: run.sh exit $status, $(cat refused.txt); the host: $hosts"
+done
+check '[ "$(builds)" = "$builds_before" ]' "a stretch refused went on to the build"
+for value in 0,0.25 " 0.2 , 1" 1e-400,1; do
+   status=0
+   "$run" --stretch "$value" rec/voices.wav out/stretch.wav > stretch-taken.txt 2>&1 || status=$?
+   check '[ "$status" = 0 ] && grep -q "^noise: from .* as given$" stretch-taken.txt' "--stretch \"$value\": exit $status, $(cat stretch-taken.txt)"
+done
+
+# The output is what its name says: a WAV file's name in any case is taken.
+status=0
+# shellcheck disable=SC2086
+"$run" $given rec/voices.wav out/upper.WAV > /dev/null 2>&1 || status=$?
+check '[ "$status" = 0 ] && [ "$(soxi -V1 -t out/upper.WAV)" = wav ]' "out/upper.WAV: exit $status"
+
+# Under 44.1 kHz every line names the user's files, none the copies at
+# 44.1 kHz, a refusal too; a loud recording's samples that sox clips on the
+# way are said.
+"$run" rec/phone-8k.wav out/named.wav > named.txt 2> named.err || true
+check 'grep -q "^measured: rec/phone-8k.wav brought to 44100 Hz, 1 channel, " named.txt && grep -q "^host: .* --in rec/phone-8k.wav --out out/named.wav --param " named.txt' \
+   "the lines at 8 kHz: $(cat named.txt named.err)"
+status=0
+"$run" --stretch 100,1 rec/phone-8k.wav out/past.wav > past.txt 2>&1 || status=$?
+check '[ "$status" = 1 ] && grep -q "^error: --stretch 100,1: the stretch starts past the end of rec/phone-8k.wav" past.txt' \
+   "a refusal at 8 kHz: exit $status, $(cat past.txt)"
+check '! grep -e velq-run -e -44100 named.txt named.err past.txt' "a copy at 44.1 kHz named"
+sox -R -n -r 8000 -b 16 burst.wav synth 0.5 square 440 vol 0.99 pad 1 1
+sox burst.wav bursts.wav repeat 2
+sox -R -n -r 8000 -b 16 hiss-8k.wav synth 7.5 whitenoise vol 0.003
+sox -m -v 1 bursts.wav -v 1 hiss-8k.wav -b 16 loud-8k.wav
+status=0
+"$run" loud-8k.wav out/loud-8k.wav > loud.txt 2> loud.err || status=$?
+check '[ "$status" = 0 ] && grep -q "^warning: sox clipped [0-9]* samples at full scale bringing loud-8k.wav to 44100 Hz: " loud.err' \
+   "clipping at 8 kHz: exit $status, $(cat loud.err)"
+check '! grep -e velq-run -e -44100 loud.txt loud.err' "a copy at 44.1 kHz named: $(cat loud.err)"
+
+# A rate that the plug-in cannot run is refused before any file is made
+# (TMPDIR stays empty), with the reason and nothing written: a header
+# saying 2 Hz, a recording at 4 kHz, one above 768 kHz.
+printf 'RIFF\044\002\0\0WAVEfmt \020\0\0\0\001\0\001\0\002\0\0\0\004\0\0\0\002\0\020\0data\0\002\0\0' > two-hz.wav
+head -c 512 /dev/zero | tr '\0' '\001' >> two-hz.wav
+sox -R -n -r 4000 -b 16 four-khz.wav synth 2 whitenoise vol 0.01
+sox -R -n -r 800000 -b 16 fast.wav synth 0.5 whitenoise vol 0.01
+mkdir -p private-tmp
+while IFS='|' read -r file reason; do
+   status=0
+   TMPDIR="$work/private-tmp" "$run" "$file" out/rate.wav > refused.txt 2>&1 || status=$?
+   check '[ "$status" = 1 ] && grep -q "^error: $file is at $reason" refused.txt && [ -z "$(ls -A private-tmp)" ] && [ ! -e out/rate.wav ]' \
+      "$file: exit $status, $(cat refused.txt); in TMPDIR: $(ls -A private-tmp)"
+done << 'EOF'
+two-hz.wav|2 Hz: under 8000 Hz
+four-khz.wav|4000 Hz: under 8000 Hz
+fast.wav|800000 Hz: above 768000 Hz
+EOF
+
+# A call runs the plug-in its checkout built, whole: not what another
+# checkout installs into ~/.vst while it measures (its host here puts a
+# file that is no plug-in there), nor what this checkout's next build
+# relinks meanwhile (that build waits for it).
+other="$work/other"
+mkdir -p "$other/build-release/plugin/VST" "$other/build-release/tools"
+cp -r "$scripts" "$other/scripts"
+echo "a source file" > "$other/source.cpp"
+cp "$plugin" "$other/build-release/plugin/VST/VELQ Variz Vostane.so"
+cp "$host" "$other/velq_host"
+: > "$other/build-release/build.ninja"
+printf '%s\n' "CMAKE_HOME_DIRECTORY:INTERNAL=$other" CMAKE_GENERATOR:INTERNAL=Ninja \
+   CMAKE_BUILD_TYPE:STRING=Release VELQ_BUILD_TESTS:BOOL=OFF > "$other/build-release/CMakeCache.txt"
+cat > "$other/build-release/tools/velq_host" << EOF
+#!/bin/sh
+if [ "\$1" = --measure ]; then
+   echo "another checkout's plug-in" > "\$HOME/.vst/VELQ Variz Vostane.so"
+   if [ -n "\${HOLD:-}" ]; then
+      : > "$work/measuring"
+      i=0
+      while [ ! -e "$work/go" ] && [ \$i -lt 400 ]; do sleep 0.05; i=\$((i + 1)); done
+   fi
+fi
+exec "$other/velq_host" "\$@"
+EOF
+chmod +x "$other/build-release/tools/velq_host"
+rm -f measuring go
+HOLD=1 "$other/scripts/run.sh" rec/voices.wav out/own.wav > own.txt 2>&1 &
+first=$!
+for _ in $(seq 200); do [ -e measuring ] && break; sleep 0.05; done
+touch "$other/source.cpp"
+LINK_SECONDS=3 "$other/scripts/run.sh" rec/voices.wav out/own-next.wav > own-next.txt 2>&1 &
+next=$!
+for _ in $(seq 200); do grep -q "^waiting: " own-next.txt && break; sleep 0.05; done
+: > go
+status=0
+wait "$first" || status=$?
+check '[ "$status" = 0 ] && [ -s out/own.wav ] && grep -qF "host: $other/build-release/tools/velq_host $other/build-release/plugin/VST/VELQ\ Variz\ Vostane.so --in" own.txt' \
+   "a call whose ~/.vst another checkout replaced, or whose checkout relinked its plug-in: exit $status, $(cat own.txt)"
+status=0
+wait "$next" || status=$?
+check '[ "$status" = 0 ] && [ -s out/own-next.wav ] && grep -q "^waiting: calls of scripts/run.sh still run the plug-in" own-next.txt' \
+   "the build after it: exit $status, $(cat own-next.txt)"
+"$run" rec/voices.wav out/plain.wav > /dev/null
+check 'cmp -s out/own.wav out/plain.wav' "the call in the other checkout cleaned otherwise than this one's"
 
 # Calls at once in one checkout, packages missing and a source changed:
 # one installs the packages while the others wait, one builds and the

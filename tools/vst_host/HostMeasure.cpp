@@ -214,21 +214,25 @@ int host_measure (const HostOptions &opt)
              << noise_line << "\n"
              << stretch_line << "\n";
    if (opt.offset_db != 0.0)
-      std::cout << "offset: " << (opt.offset_db > 0.0 ? "+" : "") << general (opt.offset_db)
-                << " dB: every threshold that far from the noise's level\n";
+      std::cout << "offset: " << (opt.offset_db > 0.0 ? "+" : "") << general (opt.offset_db) << " dB: every threshold "
+                << (opt.params.empty () ? "" : "not given ") << "that far from the noise's level\n";
    std::string options;
    const double shift = std::pow (10.0, opt.offset_db / 10.0);
    for (int b = 0; b < BANDS; ++b)
    {
       const double p = level [size_t (b)];
-      const double setting = host_threshold_setting (p * shift);
+      // A threshold given takes the place of the measured one, so that the
+      // rows and the options say what runs.
+      const auto given = opt.params.find (2 * b);
+      const bool is_given = given != opt.params.end ();
+      const double setting = is_given ? double (given->second) : host_threshold_setting (p * shift);
       const std::string db = p > 0.0 ? fixed (Host_Gate_Ears::db (p), 2) : std::string ("-inf");
       // A percentage under 0.1 with three digits of its own, not as 0.00.
       const double percent = 100.0 * setting;
       const std::string shown = percent > 0.0 && percent < 0.1 ? general3 (percent) : fixed (percent, 2);
       std::cout << "param " << padded (std::to_string (2 * b), 2, true) << " " << padded (BAND_NAMES [b], 8, true) << " "
                 << padded (db, 8, false) << " dBFS  threshold " << padded (shown, 6, false) << " %  "
-                << general (setting) << "\n";
+                << general (setting) << (is_given ? "  as given" : "") << "\n";
       options += (b == 0 ? "" : " ") + std::string ("--param ") + std::to_string (2 * b) + "=" + general (setting);
    }
    std::cout << options << "\n";

@@ -91,7 +91,7 @@ juce::String parse_assignment (const juce::String &text, int &index, float &valu
 juce::String HostOptions::usage ()
 {
    return "usage: velq_host PLUGIN.so [options]\n"
-          "       velq_host --measure FILE [--stretch START,LENGTH] [--offset DB]\n"
+          "       velq_host --measure FILE [--stretch START,LENGTH] [--offset DB] [--param I=V...]\n"
           "  --help                 print this text\n"
           "  --info                 print the plug-in's identity and exit\n"
           "  --in FILE.wav          process this mono or stereo audio file, known by its content\n"
@@ -144,12 +144,15 @@ juce::String HostOptions::usage ()
           "                         file keeps under everything (held notes) is no noise: then\n"
           "                         nothing is printed but the reason, exit 1. A file of\n"
           "                         steady noise alone is measured whole and warned of\n"
-          "  --stretch START,LENGTH with --measure: measure these seconds as the noise instead\n"
+          "  --stretch START,LENGTH with --measure: measure these seconds as the noise instead,\n"
+          "                         a quarter of a second or more\n"
           "                         (less where a follower still rises from the silence before\n"
           "                         the file: SUB's first 0.34 s at 44100 Hz); a stretch past\n"
           "                         the end or holding digital silence is refused\n"
           "  --offset DB            with --measure: every threshold DB from the noise's level\n"
           "                         (-100 to 100; up when positive)\n"
+          "  --param I=V            with --measure: threshold I (0, 2, ... 14) at V in place of\n"
+          "                         the measured one, in its row and in the --param options\n"
           "Every option's value is given, and not empty. Every number is written as in C, the\n"
           "whole value a number: a point for the decimal point, an exponent if wanted (3e-1),\n"
           "a sign if wanted (+0.3); a value too small to hold (1e-400) is 0. N, I, SEED and\n"
@@ -178,14 +181,21 @@ const Host_Number_Rule EDITOR_CYCLES_RULE { "the number of openings", 1.0, 10000
 const Host_Number_Rule OFFSET_RULE { "the offset", -100.0, 100.0, false, false, " dB" };
 const Host_Number_Rule START_RULE { "the start", 0.0, 1e9, false, false, " seconds" };
 const Host_Number_Rule LENGTH_RULE { "the length", 0.0, 1e9, false, true, " seconds" };
+// The least a noise holds where the measure looks for it itself: a
+// shorter stretch gives a level no steadier than a noise it would refuse.
+constexpr double LEAST_STRETCH_SECONDS = 0.25;
 
 // Reads "START,LENGTH" in seconds; why not, or empty.
 juce::String parse_stretch (const juce::String &text, double &start, double &length)
 {
    if (! text.containsChar (','))
       return "expected START,LENGTH in seconds, such as 12.5,2";
-   const auto why = host_read_number (text.upToFirstOccurrenceOf (",", false, false), START_RULE, start);
-   return why.isNotEmpty () ? why : host_read_number (text.fromFirstOccurrenceOf (",", false, false), LENGTH_RULE, length);
+   auto why = host_read_number (text.upToFirstOccurrenceOf (",", false, false), START_RULE, start);
+   if (why.isEmpty ())
+      why = host_read_number (text.fromFirstOccurrenceOf (",", false, false), LENGTH_RULE, length);
+   if (why.isEmpty () && length < LEAST_STRETCH_SECONDS)
+      why = "shorter than the quarter of a second the measure takes a noise from: name 0.25 seconds or more";
+   return why;
 }
 
 const juce::StringArray SIGNAL_KINDS { "sine", "noise", "impulse", "ramp", "noisy", "silence" };
@@ -203,7 +213,7 @@ juce::String HostOptions::parse (const juce::StringArray &args)
                                                "--screenshot", "--script", "--work", "--measure", "--stretch",
                                                "--offset" };
    // What --measure takes besides its file.
-   static const juce::StringArray with_measure { "--measure", "--stretch", "--offset", "--help" };
+   static const juce::StringArray with_measure { "--measure", "--stretch", "--offset", "--param", "--help" };
    juce::StringArray given;
    for (int i = 0; i < args.size (); ++i)
    {
@@ -340,7 +350,12 @@ juce::String HostOptions::parse (const juce::StringArray &args)
          return "--measure loads no plug-in: give it the file alone, not " + plugin_path;
       for (const auto &option : given)
          if (! with_measure.contains (option))
-            return "--measure takes no " + option + ": only --stretch and --offset";
+            return "--measure takes no " + option + ": only --stretch, --offset and --param";
+      // The measure sets the eight thresholds alone.
+      for (const auto &[index, value] : params)
+         if (index > 14 || index % 2 != 0)
+            return "--measure takes thresholds alone with --param (0, 2, ... 14): parameter " + juce::String (index)
+                   + " goes to the plug-in's run";
       return {};
    }
    if (stretch_given || given.contains ("--offset"))

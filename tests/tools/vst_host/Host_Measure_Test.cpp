@@ -410,9 +410,39 @@ TEST (Measure_Settings, FollowTheThresholdLawToItsLowestLevels)
    EXPECT_FALSE (std::regex_search (low.out, std::regex ("[0-9],[0-9]"))) << low.out;
 }
 
+// A threshold given with --param takes the place of the measured one in
+// its row and in the --param options, the others as measured, the offset
+// moving those alone: the options printed are those that run.
+TEST (Measure_Settings, GivenThresholdsStandWhereTheyRun)
+{
+   velq_test::ScratchFolder folder;
+   const double rate = 48000;
+   const int length = int (rate * 3.0);
+   Stereo audio { noise (Colour::white, length, 61u), noise (Colour::white, length, 62u) };
+   write_float_wav (folder.file ("hiss.wav"), audio, 2, rate);
+   const auto measured = measure (folder, { "--measure", "hiss.wav", "--stretch", "1,1.5", "--offset", "3" });
+   ASSERT_EQ (measured.exit_code, 0) << measured.err;
+   const auto given = measure (folder, { "--measure", "hiss.wav", "--stretch", "1,1.5", "--offset", "3", "--param",
+                                         "4=0.3", "--param", "14=5e-2" });
+   ASSERT_EQ (given.exit_code, 0) << given.err;
+   EXPECT_TRUE (std::regex_search (given.out, std::regex ("\nparam 4  LOW MID +-[0-9.]+ dBFS  threshold  30.00 %  0.3  as given\n")))
+      << given.out;
+   EXPECT_TRUE (std::regex_search (given.out, std::regex ("\nparam 14 HIGHER +-[0-9.]+ dBFS  threshold   5.00 %  0.05  as given\n")))
+      << given.out;
+   for (int band = 0; band < BANDS; ++band)
+   {
+      const int index = 2 * band;
+      const double expected = index == 4 ? 0.3 : index == 14 ? 0.05 : printed_setting (measured.out, index);
+      EXPECT_EQ (printed_setting (given.out, index), expected) << "parameter " << index << "\n" << given.out;
+   }
+   // The levels are still those measured.
+   EXPECT_EQ (printed_levels (given.out), printed_levels (measured.out));
+}
+
 // A stretch given is measured as given, or refused with the reason: past
-// the file's end, over digital silence, shorter than the gate's step;
-// and a file of digital silence has no noise to find.
+// the file's end, over digital silence, shorter than the quarter of a
+// second the measure takes a noise from, a start no file reaches; and a
+// file of digital silence has no noise to find.
 TEST (Measure_Stretch, RefusedWhereItHoldsNoNoise)
 {
    velq_test::ScratchFolder folder;
@@ -435,7 +465,10 @@ TEST (Measure_Stretch, RefusedWhereItHoldsNoNoise)
       { { "--measure", "gap.wav", "--stretch", "4,1" }, 1, "error: --stretch 4,1: the stretch starts past the end of gap.wav, which ends at 3.000 s" },
       { { "--measure", "gap.wav", "--stretch", "2.5,1" }, 1, "error: --stretch 2.5,1: the stretch runs past the end of gap.wav, which ends at 3.000 s, before 3.500 s" },
       { { "--measure", "gap.wav", "--stretch", "0.5,1" }, 1, "error: --stretch 0.5,1: gap.wav holds digital silence from 1.0" },
-      { { "--measure", "gap.wav", "--stretch", "1,0.0001" }, 1, "error: --stretch 1,0.0001: shorter than the gate's step" },
+      { { "--measure", "gap.wav", "--stretch", "1,0.0001" }, 1, "error: --stretch 1,0.0001: shorter than the quarter of a second" },
+      { { "--measure", "gap.wav", "--stretch", "0.5,0.2499" }, 1, "error: --stretch 0.5,0.2499: shorter than the quarter of a second the measure takes a noise from: name 0.25 seconds or more" },
+      { { "--measure", "gap.wav", "--stretch", "0.5,0.25" }, 0, "noise: from 0.5 s for 0.25 s, as given" },
+      { { "--measure", "gap.wav", "--stretch", "1e400,1" }, 1, "error: --stretch 1e400,1: the start must lie between 0 and 1000000000 seconds" },
       { { "--measure", "silent.wav" }, 1, "error: silent.wav holds nothing but digital silence" },
       { { "--measure", "gap.wav", "--stretch", "1:30,2" }, 1, "error: --stretch 1:30,2: 1:30 is not a number" },
       { { "--measure", "gap.wav", "--stretch", "2,0" }, 1, "error: --stretch 2,0: the length must be more than 0" },
@@ -443,6 +476,7 @@ TEST (Measure_Stretch, RefusedWhereItHoldsNoNoise)
       { { "--measure", "gap.wav", "--offset", "120" }, 1, "error: --offset 120: the offset must lie between -100 and 100 dB" },
       { { VELQ_PLUGIN_SO, "--measure", "gap.wav" }, 1, "error: --measure loads no plug-in" },
       { { "--measure", "gap.wav", "--out", "x.wav" }, 1, "error: --measure takes no --out" },
+      { { "--measure", "gap.wav", "--param", "17=1" }, 1, "error: --measure takes thresholds alone with --param (0, 2, ... 14): parameter 17" },
       { { VELQ_PLUGIN_SO, "--stretch", "1,1" }, 1, "error: --stretch and --offset go with --measure" },
    };
    for (const auto &c : cases)
