@@ -242,14 +242,18 @@ juce::StringArray Host_Audio_Reader::finish () const
    {
       // Flagged where the file goes on, or in the last block it claims:
       // otherwise the file ends inside the flagged block, cut short.
-      const auto &blocks = *sound.header.flac;
-      damaged = flac_holds_block_after (sound.fd, sound.size, blocks, sound.frames)
-                || (claimed && *claimed > sound.frames && *claimed - sound.frames <= blocks.max_frames);
+      const auto &blocks = *_impl->flac_blocks;
+      damaged = _impl->flac_blocks->holds_block_after (sound.frames)
+                || (claimed && *claimed > sound.frames && *claimed - sound.frames <= blocks.largest_block ());
    }
    else if (sound.by_decoder && claimed && *claimed > sound.frames)
       // The decoder stopped by itself with bytes of the file left: it met
-      // damage there. A file cut short is read to its last byte.
-      damaged = ::lseek (sound.fd, 0, SEEK_CUR) < sound.size;
+      // damage there. A file cut short is read to its last byte; a FLAC
+      // file cut inside its last block's header is damaged there, as one
+      // cut further into that block is.
+      damaged = ::lseek (sound.fd, 0, SEEK_CUR) < sound.size
+                || (sound.header.flac && *claimed - sound.frames <= _impl->flac_blocks->largest_block ()
+                    && _impl->flac_blocks->goes_on_after (sound.frames));
    Host_Read_End end;
    end.claimed = claimed;
    end.read = sound.frames;
@@ -261,9 +265,9 @@ juce::StringArray Host_Audio_Reader::finish () const
    // are named.
    if (sound.header.flac && ! sound.flagged && claimed && *claimed == sound.frames)
    {
-      const auto last = flac_last_block (sound.fd, sound.size, *sound.header.flac);
-      if (last && last->first + last->frames > sound.frames)
-         end.held = last->first + last->frames;
+      const std::uint64_t held = _impl->flac_blocks->frames_held ();
+      if (held > sound.frames)
+         end.held = held;
    }
    juce::StringArray warnings;
    if (sound.header.warning.isNotEmpty ())

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -134,6 +135,34 @@ std::string ape_tag ()
    };
    // The header flagged as one, the footer not.
    return head (0xA0000000u) + item + head (0x80000000u);
+}
+
+// Bytes after a FLAC file's last frame, or in its tag, that read as the
+// header of the block that would follow it: the fifth of 4096 frames, or
+// the one from frame 20000.
+std::string id3v1_tag_holding (const std::string &bytes)
+{
+   std::string tag = id3v1_tag ();
+   return tag.replace (3, bytes.size (), bytes);
+}
+
+// An APE tag with a binary item (a picture, say) of the given bytes.
+std::string ape_tag_with_binary (const std::string &value)
+{
+   const std::string item = le32 (std::uint32_t (value.size ())) + le32 (2) + std::string ("Cover Art (Front)\0", 18) + value;
+   const auto head = [&item] (std::uint32_t flags) {
+      return "APETAGEX" + le32 (2000) + le32 (std::uint32_t (item.size () + 32)) + le32 (1) + le32 (flags) + std::string (8, '\0');
+   };
+   return head (0xA0000000u) + item + head (0x80000000u);
+}
+
+std::string picture_bytes (size_t n)
+{
+   std::mt19937 rng (125u);
+   std::string bytes (n, '\0');
+   for (auto &b : bytes)
+      b = char (rng () & 0xFF);
+   return bytes;
 }
 
 // An RF64 file whose 32-bit sizes a writer left at 0: its ds64 chunk gives
@@ -571,6 +600,14 @@ const Flac_Tail_Case FLAC_TAILS [] = {
    { "Id3v1", id3v1_tag },
    { "Ape", ape_tag },
    { "ThreeZeros", [] { return std::string (3, '\0'); } },
+   // Bytes that read as the header of a block after the last are none:
+   // they were counted as blocks the file holds past its total.
+   { "HeaderAfterTheLastFrame", [] { return flac_header_alone (5, false) + std::string (40, '\0') + id3v1_tag (); } },
+   { "HeaderByFirstFrameAfterTheLastFrame", [] { return flac_header_alone (20000, true) + std::string (40, '\0') + id3v1_tag (); } },
+   { "HeaderInAnId3v1Title", [] { return id3v1_tag_holding (flac_header_alone (5, false)); } },
+   { "ApeWithABinaryItem",
+     [] { return ape_tag_with_binary (std::string (10, '\0') + flac_header_alone (5, false) + std::string (200, 'x') + flac_header_alone (6, false)); } },
+   { "HeaderBeforeCoverArt", [] { return flac_header_alone (5, false) + ape_tag_with_binary (picture_bytes (200000)); } },
 };
 
 class Host_File_Mode_Flac_Tail : public ::testing::TestWithParam<std::tuple<Flac_Tail_Case, int>>
@@ -597,6 +634,80 @@ INSTANTIATE_TEST_SUITE_P (Tails, Host_File_Mode_Flac_Tail,
                           [] (const ::testing::TestParamInfo<std::tuple<Flac_Tail_Case, int>> &info) {
                              return std::string (std::get<0> (info.param).name) + "InBlocksOf" + std::to_string (std::get<1> (info.param));
                           });
+
+// A FLAC file whose STREAMINFO gives block sizes its blocks do not have
+// (blocks of 4096 frames, the last of 3616), with a tag after its last
+// frame: read to its last frame, as the decoder's library reads it, at
+// every block size. The blocks' own headers rule: 16384 frames were read
+// at blocks of 4096, 19968 at 512, and at blocks of 1 the header of the
+// fifth block counted 4 times 65535 frames before it.
+struct Flac_Sizes_Case
+{
+   const char   *name;
+   std::uint16_t least;
+   std::uint16_t largest;
+};
+
+void PrintTo (const Flac_Sizes_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const Flac_Sizes_Case FLAC_SIZES [] = {
+   { "Unknown", 0, 0 },
+   { "OneLess", 4095, 4095 },
+   { "OneMore", 4097, 4097 },
+   { "LargestOf65535", 4096, 65535 },
+   { "LeastAboveLargest", 4097, 4095 },
+};
+
+class Host_File_Mode_Flac_Sizes : public ::testing::TestWithParam<Flac_Sizes_Case>
+{
+};
+
+TEST_P (Host_File_Mode_Flac_Sizes, ReadToTheLastFrameAtEveryBlockSize)
+{
+   const Flac_Sizes_Case &sizes = GetParam ();
+   constexpr int frames = 20000;
+   std::string bytes = encoded (SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, frames, int (RATE));
+   bytes.replace (8, 4, be16 (sizes.least) + be16 (sizes.largest));
+   bytes += id3v1_tag ();
+   ASSERT_EQ (decoded_frames (bytes, 512), frames);
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.flac"), bytes);
+   for (const int block : { 1, 512, 4096, 65536 })
+   {
+      const auto run = run_host (folder, "in.flac", "out.wav", { "--block", std::to_string (block) });
+      ASSERT_TRUE (run.exited) << run.err;
+      EXPECT_EQ (run.exit_code, 0) << run.err;
+      EXPECT_EQ (run.err, "") << "in blocks of " << block;
+      EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, frames) << "in blocks of " << block;
+   }
+}
+
+INSTANTIATE_TEST_SUITE_P (Sizes, Host_File_Mode_Flac_Sizes, ::testing::ValuesIn (FLAC_SIZES),
+                          [] (const ::testing::TestParamInfo<Flac_Sizes_Case> &info) { return std::string (info.param.name); });
+
+// A FLAC file cut 1 to 5 bytes into its last block, inside the block's
+// header, is damaged there, as one cut further into the block is (it was
+// said to hold fewer frames than it claims, as one cut between blocks).
+class Host_File_Mode_Flac_Cut : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P (Host_File_Mode_Flac_Cut, InsideItsLastBlocksHeaderIsDamage)
+{
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.flac"), stereo_flac ().substr (0, flac_block_at (2, FLAC_BLOCK, FLAC_BLOCKS - 1) + size_t (GetParam ())));
+   const auto run = run_host (folder, "in.flac", "out.wav");
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 0) << run.err;
+   EXPECT_EQ (run.err, "warning: in.flac: it is damaged at frame 36864 of 40960: the frames before the damage are read\n");
+   EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, 9 * FLAC_BLOCK);
+}
+
+INSTANTIATE_TEST_SUITE_P (Bytes, Host_File_Mode_Flac_Cut, ::testing::Range (1, 6),
+                          [] (const ::testing::TestParamInfo<int> &info) { return std::to_string (info.param) + "BytesIn"; });
 
 // A header claiming four gigabytes in a file of 44 bytes costs no more
 // memory than a file of a second does.

@@ -60,6 +60,23 @@ void write_float_wav (const juce::File &file, const Stereo &audio, int channels,
    sf_close (sf);
 }
 
+// The audio as a FLAC file of 16-bit samples, as the library writes it.
+void write_flac (const juce::File &file, const Stereo &audio, double rate)
+{
+   SF_INFO info {};
+   info.samplerate = int (rate);
+   info.channels = 2;
+   info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+   SNDFILE *sf = sf_open (file.getFullPathName ().toRawUTF8 (), SFM_WRITE, &info);
+   ASSERT_NE (sf, nullptr);
+   std::vector<float> frames;
+   for (size_t i = 0; i < audio [0].size (); ++i)
+      for (const auto &channel : audio)
+         frames.push_back (channel [i]);
+   sf_writef_float (sf, frames.data (), sf_count_t (audio [0].size ()));
+   sf_close (sf);
+}
+
 enum class Colour
 {
    white,
@@ -456,6 +473,32 @@ TEST (Measure_Stretch, RefusedWhereItHoldsNoNoise)
          EXPECT_TRUE (r.out.empty ()) << r.out;
       }
    }
+}
+
+} // namespace
+
+namespace
+{
+
+// A FLAC file whose STREAMINFO gives block sizes its blocks do not have,
+// with a tag after its last frame, is heard to its last frame: its last
+// block of 640 frames was lost, and with it the measure's last read.
+TEST (Measure_Reads, AFlacFileToItsLastFrame)
+{
+   velq_test::ScratchFolder folder;
+   const double rate = 48000;
+   const int length = int (rate * 3.0);
+   const Stereo audio { noise (Colour::pink, length, 61u), noise (Colour::pink, length, 62u) };
+   write_flac (folder.file ("noise.flac"), audio, rate);
+   std::string bytes = host_run::read_bytes (folder.file ("noise.flac"));
+   ASSERT_GT (bytes.size (), 12u);
+   bytes.replace (8, 4, std::string ("\x10\x00\xFF\xFF", 4));
+   host_run::write_bytes (folder.file ("noise.flac"), bytes + "TAG" + std::string (125, '\0'));
+
+   const auto result = measure (folder, { "--measure", "noise.flac" });
+   ASSERT_EQ (result.exit_code, 0) << result.err;
+   EXPECT_EQ (result.out.rfind ("measured: noise.flac, 48000 Hz, 2 channels, 3.000 s\n", 0), 0u) << result.out;
+   EXPECT_EQ (result.err.find ("damaged"), std::string::npos) << result.err;
 }
 
 } // namespace
