@@ -145,7 +145,7 @@ bool Host_Audio_Reader::Impl::take (int descriptor, juce::String &error)
    }
    if (info.channels < 1 || info.channels > 2)
    {
-      error = juce::String (info.channels) + " channels: the file mode takes mono and stereo files only";
+      error = juce::String (info.channels) + " channels: only mono and stereo files are read, as the plug-in takes two channels";
       return false;
    }
    if (info.samplerate <= 0 || info.samplerate > MAX_RATE)
