@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -40,6 +41,7 @@ constexpr std::uint64_t MAX_WHOLE_FRAMES = std::numeric_limits<int>::max () / 2;
 struct Host_Audio_Reader::Impl
 {
    int                 fd   = -1;
+   std::string         path;                // as opened
    SNDFILE            *file = nullptr;
    SF_INFO             info {};
    std::int64_t        size = 0;
@@ -95,6 +97,7 @@ bool Host_Audio_Reader::open (const juce::String &path, juce::String &error)
       error = std::strerror (errno);
       return false;
    }
+   _impl->path = path.toStdString ();
    return _impl->take (fd, error);
 }
 
@@ -103,12 +106,29 @@ bool Host_Audio_Reader::open_again (const Host_Audio_Reader &other, juce::String
    // The open file itself, with a position of its own, whatever its path
    // names by now.
    const std::string same = "/proc/self/fd/" + std::to_string (other._impl->fd);
-   const int fd = ::open (same.c_str (), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+   int fd = ::open (same.c_str (), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+   if (fd < 0 && errno == ENOENT && ::access ("/proc/self/fd", F_OK) != 0)
+   {
+      // No /proc (a sandbox, a container): its path again, while that
+      // still names the same file.
+      fd = ::open (other._impl->path.c_str (), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+      struct stat opened {};
+      struct stat playing {};
+      if (fd >= 0 && (::fstat (fd, &opened) != 0 || ::fstat (other._impl->fd, &playing) != 0
+                      || opened.st_dev != playing.st_dev || opened.st_ino != playing.st_ino))
+      {
+         ::close (fd);
+         error = "its path names another file by now, and without /proc the file that plays cannot be opened again "
+                 "to count its frames";
+         return false;
+      }
+   }
    if (fd < 0)
    {
       error = std::strerror (errno);
       return false;
    }
+   _impl->path = other._impl->path;
    return _impl->take (fd, error);
 }
 

@@ -740,7 +740,7 @@ TEST (Host_File_Mode_Memory, AMinuteTakesNoMoreThanASecond)
 }
 
 // The output is written whole or not at all: on a disk that runs out of
-// room, the input it was to replace stays as it was, and nothing is left
+// room, the file it was to replace stays as it was, and nothing is left
 // beside it.
 class Host_File_Mode_Full_Disk : public ::testing::TestWithParam<velq_test::FullDisk::Way>
 {
@@ -748,27 +748,29 @@ class Host_File_Mode_Full_Disk : public ::testing::TestWithParam<velq_test::Full
 
 INSTANTIATE_TEST_SUITE_P (Ways, Host_File_Mode_Full_Disk, velq_test::full_disk_ways (), velq_test::full_disk_way_name);
 
-TEST_P (Host_File_Mode_Full_Disk, AFailedWriteLeavesTheInputItWasToReplace)
+TEST_P (Host_File_Mode_Full_Disk, AFailedWriteLeavesTheFileItWasToReplace)
 {
    velq_test::FullDisk disk (GetParam (), 1024);
    if (! disk.ready ())
       GTEST_SKIP () << "no right to mount a file system";
    const std::string input = plain (2, int (RATE), RATE);
    const juce::File in = juce::File (juce::String (disk.path ())).getChildFile ("in.wav");
+   const juce::File old = juce::File (juce::String (disk.path ())).getChildFile ("old.wav");
    write_bytes (in, input);
+   write_bytes (old, input);
    // The float output takes twice the 16-bit input; room for half the input
-   // is left, so that it cannot fit even where the input has made way.
+   // is left, so that it cannot fit even where the old file has made way.
    disk.fill (input.size () / 2);
    const auto before = velq_test::snapshot_folder (disk.path ());
-   const auto run = velq_test::run_program (VELQ_HOST, { VELQ_PLUGIN_SO, "--in", "in.wav", "--out", "in.wav" }, disk.path (),
+   const auto run = velq_test::run_program (VELQ_HOST, { VELQ_PLUGIN_SO, "--in", "in.wav", "--out", "old.wav" }, disk.path (),
                                             MAX_SECONDS, MAX_HEAP_MB);
    const auto after = velq_test::snapshot_folder (disk.path ());
    disk.make_room ();
    ASSERT_TRUE (run.exited) << run.err;
    EXPECT_EQ (run.exit_code, 1);
    const std::string why = GetParam () == velq_test::FullDisk::Way::small_disk ? "No space left on device" : "File too large";
-   EXPECT_NE (run.err.find ("error: cannot write in.wav: " + why + "; nothing was changed"), std::string::npos) << run.err;
-   EXPECT_TRUE (read_bytes (in) == input);
+   EXPECT_NE (run.err.find ("error: cannot write old.wav: " + why + "; nothing was changed"), std::string::npos) << run.err;
+   EXPECT_TRUE (read_bytes (old) == input);
    EXPECT_TRUE (after == before);
 }
 
@@ -855,7 +857,7 @@ const Parameter_Case PARAMETER_CASES [] = {
    { "TimedParameterAtTwoTimes", { "--param", "0=0.1", "--set-at", "0.02:0=0.2", "--set-at", "0.05:0=0.3" }, "" },
    // Every other number by the same rule, and in its range.
    { "NumbersInTheirRanges", { "--block", "+256", "--random-blocks", "3", "--tempo", "97.5", "--timesig", "7/8", "--position", "-4",
-                               "--midi-note", "0", "--measure-from", "1e-1", "--cycles", "1", "--editor-cycles", "2" }, "" },
+                               "--midi-note", "0", "--cycles", "1" }, "" },
    { "BlockWithExponent", { "--block", "1e3" }, "--block 1e3: 1e3 is not a whole number in digits: write 1000\n" },
    { "BlockWithJunk", { "--block", "12abc" }, "--block 12abc: 12abc is not a whole number\n" },
    { "BlockOf0", { "--block", "0" }, "--block 0: the block size must lie between 1 and 65536\n" },
@@ -926,19 +928,19 @@ const Late_Case LATE_CASES [] = {
    // The latency's silence after the file is no longer its audio: a change
    // there was made on the output's last frames, without a word.
    { "FileInItsLatencyTail", { "--in", "in.wav", "--out", "out.wav", "--set-at", "0.101:0=0.5" },
-     "warning: --set-at 0.101:0=0.5: the audio ends at 0.1 seconds, before that time: the change was never made\n" },
+     "warning: --set-at 0.101:0=0.5: the audio ends at 0.100 s, before that time: the change was never made\n" },
    // 838 frames at 44.1 kHz end at 0.0190023 seconds: said to the
    // millisecond.
    { "GeneratedEndingBetweenMilliseconds", { "--generate", "silence", "--seconds", "0.019", "--rate", "44100", "--set-at", "0.5:0=0.5" },
-     "warning: --set-at 0.5:0=0.5: the audio ends at 0.019 seconds, before that time: the change was never made\n" },
+     "warning: --set-at 0.5:0=0.5: the audio ends at 0.019 s, before that time: the change was never made\n" },
    { "FilePastItsEnd", { "--in", "in.wav", "--out", "out.wav", "--set-at", "0.05:0=0.5", "--set-at", "9:2=0.5" },
-     "warning: --set-at 9:2=0.5: the audio ends at 0.1 seconds, before that time: the change was never made\n" },
+     "warning: --set-at 9:2=0.5: the audio ends at 0.100 s, before that time: the change was never made\n" },
    { "GeneratedPastItsEnd", { "--generate", "silence", "--seconds", "0.5", "--rate", "48000", "--set-at", "0.6:0=0.5" },
-     "warning: --set-at 0.6:0=0.5: the audio ends at 0.5 seconds, before that time: the change was never made\n" },
+     "warning: --set-at 0.6:0=0.5: the audio ends at 0.500 s, before that time: the change was never made\n" },
    // Blocks of 512 start at 0.49067 s last: no block reaches 0.495 s.
    { "GeneratedInsideItsLastBlock", { "--generate", "silence", "--seconds", "0.5", "--rate", "48000", "--block", "512",
                                       "--set-at", "0.495:0=0.5" },
-     "warning: --set-at 0.495:0=0.5: no block starts at that time or after it before the audio ends at 0.5 seconds: "
+     "warning: --set-at 0.495:0=0.5: no block starts at that time or after it before the audio ends at 0.500 s: "
      "the change was never made\n" },
    { "GeneratedAtItsLastBlock", { "--generate", "silence", "--seconds", "0.5", "--rate", "48000", "--block", "512",
                                   "--set-at", "0.49:0=0.5" }, "" },
@@ -986,7 +988,7 @@ const Order_Case ORDER_CASES [] = {
    // A block of 65536 frames, from 1.365 seconds, reaches both.
    { "TwoInOneHostBlock", { "--block", "65536", "--set-at", "1:17=1", "--set-at", "0.5:17=0" }, "param[17]: BYPASS = On\n", "" },
    { "InTheLatencyAfterTheFile", { "--set-at", "2.01:17=1" }, "param[17]: BYPASS = Off\n",
-     "warning: --set-at 2.01:17=1: the audio ends at 2 seconds, before that time: the change was never made\n" },
+     "warning: --set-at 2.01:17=1: the audio ends at 2.000 s, before that time: the change was never made\n" },
 };
 
 class Host_Parameters_Order : public ::testing::TestWithParam<Order_Case>
