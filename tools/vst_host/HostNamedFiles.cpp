@@ -34,7 +34,9 @@ struct Named
          ino = st.st_ino;
       }
       else if (! host_resolve_path (path, resolved, error))
-         resolved = full;
+         // A folder that cannot be resolved (or one the host was started in
+         // that has gone): the path as far as it is known.
+         resolved = full.empty () ? path.toStdString () : full;
    }
 
    bool same_as (const Named &other) const

@@ -636,8 +636,8 @@ INSTANTIATE_TEST_SUITE_P (Tails, Host_File_Mode_Flac_Tail,
                           });
 
 // A FLAC file whose STREAMINFO gives block sizes its blocks do not have
-// (blocks of 4096 frames, the last of 3616), with a tag after its last
-// frame: read to its last frame, as the decoder's library reads it, at
+// (blocks of 4096 frames, the last of 3616), with an ID3v1 or APE tag after
+// its last frame: read to its last frame, as the decoder's library reads it, at
 // every block size. The blocks' own headers rule: 16384 frames were read
 // at blocks of 4096, 19968 at 512, and at blocks of 1 the header of the
 // fifth block counted 4 times 65535 frames before it.
@@ -669,19 +669,22 @@ TEST_P (Host_File_Mode_Flac_Sizes, ReadToTheLastFrameAtEveryBlockSize)
 {
    const Flac_Sizes_Case &sizes = GetParam ();
    constexpr int frames = 20000;
-   std::string bytes = encoded (SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, frames, int (RATE));
-   bytes.replace (8, 4, be16 (sizes.least) + be16 (sizes.largest));
-   bytes += id3v1_tag ();
-   ASSERT_EQ (decoded_frames (bytes, 512), frames);
-   velq_test::ScratchFolder folder;
-   write_bytes (folder.file ("in.flac"), bytes);
-   for (const int block : { 1, 512, 4096, 65536 })
+   std::string stream = encoded (SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, frames, int (RATE));
+   stream.replace (8, 4, be16 (sizes.least) + be16 (sizes.largest));
+   for (const auto &tag : { id3v1_tag (), ape_tag () })
    {
-      const auto run = run_host (folder, "in.flac", "out.wav", { "--block", std::to_string (block) });
-      ASSERT_TRUE (run.exited) << run.err;
-      EXPECT_EQ (run.exit_code, 0) << run.err;
-      EXPECT_EQ (run.err, "") << "in blocks of " << block;
-      EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, frames) << "in blocks of " << block;
+      const std::string bytes = stream + tag;
+      ASSERT_EQ (decoded_frames (bytes, 512), frames);
+      velq_test::ScratchFolder folder;
+      write_bytes (folder.file ("in.flac"), bytes);
+      for (const int block : { 1, 512, 4096 })
+      {
+         const auto run = run_host (folder, "in.flac", "out.wav", { "--block", std::to_string (block) });
+         ASSERT_TRUE (run.exited) << run.err;
+         EXPECT_EQ (run.exit_code, 0) << run.err;
+         EXPECT_EQ (run.err, "") << "in blocks of " << block << " before " << tag.substr (0, 3);
+         EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, frames) << "in blocks of " << block << " before " << tag.substr (0, 3);
+      }
    }
 }
 

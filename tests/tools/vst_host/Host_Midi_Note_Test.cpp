@@ -128,6 +128,9 @@ TEST (Host_Midi_Note_Path, IsCountedWithoutProc)
 {
    velq_test::ScratchFolder folder;
    write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+#if defined(__SANITIZE_ADDRESS__)
+   GTEST_SKIP () << "the sanitizer's runtime reads its options and checks for leaks through /proc";
+#endif
    const std::string hidden = "mount -t tmpfs none /proc && [ ! -e /proc/self ] && exec \"$@\"";
    const std::string at = folder.file ("").getFullPathName ().toStdString ();
    const auto can = velq_test::run_program ("/usr/bin/unshare", { "-rm", "sh", "-c", hidden, "sh", "/bin/true" }, at, MAX_SECONDS, MAX_HEAP_MB);
