@@ -256,24 +256,22 @@ int Host_Audio_Reader::read (float *const *into, int n, juce::String &error)
 juce::StringArray Host_Audio_Reader::finish () const
 {
    const Impl &sound = *_impl;
+   // Its blocks are looked for further on in the file: the walk goes on.
+   auto &blocks = _impl->flac_blocks;
    const auto claimed = stated_length (sound.header, sound.info.frames);
    bool damaged = false;
-   if (sound.flagged && sound.header.flac)
-   {
+   if (sound.flagged && blocks)
       // Flagged where the file goes on, or in the last block it claims:
       // otherwise the file ends inside the flagged block, cut short.
-      const auto &blocks = *_impl->flac_blocks;
-      damaged = _impl->flac_blocks->holds_block_after (sound.frames)
-                || (claimed && *claimed > sound.frames && *claimed - sound.frames <= blocks.largest_block ());
-   }
+      damaged = blocks->holds_block_after (sound.frames)
+                || (claimed && *claimed > sound.frames && *claimed - sound.frames <= blocks->largest_block ());
    else if (sound.by_decoder && claimed && *claimed > sound.frames)
       // The decoder stopped by itself with bytes of the file left: it met
       // damage there. A file cut short is read to its last byte; a FLAC
       // file cut inside its last block's header is damaged there, as one
       // cut further into that block is.
       damaged = ::lseek (sound.fd, 0, SEEK_CUR) < sound.size
-                || (sound.header.flac && *claimed - sound.frames <= _impl->flac_blocks->largest_block ()
-                    && _impl->flac_blocks->goes_on_after (sound.frames));
+                || (blocks && *claimed - sound.frames <= blocks->largest_block () && blocks->goes_on_after (sound.frames));
    Host_Read_End end;
    end.claimed = claimed;
    end.read = sound.frames;
@@ -283,9 +281,9 @@ juce::StringArray Host_Audio_Reader::finish () const
    end.bytes_at_end = ::fstat (sound.fd, &now) == 0 ? std::int64_t (now.st_size) : sound.size;
    // The decoder reads no further than STREAMINFO's count: blocks past it
    // are named.
-   if (sound.header.flac && ! sound.flagged && claimed && *claimed == sound.frames)
+   if (blocks && ! sound.flagged && claimed && *claimed == sound.frames)
    {
-      const std::uint64_t held = _impl->flac_blocks->frames_held ();
+      const std::uint64_t held = blocks->frames_held ();
       if (held > sound.frames)
          end.held = held;
    }

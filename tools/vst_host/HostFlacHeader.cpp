@@ -46,7 +46,6 @@ Host_Audio_Header check_flac_header (int fd, std::int64_t file_size)
    return h;
 }
 
-
 namespace
 {
 
