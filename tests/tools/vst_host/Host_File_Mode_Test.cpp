@@ -158,7 +158,7 @@ std::string ape_tag_with_binary (const std::string &value)
 
 std::string picture_bytes (size_t n)
 {
-   std::mt19937 rng (125u);
+   std::mt19937 rng (17u);
    std::string bytes (n, '\0');
    for (auto &b : bytes)
       b = char (rng () & 0xFF);
