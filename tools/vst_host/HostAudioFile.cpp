@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -40,6 +41,7 @@ constexpr std::uint64_t MAX_WHOLE_FRAMES = std::numeric_limits<int>::max () / 2;
 struct Host_Audio_Reader::Impl
 {
    int                 fd   = -1;
+   std::string         path;                // as opened
    SNDFILE            *file = nullptr;
    SF_INFO             info {};
    std::int64_t        size = 0;
@@ -95,6 +97,7 @@ bool Host_Audio_Reader::open (const juce::String &path, juce::String &error)
       error = std::strerror (errno);
       return false;
    }
+   _impl->path = path.toStdString ();
    return _impl->take (fd, error);
 }
 
@@ -103,12 +106,29 @@ bool Host_Audio_Reader::open_again (const Host_Audio_Reader &other, juce::String
    // The open file itself, with a position of its own, whatever its path
    // names by now.
    const std::string same = "/proc/self/fd/" + std::to_string (other._impl->fd);
-   const int fd = ::open (same.c_str (), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+   int fd = ::open (same.c_str (), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+   if (fd < 0 && errno == ENOENT && ::access ("/proc/self/fd", F_OK) != 0)
+   {
+      // No /proc (a sandbox, a container): its path again, while that
+      // still names the same file.
+      fd = ::open (other._impl->path.c_str (), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+      struct stat opened {};
+      struct stat playing {};
+      if (fd >= 0 && (::fstat (fd, &opened) != 0 || ::fstat (other._impl->fd, &playing) != 0
+                      || opened.st_dev != playing.st_dev || opened.st_ino != playing.st_ino))
+      {
+         ::close (fd);
+         error = "its path names another file by now, and without /proc the file that plays cannot be opened again "
+                 "to count its frames";
+         return false;
+      }
+   }
    if (fd < 0)
    {
       error = std::strerror (errno);
       return false;
    }
+   _impl->path = other._impl->path;
    return _impl->take (fd, error);
 }
 
@@ -145,7 +165,7 @@ bool Host_Audio_Reader::Impl::take (int descriptor, juce::String &error)
    }
    if (info.channels < 1 || info.channels > 2)
    {
-      error = juce::String (info.channels) + " channels: the file mode takes mono and stereo files only";
+      error = juce::String (info.channels) + " channels: only mono and stereo files are read, as the plug-in takes two channels";
       return false;
    }
    if (info.samplerate <= 0 || info.samplerate > MAX_RATE)
@@ -236,20 +256,22 @@ int Host_Audio_Reader::read (float *const *into, int n, juce::String &error)
 juce::StringArray Host_Audio_Reader::finish () const
 {
    const Impl &sound = *_impl;
+   // Its blocks are looked for further on in the file: the walk goes on.
+   auto &blocks = _impl->flac_blocks;
    const auto claimed = stated_length (sound.header, sound.info.frames);
    bool damaged = false;
-   if (sound.flagged && sound.header.flac)
-   {
+   if (sound.flagged && blocks)
       // Flagged where the file goes on, or in the last block it claims:
       // otherwise the file ends inside the flagged block, cut short.
-      const auto &blocks = *sound.header.flac;
-      damaged = flac_holds_block_after (sound.fd, sound.size, blocks, sound.frames)
-                || (claimed && *claimed > sound.frames && *claimed - sound.frames <= blocks.max_frames);
-   }
+      damaged = blocks->holds_block_after (sound.frames)
+                || (claimed && *claimed > sound.frames && *claimed - sound.frames <= blocks->largest_block ());
    else if (sound.by_decoder && claimed && *claimed > sound.frames)
       // The decoder stopped by itself with bytes of the file left: it met
-      // damage there. A file cut short is read to its last byte.
-      damaged = ::lseek (sound.fd, 0, SEEK_CUR) < sound.size;
+      // damage there. A file cut short is read to its last byte; a FLAC
+      // file cut inside its last block's header is damaged there, as one
+      // cut further into that block is.
+      damaged = ::lseek (sound.fd, 0, SEEK_CUR) < sound.size
+                || (blocks && *claimed - sound.frames <= blocks->largest_block () && blocks->goes_on_after (sound.frames));
    Host_Read_End end;
    end.claimed = claimed;
    end.read = sound.frames;
@@ -259,11 +281,11 @@ juce::StringArray Host_Audio_Reader::finish () const
    end.bytes_at_end = ::fstat (sound.fd, &now) == 0 ? std::int64_t (now.st_size) : sound.size;
    // The decoder reads no further than STREAMINFO's count: blocks past it
    // are named.
-   if (sound.header.flac && ! sound.flagged && claimed && *claimed == sound.frames)
+   if (blocks && ! sound.flagged && claimed && *claimed == sound.frames)
    {
-      const auto last = flac_last_block (sound.fd, sound.size, *sound.header.flac);
-      if (last && last->first + last->frames > sound.frames)
-         end.held = last->first + last->frames;
+      const std::uint64_t held = blocks->frames_held ();
+      if (held > sound.frames)
+         end.held = held;
    }
    juce::StringArray warnings;
    if (sound.header.warning.isNotEmpty ())

@@ -23,11 +23,13 @@ struct Host_Audio_Header
 
    // FLAC: its decoder fills a damaged block in with made-up silence, and
    // flags the damage only as it decodes the block. The sizes of its blocks
-   // as its STREAMINFO gives them, and where its first block starts.
+   // as its STREAMINFO gives them (the blocks' own headers rule), its bits
+   // per sample, and where its first block starts.
    struct Flac_Blocks
    {
       std::uint32_t min_frames = 0;
       std::uint32_t max_frames = 0;
+      std::uint32_t bits       = 0;
       std::int64_t  audio_at   = 0;
    };
    std::optional<Flac_Blocks> flac;
@@ -39,27 +41,13 @@ struct Host_Audio_Header
 // is set.
 Host_Audio_Header check_audio_header (int fd, std::int64_t file_size);
 
-// A FLAC block, as its header gives it.
-struct Host_Flac_Block
-{
-   std::uint64_t first = 0;    // its first frame
-   std::uint32_t frames = 0;
-};
-
-// FLAC: the last block whose header lies in the file, found from the
-// file's end back; none where none does.
-std::optional<Host_Flac_Block> flac_last_block (int fd, std::int64_t file_size, const Host_Audio_Header::Flac_Blocks &blocks);
-
-// FLAC, damaged at frame (the first of the block where its decoder flagged
-// damage): whether a block after it starts in the file. If none does, the
-// file may as well end inside that block.
-bool flac_holds_block_after (int fd, std::int64_t file_size, const Host_Audio_Header::Flac_Blocks &blocks, std::uint64_t frame);
-
-// FLAC: where its blocks end, found by their headers in order from the
-// first, each the one that starts where the last ends, as the decoder
-// reaches them: its reads stop there, so that one flagged names its block,
-// and the last block's read ends before the bytes after it. Blocks of any
-// size, whatever STREAMINFO's least and largest.
+// FLAC: its blocks found by their headers in order from the first, as the
+// decoder reaches them, whatever STREAMINFO says of their sizes: a block is
+// the one its header numbers next (by its index where all are alike, by its
+// first frame where they vary), and the one before it ends where its header
+// starts, as that block's CRC-16 shows. The decoder's reads stop at a
+// block's end, so that one flagged names its block, and the last block's
+// read ends before the bytes after it (a tag, padding).
 class Host_Flac_Chain
 {
 public:
@@ -70,17 +58,57 @@ public:
    // after the last block, or at a header that damage broke.
    std::optional<std::uint64_t> block_end (std::uint64_t frame);
 
+   // After the reading: the frames of the blocks that follow in order to
+   // the file's end, the last one decoded far enough to check its CRC-16:
+   // a run of bytes after the last frame, or in a tag, that reads as a
+   // block's header is none.
+   std::uint64_t frames_held ();
+   // After the decoder flagged the block from frame: whether a whole block
+   // after it starts in the file. If none does, the file may as well end
+   // inside the flagged one.
+   bool holds_block_after (std::uint64_t frame);
+   // After the decoder stopped unflagged at frame: whether bytes of the file
+   // follow the whole blocks, as where it was cut inside a block's header.
+   bool goes_on_after (std::uint64_t frame);
+   // The most frames a block holds, as the headers found give them (the
+   // largest STREAMINFO gives where none was found).
+   std::uint32_t largest_block () const;
+
 private:
+   struct Head
+   {
+      std::uint64_t number = 0;          // its index, or its first frame
+      bool          by_first_frame = false;
+      std::uint32_t frames = 0;
+      int           assignment = 0;      // of its channels
+      int           bits_code = 0;       // 0: STREAMINFO's
+      size_t        bytes = 0;           // of the header
+   };
+   static std::optional<Head> head_at (const unsigned char *p, size_t n);
    bool next ();
+   bool follows (const Head &head) const;
+   bool ends_before (std::int64_t at);
+   // Where the block whose header starts at at ends, decoded as far as its
+   // samples' coding and checked by its CRC-16; none where it does not.
+   std::optional<std::int64_t> block_end_at (std::int64_t at, const Head &head) const;
 
    int           _fd;
    std::int64_t  _file_size;
-   std::uint32_t _block_frames;   // a block's frames where all but the last are alike
+   std::uint32_t _stream_bits;
+   std::uint32_t _stream_largest;
+   std::int64_t  _audio_at;
    std::int64_t  _pos;            // where the next header is looked for
    std::vector<unsigned char> _window;   // the file's bytes from _window_at
    std::int64_t  _window_at = 0;
    std::uint64_t _start = 0;      // the block found last
    std::uint64_t _end = 0;
+   std::int64_t  _at = -1;        // where its header starts
+   Head          _head;
+   std::uint64_t _count = 0;      // blocks found
+   std::uint32_t _largest = 0;
+   bool          _by_first_frame = false;   // the stream's numbering, as its first block gives it
+   std::uint16_t _crc = 0;        // CRC-16 of the bytes from _at to _crc_at
+   std::int64_t  _crc_at = 0;
    bool          _broken = false;
 };
 

@@ -3,6 +3,7 @@
 #include "HostHeaderBytes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -29,6 +30,8 @@ Host_Audio_Header check_flac_header (int fd, std::int64_t file_size)
    Host_Audio_Header::Flac_Blocks blocks;
    blocks.min_frames = be16 (info + 8);
    blocks.max_frames = be16 (info + 10);
+   // After the rate's 20 bits and the channels' 3: the bits per sample less 1, in 5.
+   blocks.bits = 1 + (((info [8 + 12] & 1u) << 4) | (info [8 + 13] >> 4));
    for (at += 4; at + 4 <= file_size;)
    {
       unsigned char head [4];
@@ -58,21 +61,199 @@ std::uint8_t crc8 (const unsigned char *p, size_t n)
    return crc;
 }
 
+// The CRC-16 that ends every block (polynomial 0x8005, first bit first).
+// It runs over the whole file: eight bytes at a time, through the tables
+// of a byte followed by 0 to 7 others.
+typedef std::array<std::array<std::uint16_t, 256>, 8> Crc16_Tables;
+
+const Crc16_Tables &crc16_tables ()
+{
+   static const Crc16_Tables tables = [] {
+      Crc16_Tables t {};
+      for (unsigned b = 0; b < 256; ++b)
+      {
+         std::uint16_t crc = std::uint16_t (b << 8);
+         for (int i = 0; i < 8; ++i)
+            crc = std::uint16_t ((crc & 0x8000) != 0 ? (crc << 1) ^ 0x8005 : crc << 1);
+         t [0] [b] = crc;
+      }
+      for (size_t k = 1; k < t.size (); ++k)
+         for (unsigned b = 0; b < 256; ++b)
+            t [k] [b] = std::uint16_t ((t [k - 1] [b] << 8) ^ t [0] [t [k - 1] [b] >> 8]);
+      return t;
+   } ();
+   return tables;
+}
+
+std::uint16_t crc16 (std::uint16_t crc, const unsigned char *p, size_t n)
+{
+   const auto &t = crc16_tables ();
+   for (; n >= 8; n -= 8, p += 8)
+      crc = std::uint16_t (t [7] [p [0] ^ (crc >> 8)] ^ t [6] [p [1] ^ (crc & 0xFF)] ^ t [5] [p [2]] ^ t [4] [p [3]] ^ t [3] [p [4]]
+                           ^ t [2] [p [5]] ^ t [1] [p [6]] ^ t [0] [p [7]]);
+   for (size_t k = 0; k < n; ++k)
+      crc = std::uint16_t ((crc << 8) ^ t [0] [((crc >> 8) ^ p [k]) & 0xFF]);
+   return crc;
+}
+
 // The most bytes a block's header takes.
 constexpr size_t MAX_HEADER = 16;
+// The bytes read at a time where headers are looked for.
+constexpr std::int64_t WINDOW = 65536;
 
-struct Block_Head
+// The bits of a stretch of the file, first bit first, read a window at a
+// time.
+class Bits
 {
-   std::uint64_t first = 0;    // its first frame
-   std::uint32_t frames = 0;
-   size_t        bytes = 0;    // of the header
+public:
+   Bits (int fd, std::int64_t from, std::int64_t to) : _fd (fd), _from (from), _to (to) {}
+
+   // n bits (up to 32) as a number; false past the end.
+   bool take (int n, std::uint32_t &value)
+   {
+      value = 0;
+      for (int i = 0; i < n; ++i)
+      {
+         const int b = bit ();
+         if (b < 0)
+            return false;
+         value = (value << 1) | std::uint32_t (b);
+      }
+      return true;
+   }
+   bool skip (std::uint64_t n)
+   {
+      _bit += n;
+      return _bit <= std::uint64_t (_to - _from) * 8;
+   }
+   // The zeros before the next one, as a unary code counts.
+   bool unary (std::uint64_t &zeros)
+   {
+      zeros = 0;
+      for (;;)
+      {
+         const int b = bit ();
+         if (b < 0)
+            return false;
+         if (b == 1)
+            return true;
+         ++zeros;
+      }
+   }
+   // Where the next whole byte starts.
+   std::int64_t byte_after () const { return _from + std::int64_t ((_bit + 7) / 8); }
+
+private:
+   int bit ()
+   {
+      const std::int64_t at = _from + std::int64_t (_bit / 8);
+      if (at >= _to)
+         return -1;
+      if (at < _buf_at || at >= _buf_at + std::int64_t (_buf.size ()))
+      {
+         _buf.resize (size_t (std::min (_to - at, WINDOW)));
+         if (! read_at (_fd, at, _buf.data (), _buf.size ()))
+            return -1;
+         _buf_at = at;
+      }
+      const int b = (_buf [size_t (at - _buf_at)] >> (7 - int (_bit % 8))) & 1;
+      ++_bit;
+      return b;
+   }
+
+   int _fd;
+   std::int64_t _from;
+   std::int64_t _to;
+   std::uint64_t _bit = 0;
+   std::vector<unsigned char> _buf;
+   std::int64_t _buf_at = 0;
 };
 
-// The block whose header starts at p (n bytes there), or none where no
-// whole header starts there: a sync code, fields of allowed values, a
-// number coded as UTF-8 codes characters (a block's index where all are
-// alike, else its first frame), its size, and the header's CRC-8.
-std::optional<Block_Head> block_head (const unsigned char *p, size_t n, std::uint32_t block_frames)
+// A subframe's residual: its coding, its partitions, each with its Rice
+// parameter or raw bits, and the codes of its samples.
+bool skip_residual (Bits &bits, std::uint32_t frames, std::uint32_t order)
+{
+   std::uint32_t method = 0;
+   std::uint32_t partition_order = 0;
+   if (! bits.take (2, method) || method > 1 || ! bits.take (4, partition_order))
+      return false;
+   const int parameter_bits = method == 0 ? 4 : 5;
+   const std::uint32_t escape = method == 0 ? 15 : 31;
+   const std::uint32_t partitions = 1u << partition_order;
+   const std::uint32_t per_partition = frames >> partition_order;
+   if (per_partition * partitions != frames || per_partition < order)
+      return false;
+   for (std::uint32_t p = 0; p < partitions; ++p)
+   {
+      const std::uint32_t samples = per_partition - (p == 0 ? order : 0);
+      std::uint32_t parameter = 0;
+      if (! bits.take (parameter_bits, parameter))
+         return false;
+      if (parameter == escape)
+      {
+         std::uint32_t raw = 0;
+         if (! bits.take (5, raw) || ! bits.skip (std::uint64_t (samples) * raw))
+            return false;
+         continue;
+      }
+      for (std::uint32_t s = 0; s < samples; ++s)
+      {
+         std::uint64_t zeros = 0;
+         if (! bits.unary (zeros) || ! bits.skip (parameter))
+            return false;
+      }
+   }
+   return true;
+}
+
+// A subframe of frames samples of sample_bits: its header, its wasted
+// bits, and its samples as its type codes them.
+bool skip_subframe (Bits &bits, std::uint32_t frames, std::uint32_t sample_bits)
+{
+   std::uint32_t head = 0;
+   if (! bits.take (8, head) || (head & 0x80) != 0)
+      return false;
+   const std::uint32_t type = (head >> 1) & 0x3F;
+   if ((head & 1) != 0)
+   {
+      std::uint64_t zeros = 0;
+      if (! bits.unary (zeros) || zeros + 1 >= sample_bits)
+         return false;
+      sample_bits -= std::uint32_t (zeros + 1);
+   }
+   if (type == 0)
+      return bits.skip (sample_bits);
+   if (type == 1)
+      return bits.skip (std::uint64_t (frames) * sample_bits);
+   if (type >= 8 && type <= 12)
+   {
+      const std::uint32_t order = type - 8;
+      return order <= frames && bits.skip (std::uint64_t (order) * sample_bits) && skip_residual (bits, frames, order);
+   }
+   if (type >= 32)
+   {
+      const std::uint32_t order = (type & 31) + 1;
+      std::uint32_t precision = 0;
+      if (order > frames || ! bits.skip (std::uint64_t (order) * sample_bits) || ! bits.take (4, precision) || precision == 15)
+         return false;
+      return bits.skip (5 + std::uint64_t (order) * (precision + 1)) && skip_residual (bits, frames, order);
+   }
+   return false;
+}
+
+} // namespace
+
+Host_Flac_Chain::Host_Flac_Chain (int fd, std::int64_t file_size, const Host_Audio_Header::Flac_Blocks &blocks)
+:  _fd (fd), _file_size (file_size), _stream_bits (blocks.bits), _stream_largest (blocks.max_frames), _audio_at (blocks.audio_at),
+   _pos (blocks.audio_at)
+{
+}
+
+// The header that starts at p (n bytes there), or none where no whole
+// header starts there: a sync code, fields of allowed values, a number
+// coded as UTF-8 codes characters (a block's index where all are alike,
+// else its first frame), its size, and the header's CRC-8.
+std::optional<Host_Flac_Chain::Head> Host_Flac_Chain::head_at (const unsigned char *p, size_t n)
 {
    if (n < 6 || p [0] != 0xFF || (p [1] & 0xFE) != 0xF8)
       return std::nullopt;
@@ -94,7 +275,7 @@ std::optional<Block_Head> block_head (const unsigned char *p, size_t n, std::uin
          return std::nullopt;
       number = (number << 6) | (p [at] & 0x3F);
    }
-   Block_Head head;
+   Head head;
    if (size_code == 1)
       head.frames = 192;
    else if (size_code <= 5)
@@ -112,45 +293,43 @@ std::optional<Block_Head> block_head (const unsigned char *p, size_t n, std::uin
    at += rate_code == 12 ? 1 : rate_code == 13 || rate_code == 14 ? 2 : 0;
    if (at >= n || crc8 (p, at) != p [at])
       return std::nullopt;
-   // A stream of blocks of varying size numbers them by their first frame.
-   const bool by_first_frame = (p [1] & 1) != 0;
-   head.first = by_first_frame ? number : number * block_frames;
+   head.number = number;
+   head.by_first_frame = (p [1] & 1) != 0;
+   head.assignment = p [3] >> 4;
+   head.bits_code = (p [3] >> 1) & 7;
    head.bytes = at + 1;
    return head;
 }
 
-// The bytes read at a time where headers are looked for.
-constexpr std::int64_t WINDOW = 65536;
-
-} // namespace
-
-std::optional<Host_Flac_Block> flac_last_block (int fd, std::int64_t file_size, const Host_Audio_Header::Flac_Blocks &blocks)
+std::optional<std::int64_t> Host_Flac_Chain::block_end_at (std::int64_t at, const Head &head) const
 {
-   // The last header in the file tells: the stream's headers are far apart,
-   // and a block's bytes rarely look like one.
-   std::vector<unsigned char> bytes (size_t (WINDOW) + MAX_HEADER);
-   for (std::int64_t to = file_size; to > blocks.audio_at; to -= WINDOW)
+   static const std::uint32_t BITS [8] = { 0, 8, 12, 0, 16, 20, 24, 32 };
+   const std::uint32_t sample_bits = head.bits_code == 0 ? _stream_bits : BITS [head.bits_code];
+   const int channels = head.assignment <= 7 ? head.assignment + 1 : 2;
+   Bits bits (_fd, at + std::int64_t (head.bytes), _file_size);
+   for (int c = 0; c < channels; ++c)
    {
-      const std::int64_t from = std::max (blocks.audio_at, to - WINDOW);
-      const std::int64_t n = std::min (file_size, to + std::int64_t (MAX_HEADER)) - from;
-      if (! read_at (fd, from, bytes.data (), size_t (n)))
+      // The side channel of a pair takes a bit more.
+      const bool side = (head.assignment == 8 && c == 1) || (head.assignment == 9 && c == 0) || (head.assignment == 10 && c == 1);
+      if (! skip_subframe (bits, head.frames, sample_bits + (side ? 1 : 0)))
          return std::nullopt;
-      for (std::int64_t i = to - from - 1; i >= 0; --i)
-         if (const auto head = block_head (bytes.data () + i, size_t (n - i), blocks.max_frames))
-            return Host_Flac_Block { head->first, head->frames };
    }
-   return std::nullopt;
-}
-
-bool flac_holds_block_after (int fd, std::int64_t file_size, const Host_Audio_Header::Flac_Blocks &blocks, std::uint64_t frame)
-{
-   const auto last = flac_last_block (fd, file_size, blocks);
-   return last && last->first > frame;
-}
-
-Host_Flac_Chain::Host_Flac_Chain (int fd, std::int64_t file_size, const Host_Audio_Header::Flac_Blocks &blocks)
-:  _fd (fd), _file_size (file_size), _block_frames (blocks.max_frames), _pos (blocks.audio_at)
-{
+   const std::int64_t end = bits.byte_after () + 2;
+   if (end > _file_size)
+      return std::nullopt;
+   std::uint16_t crc = 0;
+   std::vector<unsigned char> piece;
+   for (std::int64_t from = at; from < end; from += WINDOW)
+   {
+      piece.resize (size_t (std::min (WINDOW, end - from)));
+      if (! read_at (_fd, from, piece.data (), piece.size ()))
+         return std::nullopt;
+      crc = crc16 (crc, piece.data (), piece.size ());
+   }
+   // The CRC-16 of the whole block with its own CRC is 0.
+   if (crc != 0)
+      return std::nullopt;
+   return end;
 }
 
 std::optional<std::uint64_t> Host_Flac_Chain::block_end (std::uint64_t frame)
@@ -162,21 +341,46 @@ std::optional<std::uint64_t> Host_Flac_Chain::block_end (std::uint64_t frame)
    return std::nullopt;
 }
 
+bool Host_Flac_Chain::follows (const Head &head) const
+{
+   if (_count == 0)
+      return head.number == 0;
+   return head.by_first_frame == _by_first_frame && head.number == (_by_first_frame ? _end : _count);
+}
+
+bool Host_Flac_Chain::ends_before (std::int64_t at)
+{
+   // The header and at least a byte of the block's samples, then its CRC.
+   if (at - 2 <= _at + std::int64_t (_head.bytes))
+      return false;
+   const unsigned char *base = _window.data ();
+   _crc = crc16 (_crc, base + (_crc_at - _window_at), size_t (at - 2 - _crc_at));
+   _crc_at = at - 2;
+   return _crc == be16 (base + (at - 2 - _window_at));
+}
+
 bool Host_Flac_Chain::next ()
 {
    while (_pos < _file_size)
    {
       // The window holds the bytes from where the search stands, with room
-      // for a whole header after each place looked at.
+      // for a whole header after each place looked at, and the bytes of the
+      // last block found that its CRC has not yet taken.
       const std::int64_t window_end = _window_at + std::int64_t (_window.size ());
       const bool to_the_end = window_end >= _file_size;
       const std::int64_t scan_end = to_the_end ? window_end : window_end - std::int64_t (MAX_HEADER);
       if (_pos < _window_at || _pos >= scan_end)
       {
-         _window.resize (size_t (std::min (_file_size - _pos, WINDOW + std::int64_t (MAX_HEADER))));
-         if (! read_at (_fd, _pos, _window.data (), _window.size ()))
+         if (_at >= 0 && _pos - 2 > _crc_at)
+         {
+            _crc = crc16 (_crc, _window.data () + (_crc_at - _window_at), size_t (_pos - 2 - _crc_at));
+            _crc_at = _pos - 2;
+         }
+         const std::int64_t from = _at >= 0 ? std::min (_crc_at, _pos) : _pos;
+         _window.resize (size_t (std::min (_file_size - from, WINDOW + std::int64_t (MAX_HEADER))));
+         if (! read_at (_fd, from, _window.data (), _window.size ()))
             return false;
-         _window_at = _pos;
+         _window_at = from;
          continue;
       }
       const unsigned char *base = _window.data ();
@@ -187,17 +391,81 @@ bool Host_Flac_Chain::next ()
          continue;
       }
       const std::int64_t at = _window_at + (found - base);
-      const auto head = block_head (found, size_t (window_end - at), _block_frames);
-      // Only the block that follows the last: a header that a block's bytes
-      // happen to form names some other frame.
-      if (head && head->first == _end)
+      const auto head = head_at (found, size_t (window_end - at));
+      // Only the block that follows the last, where the last ends: a header
+      // that a block's bytes happen to form names some other frame, or
+      // breaks the CRC of the block it lies in.
+      if (head && follows (*head) && (_at < 0 || ends_before (at)))
       {
+         if (_count == 0)
+            _by_first_frame = head->by_first_frame;
+         ++_count;
+         _largest = std::max (_largest, head->frames);
          _start = _end;
          _end = _start + head->frames;
+         _at = at;
+         _head = *head;
+         _crc = 0;
+         _crc_at = at;
          _pos = at + std::int64_t (head->bytes);
          return true;
       }
       _pos = at + 1;
    }
    return false;
+}
+
+std::uint64_t Host_Flac_Chain::frames_held ()
+{
+   while (! _broken)
+      _broken = ! next ();
+   if (_at < 0)
+      return 0;
+   return block_end_at (_at, _head) ? _end : _start;
+}
+
+bool Host_Flac_Chain::holds_block_after (std::uint64_t frame)
+{
+   // The flagged block: found, it starts at frame; its header broken, it
+   // would follow the last one found.
+   const bool found = _at >= 0 && _start == frame && _end > frame;
+   const std::uint64_t index = found ? _count - 1 : _count;
+   std::vector<unsigned char> bytes;
+   for (std::int64_t from = _at >= 0 ? _at + 1 : _audio_at; from < _file_size; from += WINDOW)
+   {
+      bytes.resize (size_t (std::min (_file_size - from, WINDOW + std::int64_t (MAX_HEADER))));
+      if (! read_at (_fd, from, bytes.data (), bytes.size ()))
+         return false;
+      const size_t scan = size_t (std::min (WINDOW, _file_size - from));
+      for (size_t i = 0; i < scan; ++i)
+      {
+         if (bytes [i] != 0xFF)
+            continue;
+         const auto head = head_at (bytes.data () + i, bytes.size () - i);
+         if (! head || (_count > 0 && head->by_first_frame != _by_first_frame)
+             || ! (head->by_first_frame ? head->number > frame : head->number > index))
+            continue;
+         if (block_end_at (from + std::int64_t (i), *head))
+            return true;
+      }
+   }
+   return false;
+}
+
+bool Host_Flac_Chain::goes_on_after (std::uint64_t frame)
+{
+   if (_at < 0)
+      return _file_size > _audio_at;
+   // The next block's header lies in the file.
+   if (_start == frame && _end > frame)
+      return true;
+   if (_end != frame)
+      return false;
+   const auto end = block_end_at (_at, _head);
+   return end && *end < _file_size;
+}
+
+std::uint32_t Host_Flac_Chain::largest_block () const
+{
+   return _largest > 0 ? _largest : _stream_largest;
 }

@@ -32,13 +32,24 @@ double Host_Frame_Spectra::power_of (int slot)
    return std::ldexp (1.0 + 0.25 * (slot % 4), slot / 4 + LOWEST_EXPONENT);
 }
 
+int Host_Frame_Spectra::step_of (double score)
+{
+   // Scores lie within a few hundred dB: the steps bound what the casts
+   // take, a score that is no number the lowest.
+   const double step = std::floor (score / SCORE_STEP);
+   return step >= -1e6 && step <= 1e6 ? int (step) : step > 0.0 ? 1000000 : -1000000;
+}
+
 void Host_Frame_Spectra::add (const float *power, double score)
 {
+   // A frame whose score is no number tells nothing of a level.
+   if (! std::isfinite (score))
+      return;
    ++_frames;
    const size_t n = _band_of.size ();
    for (size_t k = 0; k < n; ++k)
       ++_histogram [k * SLOTS + size_t (slot_of (power [k]))];
-   auto &sum = _by_score [int (std::floor (score / SCORE_STEP))];
+   auto &sum = _by_score [step_of (score)];
    if (sum.second.empty ())
       sum.second.assign (n, 0.0);
    ++sum.first;
@@ -50,8 +61,8 @@ std::vector<double> Host_Frame_Spectra::mean (double lo, double hi) const
 {
    std::vector<double> total (_band_of.size (), 0.0);
    std::int64_t count = 0;
-   const auto end = _by_score.upper_bound (int (std::floor (hi / SCORE_STEP)));
-   for (auto it = _by_score.lower_bound (int (std::floor (lo / SCORE_STEP))); it != end; ++it)
+   const auto end = _by_score.upper_bound (step_of (hi));
+   for (auto it = _by_score.lower_bound (step_of (lo)); it != end; ++it)
    {
       count += it->second.first;
       for (size_t k = 0; k < total.size (); ++k)

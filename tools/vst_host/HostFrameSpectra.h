@@ -36,6 +36,7 @@ public:
    static constexpr double SCORE_STEP = 0.5;
 
 private:
+   static int step_of (double score);
    int slot_of (float power) const;
    static double power_of (int slot);
 

@@ -4,7 +4,9 @@
 #include "HostGateEars.h"
 #include "HostNoiseFinder.h"
 #include "HostPath.h"
+#include "HostSampleGuard.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -42,6 +44,14 @@ std::string general3 (double v)
    return general (v, 3);
 }
 
+// The fewest digits that read back as the number: 99.99999, not 100.
+std::string shortest (double v)
+{
+   char text [64];
+   const auto end = std::to_chars (text, text + sizeof text, v).ptr;
+   return std::string (text, end);
+}
+
 std::string padded (const std::string &s, size_t width, bool left)
 {
    if (s.size () >= width)
@@ -58,13 +68,17 @@ std::string band_list (const std::vector<int> &bands)
 }
 
 // Why a stretch from first to end (frames) is no stretch of a file of
-// frames frames.
+// frames frames. Ends that the millisecond does not tell apart are given
+// in frames too.
 std::string past_the_end (const std::string &name, std::uint64_t first, std::uint64_t end, std::uint64_t frames,
                           double rate)
 {
+   const std::string file_end = fixed (double (frames) / rate, 3) + " s";
+   const std::string stretch_end = fixed (double (end) / rate, 3) + " s";
+   const bool alike = file_end == stretch_end;
    return std::string (first >= frames ? "the stretch starts" : "the stretch runs") + " past the end of " + name
-          + ", which ends at " + fixed (double (frames) / rate, 3) + " s"
-          + (first >= frames ? "" : ", before " + fixed (double (end) / rate, 3) + " s");
+          + ", which ends at " + file_end + (alike && first < frames ? " (" + std::to_string (frames) + " frames)" : "")
+          + (first >= frames ? "" : ", before " + stretch_end + (alike ? " (" + std::to_string (end) + " frames)" : ""));
 }
 
 const char *const WAY_OUT = "name a stretch that holds only the noise with --stretch START,LENGTH, or give the thresholds "
@@ -114,6 +128,7 @@ int host_measure (const HostOptions &opt)
    Host_Gate_Ears ears (rate, reader.channels ());
    if (opt.stretch_given)
       ears.keep_stretch (first, end);
+   Host_Sample_Guard guard;
    std::vector<float> left (READ_FRAMES);
    std::vector<float> right (READ_FRAMES);
    float *const into [2] = { left.data (), right.data () };
@@ -125,6 +140,7 @@ int host_measure (const HostOptions &opt)
          std::cerr << "error: cannot read " << name << ": " << error << "\n";
          return 1;
       }
+      guard.clean (into, reader.channels (), got);
       ears.hear (into, got);
       if (got < READ_FRAMES)
          break;
@@ -132,6 +148,8 @@ int host_measure (const HostOptions &opt)
    ears.finish ();
    for (const auto &warning : reader.finish ())
       std::cerr << "warning: " << name << ": " << warning << "\n";
+   if (guard.taken () > 0)
+      std::cerr << "warning: " << name << ": " << guard.warning (rate) << "\n";
    const double seconds = double (ears.heard ()) / rate;
 
    std::array<double, BANDS> level {};
@@ -163,11 +181,32 @@ int host_measure (const HostOptions &opt)
          level [size_t (b)] = s.settled_pieces [size_t (b)] > 0
                                  ? s.settled_sum [size_t (b)] / double (s.settled_pieces [size_t (b)])
                                  : s.sum [size_t (b)] / double (s.pieces);
-      noise_line = "noise: from " + general (opt.stretch_start) + " s for " + general (opt.stretch_length) + " s, as given";
-      stretch_line = "stretch: " + general (opt.stretch_start) + " " + general (opt.stretch_length);
+      noise_line = "noise: from " + shortest (opt.stretch_start) + " s for " + shortest (opt.stretch_length) + " s, as given";
+      stretch_line = "stretch: " + shortest (opt.stretch_start) + " " + shortest (opt.stretch_length);
    }
    else
    {
+      // Too short a file, or too little of it free of digital silence,
+      // holds no noise to find.
+      const int least = host_least_noise_frames (ears);
+      const auto sounding = std::count_if (ears.frames ().begin (), ears.frames ().end (),
+                                           [] (const Host_Gate_Ears::Frame &f) { return ! f.silent; });
+      const std::uint64_t least_frames = std::uint64_t (least) * std::uint64_t (ears.frame_size ());
+      const std::string least_text = std::to_string (least_frames) + " frames (" + fixed (double (least_frames) / rate, 3) + " s)";
+      if (guard.sounding () && ears.heard () < least_frames)
+      {
+         std::cerr << "error: " << name << " holds " << ears.heard () << (ears.heard () == 1 ? " frame" : " frames")
+                   << ", too short to measure: a noise is measured over " << least_text
+                   << " or more; give the thresholds with --param\n";
+         return 1;
+      }
+      if (guard.sounding () && sounding < least)
+      {
+         std::cerr << "error: " << name << " holds " << sounding << " of its frames of " << ears.frame_size () << " ("
+                   << fixed (ears.frame_seconds (), 3) << " s) free of digital silence, too few to measure: a noise is "
+                   << "measured over " << least << " of them, " << least_text << ", or more; give the thresholds with --param\n";
+         return 1;
+      }
       const Host_Noise found = host_find_noise (ears);
       const std::string from = fixed (found.longest_start, 3) + " s";
       switch (found.kind)
@@ -204,6 +243,22 @@ int host_measure (const HostOptions &opt)
       stretch_line = "stretch: " + fixed (found.longest_start, 3) + " " + fixed (found.longest_seconds, 3);
    }
 
+   // A follower that held a number other than a finite power would give
+   // thresholds that clean nothing.
+   for (int b = 0; b < BANDS; ++b)
+      if (! std::isfinite (level [size_t (b)]) || level [size_t (b)] < 0.0)
+      {
+         std::cerr << "error: cannot measure " << name << ": the gate's follower gave no level in " << BAND_NAMES [b]
+                   << "; give the thresholds with --param\n";
+         return 1;
+      }
+   if (std::all_of (level.begin (), level.end (), [] (double p) { return p == 0.0; }))
+   {
+      std::cerr << "error: the gate's followers hear nothing of " << name << "'s noise in any band: it lies below the "
+                << "least power they hold, as silence does to the plug-in; no noise to measure; give the thresholds with --param\n";
+      return 1;
+   }
+
    // The gate's crossovers, as frequencies of the file.
    const double scale = rate / ears.gate_rate ();
    std::cout << "measured: " << name << ", " << general (rate) << " Hz, " << reader.channels ()
@@ -214,7 +269,7 @@ int host_measure (const HostOptions &opt)
              << noise_line << "\n"
              << stretch_line << "\n";
    if (opt.offset_db != 0.0)
-      std::cout << "offset: " << (opt.offset_db > 0.0 ? "+" : "") << general (opt.offset_db) << " dB: every threshold "
+      std::cout << "offset: " << (opt.offset_db > 0.0 ? "+" : "") << shortest (opt.offset_db) << " dB: every threshold "
                 << (opt.params.empty () ? "" : "not given ") << "that far from the noise's level\n";
    std::string options;
    const double shift = std::pow (10.0, opt.offset_db / 10.0);
@@ -226,12 +281,14 @@ int host_measure (const HostOptions &opt)
       const auto given = opt.params.find (2 * b);
       const bool is_given = given != opt.params.end ();
       const double setting = is_given ? double (given->second) : host_threshold_setting (p * shift);
-      const std::string db = p > 0.0 ? fixed (Host_Gate_Ears::db (p), 2) : std::string ("-inf");
+      // A band the follower hears nothing in is silent to the gate: no
+      // level in dB.
+      const std::string db = p > 0.0 ? padded (fixed (10.0 * std::log10 (p), 2), 8, false) + " dBFS" : padded ("silent", 13, false);
       // A percentage under 0.1 with three digits of its own, not as 0.00.
       const double percent = 100.0 * setting;
       const std::string shown = percent > 0.0 && percent < 0.1 ? general3 (percent) : fixed (percent, 2);
       std::cout << "param " << padded (std::to_string (2 * b), 2, true) << " " << padded (BAND_NAMES [b], 8, true) << " "
-                << padded (db, 8, false) << " dBFS  threshold " << padded (shown, 6, false) << " %  "
+                << db << "  threshold " << padded (shown, 6, false) << " %  "
                 << general (setting) << (is_given ? "  as given" : "") << "\n";
       options += (b == 0 ? "" : " ") + std::string ("--param ") + std::to_string (2 * b) + "=" + general (setting);
    }

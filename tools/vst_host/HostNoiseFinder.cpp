@@ -109,12 +109,17 @@ std::array<double, BANDS> mean_settled (const Host_Gate_Ears &ears, const std::v
 
 } // namespace
 
+int host_least_noise_frames (const Host_Gate_Ears &ears)
+{
+   return std::max (RUN_FRAMES, int (std::ceil (LEAST_SECONDS / ears.frame_seconds ())));
+}
+
 Host_Noise host_find_noise (const Host_Gate_Ears &ears)
 {
    Host_Noise found;
    const auto &frames = ears.frames ();
    const double frame_s = ears.frame_seconds ();
-   const int least = std::max (RUN_FRAMES, int (std::ceil (LEAST_SECONDS / frame_s)));
+   const int least = host_least_noise_frames (ears);
 
    std::vector<int> heard;
    for (int f = 0; f < int (frames.size ()); ++f)

@@ -54,3 +54,7 @@ struct Host_Noise
 };
 
 Host_Noise host_find_noise (const Host_Gate_Ears &ears);
+
+// The fewest frames free of digital silence that a noise is found in: a
+// quarter of a second, and three at least.
+int host_least_noise_frames (const Host_Gate_Ears &ears);

@@ -143,7 +143,11 @@ juce::String HostOptions::usage ()
           "                         cluster whose spectrum lies above the floor the\n"
           "                         file keeps under everything (held notes) is no noise: then\n"
           "                         nothing is printed but the reason, exit 1. A file of\n"
-          "                         steady noise alone is measured whole and warned of\n"
+          "                         steady noise alone is measured whole and warned of; one\n"
+          "                         with less than a quarter second of frames free of\n"
+          "                         digital silence is refused. A sample that is no number\n"
+          "                         or beyond 65536 is heard as silence, as the plug-in\n"
+          "                         takes it, and warned of\n"
           "  --stretch START,LENGTH with --measure: measure these seconds as the noise instead,\n"
           "                         a quarter of a second or more\n"
           "                         (less where a follower still rises from the silence before\n"
@@ -153,10 +157,13 @@ juce::String HostOptions::usage ()
           "                         (-100 to 100; up when positive)\n"
           "  --param I=V            with --measure: threshold I (0, 2, ... 14) at V in place of\n"
           "                         the measured one, in its row and in the --param options\n"
-          "Every option's value is given, and not empty. Every number is written as in C, the\n"
-          "whole value a number: a point for the decimal point, an exponent if wanted (3e-1),\n"
-          "a sign if wanted (+0.3); a value too small to hold (1e-400) is 0. N, I, SEED and\n"
-          "HZ are whole numbers in digits. A number outside its range is refused.\n"
+          "Every option's value is given, and not empty. An option is given once (--param\n"
+          "and --set-at once for each parameter and time), and only where its mode uses it.\n"
+          "No two files written are one file, and none is a file read, by any path.\n"
+          "Every number is written as in C, the whole value a number: a point for the\n"
+          "decimal point, an exponent if wanted (3e-1), a sign if wanted (+0.3); a value too\n"
+          "small to hold (1e-400) is 0. N, I, SEED and HZ are whole numbers in digits. A\n"
+          "number outside its range is refused.\n"
           "Paths are taken from the folder the host was started in; every file named is\n"
           "checked before any audio runs.\n";
 }
@@ -214,7 +221,11 @@ juce::String HostOptions::parse (const juce::StringArray &args)
                                                "--offset" };
    // What --measure takes besides its file.
    static const juce::StringArray with_measure { "--measure", "--stretch", "--offset", "--param", "--help" };
+   // Which of two values would hold is a guess the line should not leave;
+   // these two are given once for each parameter and time.
+   static const juce::StringArray repeatable { "--param", "--set-at" };
    juce::StringArray given;
+   juce::StringPairArray first_values;
    for (int i = 0; i < args.size (); ++i)
    {
       const auto a = args [i];
@@ -226,6 +237,9 @@ juce::String HostOptions::parse (const juce::StringArray &args)
          value = args [++i];
          if (value.isEmpty ())
             return a + " is given an empty value";
+         if (! repeatable.contains (a) && given.contains (a))
+            return a + " is given twice (" + first_values [a] + " and " + value + "): give it once";
+         first_values.set (a, value);
       }
       // The option's value read by its rule; why not, or empty.
       const auto number = [&a, &value] (const Host_Number_Rule &rule, auto &into) -> juce::String {
@@ -362,6 +376,25 @@ juce::String HostOptions::parse (const juce::StringArray &args)
       return "--stretch and --offset go with --measure";
    if (plugin_path.isEmpty ())
       return "no plug-in given";
+   // An option that the mode does not use is refused: taken, it would
+   // change nothing without a word.
+   if (info_only)
+      for (const auto &option : { "--in", "--generate", "--seconds", "--out", "--write-input", "--save-state", "--random-blocks",
+                                  "--tempo", "--timesig", "--position", "--stopped", "--midi-note", "--set-at", "--measure-from",
+                                  "--state-roundtrip", "--editor", "--editor-cycles", "--screenshot", "--work" })
+         if (given.contains (option))
+            return juce::String ("--info prints the plug-in's identity and exits: it uses no ") + option;
+   if (input_wav.isNotEmpty ())
+      for (const auto &[option, what] : { std::pair<const char *, const char *> { "--generate", "chooses the signal played without --in" },
+                                          { "--seconds", "gives the length of a generated signal" },
+                                          { "--rate", "gives the rate of a generated signal; a file plays at its own" },
+                                          { "--measure-from", "measures the levels of the generated noisy signal" } })
+         if (given.contains (option))
+            return juce::String (option) + " is not used with --in: it " + what;
+   if (input_wav.isEmpty () && generate != "noisy" && given.contains ("--measure-from"))
+      return "--measure-from is not used with --generate " + generate + ": it measures the levels of the generated noisy signal";
+   if (given.contains ("--editor-cycles") && editor_seconds <= 0.0)
+      return "--editor-cycles opens the editor of --editor that often: it needs --editor";
    // A generated signal is made whole in memory before it plays.
    if (input_wav.isEmpty () && ! info_only && seconds * sample_rate > 3600.0 * 48000.0)
       return "a generated signal is made whole in memory: at most an hour at 48000 Hz (172800000 frames)";
@@ -372,11 +405,17 @@ juce::String HostOptions::parse (const juce::StringArray &args)
    // The editor plays its audio in a loop and writes none of it, nor a
    // state: a file asked for would silently not be there.
    if (editor_seconds > 0.0 || script.isNotEmpty ())
+   {
       for (const auto &[option, path] : { std::pair<const char *, juce::String> { "--out", output_wav },
                                           { "--write-input", input_copy_wav }, { "--save-state", save_state } })
          if (path.isNotEmpty ())
             return juce::String (option) + " is not written while the editor runs (it plays the audio in a loop): "
                    "run the file mode without --editor or --script for it";
+      for (const auto &option : { "--midi-note", "--set-at", "--random-blocks", "--measure-from", "--state-roundtrip" })
+         if (given.contains (option))
+            return juce::String (option) + " is not used while the editor runs (it plays the audio in a loop): "
+                   "run the file mode without --editor or --script for it";
+   }
    if (work.isNotEmpty () && script.isEmpty ())
       return "--work names the folder of a script's files: it needs --script";
    return {};

@@ -52,7 +52,7 @@ juce::String Host_Wave_Format::read (int fd, std::int64_t body, std::uint64_t si
    if (channels == 0)
       return "it names no channels";
    if (channels > 2)
-      return number (channels) + " channels: the file mode takes mono and stereo files only";
+      return number (channels) + " channels: only mono and stereo files are read, as the plug-in takes two channels";
    if (rate == 0)
       return "its sample rate is 0 Hz";
    if (rate > MAX_RATE)

@@ -10,6 +10,7 @@
 #include "HostEditor.h"
 #include "HostLevels.h"
 #include "HostMeasure.h"
+#include "HostNamedFiles.h"
 #include "HostOptions.h"
 #include "HostOutputFile.h"
 #include "HostPath.h"
@@ -65,16 +66,13 @@ juce::String category_name (intptr_t c)
 }
 
 // Seconds for a reader, to the millisecond, as C writes them whatever the
-// locale: 0.019, not 0.018979591836734692.
+// locale and as the measure writes a file's end: 0.019 s, not
+// 0.018979591836734692; 1.000 s.
 std::string seconds_text (double seconds)
 {
    char text [64];
    const auto printed = std::to_chars (text, text + sizeof text, seconds, std::chars_format::fixed, 3);
-   std::string s (text, printed.ptr);
-   s.erase (s.find_last_not_of ('0') + 1);
-   if (s.back () == '.')
-      s.pop_back ();
-   return s;
+   return std::string (text, printed.ptr) + " s";
 }
 
 bool can_do (vst2::AEffect *fx, const char *what)
@@ -459,10 +457,10 @@ int run (const HostOptions &opt)
          continue;
       if (t.seconds * sample_rate >= double (audio_frames))
          std::cerr << "warning: --set-at " << t.text << ": the audio ends at " << seconds_text (double (audio_frames) / sample_rate)
-                   << " seconds, before that time: the change was never made\n";
+                   << ", before that time: the change was never made\n";
       else
          std::cerr << "warning: --set-at " << t.text << ": no block starts at that time or after it before the audio ends at "
-                   << seconds_text (double (audio_frames) / sample_rate) << " seconds: the change was never made\n";
+                   << seconds_text (double (audio_frames) / sample_rate) << ": the change was never made\n";
    }
 
    std::cout << "processed: " << result.frames << " samples in " << result.blocks << " blocks at " << sample_rate << " Hz\n"
@@ -570,6 +568,12 @@ int main (int argc, char *argv[])
    // Measuring loads no plug-in and opens no window.
    if (opt.measure_file.isNotEmpty ())
       return host_measure (opt);
+   const auto clash = host_files_apart (opt);
+   if (clash.isNotEmpty ())
+   {
+      std::cerr << "error: " << clash << "\n";
+      return 1;
+   }
 
    host_prepare_display ();
    // This thread is the message thread: plug-in instances are created here.

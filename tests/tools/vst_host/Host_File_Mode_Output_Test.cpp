@@ -570,6 +570,114 @@ TEST_P (Host_File_Mode_Named_Output, IsCheckedBeforeAnyAudio)
 INSTANTIATE_TEST_SUITE_P (Files, Host_File_Mode_Named_Output, ::testing::ValuesIn (NAMED),
                           [] (const ::testing::TestParamInfo<Named_Case> &info) { return std::string (info.param.name); });
 
+// Two files written that are one, or a file written that is one read, by
+// any path, an option given twice, and one that the mode does not use are
+// refused with the reason before any work: "--save-state in.wav" replaced
+// the recording with the state, "--out x --save-state x" lost the audio,
+// "--write-input" through a link lost the copy, and of two values, or an
+// option of another mode, the last or none was taken without a word.
+struct Clash_Case
+{
+   const char               *name;
+   std::vector<std::string>  args;      // after the plug-in
+   const char               *message;   // stderr's first line
+};
+
+void PrintTo (const Clash_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const Clash_Case CLASHES [] = {
+   { "StateOverTheInput", { "--in", "in.wav", "--out", "out.wav", "--save-state", "in.wav" },
+     "error: --save-state in.wav names the file that --in in.wav reads: writing it would replace that; name another file\n" },
+   { "OutputOverTheInput", { "--in", "in.wav", "--out", "in.wav" },
+     "error: --out in.wav names the file that --in in.wav reads: writing it would replace that; name another file\n" },
+   { "OutputOverTheInputByALink", { "--in", "in.wav", "--out", "link.wav" },
+     "error: --out link.wav names the file that --in in.wav reads: writing it would replace that; name another file\n" },
+   { "OutputOverTheInputByAHardLink", { "--in", "hard.wav", "--out", "in.wav" },
+     "error: --out in.wav names the file that --in hard.wav reads: writing it would replace that; name another file\n" },
+   { "OutputOverTheInputUpFromAFolder", { "--in", "in.wav", "--out", "real/../in.wav" },
+     "error: --out real/../in.wav names the file that --in in.wav reads: writing it would replace that; name another file\n" },
+   { "CopyOverTheStateRead", { "--in", "in.wav", "--out", "out.wav", "--load-state", "state.bin", "--write-input", "./state.bin" },
+     "error: --write-input ./state.bin names the file that --load-state state.bin reads: writing it would replace that; name another "
+     "file\n" },
+   { "ScreenshotOverTheInput", { "--in", "in.wav", "--editor", "1", "--screenshot", "in.wav" },
+     "error: --screenshot in.wav names the file that --in in.wav reads: writing it would replace that; name another file\n" },
+   { "OutputAndStateAlike", { "--in", "in.wav", "--out", "x.wav", "--save-state", "x.wav" },
+     "error: --out x.wav and --save-state x.wav name the same file: one would replace the other; name two files\n" },
+   { "OutputAndCopyAlike", { "--in", "in.wav", "--out", "x.wav", "--write-input", "x.wav" },
+     "error: --out x.wav and --write-input x.wav name the same file: one would replace the other; name two files\n" },
+   { "OutputAndCopyAlikeByALink", { "--in", "in.wav", "--out", "out.wav", "--write-input", "outlink.wav" },
+     "error: --out out.wav and --write-input outlink.wav name the same file: one would replace the other; name two files\n" },
+   { "GeneratedOutputAndStateAlike", { "--generate", "silence", "--seconds", "0.1", "--out", "x.wav", "--save-state", "real/../x.wav" },
+     "error: --out x.wav and --save-state real/../x.wav name the same file: one would replace the other; name two files\n" },
+   { "InputTwice", { "--in", "in.wav", "--in", "hard.wav", "--out", "out.wav" },
+     "error: --in is given twice (in.wav and hard.wav): give it once\n" },
+   { "OutputTwice", { "--in", "in.wav", "--out", "out.wav", "--out", "x.wav" },
+     "error: --out is given twice (out.wav and x.wav): give it once\n" },
+   { "BlockTwice", { "--in", "in.wav", "--out", "out.wav", "--block", "512", "--block", "64" },
+     "error: --block is given twice (512 and 64): give it once\n" },
+   { "GenerateBesideTheInput", { "--in", "in.wav", "--out", "out.wav", "--generate", "sine" },
+     "error: --generate is not used with --in: it chooses the signal played without --in\n" },
+   { "SecondsBesideTheInput", { "--in", "in.wav", "--out", "out.wav", "--seconds", "2" },
+     "error: --seconds is not used with --in: it gives the length of a generated signal\n" },
+   { "RateBesideTheInput", { "--in", "in.wav", "--out", "out.wav", "--rate", "96000" },
+     "error: --rate is not used with --in: it gives the rate of a generated signal; a file plays at its own\n" },
+   { "MeasureFromBesideTheInput", { "--in", "in.wav", "--out", "out.wav", "--measure-from", "1" },
+     "error: --measure-from is not used with --in: it measures the levels of the generated noisy signal\n" },
+   { "MeasureFromBesideASine", { "--generate", "sine", "--out", "out.wav", "--measure-from", "1" },
+     "error: --measure-from is not used with --generate sine: it measures the levels of the generated noisy signal\n" },
+   { "OutputWithInfo", { "--info", "--out", "out.wav" }, "error: --info prints the plug-in's identity and exits: it uses no --out\n" },
+   { "EditorCyclesWithoutTheEditor", { "--in", "in.wav", "--out", "out.wav", "--editor-cycles", "3" },
+     "error: --editor-cycles opens the editor of --editor that often: it needs --editor\n" },
+   { "NoteWhileTheEditorRuns", { "--in", "in.wav", "--editor", "1", "--midi-note", "60" },
+     "error: --midi-note is not used while the editor runs (it plays the audio in a loop): run the file mode without --editor or "
+     "--script for it\n" },
+};
+
+class Host_File_Mode_Clash : public ::testing::TestWithParam<Clash_Case>
+{
+};
+
+TEST_P (Host_File_Mode_Clash, IsRefusedBeforeAnyWork)
+{
+   const Clash_Case &c = GetParam ();
+   velq_test::ScratchFolder folder;
+   ASSERT_TRUE (folder.file ("real").createDirectory ());
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+   ASSERT_EQ (::symlink ("in.wav", path_of (folder, "link.wav").c_str ()), 0);
+   ASSERT_EQ (::link (path_of (folder, "in.wav").c_str (), path_of (folder, "hard.wav").c_str ()), 0);
+   write_bytes (folder.file ("out.wav"), OLD);
+   ASSERT_EQ (::symlink ("out.wav", path_of (folder, "outlink.wav").c_str ()), 0);
+   write_bytes (folder.file ("state.bin"), OLD);
+   const auto before = velq_test::snapshot_folder (path_of (folder, ""));
+   const auto run = run_host_with (folder, c.args);
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 1) << run.err;
+   EXPECT_EQ (run.err.substr (0, run.err.find ('\n') + 1), c.message);
+   EXPECT_EQ (run.out.find ("processed:"), std::string::npos) << run.out;
+   EXPECT_TRUE (velq_test::snapshot_folder (path_of (folder, "")) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, Host_File_Mode_Clash, ::testing::ValuesIn (CLASHES),
+                          [] (const ::testing::TestParamInfo<Clash_Case> &info) { return std::string (info.param.name); });
+
+// The plug-in is a file read too: an output that names it would replace it.
+TEST (Host_File_Mode_Clash_Plugin, AnOutputOverThePlugInIsRefused)
+{
+   velq_test::ScratchFolder folder;
+   ASSERT_TRUE (juce::File (VELQ_MIDI_PROBE_SO).copyFileTo (folder.file ("probe.so")));
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+   const auto before = velq_test::snapshot_folder (path_of (folder, ""));
+   const auto run = velq_test::run_program (VELQ_HOST, { "probe.so", "--in", "in.wav", "--out", "./probe.so" }, path_of (folder, ""),
+                                            SHORT_WATCH_SECONDS, MAX_HEAP_MB);
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 1) << run.err;
+   EXPECT_EQ (run.err, "error: --out ./probe.so names the plug-in probe.so: writing it would replace that; name another file\n");
+   EXPECT_TRUE (velq_test::snapshot_folder (path_of (folder, "")) == before);
+}
+
 struct Held_Stop_Case
 {
    const char *name;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -134,6 +135,34 @@ std::string ape_tag ()
    };
    // The header flagged as one, the footer not.
    return head (0xA0000000u) + item + head (0x80000000u);
+}
+
+// Bytes after a FLAC file's last frame, or in its tag, that read as the
+// header of the block that would follow it: the fifth of 4096 frames, or
+// the one from frame 20000.
+std::string id3v1_tag_holding (const std::string &bytes)
+{
+   std::string tag = id3v1_tag ();
+   return tag.replace (3, bytes.size (), bytes);
+}
+
+// An APE tag with a binary item (a picture, say) of the given bytes.
+std::string ape_tag_with_binary (const std::string &value)
+{
+   const std::string item = le32 (std::uint32_t (value.size ())) + le32 (2) + std::string ("Cover Art (Front)\0", 18) + value;
+   const auto head = [&item] (std::uint32_t flags) {
+      return "APETAGEX" + le32 (2000) + le32 (std::uint32_t (item.size () + 32)) + le32 (1) + le32 (flags) + std::string (8, '\0');
+   };
+   return head (0xA0000000u) + item + head (0x80000000u);
+}
+
+std::string picture_bytes (size_t n)
+{
+   std::mt19937 rng (17u);
+   std::string bytes (n, '\0');
+   for (auto &b : bytes)
+      b = char (rng () & 0xFF);
+   return bytes;
 }
 
 // An RF64 file whose 32-bit sizes a writer left at 0: its ds64 chunk gives
@@ -307,7 +336,7 @@ const File_Case CASES [] = {
      1, "cannot read in.wav: it has no data chunk", -1, 0, 0 },
    { "Channels65535", "in.wav", Input::file,
      [] { return riff (fmt (1, 65535, RATE, 16) + chunk ("data", std::string (65535 * 2 * 4, '\0'))); },
-     1, "cannot read in.wav: 65535 channels: the file mode takes mono and stereo files only", -1, 0, 0 },
+     1, "cannot read in.wav: 65535 channels: only mono and stereo files are read, as the plug-in takes two channels", -1, 0, 0 },
    { "DataSize0BeforeItsAudio", "in.wav", Input::file,
      [] { return riff_claiming (0, fmt (1, 2, RATE, 16) + chunk_claiming ("data", 0, stereo16 ())); },
      1, "cannot read in.wav: its data chunk gives a size of 0 bytes while 19200 bytes follow it", -1, 0, 0 },
@@ -356,7 +385,7 @@ const File_Case CASES [] = {
    { "MpegCutInItsFirstFrame", "in.mp3", Input::file, [] { return mpeg_layer3 (1).substr (0, 300); },
      1, "cannot read in.mp3: the decoder cannot follow it: it is damaged, or cut short near its start", -1, 0, 0 },
    { "SixChannels", "in.wav", Input::file, [] { return plain (6, FRAMES, RATE); },
-     1, "cannot read in.wav: 6 channels: the file mode takes mono and stereo files only", -1, 0, 0 },
+     1, "cannot read in.wav: 6 channels: only mono and stereo files are read, as the plug-in takes two channels", -1, 0, 0 },
    { "Rf64DataSizeBeyondAnyFile", "in.wav", Input::file,
      [] { return rf64 (~std::uint64_t (0) - 3, fmt (1, 2, RATE, 16), stereo16 ()); },
      1, "cannot read in.wav: its ds64 chunk gives a data size of 18446744073709551612 bytes", -1, 0, 0 },
@@ -571,6 +600,14 @@ const Flac_Tail_Case FLAC_TAILS [] = {
    { "Id3v1", id3v1_tag },
    { "Ape", ape_tag },
    { "ThreeZeros", [] { return std::string (3, '\0'); } },
+   // Bytes that read as the header of a block after the last are none:
+   // they were counted as blocks the file holds past its total.
+   { "HeaderAfterTheLastFrame", [] { return flac_header_alone (5, false) + std::string (40, '\0') + id3v1_tag (); } },
+   { "HeaderByFirstFrameAfterTheLastFrame", [] { return flac_header_alone (20000, true) + std::string (40, '\0') + id3v1_tag (); } },
+   { "HeaderInAnId3v1Title", [] { return id3v1_tag_holding (flac_header_alone (5, false)); } },
+   { "ApeWithABinaryItem",
+     [] { return ape_tag_with_binary (std::string (10, '\0') + flac_header_alone (5, false) + std::string (200, 'x') + flac_header_alone (6, false)); } },
+   { "HeaderBeforeCoverArt", [] { return flac_header_alone (5, false) + ape_tag_with_binary (picture_bytes (200000)); } },
 };
 
 class Host_File_Mode_Flac_Tail : public ::testing::TestWithParam<std::tuple<Flac_Tail_Case, int>>
@@ -597,6 +634,83 @@ INSTANTIATE_TEST_SUITE_P (Tails, Host_File_Mode_Flac_Tail,
                           [] (const ::testing::TestParamInfo<std::tuple<Flac_Tail_Case, int>> &info) {
                              return std::string (std::get<0> (info.param).name) + "InBlocksOf" + std::to_string (std::get<1> (info.param));
                           });
+
+// A FLAC file whose STREAMINFO gives block sizes its blocks do not have
+// (blocks of 4096 frames, the last of 3616), with an ID3v1 or APE tag after
+// its last frame: read to its last frame, as the decoder's library reads it, at
+// every block size. The blocks' own headers rule: 16384 frames were read
+// at blocks of 4096, 19968 at 512, and at blocks of 1 the header of the
+// fifth block counted 4 times 65535 frames before it.
+struct Flac_Sizes_Case
+{
+   const char   *name;
+   std::uint16_t least;
+   std::uint16_t largest;
+};
+
+void PrintTo (const Flac_Sizes_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const Flac_Sizes_Case FLAC_SIZES [] = {
+   { "Unknown", 0, 0 },
+   { "OneLess", 4095, 4095 },
+   { "OneMore", 4097, 4097 },
+   { "LargestOf65535", 4096, 65535 },
+   { "LeastAboveLargest", 4097, 4095 },
+};
+
+class Host_File_Mode_Flac_Sizes : public ::testing::TestWithParam<Flac_Sizes_Case>
+{
+};
+
+TEST_P (Host_File_Mode_Flac_Sizes, ReadToTheLastFrameAtEveryBlockSize)
+{
+   const Flac_Sizes_Case &sizes = GetParam ();
+   constexpr int frames = 20000;
+   std::string stream = encoded (SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, frames, int (RATE));
+   stream.replace (8, 4, be16 (sizes.least) + be16 (sizes.largest));
+   for (const auto &tag : { id3v1_tag (), ape_tag () })
+   {
+      const std::string bytes = stream + tag;
+      ASSERT_EQ (decoded_frames (bytes, 512), frames);
+      velq_test::ScratchFolder folder;
+      write_bytes (folder.file ("in.flac"), bytes);
+      for (const int block : { 1, 512, 4096 })
+      {
+         const auto run = run_host (folder, "in.flac", "out.wav", { "--block", std::to_string (block) });
+         ASSERT_TRUE (run.exited) << run.err;
+         EXPECT_EQ (run.exit_code, 0) << run.err;
+         EXPECT_EQ (run.err, "") << "in blocks of " << block << " before " << tag.substr (0, 3);
+         EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, frames) << "in blocks of " << block << " before " << tag.substr (0, 3);
+      }
+   }
+}
+
+INSTANTIATE_TEST_SUITE_P (Sizes, Host_File_Mode_Flac_Sizes, ::testing::ValuesIn (FLAC_SIZES),
+                          [] (const ::testing::TestParamInfo<Flac_Sizes_Case> &info) { return std::string (info.param.name); });
+
+// A FLAC file cut 1 to 5 bytes into its last block, inside the block's
+// header, is damaged there, as one cut further into the block is (it was
+// said to hold fewer frames than it claims, as one cut between blocks).
+class Host_File_Mode_Flac_Cut : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P (Host_File_Mode_Flac_Cut, InsideItsLastBlocksHeaderIsDamage)
+{
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.flac"), stereo_flac ().substr (0, flac_block_at (2, FLAC_BLOCK, FLAC_BLOCKS - 1) + size_t (GetParam ())));
+   const auto run = run_host (folder, "in.flac", "out.wav");
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 0) << run.err;
+   EXPECT_EQ (run.err, "warning: in.flac: it is damaged at frame 36864 of 40960: the frames before the damage are read\n");
+   EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, 9 * FLAC_BLOCK);
+}
+
+INSTANTIATE_TEST_SUITE_P (Bytes, Host_File_Mode_Flac_Cut, ::testing::Range (1, 6),
+                          [] (const ::testing::TestParamInfo<int> &info) { return std::to_string (info.param) + "BytesIn"; });
 
 // A header claiming four gigabytes in a file of 44 bytes costs no more
 // memory than a file of a second does.
@@ -629,7 +743,7 @@ TEST (Host_File_Mode_Memory, AMinuteTakesNoMoreThanASecond)
 }
 
 // The output is written whole or not at all: on a disk that runs out of
-// room, the input it was to replace stays as it was, and nothing is left
+// room, the file it was to replace stays as it was, and nothing is left
 // beside it.
 class Host_File_Mode_Full_Disk : public ::testing::TestWithParam<velq_test::FullDisk::Way>
 {
@@ -637,27 +751,29 @@ class Host_File_Mode_Full_Disk : public ::testing::TestWithParam<velq_test::Full
 
 INSTANTIATE_TEST_SUITE_P (Ways, Host_File_Mode_Full_Disk, velq_test::full_disk_ways (), velq_test::full_disk_way_name);
 
-TEST_P (Host_File_Mode_Full_Disk, AFailedWriteLeavesTheInputItWasToReplace)
+TEST_P (Host_File_Mode_Full_Disk, AFailedWriteLeavesTheFileItWasToReplace)
 {
    velq_test::FullDisk disk (GetParam (), 1024);
    if (! disk.ready ())
       GTEST_SKIP () << "no right to mount a file system";
    const std::string input = plain (2, int (RATE), RATE);
    const juce::File in = juce::File (juce::String (disk.path ())).getChildFile ("in.wav");
+   const juce::File old = juce::File (juce::String (disk.path ())).getChildFile ("old.wav");
    write_bytes (in, input);
+   write_bytes (old, input);
    // The float output takes twice the 16-bit input; room for half the input
-   // is left, so that it cannot fit even where the input has made way.
+   // is left, so that it cannot fit even where the old file has made way.
    disk.fill (input.size () / 2);
    const auto before = velq_test::snapshot_folder (disk.path ());
-   const auto run = velq_test::run_program (VELQ_HOST, { VELQ_PLUGIN_SO, "--in", "in.wav", "--out", "in.wav" }, disk.path (),
+   const auto run = velq_test::run_program (VELQ_HOST, { VELQ_PLUGIN_SO, "--in", "in.wav", "--out", "old.wav" }, disk.path (),
                                             MAX_SECONDS, MAX_HEAP_MB);
    const auto after = velq_test::snapshot_folder (disk.path ());
    disk.make_room ();
    ASSERT_TRUE (run.exited) << run.err;
    EXPECT_EQ (run.exit_code, 1);
    const std::string why = GetParam () == velq_test::FullDisk::Way::small_disk ? "No space left on device" : "File too large";
-   EXPECT_NE (run.err.find ("error: cannot write in.wav: " + why + "; nothing was changed"), std::string::npos) << run.err;
-   EXPECT_TRUE (read_bytes (in) == input);
+   EXPECT_NE (run.err.find ("error: cannot write old.wav: " + why + "; nothing was changed"), std::string::npos) << run.err;
+   EXPECT_TRUE (read_bytes (old) == input);
    EXPECT_TRUE (after == before);
 }
 
@@ -744,7 +860,7 @@ const Parameter_Case PARAMETER_CASES [] = {
    { "TimedParameterAtTwoTimes", { "--param", "0=0.1", "--set-at", "0.02:0=0.2", "--set-at", "0.05:0=0.3" }, "" },
    // Every other number by the same rule, and in its range.
    { "NumbersInTheirRanges", { "--block", "+256", "--random-blocks", "3", "--tempo", "97.5", "--timesig", "7/8", "--position", "-4",
-                               "--midi-note", "0", "--measure-from", "1e-1", "--cycles", "1", "--editor-cycles", "2" }, "" },
+                               "--midi-note", "0", "--cycles", "1" }, "" },
    { "BlockWithExponent", { "--block", "1e3" }, "--block 1e3: 1e3 is not a whole number in digits: write 1000\n" },
    { "BlockWithJunk", { "--block", "12abc" }, "--block 12abc: 12abc is not a whole number\n" },
    { "BlockOf0", { "--block", "0" }, "--block 0: the block size must lie between 1 and 65536\n" },
@@ -815,19 +931,19 @@ const Late_Case LATE_CASES [] = {
    // The latency's silence after the file is no longer its audio: a change
    // there was made on the output's last frames, without a word.
    { "FileInItsLatencyTail", { "--in", "in.wav", "--out", "out.wav", "--set-at", "0.101:0=0.5" },
-     "warning: --set-at 0.101:0=0.5: the audio ends at 0.1 seconds, before that time: the change was never made\n" },
+     "warning: --set-at 0.101:0=0.5: the audio ends at 0.100 s, before that time: the change was never made\n" },
    // 838 frames at 44.1 kHz end at 0.0190023 seconds: said to the
    // millisecond.
    { "GeneratedEndingBetweenMilliseconds", { "--generate", "silence", "--seconds", "0.019", "--rate", "44100", "--set-at", "0.5:0=0.5" },
-     "warning: --set-at 0.5:0=0.5: the audio ends at 0.019 seconds, before that time: the change was never made\n" },
+     "warning: --set-at 0.5:0=0.5: the audio ends at 0.019 s, before that time: the change was never made\n" },
    { "FilePastItsEnd", { "--in", "in.wav", "--out", "out.wav", "--set-at", "0.05:0=0.5", "--set-at", "9:2=0.5" },
-     "warning: --set-at 9:2=0.5: the audio ends at 0.1 seconds, before that time: the change was never made\n" },
+     "warning: --set-at 9:2=0.5: the audio ends at 0.100 s, before that time: the change was never made\n" },
    { "GeneratedPastItsEnd", { "--generate", "silence", "--seconds", "0.5", "--rate", "48000", "--set-at", "0.6:0=0.5" },
-     "warning: --set-at 0.6:0=0.5: the audio ends at 0.5 seconds, before that time: the change was never made\n" },
+     "warning: --set-at 0.6:0=0.5: the audio ends at 0.500 s, before that time: the change was never made\n" },
    // Blocks of 512 start at 0.49067 s last: no block reaches 0.495 s.
    { "GeneratedInsideItsLastBlock", { "--generate", "silence", "--seconds", "0.5", "--rate", "48000", "--block", "512",
                                       "--set-at", "0.495:0=0.5" },
-     "warning: --set-at 0.495:0=0.5: no block starts at that time or after it before the audio ends at 0.5 seconds: "
+     "warning: --set-at 0.495:0=0.5: no block starts at that time or after it before the audio ends at 0.500 s: "
      "the change was never made\n" },
    { "GeneratedAtItsLastBlock", { "--generate", "silence", "--seconds", "0.5", "--rate", "48000", "--block", "512",
                                   "--set-at", "0.49:0=0.5" }, "" },
@@ -875,7 +991,7 @@ const Order_Case ORDER_CASES [] = {
    // A block of 65536 frames, from 1.365 seconds, reaches both.
    { "TwoInOneHostBlock", { "--block", "65536", "--set-at", "1:17=1", "--set-at", "0.5:17=0" }, "param[17]: BYPASS = On\n", "" },
    { "InTheLatencyAfterTheFile", { "--set-at", "2.01:17=1" }, "param[17]: BYPASS = Off\n",
-     "warning: --set-at 2.01:17=1: the audio ends at 2 seconds, before that time: the change was never made\n" },
+     "warning: --set-at 2.01:17=1: the audio ends at 2.000 s, before that time: the change was never made\n" },
 };
 
 class Host_Parameters_Order : public ::testing::TestWithParam<Order_Case>

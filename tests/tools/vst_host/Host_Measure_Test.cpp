@@ -4,6 +4,7 @@
 // sound is the noise of the pauses; what holds no noise alone is refused.
 
 #include "Host_Run.h"
+#include "Wav_Builder.h"
 
 #include "effects/vstn/NoiseVostaneHarness.h"
 #include "support/CommaLocale.h"
@@ -19,6 +20,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -44,18 +47,35 @@ velq_test::Program_Result measure (const velq_test::ScratchFolder &folder, const
                                   host_run::MAX_HEAP_MB);
 }
 
-void write_float_wav (const juce::File &file, const Stereo &audio, int channels, double rate)
+void write_float_wav (const juce::File &file, const Stereo &audio, int channels, double rate, int format = SF_FORMAT_WAV)
 {
    SF_INFO info {};
    info.samplerate = int (rate);
    info.channels = channels;
-   info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+   info.format = format | SF_FORMAT_FLOAT;
    SNDFILE *sf = sf_open (file.getFullPathName ().toRawUTF8 (), SFM_WRITE, &info);
    ASSERT_NE (sf, nullptr);
    std::vector<float> frames;
    for (size_t i = 0; i < audio [0].size (); ++i)
       for (int c = 0; c < channels; ++c)
          frames.push_back (audio [size_t (c)] [i]);
+   sf_writef_float (sf, frames.data (), sf_count_t (audio [0].size ()));
+   sf_close (sf);
+}
+
+// The audio as a FLAC file of 16-bit samples, as the library writes it.
+void write_flac (const juce::File &file, const Stereo &audio, double rate)
+{
+   SF_INFO info {};
+   info.samplerate = int (rate);
+   info.channels = 2;
+   info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+   SNDFILE *sf = sf_open (file.getFullPathName ().toRawUTF8 (), SFM_WRITE, &info);
+   ASSERT_NE (sf, nullptr);
+   std::vector<float> frames;
+   for (size_t i = 0; i < audio [0].size (); ++i)
+      for (const auto &channel : audio)
+         frames.push_back (channel [i]);
    sf_writef_float (sf, frames.data (), sf_count_t (audio [0].size ()));
    sf_close (sf);
 }
@@ -454,6 +474,7 @@ TEST (Measure_Stretch, RefusedWhereItHoldsNoNoise)
    write_float_wav (folder.file ("gap.wav"), audio, 2, rate);
    Stereo silent { std::vector<float> (size_t (length), 0.0f), std::vector<float> (size_t (length), 0.0f) };
    write_float_wav (folder.file ("silent.wav"), silent, 1, rate);
+   host_run::write_bytes (folder.file ("eight.wav"), wav_bytes::plain (8, 4800, 48000));
 
    const struct
    {
@@ -462,6 +483,15 @@ TEST (Measure_Stretch, RefusedWhereItHoldsNoNoise)
       const char *says;
    } cases [] = {
       { { "--measure", "gap.wav", "--stretch", "2,1" }, 0, "noise: from 2 s for 1 s, as given" },
+      // An offset as given, not rounded to 6 digits (+100 dB).
+      { { "--measure", "gap.wav", "--stretch", "2,1", "--offset", "99.99999" }, 0, "offset: +99.99999 dB:" },
+      // A frame too long: ends the millisecond does not tell apart, in frames.
+      { { "--measure", "gap.wav", "--stretch", "0,3.0000227" }, 1,
+        "error: --stretch 0,3.0000227: the stretch runs past the end of gap.wav, which ends at 3.000 s (132300 frames), before "
+        "3.000 s (132301 frames)" },
+      // The measure is no file mode.
+      { { "--measure", "eight.wav" }, 1,
+        "error: cannot read eight.wav: 8 channels: only mono and stereo files are read, as the plug-in takes two channels" },
       { { "--measure", "gap.wav", "--stretch", "4,1" }, 1, "error: --stretch 4,1: the stretch starts past the end of gap.wav, which ends at 3.000 s" },
       { { "--measure", "gap.wav", "--stretch", "2.5,1" }, 1, "error: --stretch 2.5,1: the stretch runs past the end of gap.wav, which ends at 3.000 s, before 3.500 s" },
       { { "--measure", "gap.wav", "--stretch", "0.5,1" }, 1, "error: --stretch 0.5,1: gap.wav holds digital silence from 1.0" },
@@ -477,6 +507,10 @@ TEST (Measure_Stretch, RefusedWhereItHoldsNoNoise)
       { { VELQ_PLUGIN_SO, "--measure", "gap.wav" }, 1, "error: --measure loads no plug-in" },
       { { "--measure", "gap.wav", "--out", "x.wav" }, 1, "error: --measure takes no --out" },
       { { "--measure", "gap.wav", "--param", "17=1" }, 1, "error: --measure takes thresholds alone with --param (0, 2, ... 14): parameter 17" },
+      // Which of two would hold is a guess: the last was taken.
+      { { "--measure", "gap.wav", "--measure", "silent.wav" }, 1, "error: --measure is given twice (gap.wav and silent.wav): give it once" },
+      { { "--measure", "gap.wav", "--stretch", "2,1", "--stretch", "0.5,1" }, 1, "error: --stretch is given twice (2,1 and 0.5,1): give it once" },
+      { { "--measure", "gap.wav", "--offset", "3", "--offset", "-3" }, 1, "error: --offset is given twice (3 and -3): give it once" },
       { { VELQ_PLUGIN_SO, "--stretch", "1,1" }, 1, "error: --stretch and --offset go with --measure" },
    };
    for (const auto &c : cases)
@@ -489,6 +523,181 @@ TEST (Measure_Stretch, RefusedWhereItHoldsNoNoise)
       {
          EXPECT_TRUE (r.out.empty ()) << r.out;
       }
+   }
+}
+
+} // namespace
+
+namespace
+{
+
+// A FLAC file whose STREAMINFO gives block sizes its blocks do not have,
+// with a tag after its last frame, is heard to its last frame: its last
+// block of 640 frames was lost, and with it the measure's last read.
+TEST (Measure_Reads, AFlacFileToItsLastFrame)
+{
+   velq_test::ScratchFolder folder;
+   const double rate = 48000;
+   const int length = int (rate * 3.0);
+   const Stereo audio { noise (Colour::pink, length, 61u), noise (Colour::pink, length, 62u) };
+   write_flac (folder.file ("noise.flac"), audio, rate);
+   std::string bytes = host_run::read_bytes (folder.file ("noise.flac"));
+   ASSERT_GT (bytes.size (), 12u);
+   bytes.replace (8, 4, std::string ("\x10\x00\xFF\xFF", 4));
+   host_run::write_bytes (folder.file ("noise.flac"), bytes + "TAG" + std::string (125, '\0'));
+
+   const auto result = measure (folder, { "--measure", "noise.flac" });
+   ASSERT_EQ (result.exit_code, 0) << result.err;
+   EXPECT_EQ (result.out.rfind ("measured: noise.flac, 48000 Hz, 2 channels, 3.000 s\n", 0), 0u) << result.out;
+   EXPECT_EQ (result.err.find ("damaged"), std::string::npos) << result.err;
+}
+
+} // namespace
+
+namespace
+{
+
+// A sample that is no finite number, or beyond what any recording holds,
+// is taken out as silence before the measure hears it, as the plug-in
+// takes it out of its input: the band split's filters kept it for the
+// rest of the file (every band -inf and a threshold of 0, or half the file
+// measured, or a false refusal). The levels are those of the rest of the
+// file, and a warning says how many there were and where.
+TEST (Measure_Hostile_Samples, AreHeardAsSilenceAndNamed)
+{
+   velq_test::ScratchFolder folder;
+   const double rate = 44100;
+   const int length = int (rate * 10.0);
+   const Stereo clean { noise (Colour::pink, length, 71u), noise (Colour::pink, length, 72u) };
+   write_float_wav (folder.file ("clean.wav"), clean, 2, rate);
+   const float nan = std::numeric_limits<float>::quiet_NaN ();
+   const float inf = std::numeric_limits<float>::infinity ();
+   const struct
+   {
+      const char *name;
+      std::function<void (Stereo &)> spoil;
+      int format;
+      std::vector<std::string> more;
+      const char *warning;
+   } cases [] = {
+      { "nan_at_5s.wav", [nan] (Stereo &a) { a [0] [220500] = a [1] [220500] = nan; }, SF_FORMAT_WAV, {},
+        "2 samples are not a finite number or beyond 96 dB over full scale (65536), at 5.000 s" },
+      { "nan_at_100.wav", [nan] (Stereo &a) { a [0] [100] = nan; }, SF_FORMAT_WAV, {},
+        "1 sample is not a finite number or beyond 96 dB over full scale (65536), at 0.002 s: heard as silence, as the "
+        "plug-in takes it; the levels come from the rest of the file" },
+      { "huge.wav", [] (Stereo &a) { a [1] [200000] = 1e30f; }, SF_FORMAT_WAV, {},
+        "1 sample is not a finite number or beyond 96 dB over full scale (65536), at 4.535 s" },
+      { "infinities.wav", [inf] (Stereo &a) { a [1] [132300] = inf; a [0] [308700] = -inf; }, SF_FORMAT_WAV, {},
+        "2 samples are not a finite number or beyond 96 dB over full scale (65536), from 3.000 s to 7.000 s: heard as silence, "
+        "as the plug-in takes them; the levels come from the rest of the file" },
+      // Two flipped bits of a float RF64 file.
+      { "flipped.rf64", [] (Stereo &a) { a [0] [100000] = 7.8e35f; a [1] [300000] = -9.6e34f; }, SF_FORMAT_RF64, {},
+        "2 samples are not a finite number or beyond 96 dB over full scale (65536), from 2.268 s to 6.803 s" },
+      { "stretch_over_nan.wav", [nan] (Stereo &a) { a [0] [220500] = nan; }, SF_FORMAT_WAV, { "--stretch", "4,2" },
+        "1 sample is not a finite number or beyond 96 dB over full scale (65536), at 5.000 s" },
+   };
+   for (const auto &c : cases)
+   {
+      Stereo spoilt = clean;
+      c.spoil (spoilt);
+      write_float_wav (folder.file (c.name), spoilt, 2, rate, c.format);
+      std::vector<std::string> args { "--measure", c.name };
+      args.insert (args.end (), c.more.begin (), c.more.end ());
+      const auto result = measure (folder, args);
+      ASSERT_EQ (result.exit_code, 0) << c.name << "\n" << result.err;
+      EXPECT_NE (result.err.find ("warning: " + std::string (c.name) + ": " + c.warning), std::string::npos) << result.err;
+      args [1] = "clean.wav";
+      const Levels expected = printed_levels (measure (folder, args).out);
+      const Levels measured = printed_levels (result.out);
+      for (int b = 0; b < BANDS; ++b)
+         EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 0.05) << c.name << " band " << b << "\n" << result.out;
+   }
+}
+
+// A noise far below any recording's reads its own level, 300 dB under the
+// same noise at full level, not a floor of -300 dBFS; one that the
+// followers cannot hold at all is refused, not printed as -inf with
+// thresholds of 0 that clean nothing.
+TEST (Measure_Settings, AFaintNoiseReadsItsTrueLevel)
+{
+   velq_test::ScratchFolder folder;
+   const double rate = 48000;
+   const int length = int (rate * 3.0);
+   Stereo audio { noise (Colour::white, length, 81u), noise (Colour::white, length, 82u) };
+   write_float_wav (folder.file ("hiss.wav"), audio, 2, rate);
+   for (auto &channel : audio)
+      for (auto &x : channel)
+         x *= 1e-15f;
+   write_float_wav (folder.file ("faint.wav"), audio, 2, rate);
+   for (auto &channel : audio)
+      for (auto &x : channel)
+         x *= 1e-15f;
+   write_float_wav (folder.file ("fainter.wav"), audio, 2, rate);
+
+   const auto hiss = measure (folder, { "--measure", "hiss.wav" });
+   const auto faint = measure (folder, { "--measure", "faint.wav" });
+   ASSERT_EQ (faint.exit_code, 0) << faint.err;
+   EXPECT_EQ (faint.out.find ("-300.00"), std::string::npos) << faint.out;
+   const Levels loud = printed_levels (hiss.out);
+   const Levels quiet = printed_levels (faint.out);
+   for (int b = 0; b < BANDS; ++b)
+      EXPECT_NEAR (quiet [size_t (b)], loud [size_t (b)] - 300.0, 0.05) << "band " << b << "\n" << faint.out;
+
+   const auto fainter = measure (folder, { "--measure", "fainter.wav" });
+   EXPECT_EQ (fainter.exit_code, 1) << fainter.out;
+   EXPECT_TRUE (fainter.out.empty ()) << fainter.out;
+   EXPECT_NE (fainter.err.find ("error: the gate's followers hear nothing of fainter.wav's noise in any band"), std::string::npos)
+      << fainter.err;
+}
+
+// A file too short to measure, or with too little of it free of digital
+// silence, says so with the least length; it was said to hold nothing but
+// digital silence.
+TEST (Measure_Refusals, TooShortSaysSoWithTheLeastLength)
+{
+   velq_test::ScratchFolder folder;
+   const double rate = 44100;
+   const auto loud = [] (int frames) {
+      Stereo a { noise (Colour::white, frames, 91u), noise (Colour::white, frames, 92u) };
+      for (auto &channel : a)
+         for (auto &x : channel)
+            x *= 10.0f;
+      return a;
+   };
+   Stereo impulse { std::vector<float> (size_t (3 * rate), 0.0f), std::vector<float> (size_t (3 * rate), 0.0f) };
+   impulse [0] [44100] = impulse [1] [44100] = 0.9f;
+   const struct
+   {
+      const char *name;
+      Stereo audio;
+      const char *refusal;   // empty: measured
+   } cases [] = {
+      { "loud.wav", loud (2000),
+        "error: loud.wav holds 2000 frames, too short to measure: a noise is measured over 12288 frames (0.279 s) or more; "
+        "give the thresholds with --param\n" },
+      { "one.wav", loud (1),
+        "error: one.wav holds 1 frame, too short to measure: a noise is measured over 12288 frames (0.279 s) or more; give "
+        "the thresholds with --param\n" },
+      { "short_by_one.wav", loud (12287),
+        "error: short_by_one.wav holds 12287 frames, too short to measure: a noise is measured over 12288 frames (0.279 s) or "
+        "more; give the thresholds with --param\n" },
+      { "least.wav", loud (12288), "" },
+      { "impulse.wav", impulse,
+        "error: impulse.wav holds 0 of its frames of 2048 (0.046 s) free of digital silence, too few to measure: a noise is "
+        "measured over 6 of them, 12288 frames (0.279 s), or more; give the thresholds with --param\n" },
+   };
+   for (const auto &c : cases)
+   {
+      write_float_wav (folder.file (c.name), c.audio, 2, rate);
+      const auto result = measure (folder, { "--measure", c.name });
+      if (*c.refusal == '\0')
+      {
+         EXPECT_EQ (result.exit_code, 0) << result.err;
+         continue;
+      }
+      EXPECT_EQ (result.exit_code, 1) << c.name << "\n" << result.out;
+      EXPECT_TRUE (result.out.empty ()) << result.out;
+      EXPECT_EQ (result.err, c.refusal);
    }
 }
 

@@ -121,6 +121,35 @@ TEST (Host_Midi_Note_Path, IsCountedInTheFileThatPlays)
    EXPECT_EQ (held, FRAMES / 2);
 }
 
+// Where no /proc is mounted (a sandbox, a container), the open file is
+// opened again by its path while that names it: the frames were never
+// counted, and the run refused as "No such file or directory".
+TEST (Host_Midi_Note_Path, IsCountedWithoutProc)
+{
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("in.wav"), plain (2, FRAMES, RATE));
+#if defined(__SANITIZE_ADDRESS__)
+   GTEST_SKIP () << "the sanitizer's runtime reads its options and checks for leaks through /proc";
+#endif
+   const std::string hidden = "mount -t tmpfs none /proc && [ ! -e /proc/self ] && exec \"$@\"";
+   const std::string at = folder.file ("").getFullPathName ().toStdString ();
+   const auto can = velq_test::run_program ("/usr/bin/unshare", { "-rm", "sh", "-c", hidden, "sh", "/bin/true" }, at, MAX_SECONDS, MAX_HEAP_MB);
+   if (! can.exited || can.exit_code != 0)
+      GTEST_SKIP () << "no mount namespace of our own here to hide /proc in: " << can.err;
+   const auto run = velq_test::run_program (
+      "/usr/bin/unshare",
+      { "-rm", "sh", "-c", hidden, "sh", VELQ_HOST, VELQ_MIDI_PROBE_SO, "--in", "in.wav", "--out", "out.wav", "--midi-note", "60" }, at,
+      MAX_SECONDS, MAX_HEAP_MB);
+   ASSERT_TRUE (run.exited) << run.err;
+   ASSERT_EQ (run.exit_code, 0) << run.err;
+   const std::vector<float> samples = output_samples (folder.file ("out.wav"));
+   ASSERT_EQ (samples.size (), size_t (2 * FRAMES));
+   long long held = 0;
+   while (held < FRAMES && samples [size_t (held) * 2] == 1.0f)
+      ++held;
+   EXPECT_EQ (held, FRAMES / 2);
+}
+
 INSTANTIATE_TEST_SUITE_P (Files, Host_Midi_Note, ::testing::ValuesIn (CASES),
                           [] (const ::testing::TestParamInfo<Note_Case> &info) { return std::string (info.param.name); });
 

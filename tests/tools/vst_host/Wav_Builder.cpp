@@ -401,6 +401,13 @@ std::string flac (int channels, int frames_per_block, int blocks, std::uint32_t 
    return out;
 }
 
+std::string flac_header_alone (std::uint64_t number, bool by_first_frame)
+{
+   std::string head = std::string { char (0xFF), char (by_first_frame ? 0xF9 : 0xF8), char (0xC0), char ((1 << 4) | (4 << 1)) }
+                      + flac_number (number);
+   return head + char (crc8 (head));
+}
+
 size_t flac_block_at (int channels, int frames_per_block, int k)
 {
    return FLAC_HEAD + size_t (k) * (8 + size_t (channels) * (1 + 2 * size_t (frames_per_block)) + 2);

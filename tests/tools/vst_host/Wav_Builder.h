@@ -80,6 +80,11 @@ size_t flac_block_at (int channels, int frames_per_block, int k);
 // as a stream of varying blocks numbers them.
 std::string flac_varying (int channels, const std::vector<int> &sizes, std::uint32_t rate);
 
+// A FLAC block's header alone, of a block of 4096 frames of 16-bit stereo
+// numbered so (by its index, or by its first frame), as the bytes of a tag
+// or a picture may happen to form one.
+std::string flac_header_alone (std::uint64_t number, bool by_first_frame);
+
 // MPEG-1 layer III frames of silence, stereo at 44.1 kHz, 417 bytes each.
 std::string mpeg_layer3 (int frames);
 constexpr size_t MPEG_FRAME_BYTES = 417;
