@@ -67,6 +67,22 @@ std::string past_the_end (const std::string &name, std::uint64_t first, std::uin
           + (first >= frames ? "" : ", before " + fixed (double (end) / rate, 3) + " s");
 }
 
+// What padding other than digital silence holds.
+std::string padding_text (Host_Gate_Ears::Padding padding)
+{
+   switch (padding)
+   {
+   case Host_Gate_Ears::Padding::dither_16:
+      return "the dither of 16-bit samples";
+   case Host_Gate_Ears::Padding::dither_24:
+      return "the dither of 24-bit samples";
+   case Host_Gate_Ears::Padding::offset:
+      return "a constant offset";
+   default:
+      return "digital silence";
+   }
+}
+
 const char *const WAY_OUT = "name a stretch that holds only the noise with --stretch START,LENGTH, or give the thresholds "
                             "with --param";
 
@@ -137,6 +153,7 @@ int host_measure (const HostOptions &opt)
    std::array<double, BANDS> level {};
    std::string noise_line;
    std::string stretch_line;
+   std::string padding_line;
    if (opt.stretch_given)
    {
       const auto &s = ears.stretch ();
@@ -149,6 +166,13 @@ int host_measure (const HostOptions &opt)
       {
          std::cerr << "error: " << stretch << name << " holds digital silence from "
                    << fixed (double (s.first_silent) / rate, 3) << " s on: no noise to measure; " << WAY_OUT << "\n";
+         return 1;
+      }
+      if (s.padding_pieces > 0)
+      {
+         std::cerr << "error: " << stretch << name << " holds nothing but " << padding_text (s.padding) << " from "
+                   << fixed (double (s.first_padding) / rate, 3) << " s on, padding that is no part of the recording: "
+                   << "no noise to measure; " << WAY_OUT << "\n";
          return 1;
       }
       if (s.pieces == 0)
@@ -175,15 +199,21 @@ int host_measure (const HostOptions &opt)
       case Host_Noise::Kind::silence:
          std::cerr << "error: " << name << " holds nothing but digital silence: no noise to measure; give the thresholds with --param\n";
          return 1;
+      case Host_Noise::Kind::padding:
+         std::cerr << "error: " << name << " holds nothing but padding, digital silence and " << padding_text (found.padding)
+                   << ": no noise to measure; give the thresholds with --param\n";
+         return 1;
       case Host_Noise::Kind::unsteady:
          std::cerr << "error: no stretch of " << name << " holds a steady sound for a quarter of a second, as a noise "
                    << "does: no noise to measure; " << WAY_OUT << "\n";
          return 1;
       case Host_Noise::Kind::held_notes:
          std::cerr << "error: no stretch of " << name << " holds the noise alone: its quietest steady sound, "
-                   << fixed (found.seconds, 2) << " s in all (the longest stretch from " << from << "), holds in "
-                   << band_list (found.tonal_bands) << " what its louder parts do not keep under them, as held notes "
-                   << "do (music without a pause), and thresholds at its level would take it; " << WAY_OUT << "\n";
+                   << fixed (found.seconds, 2) << " s in all between " << fixed (found.first_start, 3) << " s and "
+                   << fixed (found.last_end, 3) << " s, holds tones in " << band_list (found.tonal_bands)
+                   << " and lies in " << (found.pauses < 2 ? "one stretch" : "two stretches")
+                   << " of the recording, not in pauses between its parts, as the notes of a soft passage do "
+                   << "(music without a pause), and thresholds at its level would take it; " << WAY_OUT << "\n";
          return 1;
       case Host_Noise::Kind::steady_tones:
          std::cerr << "error: " << name << " is one steady sound throughout, with tones in " << band_list (found.tonal_bands)
@@ -202,6 +232,49 @@ int host_measure (const HostOptions &opt)
       }
       level = found.level;
       stretch_line = "stretch: " + fixed (found.longest_start, 3) + " " + fixed (found.longest_seconds, 3);
+      if (found.padding_seconds > 0.0 || found.fade_seconds > 0.0)
+      {
+         padding_line = "padding: left out as no part of the recording: ";
+         if (found.padding_seconds > 0.0)
+            padding_line += fixed (found.padding_seconds, 2) + " s of " + padding_text (found.padding);
+         if (found.fade_seconds > 0.0)
+            padding_line += (found.padding_seconds > 0.0 ? " and " : "") + fixed (found.fade_seconds, 2)
+                            + " s of fades from " + (found.padding_seconds > 0.0 ? "it" : "silence");
+         padding_line += "\n";
+      }
+      for (const auto &change : found.changes)
+      {
+         // What the gate leaves of the louder noise, at thresholds moved
+         // by the offset.
+         const double above = change.above_db - opt.offset_db;
+         const double keeps = host_gate_loss_db (above);
+         if (keeps >= 40.0)
+            continue;
+         const std::string by = fixed (change.above_db, 1) + " dB";
+         const std::string falls = "will fall about " + fixed (keeps, 0) + " dB only";
+         std::cerr << "warning: " << name << ": the noise changes: ";
+         switch (change.kind)
+         {
+         case Host_Noise::Change::Kind::louder:
+            std::cerr << "in the pauses from " << fixed (change.start, 3) << " s to " << fixed (change.end, 3)
+                      << " s it lies " << by << " above the level measured, and they " << falls << "; clean that "
+                      << "part apart, with the noise of its own pauses (--stretch), or raise every threshold with "
+                      << "--offset ";
+            break;
+         case Host_Noise::Change::Kind::moves:
+            std::cerr << "its level moves by " << fixed (change.above_db + change.below_db, 1) << " dB over the file, "
+                      << "up to " << by << " above the level measured (in the pause from " << fixed (change.start, 3)
+                      << " s to " << fixed (change.end, 3) << " s), and the pauses where it is loudest " << falls
+                      << "; clean the parts apart, each with the noise of its own pauses (--stretch), or raise every "
+                      << "threshold with --offset ";
+            break;
+         case Host_Noise::Change::Kind::pumps:
+            std::cerr << "it rises by " << by << " within most pauses, as a recorder's automatic gain raises it, and "
+                      << "the pauses' ends " << falls << "; raise every threshold with --offset ";
+            break;
+         }
+         std::cerr << fixed (change.above_db, 0) << ", which takes as much more of what lies near the noise\n";
+      }
    }
 
    // The gate's crossovers, as frequencies of the file.
@@ -212,6 +285,7 @@ int host_measure (const HostOptions &opt)
                                                      : "at " + general (rate) + " Hz")
              << ": its crossovers at " << general (125.0 * scale) << " to " << general (8000.0 * scale) << " Hz of the file\n"
              << noise_line << "\n"
+             << padding_line
              << stretch_line << "\n";
    if (opt.offset_db != 0.0)
       std::cout << "offset: " << (opt.offset_db > 0.0 ? "+" : "") << general (opt.offset_db)
