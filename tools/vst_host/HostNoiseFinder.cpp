@@ -22,7 +22,7 @@ constexpr double RISE_DB = 1.0;
 constexpr double TONAL_SHARE = 0.15;
 constexpr double LASTING_TONES = 0.8;
 constexpr int HUM_PAUSES = 3;
-constexpr double PART_DB = 6.0;
+constexpr double PART_DB = 10.0;
 constexpr double LIKE_DB = 3.0;
 constexpr double LOUDER_DB = 5.0;
 constexpr double LOUDER_SECONDS = 0.5;
@@ -217,52 +217,30 @@ int mark_fades (Heard &h, int least)
 }
 
 // Each band's mean follower over the frames (in order), leaving out those
-// where it may still be falling from a louder sound before and those where
-// it may still be rising from padding, as long as others remain. A
-// follower falls no faster than its release: after a frame at level e0 over
-// the band's centre c, it lies above c + (e0 - c) e^(-t / release time)
-// whatever comes, so the frames of a run are left out until that bound has
-// fallen to 0.1 dB over the centre (for a second or more after a loud part
-// in SUB); after a frame that lies within the noise's own spread of levels
-// (width_db over the centre) there is nothing to wait for. From the
-// silence before the file or padding it rises within four attack times
-// (at a rate under 44.1 kHz, up to two seconds of the file in the low
-// bands).
-std::array<double, BANDS> mean_settled (const Heard &h, const std::vector<int> &frames,
-                                        const std::array<double, BANDS> &centre_db, const std::array<double, BANDS> &width_db)
+// where it may still be rising from the silence before the file or from
+// padding, as long as others remain: it rises within four attack times (at
+// a rate under 44.1 kHz, up to two seconds of the file in the low bands).
+// Where it may still fall from a louder sound before, a band lies that far
+// out of the cluster's spectrum that the frame is none of it.
+std::array<double, BANDS> mean_settled (const Heard &h, const std::vector<int> &frames)
 {
    std::array<double, BANDS> level {};
-   const double frames_per_second = h.ears.gate_rate () / h.ears.frame_size ();
    for (int b = 0; b < BANDS; ++b)
    {
-      const double centre = std::pow (10.0, centre_db [size_t (b)] / 10.0);
-      const double noisy = std::pow (10.0, (centre_db [size_t (b)] + width_db [size_t (b)]) / 10.0);
       const int rise = h.ears.settled_frame (b);
       double sum [2] = {};
       int count [2] = {};
-      int free_from = 0;
       int anew = 0;   // where the file or the last padding gives way
-      for (size_t i = 0; i < frames.size (); ++i)
+      for (const int f : frames)
       {
-         const int f = frames [i];
-         if (i == 0 || f != frames [i - 1] + 1)
-         {
-            for (int g = f - 1; g >= anew; --g)
-               if (h.out [size_t (g)])
-               {
-                  anew = g + 1;
-                  break;
-               }
-            free_from = anew + rise;
-            if (f > 0 && ! h.out [size_t (f) - 1])
+         for (int g = f - 1; g >= anew; --g)
+            if (h.out [size_t (g)])
             {
-               const double before = h.frames [size_t (f) - 1].level [size_t (b)];
-               const double span = before > noisy ? std::log ((before - centre) / (0.023 * centre)) : 0.0;
-               free_from = std::max (free_from, f + int (std::ceil (span * h.ears.release_seconds (b) * frames_per_second)));
+               anew = g + 1;
+               break;
             }
-         }
          const float l = h.frames [size_t (f)].level [size_t (b)];
-         const int kept = f < free_from ? 1 : 0;
+         const int kept = f < anew + rise ? 1 : 0;
          for (int k = kept; k < 2; ++k)
          {
             sum [k] += l;
@@ -501,9 +479,6 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears)
       cluster = next;
    }
    const Shape shape (h, cluster);
-   std::array<double, BANDS> centre {};
-   for (int b = 0; b < BANDS; ++b)
-      centre [size_t (b)] = shape.score + shape.residual [size_t (b)];
 
    // Frames in runs, the runs in pauses apart by wanted parts.
    const auto runs = runs_of (cluster, RUN_FRAMES);
@@ -555,10 +530,7 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears)
    found.seconds = double (noise.size ()) * frame_s;
    found.first_start = noise.front () * frame_s;
    found.last_end = (noise.back () + 1) * frame_s;
-   std::array<double, BANDS> spread {};
-   for (int b = 0; b < BANDS; ++b)
-      spread [size_t (b)] = shape.score_width + shape.width [size_t (b)];
-   found.level = mean_settled (h, noise, centre, spread);
+   found.level = mean_settled (h, noise);
 
    // Noise alone: nothing stands out of it.
    int standing = 0;
@@ -569,29 +541,44 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears)
       lowest = std::min (lowest, h.score [size_t (f)]);
       highest = std::max (highest, h.score [size_t (f)]);
    }
-   // A sound that starts at once rings through the bands, and their
-   // followers fall from it at their release: frames from the file's start
-   // or padding whose standing bands only fall are that ringing.
+   // A sound that starts at once (a thump, a tone switched on) rings
+   // through the bands, and their followers fall from it at their release:
+   // frames from the file's start or padding that stand out, rising and
+   // then only falling, are that ringing.
+   std::vector<int> settled;
    bool ringing = false;
+   bool fell = false;
    for (const int f : heard)
    {
       bool out = false;
-      bool falls = true;
+      bool rises = false;
+      bool falls = false;
       for (int b = 0; b < BANDS; ++b)
          if (h.db [size_t (f)] [size_t (b)] > Host_Gate_Ears::db (found.level [size_t (b)]) + STANDING_OUT_DB)
          {
             out = true;
-            falls = falls && f > 0 && h.db [size_t (f)] [size_t (b)] <= h.db [size_t (f) - 1] [size_t (b)] + RING_DB;
+            const double step = f > 0 ? h.db [size_t (f)] [size_t (b)] - h.db [size_t (f) - 1] [size_t (b)] : 0.0;
+            rises = rises || step > RING_DB;
+            falls = falls || step < -RING_DB;
          }
-      const bool edge = f == 0 || h.out [size_t (f) - 1];
-      ringing = out && (edge || (ringing && falls));
+      if (f == 0 || h.out [size_t (f) - 1])
+      {
+         ringing = out;
+         fell = false;
+      }
+      else
+         ringing = ringing && out && ! (fell && rises);
+      fell = fell || falls;
       standing += out && ! ringing ? 1 : 0;
+      if (! out)
+         settled.push_back (f);
    }
    const Host_Frame_Spectra &spectra = ears.spectra ();
    if (standing < least)
    {
-      // All of it is the noise.
-      found.level = mean_settled (h, heard, centre, spread);
+      // All of it is the noise, but for what stands out (a knock, the
+      // ringing) and the followers' fall from it.
+      found.level = mean_settled (h, settled);
       found.frames = int (heard.size ());
       found.seconds = double (heard.size ()) * frame_s;
       std::vector<int> all (size_t (n), -1);

@@ -10,9 +10,9 @@
 //
 // Padding is no part of the recording: digital silence, an editor's dither
 // at the file's bit depth or a constant offset (Host_Gate_Ears::padding_of),
-// and a fade from them, whether before, after or between the parts: a
-// fade's frames lie more than 3 dB under every later frame up to the next
-// padding (a fade-in) or under every earlier one (a fade-out).
+// and a fade from them or from the file's ends, whether before, after or
+// between the parts (frames 3 dB under the level where the rise from there
+// stops, and under the quiet level of the rest).
 //
 // The noise-only frames are the quiet, steady cluster of the rest: starting
 // from the quietest 3 dB of frames that hold a quarter of a second, frames
@@ -21,33 +21,35 @@
 // that score, within three spreads (2 to 4 dB) of the cluster's, until
 // that settles; frames in runs of three or more count. A noise whose level
 // moves as a whole thus stays whole, and a band that moves on its own by
-// chance is not cut off where it is loud. The noise's level in a band is
-// the mean of the gate's follower over all of them, every noise-only
-// stretch of the file together (but the start of a stretch where the
-// follower may still lie on its release from the part before, or still
-// rise from padding, while others remain): a steady noise reads its own
-// level, with no minimum of noisy measures that reads it low.
+// chance is not cut off where it is loud; a band whose follower still falls
+// from a louder part lies out of the cluster's spectrum. The noise's level
+// in a band is the mean of the gate's follower over all of them, every
+// noise-only stretch of the file together (but where the follower may
+// still rise from the silence before the file or padding, while others
+// remain): a steady noise reads its own level, with no minimum of noisy
+// measures that reads it low.
 //
 // Held notes are as steady as a noise in level, not in spectrum: a band
-// whose mean spectrum over the cluster is not flat holds tones. A hum
-// does, in the pauses between the parts: tones are taken as the noise when
-// the cluster lies in three pauses or more, each apart from the next by a
-// part standing 10 dB out of it; notes of a soft passage lie in one stretch
-// of music and are refused. A file whose frames all lie in the cluster,
-// with nothing standing 10 dB out of it for a quarter of a second (its
-// first second, where a sound that starts at once rings through the
-// bands, aside), is noise alone when its spectrum is flat within every
-// band, and measured whole, as a noise whose level moves a lot in a narrow
-// band leaves few frames in the cluster; with tones in a band it is one
-// steady sound throughout, which no measure can tell from a held chord.
+// where 15 % of the cluster's power or more lies in tones (Host_Frame_Spectra)
+// holds them. So does a hum, in the pauses between the parts: tones are
+// taken as the noise when the cluster lies in three pauses or more, apart
+// by parts whose level stands 6 dB over it, and they last, most of them
+// at the same bins in two pauses in three; the notes of a soft passage lie
+// in one stretch of music, or change, and are refused. A file with nothing
+// standing 10 dB out of the cluster for a quarter of a second is noise
+// alone when it holds no tones, and measured whole but for what stands out
+// (a sound that starts at once rings through the bands, and their
+// followers fall from it, at its start: that ringing is none of the
+// file's parts); with tones it is one steady sound throughout, which no
+// measure can tell from a held chord.
 //
 // A noise that changes is told: the stretches that hold a noise of the
-// cluster's spectrum at another level (noise-like: every band within
-// three spreads, 3 dB at least, of the cluster's against the frame's
-// score) show where a louder noise lies, 6 dB or more over the level
-// found, or a level that moves by 8 dB or more in all; and pauses whose
-// noise rises 6 dB or more from their start to their end, most of them,
-// show a recorder's automatic gain.
+// cluster's spectrum at another level (every band within three spreads, 3 dB
+// at least, of the cluster's against the frame's score) show where a louder
+// noise lies, 5 dB or more over the level found in one part of the file,
+// or a level that moves by 8 dB or more, or between runs at the level
+// found; and pauses whose noise rises 6 dB or more from their start to
+// their end, most of them, show a recorder's automatic gain.
 struct Host_Noise
 {
    enum class Kind
