@@ -443,7 +443,9 @@ TEST (Measure_Padding, IsNoPartOfTheNoise)
       for (int b = 0; b < BANDS; ++b)
          EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << c.name << ", band " << b << "\n" << result.out;
       if (c.dithered)
+      {
          EXPECT_NE (result.out.find ("padding: left out as no part of the recording: "), std::string::npos) << c.name << "\n" << result.out;
+      }
 
       if (std::string (c.name) == "dither16-3")
       {
@@ -759,7 +761,9 @@ TEST (Measure_Finds_Noise, ANoiseThatChangesIsTold)
       EXPECT_NE (result.err.find (c.says), std::string::npos) << c.name << "\n" << result.err;
       EXPECT_TRUE (std::regex_search (result.err, std::regex ("will fall about [0-9]+ dB only; .*--offset [0-9]+"))) << c.name << "\n" << result.err;
       if (std::string (c.name) == "rises")
+      {
          EXPECT_TRUE (std::regex_search (result.err, std::regex ("in the pauses from 1[5-7]\\.[0-9]+ s to 2[89]\\.[0-9]+ s"))) << result.err;
+      }
    }
 }
 
