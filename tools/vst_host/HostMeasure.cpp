@@ -200,8 +200,9 @@ int host_measure (const HostOptions &opt)
          std::cerr << "error: " << name << " holds nothing but digital silence: no noise to measure; give the thresholds with --param\n";
          return 1;
       case Host_Noise::Kind::padding:
-         std::cerr << "error: " << name << " holds nothing but padding, digital silence and " << padding_text (found.padding)
-                   << ": no noise to measure; give the thresholds with --param\n";
+         std::cerr << "error: " << name << " holds nothing but padding, "
+                   << (ears.padding_pieces (Host_Gate_Ears::Padding::silence) > 0 ? "digital silence and " : "")
+                   << padding_text (found.padding) << ": no noise to measure; give the thresholds with --param\n";
          return 1;
       case Host_Noise::Kind::unsteady:
          std::cerr << "error: no stretch of " << name << " holds a steady sound for a quarter of a second, as a noise "
