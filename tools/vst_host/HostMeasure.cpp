@@ -211,10 +211,12 @@ int host_measure (const HostOptions &opt)
       case Host_Noise::Kind::held_notes:
          std::cerr << "error: no stretch of " << name << " holds the noise alone: its quietest steady sound, "
                    << fixed (found.seconds, 2) << " s in all between " << fixed (found.first_start, 3) << " s and "
-                   << fixed (found.last_end, 3) << " s, holds tones in " << band_list (found.tonal_bands)
-                   << " and lies in " << (found.pauses < 2 ? "one stretch" : "two stretches")
-                   << " of the recording, not in pauses between its parts, as the notes of a soft passage do "
-                   << "(music without a pause), and thresholds at its level would take it; " << WAY_OUT << "\n";
+                   << fixed (found.last_end, 3) << " s, holds tones in " << band_list (found.tonal_bands) << " and "
+                   << (found.pauses >= Host_Noise::HUM_PAUSES ? "they change from one pause to the next, not as a hum's"
+                                                                : found.pauses < 2 ? "lies in one stretch of the recording"
+                                                                                   : "lies in two stretches of the recording")
+                   << ", as the notes of a soft passage do (music without a pause), and thresholds at its level would "
+                   << "take it; " << WAY_OUT << "\n";
          return 1;
       case Host_Noise::Kind::steady_tones:
          std::cerr << "error: " << name << " is one steady sound throughout, with tones in " << band_list (found.tonal_bands)

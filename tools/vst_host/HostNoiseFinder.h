@@ -63,6 +63,8 @@ struct Host_Noise
       steady_tones    // one steady sound throughout, with tones
    };
    static constexpr int BANDS = Host_Gate_Ears::BANDS;
+   // The fewest pauses whose tones are a hum.
+   static constexpr int HUM_PAUSES = 3;
 
    // A louder noise than the one found, or one that moves.
    struct Change
