@@ -231,14 +231,12 @@ std::array<double, BANDS> mean_settled (const Heard &h, const std::vector<int> &
       double sum [2] = {};
       int count [2] = {};
       int anew = 0;   // where the file or the last padding gives way
+      int next = 0;   // the first frame not looked at for padding
       for (const int f : frames)
       {
-         for (int g = f - 1; g >= anew; --g)
-            if (h.out [size_t (g)])
-            {
-               anew = g + 1;
-               break;
-            }
+         for (; next < f; ++next)
+            if (h.out [size_t (next)])
+               anew = next + 1;
          const float l = h.frames [size_t (f)].level [size_t (b)];
          const int kept = f < anew + rise ? 1 : 0;
          for (int k = kept; k < 2; ++k)
