@@ -184,7 +184,6 @@ void Host_Gate_Ears::run_pieces (int first, int end)
       const bool silent = padding == Padding::silence;
       for (int b = 0; b < BANDS; ++b)
          _frame_sum [size_t (b)] += env_end [b];
-      _frame_silent = _frame_silent || silent;
       _frame_padding = _frame_padding || padding != Padding::none;
       ++_padding_pieces [size_t (padding)];
 
@@ -220,7 +219,6 @@ void Host_Gate_Ears::end_frame ()
    const double pieces = double (_frame_size / PIECE);
    for (int b = 0; b < BANDS; ++b)
       frame.level [size_t (b)] = float (_frame_sum [size_t (b)] / pieces);
-   frame.silent = _frame_silent;
    frame.padding = _frame_padding;
    _frames.push_back (frame);
    // One frame's spectrum in four tells as much of a cluster's tones, at a
@@ -236,7 +234,6 @@ void Host_Gate_Ears::end_frame ()
    _heard += std::uint64_t (_frame_size);
    _filled = 0;
    _frame_sum.fill (0.0);
-   _frame_silent = false;
    _frame_padding = false;
 }
 

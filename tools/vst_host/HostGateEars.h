@@ -28,8 +28,7 @@ public:
    struct Frame
    {
       std::array<float, BANDS> level;   // power (the follower's square scale)
-      bool silent;                      // holds a piece of digital silence
-      bool padding;                     // holds a piece of padding (silent included)
+      bool padding;                     // holds a piece of padding, digital silence too
    };
 
    // What a piece of padding holds besides digital silence: an editor's
@@ -116,7 +115,6 @@ private:
    int _filled = 0;
    std::uint64_t _heard = 0;
    std::array<double, BANDS> _frame_sum {};
-   bool _frame_silent = false;
    bool _frame_padding = false;
    std::uint64_t _stretch_first = 0;
    std::uint64_t _stretch_end = 0;
