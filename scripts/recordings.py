@@ -30,14 +30,38 @@ or one of these, each at a rate or of a kind of its own:
              18 dB down, hiss under it; 24-bit 44.1 kHz stereo
   noise-alone  a steady hiss and room tone, nothing else; 16-bit 44.1 kHz
              stereo
+or one of these, for what the measure must tell apart:
+  padded-cut speech over a pink hiss at -58 dBFS; 16-bit 44.1 kHz stereo
+  padded-zeros-3, padded-16-0.3, padded-16-1, padded-16-3, padded-24-3,
+  padded-dc-1, padded-fade-0, padded-fade-1
+             the same padded at each end, as an editor exports it, with
+             3 s of digital silence, 0.3, 1 or 3 s of the dither of its 16
+             bits, 3 s of the dither of 24 bits, 1 s of dither over an
+             offset, or faded in over its first 2 s from the file's start
+             or from 1 s of dither
+  hum-pauses, hum-throughout
+             a voice with pauses of 2 s over a pink hiss, a 50 Hz hum in
+             its pauses alone or throughout; 24-bit 44.1 kHz stereo
+  noise-rise the same voice over a room noise at -60 dBFS, -45 from
+             half-way
+  pink-pauses, brown-pauses, swinging-pauses
+             the same voice over pink and brown noise, and a pink noise
+             whose level swings slowly by 3 dB each way
+  KIND-HOLD-DEPTH-SOFT-HISS-SEED
+             music without a pause, 32 s: chords of three notes changing
+             every HOLD seconds, of an organ's eight harmonics (KIND chords,
+             or intro with the soft passage first), a detuned pad (pad), a
+             piano (piano) or bowed strings (strings), a soft passage DEPTH
+             dB down lasting SOFT seconds, white hiss at -HISS dBFS, SEED a
+             whole number; 24-bit 44.1 kHz stereo (chords-1-18-6.4-60-1)
 --short makes a few seconds of each instead, for a quick test.
 
 For each NAME it writes NAME.wav (the recording), NAME-clean.wav (the
 wanted sound alone, 32-bit float, at the recording's rate and channels) and
 NAME.txt, one line per wanted part: its kind (loud, quiet, breath or
 pluck), where it starts and where it ends, in seconds (none for noise
-alone); and padding, or a fade from it, as parts of kind padding or fade. Seeded: every run
-writes the same files. Needs espeak-ng, sox and Debian's python3-numpy
+alone), and the padding and fades, of kind padding or fade. Seeded: every
+run writes the same files. Needs espeak-ng, sox and Debian's python3-numpy
 (scripts/install_deps.sh installs them).
 """
 import os
