@@ -30,17 +30,42 @@ or one of these, each at a rate or of a kind of its own:
              18 dB down, hiss under it; 24-bit 44.1 kHz stereo
   noise-alone  a steady hiss and room tone, nothing else; 16-bit 44.1 kHz
              stereo
+or one of these, for what the measure must tell apart:
+  padded-cut speech over a pink hiss at -58 dBFS; 16-bit 44.1 kHz stereo
+  padded-zeros-3, padded-16-0.3, padded-16-1, padded-16-3, padded-24-3,
+  padded-dc-1, padded-fade-0, padded-fade-1
+             the same padded at each end, as an editor exports it, with
+             3 s of digital silence, 0.3, 1 or 3 s of the dither of its 16
+             bits, 3 s of the dither of 24 bits, 1 s of dither over an
+             offset, or faded in over its first 2 s from the file's start
+             or from 1 s of dither
+  hum-pauses, hum-throughout
+             a voice with pauses of 2 s over a pink hiss, a 50 Hz hum in
+             its pauses alone or throughout; 24-bit 44.1 kHz stereo
+  noise-rise the same voice over a room noise at -60 dBFS, -45 from
+             half-way
+  pink-pauses, brown-pauses, swinging-pauses
+             the same voice over pink and brown noise, and a pink noise
+             whose level swings slowly by 3 dB each way
+  KIND-HOLD-DEPTH-SOFT-HISS-SEED
+             music without a pause, 32 s: chords of three notes changing
+             every HOLD seconds, of an organ's eight harmonics (KIND chords,
+             or intro with the soft passage first), a detuned pad (pad), a
+             piano (piano) or bowed strings (strings), a soft passage DEPTH
+             dB down lasting SOFT seconds, white hiss at -HISS dBFS, SEED a
+             whole number; 24-bit 44.1 kHz stereo (chords-1-18-6.4-60-1)
 --short makes a few seconds of each instead, for a quick test.
 
 For each NAME it writes NAME.wav (the recording), NAME-clean.wav (the
 wanted sound alone, 32-bit float, at the recording's rate and channels) and
 NAME.txt, one line per wanted part: its kind (loud, quiet, breath or
 pluck), where it starts and where it ends, in seconds (none for noise
-alone). Seeded: every run
-writes the same files. Needs espeak-ng, sox and Debian's python3-numpy
+alone), and the padding and fades, of kind padding or fade. Seeded: every
+run writes the same files. Needs espeak-ng, sox and Debian's python3-numpy
 (scripts/install_deps.sh installs them).
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -143,8 +168,14 @@ class Recording:
                 self.clean[begin:end, c] += pan[c] * sound[:end - begin]
         return len(self.clean)
 
-    def write(self, folder, name, noise, options):
+    def write(self, folder, name, noise, options, dither_rng=None):
         noisy = self.clean + noise
+        if dither_rng is not None:
+            # Triangular dither of one step each way at the file's depth,
+            # as an editor exports with it, the digital silence too.
+            step = 2.0 ** (1 - int(options[options.index("-b") + 1]))
+            tpdf = dither_rng.uniform(-0.5, 0.5, noisy.shape) + dither_rng.uniform(-0.5, 0.5, noisy.shape)
+            noisy = numpy.clip(numpy.round(noisy / step + tpdf), -1.0 / step, 1.0 / step - 1.0) * step
         channels = str(self.channels)
         for path, data, form in ((name + ".wav", noisy, options),
                                  (name + "-clean.wav", self.clean, ["-b", "32", "-e", "floating-point"])):
@@ -420,23 +451,224 @@ def noise_alone(folder, short, work):
     rec.write(folder, "noise-alone", noise, ["-b", "16"])
 
 
+def padded_speech(variant):
+    """Speech over pink hiss, cut (no padding) or padded at both ends as an
+    editor exports it: digital silence, dither at 16 or 24 bits, a DC offset
+    under the dither, or a fade-in of the recording's first 2 s; the same
+    recording in every variant."""
+    kind, pad = variant
+
+    def make(folder, short, work):
+        rate = 44100
+        rng = numpy.random.default_rng(21)
+        lines = [("en-us+m3", SAYINGS[0], "loud"), ("en-us+m3", SAYINGS[2], "quiet"),
+                 ("en-us+m3", SAYINGS[4], "loud"), ("en-us+m3", SAYINGS[6], "loud")]
+        speech = [(kind_, gain(-30.0 if kind_ == "quiet" else -6.0 - 2.0 * k) * spoken(text, voice, rate, work))
+                  for k, (voice, text, kind_) in enumerate(lines[:2] if short else lines)]
+        lead = 2.5
+        length = lead + sum(len(x) / rate + 1.5 for _, x in speech)
+        n = int(length * rate)
+        hiss = gain(-58.0) * numpy.stack([pink(n, rng, rate) for _ in range(2)], axis=1)
+        rec = Recording(rate, 2)
+        t = pad + lead
+        for part, x in speech:
+            t = rec.add(part, t, x, (1.0, 0.8)) + 1.5
+        padding = int(pad * rate)
+        total = rec.finish(pad * 2 + length)
+        noise = numpy.zeros((total, 2))
+        noise[padding:padding + n] = hiss
+        if kind == "fade":
+            # The recording fades in over its first 2 s, its first phrase after.
+            ramp = numpy.minimum(1.0, numpy.arange(n) / (2.0 * rate))
+            noise[padding:padding + n] *= ramp[:, None]
+        if kind == "dc":
+            noise += 2.0 ** -13
+        # Padding and fade are no wanted part, nor pause.
+        if pad > 0.0:
+            rec.parts += [("padding", 0.0, padding / rate), ("padding", (padding + n) / rate, total / rate)]
+        if kind == "fade":
+            rec.parts.append(("fade", padding / rate, pad + 2.0))
+        bits = "24" if kind == "24" else "16"
+        dither = None if kind in ("cut", "zeros") else numpy.random.default_rng(22)
+        name = "padded-" + kind + ("" if kind == "cut" else "-%g" % pad)
+        rec.write(folder, name, noise, ["-b", bits], dither)
+    return make
+
+
+def chords(kind, hold, depth, soft, hiss, seed):
+    """Music without a pause: chords of three notes from C2 to F5 changing
+    every hold seconds, 32 s in all, their peaks at -10 dBFS, a soft passage
+    depth dB down lasting soft seconds (from the start for an intro), white
+    hiss at hiss dBFS under all of it. The notes: an organ's eight
+    harmonics held (chords, intro), a detuned pad (pad), a piano's decaying
+    strike (piano), or bowed strings with vibrato (strings)."""
+
+    def make(folder, short, work):
+        rate = 44100
+        rng = numpy.random.default_rng(seed)
+        seconds = 8.0 if short else 32.0
+        soft_seconds = min(soft, seconds / 2.0)
+        soft_from = 0.0 if kind == "intro" else round(rng.uniform(0.2, 0.8 - soft_seconds / seconds) * seconds / hold) * hold
+        soft_to = soft_from + soft_seconds
+        rec = Recording(rate, 2)
+        # Triads of a major key, each note in one of three octaves.
+        scale = [0, 2, 4, 5, 7, 9, 11]
+        t = 0.0
+        while t < seconds - 1e-9:
+            root = int(rng.integers(7))
+            steps = [scale[(root + k) % 7] + 12 * ((root + k) // 7) for k in (0, 2, 4)]
+            steps = [s + 12 * int(rng.integers(-1, 2)) for s in steps]
+            start, end = t, min(t + hold, seconds)
+            # A chord that crosses the soft passage's edges is split there.
+            for a, b in ((start, min(end, soft_from)), (max(start, soft_from), min(end, soft_to)), (max(start, soft_to), end)):
+                if b - a < 1e-9:
+                    continue
+                quiet = soft_from <= a < soft_to
+                sound = sum(NOTES[kind](130.81 * 2.0 ** (s / 12.0), b - a, rate, rng) for s in steps)
+                sound *= gain(-10.0 - (depth if quiet else 0.0)) / numpy.max(numpy.abs(sound))
+                rec.add("quiet" if quiet else "loud", a, sound, (1.0, 0.9))
+            t = end
+        n = rec.finish(seconds + 0.1)
+        noise = numpy.stack([gain(hiss) * rng.standard_normal(n) for _ in range(2)], axis=1)
+        rec.write(folder, chords_name(kind, hold, depth, soft, hiss, seed), noise, ["-b", "24"])
+    return make
+
+
+def chords_name(kind, hold, depth, soft, hiss, seed):
+    return kind + "-%g-%g-%g-%g-%d" % (hold, depth, soft, -hiss, seed)
+
+
+def pad_tone(frequency, seconds, rate, rng):
+    """A pad's note: three saws detuned by 7 cents each way, their harmonics
+    falling faster than a saw's, 0.2 s to swell and to die."""
+    n = int((seconds + 0.15) * rate)
+    t = numpy.arange(n) / rate
+    x = numpy.zeros(n)
+    for cents in (-7.0, 0.0, 7.0):
+        f = frequency * 2.0 ** (cents / 1200.0)
+        phase = rng.uniform(0.0, 2.0 * numpy.pi)
+        x += sum(numpy.sin(2 * numpy.pi * f * k * t + k * phase) / k ** 1.5 for k in range(1, 13) if f * k < rate / 2.5)
+    envelope = numpy.minimum(1.0, numpy.minimum(t / 0.2, (seconds + 0.15 - t) / 0.2))
+    return x * numpy.clip(envelope, 0.0, 1.0)
+
+
+def piano_tone(frequency, seconds, rate, rng):
+    """A piano's note: struck, eight slightly stretched partials, each dying
+    the faster the higher it lies, damped at the end."""
+    n = int((seconds + 0.1) * rate)
+    t = numpy.arange(n) / rate
+    x = sum(numpy.sin(2 * numpy.pi * frequency * k * (1.0 + 0.0004 * k * k) * t + k) / k
+            * numpy.exp(-t * (0.8 + 0.4 * k) * frequency / 261.63) for k in range(1, 9) if frequency * k < rate / 2.5)
+    envelope = numpy.minimum(1.0, numpy.minimum(t / 0.003, (seconds + 0.1 - t) / 0.1))
+    return x * numpy.clip(envelope, 0.0, 1.0)
+
+
+def strings_tone(frequency, seconds, rate, rng):
+    """A bowed note: a saw's first twelve harmonics with vibrato of 5.5 Hz
+    and a sixth of a semitone, 0.25 s to swell, 0.2 s to die."""
+    n = int((seconds + 0.2) * rate)
+    t = numpy.arange(n) / rate
+    phase = 2 * numpy.pi * frequency * (t - 0.003 / 5.5 * numpy.cos(2 * numpy.pi * 5.5 * t + rng.uniform(0, 6.28)))
+    x = sum(numpy.sin(k * phase) / k for k in range(1, 13) if frequency * k < rate / 2.5)
+    envelope = numpy.minimum(1.0, numpy.minimum(t / 0.25, (seconds + 0.2 - t) / 0.2))
+    return x * numpy.clip(envelope, 0.0, 1.0)
+
+
+NOTES = {"chords": lambda f, s, rate, rng: organ_tone(f, s + 0.1, rate),
+         "intro": lambda f, s, rate, rng: organ_tone(f, s + 0.1, rate),
+         "pad": pad_tone, "piano": piano_tone, "strings": strings_tone}
+
+
+def voice_pauses(name, seed, noise_of):
+    """A voice with pauses of 2 s, phrases at -6 to -10 dB peaks and one at
+    -30; noise_of(n, rate, rng, rec) gives the noise, stereo."""
+
+    def make(folder, short, work):
+        rate = 44100
+        rng = numpy.random.default_rng(seed)
+        rec = Recording(rate, 2)
+        lines = [("en-us+f3", SAYINGS[k], "quiet" if k == 5 else "loud") for k in range(1, 12, 2)]
+        t = turns(rec, lines[:3] if short else lines, rng, 2.0, work)
+        n = rec.finish(t)
+        rec.write(folder, name, noise_of(n, rate, rng, rec), ["-b", "24"])
+    return make
+
+
+def in_pauses(n, rate, rec, ramp=0.05):
+    """1 where no part sounds, 0 under the parts, with short ramps."""
+    mask = numpy.ones(n)
+    for _, start, end in rec.parts:
+        mask[int(start * rate):int(end * rate)] = 0.0
+    width = int(ramp * rate)
+    return numpy.convolve(mask, numpy.ones(width) / width, mode="same")
+
+
+def hum_pauses(n, rate, rng, rec):
+    hiss = numpy.stack([gain(-70.0) * pink(n, rng, rate) for _ in range(2)], axis=1)
+    return hiss + (gain(-58.0) * hum(n, rate, [(1, 1.0), (3, 0.3)]) * in_pauses(n, rate, rec))[:, None]
+
+
+def hum_throughout(n, rate, rng, rec):
+    hiss = numpy.stack([gain(-70.0) * pink(n, rng, rate) for _ in range(2)], axis=1)
+    return hiss + (gain(-58.0) * hum(n, rate, [(1, 1.0), (3, 0.3)]))[:, None]
+
+
+def noise_rise(n, rate, rng, rec):
+    """Room noise at -60 dBFS, -45 from half-way (a second's rise)."""
+    level = gain(-60.0) * gain(15.0 * numpy.clip((numpy.arange(n) - n / 2.0) / rate + 0.5, 0.0, 1.0))
+    return numpy.stack([level * room(n, rng, rate) for _ in range(2)], axis=1)
+
+
+def coloured(shape, swing_db=0.0):
+    """Noise of a colour at -60 dBFS, its level swinging slowly by swing_db
+    each way (a period of 7 s) when given."""
+
+    def noise_of(n, rate, rng, rec):
+        t = numpy.arange(n) / rate
+        level = gain(-60.0) * gain(swing_db * numpy.sin(2.0 * numpy.pi * t / 7.0 + 1.0))
+        return numpy.stack([level * shaped(n, rng, rate, shape) for _ in range(2)], axis=1)
+    return noise_of
+
+
 MAKERS = {"voices": voices, "plucks": plucks, "whisper": whisper, "interview": interview,
           "hum-voices": hum_voices, "whisper-96k": whisper_96k, "plucks-hiss": plucks_hiss, "phone-8k": phone_8k,
           "speech-11k": speech_at(11025, 15, "speech-11k"), "speech-16k": speech_at(16000, 16, "speech-16k"),
-          "speech-22k": speech_at(22050, 17, "speech-22k"), "organ": organ, "noise-alone": noise_alone}
+          "speech-22k": speech_at(22050, 17, "speech-22k"), "organ": organ, "noise-alone": noise_alone,
+          "hum-pauses": voice_pauses("hum-pauses", 31, hum_pauses),
+          "hum-throughout": voice_pauses("hum-throughout", 31, hum_throughout),
+          "noise-rise": voice_pauses("noise-rise", 32, noise_rise),
+          "pink-pauses": voice_pauses("pink-pauses", 33, coloured(lambda f: 1.0 / numpy.maximum(f, 20.0))),
+          "brown-pauses": voice_pauses("brown-pauses", 34, coloured(lambda f: 1.0 / numpy.maximum(f, 20.0) ** 2)),
+          "swinging-pauses": voice_pauses("swinging-pauses", 35, coloured(lambda f: 1.0 / numpy.maximum(f, 20.0), 3.0))}
+for variant in [("cut", 0.0), ("zeros", 3.0), ("16", 0.3), ("16", 1.0), ("16", 3.0), ("24", 3.0), ("dc", 1.0),
+                ("fade", 0.0), ("fade", 1.0)]:
+    MAKERS["padded-" + variant[0] + ("" if variant[0] == "cut" else "-%g" % variant[1])] = padded_speech(variant)
 README_FOUR = ["voices", "plucks", "whisper", "interview"]
+
+
+def maker(name):
+    """The maker of a name, music of any parameters too."""
+    if name in MAKERS:
+        return MAKERS[name]
+    match = re.fullmatch(r"(%s)-([0-9.]+)-([0-9.]+)-([0-9.]+)-([0-9.]+)-([0-9]+)" % "|".join(NOTES), name)
+    if match is None:
+        return None
+    hold, depth, soft, hiss = (float(match.group(k)) for k in range(2, 6))
+    if not (0.1 <= hold <= 32 and depth <= 60 and 0.5 <= soft <= 16 and hiss <= 120):
+        return None
+    return chords(match.group(1), hold, depth, soft, -hiss, int(match.group(6)))
 
 
 def main(arguments):
     short = "--short" in arguments
     arguments = [a for a in arguments if a != "--short"]
-    if not arguments or any(name not in MAKERS for name in arguments[1:]):
+    if not arguments or any(maker(name) is None for name in arguments[1:]):
         sys.exit(__doc__.strip())
     folder = arguments[0]
     os.makedirs(folder, exist_ok=True)
     with tempfile.TemporaryDirectory() as work:
         for name in arguments[1:] or README_FOUR:
-            MAKERS[name](folder, short, work)
+            maker(name)(folder, short, work)
 
 
 if __name__ == "__main__":

@@ -12,12 +12,13 @@ the clean source into FOLDER/NAME-clean-cleaned.wav, and with every
 threshold at 0 (the gate open) into FOLDER/NAME-clean-open.wav, and prints a row of a table (markdown), levels as the gate hears them, the mean
 of the channels' powers:
   pauses         how far the noise falls in the pauses (the gaps of half a
-                 second or more between wanted parts, and a file without
-                 any part whole), from 0.15 s after the part before to
-                 0.1 s before the next, where the gate's look-ahead opens
-                 it: each pause's drop is the median of its drops 20 ms at
-                 a time, the level the pause keeps for most of its length;
-                 the median over the pauses, and the least
+                 second or more between wanted parts and padding, and a
+                 file without any part whole), from 0.15 s after the part
+                 before to 0.1 s before the next, where the gate's
+                 look-ahead opens it: each pause's drop is the median of
+                 its drops 20 ms at a time, the level the pause keeps for
+                 most of its length; the median over the pauses, and the
+                 least
   whole pauses   the drop of each pause's level taken as a whole, from
                  20 ms after the part before it to 0.1 s before the next
                  one (where the gate opens ahead of it), and again from
@@ -107,8 +108,10 @@ def drop(db):
 
 
 def parts_of(path):
+    """The wanted parts, and the padding and fades that are no pause."""
     with open(path) as f:
-        return [(kind, float(start), float(end)) for kind, start, end in (line.split() for line in f)]
+        parts = [(kind, float(start), float(end)) for kind, start, end in (line.split() for line in f)]
+    return ([p for p in parts if p[0] not in ("padding", "fade")], [p for p in parts if p[0] in ("padding", "fade")])
 
 
 def cleaned(script, folder, name):
@@ -147,13 +150,14 @@ def row(script, folder, name):
     noisy, out, clean, clean_out, clean_open = (Levels(os.path.join(folder, name + suffix)) for suffix in
                                                 (".wav", "-cleaned.wav", "-clean.wav", "-clean-cleaned.wav",
                                                  "-clean-open.wav"))
-    parts = parts_of(os.path.join(folder, name + ".txt"))
+    parts, padding = parts_of(os.path.join(folder, name + ".txt"))
     length = (len(noisy.total) - 1) / noisy.frames_per_second
 
-    # Pauses: the gaps between the wanted parts, overlapping parts merged.
+    # Pauses: the gaps between the wanted parts (and padding), overlapping
+    # parts merged.
     pauses = []
     reached = 0.0
-    for _, start, end in sorted(parts, key=lambda p: p[1]) + [("end", length, length)]:
+    for _, start, end in sorted(parts + padding, key=lambda p: p[1]) + [("end", length, length)]:
         if start - reached >= 0.5:
             pauses.append((reached, start))
         reached = max(reached, end)

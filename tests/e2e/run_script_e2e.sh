@@ -137,6 +137,38 @@ for name in $rows; do
    fi
 done
 
+# Padding, music, hum and a noise that rises, each as the main command
+# meets it: speech padded with 3 s of 16-bit dither at each end reads, band
+# by band, within 1 dB of the same speech cut, and its pauses fall within
+# 2 dB as far; faded in from dither, within 1 dB too; held chords and a
+# detuned pad are refused, nothing written; a hum in the pauses alone is
+# measured and cleaned; a noise that rises 15 dB half-way is told on
+# stderr, where, by how much and what its pauses will keep.
+found="padded-cut padded-16-3 padded-fade-1 hum-pauses noise-rise"
+refused="chords-1-18-6.4-60-1 pad-2-25-2-55-1"
+# shellcheck disable=SC2086
+"$scripts/recordings.py" --short found $found $refused
+# shellcheck disable=SC2086
+"$scripts/recordings_table.py" --run "$run" found $found $refused > found.txt 2> found.err
+cat found.txt
+levels () { "$host" --measure "$1" | awk '$1 == "param" { for (i = 1; i <= NF; i++) if ($i == "dBFS") print $(i - 1) }'; }
+apart () { paste <(levels "$1") <(levels "$2") | awk '{ d = $1 - $2; if (d < -1 || d > 1) n++ } END { print n + 0 }'; }
+for name in padded-16-3 padded-fade-1; do
+   check '[ "$(apart found/$name.wav found/padded-cut.wav)" = 0 ]' \
+      "$name: levels against the cut: $(paste <(levels found/$name.wav) <(levels found/padded-cut.wav) | tr '\n' ' ')"
+done
+pauses () { awk -F'|' -v r="$1" '$2 == " " r " " { print $3 }' found.txt | grep -oE -- '[0-9]+\.[0-9]+' | head -n 1; }
+within () { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a - b <= 2 && b - a <= 2) }'; }
+check 'within "$(pauses padded-16-3)" "$(pauses padded-cut)"' "padded pauses: $(grep -E '^\| padded' found.txt)"
+for name in $refused; do
+   check 'grep -q "^| $name | refused: error: no stretch of .*; nothing written" found.txt && [ ! -e "found/$name-cleaned.wav" ]' \
+      "music without a pause: $(grep "^| $name " found.txt)"
+done
+check 'grep -q "^| hum-pauses | to silence" found.txt' "a hum in the pauses: $(grep '^| hum-pauses ' found.txt)"
+check 'grep -q "^warning: .*noise-rise.wav: the noise changes: in the pauses from [0-9.]* s to [0-9.]* s it lies 1[5-7]\.[0-9] dB above the level measured, and they will fall about [0-9]* dB only; .*--offset" found.err' \
+   "the rise not told: $(grep noise-rise found.err)"
+check '[ "$(grep -c "^warning: " found.err)" = 1 ]' "warnings: $(cat found.err)"
+
 # Under 44.1 kHz: said so, and the result at the recording's rate with its
 # frames, lined up with it: it lags the recording by the band split's own
 # delay alone (3 ms here), not by the look-ahead's 19 ms. A result replaced

@@ -1,92 +1,75 @@
 #include "HostFrameSpectra.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
+
+Host_Frame_Spectra::Host_Frame_Spectra (int bins, std::vector<int> band_of) : _band_of (std::move (band_of))
+{
+   for (int k = 0; k < bins; ++k)
+      _bands = std::max (_bands, _band_of [size_t (k)] + 1);
+   _power.resize (size_t (_bands));
+   _tonal.resize (size_t (_bands));
+   _words = (bins + 63) / 64;
+}
 
 namespace
 {
 
-// Slots cover 2^-120 (-361 dB) to 2^40 (+120 dB).
-constexpr int LOWEST_EXPONENT = -120;
-constexpr int SLOTS = (40 - LOWEST_EXPONENT) * 4;
+// The median of the bins two to four away on one side of bin k (0 where
+// there are none).
+float side (const float *power, int n, int k, int step)
+{
+   const int a = k + 2 * step;
+   const int c = k + 4 * step;
+   if (c >= 0 && c < n)
+   {
+      const float x = power [a];
+      const float y = power [k + 3 * step];
+      const float z = power [c];
+      return std::max (std::min (x, y), std::min (std::max (x, y), z));
+   }
+   float near [3];
+   int count = 0;
+   for (int d = 2; d <= 4; ++d)
+      if (k + step * d >= 0 && k + step * d < n)
+         near [count++] = power [k + step * d];
+   if (count == 0)
+      return 0.0f;
+   if (count == 2 && near [0] > near [1])
+      std::swap (near [0], near [1]);
+   return near [count / 2];
+}
+
+bool stands_out (const float *power, int n, int k, float by)
+{
+   return power [k] > by * side (power, n, k, -1) && power [k] > by * side (power, n, k, 1);
+}
 
 } // namespace
 
-Host_Frame_Spectra::Host_Frame_Spectra (int bins, std::vector<int> band_of)
-   : _band_of (std::move (band_of)), _histogram (size_t (bins) * SLOTS, 0u)
+void Host_Frame_Spectra::add (const float *power, const float *left, const float *right, int frame)
 {
-}
-
-int Host_Frame_Spectra::slot_of (float power) const
-{
-   // The exponent and the two bits after it, read from the float's bits:
-   // a logarithm costs more than the transform.
-   std::uint32_t bits = 0;
-   std::memcpy (&bits, &power, sizeof bits);
-   const int quarter_octaves = int (bits >> 21) - (127 + LOWEST_EXPONENT) * 4;
-   return quarter_octaves < 0 ? 0 : (quarter_octaves >= SLOTS ? SLOTS - 1 : quarter_octaves);
-}
-
-double Host_Frame_Spectra::power_of (int slot)
-{
-   return std::ldexp (1.0 + 0.25 * (slot % 4), slot / 4 + LOWEST_EXPONENT);
-}
-
-int Host_Frame_Spectra::step_of (double score)
-{
-   // Scores lie within a few hundred dB: the steps bound what the casts
-   // take, a score that is no number the lowest.
-   const double step = std::floor (score / SCORE_STEP);
-   return step >= -1e6 && step <= 1e6 ? int (step) : step > 0.0 ? 1000000 : -1000000;
-}
-
-void Host_Frame_Spectra::add (const float *power, double score)
-{
-   // A frame whose score is no number tells nothing of a level.
-   if (! std::isfinite (score))
-      return;
-   ++_frames;
-   const size_t n = _band_of.size ();
-   for (size_t k = 0; k < n; ++k)
-      ++_histogram [k * SLOTS + size_t (slot_of (power [k]))];
-   auto &sum = _by_score [step_of (score)];
-   if (sum.second.empty ())
-      sum.second.assign (n, 0.0);
-   ++sum.first;
-   for (size_t k = 0; k < n; ++k)
-      sum.second [k] += double (power [k]);
-}
-
-std::vector<double> Host_Frame_Spectra::mean (double lo, double hi) const
-{
-   std::vector<double> total (_band_of.size (), 0.0);
-   std::int64_t count = 0;
-   const auto end = _by_score.upper_bound (step_of (hi));
-   for (auto it = _by_score.lower_bound (step_of (lo)); it != end; ++it)
+   const int n = bins ();
+   _frame_of.push_back (frame);
+   std::fill (_power.begin (), _power.end (), 0.0);
+   std::fill (_tonal.begin (), _tonal.end (), 0.0);
+   const size_t word = _tones.size ();
+   _tones.resize (word + size_t (_words), 0u);
+   // Bins 0 and 1 hold the window's share of any offset.
+   for (int k = 2; k < n; ++k)
    {
-      count += it->second.first;
-      for (size_t k = 0; k < total.size (); ++k)
-         total [k] += it->second.second [k];
+      const size_t b = size_t (_band_of [size_t (k)]);
+      _power [b] += power [k];
+      if (stands_out (power, n, k, TONE)
+          || (left != nullptr && (stands_out (left, n, k, TONE_APART) || stands_out (right, n, k, TONE_APART))))
+      {
+         _tonal [b] += power [k];
+         _tones [word + size_t (k) / 64] |= std::uint64_t (1) << (k % 64);
+      }
    }
-   if (count == 0)
-      return {};
-   for (auto &t : total)
-      t /= double (count);
-   return total;
-}
-
-std::vector<double> Host_Frame_Spectra::floor (double fraction) const
-{
-   std::vector<double> result (_band_of.size (), 0.0);
-   const double wanted = fraction * double (_frames);
-   for (size_t k = 0; k < result.size (); ++k)
+   for (int b = 0; b < _bands; ++b)
    {
-      double seen = 0.0;
-      int slot = 0;
-      while (slot < SLOTS - 1 && seen + _histogram [k * SLOTS + size_t (slot)] < wanted)
-         seen += _histogram [k * SLOTS + size_t (slot++)];
-      // The slot's top: the powers counted there lie under it.
-      result [k] = power_of (slot + 1);
+      const double share = _power [size_t (b)] > 0.0 ? std::min (1.0, _tonal [size_t (b)] / _power [size_t (b)]) : 0.0;
+      _share.push_back (std::uint8_t (std::lround (255.0 * share)));
    }
-   return result;
 }

@@ -2,49 +2,51 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
-// What the frames' spectra tell of a noise found among them: the mean
-// spectrum of the frames of a range of levels, and each bin's floor over
-// the whole file, the power it falls to in a tenth of the frames. A steady
-// noise, hum and all, lies at that floor; held notes do not, as the
-// louder parts do not keep them under them. Kept in a fixed amount of
-// memory whatever the length.
+// What the frames' spectra tell of tones, frame by frame: each of the
+// gate's bands' share of its power in bins that stand TONE times (9 dB)
+// over the median of their neighbours two to four bins away, on each side.
+// A steady tone's window falls 31 dB or more there, so that a tone, a
+// hum's line or a note's partial stands out wherever a noise lies under
+// it, and a noise's bin rarely does; a slope or an edge of the spectrum
+// (as a file brought from a lower rate has) stands over one side only.
+// Which bins stand out so is kept too, to tell a tone that lasts: a bit a
+// bin, some hundred bytes a frame.
 class Host_Frame_Spectra
 {
 public:
    // bins: of each spectrum; band_of: the gate's band of each bin.
    Host_Frame_Spectra (int bins, std::vector<int> band_of);
 
-   // A frame's power spectrum and its score (dB, the mean of its band
-   // levels).
-   void add (const float *power, double score);
+   // The power spectrum of frame frame, the sum over its channels, and
+   // each channel's apart (null for one channel): a tone is looked for in
+   // each, where no other channel's tone lies beside it.
+   void add (const float *power, const float *left, const float *right, int frame);
 
    int bins () const { return int (_band_of.size ()); }
+   int frames () const { return int (_frame_of.size ()); }
+
+   // Of the frames added, in order.
+   int frame_of (int added) const { return _frame_of [size_t (added)]; }
+   double tonal_share (int added, int band) const { return _share [size_t (added) * size_t (_bands) + size_t (band)] / 255.0; }
+   bool tone (int added, int bin) const
+   {
+      return (_tones [size_t (added) * size_t (_words) + size_t (bin) / 64] >> (bin % 64) & 1u) != 0;
+   }
    int band_of (int bin) const { return _band_of [size_t (bin)]; }
-   std::int64_t frames () const { return _frames; }
 
-   // The mean spectrum of the frames whose score lies within lo to hi;
-   // empty when there are none.
-   std::vector<double> mean (double lo, double hi) const;
-   // Each bin's power in the given fraction of the frames (0 to 1) or
-   // fewer, within a step of the histogram.
-   std::vector<double> floor (double fraction) const;
-
-   // Scores are kept in steps of this many dB.
-   static constexpr double SCORE_STEP = 0.5;
+   static constexpr float TONE = 8.0f;
+   // In one channel of two, whose bins spread wider than their sum's.
+   static constexpr float TONE_APART = 16.0f;
 
 private:
-   static int step_of (double score);
-   int slot_of (float power) const;
-   static double power_of (int slot);
-
    std::vector<int> _band_of;
-   std::int64_t _frames = 0;
-   // Each bin's powers in slots of a quarter octave (0.75 dB), from the
-   // float's exponent and two bits of its mantissa.
-   std::vector<std::uint32_t> _histogram;   // bin-major
-   // Spectra summed by score step.
-   std::map<int, std::pair<std::int64_t, std::vector<double>>> _by_score;
+   int _bands = 0;
+   std::vector<int> _frame_of;
+   std::vector<std::uint8_t> _share;   // in 255ths, band by band
+   int _words = 0;
+   std::vector<std::uint64_t> _tones;  // bits, bin by bin
+   std::vector<double> _power;
+   std::vector<double> _tonal;
 };

@@ -29,6 +29,8 @@ Host_Gate_Ears::Host_Gate_Ears (double sample_rate, int channels)
      _frame_size (frame_size_for (sample_rate)),
      _spectrum (_frame_size),
      _power (size_t (_spectrum.bins ())),
+     _left (size_t (_spectrum.bins ())),
+     _right (size_t (_spectrum.bins ())),
      _spectra (_spectrum.bins (), bands_of_bins ())
 {
    for (auto &bank : _bank)
@@ -82,6 +84,59 @@ double Host_Gate_Ears::score (const std::array<float, BANDS> &level)
    return sum / BANDS;
 }
 
+Host_Gate_Ears::Padding Host_Gate_Ears::padding_of (const float *const *channels, int count, int n)
+{
+   // A recording's piece strays from its first sample by more than a few
+   // 16-bit steps at once; the power and the grid are looked at only where
+   // it does not.
+   constexpr double STEP_16 = 1.0 / 32768.0;
+   constexpr double STEP_24 = 1.0 / 8388608.0;
+   constexpr float STRAY = float (4.0 * STEP_16);
+   for (int c = 0; c < count; ++c)
+      for (int i = 1; i < n; ++i)
+         if (! (std::fabs (channels [c] [i] - channels [c] [0]) <= STRAY))
+            return Padding::none;
+   bool silent = true;
+   bool constant = true;
+   double most = 0.0;
+   for (int c = 0; c < count; ++c)
+   {
+      const float *x = channels [c];
+      double sum = 0.0;
+      double squares = 0.0;
+      for (int i = 0; i < n; ++i)
+      {
+         sum += x [i];
+         squares += double (x [i]) * x [i];
+         silent = silent && x [i] == 0.0f;
+         constant = constant && x [i] == x [0];
+      }
+      most = std::max (most, std::max (0.0, squares - sum * sum / n) / n);
+   }
+   if (silent)
+      return Padding::silence;
+   if (constant)
+      return Padding::offset;
+   if (most > 0.5 * STEP_16 * STEP_16)
+      return Padding::none;
+   auto on_grid = [channels, count, n] (double step)
+   {
+      for (int c = 0; c < count; ++c)
+         for (int i = 0; i < n; ++i)
+         {
+            const double steps = channels [c] [i] / step;
+            if (steps != std::nearbyint (steps))
+               return false;
+         }
+      return true;
+   };
+   if (on_grid (STEP_16))
+      return Padding::dither_16;
+   if (most <= 0.5 * STEP_24 * STEP_24 && on_grid (STEP_24))
+      return Padding::dither_24;
+   return Padding::none;
+}
+
 void Host_Gate_Ears::keep_stretch (std::uint64_t first, std::uint64_t end)
 {
    _stretch_first = first;
@@ -124,16 +179,16 @@ void Host_Gate_Ears::run_pieces (int first, int end)
          _bank [0].split (left, len);
       ChannelLink::link (env_beg, env_end, banks, 2);
 
-      bool silent = true;
-      for (int c = 0; c < _channels && silent; ++c)
-         for (int i = 0; i < len && silent; ++i)
-            silent = _held [size_t (c)] [size_t (from + i)] == 0.0f;
+      const float *piece [2] = { left, right };
+      const Padding padding = padding_of (piece, _channels, len);
+      const bool silent = padding == Padding::silence;
       for (int b = 0; b < BANDS; ++b)
          _frame_sum [size_t (b)] += env_end [b];
-      _frame_silent = _frame_silent || silent;
+      _frame_padding = _frame_padding || padding != Padding::none;
+      ++_padding_pieces [size_t (padding)];
 
       const std::uint64_t start = _heard + std::uint64_t (from);
-      if (silent)
+      if (padding != Padding::none)
          _rise_from = start + std::uint64_t (len);
       if (start >= _stretch_first && start < _stretch_end)
       {
@@ -149,6 +204,11 @@ void Host_Gate_Ears::run_pieces (int first, int end)
          ++_stretch.pieces;
          if (silent && _stretch.silent_pieces++ == 0)
             _stretch.first_silent = start;
+         if (! silent && padding != Padding::none && _stretch.padding_pieces++ == 0)
+         {
+            _stretch.first_padding = start;
+            _stretch.padding = padding;
+         }
       }
    }
 }
@@ -159,19 +219,22 @@ void Host_Gate_Ears::end_frame ()
    const double pieces = double (_frame_size / PIECE);
    for (int b = 0; b < BANDS; ++b)
       frame.level [size_t (b)] = float (_frame_sum [size_t (b)] / pieces);
-   frame.silent = _frame_silent;
+   frame.padding = _frame_padding;
    _frames.push_back (frame);
-   // One frame's spectrum in four tells as much of a floor and of a
-   // cluster's spectrum, at a quarter of the cost.
-   if (! frame.silent && _frames.size () % 4 == 1)
+   // One frame's spectrum in four tells as much of a cluster's tones, at a
+   // quarter of the cost.
+   if (! frame.padding && _frames.size () % 4 == 1)
    {
-      _spectrum.power (_held [0].data (), _channels == 2 ? _held [1].data () : nullptr, _power.data ());
-      _spectra.add (_power.data (), score (frame.level));
+      const bool two = _channels == 2;
+      _spectrum.power (_held [0].data (), two ? _held [1].data () : nullptr, _power.data ());
+      if (two)
+         _spectrum.channel_power (_left.data (), _right.data ());
+      _spectra.add (_power.data (), two ? _left.data () : nullptr, two ? _right.data () : nullptr, int (_frames.size ()) - 1);
    }
    _heard += std::uint64_t (_frame_size);
    _filled = 0;
    _frame_sum.fill (0.0);
-   _frame_silent = false;
+   _frame_padding = false;
 }
 
 void Host_Gate_Ears::finish ()

@@ -28,7 +28,18 @@ public:
    struct Frame
    {
       std::array<float, BANDS> level;   // power (the follower's square scale)
-      bool silent;                      // holds a piece of digital silence
+      bool padding;                     // holds a piece of padding, digital silence too
+   };
+
+   // What a piece of padding holds besides digital silence: an editor's
+   // dither at a bit depth, or a constant offset.
+   enum class Padding
+   {
+      none,
+      silence,
+      dither_16,
+      dither_24,
+      offset
    };
 
    // What a stretch given in advance holds.
@@ -42,6 +53,9 @@ public:
       std::array<std::int64_t, BANDS> settled_pieces {};
       std::int64_t silent_pieces = 0;
       std::uint64_t first_silent = 0;     // frame of the file where the first starts
+      std::int64_t padding_pieces = 0;    // dither or an offset alone
+      std::uint64_t first_padding = 0;
+      Padding padding = Padding::none;    // the first one's
    };
 
    Host_Gate_Ears (double sample_rate, int channels);
@@ -71,7 +85,16 @@ public:
    std::uint64_t heard () const { return _heard; }
    const std::vector<Frame> &frames () const { return _frames; }
    const Stretch &stretch () const { return _stretch; }
+   // The pieces of each kind of padding heard.
+   std::int64_t padding_pieces (Padding kind) const { return _padding_pieces [size_t (kind)]; }
    const Host_Frame_Spectra &spectra () const { return _spectra; }
+
+   // What a piece of n samples of one or two channels is, when it holds
+   // nothing of a recording: digital silence; the dither an editor adds at
+   // 16 or 24 bits (samples on that grid, their power at most half a step
+   // squared, a step each way of triangular dither being a quarter); or a
+   // constant offset. Noise of a recording lies above its file's dither.
+   static Padding padding_of (const float *const *channels, int count, int n);
 
    // A frame's score: the mean of its band levels in dB.
    static double score (const std::array<float, BANDS> &level);
@@ -92,13 +115,16 @@ private:
    int _filled = 0;
    std::uint64_t _heard = 0;
    std::array<double, BANDS> _frame_sum {};
-   bool _frame_silent = false;
+   bool _frame_padding = false;
    std::uint64_t _stretch_first = 0;
    std::uint64_t _stretch_end = 0;
-   std::uint64_t _rise_from = 0;   // where the last digital silence, or the file, starts anew
+   std::uint64_t _rise_from = 0;   // where the last padding, or the file, gives way
    Stretch _stretch;
+   std::array<std::int64_t, 5> _padding_pieces {};
    std::vector<Frame> _frames;
    Host_Spectrum _spectrum;
    std::vector<float> _power;
+   std::vector<float> _left;
+   std::vector<float> _right;
    Host_Frame_Spectra _spectra;
 };

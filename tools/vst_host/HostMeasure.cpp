@@ -81,6 +81,22 @@ std::string past_the_end (const std::string &name, std::uint64_t first, std::uin
           + (first >= frames ? "" : ", before " + stretch_end + (alike ? " (" + std::to_string (end) + " frames)" : ""));
 }
 
+// What padding other than digital silence holds.
+std::string padding_text (Host_Gate_Ears::Padding padding)
+{
+   switch (padding)
+   {
+   case Host_Gate_Ears::Padding::dither_16:
+      return "the dither of 16-bit samples";
+   case Host_Gate_Ears::Padding::dither_24:
+      return "the dither of 24-bit samples";
+   case Host_Gate_Ears::Padding::offset:
+      return "a constant offset";
+   default:
+      return "digital silence";
+   }
+}
+
 const char *const WAY_OUT = "name a stretch that holds only the noise with --stretch START,LENGTH, or give the thresholds "
                             "with --param";
 
@@ -155,6 +171,7 @@ int host_measure (const HostOptions &opt)
    std::array<double, BANDS> level {};
    std::string noise_line;
    std::string stretch_line;
+   std::string padding_line;
    if (opt.stretch_given)
    {
       const auto &s = ears.stretch ();
@@ -167,6 +184,13 @@ int host_measure (const HostOptions &opt)
       {
          std::cerr << "error: " << stretch << name << " holds digital silence from "
                    << fixed (double (s.first_silent) / rate, 3) << " s on: no noise to measure; " << WAY_OUT << "\n";
+         return 1;
+      }
+      if (s.padding_pieces > 0)
+      {
+         std::cerr << "error: " << stretch << name << " holds nothing but " << padding_text (s.padding) << " from "
+                   << fixed (double (s.first_padding) / rate, 3) << " s on, padding that is no part of the recording: "
+                   << "no noise to measure; " << WAY_OUT << "\n";
          return 1;
       }
       if (s.pieces == 0)
@@ -186,11 +210,14 @@ int host_measure (const HostOptions &opt)
    }
    else
    {
-      // Too short a file, or too little of it free of digital silence,
-      // holds no noise to find.
+      // Too short a file, or too little of it free of padding, holds no
+      // noise to find; one of nothing but padding is told so below.
       const int least = host_least_noise_frames (ears);
       const auto sounding = std::count_if (ears.frames ().begin (), ears.frames ().end (),
-                                           [] (const Host_Gate_Ears::Frame &f) { return ! f.silent; });
+                                           [] (const Host_Gate_Ears::Frame &f) { return ! f.padding; });
+      using Padding = Host_Gate_Ears::Padding;
+      const bool more_than_silence = ears.padding_pieces (Padding::dither_16) + ears.padding_pieces (Padding::dither_24)
+                                     + ears.padding_pieces (Padding::offset) > 0;
       const std::uint64_t least_frames = std::uint64_t (least) * std::uint64_t (ears.frame_size ());
       const std::string least_text = std::to_string (least_frames) + " frames (" + fixed (double (least_frames) / rate, 3) + " s)";
       if (guard.sounding () && ears.heard () < least_frames)
@@ -200,10 +227,12 @@ int host_measure (const HostOptions &opt)
                    << " or more; give the thresholds with --param\n";
          return 1;
       }
-      if (guard.sounding () && sounding < least)
+      if (guard.sounding () && sounding < least && (sounding > 0 || ! more_than_silence))
       {
          std::cerr << "error: " << name << " holds " << sounding << " of its frames of " << ears.frame_size () << " ("
-                   << fixed (ears.frame_seconds (), 3) << " s) free of digital silence, too few to measure: a noise is "
+                   << fixed (ears.frame_seconds (), 3) << " s) free of "
+                   << (more_than_silence ? "padding (digital silence, dither or a constant offset)" : "digital silence")
+                   << ", too few to measure: a noise is "
                    << "measured over " << least << " of them, " << least_text << ", or more; give the thresholds with --param\n";
          return 1;
       }
@@ -214,15 +243,24 @@ int host_measure (const HostOptions &opt)
       case Host_Noise::Kind::silence:
          std::cerr << "error: " << name << " holds nothing but digital silence: no noise to measure; give the thresholds with --param\n";
          return 1;
+      case Host_Noise::Kind::padding:
+         std::cerr << "error: " << name << " holds nothing but padding, "
+                   << (ears.padding_pieces (Host_Gate_Ears::Padding::silence) > 0 ? "digital silence and " : "")
+                   << padding_text (found.padding) << ": no noise to measure; give the thresholds with --param\n";
+         return 1;
       case Host_Noise::Kind::unsteady:
          std::cerr << "error: no stretch of " << name << " holds a steady sound for a quarter of a second, as a noise "
                    << "does: no noise to measure; " << WAY_OUT << "\n";
          return 1;
       case Host_Noise::Kind::held_notes:
          std::cerr << "error: no stretch of " << name << " holds the noise alone: its quietest steady sound, "
-                   << fixed (found.seconds, 2) << " s in all (the longest stretch from " << from << "), holds in "
-                   << band_list (found.tonal_bands) << " what its louder parts do not keep under them, as held notes "
-                   << "do (music without a pause), and thresholds at its level would take it; " << WAY_OUT << "\n";
+                   << fixed (found.seconds, 2) << " s in all between " << fixed (found.first_start, 3) << " s and "
+                   << fixed (found.last_end, 3) << " s, holds tones in " << band_list (found.tonal_bands) << " and "
+                   << (found.pauses >= Host_Noise::HUM_PAUSES ? "they change from one pause to the next, not as a hum's"
+                                                                : found.pauses < 2 ? "lies in one stretch of the recording"
+                                                                                   : "lies in two stretches of the recording")
+                   << ", as the notes of a soft passage do (music without a pause), and thresholds at its level would "
+                   << "take it; " << WAY_OUT << "\n";
          return 1;
       case Host_Noise::Kind::steady_tones:
          std::cerr << "error: " << name << " is one steady sound throughout, with tones in " << band_list (found.tonal_bands)
@@ -241,6 +279,49 @@ int host_measure (const HostOptions &opt)
       }
       level = found.level;
       stretch_line = "stretch: " + fixed (found.longest_start, 3) + " " + fixed (found.longest_seconds, 3);
+      if (found.padding_seconds > 0.0 || found.fade_seconds > 0.0)
+      {
+         padding_line = "padding: left out as no part of the recording: ";
+         if (found.padding_seconds > 0.0)
+            padding_line += fixed (found.padding_seconds, 2) + " s of " + padding_text (found.padding);
+         if (found.fade_seconds > 0.0)
+            padding_line += (found.padding_seconds > 0.0 ? " and " : "") + fixed (found.fade_seconds, 2)
+                            + " s of fades from " + (found.padding_seconds > 0.0 ? "it" : "silence");
+         padding_line += "\n";
+      }
+      for (const auto &change : found.changes)
+      {
+         // What the gate leaves of the louder noise, at thresholds moved
+         // by the offset.
+         const double above = change.above_db - opt.offset_db;
+         const double keeps = host_gate_loss_db (above);
+         if (keeps >= 40.0)
+            continue;
+         const std::string by = fixed (change.above_db, 1) + " dB";
+         const std::string falls = "will fall about " + fixed (keeps, 0) + " dB only";
+         std::cerr << "warning: " << name << ": the noise changes: ";
+         switch (change.kind)
+         {
+         case Host_Noise::Change::Kind::louder:
+            std::cerr << "in the pauses from " << fixed (change.start, 3) << " s to " << fixed (change.end, 3)
+                      << " s it lies " << by << " above the level measured, and they " << falls << "; clean that "
+                      << "part apart, with the noise of its own pauses (--stretch), or raise every threshold with "
+                      << "--offset ";
+            break;
+         case Host_Noise::Change::Kind::moves:
+            std::cerr << "its level moves by " << fixed (change.above_db + change.below_db, 1) << " dB over the file, "
+                      << "up to " << by << " above the level measured (in the pause from " << fixed (change.start, 3)
+                      << " s to " << fixed (change.end, 3) << " s), and the pauses where it is loudest " << falls
+                      << "; clean the parts apart, each with the noise of its own pauses (--stretch), or raise every "
+                      << "threshold with --offset ";
+            break;
+         case Host_Noise::Change::Kind::pumps:
+            std::cerr << "it rises by " << by << " within most pauses, as a recorder's automatic gain raises it, and "
+                      << "the pauses' ends " << falls << "; raise every threshold with --offset ";
+            break;
+         }
+         std::cerr << fixed (change.above_db, 0) << ", which takes as much more of what lies near the noise\n";
+      }
    }
 
    // A follower that held a number other than a finite power would give
@@ -267,6 +348,7 @@ int host_measure (const HostOptions &opt)
                                                      : "at " + general (rate) + " Hz")
              << ": its crossovers at " << general (125.0 * scale) << " to " << general (8000.0 * scale) << " Hz of the file\n"
              << noise_line << "\n"
+             << padding_line
              << stretch_line << "\n";
    if (opt.offset_db != 0.0)
       std::cout << "offset: " << (opt.offset_db > 0.0 ? "+" : "") << shortest (opt.offset_db) << " dB: every threshold "

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace
 {
@@ -11,18 +10,24 @@ constexpr int BANDS = Host_Noise::BANDS;
 constexpr double SEED_DB = 3.0;
 constexpr double LEAST_SECONDS = 0.25;
 constexpr double SPREADS = 3.0;
+constexpr double SCORE_LO_DB = 2.0;
+constexpr double SCORE_HI_DB = 8.0;
 constexpr double WIDTH_LO_DB = 2.0;
 constexpr double WIDTH_HI_DB = 4.0;
 constexpr int RUN_FRAMES = 3;
 constexpr double STANDING_OUT_DB = 10.0;
-constexpr double FLOOR_FRACTION = 0.1;
-// A noise's bin lies at about ten times its tenth-of-the-frames floor (an
-// exponential's tenth percentile is 0.105 of its mean); a steady tone at
-// its floor.
-constexpr double FLOOR_REACH = 20.0;
-constexpr double ABOVE_FLOOR_SHARE = 0.5;
-constexpr double FLAT = 0.5;
-constexpr int FLAT_BINS = 4;
+constexpr double RING_DB = 0.5;
+constexpr double FADE_DB = 3.0;
+constexpr double RISE_DB = 1.0;
+constexpr double TONAL_SHARE = 0.15;
+constexpr double LASTING_TONES = 0.8;
+constexpr int HUM_PAUSES = Host_Noise::HUM_PAUSES;
+constexpr double PART_DB = 10.0;
+constexpr double LIKE_DB = 3.0;
+constexpr double LOUDER_DB = 5.0;
+constexpr double LOUDER_SECONDS = 0.5;
+constexpr double MOVES_DB = 8.0;
+constexpr double PUMPS_DB = 6.0;
 
 double median (std::vector<double> v)
 {
@@ -33,68 +38,207 @@ double median (std::vector<double> v)
    return v [mid];
 }
 
-// Each band's spectral flatness (the geometric over the arithmetic mean of
-// its bins), for the bands with enough bins; -1 for the others. Bins 0 and
-// 1 hold the window's share of any offset.
-std::array<double, BANDS> flatness (const std::vector<double> &spectrum, const Host_Frame_Spectra &spectra)
+// The median and the spread (from the median deviation, 0.6745 of a
+// normal spread) of values.
+std::pair<double, double> centre_and_spread (std::vector<double> v)
 {
-   std::array<double, BANDS> log_sum {};
-   std::array<double, BANDS> sum {};
-   std::array<int, BANDS> count {};
-   for (int k = 2; k < int (spectrum.size ()); ++k)
+   const double centre = median (v);
+   for (auto &x : v)
+      x = std::fabs (x - centre);
+   return { centre, median (v) / 0.6745 };
+}
+
+// The tones of a set of frames, each in a pause (from 0, in order; -1 for
+// a frame not in the set), from those whose spectrum was taken: the bands
+// where TONAL_SHARE of their power or more lies in tones; and whether
+// those tones last, as a hum's do: most of them at bins (or a bin beside,
+// for a tone between two) that hold a tone in two pauses in three.
+struct Tones
+{
+   std::vector<int> bands;
+   bool lasting = false;
+};
+
+Tones tones_of (const Host_Frame_Spectra &spectra, const std::vector<int> &pause_of)
+{
+   Tones tones;
+   std::array<double, BANDS> share {};
+   std::vector<int> taken;
+   for (int i = 0; i < spectra.frames (); ++i)
+      if (pause_of [size_t (spectra.frame_of (i))] >= 0)
+      {
+         taken.push_back (i);
+         for (int b = 0; b < BANDS; ++b)
+            share [size_t (b)] += spectra.tonal_share (i, b);
+      }
+   std::array<char, BANDS> tonal {};
+   for (int b = 0; b < BANDS && ! taken.empty (); ++b)
+      if (share [size_t (b)] >= TONAL_SHARE * double (taken.size ()))
+      {
+         tones.bands.push_back (b);
+         tonal [size_t (b)] = 1;
+      }
+   const int bins = spectra.bins ();
+   std::vector<std::int64_t> count (size_t (bins), 0);
+   std::vector<int> pauses (size_t (bins), 0);
+   std::vector<int> last (size_t (bins), -1);
+   int heard_in = 0;
+   int last_pause = -1;
+   for (const int i : taken)
    {
-      const int b = spectra.band_of (k);
-      log_sum [size_t (b)] += std::log (std::max (spectrum [size_t (k)], 1e-300));
-      sum [size_t (b)] += spectrum [size_t (k)];
-      ++count [size_t (b)];
+      const int pause = pause_of [size_t (spectra.frame_of (i))];
+      if (pause != last_pause)
+      {
+         ++heard_in;
+         last_pause = pause;
+      }
+      for (int k = 0; k < bins; ++k)
+      {
+         if (! tonal [size_t (spectra.band_of (k))] || ! spectra.tone (i, k))
+            continue;
+         ++count [size_t (k)];
+         for (int j = std::max (0, k - 1); j <= std::min (bins - 1, k + 1); ++j)
+            if (last [size_t (j)] != pause)
+            {
+               last [size_t (j)] = pause;
+               ++pauses [size_t (j)];
+            }
+      }
    }
-   std::array<double, BANDS> flat;
-   for (int b = 0; b < BANDS; ++b)
-      flat [size_t (b)] = count [size_t (b)] < FLAT_BINS || sum [size_t (b)] <= 0.0
-                             ? -1.0
-                             : std::exp (log_sum [size_t (b)] / count [size_t (b)]) / (sum [size_t (b)] / count [size_t (b)]);
-   return flat;
+   std::int64_t all = 0;
+   std::int64_t lasting = 0;
+   for (int k = 0; k < bins; ++k)
+   {
+      all += count [size_t (k)];
+      lasting += 3 * pauses [size_t (k)] >= 2 * heard_in ? count [size_t (k)] : 0;
+   }
+   tones.lasting = all > 0 && double (lasting) >= LASTING_TONES * double (all);
+   return tones;
+}
+
+// Runs of consecutive frames of a sorted list, as [first, end).
+std::vector<std::pair<int, int>> runs_of (const std::vector<int> &frames, int least)
+{
+   std::vector<std::pair<int, int>> runs;
+   for (size_t i = 0; i < frames.size ();)
+   {
+      size_t j = i + 1;
+      while (j < frames.size () && frames [j] == frames [j - 1] + 1)
+         ++j;
+      if (int (j - i) >= least)
+         runs.emplace_back (frames [i], frames [j - 1] + 1);
+      i = j;
+   }
+   return runs;
+}
+
+struct Heard
+{
+   const Host_Gate_Ears &ears;
+   const std::vector<Host_Gate_Ears::Frame> &frames;
+   std::vector<std::array<double, BANDS>> db;
+   std::vector<double> score;
+   std::vector<char> out;   // padding, or a fade from it
+
+   explicit Heard (const Host_Gate_Ears &e)
+      : ears (e), frames (e.frames ()), db (frames.size ()), score (frames.size (), 0.0), out (frames.size (), 0)
+   {
+      for (size_t f = 0; f < frames.size (); ++f)
+      {
+         out [f] = frames [f].padding ? 1 : 0;
+         for (int b = 0; b < BANDS; ++b)
+            db [f] [size_t (b)] = Host_Gate_Ears::db (frames [f].level [size_t (b)]);
+         score [f] = Host_Gate_Ears::score (frames [f].level);
+      }
+   }
+
+   double residual (int f, int b) const { return db [size_t (f)] [size_t (b)] - score [size_t (f)]; }
+};
+
+// Marks the fades from padding or the file's ends: from each end of a
+// stretch of the recording, the level (the median of five frames) rises
+// while it lies RISE_DB higher a quarter of a second on; the frames before
+// that point that lie FADE_DB under its level, and under the quiet level
+// of the rest, are the fade, when they last a quarter of a second. Returns
+// how many.
+int mark_fades (Heard &h, int least)
+{
+   const int n = int (h.frames.size ());
+   int marked = 0;
+   for (int a = 0; a < n;)
+   {
+      if (h.out [size_t (a)])
+      {
+         ++a;
+         continue;
+      }
+      int b = a;
+      while (b < n && ! h.out [size_t (b)])
+         ++b;
+      std::vector<double> level (size_t (b - a));
+      for (int f = a; f < b; ++f)
+         level [size_t (f - a)] = median (std::vector<double> (h.score.begin () + std::max (a, f - 2),
+                                                               h.score.begin () + std::min (b, f + 3)));
+      auto rises = [&] (int f, int step)
+      {
+         return level [size_t (f + least * step - a)] > level [size_t (f - a)] + RISE_DB;
+      };
+      int in = a;
+      while (in + least < b && rises (in, 1))
+         ++in;
+      int out = b - 1;
+      while (out - least > in && rises (out, -1))
+         --out;
+      // Under the level reached and the quiet level of the rest (its tenth
+      // of the least levels): a part that dies away into the noise at the
+      // end has its noise there. A follower's rise from silence is no fade:
+      // a quarter of a second or more is.
+      std::vector<double> rest (level.begin () + (in - a), level.begin () + (out - a) + 1);
+      std::nth_element (rest.begin (), rest.begin () + std::ptrdiff_t (rest.size () / 10), rest.end ());
+      const double quiet = rest [rest.size () / 10];
+      for (const auto &fade : { std::make_pair (a, in), std::make_pair (out + 1, b) })
+      {
+         const double reached = std::min (quiet, level [size_t ((fade.first == a ? in : out) - a)]);
+         int under = 0;
+         for (int f = fade.first; f < fade.second; ++f)
+            under += h.score [size_t (f)] < reached - FADE_DB ? 1 : 0;
+         if (under < least)
+            continue;
+         for (int f = fade.first; f < fade.second; ++f)
+            if (h.score [size_t (f)] < reached - FADE_DB)
+            {
+               h.out [size_t (f)] = 2;
+               ++marked;
+            }
+      }
+      a = b;
+   }
+   return marked;
 }
 
 // Each band's mean follower over the frames (in order), leaving out those
-// where it may still be falling from a louder sound before and those where
-// it may still be rising from silence, as long as others remain. A
-// follower falls no faster than its release: after a frame at level e0,
-// it lies above e0 e^(-t / release time) whatever comes, so the frames of
-// a run are left out until that bound has fallen to 0.1 dB over the
-// band's centre (for a second or more after a loud part in SUB). From the
-// silence before the file or a stretch of digital silence it rises within
-// four attack times (at a rate under 44.1 kHz, up to two seconds of the
-// file in the low bands).
-std::array<double, BANDS> mean_settled (const Host_Gate_Ears &ears, const std::vector<int> &frames,
-                                        const std::array<double, BANDS> &centre_db)
+// where it may still be rising from the silence before the file or from
+// padding, as long as others remain: it rises within four attack times (at
+// a rate under 44.1 kHz, up to two seconds of the file in the low bands).
+// Where it may still fall from a louder sound before, a band lies that far
+// out of the cluster's spectrum that the frame is none of it.
+std::array<double, BANDS> mean_settled (const Heard &h, const std::vector<int> &frames)
 {
    std::array<double, BANDS> level {};
-   const auto &heard = ears.frames ();
-   const double frames_per_second = ears.gate_rate () / ears.frame_size ();
    for (int b = 0; b < BANDS; ++b)
    {
-      const double centre = std::pow (10.0, centre_db [size_t (b)] / 10.0);
-      const int rise = ears.settled_frame (b);
+      const int rise = h.ears.settled_frame (b);
       double sum [2] = {};
       int count [2] = {};
-      int free_from = 0;
-      for (size_t i = 0; i < frames.size (); ++i)
+      int anew = 0;   // where the file or the last padding gives way
+      int next = 0;   // the first frame not looked at for padding
+      for (const int f : frames)
       {
-         const int f = frames [i];
-         if (i == 0 || f != frames [i - 1] + 1)
-         {
-            if (f == 0 || heard [size_t (f) - 1].silent)
-               free_from = f + rise;
-            else
-            {
-               const double before = heard [size_t (f) - 1].level [size_t (b)];
-               const double span = before > 0.023 * centre ? std::log (before / (0.023 * centre)) : 0.0;
-               free_from = f + int (std::ceil (span * ears.release_seconds (b) * frames_per_second));
-            }
-         }
-         const float l = heard [size_t (f)].level [size_t (b)];
-         const int kept = f < free_from ? 1 : 0;
+         for (; next < f; ++next)
+            if (h.out [size_t (next)])
+               anew = next + 1;
+         const float l = h.frames [size_t (f)].level [size_t (b)];
+         const int kept = f < anew + rise ? 1 : 0;
          for (int k = kept; k < 2; ++k)
          {
             sum [k] += l;
@@ -107,6 +251,162 @@ std::array<double, BANDS> mean_settled (const Host_Gate_Ears &ears, const std::v
    return level;
 }
 
+// The cluster's shape: the median score and each band's median against
+// it, with the widths that hold it.
+struct Shape
+{
+   double score = 0.0;
+   double score_width = 0.0;
+   std::array<double, BANDS> residual {};
+   std::array<double, BANDS> width {};
+   std::array<double, BANDS> spread {};
+
+   Shape (const Heard &h, const std::vector<int> &cluster)
+   {
+      std::vector<double> v;
+      v.reserve (cluster.size ());
+      for (const int f : cluster)
+         v.push_back (h.score [size_t (f)]);
+      const auto s = centre_and_spread (v);
+      score = s.first;
+      score_width = std::clamp (SPREADS * s.second, SCORE_LO_DB, SCORE_HI_DB);
+      for (int b = 0; b < BANDS; ++b)
+      {
+         v.clear ();
+         for (const int f : cluster)
+            v.push_back (h.residual (f, b));
+         const auto r = centre_and_spread (v);
+         residual [size_t (b)] = r.first;
+         spread [size_t (b)] = r.second;
+         width [size_t (b)] = std::clamp (SPREADS * r.second, WIDTH_LO_DB, WIDTH_HI_DB);
+      }
+   }
+
+   // Of the cluster's spectrum, at any level.
+   bool alike (const Heard &h, int f) const
+   {
+      for (int b = 0; b < BANDS; ++b)
+         if (std::fabs (h.residual (f, b) - residual [size_t (b)]) > std::max (LIKE_DB, SPREADS * spread [size_t (b)]))
+            return false;
+      return true;
+   }
+
+   bool holds (const Heard &h, int f) const
+   {
+      if (std::fabs (h.score [size_t (f)] - score) > score_width)
+         return false;
+      for (int b = 0; b < BANDS; ++b)
+         if (std::fabs (h.residual (f, b) - residual [size_t (b)]) > width [size_t (b)])
+            return false;
+      return true;
+   }
+};
+
+// A noise that changes over the file: stretches of a noise of the
+// cluster's spectrum at other levels.
+void find_changes (const Heard &h, const Shape &shape, const std::vector<int> &noise, Host_Noise &found, int least)
+{
+   const double frame_s = h.ears.frame_seconds ();
+   const double level_score = [&] {
+      double sum = 0.0;
+      for (int b = 0; b < BANDS; ++b)
+         sum += Host_Gate_Ears::db (found.level [size_t (b)]);
+      return sum / BANDS;
+   } ();
+   std::vector<int> alike;
+   for (int f = 0; f < int (h.frames.size ()); ++f)
+      if (! h.out [size_t (f)] && shape.alike (h, f))
+         alike.push_back (f);
+   const auto runs = runs_of (alike, least);
+   if (runs.empty ())
+      return;
+
+   auto mean_score = [&h] (int first, int end)
+   {
+      double sum = 0.0;
+      for (int f = first; f < end; ++f)
+         sum += h.score [size_t (f)];
+      return sum / (end - first);
+   };
+   // Each run's level: the median of its quarter seconds.
+   std::vector<double> level;
+   for (const auto &r : runs)
+   {
+      std::vector<double> parts;
+      for (int f = r.first; f + least <= r.second; f += least)
+         parts.push_back (mean_score (f, f + least));
+      level.push_back (median (parts));
+   }
+
+   // Louder: the runs LOUDER_DB or more over the level found, in one part
+   // of the file; among runs at the level found, a level that moves.
+   double lo = HUGE_VAL;
+   double hi = -HUGE_VAL;
+   size_t loudest = 0;
+   for (size_t i = 0; i < runs.size (); ++i)
+   {
+      lo = std::min (lo, level [i]);
+      if (level [i] > hi)
+      {
+         hi = level [i];
+         loudest = i;
+      }
+   }
+   std::vector<size_t> louder;
+   double louder_seconds = 0.0;
+   std::vector<double> above;
+   for (size_t i = 0; i < runs.size (); ++i)
+      if (level [i] >= level_score + LOUDER_DB)
+      {
+         louder.push_back (i);
+         louder_seconds += (runs [i].second - runs [i].first) * frame_s;
+         above.push_back (level [i] - level_score);
+      }
+   const bool among = ! louder.empty () && louder.back () - louder.front () + 1 > louder.size ();
+   Host_Noise::Change c;
+   if (louder_seconds >= LOUDER_SECONDS && ! among)
+   {
+      c.kind = Host_Noise::Change::Kind::louder;
+      c.start = runs [louder.front ()].first * frame_s;
+      c.end = runs [louder.back ()].second * frame_s;
+      c.above_db = median (above);
+      found.changes.push_back (c);
+   }
+   else if ((louder_seconds >= LOUDER_SECONDS && among) || hi - lo >= MOVES_DB)
+   {
+      c.kind = Host_Noise::Change::Kind::moves;
+      c.start = runs [loudest].first * frame_s;
+      c.end = runs [loudest].second * frame_s;
+      c.above_db = hi - level_score;
+      c.below_db = level_score - lo;
+      found.changes.push_back (c);
+   }
+
+   // Pumps: the pauses (runs that hold noise-only frames) whose noise ends
+   // 6 dB or more over where it starts.
+   std::vector<double> rises;
+   int pauses = 0;
+   size_t next = 0;
+   for (const auto &r : runs)
+   {
+      while (next < noise.size () && noise [next] < r.first)
+         ++next;
+      if (next == noise.size () || noise [next] >= r.second || r.second - r.first < 2 * least)
+         continue;
+      ++pauses;
+      const double rise = mean_score (r.second - least, r.second) - mean_score (r.first, r.first + least);
+      if (rise >= PUMPS_DB)
+         rises.push_back (rise);
+   }
+   if (pauses >= HUM_PAUSES && 2 * int (rises.size ()) > pauses)
+   {
+      Host_Noise::Change c;
+      c.kind = Host_Noise::Change::Kind::pumps;
+      c.above_db = median (rises);
+      found.changes.push_back (c);
+   }
+}
+
 } // namespace
 
 int host_least_noise_frames (const Host_Gate_Ears &ears)
@@ -117,38 +417,45 @@ int host_least_noise_frames (const Host_Gate_Ears &ears)
 Host_Noise host_find_noise (const Host_Gate_Ears &ears)
 {
    Host_Noise found;
-   const auto &frames = ears.frames ();
+   Heard h (ears);
+   const int n = int (h.frames.size ());
    const double frame_s = ears.frame_seconds ();
    const int least = host_least_noise_frames (ears);
 
+   // Padding, the most of it that is more than digital silence.
+   using Padding = Host_Gate_Ears::Padding;
+   for (const Padding p : { Padding::dither_16, Padding::dither_24, Padding::offset })
+      if (ears.padding_pieces (p) > (found.padding == Padding::none ? 0 : ears.padding_pieces (found.padding)))
+         found.padding = p;
+   const int fades = mark_fades (h, least);
+   int padded = 0;
+   for (int f = 0; f < n; ++f)
+      padded += h.frames [size_t (f)].padding ? 1 : 0;
+   if (found.padding != Padding::none)
+      found.padding_seconds = padded * frame_s;
+   found.fade_seconds = fades * frame_s;
+
    std::vector<int> heard;
-   for (int f = 0; f < int (frames.size ()); ++f)
-      if (! frames [size_t (f)].silent)
+   for (int f = 0; f < n; ++f)
+      if (! h.out [size_t (f)])
          heard.push_back (f);
    if (heard.empty ())
-      return found;
-   found.kind = Host_Noise::Kind::unsteady;
-
-   // Levels in dB, and each frame's score.
-   std::vector<std::array<double, BANDS>> db (frames.size ());
-   std::vector<double> score (frames.size (), 0.0);
-   for (const int f : heard)
    {
-      for (int b = 0; b < BANDS; ++b)
-         db [size_t (f)] [size_t (b)] = Host_Gate_Ears::db (frames [size_t (f)].level [size_t (b)]);
-      score [size_t (f)] = Host_Gate_Ears::score (frames [size_t (f)].level);
+      found.kind = padded < n || found.padding != Padding::none ? Host_Noise::Kind::padding : Host_Noise::Kind::silence;
+      return found;
    }
+   found.kind = Host_Noise::Kind::unsteady;
 
    // The seed: the quietest window of scores that holds enough frames.
    std::vector<int> by_score = heard;
-   std::sort (by_score.begin (), by_score.end (), [&score] (int a, int b) { return score [size_t (a)] < score [size_t (b)]; });
+   std::sort (by_score.begin (), by_score.end (), [&h] (int a, int b) { return h.score [size_t (a)] < h.score [size_t (b)]; });
    size_t lo = 0;
    size_t hi = 0;
    bool seeded = false;
    for (; lo < by_score.size (); ++lo)
    {
       hi = std::max (hi, lo);
-      while (hi < by_score.size () && score [size_t (by_score [hi])] <= score [size_t (by_score [lo])] + SEED_DB)
+      while (hi < by_score.size () && h.score [size_t (by_score [hi])] <= h.score [size_t (by_score [lo])] + SEED_DB)
          ++hi;
       if (int (hi - lo) >= least)
       {
@@ -161,113 +468,152 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears)
    std::vector<int> cluster (by_score.begin () + std::ptrdiff_t (lo), by_score.begin () + std::ptrdiff_t (hi));
    std::sort (cluster.begin (), cluster.end ());
 
-   // Each band keeps the frames near the cluster's median, until that
-   // settles.
-   std::array<double, BANDS> centre {};
-   std::array<double, BANDS> width {};
+   // The frames of the cluster's level and spectrum, until that settles.
    for (int round = 0; round < 8; ++round)
    {
-      for (int b = 0; b < BANDS; ++b)
-      {
-         std::vector<double> v;
-         v.reserve (cluster.size ());
-         for (const int f : cluster)
-            v.push_back (db [size_t (f)] [size_t (b)]);
-         centre [size_t (b)] = median (v);
-         for (auto &x : v)
-            x = std::fabs (x - centre [size_t (b)]);
-         // The median deviation of a normal spread is 0.6745 of its spread.
-         width [size_t (b)] = std::clamp (SPREADS * median (v) / 0.6745, WIDTH_LO_DB, WIDTH_HI_DB);
-      }
+      const Shape shape (h, cluster);
       std::vector<int> next;
       for (const int f : heard)
-      {
-         bool near = true;
-         for (int b = 0; b < BANDS && near; ++b)
-            near = std::fabs (db [size_t (f)] [size_t (b)] - centre [size_t (b)]) <= width [size_t (b)];
-         if (near)
+         if (shape.holds (h, f))
             next.push_back (f);
-      }
       // A round that would leave too few frames keeps the last one's.
       if (next == cluster || int (next.size ()) < least)
          break;
       cluster = next;
    }
+   const Shape shape (h, cluster);
 
-   // Frames in runs.
+   // Frames in runs, the runs in pauses apart by wanted parts.
+   const auto runs = runs_of (cluster, RUN_FRAMES);
    std::vector<int> noise;
-   for (size_t i = 0; i < cluster.size ();)
+   std::vector<int> pause_of (size_t (n), -1);
+   int pause = -1;
+   int longest = 0;
+   int pause_frames = 0;
+   bool pause_counts = false;
+   for (size_t i = 0; i < runs.size (); ++i)
    {
-      size_t j = i + 1;
-      while (j < cluster.size () && cluster [j] == cluster [j - 1] + 1)
-         ++j;
-      if (int (j - i) >= RUN_FRAMES)
+      const auto &r = runs [i];
+      bool apart = i == 0;
+      for (int f = i == 0 ? r.first : runs [i - 1].second; f < r.first && ! apart; ++f)
+         apart = h.out [size_t (f)] || h.score [size_t (f)] > shape.score + PART_DB;
+      if (apart)
       {
-         noise.insert (noise.end (), cluster.begin () + std::ptrdiff_t (i), cluster.begin () + std::ptrdiff_t (j));
-         ++found.stretches;
-         if (double (j - i) * frame_s > found.longest_seconds)
-         {
-            found.longest_seconds = double (j - i) * frame_s;
-            found.longest_start = cluster [i] * frame_s;
-         }
+         ++pause;
+         pause_counts = false;
+         pause_frames = 0;
       }
-      i = j;
+      for (int f = r.first; f < r.second; ++f)
+      {
+         noise.push_back (f);
+         pause_of [size_t (f)] = pause;
+      }
+      pause_frames += r.second - r.first;
+      if (! pause_counts && pause_frames >= least)
+      {
+         pause_counts = true;
+         ++found.pauses;
+      }
+      if (r.second - r.first > longest)
+      {
+         longest = r.second - r.first;
+         found.longest_start = r.first * frame_s;
+      }
    }
+   found.stretches = int (runs.size ());
+   found.longest_seconds = longest * frame_s;
    if (int (noise.size ()) < least)
    {
       found.stretches = 0;
+      found.pauses = 0;
       found.longest_seconds = 0.0;
       return found;
    }
    found.frames = int (noise.size ());
    found.seconds = double (noise.size ()) * frame_s;
-   found.level = mean_settled (ears, noise, centre);
+   found.first_start = noise.front () * frame_s;
+   found.last_end = (noise.back () + 1) * frame_s;
+   found.level = mean_settled (h, noise);
 
    // Noise alone: nothing stands out of it.
    int standing = 0;
-   double lowest = score [size_t (noise [0])];
+   double lowest = h.score [size_t (noise [0])];
    double highest = lowest;
    for (const int f : noise)
    {
-      lowest = std::min (lowest, score [size_t (f)]);
-      highest = std::max (highest, score [size_t (f)]);
+      lowest = std::min (lowest, h.score [size_t (f)]);
+      highest = std::max (highest, h.score [size_t (f)]);
    }
+   // A sound that starts at once (a thump, a tone switched on) rings
+   // through the bands, and their followers fall from it at their release:
+   // frames from the file's start or padding that stand out, rising and
+   // then only falling, are that ringing.
+   std::vector<int> settled;
+   bool ringing = false;
+   bool fell = false;
    for (const int f : heard)
    {
       bool out = false;
-      for (int b = 0; b < BANDS && ! out; ++b)
-         out = db [size_t (f)] [size_t (b)] > Host_Gate_Ears::db (found.level [size_t (b)]) + STANDING_OUT_DB;
-      standing += out ? 1 : 0;
+      bool rises = false;
+      bool falls = false;
+      for (int b = 0; b < BANDS; ++b)
+         if (h.db [size_t (f)] [size_t (b)] > Host_Gate_Ears::db (found.level [size_t (b)]) + STANDING_OUT_DB)
+         {
+            out = true;
+            const double step = f > 0 ? h.db [size_t (f)] [size_t (b)] - h.db [size_t (f) - 1] [size_t (b)] : 0.0;
+            rises = rises || step > RING_DB;
+            falls = falls || step < -RING_DB;
+         }
+      if (f == 0 || h.out [size_t (f) - 1])
+      {
+         ringing = out;
+         fell = false;
+      }
+      else
+         ringing = ringing && out && ! (fell && rises);
+      fell = fell || falls;
+      standing += out && ! ringing ? 1 : 0;
+      if (! out)
+         settled.push_back (f);
    }
    const Host_Frame_Spectra &spectra = ears.spectra ();
    if (standing < least)
    {
-      // All of it is the noise.
-      found.level = mean_settled (ears, heard, centre);
+      // All of it is the noise, but for what stands out (a knock, the
+      // ringing) and the followers' fall from it.
+      found.level = mean_settled (h, settled);
       found.frames = int (heard.size ());
       found.seconds = double (heard.size ()) * frame_s;
-      const auto flat = flatness (spectra.mean (-1e9, 1e9), spectra);
-      for (int b = 0; b < BANDS; ++b)
-         if (flat [size_t (b)] >= 0.0 && flat [size_t (b)] < FLAT)
-            found.tonal_bands.push_back (b);
+      std::vector<int> all (size_t (n), -1);
+      for (const int f : heard)
+         all [size_t (f)] = 0;
+      found.tonal_bands = tones_of (spectra, all).bands;
       found.kind = found.tonal_bands.empty () ? Host_Noise::Kind::noise_alone : Host_Noise::Kind::steady_tones;
       return found;
    }
 
-   // The cluster's spectrum against the file's floor.
-   const auto mean = spectra.mean (lowest, highest);
-   const auto floor = spectra.floor (FLOOR_FRACTION);
-   std::array<double, BANDS> above {};
-   std::array<double, BANDS> total {};
-   for (int k = 1; k < int (mean.size ()); ++k)
-   {
-      const int b = spectra.band_of (k);
-      total [size_t (b)] += mean [size_t (k)];
-      above [size_t (b)] += std::max (0.0, mean [size_t (k)] - FLOOR_REACH * floor [size_t (k)]);
-   }
-   for (int b = 0; b < BANDS; ++b)
-      if (total [size_t (b)] > 0.0 && above [size_t (b)] > ABOVE_FLOOR_SHARE * total [size_t (b)])
-         found.tonal_bands.push_back (b);
-   found.kind = found.tonal_bands.empty () ? Host_Noise::Kind::noise : Host_Noise::Kind::held_notes;
+   // Tones in the cluster: a hum when it lies in enough pauses. A cluster
+   // whose frames had no spectrum taken is told by the frames of its
+   // levels.
+   int taken = 0;
+   for (int i = 0; i < spectra.frames (); ++i)
+      taken += pause_of [size_t (spectra.frame_of (i))] >= 0 ? 1 : 0;
+   if (taken == 0)
+      for (const int f : heard)
+         pause_of [size_t (f)] = h.score [size_t (f)] >= lowest && h.score [size_t (f)] <= highest ? 0 : -1;
+   const Tones tones = tones_of (spectra, pause_of);
+   found.tonal_bands = tones.bands;
+   found.kind = found.tonal_bands.empty () || (tones.lasting && found.pauses >= HUM_PAUSES) ? Host_Noise::Kind::noise
+                                                                                          : Host_Noise::Kind::held_notes;
+   if (found.kind == Host_Noise::Kind::noise)
+      find_changes (h, shape, noise, found, least);
    return found;
+}
+
+double host_gate_loss_db (double above_db)
+{
+   mfx::pi::vstn::FilterBankSimd bank;
+   bank.set_threshold (0, 1.0f);
+   const double gain = bank.compute_gain (float (std::pow (10.0, above_db / 10.0)), 0);
+   return -20.0 * std::log10 (std::max (double (gain), 1e-15));
 }

@@ -100,3 +100,19 @@ void Host_Spectrum::power (const float *left, const float *right, float *into)
    for (size_t k = 1; k <= n / 2; ++k)
       into [k] = 0.5f * (re [k] * re [k] + im [k] * im [k] + re [n - k] * re [n - k] + im [n - k] * im [n - k]);
 }
+
+void Host_Spectrum::channel_power (float *left, float *right) const
+{
+   // L(k) = (Z(k) + conj Z(n - k)) / 2, R(k) = (Z(k) - conj Z(n - k)) / 2i.
+   const size_t n = size_t (_size);
+   for (size_t k = 0; k <= n / 2; ++k)
+   {
+      const size_t m = (n - k) % n;
+      const float sum_re = _re [k] + _re [m];
+      const float sum_im = _im [k] - _im [m];
+      const float dif_re = _re [k] - _re [m];
+      const float dif_im = _im [k] + _im [m];
+      left [k] = 0.25f * (sum_re * sum_re + sum_im * sum_im);
+      right [k] = 0.25f * (dif_re * dif_re + dif_im * dif_im);
+   }
+}

@@ -18,6 +18,8 @@ public:
    // The frame's power in bins 0 to size / 2, the sum over its channels;
    // right is null for one channel.
    void power (const float *left, const float *right, float *into);
+   // After power of two channels: each one's power apart.
+   void channel_power (float *left, float *right) const;
 
 private:
    int _size;

@@ -1,7 +1,8 @@
 // The host's measuring mode (--measure) against the gate itself: the level
 // it prints for each band is the level the running gate's follower reads
 // on the same audio, at every rate, and the noise it finds among wanted
-// sound is the noise of the pauses; what holds no noise alone is refused.
+// sound is the noise of the pauses, padding left out; what holds no noise
+// alone is refused, and a noise that changes is told.
 
 #include "Host_Run.h"
 #include "Wav_Builder.h"
@@ -78,6 +79,36 @@ void write_flac (const juce::File &file, const Stereo &audio, double rate)
          frames.push_back (channel [i]);
    sf_writef_float (sf, frames.data (), sf_count_t (audio [0].size ()));
    sf_close (sf);
+}
+
+// Samples on the grid of a bit depth (16 or 24), written as whole numbers
+// of it.
+void write_pcm_wav (const juce::File &file, const Stereo &audio, int channels, double rate, int bits)
+{
+   SF_INFO info {};
+   info.samplerate = int (rate);
+   info.channels = channels;
+   info.format = SF_FORMAT_WAV | (bits == 16 ? SF_FORMAT_PCM_16 : SF_FORMAT_PCM_24);
+   SNDFILE *sf = sf_open (file.getFullPathName ().toRawUTF8 (), SFM_WRITE, &info);
+   ASSERT_NE (sf, nullptr);
+   std::vector<int> frames;
+   for (size_t i = 0; i < audio [0].size (); ++i)
+      for (int c = 0; c < channels; ++c)
+         frames.push_back (int (std::lround (std::clamp (double (audio [size_t (c)] [i]), -1.0, 1.0 - 1.0 / 8388608.0) * 2147483648.0)));
+   sf_writef_int (sf, frames.data (), sf_count_t (audio [0].size ()));
+   sf_close (sf);
+}
+
+// To a bit depth with triangular dither of a step each way, as an editor
+// exports a file, digital silence too.
+void dither (Stereo &audio, int bits, unsigned seed)
+{
+   std::mt19937 rng (seed);
+   std::uniform_real_distribution<double> step (-0.5, 0.5);
+   const double steps = std::ldexp (1.0, bits - 1);
+   for (auto &channel : audio)
+      for (auto &x : channel)
+         x = float (std::nearbyint (x * steps + step (rng) + step (rng)) / steps);
 }
 
 enum class Colour
@@ -268,58 +299,181 @@ INSTANTIATE_TEST_SUITE_P (Rates, Measure_Against_Gate,
                                              Noise_Case { 96000, Colour::pink, 2 }, Noise_Case { 96000, Colour::brown, 2 }),
                           case_name);
 
-// Bursts of a loud sound, 30 to 40 dB over a pink noise, with pauses
-// between them: the level found is the noise's level over all of its
-// pauses as the follower reads it there, within 0.5 dB in every band, not
-// the quietest of many noisy measures.
+// Bursts of a loud sound, 30 to 40 dB over the noise, added to both
+// channels from from_s on, with pauses of pause_s and more between them;
+// returns the stretches of the pauses where the followers have settled
+// (their release, up to 85 ms of the gate's time, is over well within
+// 1.2 s of it; the gate runs a rate under 44.1 kHz as 44.1 kHz, so a
+// file's second lasts longer there).
+std::vector<std::pair<int, int>> add_bursts (Stereo &audio, double rate, double from_s, double pause_s, unsigned seed)
+{
+   const int length = int (audio [0].size ());
+   const std::vector<float> loud = noise (Colour::white, length, seed);
+   const int settled = int (1.2 * gate_rate (rate));
+   std::vector<std::pair<int, int>> pauses;
+   const double pi = std::acos (-1.0);
+   int at = int (from_s * rate);
+   for (int k = 0; at < length; ++k)
+   {
+      const int burst = int ((0.6 + 0.1 * (k % 3)) * rate);
+      for (int i = 0; i < burst && at + i < length; ++i)
+      {
+         const double fade = std::sin (pi * i / burst);
+         const float x = float (fade * (30.0 * loud [size_t (at + i)] + 0.5 * std::sin (2 * pi * 440.0 * (1 + k % 4) * i / rate)));
+         audio [0] [size_t (at + i)] += x;
+         audio [1] [size_t (at + i)] += 0.7f * x;
+      }
+      at += burst;
+      const int pause = settled + int ((pause_s + 0.2 * (k % 4)) * rate);
+      if (at + pause <= length)
+         pauses.emplace_back (at + settled, at + pause);
+      at += pause;
+   }
+   return pauses;
+}
+
+// The follower's mean power over stretches, in dB, band by band.
+Levels mean_over (const Stereo &audio, double rate, const std::vector<std::pair<int, int>> &stretches)
+{
+   const auto each = gate_follower (audio, rate, stretches);
+   Levels level {};
+   for (int b = 0; b < BANDS; ++b)
+   {
+      double power = 0;
+      for (const auto &p : each)
+         power += p [size_t (b)];
+      level [size_t (b)] = db (power / double (each.size ()));
+   }
+   return level;
+}
+
+struct Pause_Case
+{
+   double rate;
+   Colour colour;
+   double swing_db;   // a slow swing of the noise's level, each way
+};
+
+// Bursts of a loud sound over a noise, with pauses between them: the level
+// found is the noise's level over all of its pauses as the follower reads
+// it there, within 0.5 dB in every band, SUB too, not the quietest of many
+// noisy measures: for noises that fall by 3 and 6 dB an octave, and for
+// one whose level swings slowly by 3 dB each way, which no band's width
+// may cut where it is loud.
 TEST (Measure_Finds_Noise, TheNoiseOfAllThePausesWithoutBias)
 {
-   for (const double rate : { 22050.0, 48000.0 })
+   for (const Pause_Case c : { Pause_Case { 22050, Colour::pink, 0.0 }, Pause_Case { 48000, Colour::pink, 0.0 },
+                               Pause_Case { 44100, Colour::brown, 0.0 }, Pause_Case { 44100, Colour::pink, 3.0 } })
    {
       velq_test::ScratchFolder folder;
-      const int length = int (rate * 30.0);
-      Stereo audio { noise (Colour::pink, length, 21u), noise (Colour::pink, length, 22u) };
-      const std::vector<float> loud = noise (Colour::white, length, 23u);
-      // The followers' release, up to 85 ms of the gate's time, is over
-      // well within 1.2 s of it; the gate runs a rate under 44.1 kHz as
-      // 44.1 kHz, so a file's second lasts longer there.
-      const int settled = int (1.2 * gate_rate (rate));
-      std::vector<std::pair<int, int>> pauses;
+      const int length = int (c.rate * 30.0);
+      Stereo audio { noise (c.colour, length, 21u), noise (c.colour, length, 22u) };
       const double pi = std::acos (-1.0);
-      int at = int (0.5 * rate);
-      for (int k = 0; at < length; ++k)
-      {
-         const int burst = int ((0.6 + 0.1 * (k % 3)) * rate);
-         for (int i = 0; i < burst && at + i < length; ++i)
-         {
-            const double fade = std::sin (pi * i / burst);
-            const float x = float (fade * (30.0 * loud [size_t (at + i)] + 0.5 * std::sin (2 * pi * 440.0 * (1 + k % 4) * i / rate)));
-            audio [0] [size_t (at + i)] += x;
-            audio [1] [size_t (at + i)] += 0.7f * x;
-         }
-         at += burst;
-         const int pause = settled + int ((0.5 + 0.2 * (k % 4)) * rate);
-         if (at + pause <= length)
-            pauses.emplace_back (at + settled, at + pause);
-         at += pause;
-      }
+      for (auto &channel : audio)
+         for (int i = 0; i < length; ++i)
+            channel [size_t (i)] *= float (std::pow (10.0, c.swing_db * std::sin (2 * pi * i / c.rate / 7.0) / 20.0));
+      const auto pauses = add_bursts (audio, c.rate, 0.5, 0.5, 23u);
       for (auto &channel : audio)
          for (auto &x : channel)
             x *= 0.01f;
-      write_float_wav (folder.file ("bursts.wav"), audio, 2, rate);
+      write_float_wav (folder.file ("bursts.wav"), audio, 2, c.rate);
 
       const auto result = measure (folder, { "--measure", "bursts.wav" });
       ASSERT_EQ (result.exit_code, 0) << result.err;
       EXPECT_TRUE (result.err.empty ()) << result.err;
       const Levels measured = printed_levels (result.out);
-      const auto in_pauses = gate_follower (audio, rate, pauses);
+      const Levels in_pauses = mean_over (audio, c.rate, pauses);
       for (int b = 0; b < BANDS; ++b)
+         EXPECT_NEAR (measured [size_t (b)], in_pauses [size_t (b)], 0.5)
+            << "band " << b << " at " << c.rate << " Hz, colour " << int (c.colour) << ", swing " << c.swing_db << " dB\n"
+            << result.out;
+   }
+}
+
+struct Pad_Case
+{
+   const char *name;
+   int bits;
+   double seconds;   // of padding at each end
+   bool dithered;    // or digital silence
+   double offset;    // under the dither, the recording too
+   double fade;      // seconds of the recording faded in from the padding
+};
+
+// A recording padded as an editor exports it, at each end: digital
+// silence, the dither of its 16 or 24 bits for 0.3 to 3 s, dither over an
+// offset, a fade-in from dither or from the file's start. The padding and
+// the fade are no part of its noise: every band reads within 1 dB of the
+// recording with them cut off. A stretch over the dither has no noise to
+// measure, as digital silence has none.
+TEST (Measure_Padding, IsNoPartOfTheNoise)
+{
+   const double rate = 44100;
+   const int length = int (rate * 12.0);
+   Stereo core { noise (Colour::pink, length, 61u), noise (Colour::pink, length, 62u) };
+   // A lead of noise, faded in where a case fades.
+   add_bursts (core, rate, 2.5, 0.5, 63u);
+   for (auto &channel : core)
+      for (auto &x : channel)
+         x *= 0.03f;
+   const Pad_Case cases [] = {
+      { "zeros", 16, 3.0, false, 0.0, 0.0 },       { "dither16-0.3", 16, 0.3, true, 0.0, 0.0 },
+      { "dither16-1", 16, 1.0, true, 0.0, 0.0 },   { "dither16-3", 16, 3.0, true, 0.0, 0.0 },
+      { "dither24-3", 24, 3.0, true, 0.0, 0.0 },   { "offset-1", 16, 1.0, true, 1.0 / 4096.0, 0.0 },
+      { "fade-from-dither", 16, 1.0, true, 0.0, 2.0 }, { "fade-from-start", 16, 0.0, true, 0.0, 2.0 },
+   };
+   for (const auto &c : cases)
+   {
+      velq_test::ScratchFolder folder;
+      const int pad = int (c.seconds * rate);
+      Stereo cut = core;
+      Stereo padded;
+      for (int ch = 0; ch < 2; ++ch)
       {
-         double power = 0;
-         for (const auto &p : in_pauses)
-            power += p [size_t (b)];
-         EXPECT_NEAR (measured [size_t (b)], db (power / double (in_pauses.size ())), 0.5)
-            << "band " << b << " at " << rate << " Hz\n" << result.out;
+         for (auto &x : cut [size_t (ch)])
+            x += float (c.offset);
+         padded [size_t (ch)].assign (size_t (length + 2 * pad), float (c.offset));
+         for (int i = 0; i < length; ++i)
+         {
+            const double fade = c.fade > 0.0 ? std::min (1.0, i / (c.fade * rate)) : 1.0;
+            padded [size_t (ch)] [size_t (pad + i)] = float (c.offset + fade * (core [size_t (ch)] [size_t (i)]));
+         }
+      }
+      dither (cut, c.bits, 64u);
+      if (c.dithered)
+         dither (padded, c.bits, 65u);
+      else
+      {
+         // Digital silence added after the dither.
+         Stereo middle;
+         for (int ch = 0; ch < 2; ++ch)
+            middle [size_t (ch)].assign (padded [size_t (ch)].begin () + pad, padded [size_t (ch)].begin () + pad + length);
+         dither (middle, c.bits, 65u);
+         for (int ch = 0; ch < 2; ++ch)
+            std::copy (middle [size_t (ch)].begin (), middle [size_t (ch)].end (), padded [size_t (ch)].begin () + pad);
+      }
+      write_pcm_wav (folder.file ("cut.wav"), cut, 2, rate, c.bits);
+      write_pcm_wav (folder.file ("padded.wav"), padded, 2, rate, c.bits);
+
+      const auto reference = measure (folder, { "--measure", "cut.wav" });
+      const auto result = measure (folder, { "--measure", "padded.wav" });
+      ASSERT_EQ (result.exit_code, 0) << c.name << "\n" << result.err;
+      const Levels expected = printed_levels (reference.out);
+      const Levels measured = printed_levels (result.out);
+      for (int b = 0; b < BANDS; ++b)
+         EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << c.name << ", band " << b << "\n" << result.out;
+      if (c.dithered)
+      {
+         EXPECT_NE (result.out.find ("padding: left out as no part of the recording: "), std::string::npos) << c.name << "\n" << result.out;
+      }
+
+      if (std::string (c.name) == "dither16-3")
+      {
+         const auto over = measure (folder, { "--measure", "padded.wav", "--stretch", "0.5,1" });
+         EXPECT_EQ (over.exit_code, 1) << over.out;
+         EXPECT_TRUE (over.out.empty ()) << over.out;
+         EXPECT_EQ (over.err.rfind ("error: --stretch 0.5,1: padded.wav holds nothing but the dither of 16-bit samples from 0.50", 0), 0u)
+            << over.err;
       }
    }
 }
@@ -383,6 +537,253 @@ TEST (Measure_Finds_Noise, HeldChordsAreNoNoise)
       EXPECT_EQ (result.err.rfind (piece.refusal, 0), 0u) << result.err;
       EXPECT_NE (result.err.find ("--stretch START,LENGTH"), std::string::npos) << result.err;
       EXPECT_NE (result.err.find ("--param"), std::string::npos) << result.err;
+   }
+}
+
+// A note of partials k = 1 to count at frequency * k with amplitudes
+// 1 / k^tilt, shaped by an envelope from the note's start; each partial a
+// turning phasor, far cheaper than a sine a sample.
+void add_partials (std::vector<float> &x, double rate, double frequency, int count, double tilt,
+                   const std::vector<float> &envelope)
+{
+   const double pi = std::acos (-1.0);
+   for (int k = 1; k <= count && frequency * k < rate / 2.5; ++k)
+   {
+      const double w = 2 * pi * frequency * k / rate;
+      const double c = std::cos (w);
+      const double s = std::sin (w);
+      double re = std::cos (double (k));
+      double im = std::sin (double (k));
+      const float a = float (1.0 / std::pow (double (k), tilt));
+      const size_t n = std::min (x.size (), envelope.size ());
+      for (size_t i = 0; i < n; ++i)
+      {
+         x [i] += a * envelope [i] * float (im);
+         const double next = re * c - im * s;
+         im = re * s + im * c;
+         re = next;
+      }
+   }
+}
+
+struct Music_Case
+{
+   double hold;    // seconds each chord
+   double depth;   // of the soft passage, dB
+   double soft;    // its seconds, from a third of the piece
+   double hiss;    // dBFS
+   bool pad;       // a detuned pad, three saws 7 cents apart, or an organ
+};
+
+// Music without a pause, 16 s: chords of three notes from C3 to G4,
+// changing every 0.5 to 8 s, each note of eight harmonics or a pad of
+// detuned saws, their peaks at -10 dBFS, a soft passage 18 to 30 dB down
+// lasting 2 s to half of the piece, white hiss under all of it at -65 to
+// -55 dBFS. Its quietest steady sound is the soft passage, or a chord at
+// a change; none is taken for the noise, and the refusal names no stretch
+// to measure in its place.
+TEST (Measure_Finds_Noise, MusicWithoutAPauseIsRefused)
+{
+   const double rate = 44100;
+   const int length = int (16.0 * rate);
+   const int triads [][3] = { { 0, 4, 7 }, { 5, 9, 12 }, { 7, 11, 14 }, { 2, 5, 9 }, { 9, 12, 16 }, { 4, 7, 11 } };
+   const Music_Case cases [] = { { 0.5, 25, 4.0, -55, false }, { 1, 18, 3.2, -60, false }, { 2, 25, 6.0, -55, false },
+                                 { 4, 30, 8.0, -55, false },   { 8, 30, 4.0, -65, false }, { 2, 25, 2.0, -55, true },
+                                 { 1, 30, 8.0, -60, true } };
+   for (const auto &c : cases)
+   {
+      velq_test::ScratchFolder folder;
+      Stereo music { std::vector<float> (size_t (length), 0.0f), std::vector<float> (size_t (length), 0.0f) };
+      const int hold = int (c.hold * rate);
+      const int soft_from = int (length / 3.0 / hold) * hold;
+      const int soft_to = soft_from + int (c.soft * rate);
+      for (int at = 0, k = 0; at < length; at += hold, ++k)
+      {
+         // Each chord sounds 0.1 s into the next.
+         const int span = std::min (hold + int (0.1 * rate), length - at);
+         std::vector<float> envelope (size_t (span), 0.0f);
+         for (int i = 0; i < span; ++i)
+            envelope [size_t (i)] = float (std::min ({ 1.0, i / rate / 0.05, (hold + 0.1 * rate - i) / rate / 0.1 }));
+         std::vector<float> chord (size_t (span), 0.0f);
+         for (const int step : triads [k % 6])
+         {
+            const double f = 130.81 * std::pow (2.0, step / 12.0);
+            if (c.pad)
+               for (const double cents : { -7.0, 0.0, 7.0 })
+                  add_partials (chord, rate, f * std::pow (2.0, cents / 1200.0), 8, 1.5, envelope);
+            else
+               add_partials (chord, rate, f, 8, 1.0, envelope);
+         }
+         float peak = 0.0f;
+         for (const float x : chord)
+            peak = std::max (peak, std::fabs (x));
+         const double gain = std::pow (10.0, (-10.0 - (at >= soft_from && at < soft_to ? c.depth : 0.0)) / 20.0) / peak;
+         for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < span; ++i)
+               music [size_t (ch)] [size_t (at + i)] += float (gain * chord [size_t (i)] * (ch == 0 ? 1.0 : 0.9));
+      }
+      Stereo audio { noise (Colour::white, length, 71u), noise (Colour::white, length, 72u) };
+      for (int ch = 0; ch < 2; ++ch)
+         for (int i = 0; i < length; ++i)
+            audio [size_t (ch)] [size_t (i)] = float (audio [size_t (ch)] [size_t (i)] / 0.03 * std::pow (10.0, c.hiss / 20.0)
+                                                      + music [size_t (ch)] [size_t (i)]);
+      write_float_wav (folder.file ("music.wav"), audio, 2, rate);
+
+      const auto result = measure (folder, { "--measure", "music.wav" });
+      const std::string which = std::string (c.pad ? "pad" : "organ") + ", chords of " + std::to_string (c.hold) + " s, "
+                                + std::to_string (c.depth) + " dB down for " + std::to_string (c.soft) + " s, hiss at "
+                                + std::to_string (c.hiss) + " dBFS\n";
+      EXPECT_EQ (result.exit_code, 1) << which << result.out;
+      EXPECT_TRUE (result.out.empty ()) << which << result.out;
+      EXPECT_EQ (result.err.rfind ("error: no stretch of music.wav holds the noise alone: its quietest steady sound", 0), 0u)
+         << which << result.err;
+      EXPECT_EQ (result.err.find ("longest stretch"), std::string::npos) << which << result.err;
+   }
+}
+
+// Bursts of a voice's band with pauses of 2 s over a pink hiss at -70 dBFS,
+// and a hum at 50 and 150 Hz, -61 dBFS, in the pauses alone or throughout:
+// the hum is noise either way, read in the pauses as the gate's follower
+// reads it there, SUB and LOW too.
+TEST (Measure_Finds_Noise, AHumInThePausesIsNoise)
+{
+   const double rate = 44100;
+   const int length = int (rate * 24.0);
+   const double pi = std::acos (-1.0);
+   for (const bool throughout : { false, true })
+   {
+      velq_test::ScratchFolder folder;
+      Stereo audio { noise (Colour::pink, length, 81u), noise (Colour::pink, length, 82u) };
+      for (auto &channel : audio)
+         for (auto &x : channel)
+            x *= 0.01f;
+      Stereo bursts { std::vector<float> (size_t (length), 0.0f), std::vector<float> (size_t (length), 0.0f) };
+      const auto pauses = add_bursts (bursts, rate, 0.5, 0.8, 83u);
+      // Where no burst sounds, 1; under the bursts 0; 50 ms between.
+      std::vector<float> between (size_t (length), 1.0f);
+      const int edge = int (0.05 * rate);
+      for (int i = 0; i < length; ++i)
+      {
+         const bool sounds = bursts [0] [size_t (i)] != 0.0f;
+         between [size_t (i)] = sounds ? 0.0f : std::min (1.0f, i > 0 ? between [size_t (i) - 1] + 1.0f / float (edge) : 1.0f);
+      }
+      for (int i = length - 2; i >= 0; --i)
+         between [size_t (i)] = std::min (between [size_t (i)], between [size_t (i) + 1] + 1.0f / float (edge));
+      // The bursts high-passed at 300 Hz (two one-pole sections), as a
+      // voice leaves the mains' low lines bare.
+      const double pole = std::exp (-2 * pi * 300.0 / rate);
+      for (auto &channel : bursts)
+      {
+         double in1 = 0, out1 = 0, in2 = 0, out2 = 0;
+         for (auto &x : channel)
+         {
+            out1 = pole * (out1 + x - in1);
+            in1 = x;
+            out2 = pole * (out2 + out1 - in2);
+            in2 = out1;
+            x = float (out2);
+         }
+      }
+      for (int ch = 0; ch < 2; ++ch)
+         for (int i = 0; i < length; ++i)
+         {
+            const double t = i / rate;
+            const double hum = 0.0013 * (std::sin (2 * pi * 50.0 * t) + 0.3 * std::sin (2 * pi * 150.0 * t + 1.0));
+            audio [size_t (ch)] [size_t (i)] += float (0.01 * bursts [size_t (ch)] [size_t (i)] + hum * (throughout ? 1.0 : between [size_t (i)]));
+         }
+      write_float_wav (folder.file ("hum.wav"), audio, 2, rate);
+
+      const auto result = measure (folder, { "--measure", "hum.wav" });
+      ASSERT_EQ (result.exit_code, 0) << (throughout ? "throughout\n" : "in the pauses\n") << result.err;
+      const Levels measured = printed_levels (result.out);
+      const Levels in_pauses = mean_over (audio, rate, pauses);
+      for (int b = 0; b < BANDS; ++b)
+         EXPECT_NEAR (measured [size_t (b)], in_pauses [size_t (b)], 0.5)
+            << (throughout ? "throughout" : "in the pauses") << ", band " << b << "\n" << result.out;
+   }
+}
+
+// One steady sound with tones is one steady sound however it starts: a hum
+// at 50, 150 and 250 Hz over a floor at -80 dBFS, a 1 kHz sine alone,
+// started at once (their start rings through the bands for a second, the
+// followers falling from it) or faded in. No measure tells it from a held
+// chord: refused.
+TEST (Measure_Finds_Noise, OneSteadySoundWithTonesIsRefusedHoweverItStarts)
+{
+   const double rate = 44100;
+   const int length = int (rate * 10.0);
+   const double pi = std::acos (-1.0);
+   for (const bool hum : { true, false })
+      for (const bool faded : { false, true })
+      {
+         velq_test::ScratchFolder folder;
+         Stereo audio { noise (Colour::white, length, 91u), noise (Colour::white, length, 92u) };
+         for (auto &channel : audio)
+            for (int i = 0; i < length; ++i)
+            {
+               const double t = i / rate;
+               const double tone = hum ? 0.05 * (std::sin (2 * pi * 50.0 * t) + std::sin (2 * pi * 150.0 * t) + std::sin (2 * pi * 250.0 * t))
+                                       : 0.3 * std::sin (2 * pi * 1000.0 * t);
+               channel [size_t (i)] = float ((hum ? channel [size_t (i)] / 0.03 * 1e-4 : 0.0) + tone * (faded ? std::min (1.0, t) : 1.0));
+            }
+         write_float_wav (folder.file ("steady.wav"), audio, 2, rate);
+
+         const auto result = measure (folder, { "--measure", "steady.wav" });
+         EXPECT_EQ (result.exit_code, 1) << hum << faded << "\n" << result.out;
+         EXPECT_TRUE (result.out.empty ()) << hum << faded << "\n" << result.out;
+         EXPECT_EQ (result.err.rfind ("error: steady.wav is one steady sound throughout, with tones in", 0), 0u)
+            << hum << faded << "\n" << result.err;
+      }
+}
+
+// A noise that changes is told, where and by how much, with what the
+// pauses there will keep and the way out: a room noise at -60 dBFS that
+// rises to -45 half-way; one that swings slowly by 5 dB each way, as wind
+// does; one that a recorder's automatic gain raises by 12 dB in every
+// pause. A steady one is not (TheNoiseOfAllThePausesWithoutBias).
+TEST (Measure_Finds_Noise, ANoiseThatChangesIsTold)
+{
+   const double rate = 44100;
+   const int length = int (rate * 30.0);
+   const double pi = std::acos (-1.0);
+   struct Change
+   {
+      const char *name;
+      const char *says;
+   };
+   for (const Change c : { Change { "rises", "it lies 15." }, Change { "swings", "its level moves by " },
+                           Change { "pumps", "within most pauses, as a recorder's automatic gain raises it" } })
+   {
+      velq_test::ScratchFolder folder;
+      Stereo audio { noise (Colour::pink, length, 101u), noise (Colour::pink, length, 102u) };
+      Stereo bursts { std::vector<float> (size_t (length), 0.0f), std::vector<float> (size_t (length), 0.0f) };
+      add_bursts (bursts, rate, 0.5, 1.0, 103u);
+      double gain_db = 0.0;
+      for (int i = 0; i < length; ++i)
+      {
+         const double t = i / rate;
+         const bool sounds = bursts [0] [size_t (i)] != 0.0f;
+         if (std::string (c.name) == "rises")
+            gain_db = t < 15.0 ? 0.0 : 15.0;
+         else if (std::string (c.name) == "swings")
+            gain_db = 5.0 * std::sin (2 * pi * t / 9.0);
+         else
+            gain_db = sounds ? 0.0 : std::min (12.0, gain_db + 8.0 / rate);
+         for (int ch = 0; ch < 2; ++ch)
+            audio [size_t (ch)] [size_t (i)] = float (0.03 * (audio [size_t (ch)] [size_t (i)] * std::pow (10.0, gain_db / 20.0)
+                                                              + bursts [size_t (ch)] [size_t (i)]));
+      }
+      write_float_wav (folder.file ("changes.wav"), audio, 2, rate);
+
+      const auto result = measure (folder, { "--measure", "changes.wav" });
+      EXPECT_EQ (result.exit_code, 0) << c.name << "\n" << result.err;
+      EXPECT_EQ (result.err.rfind ("warning: changes.wav: the noise changes: ", 0), 0u) << c.name << "\n" << result.err;
+      EXPECT_NE (result.err.find (c.says), std::string::npos) << c.name << "\n" << result.err;
+      EXPECT_TRUE (std::regex_search (result.err, std::regex ("will fall about [0-9]+ dB only; .*--offset [0-9]+"))) << c.name << "\n" << result.err;
+      if (std::string (c.name) == "rises")
+      {
+         EXPECT_TRUE (std::regex_search (result.err, std::regex ("in the pauses from 1[5-7]\\.[0-9]+ s to 2[89]\\.[0-9]+ s"))) << result.err;
+      }
    }
 }
 
