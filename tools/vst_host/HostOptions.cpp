@@ -150,7 +150,7 @@ juce::String HostOptions::usage ()
           "                         steady noise alone is measured whole and warned of; so is\n"
           "                         a noise that changes by 6 dB or more over the file; one\n"
           "                         with less than a quarter second of frames free of\n"
-          "                         digital silence is refused. A sample that is no number\n"
+          "                         padding is refused. A sample that is no number\n"
           "                         or beyond 65536 is heard as silence, as the plug-in\n"
           "                         takes it, and warned of\n"
           "  --stretch START,LENGTH with --measure: measure these seconds as the noise instead,\n"

@@ -1100,6 +1100,34 @@ TEST (Measure_Refusals, TooShortSaysSoWithTheLeastLength)
       EXPECT_TRUE (result.out.empty ()) << result.out;
       EXPECT_EQ (result.err, c.refusal);
    }
+
+   // In an editor's dither, what is not padding counts: a burst too short
+   // is told as such, the dither alone as padding.
+   Stereo burst { std::vector<float> (size_t (3 * rate), 0.0f), std::vector<float> (size_t (3 * rate), 0.0f) };
+   const Stereo loud_burst = loud (4410);
+   for (size_t c = 0; c < 2; ++c)
+      std::copy (loud_burst [c].begin (), loud_burst [c].end (), burst [c].begin () + 44100);
+   Stereo alone { std::vector<float> (size_t (3 * rate), 0.0f), std::vector<float> (size_t (3 * rate), 0.0f) };
+   const struct
+   {
+      const char *name;
+      Stereo *audio;
+      const char *refusal;
+   } dithered [] = {
+      { "burst.wav", &burst,
+        "free of padding (digital silence, dither or a constant offset), too few to measure: a noise is measured over 6 of "
+        "them" },
+      { "dither_alone.wav", &alone, "error: dither_alone.wav holds nothing but padding" },
+   };
+   for (const auto &c : dithered)
+   {
+      dither (*c.audio, 16, 7u);
+      write_pcm_wav (folder.file (c.name), *c.audio, 2, rate, 16);
+      const auto result = measure (folder, { "--measure", c.name });
+      EXPECT_EQ (result.exit_code, 1) << c.name << "\n" << result.out;
+      EXPECT_NE (result.err.find (c.refusal), std::string::npos) << result.err;
+      EXPECT_EQ (result.err.find ("digital silence, too few"), std::string::npos) << result.err;
+   }
 }
 
 } // namespace
