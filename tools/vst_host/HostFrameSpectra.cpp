@@ -7,8 +7,12 @@ Host_Frame_Spectra::Host_Frame_Spectra (int bins, std::vector<int> band_of) : _b
 {
    for (int k = 0; k < bins; ++k)
       _bands = std::max (_bands, _band_of [size_t (k)] + 1);
+   _band_bins.assign (size_t (_bands), 0);
+   for (int k = 2; k < bins; ++k)
+      ++_band_bins [size_t (_band_of [size_t (k)])];
    _power.resize (size_t (_bands));
    _tonal.resize (size_t (_bands));
+   _still.resize (size_t (_bands));
    _words = (bins + 63) / 64;
 }
 
@@ -53,6 +57,9 @@ void Host_Frame_Spectra::add (const float *power, const float *left, const float
    _frame_of.push_back (frame);
    std::fill (_power.begin (), _power.end (), 0.0);
    std::fill (_tonal.begin (), _tonal.end (), 0.0);
+   std::fill (_still.begin (), _still.end (), 0.0);
+   const bool before = ! _before.empty ();
+   const float steady = std::pow (10.0f, STEADY_DB / 10.0f);
    const size_t word = _tones.size ();
    _tones.resize (word + size_t (_words), 0u);
    // Bins 0 and 1 hold the window's share of any offset.
@@ -60,6 +67,8 @@ void Host_Frame_Spectra::add (const float *power, const float *left, const float
    {
       const size_t b = size_t (_band_of [size_t (k)]);
       _power [b] += power [k];
+      if (before && power [k] <= steady * _before [size_t (k)] && _before [size_t (k)] <= steady * power [k])
+         _still [b] += power [k];
       if (stands_out (power, n, k, TONE)
           || (left != nullptr && (stands_out (left, n, k, TONE_APART) || stands_out (right, n, k, TONE_APART))))
       {
@@ -71,5 +80,8 @@ void Host_Frame_Spectra::add (const float *power, const float *left, const float
    {
       const double share = _power [size_t (b)] > 0.0 ? std::min (1.0, _tonal [size_t (b)] / _power [size_t (b)]) : 0.0;
       _share.push_back (std::uint8_t (std::lround (255.0 * share)));
+      const double still = _power [size_t (b)] > 0.0 ? std::min (1.0, _still [size_t (b)] / _power [size_t (b)]) : 0.0;
+      _steady.push_back (std::uint8_t (std::lround (255.0 * still)));
    }
+   _before.assign (power, power + n);
 }

@@ -20,6 +20,11 @@ constexpr double RING_DB = 0.5;
 constexpr double FADE_DB = 3.0;
 constexpr double RISE_DB = 1.0;
 constexpr double TONAL_SHARE = 0.15;
+// A noise keeps a third of its power steady by chance; notes, all of it.
+// Over 48 bins (a band's bins in the frames taken) or more, a noise's
+// share lies under 0.7 but about once in ten thousand.
+constexpr double STEADY_SHARE = 0.7;
+constexpr int STEADY_BINS = 48;
 constexpr double LASTING_TONES = 0.8;
 constexpr int HUM_PAUSES = Host_Noise::HUM_PAUSES;
 constexpr double PART_DB = 10.0;
@@ -50,7 +55,8 @@ std::pair<double, double> centre_and_spread (std::vector<double> v)
 
 // The tones of a set of frames, each in a pause (from 0, in order; -1 for
 // a frame not in the set), from those whose spectrum was taken: the bands
-// where TONAL_SHARE of their power or more lies in tones; and whether
+// where TONAL_SHARE of their power or more lies in tones, or STEADY_SHARE
+// in steady bins (partials too close to stand out); and whether
 // those tones last, as a hum's do: most of them at bins (or a bin beside,
 // for a tone between two) that hold a tone in two pauses in three.
 struct Tones
@@ -63,17 +69,23 @@ Tones tones_of (const Host_Frame_Spectra &spectra, const std::vector<int> &pause
 {
    Tones tones;
    std::array<double, BANDS> share {};
+   std::array<double, BANDS> steady {};
    std::vector<int> taken;
    for (int i = 0; i < spectra.frames (); ++i)
       if (pause_of [size_t (spectra.frame_of (i))] >= 0)
       {
          taken.push_back (i);
          for (int b = 0; b < BANDS; ++b)
+         {
             share [size_t (b)] += spectra.tonal_share (i, b);
+            steady [size_t (b)] += spectra.steady_share (i, b);
+         }
       }
    std::array<char, BANDS> tonal {};
+   const double n = double (taken.size ());
    for (int b = 0; b < BANDS && ! taken.empty (); ++b)
-      if (share [size_t (b)] >= TONAL_SHARE * double (taken.size ()))
+      if (share [size_t (b)] >= TONAL_SHARE * n
+          || (steady [size_t (b)] >= STEADY_SHARE * n && double (spectra.band_bins (b)) * n >= STEADY_BINS))
       {
          tones.bands.push_back (b);
          tonal [size_t (b)] = 1;

@@ -30,8 +30,9 @@
 // measures that reads it low.
 //
 // Held notes are as steady as a noise in level, not in spectrum: a band
-// where 15 % of the cluster's power or more lies in tones (Host_Frame_Spectra)
-// holds them. So does a hum, in the pauses between the parts: tones are
+// where 15 % of the cluster's power or more lies in tones, or 70 % in bins
+// that keep their power from one spectrum to the next, as a noise's do not
+// (Host_Frame_Spectra), holds them. So does a hum, in the pauses between the parts: tones are
 // taken as the noise when the cluster lies in three pauses or more, apart
 // by parts whose level stands 6 dB over it, and they last, most of them
 // at the same bins in two pauses in three; the notes of a soft passage lie

@@ -566,30 +566,64 @@ void add_partials (std::vector<float> &x, double rate, double frequency, int cou
    }
 }
 
+// A struck note: eight partials a little sharp of the harmonics, each
+// dying the faster the higher it lies, as a piano's do.
+void add_struck (std::vector<float> &x, double rate, double frequency, const std::vector<float> &envelope)
+{
+   const double pi = std::acos (-1.0);
+   for (int k = 1; k <= 8 && frequency * k < rate / 2.5; ++k)
+   {
+      const double w = 2 * pi * frequency * k * (1.0 + 0.0004 * k * k) / rate;
+      const double fall = std::exp (-(0.8 + 0.4 * k) * frequency / 261.63 / rate);
+      double re = std::cos (double (k)) / k;
+      double im = std::sin (double (k)) / k;
+      const double c = std::cos (w) * fall;
+      const double s = std::sin (w) * fall;
+      const size_t n = std::min (x.size (), envelope.size ());
+      for (size_t i = 0; i < n; ++i)
+      {
+         x [i] += envelope [i] * float (im);
+         const double next = re * c - im * s;
+         im = re * s + im * c;
+         re = next;
+      }
+   }
+}
+
+enum class Instrument
+{
+   organ,   // eight harmonics held
+   pad,     // three detuned saws, 7 cents apart
+   piano    // struck, dying
+};
+
 struct Music_Case
 {
    double hold;    // seconds each chord
    double depth;   // of the soft passage, dB
    double soft;    // its seconds, from a third of the piece
    double hiss;    // dBFS
-   bool pad;       // a detuned pad, three saws 7 cents apart, or an organ
+   Instrument instrument;
 };
 
 // Music without a pause, 16 s: chords of three notes from C3 to G4,
-// changing every 0.5 to 8 s, each note of eight harmonics or a pad of
-// detuned saws, their peaks at -10 dBFS, a soft passage 18 to 30 dB down
-// lasting 2 s to half of the piece, white hiss under all of it at -65 to
-// -55 dBFS. Its quietest steady sound is the soft passage, or a chord at
-// a change; none is taken for the noise, and the refusal names no stretch
-// to measure in its place.
+// changing every 0.5 to 8 s, each note of eight harmonics, a pad of
+// detuned saws or struck, their peaks at -10 dBFS, a soft passage 18 to
+// 30 dB down lasting 2 s to half of the piece, white hiss under all of it
+// at -65 to -55 dBFS. Its quietest steady sound is the soft passage, a
+// chord at a change, or the low partials of a struck chord that has died
+// into the hiss but for them (too close together to stand out); none is
+// taken for the noise, and the refusal names no stretch to measure in its
+// place.
 TEST (Measure_Finds_Noise, MusicWithoutAPauseIsRefused)
 {
    const double rate = 44100;
    const int length = int (16.0 * rate);
    const int triads [][3] = { { 0, 4, 7 }, { 5, 9, 12 }, { 7, 11, 14 }, { 2, 5, 9 }, { 9, 12, 16 }, { 4, 7, 11 } };
-   const Music_Case cases [] = { { 0.5, 25, 4.0, -55, false }, { 1, 18, 3.2, -60, false }, { 2, 25, 6.0, -55, false },
-                                 { 4, 30, 8.0, -55, false },   { 8, 30, 4.0, -65, false }, { 2, 25, 2.0, -55, true },
-                                 { 1, 30, 8.0, -60, true } };
+   using I = Instrument;
+   const Music_Case cases [] = { { 0.5, 25, 4.0, -55, I::organ }, { 1, 18, 3.2, -60, I::organ }, { 2, 25, 6.0, -55, I::organ },
+                                 { 4, 30, 8.0, -55, I::organ },   { 8, 30, 4.0, -65, I::organ }, { 2, 25, 2.0, -55, I::pad },
+                                 { 1, 30, 8.0, -60, I::pad },     { 2, 18, 8.0, -55, I::piano } };
    for (const auto &c : cases)
    {
       velq_test::ScratchFolder folder;
@@ -603,14 +637,17 @@ TEST (Measure_Finds_Noise, MusicWithoutAPauseIsRefused)
          const int span = std::min (hold + int (0.1 * rate), length - at);
          std::vector<float> envelope (size_t (span), 0.0f);
          for (int i = 0; i < span; ++i)
-            envelope [size_t (i)] = float (std::min ({ 1.0, i / rate / 0.05, (hold + 0.1 * rate - i) / rate / 0.1 }));
+            envelope [size_t (i)] = float (std::min ({ 1.0, i / rate / (c.instrument == I::piano ? 0.003 : 0.05),
+                                                       (hold + 0.1 * rate - i) / rate / 0.1 }));
          std::vector<float> chord (size_t (span), 0.0f);
          for (const int step : triads [k % 6])
          {
             const double f = 130.81 * std::pow (2.0, step / 12.0);
-            if (c.pad)
+            if (c.instrument == I::pad)
                for (const double cents : { -7.0, 0.0, 7.0 })
                   add_partials (chord, rate, f * std::pow (2.0, cents / 1200.0), 8, 1.5, envelope);
+            else if (c.instrument == I::piano)
+               add_struck (chord, rate, f, envelope);
             else
                add_partials (chord, rate, f, 8, 1.0, envelope);
          }
@@ -630,7 +667,7 @@ TEST (Measure_Finds_Noise, MusicWithoutAPauseIsRefused)
       write_float_wav (folder.file ("music.wav"), audio, 2, rate);
 
       const auto result = measure (folder, { "--measure", "music.wav" });
-      const std::string which = std::string (c.pad ? "pad" : "organ") + ", chords of " + std::to_string (c.hold) + " s, "
+      const std::string which = std::string (c.instrument == I::pad ? "pad" : c.instrument == I::piano ? "piano" : "organ") + ", chords of " + std::to_string (c.hold) + " s, "
                                 + std::to_string (c.depth) + " dB down for " + std::to_string (c.soft) + " s, hiss at "
                                 + std::to_string (c.hiss) + " dBFS\n";
       EXPECT_EQ (result.exit_code, 1) << which << result.out;
