@@ -3,6 +3,7 @@
 #include "HostAudioFile.h"
 #include "HostGateEars.h"
 #include "HostNoiseFinder.h"
+#include "HostNumber.h"
 #include "HostPath.h"
 #include "HostSampleGuard.h"
 
@@ -73,8 +74,8 @@ std::string band_list (const std::vector<int> &bands)
 std::string past_the_end (const std::string &name, std::uint64_t first, std::uint64_t end, std::uint64_t frames,
                           double rate)
 {
-   const std::string file_end = fixed (double (frames) / rate, 3) + " s";
-   const std::string stretch_end = fixed (double (end) / rate, 3) + " s";
+   const std::string file_end = host_seconds_text (double (frames) / rate);
+   const std::string stretch_end = host_seconds_text (double (end) / rate);
    const bool alike = file_end == stretch_end;
    return std::string (first >= frames ? "the stretch starts" : "the stretch runs") + " past the end of " + name
           + ", which ends at " + file_end + (alike && first < frames ? " (" + std::to_string (frames) + " frames)" : "")
@@ -237,7 +238,7 @@ int host_measure (const HostOptions &opt)
          return 1;
       }
       const Host_Noise found = host_find_noise (ears);
-      const std::string from = fixed (found.longest_start, 3) + " s";
+      const std::string from = host_seconds_text (found.longest_start);
       switch (found.kind)
       {
       case Host_Noise::Kind::silence:
@@ -274,7 +275,7 @@ int host_measure (const HostOptions &opt)
       case Host_Noise::Kind::noise:
          noise_line = "noise: " + std::to_string (found.stretches) + (found.stretches == 1 ? " stretch" : " stretches")
                       + " of it alone, " + fixed (found.seconds, 2) + " s in all, the longest from " + from + " for "
-                      + fixed (found.longest_seconds, 3) + " s";
+                      + host_seconds_text (found.longest_seconds);
          break;
       }
       level = found.level;

@@ -85,3 +85,10 @@ juce::String host_read_number (const juce::String &text, const Host_Number_Rule 
    value = *number;
    return {};
 }
+
+std::string host_seconds_text (double seconds)
+{
+   char text [64];
+   const auto printed = std::to_chars (text, text + sizeof text, seconds, std::chars_format::fixed, 3);
+   return std::string (text, printed.ptr) + " s";
+}

@@ -33,3 +33,7 @@ struct Host_Number_Rule
 // Reads an option's number by the rule. Empty, with value set; or why not,
 // to follow "OPTION TEXT: ".
 juce::String host_read_number (const juce::String &text, const Host_Number_Rule &rule, double &value);
+
+// Seconds for a reader, to the millisecond, as C writes them whatever the
+// locale: "0.019 s", not 0.018979591836734692; "1.000 s".
+std::string host_seconds_text (double seconds);

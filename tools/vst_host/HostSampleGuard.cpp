@@ -1,20 +1,9 @@
 #include "HostSampleGuard.h"
 
+#include "HostNumber.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-
-namespace
-{
-
-std::string seconds (double s)
-{
-   char text [64];
-   const auto end = std::to_chars (text, text + sizeof text, s, std::chars_format::fixed, 3).ptr;
-   return std::string (text, end) + " s";
-}
-
-} // namespace
 
 void Host_Sample_Guard::clean (float *const *audio, int channels, int n)
 {
@@ -40,8 +29,8 @@ std::string Host_Sample_Guard::warning (double rate) const
 {
    if (_taken == 0)
       return {};
-   const std::string where = _first == _last ? "at " + seconds (double (_first) / rate)
-                                             : "from " + seconds (double (_first) / rate) + " to " + seconds (double (_last) / rate);
+   const std::string where = _first == _last ? "at " + host_seconds_text (double (_first) / rate)
+                                             : "from " + host_seconds_text (double (_first) / rate) + " to " + host_seconds_text (double (_last) / rate);
    return std::to_string (_taken) + (_taken == 1 ? " sample is" : " samples are")
           + " not a finite number or beyond 96 dB over full scale (65536), " + where
           + ": heard as silence, as the plug-in takes " + (_taken == 1 ? "it" : "them") + "; the levels come from the rest of the file";

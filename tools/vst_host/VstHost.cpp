@@ -11,6 +11,7 @@
 #include "HostLevels.h"
 #include "HostMeasure.h"
 #include "HostNamedFiles.h"
+#include "HostNumber.h"
 #include "HostOptions.h"
 #include "HostOutputFile.h"
 #include "HostPath.h"
@@ -63,16 +64,6 @@ juce::String category_name (intptr_t c)
    case 11: return "generator";
    default: return "unknown";
    }
-}
-
-// Seconds for a reader, to the millisecond, as C writes them whatever the
-// locale and as the measure writes a file's end: 0.019 s, not
-// 0.018979591836734692; 1.000 s.
-std::string seconds_text (double seconds)
-{
-   char text [64];
-   const auto printed = std::to_chars (text, text + sizeof text, seconds, std::chars_format::fixed, 3);
-   return std::string (text, printed.ptr) + " s";
 }
 
 bool can_do (vst2::AEffect *fx, const char *what)
@@ -456,11 +447,11 @@ int run (const HostOptions &opt)
       if (result.applied [k])
          continue;
       if (t.seconds * sample_rate >= double (audio_frames))
-         std::cerr << "warning: --set-at " << t.text << ": the audio ends at " << seconds_text (double (audio_frames) / sample_rate)
+         std::cerr << "warning: --set-at " << t.text << ": the audio ends at " << host_seconds_text (double (audio_frames) / sample_rate)
                    << ", before that time: the change was never made\n";
       else
          std::cerr << "warning: --set-at " << t.text << ": no block starts at that time or after it before the audio ends at "
-                   << seconds_text (double (audio_frames) / sample_rate) << ": the change was never made\n";
+                   << host_seconds_text (double (audio_frames) / sample_rate) << ": the change was never made\n";
    }
 
    std::cout << "processed: " << result.frames << " samples in " << result.blocks << " blocks at " << sample_rate << " Hz\n"
