@@ -11,6 +11,8 @@ namespace
 using mfx::pi::vstn::ChannelLink;
 using mfx::pi::vstn::FilterBankSimd;
 
+constexpr int BANDS = Host_Gate_Ears::BANDS;
+
 // Frames of 40 to 80 ms: a power of two of samples, whole pieces.
 int frame_size_for (double sample_rate)
 {
@@ -18,6 +20,46 @@ int frame_size_for (double sample_rate)
    while (size < 0.04 * sample_rate)
       size *= 2;
    return size;
+}
+
+// Quantising to a step with triangular dither of a step each way leaves
+// white noise of a quarter of a step squared: a twelfth from the rounding,
+// a sixth from the dither.
+constexpr double STEP_16 = 1.0 / 32768.0;
+constexpr double STEP_24 = 1.0 / 8388608.0;
+constexpr double DITHER_POWER_16 = STEP_16 * STEP_16 / 4.0;
+// A frame that strays 40 dB or more over plain dither is no dither of any
+// shape (the most shaped dither reaches is some 30 dB): its spectrum need
+// not be taken.
+constexpr double SHAPED_MOST = 1e4;
+// The spectrum's bins 0 and 1 hold an offset's share; a Hann window's
+// bins are a bin and a half wide, so that a band of n bins holds about
+// n / 1.5 independent powers in each channel.
+constexpr int FIRST_BIN = 2;
+constexpr double HANN_BINS = 1.5;
+// The normal quantile that a noise exceeds once in a million.
+constexpr double ONCE_IN_A_MILLION = 4.753;
+
+// The power that a sum of nu independent powers of mean 1 each stays under
+// but once in a million, over nu (the Wilson-Hilferty form of the gamma
+// distribution's quantile).
+double rarely_over (double nu)
+{
+   const double v = 1.0 / (9.0 * nu);
+   const double root = 1.0 - v + ONCE_IN_A_MILLION * std::sqrt (v);
+   return root * root * root;
+}
+
+bool on_grid (const std::vector<float> &x, int n, double step)
+{
+   const float scale = float (1.0 / step);
+   for (int i = 0; i < n; ++i)
+   {
+      const float s = x [size_t (i)] * scale;
+      if (s != std::nearbyint (s))
+         return false;
+   }
+   return true;
 }
 
 } // namespace
@@ -28,32 +70,43 @@ Host_Gate_Ears::Host_Gate_Ears (double sample_rate, int channels)
      _channels (channels),
      _frame_size (frame_size_for (sample_rate)),
      _spectrum (_frame_size),
-     _power (size_t (_spectrum.bins ())),
-     _left (size_t (_spectrum.bins ())),
-     _right (size_t (_spectrum.bins ())),
-     _spectra (_spectrum.bins (), bands_of_bins ())
+     _power (size_t (_spectrum.bins ()))
 {
    for (auto &bank : _bank)
       bank.reset (float (_gate_rate), PIECE);
    for (auto &held : _held)
       held.assign (size_t (_frame_size), 0.0f);
+
+   // Plain dither is white: in each bin of a Hann window of size samples
+   // a power of the sample's power times the window's squares, 3/8 of the
+   // size; the spectrum adds the channels.
+   const double per_bin = DITHER_POWER_16 * 3.0 / 8.0 * _frame_size * channels;
+   _band_first.fill (0);
+   _band_end.fill (0);
+   for (int k = FIRST_BIN; k < _spectrum.bins (); ++k)
+   {
+      const int b = band_of_bin (k, _frame_size);
+      if (_band_end [size_t (b)] == 0)
+         _band_first [size_t (b)] = k;
+      _band_end [size_t (b)] = k + 1;
+   }
+   for (int b = 0; b < BANDS; ++b)
+   {
+      const int bins = _band_end [size_t (b)] - _band_first [size_t (b)];
+      const double nu = std::max (1.0, bins * channels / HANN_BINS);
+      _dither_bound [size_t (b)] = bins * per_bin * rarely_over (nu);
+   }
 }
 
-// The gate's bands lie at 125 Hz and its octaves up to 8 kHz at the rate
-// it runs: at a lower file rate, at lower frequencies of the file.
-std::vector<int> Host_Gate_Ears::bands_of_bins () const
+int Host_Gate_Ears::band_of_bin (int bin, int size) const
 {
-   const int bins = _frame_size / 2 + 1;
-   std::vector<int> band (size_t (bins), 0);
-   for (int k = 1; k < bins; ++k)
-   {
-      const double heard_at = k * _gate_rate / _frame_size;
-      int b = 0;
-      while (b < BANDS - 1 && heard_at >= 125.0 * double (1 << b))
-         ++b;
-      band [size_t (k)] = b;
-   }
-   return band;
+   // The gate's bands lie at 125 Hz and its octaves up to 8 kHz at the
+   // rate it runs: at a lower file rate, at lower frequencies of the file.
+   const double heard_at = bin * _gate_rate / size;
+   int b = 0;
+   while (b < BANDS - 1 && heard_at >= 125.0 * double (1 << b))
+      ++b;
+   return b;
 }
 
 std::uint64_t Host_Gate_Ears::settled_sample (int band) const
@@ -68,7 +121,7 @@ int Host_Gate_Ears::settled_frame (int band) const
 
 double Host_Gate_Ears::release_seconds (int band) const
 {
-   return _bank [0].use_band (band)._time_rls;
+   return _bank [0].use_band (band)._time_rls * _gate_rate / _sample_rate;
 }
 
 double Host_Gate_Ears::db (double power)
@@ -86,55 +139,15 @@ double Host_Gate_Ears::score (const std::array<float, BANDS> &level)
 
 Host_Gate_Ears::Padding Host_Gate_Ears::padding_of (const float *const *channels, int count, int n)
 {
-   // A recording's piece strays from its first sample by more than a few
-   // 16-bit steps at once; the power and the grid are looked at only where
-   // it does not.
-   constexpr double STEP_16 = 1.0 / 32768.0;
-   constexpr double STEP_24 = 1.0 / 8388608.0;
-   constexpr float STRAY = float (4.0 * STEP_16);
-   for (int c = 0; c < count; ++c)
-      for (int i = 1; i < n; ++i)
-         if (! (std::fabs (channels [c] [i] - channels [c] [0]) <= STRAY))
-            return Padding::none;
    bool silent = true;
-   bool constant = true;
-   double most = 0.0;
    for (int c = 0; c < count; ++c)
-   {
-      const float *x = channels [c];
-      double sum = 0.0;
-      double squares = 0.0;
       for (int i = 0; i < n; ++i)
       {
-         sum += x [i];
-         squares += double (x [i]) * x [i];
-         silent = silent && x [i] == 0.0f;
-         constant = constant && x [i] == x [0];
+         if (channels [c] [i] != channels [c] [0])
+            return Padding::none;
+         silent = silent && channels [c] [i] == 0.0f;
       }
-      most = std::max (most, std::max (0.0, squares - sum * sum / n) / n);
-   }
-   if (silent)
-      return Padding::silence;
-   if (constant)
-      return Padding::offset;
-   if (most > 0.5 * STEP_16 * STEP_16)
-      return Padding::none;
-   auto on_grid = [channels, count, n] (double step)
-   {
-      for (int c = 0; c < count; ++c)
-         for (int i = 0; i < n; ++i)
-         {
-            const double steps = channels [c] [i] / step;
-            if (steps != std::nearbyint (steps))
-               return false;
-         }
-      return true;
-   };
-   if (on_grid (STEP_16))
-      return Padding::dither_16;
-   if (most <= 0.5 * STEP_24 * STEP_24 && on_grid (STEP_24))
-      return Padding::dither_24;
-   return Padding::none;
+   return silent ? Padding::silence : Padding::offset;
 }
 
 void Host_Gate_Ears::keep_stretch (std::uint64_t first, std::uint64_t end)
@@ -181,36 +194,80 @@ void Host_Gate_Ears::run_pieces (int first, int end)
 
       const float *piece [2] = { left, right };
       const Padding padding = padding_of (piece, _channels, len);
-      const bool silent = padding == Padding::silence;
       for (int b = 0; b < BANDS; ++b)
          _frame_sum [size_t (b)] += env_end [b];
-      _frame_padding = _frame_padding || padding != Padding::none;
-      ++_padding_pieces [size_t (padding)];
+      if (padding != Padding::none && _frame_padding != Padding::silence)
+         _frame_padding = padding;
 
       const std::uint64_t start = _heard + std::uint64_t (from);
       if (padding != Padding::none)
          _rise_from = start + std::uint64_t (len);
       if (start >= _stretch_first && start < _stretch_end)
       {
+         Stretch_Frame &s = _stretch_frame;
+         if (_stretch.frames.empty () && s.pieces == 0)
+            std::copy (env_beg, env_beg + BANDS, _stretch.start_level.begin ());
          for (int b = 0; b < BANDS; ++b)
          {
-            _stretch.sum [size_t (b)] += env_end [b];
+            s.sum [size_t (b)] += env_end [b];
             if (start >= _rise_from + settled_sample (b))
             {
-               _stretch.settled_sum [size_t (b)] += env_end [b];
-               ++_stretch.settled_pieces [size_t (b)];
+               s.settled_sum [size_t (b)] += env_end [b];
+               ++s.settled_pieces [size_t (b)];
             }
          }
-         ++_stretch.pieces;
-         if (silent && _stretch.silent_pieces++ == 0)
+         ++s.pieces;
+         if (padding == Padding::silence && _stretch.silent_pieces++ == 0)
             _stretch.first_silent = start;
-         if (! silent && padding != Padding::none && _stretch.padding_pieces++ == 0)
-         {
-            _stretch.first_padding = start;
-            _stretch.padding = padding;
-         }
       }
    }
+}
+
+// The dither an editor adds lies on the grid of its bit depth, and in
+// every band that a recording's noise fills it lies at or below the level
+// of plain triangular dither of a step each way. Shaped dither lies lower
+// there and puts its power, 30 dB over plain dither or more, into the top
+// of the spectrum, the gate's top band: that band is not looked at. A
+// rumble or a hiss over the dither is the recording's noise at any depth.
+// A band's bound is where dither of its own power lies but once in a
+// million frames.
+Host_Gate_Ears::Padding Host_Gate_Ears::dither_of_frame ()
+{
+   double most = 0.0;
+   for (int c = 0; c < _channels; ++c)
+   {
+      double sum = 0.0;
+      double squares = 0.0;
+      for (const float x : _held [size_t (c)])
+      {
+         sum += x;
+         squares += double (x) * x;
+      }
+      most = std::max (most, (squares - sum * sum / _frame_size) / _frame_size);
+   }
+   if (most > SHAPED_MOST * DITHER_POWER_16)
+      return Padding::none;
+   Padding depth = Padding::none;
+   double scale = 1.0;
+   if (std::all_of (_held.begin (), _held.begin () + _channels, [this] (const std::vector<float> &x) { return on_grid (x, _frame_size, STEP_16); }))
+      depth = Padding::dither_16;
+   else if (std::all_of (_held.begin (), _held.begin () + _channels, [this] (const std::vector<float> &x) { return on_grid (x, _frame_size, STEP_24); }))
+   {
+      depth = Padding::dither_24;
+      scale = (STEP_24 * STEP_24) / (STEP_16 * STEP_16);
+   }
+   if (depth == Padding::none || most > SHAPED_MOST * DITHER_POWER_16 * scale)
+      return Padding::none;
+   _spectrum.power (_held [0].data (), _channels == 2 ? _held [1].data () : nullptr, _power.data ());
+   for (int b = 0; b < BANDS - 1; ++b)
+   {
+      double sum = 0.0;
+      for (int k = _band_first [size_t (b)]; k < _band_end [size_t (b)]; ++k)
+         sum += _power [size_t (k)];
+      if (sum > _dither_bound [size_t (b)] * scale)
+         return Padding::none;
+   }
+   return depth;
 }
 
 void Host_Gate_Ears::end_frame ()
@@ -219,22 +276,25 @@ void Host_Gate_Ears::end_frame ()
    const double pieces = double (_frame_size / PIECE);
    for (int b = 0; b < BANDS; ++b)
       frame.level [size_t (b)] = float (_frame_sum [size_t (b)] / pieces);
-   frame.padding = _frame_padding;
-   _frames.push_back (frame);
-   // One frame's spectrum in four tells as much of a cluster's tones, at a
-   // quarter of the cost.
-   if (! frame.padding && _frames.size () % 4 == 1)
+   frame.padding = _frame_padding != Padding::none ? _frame_padding : dither_of_frame ();
+   const int index = int (_frames.size ());
+   const std::uint64_t end = _heard + std::uint64_t (_frame_size);
+   if (frame.padding != Padding::none)
    {
-      const bool two = _channels == 2;
-      _spectrum.power (_held [0].data (), two ? _held [1].data () : nullptr, _power.data ());
-      if (two)
-         _spectrum.channel_power (_left.data (), _right.data ());
-      _spectra.add (_power.data (), two ? _left.data () : nullptr, two ? _right.data () : nullptr, int (_frames.size ()) - 1);
+      ++_padding_frames [size_t (frame.padding)];
+      _rise_from = std::max (_rise_from, end);
    }
-   _heard += std::uint64_t (_frame_size);
+   _frames.push_back (frame);
+   if (_stretch_frame.pieces > 0)
+   {
+      _stretch_frame.frame = index;
+      _stretch.frames.push_back (_stretch_frame);
+      _stretch_frame = Stretch_Frame {};
+   }
+   _heard = end;
    _filled = 0;
    _frame_sum.fill (0.0);
-   _frame_padding = false;
+   _frame_padding = Padding::none;
 }
 
 void Host_Gate_Ears::finish ()
@@ -242,6 +302,13 @@ void Host_Gate_Ears::finish ()
    // The last piece may be short, as the plug-in's last slice is.
    if (_filled % PIECE != 0)
       run_pieces (_filled / PIECE, _filled / PIECE + 1);
+   if (_stretch_frame.pieces > 0)
+   {
+      // Pieces of no whole frame: no padding is told of them.
+      _stretch_frame.frame = int (_frames.size ());
+      _stretch.frames.push_back (_stretch_frame);
+      _stretch_frame = Stretch_Frame {};
+   }
    _heard += std::uint64_t (_filled);
    _filled = 0;
 }

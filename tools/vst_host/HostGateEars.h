@@ -1,6 +1,5 @@
 #pragma once
 
-#include "HostFrameSpectra.h"
 #include "HostSpectrum.h"
 
 #include "effects/vstn/FilterBankSimd.h"
@@ -14,8 +13,7 @@
 // gate (below 44.1 kHz as at 44.1 kHz), in the plug-in's slices, the
 // channels linked as the gate links them (a mono file's channel is fed on
 // both, as the host feeds it). Kept frame by frame: each band's level, the
-// mean of the linked follower over the frame; and the spectrum of one
-// frame in four.
+// mean of the linked follower over the frame, and what padding it holds.
 class Host_Gate_Ears
 {
 public:
@@ -25,14 +23,8 @@ public:
    // The plug-in's lowest running rate (TAVO_Engine_Lifecycle::MIN_SAMPLE_RATE).
    static constexpr double LOWEST_GATE_RATE = 44100.0;
 
-   struct Frame
-   {
-      std::array<float, BANDS> level;   // power (the follower's square scale)
-      bool padding;                     // holds a piece of padding, digital silence too
-   };
-
-   // What a piece of padding holds besides digital silence: an editor's
-   // dither at a bit depth, or a constant offset.
+   // What a piece of a file holds when it holds nothing of a recording:
+   // digital silence, a constant offset, or the dither of a bit depth.
    enum class Padding
    {
       none,
@@ -42,24 +34,39 @@ public:
       offset
    };
 
-   // What a stretch given in advance holds.
+   struct Frame
+   {
+      std::array<float, BANDS> level;   // power (the follower's square scale)
+      // Padding in it: digital silence or an offset in any of its pieces,
+      // or the whole frame the dither of its bit depth.
+      Padding padding;
+   };
+
+   // What a stretch given in advance holds, frame by frame (the pieces of
+   // each frame that start in it).
+   struct Stretch_Frame
+   {
+      int frame = 0;
+      int pieces = 0;
+      std::array<double, BANDS> sum {};       // of the linked follower, piece by piece
+      // The same from where each band's follower has risen from the
+      // silence before the file or the last padding (settled_sample).
+      std::array<double, BANDS> settled_sum {};
+      std::array<int, BANDS> settled_pieces {};
+   };
    struct Stretch
    {
-      std::array<double, BANDS> sum {};   // of the linked follower, piece by piece
-      std::int64_t pieces = 0;
-      // The same from where each band's follower has risen from the silence
-      // before the file or the last digital silence (settled_sample).
-      std::array<double, BANDS> settled_sum {};
-      std::array<std::int64_t, BANDS> settled_pieces {};
+      std::vector<Stretch_Frame> frames;
+      // The linked follower where the stretch starts.
+      std::array<float, BANDS> start_level {};
       std::int64_t silent_pieces = 0;
       std::uint64_t first_silent = 0;     // frame of the file where the first starts
-      std::int64_t padding_pieces = 0;    // dither or an offset alone
-      std::uint64_t first_padding = 0;
-      Padding padding = Padding::none;    // the first one's
    };
 
    Host_Gate_Ears (double sample_rate, int channels);
 
+   double sample_rate () const { return _sample_rate; }
+   int channels () const { return _channels; }
    double gate_rate () const { return _gate_rate; }
    int frame_size () const { return _frame_size; }
    double frame_seconds () const { return _frame_size / _sample_rate; }
@@ -68,8 +75,11 @@ public:
    // at the gate's rate.
    std::uint64_t settled_sample (int band) const;
    int settled_frame (int band) const;
-   // Band b's release time, in seconds at the gate's rate.
+   // Band b's release time constant, in seconds of the file.
    double release_seconds (int band) const;
+   // The gate's band that a bin of a spectrum of size samples of the file
+   // lies in (its frequency as the gate hears it).
+   int band_of_bin (int bin, int size) const;
 
    // Measures the frames first to end - 1 of the file besides, piece by
    // piece (the pieces that start there).
@@ -85,15 +95,11 @@ public:
    std::uint64_t heard () const { return _heard; }
    const std::vector<Frame> &frames () const { return _frames; }
    const Stretch &stretch () const { return _stretch; }
-   // The pieces of each kind of padding heard.
-   std::int64_t padding_pieces (Padding kind) const { return _padding_pieces [size_t (kind)]; }
-   const Host_Frame_Spectra &spectra () const { return _spectra; }
+   // The frames that hold padding of each kind.
+   std::int64_t padding_frames (Padding kind) const { return _padding_frames [size_t (kind)]; }
 
-   // What a piece of n samples of one or two channels is, when it holds
-   // nothing of a recording: digital silence; the dither an editor adds at
-   // 16 or 24 bits (samples on that grid, their power at most half a step
-   // squared, a step each way of triangular dither being a quarter); or a
-   // constant offset. Noise of a recording lies above its file's dither.
+   // What a piece of n samples of one or two channels is when it holds
+   // nothing but digital silence or a constant offset.
    static Padding padding_of (const float *const *channels, int count, int n);
 
    // A frame's score: the mean of its band levels in dB.
@@ -104,7 +110,8 @@ private:
    // Pieces first to end - 1 of the frame held so far.
    void run_pieces (int first, int end);
    void end_frame ();
-   std::vector<int> bands_of_bins () const;
+   // Whether the frame held is the dither of a bit depth: see the .cpp.
+   Padding dither_of_frame ();
 
    double _sample_rate;
    double _gate_rate;
@@ -115,16 +122,20 @@ private:
    int _filled = 0;
    std::uint64_t _heard = 0;
    std::array<double, BANDS> _frame_sum {};
-   bool _frame_padding = false;
+   Padding _frame_padding = Padding::none;
    std::uint64_t _stretch_first = 0;
    std::uint64_t _stretch_end = 0;
    std::uint64_t _rise_from = 0;   // where the last padding, or the file, gives way
    Stretch _stretch;
-   std::array<std::int64_t, 5> _padding_pieces {};
+   Stretch_Frame _stretch_frame;
+   std::array<std::int64_t, 5> _padding_frames {};
    std::vector<Frame> _frames;
+   // The dither test: a frame's spectrum, and in each band but the top
+   // one its first and end bins and the most power the dither of 16 bits
+   // gives there.
    Host_Spectrum _spectrum;
    std::vector<float> _power;
-   std::vector<float> _left;
-   std::vector<float> _right;
-   Host_Frame_Spectra _spectra;
+   std::array<int, BANDS> _band_first {};
+   std::array<int, BANDS> _band_end {};
+   std::array<double, BANDS> _dither_bound {};
 };

@@ -98,8 +98,156 @@ std::string padding_text (Host_Gate_Ears::Padding padding)
    }
 }
 
+// How far a noise the gate's thresholds lie under will fall.
+std::string falls_text (double keeps_db)
+{
+   return keeps_db < 0.5 ? "will not fall at all" : "will fall about " + fixed (keeps_db, 0) + " dB only";
+}
+
+// Why the quietest steady sound found is no noise.
+std::string notes_text (const Host_Noise &found)
+{
+   return "its quietest steady sound, " + fixed (found.seconds, 2) + " s in all between " + fixed (found.first_start, 3)
+          + " s and " + fixed (found.last_end, 3) + " s, holds tones in " + band_list (found.tonal_bands) + " and "
+          + (found.lined_pauses <= 1 ? std::string ("lies in one stretch of the recording")
+                                     : "they change from one pause to the next, where a hum's keep their frequencies")
+          + ", as the notes of a soft passage do (music without a pause), and thresholds at its level would take it";
+}
+
 const char *const WAY_OUT = "name a stretch that holds only the noise with --stretch START,LENGTH, or give the thresholds "
                             "with --param";
+
+
+// A band whose noise changes on its own: where, by how much, what the
+// gate leaves of it there, and the thresholds at its level there.
+void band_change_warning (const std::string &name, const Host_Noise::Change &change,
+                          const std::array<double, BANDS> &level, const HostOptions &opt)
+{
+   std::string by;
+   std::string falls;
+   std::string params;
+   bool any = false;
+   const double shift = std::pow (10.0, opt.offset_db / 10.0);
+   for (size_t i = 0; i < change.bands.size (); ++i)
+   {
+      const int b = change.bands [i];
+      const double above = change.band_above [i];
+      const double keeps = host_gate_loss_db (above - opt.offset_db);
+      any = any || keeps < 40.0;
+      const std::string sep = i == 0 ? "" : (i + 1 == change.bands.size () ? " and " : ", ");
+      by += sep + fixed (above, 1) + " dB in " + BAND_NAMES [b];
+      falls += sep + (keeps < 0.5 ? std::string ("not at all") : "about " + fixed (keeps, 0) + " dB");
+      params += std::string (i == 0 ? "" : " ") + "--param " + std::to_string (2 * b) + "="
+                + general (host_threshold_setting (level [size_t (b)] * std::pow (10.0, above / 10.0) * shift));
+   }
+   if (! any)
+      return;
+   std::cerr << "warning: " << name << ": the noise changes: in the pauses from " << fixed (change.start, 3) << " s to "
+             << fixed (change.end, 3) << " s it lies above the level measured by " << by << ", and "
+             << (change.bands.size () == 1 ? "that band" : "those bands") << " will fall there " << falls
+             << " only; clean that part apart, with the noise of its own pauses (--stretch), or give "
+             << (change.bands.size () == 1 ? "that band's threshold" : "those bands' thresholds") << " at its level there, "
+             << params << ", which takes as much more of what lies near the noise\n";
+}
+
+// A stretch given, as the gate hears the noise alone in it: from where a
+// follower falling from a sound before the stretch has settled on the
+// stretch's own level.
+// A frame 4 dB over the noise in a band holds a sound besides it.
+constexpr double LOUDER = 2.5;
+
+struct Stretch_Level
+{
+   std::array<double, BANDS> level {};
+   std::string note;    // what was left out
+   std::string error;   // why nothing is left
+};
+
+Stretch_Level stretch_level (const Host_Gate_Ears &ears, const HostOptions &opt, double rate)
+{
+   Stretch_Level out;
+   const auto &frames = ears.stretch ().frames;
+   auto level_from = [&frames] (size_t from)
+   {
+      std::array<double, BANDS> sum {};
+      std::array<double, BANDS> settled {};
+      std::array<std::int64_t, BANDS> settled_pieces {};
+      std::int64_t pieces = 0;
+      for (size_t i = from; i < frames.size (); ++i)
+      {
+         pieces += frames [i].pieces;
+         for (int b = 0; b < BANDS; ++b)
+         {
+            sum [size_t (b)] += frames [i].sum [size_t (b)];
+            settled [size_t (b)] += frames [i].settled_sum [size_t (b)];
+            settled_pieces [size_t (b)] += frames [i].settled_pieces [size_t (b)];
+         }
+      }
+      // Where a band's follower still rises from the silence before the
+      // file, it is left out, unless that is all the stretch holds.
+      std::array<double, BANDS> level {};
+      for (int b = 0; b < BANDS; ++b)
+         level [size_t (b)] = settled_pieces [size_t (b)] > 0 ? settled [size_t (b)] / double (settled_pieces [size_t (b)])
+                                                              : sum [size_t (b)] / double (std::max<std::int64_t> (pieces, 1));
+      return level;
+   };
+   // The noise's level and where the fall to it ends, each from the
+   // other, from the stretch's median frame on.
+   std::array<double, BANDS> noise {};
+   std::vector<double> v;
+   for (int b = 0; b < BANDS; ++b)
+   {
+      v.clear ();
+      for (const auto &f : frames)
+         v.push_back (f.sum [size_t (b)] / f.pieces);
+      std::nth_element (v.begin (), v.begin () + std::ptrdiff_t (v.size () / 2), v.end ());
+      noise [size_t (b)] = v [v.size () / 2];
+   }
+   // Only after a sound that stands out of the noise, 4 dB over it in a
+   // band, in the frame where the stretch starts or the one before: the
+   // follower's own swings over a noise are no fall.
+   const auto &heard = ears.frames ();
+   auto louder = [&heard, &noise] (int f)
+   {
+      if (f < 0 || f >= int (heard.size ()))
+         return false;
+      for (int b = 0; b < BANDS; ++b)
+         if (heard [size_t (f)].level [size_t (b)] > LOUDER * noise [size_t (b)])
+            return true;
+      return false;
+   };
+   const bool after_sound = louder (frames.front ().frame) || louder (frames.front ().frame - 1);
+   size_t from = 0;
+   double settle = 0.0;
+   for (int round = 0; round < 4 && after_sound; ++round)
+   {
+      settle = host_settle_seconds (ears, ears.stretch ().start_level, noise);
+      const std::int64_t skip = std::int64_t (std::ceil (settle * rate / Host_Gate_Ears::PIECE));
+      std::int64_t passed = 0;
+      from = 0;
+      while (from < frames.size () && passed < skip)
+         passed += frames [from++].pieces;
+      if (from == frames.size ())
+         break;
+      noise = level_from (from);
+   }
+   std::int64_t left = 0;
+   for (size_t i = from; i < frames.size (); ++i)
+      left += frames [i].pieces;
+   const double least = host_least_noise_frames (ears) * ears.frame_seconds ();
+   const double noise_from = opt.stretch_start + settle;
+   if (double (left) * Host_Gate_Ears::PIECE / rate < std::min (least, 0.5 * opt.stretch_length))
+   {
+      out.error = "the gate's follower still falls from the sound before it until about " + fixed (noise_from, 3)
+                  + " s, where the noise alone starts: name a stretch from there on";
+      return out;
+   }
+   out.level = level_from (from);
+   if (from > 0)
+      out.note = " (its first " + fixed (noise_from - opt.stretch_start, 3)
+                 + " s left out, where the gate's follower still falls from the sound before it)";
+   return out;
+}
 
 } // namespace
 
@@ -173,6 +321,35 @@ int host_measure (const HostOptions &opt)
    std::string noise_line;
    std::string stretch_line;
    std::string padding_line;
+   // The file heard again, from its start, for the spectra of the
+   // stretches where the noise may lie.
+   juce::String again_error;
+   const Host_Hear_Again hear_again = [&reader, &again_error] (Host_Pause_Spectra &spectra)
+   {
+      Host_Audio_Reader again;
+      if (! again.open_again (reader, again_error))
+         return false;
+      Host_Sample_Guard quiet;
+      std::vector<float> l (READ_FRAMES);
+      std::vector<float> r (READ_FRAMES);
+      float *const to [2] = { l.data (), r.data () };
+      for (;;)
+      {
+         const int got = again.read (to, READ_FRAMES, again_error);
+         if (got < 0)
+            return false;
+         quiet.clean (to, again.channels (), got);
+         spectra.hear (to, got);
+         if (got < READ_FRAMES)
+            return true;
+      }
+   };
+   auto unread = [&name, &again_error] ()
+   {
+      std::cerr << "error: cannot read " << name << " again: " << again_error << "\n";
+      return 1;
+   };
+
    if (opt.stretch_given)
    {
       const auto &s = ears.stretch ();
@@ -187,26 +364,56 @@ int host_measure (const HostOptions &opt)
                    << fixed (double (s.first_silent) / rate, 3) << " s on: no noise to measure; " << WAY_OUT << "\n";
          return 1;
       }
-      if (s.padding_pieces > 0)
+      // Padding in it, where it lies.
+      const auto &frames = ears.frames ();
+      int padded_first = -1;
+      int padded_last = -1;
+      Host_Gate_Ears::Padding padding = Host_Gate_Ears::Padding::none;
+      for (const auto &f : s.frames)
+         if (f.frame < int (frames.size ()) && frames [size_t (f.frame)].padding != Host_Gate_Ears::Padding::none)
+         {
+            padded_first = padded_first < 0 ? f.frame : padded_first;
+            padded_last = f.frame;
+            padding = padding == Host_Gate_Ears::Padding::none ? frames [size_t (f.frame)].padding : padding;
+         }
+      if (padded_first >= 0)
       {
-         std::cerr << "error: " << stretch << name << " holds nothing but " << padding_text (s.padding) << " from "
-                   << fixed (double (s.first_padding) / rate, 3) << " s on, padding that is no part of the recording: "
-                   << "no noise to measure; " << WAY_OUT << "\n";
+         const double frame_s = ears.frame_seconds ();
+         std::cerr << "error: " << stretch << name << " holds " << padding_text (padding) << " from "
+                   << fixed (std::max (opt.stretch_start, padded_first * frame_s), 3) << " s to "
+                   << fixed (std::min (opt.stretch_start + opt.stretch_length, (padded_last + 1) * frame_s), 3)
+                   << " s, padding that is no part of the recording: no noise to measure there; " << WAY_OUT << "\n";
          return 1;
       }
-      if (s.pieces == 0)
+      std::int64_t pieces = 0;
+      for (const auto &f : s.frames)
+         pieces += f.pieces;
+      if (pieces == 0)
       {
          std::cerr << "error: " << stretch << "shorter than the gate's step of " << Host_Gate_Ears::PIECE
                    << " samples: no level to read\n";
          return 1;
       }
-      // Where a band's follower still rises from the silence before the
-      // file, it is left out, unless that is all the stretch holds.
-      for (int b = 0; b < BANDS; ++b)
-         level [size_t (b)] = s.settled_pieces [size_t (b)] > 0
-                                 ? s.settled_sum [size_t (b)] / double (s.settled_pieces [size_t (b)])
-                                 : s.sum [size_t (b)] / double (s.pieces);
-      noise_line = "noise: from " + shortest (opt.stretch_start) + " s for " + shortest (opt.stretch_length) + " s, as given";
+      // A stretch in the soft passage of music is no noise, given or found.
+      const Host_Noise found = host_find_noise (ears, hear_again);
+      if (found.kind == Host_Noise::Kind::unread)
+         return unread ();
+      if (found.kind == Host_Noise::Kind::held_notes && opt.stretch_start < found.last_end
+          && opt.stretch_start + opt.stretch_length > found.first_start)
+      {
+         std::cerr << "error: " << stretch << "the stretch lies in the quietest steady sound of " << name << ", "
+                   << notes_text (found) << "; " << WAY_OUT << "\n";
+         return 1;
+      }
+      const auto measured = stretch_level (ears, opt, rate);
+      if (! measured.error.empty ())
+      {
+         std::cerr << "error: " << stretch << measured.error << "\n";
+         return 1;
+      }
+      level = measured.level;
+      noise_line = "noise: from " + shortest (opt.stretch_start) + " s for " + shortest (opt.stretch_length) + " s, as given"
+                   + measured.note;
       stretch_line = "stretch: " + shortest (opt.stretch_start) + " " + shortest (opt.stretch_length);
    }
    else
@@ -215,10 +422,10 @@ int host_measure (const HostOptions &opt)
       // noise to find; one of nothing but padding is told so below.
       const int least = host_least_noise_frames (ears);
       const auto sounding = std::count_if (ears.frames ().begin (), ears.frames ().end (),
-                                           [] (const Host_Gate_Ears::Frame &f) { return ! f.padding; });
+                                           [] (const Host_Gate_Ears::Frame &f) { return f.padding == Host_Gate_Ears::Padding::none; });
       using Padding = Host_Gate_Ears::Padding;
-      const bool more_than_silence = ears.padding_pieces (Padding::dither_16) + ears.padding_pieces (Padding::dither_24)
-                                     + ears.padding_pieces (Padding::offset) > 0;
+      const bool more_than_silence = ears.padding_frames (Padding::dither_16) + ears.padding_frames (Padding::dither_24)
+                                     + ears.padding_frames (Padding::offset) > 0;
       const std::uint64_t least_frames = std::uint64_t (least) * std::uint64_t (ears.frame_size ());
       const std::string least_text = std::to_string (least_frames) + " frames (" + fixed (double (least_frames) / rate, 3) + " s)";
       if (guard.sounding () && ears.heard () < least_frames)
@@ -237,7 +444,7 @@ int host_measure (const HostOptions &opt)
                    << "measured over " << least << " of them, " << least_text << ", or more; give the thresholds with --param\n";
          return 1;
       }
-      const Host_Noise found = host_find_noise (ears);
+      const Host_Noise found = host_find_noise (ears, hear_again);
       const std::string from = host_seconds_text (found.longest_start);
       switch (found.kind)
       {
@@ -246,22 +453,23 @@ int host_measure (const HostOptions &opt)
          return 1;
       case Host_Noise::Kind::padding:
          std::cerr << "error: " << name << " holds nothing but padding, "
-                   << (ears.padding_pieces (Host_Gate_Ears::Padding::silence) > 0 ? "digital silence and " : "")
+                   << (ears.padding_frames (Host_Gate_Ears::Padding::silence) > 0 ? "digital silence and " : "")
                    << padding_text (found.padding) << ": no noise to measure; give the thresholds with --param\n";
          return 1;
+      case Host_Noise::Kind::unread:
+         return unread ();
       case Host_Noise::Kind::unsteady:
          std::cerr << "error: no stretch of " << name << " holds a steady sound for a quarter of a second, as a noise "
-                   << "does: no noise to measure; " << WAY_OUT << "\n";
+                   << "does";
+         if (found.padding_seconds > 0.0)
+            std::cerr << ", but its padding (" << fixed (found.padding_seconds, 2) << " s of " << padding_text (found.padding)
+                      << "), which is no part of the recording: the recording's " << fixed (found.heard_seconds, 2)
+                      << " s hold no noise over it";
+         std::cerr << ": no noise to measure; " << WAY_OUT << "\n";
          return 1;
       case Host_Noise::Kind::held_notes:
-         std::cerr << "error: no stretch of " << name << " holds the noise alone: its quietest steady sound, "
-                   << fixed (found.seconds, 2) << " s in all between " << fixed (found.first_start, 3) << " s and "
-                   << fixed (found.last_end, 3) << " s, holds tones in " << band_list (found.tonal_bands) << " and "
-                   << (found.pauses >= Host_Noise::HUM_PAUSES ? "they change from one pause to the next, not as a hum's"
-                                                                : found.pauses < 2 ? "lies in one stretch of the recording"
-                                                                                   : "lies in two stretches of the recording")
-                   << ", as the notes of a soft passage do (music without a pause), and thresholds at its level would "
-                   << "take it; " << WAY_OUT << "\n";
+         std::cerr << "error: no stretch of " << name << " holds the noise alone: " << notes_text (found) << "; " << WAY_OUT
+                   << "\n";
          return 1;
       case Host_Noise::Kind::steady_tones:
          std::cerr << "error: " << name << " is one steady sound throughout, with tones in " << band_list (found.tonal_bands)
@@ -294,12 +502,16 @@ int host_measure (const HostOptions &opt)
       {
          // What the gate leaves of the louder noise, at thresholds moved
          // by the offset.
-         const double above = change.above_db - opt.offset_db;
-         const double keeps = host_gate_loss_db (above);
+         if (change.kind == Host_Noise::Change::Kind::bands)
+         {
+            band_change_warning (name, change, level, opt);
+            continue;
+         }
+         const double keeps = host_gate_loss_db (change.above_db - opt.offset_db);
          if (keeps >= 40.0)
             continue;
          const std::string by = fixed (change.above_db, 1) + " dB";
-         const std::string falls = "will fall about " + fixed (keeps, 0) + " dB only";
+         const std::string falls = falls_text (keeps);
          std::cerr << "warning: " << name << ": the noise changes: ";
          switch (change.kind)
          {
@@ -319,6 +531,8 @@ int host_measure (const HostOptions &opt)
          case Host_Noise::Change::Kind::pumps:
             std::cerr << "it rises by " << by << " within most pauses, as a recorder's automatic gain raises it, and "
                       << "the pauses' ends " << falls << "; raise every threshold with --offset ";
+            break;
+         case Host_Noise::Change::Kind::bands:
             break;
          }
          std::cerr << fixed (change.above_db, 0) << ", which takes as much more of what lies near the noise\n";

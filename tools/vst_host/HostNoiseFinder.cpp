@@ -19,20 +19,32 @@ constexpr double STANDING_OUT_DB = 10.0;
 constexpr double RING_DB = 0.5;
 constexpr double FADE_DB = 3.0;
 constexpr double RISE_DB = 1.0;
-constexpr double TONAL_SHARE = 0.15;
-// A noise keeps a third of its power steady by chance; notes, all of it.
-// Over 48 bins (a band's bins in the frames taken) or more, a noise's
-// share lies under 0.7 but about once in ten thousand.
-constexpr double STEADY_SHARE = 0.7;
-constexpr int STEADY_BINS = 48;
-constexpr double LASTING_TONES = 0.8;
-constexpr int HUM_PAUSES = Host_Noise::HUM_PAUSES;
+// Lines that hold less of a band's power move its level by under 0.5 dB:
+// a threshold at that level is the noise's under them, lines or none.
+constexpr double TONAL_SHARE = 0.1;
+// Two pauses hold the same lines when each holds at least half (by power)
+// of those of the other that it would show.
+constexpr double SAME_LINES = 0.5;
+// A line's peak bin holds at least this share of its power.
+constexpr double PEAK_SHARE = 0.4;
+// A follower still falling from a part lies this share over the noise
+// where it is taken to have settled (0.4 dB).
+constexpr double SETTLED = 0.1;
+// A frame of the noise stands this far over the noise's level in a band
+// only by chance, in spreads of the band (4 dB at least).
+constexpr double EVENT_SPREADS = 4.0;
+constexpr double EVENT_DB = 4.0;
 constexpr double PART_DB = 10.0;
 constexpr double LIKE_DB = 3.0;
 constexpr double LOUDER_DB = 5.0;
 constexpr double LOUDER_SECONDS = 0.5;
 constexpr double MOVES_DB = 8.0;
 constexpr double PUMPS_DB = 6.0;
+constexpr int PUMP_PAUSES = 3;
+// A band whose noise changes on its own: most bands at the noise's level,
+// this one steady and far over it.
+constexpr double STEADY_DB = 1.5;
+constexpr double DRIFT_DB = 3.0;
 
 double median (std::vector<double> v)
 {
@@ -51,81 +63,6 @@ std::pair<double, double> centre_and_spread (std::vector<double> v)
    for (auto &x : v)
       x = std::fabs (x - centre);
    return { centre, median (v) / 0.6745 };
-}
-
-// The tones of a set of frames, each in a pause (from 0, in order; -1 for
-// a frame not in the set), from those whose spectrum was taken: the bands
-// where TONAL_SHARE of their power or more lies in tones, or STEADY_SHARE
-// in steady bins (partials too close to stand out); and whether
-// those tones last, as a hum's do: most of them at bins (or a bin beside,
-// for a tone between two) that hold a tone in two pauses in three.
-struct Tones
-{
-   std::vector<int> bands;
-   bool lasting = false;
-};
-
-Tones tones_of (const Host_Frame_Spectra &spectra, const std::vector<int> &pause_of)
-{
-   Tones tones;
-   std::array<double, BANDS> share {};
-   std::array<double, BANDS> steady {};
-   std::vector<int> taken;
-   for (int i = 0; i < spectra.frames (); ++i)
-      if (pause_of [size_t (spectra.frame_of (i))] >= 0)
-      {
-         taken.push_back (i);
-         for (int b = 0; b < BANDS; ++b)
-         {
-            share [size_t (b)] += spectra.tonal_share (i, b);
-            steady [size_t (b)] += spectra.steady_share (i, b);
-         }
-      }
-   std::array<char, BANDS> tonal {};
-   const double n = double (taken.size ());
-   for (int b = 0; b < BANDS && ! taken.empty (); ++b)
-      if (share [size_t (b)] >= TONAL_SHARE * n
-          || (steady [size_t (b)] >= STEADY_SHARE * n && double (spectra.band_bins (b)) * n >= STEADY_BINS))
-      {
-         tones.bands.push_back (b);
-         tonal [size_t (b)] = 1;
-      }
-   const int bins = spectra.bins ();
-   std::vector<std::int64_t> count (size_t (bins), 0);
-   std::vector<int> pauses (size_t (bins), 0);
-   std::vector<int> last (size_t (bins), -1);
-   int heard_in = 0;
-   int last_pause = -1;
-   for (const int i : taken)
-   {
-      const int pause = pause_of [size_t (spectra.frame_of (i))];
-      if (pause != last_pause)
-      {
-         ++heard_in;
-         last_pause = pause;
-      }
-      for (int k = 0; k < bins; ++k)
-      {
-         if (! tonal [size_t (spectra.band_of (k))] || ! spectra.tone (i, k))
-            continue;
-         ++count [size_t (k)];
-         for (int j = std::max (0, k - 1); j <= std::min (bins - 1, k + 1); ++j)
-            if (last [size_t (j)] != pause)
-            {
-               last [size_t (j)] = pause;
-               ++pauses [size_t (j)];
-            }
-      }
-   }
-   std::int64_t all = 0;
-   std::int64_t lasting = 0;
-   for (int k = 0; k < bins; ++k)
-   {
-      all += count [size_t (k)];
-      lasting += 3 * pauses [size_t (k)] >= 2 * heard_in ? count [size_t (k)] : 0;
-   }
-   tones.lasting = all > 0 && double (lasting) >= LASTING_TONES * double (all);
-   return tones;
 }
 
 // Runs of consecutive frames of a sorted list, as [first, end).
@@ -157,7 +94,7 @@ struct Heard
    {
       for (size_t f = 0; f < frames.size (); ++f)
       {
-         out [f] = frames [f].padding ? 1 : 0;
+         out [f] = frames [f].padding != Host_Gate_Ears::Padding::none ? 1 : 0;
          for (int b = 0; b < BANDS; ++b)
             db [f] [size_t (b)] = Host_Gate_Ears::db (frames [f].level [size_t (b)]);
          score [f] = Host_Gate_Ears::score (frames [f].level);
@@ -410,13 +347,316 @@ void find_changes (const Heard &h, const Shape &shape, const std::vector<int> &n
       if (rise >= PUMPS_DB)
          rises.push_back (rise);
    }
-   if (pauses >= HUM_PAUSES && 2 * int (rises.size ()) > pauses)
+   if (pauses >= PUMP_PAUSES && 2 * int (rises.size ()) > pauses)
    {
       Host_Noise::Change c;
       c.kind = Host_Noise::Change::Kind::pumps;
       c.above_db = median (rises);
       found.changes.push_back (c);
    }
+}
+
+// The lines of each pause of the cluster, heard again in long spectra.
+struct Pause_Lines
+{
+   std::vector<float> mean;
+   int blocks = 0;
+   std::vector<Host_Line> lines;
+   std::vector<int> tonal;   // bands where lines hold TONAL_SHARE or more
+};
+
+std::vector<int> tonal_bands_of (const Host_Pause_Spectra &spectra, const std::vector<float> &mean,
+                                 const std::vector<Host_Line> &lines)
+{
+   const auto power = spectra.band_power (mean);
+   std::array<double, BANDS> in_lines {};
+   for (const auto &l : lines)
+      in_lines [size_t (l.band)] += l.excess;
+   std::vector<int> bands;
+   for (int b = 0; b < BANDS; ++b)
+      if (power [size_t (b)] > 0.0 && in_lines [size_t (b)] >= TONAL_SHARE * power [size_t (b)])
+         bands.push_back (b);
+   return bands;
+}
+
+// Of the lines of pause a that pause b would show, were they there as
+// loud, the share by power that b shows; -1 where b would show none.
+double shown_share (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b)
+{
+   double would = 0.0;
+   double shows = 0.0;
+   for (const auto &l : a.lines)
+   {
+      const double least = spectra.least_excess (b.mean, b.blocks, l);
+      if (! (least > 0.0) || PEAK_SHARE * l.excess < 2.0 * least)
+         continue;
+      would += l.excess;
+      shows += spectra.holds (b.mean, b.blocks, l) ? l.excess : 0.0;
+   }
+   return would > 0.0 ? shows / would : -1.0;
+}
+
+// What the pauses' lines tell. A hum or a whine is lines that keep their
+// frequencies from one pause to the next: pauses that hold lines, two or
+// more, each showing the other's, are its pauses, and with them every
+// pause of no lines (a hum that is off there, or too faint to show). Lines
+// that no other pause holds are notes: a soft passage in one stretch, or
+// notes that change; their pauses are left out, and the noise is that of
+// the pauses without lines, if any.
+struct Lines_Found
+{
+   std::vector<char> keep;         // by pause
+   std::vector<int> tonal_bands;   // of the hum's pauses, or of the notes
+   int lined = 0;                  // pauses with lines
+   bool hum = false;
+   bool notes = false;
+};
+
+Lines_Found decide_lines (const Host_Pause_Spectra &spectra, int pauses)
+{
+   Lines_Found found;
+   found.keep.assign (size_t (pauses), 1);
+   std::vector<Pause_Lines> of (static_cast<size_t> (pauses));
+   std::vector<int> lined;
+   for (int p = 0; p < pauses; ++p)
+   {
+      Pause_Lines &pl = of [size_t (p)];
+      pl.blocks = spectra.blocks (p);
+      if (pl.blocks == 0)
+         continue;
+      pl.mean = spectra.mean (p);
+      pl.lines = spectra.lines (pl.mean, pl.blocks);
+      pl.tonal = tonal_bands_of (spectra, pl.mean, pl.lines);
+      if (! pl.tonal.empty ())
+         lined.push_back (p);
+   }
+   found.lined = int (lined.size ());
+   if (lined.empty ())
+      return found;
+
+   // Pauses joined where both show each other's lines.
+   std::vector<int> root (static_cast<size_t> (pauses));
+   for (int p = 0; p < pauses; ++p)
+      root [size_t (p)] = p;
+   auto find = [&root] (int p)
+   {
+      while (root [size_t (p)] != p)
+         p = root [size_t (p)] = root [size_t (root [size_t (p)])];
+      return p;
+   };
+   for (size_t i = 0; i < lined.size (); ++i)
+      for (size_t j = i + 1; j < lined.size (); ++j)
+      {
+         const double ab = shown_share (spectra, of [size_t (lined [i])], of [size_t (lined [j])]);
+         const double ba = shown_share (spectra, of [size_t (lined [j])], of [size_t (lined [i])]);
+         if ((ab >= 0.0 || ba >= 0.0) && (ab < 0.0 || ab >= SAME_LINES) && (ba < 0.0 || ba >= SAME_LINES))
+            root [size_t (find (lined [i]))] = find (lined [j]);
+      }
+   std::vector<int> members (size_t (pauses), 0);
+   std::vector<int> blocks (size_t (pauses), 0);
+   for (const int p : lined)
+   {
+      ++members [size_t (find (p))];
+      blocks [size_t (find (p))] += of [size_t (p)].blocks;
+   }
+   int hum = -1;
+   for (const int p : lined)
+      if (members [size_t (find (p))] >= 2 && (hum < 0 || blocks [size_t (find (p))] > blocks [size_t (hum)]))
+         hum = find (p);
+   std::vector<int> shown;
+   for (const int p : lined)
+      if (hum >= 0 && find (p) == hum)
+         shown.push_back (p);
+      else
+         found.keep [size_t (p)] = 0;
+   found.hum = hum >= 0;
+   found.notes = hum < 0;
+   if (found.notes)
+   {
+      // Pauses too short for a spectrum of their own may hold the notes
+      // too: only those that show none are kept.
+      for (int p = 0; p < pauses; ++p)
+         if (of [size_t (p)].blocks == 0)
+            found.keep [size_t (p)] = 0;
+      shown = lined;
+   }
+   const auto mean = spectra.mean (shown);
+   int all = 0;
+   for (const int p : shown)
+      all += of [size_t (p)].blocks;
+   found.tonal_bands = tonal_bands_of (spectra, mean, spectra.lines (mean, all));
+   return found;
+}
+
+// The noise's level in each band, its spread, and how far over it a frame
+// of the noise lies only by chance.
+struct Noise_Level
+{
+   std::array<double, BANDS> db {};
+   std::array<double, BANDS> bound {};
+   std::array<double, BANDS> spread {};
+
+   Noise_Level (const Heard &h, const std::vector<int> &frames)
+   {
+      std::vector<double> v;
+      for (int b = 0; b < BANDS; ++b)
+      {
+         v.clear ();
+         for (const int f : frames)
+            v.push_back (h.db [size_t (f)] [size_t (b)]);
+         const auto cs = centre_and_spread (v);
+         db [size_t (b)] = cs.first;
+         spread [size_t (b)] = cs.second;
+         bound [size_t (b)] = std::max (EVENT_DB, EVENT_SPREADS * cs.second);
+      }
+   }
+
+   bool stands_out (const Heard &h, int f) const
+   {
+      for (int b = 0; b < BANDS; ++b)
+         if (h.db [size_t (f)] [size_t (b)] > db [size_t (b)] + bound [size_t (b)])
+            return true;
+      return false;
+   }
+};
+
+} // namespace
+
+double host_settle_seconds (const Host_Gate_Ears &ears, const std::array<float, Host_Noise::BANDS> &start,
+                            const std::array<double, Host_Noise::BANDS> &noise)
+{
+   double longest = 0.0;
+   for (int b = 0; b < BANDS; ++b)
+   {
+      const double over = double (start [size_t (b)]) - noise [size_t (b)];
+      if (over > SETTLED * noise [size_t (b)] && noise [size_t (b)] > 0.0)
+         longest = std::max (longest, ears.release_seconds (b) * std::log (over / (SETTLED * noise [size_t (b)])));
+   }
+   return longest;
+}
+
+namespace
+{
+
+// The noise's frames: each pause kept, whole from its first frame of the
+// cluster to its last, but for frames where a band stands out of the noise
+// (a knock, a breath) and, after a louder frame, those where a follower
+// may still fall from it. A band's level is not cut where it lies high
+// by chance, so that its mean is the noise's, not that of its quiet
+// moments.
+std::vector<int> noise_frames (const Heard &h, const std::vector<std::pair<int, int>> &runs,
+                               const std::vector<int> &run_pause, const std::vector<char> &keep, const Noise_Level &level)
+{
+   const double frame_s = h.ears.frame_seconds ();
+   std::array<double, BANDS> noise {};
+   for (int b = 0; b < BANDS; ++b)
+      noise [size_t (b)] = std::pow (10.0, level.db [size_t (b)] / 10.0);
+   std::vector<int> frames;
+   for (size_t i = 0; i < runs.size ();)
+   {
+      const int pause = run_pause [i];
+      size_t j = i;
+      while (j < runs.size () && run_pause [j] == pause)
+         ++j;
+      if (keep [size_t (pause)])
+      {
+         int skip_to = 0;
+         bool taken = false;   // the frame before
+         for (int f = runs [i].first; f < runs [j - 1].second; ++f)
+         {
+            if (h.out [size_t (f)] || level.stands_out (h, f))
+            {
+               taken = false;
+               continue;
+            }
+            // After a frame that stands out of the noise.
+            if (! taken && f > 0 && ! h.out [size_t (f) - 1] && level.stands_out (h, f - 1))
+            {
+               std::array<float, BANDS> start;
+               std::copy (h.frames [size_t (f)].level.begin (), h.frames [size_t (f)].level.end (), start.begin ());
+               skip_to = f + int (std::ceil (host_settle_seconds (h.ears, start, noise) / frame_s));
+            }
+            taken = f >= skip_to;
+            if (taken)
+               frames.push_back (f);
+         }
+      }
+      i = j;
+   }
+   return frames;
+}
+
+// Bands whose noise changes on their own (a hum that switches on, a
+// rumble that comes and goes): in runs of frames where most bands lie at
+// the noise's level, a band that stays steady 5 dB or more over it.
+void find_band_changes (const Heard &h, const Noise_Level &level, Host_Noise &found, int least)
+{
+   const int n = int (h.frames.size ());
+   const double frame_s = h.ears.frame_seconds ();
+   std::vector<int> quiet;
+   for (int f = 0; f < n; ++f)
+   {
+      if (h.out [size_t (f)])
+         continue;
+      int at_noise = 0;
+      for (int b = 0; b < BANDS; ++b)
+         at_noise += h.db [size_t (f)] [size_t (b)] <= level.db [size_t (b)] + level.bound [size_t (b)] ? 1 : 0;
+      if (2 * at_noise >= BANDS)
+         quiet.push_back (f);
+   }
+   struct Band_Change
+   {
+      double seconds = 0.0;
+      int first = -1;
+      int end = 0;
+      std::vector<double> above;
+   };
+   std::array<Band_Change, BANDS> bands;
+   std::vector<double> v;
+   std::vector<double> part;
+   for (const auto &r : runs_of (quiet, least))
+      for (int b = 0; b < BANDS; ++b)
+      {
+         v.clear ();
+         for (int f = r.first; f < r.second; ++f)
+            v.push_back (h.db [size_t (f)] [size_t (b)]);
+         const auto cs = centre_and_spread (v);
+         if (cs.first < level.db [size_t (b)] + LOUDER_DB
+             || cs.second > std::max (STEADY_DB, 1.5 * level.spread [size_t (b)]))
+            continue;
+         const int third = (r.second - r.first) / 3;
+         part.assign (v.begin (), v.begin () + third);
+         const double early = median (part);
+         part.assign (v.end () - third, v.end ());
+         const double late = median (part);
+         if (std::fabs (late - early) > DRIFT_DB)
+            continue;
+         Band_Change &c = bands [size_t (b)];
+         c.seconds += (r.second - r.first) * frame_s;
+         c.first = c.first < 0 ? r.first : c.first;
+         c.end = r.second;
+         c.above.push_back (cs.first - level.db [size_t (b)]);
+      }
+   Host_Noise::Change change;
+   change.kind = Host_Noise::Change::Kind::bands;
+   int first = n;
+   int end = 0;
+   for (int b = 0; b < BANDS; ++b)
+   {
+      const Band_Change &c = bands [size_t (b)];
+      if (c.seconds < LOUDER_SECONDS)
+         continue;
+      change.bands.push_back (b);
+      change.band_above.push_back (median (c.above));
+      first = std::min (first, c.first);
+      end = std::max (end, c.end);
+   }
+   if (change.bands.empty ())
+      return;
+   change.start = first * frame_s;
+   change.end = end * frame_s;
+   change.above_db = *std::max_element (change.band_above.begin (), change.band_above.end ());
+   found.changes.push_back (change);
 }
 
 } // namespace
@@ -426,7 +666,7 @@ int host_least_noise_frames (const Host_Gate_Ears &ears)
    return std::max (RUN_FRAMES, int (std::ceil (LEAST_SECONDS / ears.frame_seconds ())));
 }
 
-Host_Noise host_find_noise (const Host_Gate_Ears &ears)
+Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again)
 {
    Host_Noise found;
    Heard h (ears);
@@ -437,20 +677,20 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears)
    // Padding, the most of it that is more than digital silence.
    using Padding = Host_Gate_Ears::Padding;
    for (const Padding p : { Padding::dither_16, Padding::dither_24, Padding::offset })
-      if (ears.padding_pieces (p) > (found.padding == Padding::none ? 0 : ears.padding_pieces (found.padding)))
+      if (ears.padding_frames (p) > (found.padding == Padding::none ? 0 : ears.padding_frames (found.padding)))
          found.padding = p;
    const int fades = mark_fades (h, least);
    int padded = 0;
    for (int f = 0; f < n; ++f)
-      padded += h.frames [size_t (f)].padding ? 1 : 0;
-   if (found.padding != Padding::none)
-      found.padding_seconds = padded * frame_s;
+      padded += h.frames [size_t (f)].padding != Padding::none ? 1 : 0;
+   found.padding_seconds = padded * frame_s;
    found.fade_seconds = fades * frame_s;
 
    std::vector<int> heard;
    for (int f = 0; f < n; ++f)
       if (! h.out [size_t (f)])
          heard.push_back (f);
+   found.heard_seconds = double (heard.size ()) * frame_s;
    if (heard.empty ())
    {
       found.kind = padded < n || found.padding != Padding::none ? Host_Noise::Kind::padding : Host_Noise::Kind::silence;
@@ -497,65 +737,32 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears)
 
    // Frames in runs, the runs in pauses apart by wanted parts.
    const auto runs = runs_of (cluster, RUN_FRAMES);
-   std::vector<int> noise;
-   std::vector<int> pause_of (size_t (n), -1);
-   int pause = -1;
-   int longest = 0;
-   int pause_frames = 0;
-   bool pause_counts = false;
+   std::vector<int> run_pause;
+   int pauses = 0;
    for (size_t i = 0; i < runs.size (); ++i)
    {
-      const auto &r = runs [i];
       bool apart = i == 0;
-      for (int f = i == 0 ? r.first : runs [i - 1].second; f < r.first && ! apart; ++f)
+      for (int f = i == 0 ? runs [i].first : runs [i - 1].second; f < runs [i].first && ! apart; ++f)
          apart = h.out [size_t (f)] || h.score [size_t (f)] > shape.score + PART_DB;
-      if (apart)
-      {
-         ++pause;
-         pause_counts = false;
-         pause_frames = 0;
-      }
-      for (int f = r.first; f < r.second; ++f)
-      {
-         noise.push_back (f);
-         pause_of [size_t (f)] = pause;
-      }
-      pause_frames += r.second - r.first;
-      if (! pause_counts && pause_frames >= least)
-      {
-         pause_counts = true;
-         ++found.pauses;
-      }
-      if (r.second - r.first > longest)
-      {
-         longest = r.second - r.first;
-         found.longest_start = r.first * frame_s;
-      }
+      pauses += apart ? 1 : 0;
+      run_pause.push_back (pauses - 1);
    }
-   found.stretches = int (runs.size ());
-   found.longest_seconds = longest * frame_s;
-   if (int (noise.size ()) < least)
-   {
-      found.stretches = 0;
-      found.pauses = 0;
-      found.longest_seconds = 0.0;
+   int in_runs = 0;
+   for (const auto &r : runs)
+      in_runs += r.second - r.first;
+   if (in_runs < least)
       return found;
-   }
-   found.frames = int (noise.size ());
-   found.seconds = double (noise.size ()) * frame_s;
-   found.first_start = noise.front () * frame_s;
-   found.last_end = (noise.back () + 1) * frame_s;
-   found.level = mean_settled (h, noise);
 
    // Noise alone: nothing stands out of it.
+   std::vector<int> cluster_runs;
+   for (const auto &r : runs)
+      for (int f = r.first; f < r.second; ++f)
+         cluster_runs.push_back (f);
+   const Noise_Level cluster_level (h, cluster_runs);
+   std::array<double, BANDS> level {};
+   for (int b = 0; b < BANDS; ++b)
+      level [size_t (b)] = std::pow (10.0, cluster_level.db [size_t (b)] / 10.0);
    int standing = 0;
-   double lowest = h.score [size_t (noise [0])];
-   double highest = lowest;
-   for (const int f : noise)
-   {
-      lowest = std::min (lowest, h.score [size_t (f)]);
-      highest = std::max (highest, h.score [size_t (f)]);
-   }
    // A sound that starts at once (a thump, a tone switched on) rings
    // through the bands, and their followers fall from it at their release:
    // frames from the file's start or padding that stand out, rising and
@@ -569,7 +776,7 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears)
       bool rises = false;
       bool falls = false;
       for (int b = 0; b < BANDS; ++b)
-         if (h.db [size_t (f)] [size_t (b)] > Host_Gate_Ears::db (found.level [size_t (b)]) + STANDING_OUT_DB)
+         if (h.db [size_t (f)] [size_t (b)] > cluster_level.db [size_t (b)] + STANDING_OUT_DB)
          {
             out = true;
             const double step = f > 0 ? h.db [size_t (f)] [size_t (b)] - h.db [size_t (f) - 1] [size_t (b)] : 0.0;
@@ -588,37 +795,86 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears)
       if (! out)
          settled.push_back (f);
    }
-   const Host_Frame_Spectra &spectra = ears.spectra ();
    if (standing < least)
    {
       // All of it is the noise, but for what stands out (a knock, the
-      // ringing) and the followers' fall from it.
+      // ringing) and the followers' fall from it; lines in it are one
+      // steady sound throughout.
+      std::vector<Host_Pause_Spectra::Stretch> whole;
+      for (const auto &r : runs_of (heard, 1))
+         whole.push_back ({ r.first, r.second, 0 });
+      Host_Pause_Spectra spectra (ears, whole);
+      if (! hear_again (spectra))
+      {
+         found.kind = Host_Noise::Kind::unread;
+         return found;
+      }
+      const auto mean = spectra.mean (0);
+      found.tonal_bands = tonal_bands_of (spectra, mean, spectra.lines (mean, spectra.blocks (0)));
       found.level = mean_settled (h, settled);
       found.frames = int (heard.size ());
       found.seconds = double (heard.size ()) * frame_s;
-      std::vector<int> all (size_t (n), -1);
-      for (const int f : heard)
-         all [size_t (f)] = 0;
-      found.tonal_bands = tones_of (spectra, all).bands;
       found.kind = found.tonal_bands.empty () ? Host_Noise::Kind::noise_alone : Host_Noise::Kind::steady_tones;
       return found;
    }
 
-   // Tones in the cluster: a hum when it lies in enough pauses. A cluster
-   // whose frames had no spectrum taken is told by the frames of its
-   // levels.
-   int taken = 0;
-   for (int i = 0; i < spectra.frames (); ++i)
-      taken += pause_of [size_t (spectra.frame_of (i))] >= 0 ? 1 : 0;
-   if (taken == 0)
-      for (const int f : heard)
-         pause_of [size_t (f)] = h.score [size_t (f)] >= lowest && h.score [size_t (f)] <= highest ? 0 : -1;
-   const Tones tones = tones_of (spectra, pause_of);
-   found.tonal_bands = tones.bands;
-   found.kind = found.tonal_bands.empty () || (tones.lasting && found.pauses >= HUM_PAUSES) ? Host_Noise::Kind::noise
-                                                                                          : Host_Noise::Kind::held_notes;
-   if (found.kind == Host_Noise::Kind::noise)
-      find_changes (h, shape, noise, found, least);
+   // The lines of each pause.
+   std::vector<Host_Pause_Spectra::Stretch> stretches;
+   for (size_t i = 0; i < runs.size (); ++i)
+      stretches.push_back ({ runs [i].first, runs [i].second, run_pause [i] });
+   Host_Pause_Spectra spectra (ears, stretches);
+   if (! hear_again (spectra))
+   {
+      found.kind = Host_Noise::Kind::unread;
+      return found;
+   }
+   const Lines_Found lines = decide_lines (spectra, pauses);
+   found.tonal_bands = lines.tonal_bands;
+   found.lined_pauses = lines.lined;
+   found.hum = lines.hum;
+
+   // The runs kept, counted as the noise line tells them.
+   std::vector<int> kept;
+   for (size_t i = 0; i < runs.size (); ++i)
+      if (lines.keep [size_t (run_pause [i])])
+         for (int f = runs [i].first; f < runs [i].second; ++f)
+            kept.push_back (f);
+   if (int (kept.size ()) < least)
+   {
+      // Notes and nothing else: where they lie, in how many pauses.
+      found.kind = Host_Noise::Kind::held_notes;
+      found.frames = in_runs;
+      found.seconds = in_runs * frame_s;
+      found.first_start = runs.front ().first * frame_s;
+      found.last_end = runs.back ().second * frame_s;
+      found.pauses = pauses;
+      found.stretches = int (runs.size ());
+      return found;
+   }
+   const Noise_Level kept_level (h, kept);
+   const std::vector<int> noise = noise_frames (h, runs, run_pause, lines.keep, kept_level);
+   const std::vector<int> &taken = int (noise.size ()) >= least ? noise : kept;
+   found.kind = Host_Noise::Kind::noise;
+   found.level = mean_settled (h, taken);
+   found.frames = int (taken.size ());
+   found.seconds = double (taken.size ()) * frame_s;
+   found.first_start = taken.front () * frame_s;
+   found.last_end = (taken.back () + 1) * frame_s;
+   found.left_out_pauses = lines.notes ? lines.lined : 0;
+   int longest = 0;
+   const auto noise_runs = runs_of (taken, 1);
+   for (const auto &r : noise_runs)
+      if (r.second - r.first > longest)
+      {
+         longest = r.second - r.first;
+         found.longest_start = r.first * frame_s;
+      }
+   found.stretches = int (noise_runs.size ());
+   found.longest_seconds = longest * frame_s;
+   for (int p = 0; p < pauses; ++p)
+      found.pauses += lines.keep [size_t (p)] ? 1 : 0;
+   find_changes (h, shape, taken, found, least);
+   find_band_changes (h, Noise_Level (h, taken), found, least);
    return found;
 }
 

@@ -469,11 +469,18 @@ TEST (Measure_Padding, IsNoPartOfTheNoise)
 
       if (std::string (c.name) == "dither16-3")
       {
-         const auto over = measure (folder, { "--measure", "padded.wav", "--stretch", "0.5,1" });
-         EXPECT_EQ (over.exit_code, 1) << over.out;
-         EXPECT_TRUE (over.out.empty ()) << over.out;
-         EXPECT_EQ (over.err.rfind ("error: --stretch 0.5,1: padded.wav holds nothing but the dither of 16-bit samples from 0.50", 0), 0u)
-            << over.err;
+         // Over the dither, whole or in part: where it lies in the stretch.
+         const std::pair<const char *, const char *> stretches [] = {
+            { "0.5,1", "error: --stretch 0.5,1: padded.wav holds the dither of 16-bit samples from 0.500 s to 1.500 s, padding" },
+            { "2.5,1", "error: --stretch 2.5,1: padded.wav holds the dither of 16-bit samples from 2.500 s to 2.9" },
+         };
+         for (const auto &s : stretches)
+         {
+            const auto over = measure (folder, { "--measure", "padded.wav", "--stretch", s.first });
+            EXPECT_EQ (over.exit_code, 1) << over.out;
+            EXPECT_TRUE (over.out.empty ()) << over.out;
+            EXPECT_EQ (over.err.rfind (s.second, 0), 0u) << over.err;
+         }
       }
    }
 }

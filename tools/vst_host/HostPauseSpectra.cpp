@@ -1,0 +1,284 @@
+#include "HostPauseSpectra.h"
+
+#include "HostGateEars.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace
+{
+
+// The bins beside a bin that tell the noise there: three to eight away, on
+// each side, past a line's own two bins each way (a Hann window's main
+// lobe).
+constexpr int NEAR = 3;
+constexpr int FAR = 8;
+constexpr int SIDE = FAR - NEAR + 1;
+// The lower median of six.
+constexpr int MEDIAN_AT = SIDE / 2 - 1;
+// Bins 0 and 1 hold an offset's share.
+constexpr int FIRST_BIN = 1;
+// A mean of more blocks than this is held to this one's bound: its noise
+// stands out less.
+constexpr int MOST_BLOCKS = 64;
+
+// The probability that a gamma variable of shape n and mean 1 lies over
+// y: that fewer than n events of a Poisson count of mean ny happen.
+double over (int n, double y)
+{
+   if (y <= 0.0)
+      return 1.0;
+   const double ny = n * y;
+   double term = std::exp (-ny);
+   double sum = term;
+   for (int j = 1; j < n; ++j)
+   {
+      term *= ny / j;
+      sum += term;
+   }
+   return std::min (1.0, sum);
+}
+
+// The probability that noise alone, a mean of n blocks, stands t times
+// over the larger of the lower medians of six independent neighbours on
+// each side: the neighbours' law (steps of the larger median's
+// distribution) is worked out once for all t.
+class Chance
+{
+public:
+   explicit Chance (int n) : _n (n)
+   {
+      const double top = 1.0 + 12.0 / std::sqrt (double (n)) + 40.0 / n;
+      double before = 0.0;
+      for (int i = 1; i <= STEPS; ++i)
+      {
+         const double x = top * i / STEPS;
+         const double f = 1.0 - over (n, x);
+         // The third of six lies under x when three or more do.
+         double third = 0.0;
+         double ways = 1.0;
+         for (int j = 0; j <= SIDE; ++j)
+         {
+            if (j >= 3)
+               third += ways * std::pow (f, j) * std::pow (1.0 - f, SIDE - j);
+            ways = ways * (SIDE - j) / (j + 1);
+         }
+         const double both = third * third;
+         _x [size_t (i - 1)] = x - 0.5 * top / STEPS;
+         _step [size_t (i - 1)] = both - before;
+         before = both;
+      }
+   }
+
+   double of (double t) const
+   {
+      double chance = 0.0;
+      for (int i = 0; i < STEPS; ++i)
+         chance += over (_n, t * _x [size_t (i)]) * _step [size_t (i)];
+      return chance;
+   }
+
+private:
+   static constexpr int STEPS = 2000;
+   int _n;
+   std::array<double, STEPS> _x {};
+   std::array<double, STEPS> _step {};
+};
+
+} // namespace
+
+double Host_Pause_Spectra::stands_over (int blocks, double odds)
+{
+   static std::map<std::pair<int, double>, double> known;
+   const int n = std::clamp (blocks, 1, MOST_BLOCKS);
+   const auto key = std::make_pair (n, odds);
+   const auto found = known.find (key);
+   if (found != known.end ())
+      return found->second;
+   const Chance chance (n);
+   double lo = 1.0;
+   double hi = 1000.0;
+   for (int i = 0; i < 30; ++i)
+   {
+      const double mid = std::sqrt (lo * hi);
+      (chance.of (mid) > 1.0 / odds ? lo : hi) = mid;
+   }
+   known [key] = hi;
+   return hi;
+}
+
+Host_Pause_Spectra::Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<Stretch> stretches)
+   : _frame_size (ears.frame_size ()),
+     _size (BLOCK_FRAMES * ears.frame_size ()),
+     _bins (0),
+     _channels (ears.channels ()),
+     _stretches (std::move (stretches)),
+     _spectrum (BLOCK_FRAMES * ears.frame_size ())
+{
+   const double bin_hz = ears.sample_rate () / _size;
+   _bins = std::min (_spectrum.bins (), int (HIGHEST_HZ / bin_hz) + 1);
+   _band_of.resize (size_t (_bins));
+   for (int k = 0; k < _bins; ++k)
+      _band_of [size_t (k)] = ears.band_of_bin (k, _size);
+   for (const auto &s : _stretches)
+      _groups = std::max (_groups, s.group + 1);
+   _blocks.assign (size_t (_groups), 0);
+   _sum.assign (size_t (_groups) * size_t (_bins), 0.0f);
+   _left.assign (size_t (_size), 0.0f);
+   _right.assign (size_t (_size), 0.0f);
+   _power.assign (size_t (_spectrum.bins ()), 0.0f);
+   if (! _stretches.empty ())
+      _block_first = _stretches [0].first;
+}
+
+void Host_Pause_Spectra::hear (const float *const *audio, int n)
+{
+   int at = 0;
+   while (at < n && _next < _stretches.size ())
+   {
+      const Stretch &s = _stretches [_next];
+      if (_block_first + BLOCK_FRAMES > s.end)
+      {
+         // No further block fits this stretch.
+         if (++_next < _stretches.size ())
+            _block_first = _stretches [_next].first;
+         _filled = 0;
+         continue;
+      }
+      const std::uint64_t start = std::uint64_t (_block_first) * std::uint64_t (_frame_size) + std::uint64_t (_filled);
+      if (_heard < start)
+      {
+         const int skip = int (std::min<std::uint64_t> (start - _heard, std::uint64_t (n - at)));
+         at += skip;
+         _heard += std::uint64_t (skip);
+         continue;
+      }
+      const int take = std::min (n - at, _size - _filled);
+      std::copy (audio [0] + at, audio [0] + at + take, _left.begin () + _filled);
+      if (_channels == 2)
+         std::copy (audio [1] + at, audio [1] + at + take, _right.begin () + _filled);
+      _filled += take;
+      at += take;
+      _heard += std::uint64_t (take);
+      if (_filled == _size)
+      {
+         run_block ();
+         _filled = 0;
+         _block_first += BLOCK_FRAMES;
+      }
+   }
+}
+
+void Host_Pause_Spectra::run_block ()
+{
+   const int group = _stretches [_next].group;
+   _spectrum.power (_left.data (), _channels == 2 ? _right.data () : nullptr, _power.data ());
+   float *sum = _sum.data () + size_t (group) * size_t (_bins);
+   for (int k = 0; k < _bins; ++k)
+      sum [k] += _power [size_t (k)];
+   ++_blocks [size_t (group)];
+}
+
+std::vector<float> Host_Pause_Spectra::mean (int group) const
+{
+   return mean (std::vector<int> { group });
+}
+
+std::vector<float> Host_Pause_Spectra::mean (const std::vector<int> &groups) const
+{
+   int count = 0;
+   std::vector<double> sum (static_cast<size_t> (_bins), 0.0);
+   for (const int g : groups)
+   {
+      count += _blocks [size_t (g)];
+      const float *s = _sum.data () + size_t (g) * size_t (_bins);
+      for (int k = 0; k < _bins; ++k)
+         sum [size_t (k)] += s [k];
+   }
+   if (count == 0)
+      return {};
+   std::vector<float> m (static_cast<size_t> (_bins));
+   for (int k = 0; k < _bins; ++k)
+      m [size_t (k)] = float (sum [size_t (k)] / count);
+   return m;
+}
+
+double Host_Pause_Spectra::beside (const std::vector<float> &mean, int k) const
+{
+   if (k - FAR < FIRST_BIN || k + FAR >= _bins)
+      return 0.0;
+   double side [2];
+   for (int s = 0; s < 2; ++s)
+   {
+      std::array<float, SIDE> near;
+      for (int d = NEAR; d <= FAR; ++d)
+         near [size_t (d - NEAR)] = mean [size_t (k + (s == 0 ? -d : d))];
+      std::nth_element (near.begin (), near.begin () + MEDIAN_AT, near.end ());
+      side [s] = near [MEDIAN_AT];
+   }
+   return std::max (side [0], side [1]);
+}
+
+std::vector<Host_Line> Host_Pause_Spectra::lines (const std::vector<float> &mean, int blocks) const
+{
+   std::vector<Host_Line> found;
+   if (mean.empty ())
+      return found;
+   const double bound = stands_over (blocks, 1e6);
+   std::vector<double> noise (size_t (_bins), 0.0);
+   std::vector<char> out (size_t (_bins), 0);
+   for (int k = 0; k < _bins; ++k)
+   {
+      noise [size_t (k)] = beside (mean, k);
+      out [size_t (k)] = noise [size_t (k)] > 0.0 && mean [size_t (k)] > bound * noise [size_t (k)] ? 1 : 0;
+   }
+   for (int k = 0; k < _bins; ++k)
+   {
+      if (! out [size_t (k)])
+         continue;
+      Host_Line line;
+      line.first = k;
+      line.peak = k;
+      // A bin between two that stand out belongs to the same line.
+      while (k + 1 < _bins && (out [size_t (k + 1)] || (k + 2 < _bins && out [size_t (k + 2)])))
+      {
+         ++k;
+         if (mean [size_t (k)] > mean [size_t (line.peak)])
+            line.peak = k;
+      }
+      line.last = k;
+      const double under = noise [size_t (line.peak)];
+      for (int j = std::max (0, line.first - 1); j <= std::min (_bins - 1, line.last + 1); ++j)
+         line.excess += std::max (0.0, double (mean [size_t (j)]) - under);
+      line.band = _band_of [size_t (line.peak)];
+      found.push_back (line);
+   }
+   return found;
+}
+
+std::vector<double> Host_Pause_Spectra::band_power (const std::vector<float> &mean) const
+{
+   std::vector<double> power (size_t (Host_Gate_Ears::BANDS), 0.0);
+   for (int k = FIRST_BIN; k < _bins && ! mean.empty (); ++k)
+      power [size_t (_band_of [size_t (k)])] += mean [size_t (k)];
+   return power;
+}
+
+bool Host_Pause_Spectra::holds (const std::vector<float> &mean, int blocks, const Host_Line &line) const
+{
+   const double bound = stands_over (blocks, 1e3);
+   for (int k = std::max (0, line.first - 1); k <= std::min (_bins - 1, line.last + 1); ++k)
+   {
+      const double under = beside (mean, k);
+      if (under > 0.0 && mean [size_t (k)] > bound * under)
+         return true;
+   }
+   return false;
+}
+
+double Host_Pause_Spectra::least_excess (const std::vector<float> &mean, int blocks, const Host_Line &line) const
+{
+   return (stands_over (blocks, 1e3) - 1.0) * beside (mean, line.peak);
+}

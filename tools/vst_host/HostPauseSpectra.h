@@ -1,0 +1,98 @@
+#pragma once
+
+#include "HostSpectrum.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Host_Gate_Ears;
+
+// The lines of a sound: bins of its mean power spectrum that stand over
+// the noise on both sides of them, as a tone, a hum's harmonic, a whine or
+// a note's partial does wherever a noise lies under it; a noise's bins do
+// so by chance less than once in a million. Neighbouring bins that stand
+// out make one line.
+struct Host_Line
+{
+   int first = 0;         // bins
+   int last = 0;
+   int peak = 0;
+   double excess = 0.0;   // its power over the noise beside it
+   int band = 0;          // the gate's band of its peak
+};
+
+// The long spectra of stretches of a file, heard a second time: blocks of
+// BLOCK_FRAMES frames that lie whole in a stretch, their power spectra (the
+// channels added) summed group by group, a group being the stretches of
+// one pause. Four frames, 160 to 320 ms, tell lines 4 to 6 Hz apart, so
+// that a 50 Hz hum's harmonics lie apart, with neighbours of noise between.
+class Host_Pause_Spectra
+{
+public:
+   static constexpr int BLOCK_FRAMES = 4;
+   // Lines above this many Hz of the file are not looked for.
+   static constexpr double HIGHEST_HZ = 20000.0;
+
+   struct Stretch
+   {
+      int first = 0;   // frames of the file
+      int end = 0;
+      int group = 0;
+   };
+
+   // Stretches in order, none overlapping another.
+   Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<Stretch> stretches);
+
+   // The next n frames of the file, as the ears heard them.
+   void hear (const float *const *audio, int n);
+
+   int groups () const { return _groups; }
+   int bins () const { return _bins; }
+   int band_of (int bin) const { return _band_of [size_t (bin)]; }
+   int blocks (int group) const { return _blocks [size_t (group)]; }
+   // A group's mean power spectrum (empty for a group of no block).
+   std::vector<float> mean (int group) const;
+   // Several groups' together.
+   std::vector<float> mean (const std::vector<int> &groups) const;
+
+   // The lines of a mean of that many blocks' spectra.
+   std::vector<Host_Line> lines (const std::vector<float> &mean, int blocks) const;
+   // Each band's power in a mean spectrum, over the bins looked at.
+   std::vector<double> band_power (const std::vector<float> &mean) const;
+   // Whether a line stands out of another mean, of that many blocks, at
+   // its bins or one beside (a test at a few bins: once in a thousand).
+   bool holds (const std::vector<float> &mean, int blocks, const Host_Line &line) const;
+   // The least excess a line needs to stand out of such a mean at the
+   // line's peak.
+   double least_excess (const std::vector<float> &mean, int blocks, const Host_Line &line) const;
+
+   // How far a bin of a mean of n blocks of noise stands over the lower
+   // median of six of its neighbours on each side, both of them, but once
+   // in odds (a million, a thousand): the bound a line passes.
+   static double stands_over (int blocks, double odds);
+
+private:
+   // The noise beside bin k: the larger of the lower medians of the
+   // bins three to eight away on each side; 0 where a side lacks them.
+   double beside (const std::vector<float> &mean, int k) const;
+   void run_block ();
+
+   int _frame_size;
+   int _size;
+   int _bins;
+   int _channels;
+   std::vector<int> _band_of;
+   std::vector<Stretch> _stretches;
+   size_t _next = 0;                 // the stretch heard now or next
+   std::uint64_t _heard = 0;         // frames of the file
+   int _block_first = 0;             // frame where the block held starts
+   int _filled = 0;                  // its samples held
+   int _groups = 0;
+   std::vector<int> _blocks;
+   std::vector<float> _sum;          // group by group, bin by bin
+   std::vector<float> _left;
+   std::vector<float> _right;
+   std::vector<float> _power;
+   Host_Spectrum _spectrum;
+};
