@@ -119,6 +119,11 @@ int Host_Gate_Ears::settled_frame (int band) const
    return int ((settled_sample (band) + std::uint64_t (_frame_size) - 1) / std::uint64_t (_frame_size));
 }
 
+double Host_Gate_Ears::attack_seconds (int band) const
+{
+   return _bank [0].use_band (band)._time_atk * _gate_rate / _sample_rate;
+}
+
 double Host_Gate_Ears::release_seconds (int band) const
 {
    return _bank [0].use_band (band)._time_rls * _gate_rate / _sample_rate;
@@ -127,14 +132,6 @@ double Host_Gate_Ears::release_seconds (int band) const
 double Host_Gate_Ears::db (double power)
 {
    return 10.0 * std::log10 (std::max (power, 1e-30));
-}
-
-double Host_Gate_Ears::score (const std::array<float, BANDS> &level)
-{
-   double sum = 0.0;
-   for (const float l : level)
-      sum += db (l);
-   return sum / BANDS;
 }
 
 Host_Gate_Ears::Padding Host_Gate_Ears::padding_of (const float *const *channels, int count, int n)

@@ -75,7 +75,8 @@ public:
    // at the gate's rate.
    std::uint64_t settled_sample (int band) const;
    int settled_frame (int band) const;
-   // Band b's release time constant, in seconds of the file.
+   // Band b's attack and release time constants, in seconds of the file.
+   double attack_seconds (int band) const;
    double release_seconds (int band) const;
    // The gate's band that a bin of a spectrum of size samples of the file
    // lies in (its frequency as the gate hears it).
@@ -102,8 +103,6 @@ public:
    // nothing but digital silence or a constant offset.
    static Padding padding_of (const float *const *channels, int count, int n);
 
-   // A frame's score: the mean of its band levels in dB.
-   static double score (const std::array<float, BANDS> &level);
    static double db (double power);
 
 private:

@@ -136,16 +136,15 @@ void band_change_warning (const std::string &name, const Host_Noise::Change &cha
       any = any || keeps < 40.0;
       const std::string sep = i == 0 ? "" : (i + 1 == change.bands.size () ? " and " : ", ");
       by += sep + fixed (above, 1) + " dB in " + BAND_NAMES [b];
-      falls += sep + (keeps < 0.5 ? std::string ("not at all") : "about " + fixed (keeps, 0) + " dB");
+      falls += sep + BAND_NAMES [b] + " " + falls_text (keeps);
       params += std::string (i == 0 ? "" : " ") + "--param " + std::to_string (2 * b) + "="
                 + general (host_threshold_setting (level [size_t (b)] * std::pow (10.0, above / 10.0) * shift));
    }
    if (! any)
       return;
    std::cerr << "warning: " << name << ": the noise changes: in the pauses from " << fixed (change.start, 3) << " s to "
-             << fixed (change.end, 3) << " s it lies above the level measured by " << by << ", and "
-             << (change.bands.size () == 1 ? "that band" : "those bands") << " will fall there " << falls
-             << " only; clean that part apart, with the noise of its own pauses (--stretch), or give "
+             << fixed (change.end, 3) << " s it lies above the level measured by " << by << ", and there " << falls
+             << "; clean that part apart, with the noise of its own pauses (--stretch), or give "
              << (change.bands.size () == 1 ? "that band's threshold" : "those bands' thresholds") << " at its level there, "
              << params << ", which takes as much more of what lies near the noise\n";
 }

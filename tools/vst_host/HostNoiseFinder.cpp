@@ -89,15 +89,37 @@ struct Heard
    std::vector<double> score;
    std::vector<char> out;   // padding, or a fade from it
 
+   // Where a band's follower may still rise from the silence before the
+   // file or padding, the frame is judged by the level it rises to: a
+   // follower from silence reads a steady sound's level times 1 - e^(-t/a)
+   // over its attack time a. A quarter of a second of noise from the
+   // file's start is as steady as any other.
    explicit Heard (const Host_Gate_Ears &e)
       : ears (e), frames (e.frames ()), db (frames.size ()), score (frames.size (), 0.0), out (frames.size (), 0)
    {
-      for (size_t f = 0; f < frames.size (); ++f)
+      const int n = int (frames.size ());
+      const double frame_s = ears.frame_seconds ();
+      int anew = 0;
+      for (int f = 0; f < n; ++f)
       {
-         out [f] = frames [f].padding != Host_Gate_Ears::Padding::none ? 1 : 0;
+         out [size_t (f)] = frames [size_t (f)].padding != Host_Gate_Ears::Padding::none ? 1 : 0;
+         if (out [size_t (f)])
+            anew = f + 1;
+         double sum = 0.0;
          for (int b = 0; b < BANDS; ++b)
-            db [f] [size_t (b)] = Host_Gate_Ears::db (frames [f].level [size_t (b)]);
-         score [f] = Host_Gate_Ears::score (frames [f].level);
+         {
+            double level = Host_Gate_Ears::db (frames [size_t (f)].level [size_t (b)]);
+            if (f < anew + ears.settled_frame (b))
+            {
+               const double a = ears.attack_seconds (b);
+               const double t = (f - anew) * frame_s;
+               const double risen = 1.0 - a / frame_s * (std::exp (-t / a) - std::exp (-(t + frame_s) / a));
+               level -= Host_Gate_Ears::db (std::max (risen, 0.01));
+            }
+            db [size_t (f)] [size_t (b)] = level;
+            sum += level;
+         }
+         score [size_t (f)] = sum / BANDS;
       }
    }
 
@@ -631,10 +653,17 @@ void find_band_changes (const Heard &h, const Noise_Level &level, Host_Noise &fo
          const double late = median (part);
          if (std::fabs (late - early) > DRIFT_DB)
             continue;
+         // Where in the run the band lies over the noise.
+         int from = r.first;
+         int to = r.second;
+         while (h.db [size_t (from)] [size_t (b)] <= level.db [size_t (b)] + level.bound [size_t (b)])
+            ++from;
+         while (h.db [size_t (to) - 1] [size_t (b)] <= level.db [size_t (b)] + level.bound [size_t (b)])
+            --to;
          Band_Change &c = bands [size_t (b)];
-         c.seconds += (r.second - r.first) * frame_s;
-         c.first = c.first < 0 ? r.first : c.first;
-         c.end = r.second;
+         c.seconds += (to - from) * frame_s;
+         c.first = c.first < 0 ? from : c.first;
+         c.end = to;
          c.above.push_back (cs.first - level.db [size_t (b)]);
       }
    Host_Noise::Change change;

@@ -831,6 +831,294 @@ TEST (Measure_Finds_Noise, ANoiseThatChangesIsTold)
    }
 }
 
+// Seeded Gaussian noise of a colour at a level (dB of full scale, RMS).
+std::vector<float> noise_at (Colour colour, int length, unsigned seed, double db_fs)
+{
+   std::vector<float> x = noise (colour, length, seed);
+   const float gain = float (std::pow (10.0, db_fs / 20.0) / 0.03);
+   for (auto &v : x)
+      v *= gain;
+   return x;
+}
+
+// A steady line of lines: harmonics 1 to count of mains, the odd ones
+// stronger, as a transformer's hum; RMS at db_fs.
+std::vector<float> hum_at (int length, double rate, double mains, int count, double db_fs)
+{
+   const double pi = std::acos (-1.0);
+   std::vector<double> x (static_cast<size_t> (length), 0.0);
+   double power = 0.0;
+   for (int k = 1; k <= count; ++k)
+   {
+      const double a = (k % 2 == 1 ? 1.0 : 0.5) / std::sqrt (double (k));
+      power += a * a / 2.0;
+      for (int i = 0; i < length; ++i)
+         x [size_t (i)] += a * std::sin (2 * pi * mains * k * i / rate + k);
+   }
+   const double gain = std::pow (10.0, db_fs / 20.0) / std::sqrt (power);
+   std::vector<float> out (static_cast<size_t> (length));
+   for (int i = 0; i < length; ++i)
+      out [size_t (i)] = float (gain * x [size_t (i)]);
+   return out;
+}
+
+// One loud part from from_s for part_s, as a voice's: a noise 30 dB and
+// more over the noise, its tone changing.
+void add_part (Stereo &audio, double rate, double from_s, double part_s, unsigned seed)
+{
+   const double pi = std::acos (-1.0);
+   const int at = int (from_s * rate);
+   const int span = int (part_s * rate);
+   const std::vector<float> loud = noise (Colour::pink, span, seed);
+   for (int i = 0; i < span; ++i)
+   {
+      const double fade = std::sin (pi * i / span);
+      const double pitch = 180.0 * (1.0 + 0.3 * std::sin (2 * pi * i / rate * 1.5));
+      const float x = float (fade * (0.3 * loud [size_t (i)] + 0.02 * std::sin (2 * pi * pitch * i / rate)));
+      audio [0] [size_t (at + i)] += x;
+      audio [1] [size_t (at + i)] += 0.8f * x;
+   }
+}
+
+struct Line_Case
+{
+   const char *name;
+   double rate;
+   int channels;
+   double mains;      // 0: no hum
+   int harmonics;
+   double hum_db;
+   double whine_hz;   // 0: no whine
+   double whine_db;
+   double hiss_db;    // pink, another in each channel
+   double room_db;    // brown; 0: none
+   bool memo;         // one part, the noise before and after it
+};
+
+// Lines that keep their frequencies through the pauses, wherever they lie
+// in the spectrum, are the recording's noise with what lies under them:
+// mains hum of 50 or 60 Hz with 3 to 10 harmonics over room tone and a
+// hiss that differs in each channel, or over a faint floor alone; a whine
+// high in the spectrum over a pink hiss; a memo of one part with the same
+// lines before and after it. Each band reads within 1 dB of the noise
+// alone, measured whole.
+TEST (Measure_Finds_Noise, LinesThatKeepTheirFrequenciesAreNoise)
+{
+   const Line_Case cases [] = {
+      { "mains-50-10-room-hiss", 48000, 2, 50, 10, -60, 0, 0, -63, -62, false },
+      { "mains-60-3-alone", 44100, 2, 60, 3, -58, 0, 0, -90, 0, false },
+      { "mains-50-6-mono", 44100, 1, 50, 6, -62, 0, 0, -66, -64, false },
+      { "whine-12k", 44100, 2, 0, 0, 0, 12000, -66, -60, 0, false },
+      { "whine-15.6k", 44100, 1, 0, 0, 0, 15600, -66, -60, 0, false },
+      { "memo-hum", 44100, 1, 50, 5, -60, 0, 0, -72, 0, true },
+      { "memo-whine", 48000, 2, 0, 0, 0, 8000, -64, -62, 0, true },
+   };
+   const double pi = std::acos (-1.0);
+   for (const auto &c : cases)
+   {
+      velq_test::ScratchFolder folder;
+      const int length = int (c.rate * (c.memo ? 6.0 : 20.0));
+      Stereo hiss { noise_at (Colour::pink, length, 111u, c.hiss_db), noise_at (Colour::pink, length, 112u, c.hiss_db) };
+      const std::vector<float> room = c.room_db < 0.0 ? noise_at (Colour::brown, length, 113u, c.room_db)
+                                                      : std::vector<float> (size_t (length), 0.0f);
+      const std::vector<float> hum = c.mains > 0.0 ? hum_at (length, c.rate, c.mains, c.harmonics, c.hum_db)
+                                                   : std::vector<float> (size_t (length), 0.0f);
+      Stereo noise_alone;
+      for (int ch = 0; ch < 2; ++ch)
+      {
+         noise_alone [size_t (ch)].resize (size_t (length));
+         for (int i = 0; i < length; ++i)
+         {
+            const double whine = c.whine_hz > 0.0 ? std::sqrt (2.0) * std::pow (10.0, c.whine_db / 20.0)
+                                                        * std::sin (2 * pi * c.whine_hz * i / c.rate)
+                                                  : 0.0;
+            noise_alone [size_t (ch)] [size_t (i)] = float (hiss [size_t (c.channels == 1 ? 0 : ch)] [size_t (i)]
+                                                            + room [size_t (i)] + hum [size_t (i)] + whine);
+         }
+      }
+      Stereo audio = noise_alone;
+      if (c.memo)
+         add_part (audio, c.rate, 1.5, 3.0, 114u);
+      else
+      {
+         Stereo bursts { std::vector<float> (size_t (length), 0.0f), std::vector<float> (size_t (length), 0.0f) };
+         add_bursts (bursts, c.rate, 0.8, 0.6, 115u);
+         for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+               audio [size_t (ch)] [size_t (i)] += 0.01f * bursts [size_t (ch)] [size_t (i)];
+      }
+      if (c.channels == 1)
+         audio [1] = audio [0];
+      write_float_wav (folder.file ("lines.wav"), audio, c.channels, c.rate);
+
+      const auto result = measure (folder, { "--measure", "lines.wav" });
+      ASSERT_EQ (result.exit_code, 0) << c.name << "\n" << result.err;
+      const Levels measured = printed_levels (result.out);
+      const Levels whole = mean_over (noise_alone, c.rate, { { int (gate_rate (c.rate)), length } });
+      for (int b = 0; b < BANDS; ++b)
+         EXPECT_NEAR (measured [size_t (b)], whole [size_t (b)], 1.0) << c.name << ", band " << b << "\n" << result.out;
+   }
+}
+
+// To 16 bits with triangular dither of a step each way, its error shaped
+// by (1 - 1/z)^4 as an editor's shaped dither is: far under plain dither
+// low in the spectrum, 24 dB over it at the top, samples up to 16 steps.
+void shaped_dither (Stereo &audio, unsigned seed)
+{
+   std::mt19937 rng (seed);
+   std::uniform_real_distribution<double> step (-0.5, 0.5);
+   const double steps = 32768.0;
+   for (auto &channel : audio)
+   {
+      double e1 = 0, e2 = 0, e3 = 0, e4 = 0;
+      for (auto &x : channel)
+      {
+         const double want = x * steps - (4.0 * e1 - 6.0 * e2 + 4.0 * e3 - e4);
+         const double got = std::nearbyint (want + step (rng) + step (rng));
+         e4 = e3;
+         e3 = e2;
+         e2 = e1;
+         e1 = got - want;
+         x = float (got / steps);
+      }
+   }
+}
+
+// Padding is what the file's format adds and no recording chain does.
+// Noise-shaped dither, however large its samples at the top of the
+// spectrum, lies under plain dither where a noise would lie: 3 s of it at
+// each end of an export are left out, and the noise reads as the same
+// export cut. A rumble at -84 dBFS in a 16-bit file moves less than a few
+// steps in a piece, and lies far over the dither where it lies: it is the
+// recording's noise, read as the follower reads it in the pauses.
+TEST (Measure_Padding, ShapedDitherIsPaddingARumbleIsNot)
+{
+   const double rate = 44100;
+   const int length = int (rate * 14.0);
+   {
+      velq_test::ScratchFolder folder;
+      Stereo core { noise_at (Colour::pink, length, 121u, -58), noise_at (Colour::pink, length, 122u, -58) };
+      Stereo bursts { std::vector<float> (size_t (length), 0.0f), std::vector<float> (size_t (length), 0.0f) };
+      add_bursts (bursts, rate, 1.5, 0.8, 123u);
+      for (int ch = 0; ch < 2; ++ch)
+         for (int i = 0; i < length; ++i)
+            core [size_t (ch)] [size_t (i)] += 0.01f * bursts [size_t (ch)] [size_t (i)];
+      const int pad = int (3.0 * rate);
+      Stereo padded;
+      for (int ch = 0; ch < 2; ++ch)
+      {
+         padded [size_t (ch)].assign (size_t (length + 2 * pad), 0.0f);
+         std::copy (core [size_t (ch)].begin (), core [size_t (ch)].end (), padded [size_t (ch)].begin () + pad);
+      }
+      Stereo cut = core;
+      shaped_dither (padded, 124u);
+      shaped_dither (cut, 125u);
+      write_pcm_wav (folder.file ("shaped.wav"), padded, 2, rate, 16);
+      write_pcm_wav (folder.file ("cut.wav"), cut, 2, rate, 16);
+      const auto reference = measure (folder, { "--measure", "cut.wav" });
+      const auto result = measure (folder, { "--measure", "shaped.wav" });
+      ASSERT_EQ (result.exit_code, 0) << result.err;
+      EXPECT_NE (result.out.find ("padding: left out as no part of the recording: 5.9"), std::string::npos) << result.out;
+      const Levels expected = printed_levels (reference.out);
+      const Levels measured = printed_levels (result.out);
+      for (int b = 0; b < BANDS; ++b)
+         EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << "band " << b << "\n" << result.out;
+   }
+   {
+      velq_test::ScratchFolder folder;
+      Stereo audio { noise_at (Colour::brown, length, 126u, -84), noise_at (Colour::brown, length, 127u, -84) };
+      Stereo bursts { std::vector<float> (size_t (length), 0.0f), std::vector<float> (size_t (length), 0.0f) };
+      const auto pauses = add_bursts (bursts, rate, 0.5, 0.8, 128u);
+      for (int ch = 0; ch < 2; ++ch)
+         for (int i = 0; i < length; ++i)
+            audio [size_t (ch)] [size_t (i)] += 0.01f * bursts [size_t (ch)] [size_t (i)];
+      dither (audio, 16, 129u);
+      write_pcm_wav (folder.file ("rumble.wav"), audio, 2, rate, 16);
+      const auto result = measure (folder, { "--measure", "rumble.wav" });
+      ASSERT_EQ (result.exit_code, 0) << result.err;
+      EXPECT_EQ (result.out.find ("padding:"), std::string::npos) << result.out;
+      const Levels measured = printed_levels (result.out);
+      const Levels in_pauses = mean_over (audio, rate, pauses);
+      for (int b = 0; b < BANDS; ++b)
+         EXPECT_NEAR (measured [size_t (b)], in_pauses [size_t (b)], 1.0) << "band " << b << "\n" << result.out;
+   }
+}
+
+// A hum that switches on for a third of the file, over room tone: the
+// noise is measured where it is off, and SUB, where the hum lies far over
+// it, is told with where, by how much and the threshold for that part.
+TEST (Measure_Finds_Noise, AHumThatSwitchesOnIsTold)
+{
+   const double rate = 44100;
+   const int length = int (rate * 30.0);
+   velq_test::ScratchFolder folder;
+   Stereo audio { noise_at (Colour::pink, length, 131u, -63), noise_at (Colour::pink, length, 132u, -63) };
+   const std::vector<float> hum = hum_at (length, rate, 60.0, 3, -60);
+   Stereo bursts { std::vector<float> (size_t (length), 0.0f), std::vector<float> (size_t (length), 0.0f) };
+   add_bursts (bursts, rate, 0.5, 0.8, 133u);
+   for (int ch = 0; ch < 2; ++ch)
+      for (int i = 0; i < length; ++i)
+         audio [size_t (ch)] [size_t (i)] += 0.01f * bursts [size_t (ch)] [size_t (i)]
+                                             + (i >= length / 3 && i < 2 * length / 3 ? hum [size_t (i)] : 0.0f);
+   write_float_wav (folder.file ("fridge.wav"), audio, 2, rate);
+   const auto result = measure (folder, { "--measure", "fridge.wav" });
+   ASSERT_EQ (result.exit_code, 0) << result.err;
+   EXPECT_TRUE (std::regex_search (result.err, std::regex ("warning: fridge.wav: the noise changes: in the pauses from "
+                                                           "1[0-2]\\.[0-9]+ s to 1[89]\\.[0-9]+ s it lies above the level "
+                                                           "measured by [0-9.]+ dB in SUB.*, and there SUB will fall about [0-9]+ dB only.*--param 0=")))
+      << result.err;
+}
+
+// Short files of white noise alone, as long as the least the measure
+// takes and a little more, are measured whole: no chance peak of the
+// noise is taken for a line.
+TEST (Measure_Refusals, ShortNoiseAloneIsMeasured)
+{
+   velq_test::ScratchFolder folder;
+   for (unsigned seed = 0; seed < 16; ++seed)
+   {
+      const int length = 12288 + int (seed) * 45;
+      const Stereo audio { noise (Colour::white, length, 140u + seed), noise (Colour::white, length, 160u + seed) };
+      write_float_wav (folder.file ("short.wav"), audio, 2, 44100);
+      const auto result = measure (folder, { "--measure", "short.wav" });
+      EXPECT_EQ (result.exit_code, 0) << length << " frames\n" << result.err;
+      EXPECT_NE (result.out.find ("noise: the whole file"), std::string::npos) << length << " frames\n" << result.out;
+   }
+}
+
+// A stretch named just after a part holds the gate's follower falling from
+// it: that is left out, and the stretch reads as one named after the
+// follower settled, within 1 dB; one too short for what is left is
+// refused, naming where the noise alone starts.
+TEST (Measure_Stretch, AFollowerStillFallingIsLeftOut)
+{
+   const double rate = 44100;
+   const int length = int (rate * 12.0);
+   velq_test::ScratchFolder folder;
+   Stereo audio { noise_at (Colour::pink, length, 171u, -66), noise_at (Colour::pink, length, 172u, -66) };
+   add_part (audio, rate, 1.0, 2.0, 173u);
+   write_float_wav (folder.file ("after.wav"), audio, 2, rate);
+   const auto settled = measure (folder, { "--measure", "after.wav", "--stretch", "4.5,2" });
+   ASSERT_EQ (settled.exit_code, 0) << settled.err;
+   const Levels expected = printed_levels (settled.out);
+   for (const double after : { 0.0, 0.05, 0.2, 0.5, 0.9 })
+   {
+      char start [32];
+      std::snprintf (start, sizeof start, "%g,3", 3.0 + after);
+      const auto result = measure (folder, { "--measure", "after.wav", "--stretch", start });
+      ASSERT_EQ (result.exit_code, 0) << start << "\n" << result.err;
+      const Levels measured = printed_levels (result.out);
+      for (int b = 0; b < BANDS; ++b)
+         EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << start << ", band " << b << "\n" << result.out;
+   }
+   const auto short_one = measure (folder, { "--measure", "after.wav", "--stretch", "3.02,0.3" });
+   EXPECT_EQ (short_one.exit_code, 1) << short_one.out;
+   EXPECT_TRUE (std::regex_search (short_one.err, std::regex ("^error: --stretch 3.02,0.3: the gate's follower still falls from "
+                                                              "the sound before it until about 3\\.[0-9]{3} s, where the "
+                                                              "noise alone starts")))
+      << short_one.err;
+}
+
 // The threshold law at the points the README gives (10, 20 and 30 % at
 // -56.124, -50.103 and -43.348 dBFS, 25 % at 1/256, 100 % at 16), reached
 // through the offset from a measured stretch; and a setting far down the
