@@ -21,6 +21,9 @@
 // call (the plug-in's VST entry has waited a while for it already, and lets
 // no new one reach the host). The call goes on alone; once the host lets it
 // return, the thread touches nothing of the processor any more and ends.
+// So does a call from inside which the host closes the plug-in, on this
+// very thread: the close lets go of the thread, which cannot wait for
+// itself.
 class Host_Notice_Thread
 {
 public:

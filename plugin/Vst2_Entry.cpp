@@ -29,8 +29,20 @@
 //   that lock) is not waited for beyond LATE_CALL_WAIT: that one call
 //   reaches it late, with the host's record, which stays for as long as
 //   the call has it.
+// - A host may close the plug-in from inside a call the plug-in made into
+//   it: each thread knows the calls under way on it (Call_Under_Way), and
+//   effClose never waits for a line's call on its own thread, which cannot
+//   return before effClose does. Where the framework's code stands below
+//   that call on the thread (the host's own call into the plug-in, a
+//   block, a restore; or the framework's call into the host), the
+//   framework closes once that outermost call returns, not under its
+//   feet. The notice thread's call has the processor's notice thread
+//   below it, which lets the processor go while the host has the call.
 // - A closed record answers every call neutrally (0, silence): the host
-//   may answer that late call through it.
+//   may answer that late call through it. Nothing of the plug-in reaches
+//   the host once effClose began.
+
+#include "plugin/Vst2_Entry.h"
 
 #include "core/PluginProcessor.h"
 
@@ -53,6 +65,8 @@ extern "C" Vst2::AEffect *VELQ_Framework_VSTPluginMain (Vst2::audioMasterCallbac
 namespace
 {
 
+struct Call_Under_Way;
+
 // One instance as the host holds it. Its record's object field leads to it,
 // and so does the user field of the framework's record, which the host
 // never sees.
@@ -62,8 +76,9 @@ struct Instance
    // The framework's record; null from the start of effClose on.
    std::atomic <Vst2::AEffect *> framework { nullptr };
    Vst2::audioMasterCallback host = nullptr;
-   // The host's hold on the instance, given up in effClose. The processor's
-   // line holds it too, and so does each of the line's calls.
+   // The host's hold on the instance, given up as the framework closes.
+   // The processor's line holds it too, and so does each of the line's
+   // calls.
    std::shared_ptr <Instance> self;
    // Under calls_lock: the line's calls into the host under way, and
    // whether effClose began, after which the line calls nobody.
@@ -71,7 +86,34 @@ struct Instance
    std::condition_variable call_returned;
    int calls = 0;
    bool closing = false;
+   // A close made from inside a call with the framework's code below it:
+   // the framework's record, closed once that call returns, on its thread.
+   Vst2::AEffect *framework_to_close = nullptr;
+   std::atomic <const Call_Under_Way *> close_after { nullptr };
 };
+
+// A call under way between the host and one instance, on the thread that
+// makes it: one of the line's calls into the host, or one with the
+// framework's code below it (the host's call into the plug-in, the
+// framework's into the host). Each thread keeps its own on its stack,
+// innermost first, allocating nothing: the audio thread has them too.
+struct Call_Under_Way
+{
+   Call_Under_Way (Instance &of, bool of_line);
+   ~Call_Under_Way ();
+   Call_Under_Way (const Call_Under_Way &) = delete;
+   Call_Under_Way &operator = (const Call_Under_Way &) = delete;
+
+   Instance &instance;
+   const bool line;
+   Call_Under_Way *const outer;
+};
+
+thread_local Call_Under_Way *innermost_call = nullptr;
+
+// Process-wide, for the tests that host the plug-in linked in.
+std::atomic <uint64_t> closes_waited { 0 };
+std::atomic <uint64_t> closes_done { 0 };
 
 // How long effClose waits at most for a line's call under way: far longer
 // than any host takes to answer a notice, short enough that a host which
@@ -116,14 +158,21 @@ Vst2::VstIntPtr to_host (Vst2::AEffect *effect, int opcode, int index, Vst2::Vst
    // notice, which nothing of the plug-in's asks for.
    if (opcode == Vst2::audioMasterIOChanged || opcode == Vst2::audioMasterUpdateDisplay)
       return 0;
+   // The host closed the plug-in from inside a call the framework is still
+   // finishing.
+   if (made && instance->framework.load () == nullptr)
+      return 0;
+   const Call_Under_Way under_way (*instance, false);
    return instance->host (made ? &instance->effect : nullptr, opcode, index, value, ptr, opt);
 }
 
 void set_parameter (Vst2::AEffect *effect, int index, float value)
 {
-   Vst2::AEffect *const framework = instance_of (effect).framework.load ();
+   Instance &instance = instance_of (effect);
+   Vst2::AEffect *const framework = instance.framework.load ();
    if (framework == nullptr)
       return;
+   const Call_Under_Way under_way (instance, false);
    juce::int32 written = index;
    vendor_call (framework, TavoAudioProcessor::VENDOR_HOST_WRITE, &written, value);
    framework->setParameter (framework, index, value);
@@ -131,8 +180,12 @@ void set_parameter (Vst2::AEffect *effect, int index, float value)
 
 float get_parameter (Vst2::AEffect *effect, int index)
 {
-   Vst2::AEffect *const framework = instance_of (effect).framework.load ();
-   return (framework != nullptr) ? framework->getParameter (framework, index) : 0.f;
+   Instance &instance = instance_of (effect);
+   Vst2::AEffect *const framework = instance.framework.load ();
+   if (framework == nullptr)
+      return 0.f;
+   const Call_Under_Way under_way (instance, false);
+   return framework->getParameter (framework, index);
 }
 
 // A closed record's block: silence.
@@ -150,29 +203,56 @@ void silence (const Vst2::AEffect *effect, Sample **outputs, int frames)
 
 void process_replacing (Vst2::AEffect *effect, float **inputs, float **outputs, int frames)
 {
-   Vst2::AEffect *const framework = instance_of (effect).framework.load ();
+   Instance &instance = instance_of (effect);
+   Vst2::AEffect *const framework = instance.framework.load ();
    if (framework == nullptr)
+   {
       silence (effect, outputs, frames);
-   else
-      framework->processReplacing (framework, inputs, outputs, frames);
+      return;
+   }
+   const Call_Under_Way under_way (instance, false);
+   framework->processReplacing (framework, inputs, outputs, frames);
 }
 
 void process_double_replacing (Vst2::AEffect *effect, double **inputs, double **outputs, int frames)
 {
-   Vst2::AEffect *const framework = instance_of (effect).framework.load ();
+   Instance &instance = instance_of (effect);
+   Vst2::AEffect *const framework = instance.framework.load ();
    if (framework == nullptr)
+   {
       silence (effect, outputs, frames);
-   else
-      framework->processDoubleReplacing (framework, inputs, outputs, frames);
+      return;
+   }
+   const Call_Under_Way under_way (instance, false);
+   framework->processDoubleReplacing (framework, inputs, outputs, frames);
 }
 
 // The start of effClose: the line calls nobody from now on, and a call of
-// it under way is waited for, for at most LATE_CALL_WAIT.
+// it under way on another thread is waited for, for at most
+// LATE_CALL_WAIT. One on this thread holds the close itself.
 void close_line (Instance &instance)
 {
+   int mine = 0;
+   for (const Call_Under_Way *c = innermost_call; c != nullptr; c = c->outer)
+      mine += (&c->instance == &instance && c->line) ? 1 : 0;
    std::unique_lock <std::mutex> hold (instance.calls_lock);
    instance.closing = true;
-   instance.call_returned.wait_for (hold, LATE_CALL_WAIT, [&instance] { return instance.calls == 0; });
+   if (instance.calls == mine)
+      return;
+   closes_waited.fetch_add (1);
+   instance.call_returned.wait_for (hold, LATE_CALL_WAIT, [&instance, mine] { return instance.calls == mine; });
+}
+
+// The outermost call on this thread with the framework's code below it.
+const Call_Under_Way *outermost_framework_call (const Instance &instance)
+{
+   const Call_Under_Way *outermost = nullptr;
+   for (const Call_Under_Way *c = innermost_call; c != nullptr; c = c->outer)
+   {
+      if (&c->instance == &instance && ! c->line)
+         outermost = c;
+   }
+   return outermost;
 }
 
 // The framework's answer to a host call, with the processor's part.
@@ -203,6 +283,46 @@ Vst2::VstIntPtr framework_dispatch (Vst2::AEffect *framework, int opcode, int in
    return framework->dispatcher (framework, opcode, index, value, ptr, opt);
 }
 
+// The framework's close, and the host's hold on the instance given up: the
+// instance may go on the way out.
+Vst2::VstIntPtr close_framework (Instance &instance, Vst2::AEffect *framework)
+{
+   const Vst2::VstIntPtr answer = framework_dispatch (framework, Vst2::effClose, 0, 0, nullptr, 0.f);
+   closes_done.fetch_add (1);
+   const std::shared_ptr <Instance> going = std::move (instance.self);
+   return answer;
+}
+
+Vst2::VstIntPtr close_instance (Instance &instance, Vst2::AEffect *framework)
+{
+   close_line (instance);
+   // A call the host makes meanwhile, or through a late call, finds the
+   // record closed.
+   instance.framework.store (nullptr);
+   const Call_Under_Way *const outermost = outermost_framework_call (instance);
+   if (outermost == nullptr)
+      return close_framework (instance, framework);
+   instance.framework_to_close = framework;
+   instance.close_after.store (outermost);
+   // The framework's own answer to every close.
+   return 1;
+}
+
+Call_Under_Way::Call_Under_Way (Instance &of, bool of_line)
+:  instance (of), line (of_line), outer (innermost_call)
+{
+   innermost_call = this;
+}
+
+Call_Under_Way::~Call_Under_Way ()
+{
+   innermost_call = outer;
+   if (instance.close_after.load () != this)
+      return;
+   instance.close_after.store (nullptr);
+   close_framework (instance, instance.framework_to_close);
+}
+
 Vst2::VstIntPtr dispatch (Vst2::AEffect *effect, int opcode, int index, Vst2::VstIntPtr value, void *const ptr, float opt)
 {
    Instance &instance = instance_of (effect);
@@ -210,17 +330,12 @@ Vst2::VstIntPtr dispatch (Vst2::AEffect *effect, int opcode, int index, Vst2::Vs
    if (framework == nullptr)
       return 0;
    if (opcode == Vst2::effClose)
-   {
-      close_line (instance);
-      // A call the host makes meanwhile, or through a late call, finds the
-      // record closed.
-      instance.framework.store (nullptr);
-      const Vst2::VstIntPtr answer = framework_dispatch (framework, opcode, index, value, ptr, opt);
-      // The instance may go with the host's hold, on the way out.
-      const std::shared_ptr <Instance> going = std::move (instance.self);
-      return answer;
-   }
+      return close_instance (instance, framework);
+   const Call_Under_Way under_way (instance, false);
    const Vst2::VstIntPtr answer = framework_dispatch (framework, opcode, index, value, ptr, opt);
+   // The host closed the plug-in from inside this call.
+   if (instance.framework.load () == nullptr)
+      return answer;
    const int told = instance.effect.initialDelay;
    show (instance, *framework);
    if (instance.effect.initialDelay != told)
@@ -269,7 +384,10 @@ extern "C" __attribute__ ((visibility ("default"))) Vst2::AEffect *VSTPluginMain
       }
       const int opcode = (kind == Host_Notice_Queue::BEGIN) ? Vst2::audioMasterBeginEdit
                        : (kind == Host_Notice_Queue::END) ? Vst2::audioMasterEndEdit : Vst2::audioMasterAutomate;
-      instance->host (&instance->effect, opcode, index, 0, nullptr, (kind == Host_Notice_Queue::VALUE) ? value : 0.f);
+      {
+         const Call_Under_Way under_way (*instance, true);
+         instance->host (&instance->effect, opcode, index, 0, nullptr, (kind == Host_Notice_Queue::VALUE) ? value : 0.f);
+      }
       const std::lock_guard <std::mutex> hold (instance->calls_lock);
       -- instance->calls;
       instance->call_returned.notify_all ();
@@ -277,3 +395,13 @@ extern "C" __attribute__ ((visibility ("default"))) Vst2::AEffect *VSTPluginMain
    vendor_call (framework, TavoAudioProcessor::VENDOR_HOST_LINE, const_cast <TavoAudioProcessor::Host_Line *> (&line), 0.f);
    return &effect;
 }
+
+namespace vst2_entry
+{
+
+Close_Counts close_counts ()
+{
+   return { closes_waited.load (), closes_done.load () };
+}
+
+} // namespace vst2_entry
