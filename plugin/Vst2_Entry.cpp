@@ -109,7 +109,10 @@ struct Call_Under_Way
    Call_Under_Way *const outer;
 };
 
-thread_local Call_Under_Way *innermost_call = nullptr;
+// In the static TLS block: a library loaded at run time would otherwise
+// get its thread-local block on a thread's first touch, which allocates,
+// on the host's audio thread too.
+thread_local Call_Under_Way *innermost_call __attribute__ ((tls_model ("initial-exec"))) = nullptr;
 
 // Process-wide, for the tests that host the plug-in linked in.
 std::atomic <uint64_t> closes_waited { 0 };

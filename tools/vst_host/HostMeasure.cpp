@@ -104,14 +104,24 @@ std::string falls_text (double keeps_db)
    return keeps_db < 0.5 ? "will not fall at all" : "will fall about " + fixed (keeps_db, 0) + " dB only";
 }
 
-// Why the quietest steady sound found is no noise.
+// Why the quietest steady sound found is no noise: where its tones lie.
 std::string notes_text (const Host_Noise &found)
 {
-   return "its quietest steady sound, " + fixed (found.seconds, 2) + " s in all between " + fixed (found.first_start, 3)
-          + " s and " + fixed (found.last_end, 3) + " s, holds tones in " + band_list (found.tonal_bands) + " and "
-          + (found.lined_pauses <= 1 ? std::string ("lies in one stretch of the recording")
-                                     : "they change from one pause to the next, where a hum's keep their frequencies")
-          + ", as the notes of a soft passage do (music without a pause), and thresholds at its level would take it";
+   const std::string tones = "holds tones in " + band_list (found.tonal_bands);
+   const std::string where = fixed (found.seconds, 2) + " s in all ";
+   const std::string span = "between " + fixed (found.first_start, 3) + " s and " + fixed (found.last_end, 3) + " s";
+   const std::string stretches = "in " + std::to_string (found.pauses) + " stretches " + span;
+   if (found.pauses <= 1)
+      return "its quietest steady sound, " + where + span + ", " + tones
+             + " and lies in one stretch of the recording, as the notes of a soft passage do (music without a pause), and "
+               "thresholds at its level would take it";
+   if (found.lined_pauses >= 2)
+      return "its quietest steady sound, " + where + stretches + ", " + tones
+             + " and they change from one stretch to the next, as notes do where a hum's keep their frequencies, and "
+               "thresholds at its level would take them";
+   return "its quietest steady sound, " + where + stretches + ", " + tones
+          + ", and only one of the stretches is long enough to show them: in one stretch the notes of a soft passage "
+            "(music without a pause) and a hum's lines are alike, and thresholds at its level would take either";
 }
 
 const char *const WAY_OUT = "name a stretch that holds only the noise with --stretch START,LENGTH, or give the thresholds "
@@ -397,12 +407,26 @@ int host_measure (const HostOptions &opt)
       const Host_Noise found = host_find_noise (ears, hear_again);
       if (found.kind == Host_Noise::Kind::unread)
          return unread ();
-      if (found.kind == Host_Noise::Kind::held_notes && opt.stretch_start < found.last_end
-          && opt.stretch_start + opt.stretch_length > found.first_start)
+      if (found.kind == Host_Noise::Kind::held_notes && (found.pauses <= 1 || found.lined_pauses >= 2))
       {
-         std::cerr << "error: " << stretch << "the stretch lies in the quietest steady sound of " << name << ", "
-                   << notes_text (found) << "; " << WAY_OUT << "\n";
-         return 1;
+         // Tones in the stretch too: the notes the file was refused for.
+         // (Where only one stretch showed tones, a hum's are as like, and
+         // the stretch named is taken.)
+         const int frame_size = ears.frame_size ();
+         const int from = int ((first + std::uint64_t (frame_size) - 1) / std::uint64_t (frame_size));
+         const int to = int (end / std::uint64_t (frame_size));
+         Host_Pause_Spectra spectra (ears, { { from, std::max (from, to), 0 } });
+         if (! hear_again (spectra))
+            return unread ();
+         const auto tonal = host_tonal_bands (spectra, 0);
+         if (! tonal.empty () || spectra.blocks (0) == 0)
+         {
+            std::cerr << "error: " << stretch << "the stretch holds "
+                      << (tonal.empty () ? std::string ("too little to show whether it holds tones")
+                                         : "tones in " + band_list (tonal))
+                      << ", and " << name << " holds no noise alone: " << notes_text (found) << "; " << WAY_OUT << "\n";
+            return 1;
+         }
       }
       const auto measured = stretch_level (ears, opt, rate);
       if (! measured.error.empty ())

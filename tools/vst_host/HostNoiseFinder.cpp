@@ -385,6 +385,7 @@ struct Pause_Lines
    int blocks = 0;
    std::vector<Host_Line> lines;
    std::vector<int> tonal;   // bands where lines hold TONAL_SHARE or more
+   bool change = false;      // half its lines' power or more comes and goes
 };
 
 std::vector<int> tonal_bands_of (const Host_Pause_Spectra &spectra, const std::vector<float> &mean,
@@ -418,13 +419,14 @@ double shown_share (const Host_Pause_Spectra &spectra, const Pause_Lines &a, con
    return would > 0.0 ? shows / would : -1.0;
 }
 
-// What the pauses' lines tell. A hum or a whine is lines that keep their
-// frequencies from one pause to the next: pauses that hold lines, two or
-// more, each showing the other's, are its pauses, and with them every
-// pause of no lines (a hum that is off there, or too faint to show). Lines
-// that no other pause holds are notes: a soft passage in one stretch, or
-// notes that change; their pauses are left out, and the noise is that of
-// the pauses without lines, if any.
+// What the pauses' lines tell. A hum or a whine is lines that hold, block
+// by block, and keep their frequencies from one pause to the next: pauses
+// that hold lines, two or more, each showing the other's, are its pauses,
+// and with them every pause of no lines (a hum that is off there, or too
+// faint to show). Lines that come and go within a pause, or that no other
+// pause holds, are notes: a soft passage in one stretch, or notes that
+// change; their pauses are left out, and the noise is that of the pauses
+// without lines, if any.
 struct Lines_Found
 {
    std::vector<char> keep;         // by pause
@@ -449,6 +451,14 @@ Lines_Found decide_lines (const Host_Pause_Spectra &spectra, int pauses)
       pl.mean = spectra.mean (p);
       pl.lines = spectra.lines (pl.mean, pl.blocks);
       pl.tonal = tonal_bands_of (spectra, pl.mean, pl.lines);
+      double all = 0.0;
+      double changing = 0.0;
+      for (const auto &l : pl.lines)
+      {
+         all += l.excess;
+         changing += spectra.comes_and_goes (p, pl.mean, l) ? l.excess : 0.0;
+      }
+      pl.change = all > 0.0 && changing >= 0.5 * all;
       if (! pl.tonal.empty ())
          lined.push_back (p);
    }
@@ -469,6 +479,8 @@ Lines_Found decide_lines (const Host_Pause_Spectra &spectra, int pauses)
    for (size_t i = 0; i < lined.size (); ++i)
       for (size_t j = i + 1; j < lined.size (); ++j)
       {
+         if (of [size_t (lined [i])].change || of [size_t (lined [j])].change)
+            continue;
          const double ab = shown_share (spectra, of [size_t (lined [i])], of [size_t (lined [j])]);
          const double ba = shown_share (spectra, of [size_t (lined [j])], of [size_t (lined [i])]);
          if ((ab >= 0.0 || ba >= 0.0) && (ab < 0.0 || ab >= SAME_LINES) && (ba < 0.0 || ba >= SAME_LINES))
@@ -690,6 +702,12 @@ void find_band_changes (const Heard &h, const Noise_Level &level, Host_Noise &fo
 
 } // namespace
 
+std::vector<int> host_tonal_bands (const Host_Pause_Spectra &spectra, int group)
+{
+   const auto mean = spectra.mean (group);
+   return tonal_bands_of (spectra, mean, spectra.lines (mean, spectra.blocks (group)));
+}
+
 int host_least_noise_frames (const Host_Gate_Ears &ears)
 {
    return std::max (RUN_FRAMES, int (std::ceil (LEAST_SECONDS / ears.frame_seconds ())));
@@ -764,15 +782,25 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
    }
    const Shape shape (h, cluster);
 
-   // Frames in runs, the runs in pauses apart by wanted parts.
+   // Frames in runs, the runs in pauses apart by wanted parts: padding, or
+   // a frame where a band stands 10 dB over the cluster (a voice through a
+   // telephone line fills half the bands).
    const auto runs = runs_of (cluster, RUN_FRAMES);
+   const Noise_Level cluster_bands (h, cluster);
+   auto part = [&h, &cluster_bands] (int f)
+   {
+      for (int b = 0; b < BANDS; ++b)
+         if (h.db [size_t (f)] [size_t (b)] > cluster_bands.db [size_t (b)] + PART_DB)
+            return true;
+      return false;
+   };
    std::vector<int> run_pause;
    int pauses = 0;
    for (size_t i = 0; i < runs.size (); ++i)
    {
       bool apart = i == 0;
       for (int f = i == 0 ? runs [i].first : runs [i - 1].second; f < runs [i].first && ! apart; ++f)
-         apart = h.out [size_t (f)] || h.score [size_t (f)] > shape.score + PART_DB;
+         apart = h.out [size_t (f)] || part (f);
       pauses += apart ? 1 : 0;
       run_pause.push_back (pauses - 1);
    }

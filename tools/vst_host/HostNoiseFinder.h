@@ -116,6 +116,9 @@ using Host_Hear_Again = std::function<bool (Host_Pause_Spectra &)>;
 
 Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again);
 
+// The bands where a group's lines hold a tenth of the power or more.
+std::vector<int> host_tonal_bands (const Host_Pause_Spectra &spectra, int group);
+
 // How long a follower that lies at start where it falls to a noise of
 // levels noise (powers) takes to lie within a tenth of it, in seconds of
 // the file: the longest band's.

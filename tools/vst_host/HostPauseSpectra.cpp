@@ -126,6 +126,8 @@ Host_Pause_Spectra::Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<
       _groups = std::max (_groups, s.group + 1);
    _blocks.assign (size_t (_groups), 0);
    _sum.assign (size_t (_groups) * size_t (_bins), 0.0f);
+   _least.assign (size_t (_groups) * size_t (_bins), HUGE_VALF);
+   _most.assign (size_t (_groups) * size_t (_bins), 0.0f);
    _left.assign (size_t (_size), 0.0f);
    _right.assign (size_t (_size), 0.0f);
    _power.assign (size_t (_spectrum.bins ()), 0.0f);
@@ -175,9 +177,14 @@ void Host_Pause_Spectra::run_block ()
 {
    const int group = _stretches [_next].group;
    _spectrum.power (_left.data (), _channels == 2 ? _right.data () : nullptr, _power.data ());
-   float *sum = _sum.data () + size_t (group) * size_t (_bins);
+   const size_t at = size_t (group) * size_t (_bins);
    for (int k = 0; k < _bins; ++k)
-      sum [k] += _power [size_t (k)];
+   {
+      const float p = _power [size_t (k)];
+      _sum [at + size_t (k)] += p;
+      _least [at + size_t (k)] = std::min (_least [at + size_t (k)], p);
+      _most [at + size_t (k)] = std::max (_most [at + size_t (k)], p);
+   }
    ++_blocks [size_t (group)];
 }
 
@@ -203,6 +210,20 @@ std::vector<float> Host_Pause_Spectra::mean (const std::vector<int> &groups) con
    for (int k = 0; k < _bins; ++k)
       m [size_t (k)] = float (sum [size_t (k)] / count);
    return m;
+}
+
+bool Host_Pause_Spectra::comes_and_goes (int group, const std::vector<float> &mean, const Host_Line &line) const
+{
+   constexpr double FAR_OVER = 40.0;
+   constexpr double FACTOR = 4.0;
+   if (_blocks [size_t (group)] < 2)
+      return false;
+   const double under = beside (mean, line.peak);
+   const double power = mean [size_t (line.peak)] - under;
+   if (! (under > 0.0) || power < FAR_OVER * under)
+      return false;
+   const size_t at = size_t (group) * size_t (_bins) + size_t (line.peak);
+   return _least [at] - under < power / FACTOR || _most [at] - under > power * FACTOR;
 }
 
 double Host_Pause_Spectra::beside (const std::vector<float> &mean, int k) const
@@ -249,6 +270,7 @@ std::vector<Host_Line> Host_Pause_Spectra::lines (const std::vector<float> &mean
             line.peak = k;
       }
       line.last = k;
+      line.at = peak_at (mean, line.peak);
       const double under = noise [size_t (line.peak)];
       for (int j = std::max (0, line.first - 1); j <= std::min (_bins - 1, line.last + 1); ++j)
          line.excess += std::max (0.0, double (mean [size_t (j)]) - under);
@@ -268,14 +290,26 @@ std::vector<double> Host_Pause_Spectra::band_power (const std::vector<float> &me
 
 bool Host_Pause_Spectra::holds (const std::vector<float> &mean, int blocks, const Host_Line &line) const
 {
-   const double bound = stands_over (blocks, 1e3);
-   for (int k = std::max (0, line.first - 1); k <= std::min (_bins - 1, line.last + 1); ++k)
-   {
-      const double under = beside (mean, k);
-      if (under > 0.0 && mean [size_t (k)] > bound * under)
-         return true;
-   }
-   return false;
+   const int near = int (std::lround (line.at));
+   int k = near;
+   for (int j = std::max (0, near - 1); j <= std::min (_bins - 1, near + 1); ++j)
+      k = mean [size_t (j)] > mean [size_t (k)] ? j : k;
+   const double under = beside (mean, k);
+   return under > 0.0 && mean [size_t (k)] > stands_over (blocks, 1e3) * under
+          && std::fabs (peak_at (mean, k) - line.at) <= 0.5;
+}
+
+double Host_Pause_Spectra::peak_at (const std::vector<float> &mean, int k) const
+{
+   if (k < 1 || k + 1 >= _bins)
+      return k;
+   // A parabola through the log powers: a Hann window's peak within a
+   // tenth of a bin.
+   const double a = std::log (std::max (double (mean [size_t (k - 1)]), 1e-30));
+   const double b = std::log (std::max (double (mean [size_t (k)]), 1e-30));
+   const double c = std::log (std::max (double (mean [size_t (k + 1)]), 1e-30));
+   const double curve = a - 2.0 * b + c;
+   return curve < 0.0 ? k + std::clamp (0.5 * (a - c) / curve, -0.5, 0.5) : double (k);
 }
 
 double Host_Pause_Spectra::least_excess (const std::vector<float> &mean, int blocks, const Host_Line &line) const

@@ -18,6 +18,7 @@ struct Host_Line
    int first = 0;         // bins
    int last = 0;
    int peak = 0;
+   double at = 0.0;       // its frequency, in bins, between them
    double excess = 0.0;   // its power over the noise beside it
    int band = 0;          // the gate's band of its peak
 };
@@ -55,13 +56,22 @@ public:
    std::vector<float> mean (int group) const;
    // Several groups' together.
    std::vector<float> mean (const std::vector<int> &groups) const;
+   // Whether a line of a group's mean comes and goes from one block to the
+   // next, or holds: of a line that stands far over the noise beside it
+   // (16 dB, where the noise moves a held line's power by less than a
+   // factor of four but about once in twenty thousand blocks), a block
+   // that holds under a quarter of its power, or over four times it.
+   // Lines too faint to tell hold.
+   bool comes_and_goes (int group, const std::vector<float> &mean, const Host_Line &line) const;
 
    // The lines of a mean of that many blocks' spectra.
    std::vector<Host_Line> lines (const std::vector<float> &mean, int blocks) const;
    // Each band's power in a mean spectrum, over the bins looked at.
    std::vector<double> band_power (const std::vector<float> &mean) const;
    // Whether a line stands out of another mean, of that many blocks, at
-   // its bins or one beside (a test at a few bins: once in a thousand).
+   // its frequency, within half a bin (a test at a few bins: once in a
+   // thousand). A hum's line lies at the same frequency in every pause; a
+   // note a semitone away lies a bin or more away from 100 Hz up.
    bool holds (const std::vector<float> &mean, int blocks, const Host_Line &line) const;
    // The least excess a line needs to stand out of such a mean at the
    // line's peak.
@@ -76,6 +86,8 @@ private:
    // The noise beside bin k: the larger of the lower medians of the
    // bins three to eight away on each side; 0 where a side lacks them.
    double beside (const std::vector<float> &mean, int k) const;
+   // Where between bins a peak at bin k of a mean lies.
+   double peak_at (const std::vector<float> &mean, int k) const;
    void run_block ();
 
    int _frame_size;
@@ -91,6 +103,8 @@ private:
    int _groups = 0;
    std::vector<int> _blocks;
    std::vector<float> _sum;          // group by group, bin by bin
+   std::vector<float> _least;        // the same: a block's least power
+   std::vector<float> _most;         // and its most
    std::vector<float> _left;
    std::vector<float> _right;
    std::vector<float> _power;

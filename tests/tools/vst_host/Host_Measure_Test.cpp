@@ -621,7 +621,7 @@ struct Music_Case
 // chord at a change, or the low partials of a struck chord that has died
 // into the hiss but for them (too close together to stand out); none is
 // taken for the noise, and the refusal names no stretch to measure in its
-// place.
+// place; a stretch named in the soft passage is refused for its notes.
 TEST (Measure_Finds_Noise, MusicWithoutAPauseIsRefused)
 {
    const double rate = 44100;
@@ -682,6 +682,12 @@ TEST (Measure_Finds_Noise, MusicWithoutAPauseIsRefused)
       EXPECT_EQ (result.err.rfind ("error: no stretch of music.wav holds the noise alone: its quietest steady sound", 0), 0u)
          << which << result.err;
       EXPECT_EQ (result.err.find ("longest stretch"), std::string::npos) << which << result.err;
+
+      // A stretch named in the soft passage holds the same notes.
+      const std::string inside = std::to_string (double (soft_from) / rate + 0.25) + ",1";
+      const auto named = measure (folder, { "--measure", "music.wav", "--stretch", inside });
+      EXPECT_EQ (named.exit_code, 1) << which << named.out;
+      EXPECT_EQ (named.err.rfind ("error: --stretch " + inside + ": the stretch holds tones in ", 0), 0u) << which << named.err;
    }
 }
 
