@@ -469,6 +469,9 @@ int host_measure (const HostOptions &opt)
       }
       const Host_Noise found = host_find_noise (ears, hear_again);
       const std::string from = host_seconds_text (found.longest_start);
+      const std::string but_padding = found.padding_seconds > 0.0 ? ", but for its padding (" + fixed (found.padding_seconds, 2)
+                                                                       + " s of " + padding_text (found.padding) + "),"
+                                                                 : std::string ();
       switch (found.kind)
       {
       case Host_Noise::Kind::silence:
@@ -495,12 +498,13 @@ int host_measure (const HostOptions &opt)
                    << "\n";
          return 1;
       case Host_Noise::Kind::steady_tones:
-         std::cerr << "error: " << name << " is one steady sound throughout, with tones in " << band_list (found.tonal_bands)
-                   << ": a hum or a held chord, which no measure tells from a noise; " << WAY_OUT << "\n";
+         std::cerr << "error: " << name << " is" << but_padding << " one steady sound throughout, with tones in "
+                   << band_list (found.tonal_bands) << ": a hum or a held chord, which no measure tells from a noise; "
+                   << WAY_OUT << "\n";
          return 1;
       case Host_Noise::Kind::noise_alone:
-         std::cerr << "warning: " << name << " holds nothing but a steady noise (no part of it stands 10 dB out of it "
-                   << "for a quarter of a second): thresholds at its level take all of it\n";
+         std::cerr << "warning: " << name << " holds" << but_padding << " nothing but a steady noise (no part of it stands "
+                   << "10 dB out of it for a quarter of a second): thresholds at its level take all of it\n";
          noise_line = "noise: the whole file, " + fixed (found.seconds, 2) + " s of it steady: noise alone";
          break;
       case Host_Noise::Kind::noise:
