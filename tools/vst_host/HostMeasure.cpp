@@ -407,23 +407,26 @@ int host_measure (const HostOptions &opt)
       const Host_Noise found = host_find_noise (ears, hear_again);
       if (found.kind == Host_Noise::Kind::unread)
          return unread ();
-      if (found.kind == Host_Noise::Kind::held_notes && (found.pauses <= 1 || found.lined_pauses >= 2))
+      if (found.kind == Host_Noise::Kind::held_notes)
       {
-         // Tones in the stretch too: the notes the file was refused for.
-         // (Where only one stretch showed tones, a hum's are as like, and
-         // the stretch named is taken.)
+         // Tones in the stretch too: the notes the file was refused for,
+         // where its quiet sound lies in one stretch or its lines change
+         // from one to the next, or where the stretch's own come and go.
+         // (Lines that hold in a stretch where only one stretch showed them
+         // are a hum's as like, and the stretch named is taken.)
          const int frame_size = ears.frame_size ();
          const int from = int ((first + std::uint64_t (frame_size) - 1) / std::uint64_t (frame_size));
          const int to = int (end / std::uint64_t (frame_size));
          Host_Pause_Spectra spectra (ears, { { from, std::max (from, to), 0 } });
          if (! hear_again (spectra))
             return unread ();
-         const auto tonal = host_tonal_bands (spectra, 0);
-         if (! tonal.empty () || spectra.blocks (0) == 0)
+         const Host_Tones tones = host_tones (spectra, 0);
+         const bool notes = found.pauses <= 1 || found.lined_pauses >= 2 || tones.change;
+         if ((notes && ! tones.bands.empty ()) || spectra.blocks (0) == 0)
          {
             std::cerr << "error: " << stretch << "the stretch holds "
-                      << (tonal.empty () ? std::string ("too little to show whether it holds tones")
-                                         : "tones in " + band_list (tonal))
+                      << (tones.bands.empty () ? std::string ("too little to show whether it holds tones")
+                                               : "tones in " + band_list (tones.bands))
                       << ", and " << name << " holds no noise alone: " << notes_text (found) << "; " << WAY_OUT << "\n";
             return 1;
          }

@@ -25,6 +25,9 @@ constexpr double TONAL_SHARE = 0.1;
 // Two pauses hold the same lines when each holds at least half (by power)
 // of those of the other that it would show.
 constexpr double SAME_LINES = 0.5;
+// Lines that come and go, a quarter of the power of a pause's lines or
+// more, are notes: a hum's hold, but for a stray line now and then.
+constexpr double CHANGING = 0.25;
 // A line's peak bin holds at least this share of its power.
 constexpr double PEAK_SHARE = 0.4;
 // A follower still falling from a part lies this share over the noise
@@ -385,7 +388,7 @@ struct Pause_Lines
    int blocks = 0;
    std::vector<Host_Line> lines;
    std::vector<int> tonal;   // bands where lines hold TONAL_SHARE or more
-   bool change = false;      // half its lines' power or more comes and goes
+   bool change = false;      // a quarter of its lines' power or more comes and goes
 };
 
 std::vector<int> tonal_bands_of (const Host_Pause_Spectra &spectra, const std::vector<float> &mean,
@@ -400,6 +403,26 @@ std::vector<int> tonal_bands_of (const Host_Pause_Spectra &spectra, const std::v
       if (power [size_t (b)] > 0.0 && in_lines [size_t (b)] >= TONAL_SHARE * power [size_t (b)])
          bands.push_back (b);
    return bands;
+}
+
+Pause_Lines pause_lines (const Host_Pause_Spectra &spectra, int group)
+{
+   Pause_Lines pl;
+   pl.blocks = spectra.blocks (group);
+   if (pl.blocks == 0)
+      return pl;
+   pl.mean = spectra.mean (group);
+   pl.lines = spectra.lines (pl.mean, pl.blocks);
+   pl.tonal = tonal_bands_of (spectra, pl.mean, pl.lines);
+   double all = 0.0;
+   double changing = 0.0;
+   for (const auto &l : pl.lines)
+   {
+      all += l.excess;
+      changing += spectra.comes_and_goes (group, pl.mean, l) ? l.excess : 0.0;
+   }
+   pl.change = all > 0.0 && changing >= CHANGING * all;
+   return pl;
 }
 
 // Of the lines of pause a that pause b would show, were they there as
@@ -445,20 +468,7 @@ Lines_Found decide_lines (const Host_Pause_Spectra &spectra, int pauses)
    for (int p = 0; p < pauses; ++p)
    {
       Pause_Lines &pl = of [size_t (p)];
-      pl.blocks = spectra.blocks (p);
-      if (pl.blocks == 0)
-         continue;
-      pl.mean = spectra.mean (p);
-      pl.lines = spectra.lines (pl.mean, pl.blocks);
-      pl.tonal = tonal_bands_of (spectra, pl.mean, pl.lines);
-      double all = 0.0;
-      double changing = 0.0;
-      for (const auto &l : pl.lines)
-      {
-         all += l.excess;
-         changing += spectra.comes_and_goes (p, pl.mean, l) ? l.excess : 0.0;
-      }
-      pl.change = all > 0.0 && changing >= 0.5 * all;
+      pl = pause_lines (spectra, p);
       if (! pl.tonal.empty ())
          lined.push_back (p);
    }
@@ -466,43 +476,63 @@ Lines_Found decide_lines (const Host_Pause_Spectra &spectra, int pauses)
    if (lined.empty ())
       return found;
 
-   // Pauses joined where both show each other's lines.
-   std::vector<int> root (static_cast<size_t> (pauses));
-   for (int p = 0; p < pauses; ++p)
-      root [size_t (p)] = p;
-   auto find = [&root] (int p)
+   // Lined pauses next to each other (among the lined ones) that show each
+   // other's lines make chains; the chain of the most blocks, of two pauses
+   // or more, is the hum's, and so is every other chain, or pause, that
+   // shows the same lines as it. Each pause is compared once or twice: the
+   // cost grows with the file's length, not with its square.
+   auto same = [&spectra] (const Pause_Lines &a, const Pause_Lines &b)
    {
-      while (root [size_t (p)] != p)
-         p = root [size_t (p)] = root [size_t (root [size_t (p)])];
-      return p;
+      const double ab = shown_share (spectra, a, b);
+      const double ba = shown_share (spectra, b, a);
+      return (ab >= 0.0 || ba >= 0.0) && (ab < 0.0 || ab >= SAME_LINES) && (ba < 0.0 || ba >= SAME_LINES);
    };
-   for (size_t i = 0; i < lined.size (); ++i)
-      for (size_t j = i + 1; j < lined.size (); ++j)
-      {
-         if (of [size_t (lined [i])].change || of [size_t (lined [j])].change)
-            continue;
-         const double ab = shown_share (spectra, of [size_t (lined [i])], of [size_t (lined [j])]);
-         const double ba = shown_share (spectra, of [size_t (lined [j])], of [size_t (lined [i])]);
-         if ((ab >= 0.0 || ba >= 0.0) && (ab < 0.0 || ab >= SAME_LINES) && (ba < 0.0 || ba >= SAME_LINES))
-            root [size_t (find (lined [i]))] = find (lined [j]);
-      }
-   std::vector<int> members (size_t (pauses), 0);
-   std::vector<int> blocks (size_t (pauses), 0);
+   auto together = [&spectra, &of] (const std::vector<int> &ps)
+   {
+      Pause_Lines t;
+      t.mean = spectra.mean (ps);
+      for (const int p : ps)
+         t.blocks += of [size_t (p)].blocks;
+      t.lines = spectra.lines (t.mean, t.blocks);
+      return t;
+   };
+   std::vector<std::vector<int>> chains;
    for (const int p : lined)
    {
-      ++members [size_t (find (p))];
-      blocks [size_t (find (p))] += of [size_t (p)].blocks;
+      if (of [size_t (p)].change)
+         continue;
+      if (chains.empty () || ! same (of [size_t (chains.back ().back ())], of [size_t (p)]))
+         chains.emplace_back ();
+      chains.back ().push_back (p);
    }
-   int hum = -1;
-   for (const int p : lined)
-      if (members [size_t (find (p))] >= 2 && (hum < 0 || blocks [size_t (find (p))] > blocks [size_t (hum)]))
-         hum = find (p);
+   int longest = -1;
+   int most = 0;
+   for (size_t c = 0; c < chains.size (); ++c)
+   {
+      int blocks = 0;
+      for (const int p : chains [c])
+         blocks += of [size_t (p)].blocks;
+      if (chains [c].size () >= 2 && blocks > most)
+      {
+         most = blocks;
+         longest = int (c);
+      }
+   }
    std::vector<int> shown;
+   if (longest >= 0)
+   {
+      const Pause_Lines hum = together (chains [size_t (longest)]);
+      for (size_t c = 0; c < chains.size (); ++c)
+         if (int (c) == longest || same (hum, together (chains [c])))
+            shown.insert (shown.end (), chains [c].begin (), chains [c].end ());
+   }
+   std::vector<char> in_hum (size_t (pauses), 0);
+   for (const int p : shown)
+      in_hum [size_t (p)] = 1;
    for (const int p : lined)
-      if (hum >= 0 && find (p) == hum)
-         shown.push_back (p);
-      else
+      if (! in_hum [size_t (p)])
          found.keep [size_t (p)] = 0;
+   const int hum = longest;
    found.hum = hum >= 0;
    found.notes = hum < 0;
    if (found.notes)
@@ -702,10 +732,10 @@ void find_band_changes (const Heard &h, const Noise_Level &level, Host_Noise &fo
 
 } // namespace
 
-std::vector<int> host_tonal_bands (const Host_Pause_Spectra &spectra, int group)
+Host_Tones host_tones (const Host_Pause_Spectra &spectra, int group)
 {
-   const auto mean = spectra.mean (group);
-   return tonal_bands_of (spectra, mean, spectra.lines (mean, spectra.blocks (group)));
+   const Pause_Lines heard = pause_lines (spectra, group);
+   return { heard.tonal, heard.change };
 }
 
 int host_least_noise_frames (const Host_Gate_Ears &ears)

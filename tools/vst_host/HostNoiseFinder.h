@@ -116,8 +116,15 @@ using Host_Hear_Again = std::function<bool (Host_Pause_Spectra &)>;
 
 Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again);
 
-// The bands where a group's lines hold a tenth of the power or more.
-std::vector<int> host_tonal_bands (const Host_Pause_Spectra &spectra, int group);
+// A group's tones: the bands where its lines hold a tenth of the power or
+// more, and whether a quarter of its lines' power or more comes and goes from one
+// block to the next, as notes do and a hum's lines do not.
+struct Host_Tones
+{
+   std::vector<int> bands;
+   bool change = false;
+};
+Host_Tones host_tones (const Host_Pause_Spectra &spectra, int group);
 
 // How long a follower that lies at start where it falls to a noise of
 // levels noise (powers) takes to lie within a tenth of it, in seconds of
