@@ -22,8 +22,9 @@ a table (markdown):
               or under it (a floor, not a noise of the recording's own)
   worst       the band furthest from the reference, and by how much
   warning     whether the measure printed a warning: that the noise changes,
-              and whether one is due (NAME.txt says the noise changes by
-              5 dB or more in some band); other warnings named
+              and whether one is due (NAME.txt says the noise lies 5 dB or
+              more over the rest of the file's in some band somewhere);
+              other warnings named
   padding     whether a padding: line was printed, and whether one is due
               (NAME.txt holds padding or a fade)
   verdict     PASS only if measured, every band within the tolerance (1 dB,
@@ -318,7 +319,8 @@ class Sweep:
         notes = Notes(self.path(name, ".txt"))
         warnings = [line for line in err.splitlines() if line.startswith("warning: ")]
         changes = any(": the noise changes: " in line for line in warnings)
-        others = [re.sub(r"^warning: \S*?: ?", "", line)[:40] for line in warnings if ": the noise changes: " not in line]
+        others = [re.sub(r"^warning: \S*%s(\.wav)?:? " % re.escape(name), "", line)[:60] for line in warnings
+                  if ": the noise changes: " not in line]
         due = notes.due()
         warning = "%s/%s%s" % ("yes" if changes else "no", "due" if due else "not due",
                                "; also: " + "; ".join(others) if others else "")

@@ -108,8 +108,8 @@ ends, in seconds (none for noise alone), the padding and fades, of kind
 padding or fade, the stretches NAME-noise.wav holds, of kind noise, in
 their order, and where the noise changes: change START END RAMP and eight
 dB, from START to END (reached over RAMP seconds each side) the noise's
-power in each of the gate's bands, SUB to HIGHER, against the rest of the
-file's. Seeded: every run writes the same files. Needs espeak-ng, sox and
+power in each of the gate's bands, SUB to HIGHER, against that of the file
+outside every change (hum-pauses: under each part, where its hum is gone). Seeded: every run writes the same files. Needs espeak-ng, sox and
 Debian's python3-numpy (scripts/install_deps.sh installs them).
 """
 import os
@@ -282,11 +282,12 @@ class Recording:
                 f.write("%s %.4f %.4f\n" % (kind, start, end))
             for a, b in stretches:
                 f.write("noise %.4f %.4f\n" % (a / self.rate, b / self.rate))
+            rest = numpy.ones(len(noise), dtype=bool)
+            for start, end, ramp in self.changes:
+                rest[max(0, int((start - ramp) * self.rate)):int((end + ramp) * self.rate)] = False
             for start, end, ramp in self.changes:
                 changed = numpy.zeros(len(noise), dtype=bool)
                 changed[int(start * self.rate):int(end * self.rate)] = True
-                rest = numpy.ones(len(noise), dtype=bool)
-                rest[max(0, int((start - ramp) * self.rate)):int((end + ramp) * self.rate)] = False
                 rise = band_db(noise[changed], self.rate) - band_db(noise[rest], self.rate)
                 f.write("change %.4f %.4f %.4f %s\n" % (start, end, ramp, " ".join("%+.1f" % d for d in rise)))
 
@@ -719,6 +720,8 @@ def in_pauses(n, rate, rec, ramp=0.05):
 
 def hum_pauses(n, rate, rng, rec):
     hiss = numpy.stack([gain(-70.0) * pink(n, rng, rate) for _ in range(2)], axis=1)
+    # Under the parts the hum is gone: the noise there is the hiss alone.
+    rec.changes += [(start + 0.025, end - 0.025, 0.025) for _, start, end in rec.parts]
     return hiss + (gain(-58.0) * hum(n, rate, [(1, 1.0), (3, 0.3)]) * in_pauses(n, rate, rec))[:, None]
 
 
