@@ -59,7 +59,7 @@ pauses that long only): PASS where each band lies within 1 dB of it, or
 where the stretch is refused with an error: that names a time between E
 and the next part (where the noise alone starts). The row gives from which
 t on every stretch after a part lies within 1 dB (the median over the
-pauses, and the longest). Music passes where a
+pauses, and the longest); none where no pause is long enough to check. Music passes where a
 second named inside its soft passage is refused. A table of its own, one
 row a recording.
 Needs sox and Debian's python3-numpy.
@@ -79,12 +79,18 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import recordings  # noqa: E402
 
 BANDS = ["SUB", "LOW", "LOW MID", "MID LOW", "MID", "MID HIGH", "HIGH", "HIGHER"]
+# A change this far over the rest of the file's noise is to be warned of.
 DUE_DB = 5.0
+# A band this near the dither's floor holds little of the recording's own.
 FLOOR_MARGIN_DB = 3.0
+# A power of two: the louder copy holds the very samples, scaled.
 SCALE = 256.0
 SHORTEST = 0.3
+# The click of a file's abrupt start rings this long in a quiet band.
 START = 0.5
+# The gate's step, in frames.
 PIECE = 64
+# Where the gate's follower has fallen from any part.
 SETTLED = 1.5
 AFTER_STEPS = [k / 10.0 for k in range(11)]
 COLOURS = re.compile(r"(pink|brown|swinging)-pauses(-[0-9]+)?")
@@ -416,7 +422,7 @@ class Sweep:
                     bad.append("%.2f+%.1f %s %+.1f" % (end, t, BANDS[b], d[b]))
                     off.append(t)
             settles.append(max(off) + 0.1 if off else 0.0)
-        verdict = "PASS" if not bad else "FAIL"
+        verdict = "FAIL" if bad else "PASS" if checked else "none"
         shown = "; ".join(bad[:4]) + (" (and %d more)" % (len(bad) - 4) if len(bad) > 4 else "")
         settle = "%.1f s (%.1f s)" % (numpy.median(settles), max(settles)) if settles else "-"
         return ("| %s | %d pauses, %d stretches | %s | %s | %d refused naming where | %s | %s |"
@@ -477,7 +483,7 @@ def main(arguments):
                 print(line, flush=True)
                 counts["after " + verdict] = counts.get("after " + verdict, 0) + 1
     print("\n" + ", ".join("%s: %d" % item for item in sorted(counts.items())))
-    sys.exit(1 if any(v != "PASS" and not v.endswith("PASS") for v in counts) else 0)
+    sys.exit(1 if any(v.endswith("FAIL") or v == "NOREF" for v in counts) else 0)
 
 
 if __name__ == "__main__":

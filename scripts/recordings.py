@@ -924,7 +924,8 @@ def memo(name, kind, form):
         elif kind == "whine":
             noise = whine_noise(float(rng.choice(WHINES)), 64.0)(n, rate, channels, rng, rec)
         else:
-            noise = gain(-80.0 if kind == "rumble" else -58.0) * apart(channels, n, lambda m: (brown if kind == "rumble" else pink20)(m, rng, rate))
+            colour = brown if kind == "rumble" else pink20
+            noise = gain(-80.0 if kind == "rumble" else -58.0) * apart(channels, n, lambda m: colour(m, rng, rate))
         if kind == "shaped":
             for a, b in ((0.0, pad), (end, n / rate)):
                 noise[int(round(a * rate)):int(round(b * rate))] = 0.0
@@ -957,8 +958,9 @@ NAMED = [(r"mains-(50|60)-([0-9]+)-([0-9]+)-(alone|hiss|room|both)-([12])-([0-9]
          (r"memo-(hum|fan|white|whine|rumble|shaped)-(one|two)-([0-9]+)", lambda name, g: memo(name, g[0], g[1])),
          (r"fridge-([0-9]+)", lambda name, g: fridge(name)),
          (r"(pink|brown|swinging)-pauses-([0-9]+)",
-          lambda name, g: voice_pauses(name, int(g[1]), coloured(lambda f: 1.0 / numpy.maximum(f, 20.0) ** (2 if g[0] == "brown" else 1),
-                                                                  3.0 if g[0] == "swinging" else 0.0)))]
+          lambda name, g: voice_pauses(name, int(g[1]),
+                                       coloured(lambda f: 1.0 / numpy.maximum(f, 20.0) ** (2 if g[0] == "brown" else 1),
+                                                3.0 if g[0] == "swinging" else 0.0)))]
 
 
 MAKERS = {"voices": voices, "plucks": plucks, "whisper": whisper, "interview": interview,
