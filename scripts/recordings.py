@@ -54,21 +54,70 @@ or one of these, for what the measure must tell apart:
              piano (piano) or bowed strings (strings), a soft passage DEPTH
              dB down lasting SOFT seconds, white hiss at -HISS dBFS, SEED a
              whole number; 24-bit 44.1 kHz stereo (chords-1-18-6.4-60-1)
+  pink-pauses-SEED, brown-pauses-SEED, swinging-pauses-SEED
+             the same as pink-pauses, brown-pauses and swinging-pauses
+             from another seed
+or speech of one or two voices, five phrases (one at -30 dBFS peaks) with
+pauses of 1 to 3 s, 1.2 to 2 s of the noise before and 1.5 to 2.5 after, at
+44.1 or 48 kHz, mono or stereo (drawn from the name where not said), over:
+  mains-MAINS-HARMONICS-LEVEL-BED-CHANNELS-SEED
+             a hum of MAINS Hz (50 or 60) with HARMONICS harmonics of drawn
+             amplitudes and phases (now and then the odd ones stronger) at
+             -LEVEL dBFS, the same in both channels or up to 1.5 dB apart,
+             alone or over BED: pink hiss at -63 to -70 dBFS of its own in
+             each channel (hiss), room tone at -60 to -66 (room) or both;
+             CHANNELS 1 or 2; 24-bit (mains-50-5-62-both-2-1)
+  whine-KHZ-LEVEL-SEED
+             a steady line at KHZ kHz, -LEVEL dBFS, over pink hiss at about
+             -60 dBFS; 24-bit (whine-15.6-66-1)
+  rumble-LEVEL-BITS-SEED, roomtone-LEVEL-BITS-SEED
+             brown noise or room tone at -LEVEL dBFS, BITS 16 or 24
+             (rumble-90-16-1)
+  export-DITHER-WHERE-SEED
+             pink hiss at -58 dBFS, 3 s of digital silence at each end
+             (WHERE ends) and the middles of the pauses after the first one
+             silenced too (between), made 16-bit by sox's dither (-R) of
+             DITHER: tpdf (plain), s (-s), shibata, iew (improved-e-weighted)
+             or lipshitz (44.1 kHz only, as sox has it) (export-s-ends-1)
+  fridge-SEED
+             an audiobook, eight phrases of one voice, mono, over room tone
+             at -63 dBFS and a 60 Hz hum at -60 that comes on for the
+             file's middle third; 24-bit
+or a memo, one sentence or two phrases (FORM one or two) with a pause of
+1 s, 3 to 8 s in all with 1 to 1.5 s of the noise before and after:
+  memo-NOISE-FORM-SEED
+             over NOISE: hum (50 Hz, a few harmonics, -60 dBFS, over hiss
+             at -75), fan (a 120 Hz tone with harmonics at -58 over room
+             tone at -64), white (-60), whine (a line at 1 to 18 kHz at -64
+             over pink hiss at -60), rumble (brown at -80, 16-bit) or shaped
+             (pink hiss at -58 with 2 s of digital silence at each end, made
+             16-bit by sox's dither -s); 24-bit but where said
 --short makes a few seconds of each instead, for a quick test.
 
 For each NAME it writes NAME.wav (the recording), NAME-clean.wav (the
-wanted sound alone, 32-bit float, at the recording's rate and channels) and
-NAME.txt, one line per wanted part: its kind (loud, quiet, breath or
-pluck), where it starts and where it ends, in seconds (none for noise
-alone), and the padding and fades, of kind padding or fade. Seeded: every
-run writes the same files. Needs espeak-ng, sox and Debian's python3-numpy
-(scripts/install_deps.sh installs them).
+wanted sound alone, 32-bit float, at the recording's rate and channels),
+NAME-noise.wav (the noise alone as it lies in NAME.wav, at its rate,
+channels and format: the same samples through the same dither where no
+part sounds, so that NAME.wav less NAME-noise.wav is the wanted sound
+within a step; through sox's noise-shaped dither a noise of the same draw,
+whose steps differ after each part, for a few milliseconds up to the end,
+by the shape; the padding and fades left out, the recording's own
+stretches one after the other) and NAME.txt, one line per wanted part:
+its kind (loud, quiet, breath or pluck), where it starts and where it
+ends, in seconds (none for noise alone), the padding and fades, of kind
+padding or fade, the stretches NAME-noise.wav holds, of kind noise, in
+their order, and where the noise changes: change START END RAMP and eight
+dB, from START to END (reached over RAMP seconds each side) the noise's
+power in each of the gate's bands, SUB to HIGHER, against that of the file
+outside every change (hum-pauses: under each part, where its hum is gone). Seeded: every run writes the same files. Needs espeak-ng, sox and
+Debian's python3-numpy (scripts/install_deps.sh installs them).
 """
 import os
 import re
 import subprocess
 import sys
 import tempfile
+import zlib
 
 import numpy
 
@@ -151,6 +200,8 @@ class Recording:
         self.channels = channels
         self.sounds = []
         self.parts = []
+        # Where the noise changes: (start, end, ramp) in seconds.
+        self.changes = []
 
     def add(self, kind, start, sound, pan=(1.0, 1.0)):
         """Places a wanted part; returns where it ends, in seconds."""
@@ -168,26 +219,89 @@ class Recording:
                 self.clean[begin:end, c] += pan[c] * sound[:end - begin]
         return len(self.clean)
 
+    def recorded(self, n):
+        """The stretches (first and end sample) that the recording's own
+        noise fills: all but the padding and fades an editor adds."""
+        added = sorted((int(round(start * self.rate)), int(round(end * self.rate)))
+                       for kind, start, end in self.parts if kind in ("padding", "fade"))
+        stretches = []
+        reached = 0
+        for start, end in added + [(n, n)]:
+            if start > reached:
+                stretches.append((reached, min(start, n)))
+            reached = max(reached, end)
+        return stretches
+
+    def save(self, folder, path, data, form):
+        raw = os.path.join(folder, path + ".raw")
+        data.astype(numpy.float32).tofile(raw)
+        # -D: plain rounding, no dither, so that every run writes the same file.
+        subprocess.run(["sox", "-V1", "-D", "-t", "f32", "-r", str(self.rate), "-c", str(self.channels), raw]
+                       + form + [os.path.join(folder, path)], check=True)
+        os.remove(raw)
+
     def write(self, folder, name, noise, options, dither_rng=None):
         noisy = self.clean + noise
+        alone = noise * numpy.ones((1, self.channels))
         if dither_rng is not None:
             # Triangular dither of one step each way at the file's depth,
-            # as an editor exports with it, the digital silence too.
+            # as an editor exports with it, the digital silence too; the
+            # noise alone through the same draw.
             step = 2.0 ** (1 - int(options[options.index("-b") + 1]))
             tpdf = dither_rng.uniform(-0.5, 0.5, noisy.shape) + dither_rng.uniform(-0.5, 0.5, noisy.shape)
-            noisy = numpy.clip(numpy.round(noisy / step + tpdf), -1.0 / step, 1.0 / step - 1.0) * step
-        channels = str(self.channels)
-        for path, data, form in ((name + ".wav", noisy, options),
-                                 (name + "-clean.wav", self.clean, ["-b", "32", "-e", "floating-point"])):
-            raw = os.path.join(folder, name + ".raw")
-            data.astype(numpy.float32).tofile(raw)
-            # -D: plain rounding, no dither, so that every run writes the same file.
-            subprocess.run(["sox", "-V1", "-D", "-t", "f32", "-r", str(self.rate), "-c", channels, raw]
-                           + form + [os.path.join(folder, path)], check=True)
-            os.remove(raw)
+            noisy, alone = (numpy.clip(numpy.round(x / step + tpdf), -1.0 / step, 1.0 / step - 1.0) * step
+                            for x in (noisy, alone))
+        stretches = self.recorded(len(noisy))
+        self.save(folder, name + ".wav", noisy, options)
+        self.save(folder, name + "-clean.wav", self.clean, ["-b", "32", "-e", "floating-point"])
+        self.save(folder, name + "-noise.wav", numpy.concatenate([alone[a:b] for a, b in stretches]), options)
+        self.notes(folder, name, noise, stretches)
+
+    def export(self, folder, name, noise, dither):
+        """Written as an editor exports to 16 bits: the mix in floating
+        point through sox's dither (its arguments given), repeatable, and
+        the noise alone through the same."""
+        stretches = self.recorded(len(self.clean))
+        with tempfile.TemporaryDirectory() as work:
+            raw = os.path.join(work, "mix.f32")
+            command = ["sox", "-R", "-V1", "-t", "f32", "-r", str(self.rate), "-c", str(self.channels), raw]
+            (self.clean + noise).astype(numpy.float32).tofile(raw)
+            subprocess.run(command + ["-b", "16", os.path.join(folder, name + ".wav"), "dither"] + dither, check=True)
+            (noise * numpy.ones((1, self.channels))).astype(numpy.float32).tofile(raw)
+            steps = numpy.frombuffer(subprocess.run(command + ["-t", "s16", "-", "dither"] + dither, check=True,
+                                                    stdout=subprocess.PIPE).stdout, dtype=numpy.int16)
+        steps = steps.reshape(-1, self.channels)
+        self.save(folder, name + "-noise.wav", numpy.concatenate([steps[a:b] for a, b in stretches]) / 32768.0,
+                  ["-b", "16"])
+        self.save(folder, name + "-clean.wav", self.clean, ["-b", "32", "-e", "floating-point"])
+        self.notes(folder, name, noise, stretches)
+
+    def notes(self, folder, name, noise, stretches):
         with open(os.path.join(folder, name + ".txt"), "w") as f:
             for kind, start, end in self.parts:
                 f.write("%s %.4f %.4f\n" % (kind, start, end))
+            for a, b in stretches:
+                f.write("noise %.4f %.4f\n" % (a / self.rate, b / self.rate))
+            rest = numpy.ones(len(noise), dtype=bool)
+            for start, end, ramp in self.changes:
+                rest[max(0, int((start - ramp) * self.rate)):int((end + ramp) * self.rate)] = False
+            for start, end, ramp in self.changes:
+                changed = numpy.zeros(len(noise), dtype=bool)
+                changed[int(start * self.rate):int(end * self.rate)] = True
+                rise = band_db(noise[changed], self.rate) - band_db(noise[rest], self.rate)
+                f.write("change %.4f %.4f %.4f %s\n" % (start, end, ramp, " ".join("%+.1f" % d for d in rise)))
+
+
+def band_db(x, rate):
+    """The power of x (samples by channels) in each of the gate's eight
+    bands, split at 125 Hz and its octaves up to 8 kHz (at 44.1 kHz, as the
+    gate runs a slower file), in dB."""
+    x = x.reshape(len(x), -1)
+    power = numpy.sum(numpy.abs(numpy.fft.rfft(x, axis=0)) ** 2, axis=1) / len(x) ** 2
+    f = numpy.fft.rfftfreq(len(x), 1.0 / rate) * max(1.0, 44100.0 / rate)
+    edges = [0.0] + [125.0 * 2 ** k for k in range(7)] + [numpy.inf]
+    return numpy.array([10.0 * numpy.log10(max(numpy.sum(power[(f >= lo) & (f < hi)]), 1e-300))
+                        for lo, hi in zip(edges[:-1], edges[1:])])
 
 
 SAYINGS = [
@@ -254,6 +368,7 @@ def plucks(folder, short, work):
     rise = numpy.clip((numpy.arange(n) - n / 2.0) / rate + 0.5, 0.0, 1.0)
     level = gain(-66.0) * gain(6.0 * rise)
     noise = numpy.stack([level * tape(n, rng, rate) for _ in range(2)], axis=1)
+    rec.changes.append((n / 2.0 / rate + 0.5, n / rate, 1.0))
     rec.write(folder, "plucks", noise, ["-b", "16"])
 
 
@@ -605,6 +720,8 @@ def in_pauses(n, rate, rec, ramp=0.05):
 
 def hum_pauses(n, rate, rng, rec):
     hiss = numpy.stack([gain(-70.0) * pink(n, rng, rate) for _ in range(2)], axis=1)
+    # Under the parts the hum is gone: the noise there is the hiss alone.
+    rec.changes += [(start + 0.025, end - 0.025, 0.025) for _, start, end in rec.parts]
     return hiss + (gain(-58.0) * hum(n, rate, [(1, 1.0), (3, 0.3)]) * in_pauses(n, rate, rec))[:, None]
 
 
@@ -616,6 +733,7 @@ def hum_throughout(n, rate, rng, rec):
 def noise_rise(n, rate, rng, rec):
     """Room noise at -60 dBFS, -45 from half-way (a second's rise)."""
     level = gain(-60.0) * gain(15.0 * numpy.clip((numpy.arange(n) - n / 2.0) / rate + 0.5, 0.0, 1.0))
+    rec.changes.append((n / 2.0 / rate + 0.5, n / rate, 1.0))
     return numpy.stack([level * room(n, rng, rate) for _ in range(2)], axis=1)
 
 
@@ -628,6 +746,221 @@ def coloured(shape, swing_db=0.0):
         level = gain(-60.0) * gain(swing_db * numpy.sin(2.0 * numpy.pi * t / 7.0 + 1.0))
         return numpy.stack([level * shaped(n, rng, rate, shape) for _ in range(2)], axis=1)
     return noise_of
+
+
+def seeded(name, salt=0):
+    """A generator of a name's own, the same on every run."""
+    return numpy.random.default_rng([zlib.crc32(name.encode()), salt])
+
+
+def pink20(n, rng, rate):
+    """Pink hiss, flat under 20 Hz, as a microphone's input passes it."""
+    return shaped(n, rng, rate, lambda f: 1.0 / numpy.maximum(f, 20.0))
+
+
+def brown(n, rng, rate):
+    return shaped(n, rng, rate, lambda f: 1.0 / numpy.maximum(f, 20.0) ** 2)
+
+
+def mains_hum(n, rate, mains, count, rng):
+    """A hum of count harmonics of mains Hz, RMS 1: amplitudes falling by
+    harmonic, now and then the odd ones stronger, phases drawn."""
+    t = numpy.arange(n) / rate
+    odd = rng.uniform() < 0.5
+    x = numpy.zeros(n)
+    for k in range(1, count + 1):
+        a = k ** -rng.uniform(0.3, 1.0) * rng.uniform(0.4, 1.0) * (2.0 if odd and k % 2 == 1 and k > 1 else 1.0)
+        if mains * k < rate / 2.5:
+            x += a * numpy.sin(2 * numpy.pi * mains * k * t + rng.uniform(0.0, 2.0 * numpy.pi))
+    return x / numpy.sqrt(numpy.mean(x * x))
+
+
+VOICES = ["en-us+m3", "en-gb+f3", "en-us+f3", "en-gb+m3"]
+
+
+def said(rec, rng, lines, work, t, pause=(1.0, 3.0), two=True):
+    """Lines of SAYINGS (their indices) from t on, one or two voices taking
+    turns, pauses drawn from pause, peaks at -6 to -12 dBFS and one line at
+    -30 where there are three or more; returns where the last one ends."""
+    first = int(rng.integers(len(VOICES)))
+    quiet = int(rng.integers(1, len(lines) - 1)) if len(lines) >= 3 else -1
+    for k, line in enumerate(lines):
+        voice = VOICES[(first + (k % 2 if two else 0)) % len(VOICES)]
+        speech = spoken(SAYINGS[line], voice, rec.rate, work)
+        level = -30.0 if k == quiet else -6.0 - rng.uniform(0.0, 6.0)
+        pan = ((1.0, 0.8) if k % 2 == 0 else (0.8, 1.0)) if rec.channels == 2 else (1.0,)
+        t = rec.add("quiet" if k == quiet else "loud", t, gain(level) * speech, pan)
+        if k + 1 < len(lines):
+            t += rng.uniform(*pause)
+    return t
+
+
+def over_noise(name, noise_of, bits="24", rate=None, channels=None, phrases=5, two=True):
+    """Speech of a name: phrases with pauses of 1 to 3 s, 1.2 to 2 s of the
+    noise before and 1.5 to 2.5 after, over noise_of(n, rate, channels,
+    rng, rec) (samples by channels), at 44.1 or 48 kHz, mono or stereo where
+    not given, triangular dither at the file's depth."""
+
+    def make(folder, short, work):
+        rng = seeded(name)
+        at = rate or (44100, 48000)[int(rng.integers(2))]
+        rec = Recording(at, channels or 1 + int(rng.integers(2)))
+        lines = rng.permutation(len(SAYINGS))[:2 if short else phrases]
+        t = said(rec, rng, lines, work, rng.uniform(1.2, 2.0), two=two)
+        n = rec.finish(t + rng.uniform(1.5, 2.5))
+        noise = noise_of(n, at, rec.channels, rng, rec)
+        rec.write(folder, name, noise, ["-b", bits], seeded(name, 1))
+    return make
+
+
+def apart(channels, n, make):
+    """A noise of its own in each channel."""
+    return numpy.stack([make(n) for _ in range(channels)], axis=1)
+
+
+def mains_noise(mains, count, level, bed):
+    """A hum at -level dBFS, in a second channel the same or up to 1.5 dB
+    apart, alone, over pink hiss (its own in each channel), over room tone,
+    or over both."""
+
+    def noise_of(n, rate, channels, rng, rec):
+        x = gain(-level) * mains_hum(n, rate, mains, count, rng)
+        lean = gain(rng.uniform(-1.5, 1.5)) if rng.uniform() < 0.5 else 1.0
+        noise = numpy.stack([x * (lean if c else 1.0) for c in range(channels)], axis=1)
+        if bed in ("room", "both"):
+            noise += gain(-rng.uniform(60.0, 66.0)) * room(n, rng, rate)[:, None]
+        if bed in ("hiss", "both"):
+            noise += gain(-rng.uniform(63.0, 70.0)) * apart(channels, n, lambda m: pink20(m, rng, rate))
+        return noise
+    return noise_of
+
+
+def whine_noise(khz, level):
+    """A steady line at khz kHz, -level dBFS, over pink hiss at about -60."""
+
+    def noise_of(n, rate, channels, rng, rec):
+        t = numpy.arange(n) / rate
+        line = gain(-level) * numpy.sqrt(2.0) * numpy.sin(2 * numpy.pi * 1000.0 * khz * t + rng.uniform(0.0, 6.28))
+        hiss = gain(-60.0 + rng.uniform(-1.0, 1.0)) * apart(channels, n, lambda m: pink20(m, rng, rate))
+        return hiss + line[:, None]
+    return noise_of
+
+
+def low_noise(kind, level):
+    """A rumble (brown noise) or room tone at -level dBFS."""
+
+    def noise_of(n, rate, channels, rng, rec):
+        return gain(-level) * apart(channels, n, lambda m: (brown if kind == "rumble" else room)(m, rng, rate))
+    return noise_of
+
+
+def fridge_noise(n, rate, channels, rng, rec):
+    """Room tone at -63 dBFS, a 60 Hz hum at -60 switching on for the file's
+    middle third, with ramps of 0.3 s."""
+    on, off, ramp = n / 3.0 / rate, 2.0 * n / 3.0 / rate, 0.3
+    t = numpy.arange(n) / rate
+    switch = numpy.clip((t - on) / ramp, 0.0, 1.0) * numpy.clip((off + ramp - t) / ramp, 0.0, 1.0)
+    rec.changes.append((on + ramp, off, ramp))
+    return (gain(-63.0) * room(n, rng, rate) + gain(-60.0) * switch * mains_hum(n, rate, 60.0, 4, rng))[:, None]
+
+
+DITHERS = {"tpdf": [], "s": ["-s"], "shibata": ["-f", "shibata"], "iew": ["-f", "improved-e-weighted"],
+           "lipshitz": ["-f", "lipshitz"]}
+
+
+def exported(name, dither, where):
+    """Speech over pink hiss at -58 dBFS exported to 16 bits by sox with a
+    dither of DITHERS, 3 s of digital silence at each end before the export,
+    and the middles of the pauses after the first one silenced too (between)
+    or not (ends); lipshitz at 44.1 kHz only, as sox has it."""
+
+    def make(folder, short, work):
+        rng = seeded(name)
+        rate = 48000 if dither != "lipshitz" and rng.uniform() < 0.5 else 44100
+        rec = Recording(rate, 1 + int(rng.integers(2)))
+        pad = 3.0
+        lines = rng.permutation(len(SAYINGS))[:2 if short else 5]
+        end = said(rec, rng, lines, work, pad + rng.uniform(1.2, 2.0)) + rng.uniform(1.5, 2.5)
+        n = rec.finish(end + pad)
+        noise = gain(-58.0) * apart(rec.channels, n, lambda m: pink20(m, rng, rate))
+        silenced = [(0.0, pad), (end, n / rate)]
+        if where == "between":
+            ends = [p[2] for p in rec.parts[1:-1]]
+            starts = [p[1] for p in rec.parts[2:]]
+            silenced += [(a + 0.5, b - 0.4) for a, b in zip(ends, starts) if b - a > 1.2]
+        for a, b in silenced:
+            noise[int(round(a * rate)):int(round(b * rate))] = 0.0
+            rec.parts.append(("padding", a, b))
+        rec.export(folder, name, noise, DITHERS[dither])
+    return make
+
+
+MEMO_LINES = [0, 2, 10, 12, 14]
+
+
+def memo(name, kind, form):
+    """A memo: one sentence, or two phrases with a 1 s pause, 3 to 8 s in
+    all with 1 to 1.5 s of the noise before and after, mono or stereo, over
+    a noise of its kind."""
+
+    def make(folder, short, work):
+        rng = seeded(name)
+        rate = 44100 if kind == "shaped" else (44100, 48000)[int(rng.integers(2))]
+        rec = Recording(rate, 1 + int(rng.integers(2)))
+        pad = 2.0 if kind == "shaped" else 0.0
+        lead, tail = rng.uniform(1.0, 1.5, 2)
+        lines = [int(rng.integers(len(SAYINGS)))] if form == "one" else list(rng.choice(MEMO_LINES, 2, replace=False))
+        end = said(rec, rng, lines, work, pad + lead, pause=(1.0, 1.0), two=False) + tail
+        n = rec.finish(end + pad)
+        channels = rec.channels
+        if kind == "hum":
+            noise = gain(-60.0) * mains_hum(n, rate, 50.0, int(rng.integers(3, 7)), rng)[:, None] \
+                + gain(-75.0) * apart(channels, n, lambda m: pink20(m, rng, rate))
+        elif kind == "fan":
+            noise = gain(-58.0) * mains_hum(n, rate, 120.0, int(rng.integers(2, 5)), rng)[:, None] \
+                + gain(-64.0) * room(n, rng, rate)[:, None]
+        elif kind == "white":
+            noise = gain(-60.0) * rng.standard_normal((n, channels))
+        elif kind == "whine":
+            noise = whine_noise(float(rng.choice(WHINES)), 64.0)(n, rate, channels, rng, rec)
+        else:
+            colour = brown if kind == "rumble" else pink20
+            noise = gain(-80.0 if kind == "rumble" else -58.0) * apart(channels, n, lambda m: colour(m, rng, rate))
+        if kind == "shaped":
+            for a, b in ((0.0, pad), (end, n / rate)):
+                noise[int(round(a * rate)):int(round(b * rate))] = 0.0
+                rec.parts.append(("padding", a, b))
+            rec.export(folder, name, noise, DITHERS["s"])
+        else:
+            rec.write(folder, name, noise, ["-b", "16" if kind == "rumble" else "24"], seeded(name, 1))
+    return make
+
+
+WHINES = [1.0, 6.0, 8.0, 12.0, 15.6, 18.0]
+
+
+def fridge(name):
+    """An audiobook, one voice, over room tone and a fridge's hum that comes
+    on for the middle third."""
+    return over_noise(name, fridge_noise, rate=None, channels=1, phrases=8, two=False)
+
+
+# Names with parameters: a pattern, and its maker from the matched groups.
+NAMED = [(r"mains-(50|60)-([0-9]+)-([0-9]+)-(alone|hiss|room|both)-([12])-([0-9]+)",
+          lambda name, g: over_noise(name, mains_noise(float(g[0]), int(g[1]), float(g[2]), g[3]), channels=int(g[4]))
+          if 1 <= int(g[1]) <= 20 and 20 <= int(g[2]) <= 120 else None),
+         (r"whine-([0-9.]+)-([0-9]+)-([0-9]+)",
+          lambda name, g: over_noise(name, whine_noise(float(g[0]), float(g[1])))
+          if 0.02 <= float(g[0]) <= 20 and 20 <= int(g[1]) <= 120 else None),
+         (r"(rumble|roomtone)-([0-9]+)-(16|24)-([0-9]+)",
+          lambda name, g: over_noise(name, low_noise(g[0], float(g[1])), bits=g[2]) if int(g[1]) <= 120 else None),
+         (r"export-(%s)-(ends|between)-([0-9]+)" % "|".join(DITHERS), lambda name, g: exported(name, g[0], g[1])),
+         (r"memo-(hum|fan|white|whine|rumble|shaped)-(one|two)-([0-9]+)", lambda name, g: memo(name, g[0], g[1])),
+         (r"fridge-([0-9]+)", lambda name, g: fridge(name)),
+         (r"(pink|brown|swinging)-pauses-([0-9]+)",
+          lambda name, g: voice_pauses(name, int(g[1]),
+                                       coloured(lambda f: 1.0 / numpy.maximum(f, 20.0) ** (2 if g[0] == "brown" else 1),
+                                                3.0 if g[0] == "swinging" else 0.0)))]
 
 
 MAKERS = {"voices": voices, "plucks": plucks, "whisper": whisper, "interview": interview,
@@ -650,6 +983,10 @@ def maker(name):
     """The maker of a name, music of any parameters too."""
     if name in MAKERS:
         return MAKERS[name]
+    for pattern, make in NAMED:
+        match = re.fullmatch(pattern, name)
+        if match is not None:
+            return make(name, match.groups())
     match = re.fullmatch(r"(%s)-([0-9.]+)-([0-9.]+)-([0-9.]+)-([0-9.]+)-([0-9]+)" % "|".join(NOTES), name)
     if match is None:
         return None

@@ -108,9 +108,11 @@ def drop(db):
 
 
 def parts_of(path):
-    """The wanted parts, and the padding and fades that are no pause."""
+    """The wanted parts, and the padding and fades that are no pause (the
+    noise's stretches and changes are no part)."""
     with open(path) as f:
-        parts = [(kind, float(start), float(end)) for kind, start, end in (line.split() for line in f)]
+        parts = [(words[0], float(words[1]), float(words[2])) for words in (line.split() for line in f)
+                 if words[0] not in ("noise", "change")]
     return ([p for p in parts if p[0] not in ("padding", "fade")], [p for p in parts if p[0] in ("padding", "fade")])
 
 
