@@ -42,11 +42,12 @@
 # Numbers are written as in C whatever the locale (a point for the decimal
 # point, an exponent if wanted). OUTPUT may not be INPUT itself, by any
 # path. What is done already is skipped (the packages, the configuration,
-# the build while no file of the checkout changed since the last one, the
-# copy into ~/.vst), so that a loop over many files pays for the host and
-# the measuring alone; calls at once in one checkout build once, the others
-# waiting for it, and a build waits for the calls of its checkout that still
-# run the plug-in it replaces.
+# the build while no source it reads changed since the last one, the copy
+# into ~/.vst), so that a loop over many files, its results written into
+# the checkout or not, pays for the host and the measuring alone; calls at
+# once in one checkout build once, the others waiting for it, and a build
+# waits for the calls of its checkout that still run the plug-in it
+# replaces, a "waiting:" line on stderr saying for what.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 usage () {
@@ -180,11 +181,16 @@ build="$root/build-release"
 # is still linking or copying. What the steps start is not given the lock,
 # so that a service a package starts cannot keep it.
 mkdir -p "$build"
+# What the call that holds the lock does, for the calls that wait for it;
+# a wait of a second or less is for its checks alone, and not said.
+doing="$build/run.doing"
 exec 9> "$build/run.lock"
-if ! flock -n 9; then
-   echo "waiting: another call of scripts/run.sh installs or builds in $build"
+if ! flock -w 1 9; then
+   what="$(cat "$doing" 2> /dev/null || true)"
+   echo "waiting: another call of scripts/run.sh ${what:-holds $build}" >&2
    flock 9
 fi
+echo "checks the packages the build needs, installing those missing" > "$doing"
 "$root/scripts/install_deps.sh" 9>&-
 
 # A rate the plug-in cannot run is refused before any file is made: under
@@ -216,18 +222,29 @@ artefacts () {
    host="$(find "$build/tools" -type f -name velq_host -perm -u+x 2> /dev/null | head -n 1)"
    [ -n "$plugin" ] && [ -n "$host" ]
 }
-# The stamp is made before a build starts and kept when it succeeds: a file
-# of the checkout changed since (or during) that build is newer than it.
-# Asking the build itself costs half a second on a busy machine.
+# The stamp is made before a build starts and kept when it succeeds: a
+# source changed since (or during) that build is newer than it. Asking the
+# build itself costs half a second on a busy machine.
 stamp="$build/sources.stamp"
+# What the build reads: the top CMakeLists.txt and these folders, whole.
+# Not the checkout's own folder, whose time moves with every file made in
+# it (results, recordings), nor the files git tracks: a new source that the
+# build's glob takes counts before it is added, a source removed too (its
+# folder's time moves), and a checkout unpacked from an archive has no git.
+sources=(CMakeLists.txt cmake core dsp effects fxslot gui modulation plugin tools)
 unchanged () {
-   [ -f "$stamp" ] && [ -z "$(find "$root" \( -path "$root/.git" -o -path "$root/build*" -o -path "$root/out" \) \
-      -prune -o -newer "$stamp" -print -quit)" ]
+   local read=() name
+   for name in "${sources[@]}"; do
+      [ ! -e "$root/$name" ] || read+=("$root/$name")
+   done
+   [ -f "$stamp" ] && [ "${#read[@]}" -gt 0 ] && [ -z "$(find "${read[@]}" -newer "$stamp" -print -quit)" ]
 }
 if ! configured; then
    rm -f "$stamp"
+   echo "configures $build" > "$doing"
    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELQ_BUILD_TESTS=OFF > /dev/null 9>&-
 fi
+echo "checks $build" > "$doing"
 # The host loads the plug-in this checkout built, not the copy in ~/.vst
 # that another checkout may replace at any time. Calls that run it hold the
 # use lock shared until they end; a build takes it alone, so that it never
@@ -235,9 +252,11 @@ fi
 exec 8> "$build/use.lock"
 if ! unchanged || ! artefacts; then
    if ! flock -n 8; then
-      echo "waiting: calls of scripts/run.sh still run the plug-in of $build"
+      echo "waits to build $build for the calls that still run its plug-in" > "$doing"
+      echo "waiting: calls of scripts/run.sh still run the plug-in of $build, which this call's build replaces" >&2
       flock 8
    fi
+   echo "builds $build" > "$doing"
    touch "$stamp.$$"
    cmake --build "$build" --target VelqVarizVostane_VST velq_host -j"$jobs" 8>&- 9>&- || { rm -f "$stamp.$$"; exit 1; }
    mv -f "$stamp.$$" "$stamp"
@@ -250,6 +269,7 @@ installed="$HOME/.vst/VELQ Variz Vostane.so"
 # Copied only when it differs, beside the old one and renamed over it: a
 # host that has the old one loaded keeps it whole.
 if ! cmp -s "$plugin" "$installed"; then
+   echo "installs the plug-in of $build into ~/.vst" > "$doing"
    cp "$plugin" "$installed.$$.tmp"
    mv -f "$installed.$$.tmp" "$installed"
    echo "installed: $installed"

@@ -17,7 +17,10 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/xdg"
 
 checkout="$work/checkout"
 cp -r "$scripts" "$checkout/scripts"
-echo "a source file" > "$checkout/source.cpp"
+# A source of the build, in one of the folders it reads.
+source="$checkout/dsp/source.cpp"
+mkdir -p "$checkout/dsp"
+echo "a source file" > "$source"
 build="$checkout/build-release"
 cp "$plugin" "$build/plugin/VST/VELQ Variz Vostane.so"
 cp "$host" "$build/tools/velq_host"
@@ -202,13 +205,13 @@ check 'grep -q "^host: .*velq_host .* --in rec/voices.wav --out out/voices.wav -
 check '[ ! -s printed.err ]' "a recording with pauses warned: $(cat printed.err)"
 # Nothing changed since the last build: no call of cmake at all.
 check '[ "$(builds)" = 1 ]' "cmake --build ran with nothing changed"
-touch "$checkout/source.cpp"
+touch "$source"
 "$run" rec/voices.wav out/voices.wav > /dev/null
 check '[ "$(builds)" = 2 ]' "a changed source did not build"
 check 'grep -q -- "--build .* -j[0-9]" cmake.log' "the build's jobs"
 "$run" --jobs 2 rec/voices.wav out/voices.wav > /dev/null
 check '[ "$(builds)" = 2 ]' "--jobs built with nothing changed"
-touch "$checkout/source.cpp"
+touch "$source"
 "$run" --jobs 2 rec/voices.wav out/voices.wav > /dev/null
 check '[ "$(tail -n 1 cmake.log | grep -c -- "-j2$")" = 1 ]' "--jobs 2 built with: $(tail -n 1 cmake.log)"
 
@@ -263,7 +266,7 @@ for args in "--offset loud rec/voices.wav" "--stretch 3 rec/voices.wav" "--jobs 
    check '[ "$status" = 2 ] && grep -q "^error: " refused.txt' "run.sh $args: exit $status, $(cat refused.txt)"
 done
 status=0
-"$run" "$checkout/source.cpp" new/folder/out.wav > refused.txt 2>&1 || status=$?
+"$run" "$source" new/folder/out.wav > refused.txt 2>&1 || status=$?
 check '[ "$status" = 1 ] && [ ! -e new ]' "a file that is no audio: exit $status, $(cat refused.txt)"
 status=0
 # shellcheck disable=SC2086
@@ -275,7 +278,7 @@ check '"$run" --help | grep -q -- "--stretch START,LENGTH"' "--help"
 # reason, before the packages are looked at or anything is built (a source
 # changed since the last build, so that a build would show), and nothing is
 # written. The recording is never its own output, by any path.
-touch "$checkout/source.cpp"
+touch "$source"
 ln -sf rec/voices.wav link.wav
 ln -f rec/voices.wav hard.wav
 sum="$(md5sum < rec/voices.wav)"
@@ -426,7 +429,7 @@ check '[ "$status" = 0 ] && cmp -s out/shown.wav out/again.wav' "the --param lin
 # A stretch is refused before the build for what the host would refuse it
 # after, with the host's reason and the value as given; what passes is
 # measured as given.
-touch "$checkout/source.cpp"
+touch "$source"
 builds_before="$(builds)"
 for value in 1e400,1 0.1,0.0000000001 0,0.2499 -1,1 1,1e400 1e10,1 1,nan 1:30,2 0.2; do
    : > dpkg.log
@@ -496,7 +499,8 @@ EOF
 other="$work/other"
 mkdir -p "$other/build-release/plugin/VST" "$other/build-release/tools"
 cp -r "$scripts" "$other/scripts"
-echo "a source file" > "$other/source.cpp"
+mkdir -p "$other/dsp"
+echo "a source file" > "$other/dsp/source.cpp"
 cp "$plugin" "$other/build-release/plugin/VST/VELQ Variz Vostane.so"
 cp "$host" "$other/velq_host"
 : > "$other/build-release/build.ninja"
@@ -519,10 +523,10 @@ rm -f measuring go
 HOLD=1 "$other/scripts/run.sh" rec/voices.wav out/own.wav > own.txt 2>&1 &
 first=$!
 for _ in $(seq 200); do [ -e measuring ] && break; sleep 0.05; done
-touch "$other/source.cpp"
-LINK_SECONDS=3 "$other/scripts/run.sh" rec/voices.wav out/own-next.wav > own-next.txt 2>&1 &
+touch "$other/dsp/source.cpp"
+LINK_SECONDS=3 "$other/scripts/run.sh" rec/voices.wav out/own-next.wav > own-next.txt 2> own-next.err &
 next=$!
-for _ in $(seq 200); do grep -q "^waiting: " own-next.txt && break; sleep 0.05; done
+for _ in $(seq 200); do grep -q "^waiting: " own-next.err && break; sleep 0.05; done
 : > go
 status=0
 wait "$first" || status=$?
@@ -530,34 +534,108 @@ check '[ "$status" = 0 ] && [ -s out/own.wav ] && grep -qF "host: $other/build-r
    "a call whose ~/.vst another checkout replaced, or whose checkout relinked its plug-in: exit $status, $(cat own.txt)"
 status=0
 wait "$next" || status=$?
-check '[ "$status" = 0 ] && [ -s out/own-next.wav ] && grep -q "^waiting: calls of scripts/run.sh still run the plug-in" own-next.txt' \
-   "the build after it: exit $status, $(cat own-next.txt)"
+check '[ "$status" = 0 ] && [ -s out/own-next.wav ] && ! grep -q "^waiting: " own-next.txt &&
+   [ "$(grep "^waiting: " own-next.err)" = "waiting: calls of scripts/run.sh still run the plug-in of $other/build-release, which this call'\''s build replaces" ]' \
+   "the build after it: exit $status, $(cat own-next.txt own-next.err)"
 "$run" rec/voices.wav out/plain.wav > /dev/null
 check 'cmp -s out/own.wav out/plain.wav' "the call in the other checkout cleaned otherwise than this one's"
 
 # Calls at once in one checkout, packages missing and a source changed:
 # one installs the packages while the others wait, one builds and the
 # others find it done; the plug-in is installed once, whole.
-touch "$checkout/source.cpp"
+touch "$source"
 rm -f "$HOME/.vst/VELQ Variz Vostane.so"
 before="$(builds)"
 : > apt-get.log
 pids=()
 for k in 1 2 3; do
    # shellcheck disable=SC2086
-   PACKAGES_MISSING=1 LINK_SECONDS=2 "$run" $given rec/voices.wav "out/at-once$k.wav" > "at-once$k.txt" 2>&1 &
+   PACKAGES_MISSING=1 LINK_SECONDS=2 "$run" $given rec/voices.wav "out/at-once$k.wav" > "at-once$k.txt" 2> "at-once$k.err" &
    pids+=($!)
 done
 for k in 1 2 3; do
    status=0
    wait "${pids[$((k - 1))]}" || status=$?
-   check '[ "$status" = 0 ] && [ -s "out/at-once$k.wav" ]' "call $k at once: exit $status, $(cat "at-once$k.txt")"
+   check '[ "$status" = 0 ] && [ -s "out/at-once$k.wav" ]' "call $k at once: exit $status, $(cat "at-once$k.txt" "at-once$k.err")"
 done
 check '[ "$(builds)" = $((before + 1)) ]' "three calls at once built $(($(builds) - before)) times"
 check '[ "$(cat at-once*.txt | grep -c "^installed: ")" = 1 ]' "three calls at once installed $(cat at-once*.txt | grep -c "^installed: ") times"
 check 'cmp -s "$plugin" "$HOME/.vst/VELQ Variz Vostane.so"' "the plug-in installed by calls at once is not the one built"
 check '[ "$(grep -c "^install " apt-get.log)" = 3 ] && ! grep -q overlap apt-get.log' \
    "the packages of three calls at once: $(cat apt-get.log)"
+# The two that wait say so on stderr, each once, with what the call they
+# wait for does: installs the packages, checks its build or builds.
+check '! grep -q "^waiting: " at-once*.txt && [ "$(cat at-once*.err | grep -c "^waiting: ")" = 2 ] &&
+   [ -z "$(cat at-once*.err | grep "^waiting: " | grep -vxF -e "waiting: another call of scripts/run.sh builds $build" \
+      -e "waiting: another call of scripts/run.sh checks $build" \
+      -e "waiting: another call of scripts/run.sh checks the packages the build needs, installing those missing")" ]' \
+   "the waiting lines of three calls at once: $(cat at-once*.txt at-once*.err | grep "waiting")"
+
+# A loop over a folder of recordings in the checkout, its results written
+# into the checkout, a source changed before it: three calls, each started
+# while the one before runs the plug-in, build once and run the plug-in
+# together (each call's host waits, at most 20 s, until all three run it).
+# A result or a recording in the checkout is no change of what the build
+# reads, nor is a file under out/, build-release/ or .git/, or beside the
+# sources; a new source in a source folder, which the build's glob takes
+# whether git tracks it or not, is one, and so is a source removed.
+mkdir -p "$checkout/recordings" together
+for k in 1 2 3; do cp rec/voices.wav "$checkout/recordings/take$k.wav"; done
+cp "$build/tools/velq_host" "$work/velq_host"
+cat > "$build/tools/velq_host" << EOF
+#!/bin/sh
+case " \$* " in
+*" --in "*)
+   : > "$work/together/\$\$"
+   i=0
+   while [ "\$(ls "$work/together" | wc -l)" -lt 3 ] && [ \$i -lt 400 ]; do sleep 0.05; i=\$((i + 1)); done
+   [ \$i -lt 400 ] || echo alone >> "$work/together.log" ;;
+esac
+exec "$work/velq_host" "\$@"
+EOF
+touch "$source"
+before="$(builds)"
+: > together.log
+pids=()
+for k in 1 2 3; do
+   "$run" "$checkout/recordings/take$k.wav" "$checkout/cleaned/take$k.wav" > "loop$k.txt" 2> "loop$k.err" &
+   pids+=($!)
+   for _ in $(seq 600); do [ "$(ls together | wc -l)" -ge "$k" ] && break; sleep 0.05; done
+done
+for k in 1 2 3; do
+   status=0
+   wait "${pids[$((k - 1))]}" || status=$?
+   check '[ "$status" = 0 ] && [ -s "$checkout/cleaned/take$k.wav" ]' "call $k of the loop: exit $status, $(cat "loop$k.txt" "loop$k.err")"
+done
+check '[ "$(builds)" = $((before + 1)) ]' "three calls writing into the checkout built $(($(builds) - before)) times"
+check '[ ! -s together.log ] && ! grep -q "^waiting: " loop*.err' \
+   "three calls writing into the checkout did not run together: $(cat together.log; grep -h "^waiting: " loop*.err)"
+cp "$work/velq_host" "$build/tools/velq_host"
+mkdir -p "$checkout/.git/objects" "$checkout/out" "$checkout/docs"
+for file in .git/objects/pack out/noisy_input.wav build-release/notes.txt recordings/take4.wav docs/notes.md notes.txt; do
+   before="$(builds)"
+   echo "not read by the build" > "$checkout/$file"
+   # shellcheck disable=SC2086
+   "$run" $given rec/voices.wav "$checkout/cleaned/again.wav" > /dev/null
+   check '[ "$(builds)" = "$before" ]' "$file made a build"
+done
+for change in "echo new > $checkout/dsp/added.cpp" "rm $checkout/dsp/added.cpp" "echo new > $checkout/CMakeLists.txt"; do
+   before="$(builds)"
+   eval "$change"
+   # shellcheck disable=SC2086
+   "$run" $given rec/voices.wav "$checkout/cleaned/again.wav" > /dev/null
+   check '[ "$(builds)" = $((before + 1)) ]' "no build after $change"
+done
+
+# The folders run.sh judges a change by are every folder of this checkout
+# that the build reads: all but the tests, benchmarks, documents and
+# scripts, which a build of the plug-in and the host leaves alone.
+real="$(cd "$scripts/.." && pwd)"
+if git -C "$real" rev-parse --git-dir > /dev/null 2>&1; then
+   listed="$(sed -n 's/^sources=(\(.*\))$/\1/p' "$scripts/run.sh" | tr ' ' '\n' | sort)"
+   read_by_build="$(git -C "$real" ls-files | sed 's,/.*,,' | sort -u | grep -vxE 'tests|bench|docs|scripts|\.ci|\.gitignore|README\.md')"
+   check '[ "$listed" = "$read_by_build" ]' "run.sh's sources: $(echo $listed); the checkout's: $(echo $read_by_build)"
+fi
 
 [ "$fail" -eq 0 ] && echo "run.sh: every check passed"
 exit "$fail"

@@ -28,6 +28,8 @@ bool Buffer_Sink::push (float *const *from, int n)
 int File_Source::pull (float *const *into, int n)
 {
    const int got = _reader.read (into, n, error);
+   if (got > 0)
+      guard.count (into, _reader.channels (), got);
    if (got > 0 && _copy != nullptr && ! _copy->write (into, got, error))
    {
       copy_failed = true;

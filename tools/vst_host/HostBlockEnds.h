@@ -3,6 +3,7 @@
 #include "HostAudioFile.h"
 #include "HostAudioWriter.h"
 #include "HostBlockLoop.h"
+#include "HostSampleGuard.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -35,7 +36,8 @@ private:
 };
 
 // A file read block by block; the exact input fed is written on as it is
-// read, when asked.
+// read, when asked, and its samples that are no number or beyond any
+// recording's are counted.
 class File_Source : public Host_Block_Source
 {
 public:
@@ -43,6 +45,7 @@ public:
    int pull (float *const *into, int n) override;
 
    bool copy_failed = false;   // the failure was the copy's
+   Host_Sample_Guard guard;
 
 private:
    Host_Audio_Reader &_reader;

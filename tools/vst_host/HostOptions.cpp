@@ -93,7 +93,8 @@ juce::String HostOptions::usage ()
    return "usage: velq_host PLUGIN.so [options]\n"
           "       velq_host --measure FILE [--stretch START,LENGTH] [--offset DB] [--param I=V...]\n"
           "  --help                 print this text\n"
-          "  --info                 print the plug-in's identity and exit\n"
+          "  --info                 print the plug-in's identity and exit: its latency at --rate,\n"
+          "                         its parameters with --param and --load-state, after --cycles\n"
           "  --in FILE.wav          process this mono or stereo audio file, known by its content\n"
           "                         (WAV, RF64, AIFF, FLAC...; default: a generated signal)\n"
           "  --generate KIND        sine | noise | impulse | ramp | noisy | silence (default noisy)\n"
@@ -229,6 +230,8 @@ juce::String HostOptions::parse (const juce::StringArray &args)
    // Which of two values would hold is a guess the line should not leave;
    // these two are given once for each parameter and time.
    static const juce::StringArray repeatable { "--param", "--set-at" };
+   // A switch given twice is a slip too: the line meant something else.
+   static const juce::StringArray switches { "--info", "--stopped", "--state-roundtrip" };
    juce::StringArray given;
    juce::StringPairArray first_values;
    for (int i = 0; i < args.size (); ++i)
@@ -246,6 +249,8 @@ juce::String HostOptions::parse (const juce::StringArray &args)
             return a + " is given twice (" + first_values [a] + " and " + value + "): give it once";
          first_values.set (a, value);
       }
+      else if (switches.contains (a) && given.contains (a))
+         return a + " is given twice: give it once";
       // The option's value read by its rule; why not, or empty.
       const auto number = [&a, &value] (const Host_Number_Rule &rule, auto &into) -> juce::String {
          double read = 0.0;
@@ -382,13 +387,19 @@ juce::String HostOptions::parse (const juce::StringArray &args)
    if (plugin_path.isEmpty ())
       return "no plug-in given";
    // An option that the mode does not use is refused: taken, it would
-   // change nothing without a word.
+   // change nothing without a word. --info prints the latency at --rate and
+   // the parameters as --param and --load-state set them, after --cycles,
+   // whose runs alone take --block.
    if (info_only)
+   {
       for (const auto &option : { "--in", "--generate", "--seconds", "--out", "--write-input", "--save-state", "--random-blocks",
                                   "--tempo", "--timesig", "--position", "--stopped", "--midi-note", "--set-at", "--measure-from",
                                   "--state-roundtrip", "--editor", "--editor-cycles", "--screenshot", "--work" })
          if (given.contains (option))
             return juce::String ("--info prints the plug-in's identity and exits: it uses no ") + option;
+      if (given.contains ("--block") && cycles == 0)
+         return "--info prints the plug-in's identity and exits: it uses no --block, which only the runs of --cycles take";
+   }
    if (input_wav.isNotEmpty ())
       for (const auto &[option, what] : { std::pair<const char *, const char *> { "--generate", "chooses the signal played without --in" },
                                           { "--seconds", "gives the length of a generated signal" },

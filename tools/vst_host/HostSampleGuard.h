@@ -8,7 +8,8 @@
 // or beyond 65536 (96 dB over full scale, which no recording holds), would
 // stay in the band split's filters and followers for the rest of the file
 // (TAVO_Engine_Block's input bound). Counted, with where the first and the
-// last lie; and whether any sample kept is other than 0.
+// last lie; and whether any sample kept is other than 0. The file mode
+// counts them alone: the plug-in takes them out itself.
 class Host_Sample_Guard
 {
 public:
@@ -16,11 +17,14 @@ public:
 
    // The next n frames of the file, channels of them (the others unread).
    void clean (float *const *audio, int channels, int n);
+   // The same, the samples left as they are (sounding is not told).
+   void count (const float *const *audio, int channels, int n);
 
    std::uint64_t taken () const { return _taken; }
    bool sounding () const { return _sounding; }
-   // A warning's words for the samples taken, at the file's rate; empty
-   // when none were.
+   // How many there were and where, at the file's rate; empty when none.
+   std::string found (double rate) const;
+   // The measure's warning for the samples taken; empty when none were.
    std::string warning (double rate) const;
 
 private:

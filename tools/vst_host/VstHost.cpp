@@ -435,8 +435,14 @@ int run (const HostOptions &opt)
       return 1;
    }
    if (from_file)
+   {
       for (const auto &warning : reader.finish ())
          std::cerr << "warning: " << opt.input_wav << ": " << warning << "\n";
+      const auto found = file_source.guard.found (sample_rate);
+      if (! found.empty ())
+         std::cerr << "warning: " << opt.input_wav << ": " << found << ": passed to the plug-in as "
+                   << (file_source.guard.taken () == 1 ? "it is" : "they are") << "\n";
+   }
    // A change is made at the first block of the audio from its time: one
    // whose time no such block reached was never made, past the audio's end
    // or inside its last block.

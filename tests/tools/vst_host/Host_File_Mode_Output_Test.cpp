@@ -629,6 +629,13 @@ const Clash_Case CLASHES [] = {
    { "MeasureFromBesideASine", { "--generate", "sine", "--out", "out.wav", "--measure-from", "1" },
      "error: --measure-from is not used with --generate sine: it measures the levels of the generated noisy signal\n" },
    { "OutputWithInfo", { "--info", "--out", "out.wav" }, "error: --info prints the plug-in's identity and exits: it uses no --out\n" },
+   { "TempoWithInfo", { "--info", "--tempo", "90" }, "error: --info prints the plug-in's identity and exits: it uses no --tempo\n" },
+   { "BlockWithInfo", { "--info", "--block", "64" },
+     "error: --info prints the plug-in's identity and exits: it uses no --block, which only the runs of --cycles take\n" },
+   { "InfoTwice", { "--info", "--info" }, "error: --info is given twice: give it once\n" },
+   { "StoppedTwice", { "--in", "in.wav", "--out", "out.wav", "--stopped", "--stopped" }, "error: --stopped is given twice: give it once\n" },
+   { "RoundtripTwice", { "--in", "in.wav", "--state-roundtrip", "--out", "out.wav", "--state-roundtrip" },
+     "error: --state-roundtrip is given twice: give it once\n" },
    { "EditorCyclesWithoutTheEditor", { "--in", "in.wav", "--out", "out.wav", "--editor-cycles", "3" },
      "error: --editor-cycles opens the editor of --editor that often: it needs --editor\n" },
    { "NoteWhileTheEditorRuns", { "--in", "in.wav", "--editor", "1", "--midi-note", "60" },
@@ -662,6 +669,33 @@ TEST_P (Host_File_Mode_Clash, IsRefusedBeforeAnyWork)
 
 INSTANTIATE_TEST_SUITE_P (Files, Host_File_Mode_Clash, ::testing::ValuesIn (CLASHES),
                           [] (const ::testing::TestParamInfo<Clash_Case> &info) { return std::string (info.param.name); });
+
+// What --info prints depends on these alone, and it takes them: the latency
+// at --rate (the look-ahead's 19 ms in samples), the parameters as --param
+// sets them, and the identity after the load and unload of --cycles, whose
+// runs take --block.
+TEST (Host_Info_Options, ThoseThatChangeWhatItPrintsAreTaken)
+{
+   velq_test::ScratchFolder folder;
+   const struct
+   {
+      std::vector<std::string> args;   // after the plug-in
+      const char              *line;   // on stdout
+   } cases [] = {
+      { { "--info" }, "\nlatency: 837\n" },
+      { { "--info", "--rate", "96000" }, "\nlatency: 1824\n" },
+      { { "--info", "--param", "0=0.3" }, "\nparam[0]: SUB Thr = 30.00\n" },
+      { { "--info", "--cycles", "2", "--block", "64" }, "cycles: 2\n" },
+   };
+   for (const auto &c : cases)
+   {
+      const auto run = run_host_with (folder, c.args);
+      ASSERT_TRUE (run.exited) << run.err;
+      EXPECT_EQ (run.exit_code, 0) << run.err;
+      EXPECT_EQ (run.err, "");
+      EXPECT_NE (run.out.find (c.line), std::string::npos) << c.line << "\n" << run.out;
+   }
+}
 
 // The plug-in is a file read too: an output that names it would replace it.
 TEST (Host_File_Mode_Clash_Plugin, AnOutputOverThePlugInIsRefused)

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <tuple>
@@ -741,6 +742,84 @@ TEST (Host_File_Mode_Memory, AMinuteTakesNoMoreThanASecond)
    EXPECT_EQ (output_facts (folder.file ("minute_out.wav")).frames, 60 * RATE);
    EXPECT_LT (minute.peak_rss_kb, second.peak_rss_kb + 16 * 1024);
 }
+
+// A sample that is no number, or beyond what any recording holds, is passed
+// to the plug-in as it is (the plug-in takes it out itself, and its result
+// stays finite), and a warning at the end says how many there were and
+// where, in the words of the measure's: the file mode said nothing of them.
+// Counted in the file's channels alone (a mono file plays as two), across
+// the blocks the file is read in, and none at the bound itself.
+struct Spoilt_Sample
+{
+   int   frame;
+   int   channel;
+   float value;
+};
+
+struct Spoilt_Case
+{
+   const char                *name;
+   int                        channels;
+   int                        frames;
+   std::vector<Spoilt_Sample> spoilt;
+   const char                *err;
+};
+
+void PrintTo (const Spoilt_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const float NAN_SAMPLE = std::numeric_limits<float>::quiet_NaN ();
+const float INFINITE_SAMPLE = std::numeric_limits<float>::infinity ();
+
+const Spoilt_Case SPOILT_CASES [] = {
+   { "NanAndHuge", 2, FRAMES, { { 2400, 0, NAN_SAMPLE }, { 4000, 1, 1e30f } },
+     "warning: in.wav: 2 samples are not a finite number or beyond 96 dB over full scale (65536), from 0.050 s to 0.083 s: "
+     "passed to the plug-in as they are\n" },
+   { "MonoInfinity", 1, FRAMES, { { 480, 0, -INFINITE_SAMPLE } },
+     "warning: in.wav: 1 sample is not a finite number or beyond 96 dB over full scale (65536), at 0.010 s: "
+     "passed to the plug-in as it is\n" },
+   { "FirstAndLastFrames", 2, 100000, { { 0, 1, NAN_SAMPLE }, { 40000, 0, 65537.0f }, { 99999, 0, -1e38f } },
+     "warning: in.wav: 3 samples are not a finite number or beyond 96 dB over full scale (65536), from 0.000 s to 2.083 s: "
+     "passed to the plug-in as they are\n" },
+   { "AtTheBound", 2, FRAMES, { { 100, 0, 65536.0f }, { 200, 1, -65536.0f } }, "" },
+};
+
+class Host_File_Mode_Spoilt : public ::testing::TestWithParam<Spoilt_Case>
+{
+};
+
+TEST_P (Host_File_Mode_Spoilt, SamplesArePassedOnAndWarnedOf)
+{
+   const Spoilt_Case &c = GetParam ();
+   velq_test::ScratchFolder folder;
+   std::string data = samples (c.channels, c.frames, 32, true);
+   for (const auto &s : c.spoilt)
+      std::memcpy (&data [size_t (s.frame * c.channels + s.channel) * 4], &s.value, 4);
+   write_bytes (folder.file ("in.wav"), riff (fmt (3, std::uint16_t (c.channels), RATE, 32) + chunk ("data", data)));
+   const auto run = run_host (folder, "in.wav", "out.wav", { "--write-input", "fed.wav" });
+   ASSERT_TRUE (run.exited) << run.err;
+   EXPECT_EQ (run.exit_code, 0) << run.err;
+   EXPECT_EQ (run.err, c.err);
+   EXPECT_NE (run.out.find ("\nnonfinite: 0\n"), std::string::npos) << run.out;
+   const auto out = output_samples (folder.file ("out.wav"));
+   EXPECT_EQ (out.size (), size_t (c.frames * c.channels));
+   EXPECT_TRUE (std::all_of (out.begin (), out.end (), [] (float x) { return std::isfinite (x); }));
+   // The copy of what was fed holds them, in both channels of a mono file.
+   const auto fed = output_samples (folder.file ("fed.wav"));
+   ASSERT_EQ (fed.size (), size_t (c.frames * 2));
+   for (const auto &s : c.spoilt)
+      for (int ch = 0; ch < 2; ++ch)
+         if (c.channels == 1 || ch == s.channel)
+         {
+            const float x = fed [size_t (s.frame * 2 + ch)];
+            EXPECT_TRUE (std::isnan (s.value) ? std::isnan (x) : x == s.value) << s.frame << " " << ch << ": " << x;
+         }
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, Host_File_Mode_Spoilt, ::testing::ValuesIn (SPOILT_CASES),
+                          [] (const ::testing::TestParamInfo<Spoilt_Case> &info) { return std::string (info.param.name); });
 
 // The output is written whole or not at all: on a disk that runs out of
 // room, the file it was to replace stays as it was, and nothing is left
