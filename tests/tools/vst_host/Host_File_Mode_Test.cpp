@@ -14,10 +14,13 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <random>
 #include <string>
 #include <tuple>
@@ -711,6 +714,96 @@ TEST_P (Host_File_Mode_Flac_Cut, InsideItsLastBlocksHeaderIsDamage)
 
 INSTANTIATE_TEST_SUITE_P (Bytes, Host_File_Mode_Flac_Cut, ::testing::Range (1, 6),
                           [] (const ::testing::TestParamInfo<int> &info) { return std::to_string (info.param) + "BytesIn"; });
+
+// A FLAC file damaged in its second block, then 10000 runs of bytes that
+// each read as the header of a later block, whose Rice codes run on across
+// the runs after it (2.1 MB): each such header was decoded across thousands
+// of the others, and the file took minutes to read. The bytes the host reads
+// of the file, counted by a library preloaded into it, weigh its work
+// against a clean file of about its size, whatever the machine's speed.
+struct Read_Work
+{
+   velq_test::Program_Result run;
+   double                    bytes_read = 0.0;
+   double                    seconds = 0.0;
+};
+
+struct Read_Work_Case
+{
+   const char *name;
+   bool        measure;   // --measure, else the file mode
+};
+
+void PrintTo (const Read_Work_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+Read_Work read_work (const velq_test::ScratchFolder &folder, const std::string &in, bool measure)
+{
+   const char *asan = std::getenv ("ASAN_OPTIONS");
+   // The preloaded library comes before the sanitizer's runtime.
+   const std::string asan_options = std::string (asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+   const std::string count = folder.file ("reads").getFullPathName ().toStdString ();
+   std::vector<std::string> args { "LD_PRELOAD=" HOST_COUNT_READS, "VELQ_COUNT_READS=" + count, "ASAN_OPTIONS=" + asan_options, VELQ_HOST };
+   if (measure)
+      args.insert (args.end (), { "--measure", in });
+   else
+      args.insert (args.end (), { VELQ_PLUGIN_SO, "--in", in, "--out", "out.wav" });
+   velq_test::Program_Options options;
+   options.max_megabytes = MAX_HEAP_MB;
+   Read_Work work;
+   const auto start = std::chrono::steady_clock::now ();
+   work.run = velq_test::run_program ("/usr/bin/env", args, folder.file ("").getFullPathName ().toStdString (), options);
+   work.seconds = std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
+   work.bytes_read = std::atof (read_bytes (folder.file ("reads")).c_str ());
+   return work;
+}
+
+class Host_File_Mode_Flac_Look_Alikes : public ::testing::TestWithParam<Read_Work_Case>
+{
+};
+
+TEST_P (Host_File_Mode_Flac_Look_Alikes, CostNoMoreThanAFewReadingsOfTheFile)
+{
+   const bool measure = GetParam ().measure;
+   const std::string crafted = flipped (flac (2, FLAC_BLOCK, 2, RATE), flac_block_at (2, FLAC_BLOCK, 1) + 1000) + flac_look_alikes (10000);
+   const std::string clean = flac (2, FLAC_BLOCK, 127, RATE);
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("crafted.flac"), crafted);
+   write_bytes (folder.file ("clean.flac"), clean);
+
+   const Read_Work clean_work = read_work (folder, "clean.flac", measure);
+   ASSERT_TRUE (clean_work.run.exited) << clean_work.run.err;
+   EXPECT_EQ (clean_work.run.err.find ("warning"), std::string::npos) << clean_work.run.err;
+   // Its blocks are walked once, header to header.
+   ASSERT_GE (clean_work.bytes_read, double (clean.size ()));
+   const Read_Work work = read_work (folder, "crafted.flac", measure);
+   ASSERT_TRUE (work.run.exited) << "signal " << work.run.signal << (work.run.killed ? " (killed by the watchdog)" : "") << "\n"
+                                 << work.run.err;
+   EXPECT_NE (work.run.err.find ("warning: crafted.flac: it is damaged at frame 4096 of 8192: the frames before the damage are read"),
+              std::string::npos)
+      << work.run.err;
+   if (! measure)
+   {
+      EXPECT_EQ (work.run.exit_code, 0) << work.run.err;
+      EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, FLAC_BLOCK);
+   }
+
+   const double clean_per_byte = clean_work.bytes_read / double (clean.size ());
+   const double per_byte = work.bytes_read / double (crafted.size ());
+   std::cout << "[   INFO   ] bytes read per byte of the file: clean " << clean_per_byte << " (" << clean.size () << " bytes, "
+             << clean_work.seconds << " s), crafted " << per_byte << " (" << crafted.size () << " bytes, " << work.seconds << " s)\n";
+   EXPECT_LE (per_byte, 4.0 * clean_per_byte);
+}
+
+const Read_Work_Case READ_WORK_CASES [] = {
+   { "FileMode", false },
+   { "Measure", true },
+};
+
+INSTANTIATE_TEST_SUITE_P (Modes, Host_File_Mode_Flac_Look_Alikes, ::testing::ValuesIn (READ_WORK_CASES),
+                          [] (const ::testing::TestParamInfo<Read_Work_Case> &info) { return std::string (info.param.name); });
 
 // A header claiming four gigabytes in a file of 44 bytes costs no more
 // memory than a file of a second does.

@@ -408,6 +408,20 @@ std::string flac_header_alone (std::uint64_t number, bool by_first_frame)
    return head + char (crc8 (head));
 }
 
+std::string flac_look_alikes (int count)
+{
+   // A size of 65536 frames in 16 bits after the number.
+   std::string head = std::string { char (0xFF), char (0xF8), char (0x70), char ((1 << 4) | (4 << 1)), char (2) } + be16 (0xFFFF);
+   head += char (crc8 (head));
+   // Fixed order 0; the residual's coding, partition order and Rice
+   // parameter are the zeros that follow.
+   const std::string run = head + char (0x10) + std::string (199, '\0');
+   std::string out;
+   for (int i = 0; i < count; ++i)
+      out += run;
+   return out;
+}
+
 size_t flac_block_at (int channels, int frames_per_block, int k)
 {
    return FLAC_HEAD + size_t (k) * (8 + size_t (channels) * (1 + 2 * size_t (frames_per_block)) + 2);

@@ -85,6 +85,13 @@ std::string flac_varying (int channels, const std::vector<int> &sizes, std::uint
 // or a picture may happen to form one.
 std::string flac_header_alone (std::uint64_t number, bool by_first_frame);
 
+// Bytes made to cost a reader that decodes each block header it finds to
+// the block's end: count runs of the header of a block of 65536 frames of
+// 16-bit stereo numbered 2 (a later one than the second), a subframe of
+// fixed order whose Rice codes of parameter 0 run on through the 199 zero
+// bytes after it and the runs that follow, each code ended by a bit of 1.
+std::string flac_look_alikes (int count);
+
 // MPEG-1 layer III frames of silence, stereo at 44.1 kHz, 417 bytes each.
 std::string mpeg_layer3 (int frames);
 constexpr size_t MPEG_FRAME_BYTES = 417;
