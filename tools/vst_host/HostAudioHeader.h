@@ -71,9 +71,12 @@ public:
    // After the decoder stopped unflagged at frame: whether bytes of the file
    // follow the whole blocks, as where it was cut inside a block's header.
    bool goes_on_after (std::uint64_t frame);
-   // The most frames a block holds, as the headers found give them (the
-   // largest STREAMINFO gives where none was found).
-   std::uint32_t largest_block () const;
+   // The most frames the block from frame may hold: as its header gives
+   // them where it was found; where it was not (its header broken or cut
+   // short), as the largest block found gives them in a stream of blocks
+   // alike, and else as STREAMINFO's largest, as a stream's last block may
+   // be its largest where its blocks vary.
+   std::uint32_t block_frames_from (std::uint64_t frame) const;
 
 private:
    struct Head

@@ -502,7 +502,11 @@ bool Host_Flac_Chain::goes_on_after (std::uint64_t frame)
    return end && *end < _file_size;
 }
 
-std::uint32_t Host_Flac_Chain::largest_block () const
+std::uint32_t Host_Flac_Chain::block_frames_from (std::uint64_t frame) const
 {
-   return _largest > 0 ? _largest : _stream_largest;
+   if (_at >= 0 && _start == frame && _end > frame)
+      return std::uint32_t (_end - _start);
+   if (_count > 0 && ! _by_first_frame)
+      return _largest;
+   return std::max (_largest, _stream_largest);
 }

@@ -694,26 +694,53 @@ TEST_P (Host_File_Mode_Flac_Sizes, ReadToTheLastFrameAtEveryBlockSize)
 INSTANTIATE_TEST_SUITE_P (Sizes, Host_File_Mode_Flac_Sizes, ::testing::ValuesIn (FLAC_SIZES),
                           [] (const ::testing::TestParamInfo<Flac_Sizes_Case> &info) { return std::string (info.param.name); });
 
-// A FLAC file cut 1 to 5 bytes into its last block, inside the block's
+// A FLAC file cut 1 to 7 bytes into its last block, inside the block's
 // header, is damaged there, as one cut further into the block is (it was
-// said to hold fewer frames than it claims, as one cut between blocks).
-class Host_File_Mode_Flac_Cut : public ::testing::TestWithParam<int>
+// said to hold fewer frames than it claims, as one cut between blocks); so
+// too where that block, its header cut, is the largest of blocks that vary
+// (said to claim 3000 frames and hold 22).
+struct Flac_Cut_Case
+{
+   const char  *name;
+   std::string (*whole) ();
+   size_t      (*last_block_at) ();
+   const char  *warning;
+   long long    frames;
+};
+
+void PrintTo (const Flac_Cut_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const Flac_Cut_Case FLAC_CUTS [] = {
+   { "BlocksAlike", stereo_flac, [] { return flac_block_at (2, FLAC_BLOCK, FLAC_BLOCKS - 1); },
+     "warning: in.flac: it is damaged at frame 36864 of 40960: the frames before the damage are read\n", 9 * FLAC_BLOCK },
+   { "LastOfVaryingBlocksTheLargest", [] { return flac_varying (2, { 22, 2978 }, RATE); },
+     [] { return flac_varying (2, { 22 }, RATE).size (); },
+     "warning: in.flac: it is damaged at frame 22 of 3000: the frames before the damage are read\n", 22 },
+};
+
+class Host_File_Mode_Flac_Cut : public ::testing::TestWithParam<std::tuple<Flac_Cut_Case, int>>
 {
 };
 
 TEST_P (Host_File_Mode_Flac_Cut, InsideItsLastBlocksHeaderIsDamage)
 {
+   const auto &[cut, bytes_in] = GetParam ();
    velq_test::ScratchFolder folder;
-   write_bytes (folder.file ("in.flac"), stereo_flac ().substr (0, flac_block_at (2, FLAC_BLOCK, FLAC_BLOCKS - 1) + size_t (GetParam ())));
+   write_bytes (folder.file ("in.flac"), cut.whole ().substr (0, cut.last_block_at () + size_t (bytes_in)));
    const auto run = run_host (folder, "in.flac", "out.wav");
    ASSERT_TRUE (run.exited) << run.err;
    EXPECT_EQ (run.exit_code, 0) << run.err;
-   EXPECT_EQ (run.err, "warning: in.flac: it is damaged at frame 36864 of 40960: the frames before the damage are read\n");
-   EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, 9 * FLAC_BLOCK);
+   EXPECT_EQ (run.err, cut.warning);
+   EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, cut.frames);
 }
 
-INSTANTIATE_TEST_SUITE_P (Bytes, Host_File_Mode_Flac_Cut, ::testing::Range (1, 6),
-                          [] (const ::testing::TestParamInfo<int> &info) { return std::to_string (info.param) + "BytesIn"; });
+INSTANTIATE_TEST_SUITE_P (Bytes, Host_File_Mode_Flac_Cut, ::testing::Combine (::testing::ValuesIn (FLAC_CUTS), ::testing::Range (1, 8)),
+                          [] (const ::testing::TestParamInfo<std::tuple<Flac_Cut_Case, int>> &info) {
+                             return std::string (std::get<0> (info.param).name) + std::to_string (std::get<1> (info.param)) + "BytesIn";
+                          });
 
 // A FLAC file damaged in its second block, then 10000 runs of bytes that
 // each read as the header of a later block, whose Rice codes run on across
