@@ -160,7 +160,7 @@ bool Host_Audio_Reader::Impl::take (int descriptor, juce::String &error)
    file = sf_open_fd (fd, SFM_READ, &info, SF_FALSE);
    if (file == nullptr)
    {
-      error = decoder_refusal (sf_error (nullptr));
+      error = decoder_refusal (sf_error (nullptr), header);
       return false;
    }
    if (info.channels < 1 || info.channels > 2)

@@ -233,6 +233,8 @@ const File_Case CASES [] = {
    { "FlacOfVaryingBlocks", "in.flac", Input::file, [] { return flac_varying (2, VARYING_BLOCKS, RATE); }, 0, "", 16528, 2, RATE },
    { "FlacOfVaryingBlocksWithATag", "in.flac", Input::file, [] { return flac_varying (2, VARYING_BLOCKS, RATE) + id3v1_tag (); },
      0, "", 16528, 2, RATE },
+   { "FlacOf8Bits", "in.flac", Input::file, [] { return flac_of_depth (2, 8, FLAC_BLOCK, 2, RATE); }, 0, "", 2 * FLAC_BLOCK, 2, RATE },
+   { "FlacOf24Bits", "in.flac", Input::file, [] { return flac_of_depth (2, 24, FLAC_BLOCK, 2, RATE); }, 0, "", 2 * FLAC_BLOCK, 2, RATE },
    // The decoder reads no further than STREAMINFO's count.
    { "FlacOfMoreFramesThanItsTotal", "in.flac", Input::file, [] { return with_total (stereo_flac (), 10000); },
      0, "warning: in.flac: its header states 10000 frames, its blocks hold 40960 frames: the decoder reads the 10000 stated", 10000,
@@ -385,6 +387,11 @@ const File_Case CASES [] = {
      1, "cannot read in.wav: its samples are u-law of 16 bits in blocks of 4 bytes: u-law has 8 bits, 2 bytes a block for 2 channels", -1, 0, 0 },
    { "ALawOf16Bits", "in.wav", Input::file, [] { return riff (fmt (6, 2, RATE, 16) + chunk ("data", stereo16 ())); },
      1, "cannot read in.wav: its samples are A-law of 16 bits in blocks of 4 bytes: A-law has 8 bits, 2 bytes a block for 2 channels", -1, 0, 0 },
+   // Valid, of depths the decoder does not read: named, not called damaged.
+   { "FlacOf32Bits", "in.flac", Input::file, [] { return flac_of_depth (2, 32, FLAC_BLOCK, 2, RATE); },
+     1, "cannot read in.flac: its sample depth of 32 bits is not read: the decoder reads FLAC of 8, 16 or 24 bits", -1, 0, 0 },
+   { "FlacOf20Bits", "in.flac", Input::file, [] { return flac_of_depth (1, 20, FLAC_BLOCK, 2, RATE); },
+     1, "cannot read in.flac: its sample depth of 20 bits is not read: the decoder reads FLAC of 8, 16 or 24 bits", -1, 0, 0 },
    { "MpegCutInItsFirstFrame", "in.mp3", Input::file, [] { return mpeg_layer3 (1).substr (0, 300); },
      1, "cannot read in.mp3: the decoder cannot follow it: it is damaged, or cut short near its start", -1, 0, 0 },
    { "SixChannels", "in.wav", Input::file, [] { return plain (6, FRAMES, RATE); },

@@ -917,6 +917,7 @@ TEST (Measure_Stretch, RefusedWhereItHoldsNoNoise)
    // STREAMINFO of 0 frames and no block.
    host_run::write_bytes (folder.file ("empty.wav"), wav_bytes::riff (wav_bytes::fmt (1, 2, 48000, 16) + wav_bytes::chunk ("data", "")));
    host_run::write_bytes (folder.file ("empty.flac"), wav_bytes::flac (2, 4096, 0, 48000));
+   host_run::write_bytes (folder.file ("deep.flac"), wav_bytes::flac_of_depth (2, 32, 4096, 2, 48000));
 
    const struct
    {
@@ -949,6 +950,8 @@ TEST (Measure_Stretch, RefusedWhereItHoldsNoNoise)
         "error: empty.flac holds no audio (0 frames): no noise to measure; give the thresholds with --param\n" },
       { { "--measure", "empty.wav", "--stretch", "0,1" }, 1,
         "error: empty.wav holds no audio (0 frames): no noise to measure; give the thresholds with --param\n" },
+      { { "--measure", "deep.flac" }, 1,
+        "error: cannot read deep.flac: its sample depth of 32 bits is not read: the decoder reads FLAC of 8, 16 or 24 bits\n" },
       { { "--measure", "gap.wav", "--stretch", "1:30,2" }, 1, "error: --stretch 1:30,2: 1:30 is not a number" },
       { { "--measure", "gap.wav", "--stretch", "2,0" }, 1, "error: --stretch 2,0: the length must be more than 0" },
       { { "--measure", "gap.wav", "--offset", "0,5" }, 1, "error: --offset 0,5: 0,5 is not a number: write its decimal point as a point, 0.5" },

@@ -76,6 +76,9 @@ std::string nist (int channels, int frames, std::uint32_t rate);
 // block lies is known: flac_block_at gives the offset of block k.
 std::string flac (int channels, int frames_per_block, int blocks, std::uint32_t rate);
 size_t flac_block_at (int channels, int frames_per_block, int k);
+// The same at a depth of 8, 12, 16, 20, 24 or 32 bits, which each block's
+// header names, as libFLAC 1.4 writes and reads them all.
+std::string flac_of_depth (int channels, int bits, int frames_per_block, int blocks, std::uint32_t rate);
 // The same with blocks of the sizes given, numbered by their first frames
 // as a stream of varying blocks numbers them.
 std::string flac_varying (int channels, const std::vector<int> &sizes, std::uint32_t rate);
