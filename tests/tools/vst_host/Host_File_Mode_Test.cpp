@@ -235,6 +235,8 @@ const File_Case CASES [] = {
      0, "", 16528, 2, RATE },
    { "FlacOf8Bits", "in.flac", Input::file, [] { return flac_of_depth (2, 8, FLAC_BLOCK, 2, RATE); }, 0, "", 2 * FLAC_BLOCK, 2, RATE },
    { "FlacOf24Bits", "in.flac", Input::file, [] { return flac_of_depth (2, 24, FLAC_BLOCK, 2, RATE); }, 0, "", 2 * FLAC_BLOCK, 2, RATE },
+   // An empty recording: STREAMINFO's 0 frames and no block.
+   { "FlacOfNoFrames", "in.flac", Input::file, [] { return flac (2, FLAC_BLOCK, 0, RATE); }, 0, "", 0, 2, RATE },
    // The decoder reads no further than STREAMINFO's count.
    { "FlacOfMoreFramesThanItsTotal", "in.flac", Input::file, [] { return with_total (stereo_flac (), 10000); },
      0, "warning: in.flac: its header states 10000 frames, its blocks hold 40960 frames: the decoder reads the 10000 stated", 10000,
@@ -267,7 +269,9 @@ const File_Case CASES [] = {
    { "ImaAdpcmWithoutFact", "in.wav", Input::file,
      [] { return riff (fmt_ima_adpcm (2, RATE, 512, ima_frames_per_block (2, 512)) + chunk ("data", ima_adpcm_blocks (2, 512, 10))); },
      0, "", 5050, 2, RATE },
-   // An empty recording with chunks after its data chunk of 0 bytes.
+   // An empty recording: a data chunk of 0 bytes, the last or with chunks
+   // after it.
+   { "DataSize0", "in.wav", Input::file, [] { return riff (fmt (1, 2, RATE, 16) + chunk ("data", "")); }, 0, "", 0, 2, RATE },
    { "DataSize0AndChunksAfterIt", "in.wav", Input::file,
      [] { return riff (fmt (1, 2, RATE, 8) + chunk ("data", "") + chunk ("LIST", "INFOISFT" + le32 (5) + std::string ("velq\0", 5))); },
      0, "", 0, 2, RATE },
