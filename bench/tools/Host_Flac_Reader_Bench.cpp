@@ -2,9 +2,13 @@
 // own library writes it (blocks of 4096 frames), and on the same file with
 // its STREAMINFO's least block size set to 16, as a stream of varying
 // blocks gives it: the reader must take both a block a call. Processor time
-// per frame of reading each whole, the least of the turns.
+// per frame of reading each whole, the least of the turns. And a FLAC file
+// made to cost a reader that decodes every header it finds, against a clean
+// one of about its size: processor time per byte of reading each to its
+// end and its warnings.
 
 #include "HostAudioFile.h"
+#include "Wav_Builder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -138,6 +142,91 @@ void flac_reader_equal_against_varying_blocks (benchmark::State &state)
    state.counters ["varying_over_equal"] = varying_s / equal_s;
 }
 
+// Damaged in its second block, then 10000 runs that read as the headers of
+// later blocks (2.1 MB); and 127 blocks of 4096 frames (2.1 MB).
+struct Look_Alike_Files
+{
+   Look_Alike_Files ()
+   {
+      std::string templ = (std::filesystem::temp_directory_path () / "velq-flac-bench-XXXXXX").string ();
+      if (mkdtemp (templ.data ()) == nullptr)
+         std::abort ();
+      folder = templ;
+      crafted = folder + "/crafted.flac";
+      clean = folder + "/clean.flac";
+      std::string bytes = wav_bytes::flac (2, 4096, 2, RATE);
+      bytes [wav_bytes::flac_block_at (2, 4096, 1) + 1000] ^= 0x04;
+      bytes += wav_bytes::flac_look_alikes (10000);
+      crafted_bytes = bytes.size ();
+      std::ofstream (crafted, std::ios::binary).write (bytes.data (), std::streamsize (bytes.size ()));
+      bytes = wav_bytes::flac (2, 4096, 127, RATE);
+      clean_bytes = bytes.size ();
+      std::ofstream (clean, std::ios::binary).write (bytes.data (), std::streamsize (bytes.size ()));
+   }
+   ~Look_Alike_Files ()
+   {
+      std::error_code ec;
+      std::filesystem::remove_all (folder, ec);
+   }
+   std::string folder;
+   std::string crafted;
+   std::string clean;
+   size_t      crafted_bytes = 0;
+   size_t      clean_bytes = 0;
+};
+
+const Look_Alike_Files &look_alike_files ()
+{
+   static Look_Alike_Files f;
+   return f;
+}
+
+// Processor time of reading the file to its end and taking its warnings,
+// or a negative time when it cannot be opened.
+double read_and_finish (const std::string &path)
+{
+   const double before = thread_cpu_seconds ();
+   Host_Audio_Reader reader;
+   juce::String error;
+   if (! reader.open (juce::String (path), error))
+      return -1.0;
+   std::vector<float> left (PIECE);
+   std::vector<float> right (PIECE);
+   float *const into [2] = { left.data (), right.data () };
+   for (int got = PIECE; got == PIECE;)
+   {
+      got = reader.read (into, PIECE, error);
+      if (got < 0)
+         return -1.0;
+   }
+   reader.finish ();
+   return thread_cpu_seconds () - before;
+}
+
+void flac_reader_look_alikes_against_clean (benchmark::State &state)
+{
+   const auto &f = look_alike_files ();
+   double crafted_s = 1e9;
+   double clean_s = 1e9;
+   for (auto _ : state)
+   {
+      const double crafted = read_and_finish (f.crafted);
+      const double clean = read_and_finish (f.clean);
+      if (crafted < 0.0 || clean < 0.0)
+      {
+         state.SkipWithError ("the reader did not open the file");
+         return;
+      }
+      crafted_s = std::min (crafted_s, crafted);
+      clean_s = std::min (clean_s, clean);
+      state.SetIterationTime (crafted + clean);
+   }
+   state.counters ["crafted_ns_per_byte"] = 1e9 * crafted_s / double (f.crafted_bytes);
+   state.counters ["clean_ns_per_byte"] = 1e9 * clean_s / double (f.clean_bytes);
+   state.counters ["crafted_over_clean"] = (crafted_s / double (f.crafted_bytes)) / (clean_s / double (f.clean_bytes));
+}
+
 } // namespace
 
 BENCHMARK (flac_reader_equal_against_varying_blocks)->Iterations (5)->UseManualTime ()->Unit (benchmark::kMillisecond);
+BENCHMARK (flac_reader_look_alikes_against_clean)->Iterations (5)->UseManualTime ()->Unit (benchmark::kMillisecond);

@@ -160,7 +160,7 @@ bool Host_Audio_Reader::Impl::take (int descriptor, juce::String &error)
    file = sf_open_fd (fd, SFM_READ, &info, SF_FALSE);
    if (file == nullptr)
    {
-      error = decoder_refusal (sf_error (nullptr));
+      error = decoder_refusal (sf_error (nullptr), header);
       return false;
    }
    if (info.channels < 1 || info.channels > 2)
@@ -264,14 +264,14 @@ juce::StringArray Host_Audio_Reader::finish () const
       // Flagged where the file goes on, or in the last block it claims:
       // otherwise the file ends inside the flagged block, cut short.
       damaged = blocks->holds_block_after (sound.frames)
-                || (claimed && *claimed > sound.frames && *claimed - sound.frames <= blocks->largest_block ());
+                || (claimed && *claimed > sound.frames && *claimed - sound.frames <= blocks->block_frames_from (sound.frames));
    else if (sound.by_decoder && claimed && *claimed > sound.frames)
       // The decoder stopped by itself with bytes of the file left: it met
       // damage there. A file cut short is read to its last byte; a FLAC
       // file cut inside its last block's header is damaged there, as one
       // cut further into that block is.
       damaged = ::lseek (sound.fd, 0, SEEK_CUR) < sound.size
-                || (blocks && *claimed - sound.frames <= blocks->largest_block () && blocks->goes_on_after (sound.frames));
+                || (blocks && *claimed - sound.frames <= blocks->block_frames_from (sound.frames) && blocks->goes_on_after (sound.frames));
    Host_Read_End end;
    end.claimed = claimed;
    end.read = sound.frames;

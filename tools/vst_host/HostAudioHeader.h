@@ -64,15 +64,19 @@ public:
    // block's header is none.
    std::uint64_t frames_held ();
    // After the decoder flagged the block from frame: whether a whole block
-   // after it starts in the file. If none does, the file may as well end
-   // inside the flagged one.
+   // after it starts in the file, one that ends before the second header
+   // after its own that could start such a block. If none does, the file
+   // may as well end inside the flagged one.
    bool holds_block_after (std::uint64_t frame);
    // After the decoder stopped unflagged at frame: whether bytes of the file
    // follow the whole blocks, as where it was cut inside a block's header.
    bool goes_on_after (std::uint64_t frame);
-   // The most frames a block holds, as the headers found give them (the
-   // largest STREAMINFO gives where none was found).
-   std::uint32_t largest_block () const;
+   // The most frames the block from frame may hold: as its header gives
+   // them where it was found; where it was not (its header broken or cut
+   // short), as the largest block found gives them in a stream of blocks
+   // alike, and else as STREAMINFO's largest, as a stream's last block may
+   // be its largest where its blocks vary.
+   std::uint32_t block_frames_from (std::uint64_t frame) const;
 
 private:
    struct Head
@@ -89,8 +93,9 @@ private:
    bool follows (const Head &head) const;
    bool ends_before (std::int64_t at);
    // Where the block whose header starts at at ends, decoded as far as its
-   // samples' coding and checked by its CRC-16; none where it does not.
-   std::optional<std::int64_t> block_end_at (std::int64_t at, const Head &head) const;
+   // samples' coding and checked by its CRC-16; none where it does not, or
+   // not before limit.
+   std::optional<std::int64_t> block_end_at (std::int64_t at, const Head &head, std::int64_t limit) const;
 
    int           _fd;
    std::int64_t  _file_size;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace header_bytes;
@@ -126,37 +128,56 @@ public:
       _bit += n;
       return _bit <= std::uint64_t (_to - _from) * 8;
    }
-   // The zeros before the next one, as a unary code counts.
+   // The zeros before the next one, as a unary code counts: the rest of a
+   // byte at a time.
    bool unary (std::uint64_t &zeros)
    {
       zeros = 0;
       for (;;)
       {
-         const int b = bit ();
-         if (b < 0)
+         const unsigned char *byte = next_byte ();
+         if (byte == nullptr)
             return false;
-         if (b == 1)
-            return true;
-         ++zeros;
+         const int used = int (_bit % 8);
+         const unsigned rest = (unsigned (*byte) << used) & 0xFFu;
+         if (rest == 0)
+         {
+            zeros += std::uint64_t (8 - used);
+            _bit += std::uint64_t (8 - used);
+            continue;
+         }
+         const int before_one = __builtin_clz (rest) - 24;
+         zeros += std::uint64_t (before_one);
+         _bit += std::uint64_t (before_one + 1);
+         return true;
       }
    }
    // Where the next whole byte starts.
    std::int64_t byte_after () const { return _from + std::int64_t ((_bit + 7) / 8); }
 
 private:
-   int bit ()
+   // The byte that holds the next bit; none past the end.
+   const unsigned char *next_byte ()
    {
       const std::int64_t at = _from + std::int64_t (_bit / 8);
       if (at >= _to)
-         return -1;
+         return nullptr;
       if (at < _buf_at || at >= _buf_at + std::int64_t (_buf.size ()))
       {
          _buf.resize (size_t (std::min (_to - at, WINDOW)));
          if (! read_at (_fd, at, _buf.data (), _buf.size ()))
-            return -1;
+            return nullptr;
          _buf_at = at;
       }
-      const int b = (_buf [size_t (at - _buf_at)] >> (7 - int (_bit % 8))) & 1;
+      return _buf.data () + (at - _buf_at);
+   }
+
+   int bit ()
+   {
+      const unsigned char *byte = next_byte ();
+      if (byte == nullptr)
+         return -1;
+      const int b = (*byte >> (7 - int (_bit % 8))) & 1;
       ++_bit;
       return b;
    }
@@ -301,12 +322,12 @@ std::optional<Host_Flac_Chain::Head> Host_Flac_Chain::head_at (const unsigned ch
    return head;
 }
 
-std::optional<std::int64_t> Host_Flac_Chain::block_end_at (std::int64_t at, const Head &head) const
+std::optional<std::int64_t> Host_Flac_Chain::block_end_at (std::int64_t at, const Head &head, std::int64_t limit) const
 {
    static const std::uint32_t BITS [8] = { 0, 8, 12, 0, 16, 20, 24, 32 };
    const std::uint32_t sample_bits = head.bits_code == 0 ? _stream_bits : BITS [head.bits_code];
    const int channels = head.assignment <= 7 ? head.assignment + 1 : 2;
-   Bits bits (_fd, at + std::int64_t (head.bytes), _file_size);
+   Bits bits (_fd, at + std::int64_t (head.bytes), limit);
    for (int c = 0; c < channels; ++c)
    {
       // The side channel of a pair takes a bit more.
@@ -315,7 +336,7 @@ std::optional<std::int64_t> Host_Flac_Chain::block_end_at (std::int64_t at, cons
          return std::nullopt;
    }
    const std::int64_t end = bits.byte_after () + 2;
-   if (end > _file_size)
+   if (end > limit)
       return std::nullopt;
    std::uint16_t crc = 0;
    std::vector<unsigned char> piece;
@@ -421,7 +442,7 @@ std::uint64_t Host_Flac_Chain::frames_held ()
       _broken = ! next ();
    if (_at < 0)
       return 0;
-   return block_end_at (_at, _head) ? _end : _start;
+   return block_end_at (_at, _head, _file_size) ? _end : _start;
 }
 
 bool Host_Flac_Chain::holds_block_after (std::uint64_t frame)
@@ -430,6 +451,17 @@ bool Host_Flac_Chain::holds_block_after (std::uint64_t frame)
    // would follow the last one found.
    const bool found = _at >= 0 && _start == frame && _end > frame;
    const std::uint64_t index = found ? _count - 1 : _count;
+   // A header that could start a later block is decoded no further than
+   // the second such header after it: a block whose bytes happen to hold
+   // one is still found, and headers made to follow one another, each
+   // decoded as a block that runs on across the rest, cost at most twice
+   // the file's bytes, not the file's length for each of them.
+   std::deque<std::pair<std::int64_t, Head>> waiting;
+   const auto block_before = [this, &waiting] (std::int64_t limit) {
+      const auto [at, head] = waiting.front ();
+      waiting.pop_front ();
+      return block_end_at (at, head, limit).has_value ();
+   };
    std::vector<unsigned char> bytes;
    for (std::int64_t from = _at >= 0 ? _at + 1 : _audio_at; from < _file_size; from += WINDOW)
    {
@@ -445,10 +477,15 @@ bool Host_Flac_Chain::holds_block_after (std::uint64_t frame)
          if (! head || (_count > 0 && head->by_first_frame != _by_first_frame)
              || ! (head->by_first_frame ? head->number > frame : head->number > index))
             continue;
-         if (block_end_at (from + std::int64_t (i), *head))
+         const std::int64_t at = from + std::int64_t (i);
+         if (waiting.size () == 2 && block_before (at))
             return true;
+         waiting.emplace_back (at, *head);
       }
    }
+   while (! waiting.empty ())
+      if (block_before (_file_size))
+         return true;
    return false;
 }
 
@@ -461,11 +498,15 @@ bool Host_Flac_Chain::goes_on_after (std::uint64_t frame)
       return true;
    if (_end != frame)
       return false;
-   const auto end = block_end_at (_at, _head);
+   const auto end = block_end_at (_at, _head, _file_size);
    return end && *end < _file_size;
 }
 
-std::uint32_t Host_Flac_Chain::largest_block () const
+std::uint32_t Host_Flac_Chain::block_frames_from (std::uint64_t frame) const
 {
-   return _largest > 0 ? _largest : _stream_largest;
+   if (_at >= 0 && _start == frame && _end > frame)
+      return std::uint32_t (_end - _start);
+   if (_count > 0 && ! _by_first_frame)
+      return _largest;
+   return std::max (_largest, _stream_largest);
 }

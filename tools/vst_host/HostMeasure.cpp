@@ -324,6 +324,11 @@ int host_measure (const HostOptions &opt)
       std::cerr << "warning: " << name << ": " << warning << "\n";
    if (guard.taken () > 0)
       std::cerr << "warning: " << name << ": " << guard.warning (rate) << "\n";
+   if (ears.heard () == 0)
+   {
+      std::cerr << "error: " << name << " holds no audio (0 frames): no noise to measure; give the thresholds with --param\n";
+      return 1;
+   }
    const double seconds = double (ears.heard ()) / rate;
 
    std::array<double, BANDS> level {};

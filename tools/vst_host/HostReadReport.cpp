@@ -7,8 +7,12 @@ juce::String frames_text (std::uint64_t n)
    return juce::String (juce::uint64 (n)) + (n == 1 ? " frame" : " frames");
 }
 
-juce::String decoder_refusal (int code)
+juce::String decoder_refusal (int code, const Host_Audio_Header &header)
 {
+   // The decoder takes FLAC of these depths alone, and names no reason for
+   // the others, valid as they are (32 bits, 20, 12).
+   if (header.flac && header.flac->bits != 8 && header.flac->bits != 16 && header.flac->bits != 24)
+      return "its sample depth of " + juce::String (header.flac->bits) + " bits is not read: the decoder reads FLAC of 8, 16 or 24 bits";
    switch (code)
    {
    case SF_ERR_UNRECOGNISED_FORMAT:

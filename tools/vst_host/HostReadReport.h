@@ -13,8 +13,9 @@
 // "1 frame", "2 frames".
 juce::String frames_text (std::uint64_t n);
 
-// Why the decoder would not open a file, from the error code it gave.
-juce::String decoder_refusal (int code);
+// Why the decoder would not open a file, from the error code it gave and
+// what the file's header says.
+juce::String decoder_refusal (int code, const Host_Audio_Header &header);
 
 // How a file's audio ended against what its header claims.
 struct Host_Read_End

@@ -14,10 +14,13 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <random>
 #include <string>
@@ -231,6 +234,10 @@ const File_Case CASES [] = {
    { "FlacOfVaryingBlocks", "in.flac", Input::file, [] { return flac_varying (2, VARYING_BLOCKS, RATE); }, 0, "", 16528, 2, RATE },
    { "FlacOfVaryingBlocksWithATag", "in.flac", Input::file, [] { return flac_varying (2, VARYING_BLOCKS, RATE) + id3v1_tag (); },
      0, "", 16528, 2, RATE },
+   { "FlacOf8Bits", "in.flac", Input::file, [] { return flac_of_depth (2, 8, FLAC_BLOCK, 2, RATE); }, 0, "", 2 * FLAC_BLOCK, 2, RATE },
+   { "FlacOf24Bits", "in.flac", Input::file, [] { return flac_of_depth (2, 24, FLAC_BLOCK, 2, RATE); }, 0, "", 2 * FLAC_BLOCK, 2, RATE },
+   // An empty recording: STREAMINFO's 0 frames and no block.
+   { "FlacOfNoFrames", "in.flac", Input::file, [] { return flac (2, FLAC_BLOCK, 0, RATE); }, 0, "", 0, 2, RATE },
    // The decoder reads no further than STREAMINFO's count.
    { "FlacOfMoreFramesThanItsTotal", "in.flac", Input::file, [] { return with_total (stereo_flac (), 10000); },
      0, "warning: in.flac: its header states 10000 frames, its blocks hold 40960 frames: the decoder reads the 10000 stated", 10000,
@@ -263,7 +270,9 @@ const File_Case CASES [] = {
    { "ImaAdpcmWithoutFact", "in.wav", Input::file,
      [] { return riff (fmt_ima_adpcm (2, RATE, 512, ima_frames_per_block (2, 512)) + chunk ("data", ima_adpcm_blocks (2, 512, 10))); },
      0, "", 5050, 2, RATE },
-   // An empty recording with chunks after its data chunk of 0 bytes.
+   // An empty recording: a data chunk of 0 bytes, the last or with chunks
+   // after it.
+   { "DataSize0", "in.wav", Input::file, [] { return riff (fmt (1, 2, RATE, 16) + chunk ("data", "")); }, 0, "", 0, 2, RATE },
    { "DataSize0AndChunksAfterIt", "in.wav", Input::file,
      [] { return riff (fmt (1, 2, RATE, 8) + chunk ("data", "") + chunk ("LIST", "INFOISFT" + le32 (5) + std::string ("velq\0", 5))); },
      0, "", 0, 2, RATE },
@@ -383,6 +392,11 @@ const File_Case CASES [] = {
      1, "cannot read in.wav: its samples are u-law of 16 bits in blocks of 4 bytes: u-law has 8 bits, 2 bytes a block for 2 channels", -1, 0, 0 },
    { "ALawOf16Bits", "in.wav", Input::file, [] { return riff (fmt (6, 2, RATE, 16) + chunk ("data", stereo16 ())); },
      1, "cannot read in.wav: its samples are A-law of 16 bits in blocks of 4 bytes: A-law has 8 bits, 2 bytes a block for 2 channels", -1, 0, 0 },
+   // Valid, of depths the decoder does not read: named, not called damaged.
+   { "FlacOf32Bits", "in.flac", Input::file, [] { return flac_of_depth (2, 32, FLAC_BLOCK, 2, RATE); },
+     1, "cannot read in.flac: its sample depth of 32 bits is not read: the decoder reads FLAC of 8, 16 or 24 bits", -1, 0, 0 },
+   { "FlacOf20Bits", "in.flac", Input::file, [] { return flac_of_depth (1, 20, FLAC_BLOCK, 2, RATE); },
+     1, "cannot read in.flac: its sample depth of 20 bits is not read: the decoder reads FLAC of 8, 16 or 24 bits", -1, 0, 0 },
    { "MpegCutInItsFirstFrame", "in.mp3", Input::file, [] { return mpeg_layer3 (1).substr (0, 300); },
      1, "cannot read in.mp3: the decoder cannot follow it: it is damaged, or cut short near its start", -1, 0, 0 },
    { "SixChannels", "in.wav", Input::file, [] { return plain (6, FRAMES, RATE); },
@@ -692,26 +706,143 @@ TEST_P (Host_File_Mode_Flac_Sizes, ReadToTheLastFrameAtEveryBlockSize)
 INSTANTIATE_TEST_SUITE_P (Sizes, Host_File_Mode_Flac_Sizes, ::testing::ValuesIn (FLAC_SIZES),
                           [] (const ::testing::TestParamInfo<Flac_Sizes_Case> &info) { return std::string (info.param.name); });
 
-// A FLAC file cut 1 to 5 bytes into its last block, inside the block's
+// A FLAC file cut 1 to 7 bytes into its last block, inside the block's
 // header, is damaged there, as one cut further into the block is (it was
-// said to hold fewer frames than it claims, as one cut between blocks).
-class Host_File_Mode_Flac_Cut : public ::testing::TestWithParam<int>
+// said to hold fewer frames than it claims, as one cut between blocks); so
+// too where that block, its header cut, is the largest of blocks that vary
+// (said to claim 3000 frames and hold 22).
+struct Flac_Cut_Case
+{
+   const char  *name;
+   std::string (*whole) ();
+   size_t      (*last_block_at) ();
+   const char  *warning;
+   long long    frames;
+};
+
+void PrintTo (const Flac_Cut_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+const Flac_Cut_Case FLAC_CUTS [] = {
+   { "BlocksAlike", stereo_flac, [] { return flac_block_at (2, FLAC_BLOCK, FLAC_BLOCKS - 1); },
+     "warning: in.flac: it is damaged at frame 36864 of 40960: the frames before the damage are read\n", 9 * FLAC_BLOCK },
+   { "LastOfVaryingBlocksTheLargest", [] { return flac_varying (2, { 22, 2978 }, RATE); },
+     [] { return flac_varying (2, { 22 }, RATE).size (); },
+     "warning: in.flac: it is damaged at frame 22 of 3000: the frames before the damage are read\n", 22 },
+};
+
+class Host_File_Mode_Flac_Cut : public ::testing::TestWithParam<std::tuple<Flac_Cut_Case, int>>
 {
 };
 
 TEST_P (Host_File_Mode_Flac_Cut, InsideItsLastBlocksHeaderIsDamage)
 {
+   const auto &[cut, bytes_in] = GetParam ();
    velq_test::ScratchFolder folder;
-   write_bytes (folder.file ("in.flac"), stereo_flac ().substr (0, flac_block_at (2, FLAC_BLOCK, FLAC_BLOCKS - 1) + size_t (GetParam ())));
+   write_bytes (folder.file ("in.flac"), cut.whole ().substr (0, cut.last_block_at () + size_t (bytes_in)));
    const auto run = run_host (folder, "in.flac", "out.wav");
    ASSERT_TRUE (run.exited) << run.err;
    EXPECT_EQ (run.exit_code, 0) << run.err;
-   EXPECT_EQ (run.err, "warning: in.flac: it is damaged at frame 36864 of 40960: the frames before the damage are read\n");
-   EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, 9 * FLAC_BLOCK);
+   EXPECT_EQ (run.err, cut.warning);
+   EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, cut.frames);
 }
 
-INSTANTIATE_TEST_SUITE_P (Bytes, Host_File_Mode_Flac_Cut, ::testing::Range (1, 6),
-                          [] (const ::testing::TestParamInfo<int> &info) { return std::to_string (info.param) + "BytesIn"; });
+INSTANTIATE_TEST_SUITE_P (Bytes, Host_File_Mode_Flac_Cut, ::testing::Combine (::testing::ValuesIn (FLAC_CUTS), ::testing::Range (1, 8)),
+                          [] (const ::testing::TestParamInfo<std::tuple<Flac_Cut_Case, int>> &info) {
+                             return std::string (std::get<0> (info.param).name) + std::to_string (std::get<1> (info.param)) + "BytesIn";
+                          });
+
+// A FLAC file damaged in its second block, then 10000 runs of bytes that
+// each read as the header of a later block, whose Rice codes run on across
+// the runs after it (2.1 MB): each such header was decoded across thousands
+// of the others, and the file took minutes to read. The bytes the host reads
+// of the file, counted by a library preloaded into it, weigh its work
+// against a clean file of about its size, whatever the machine's speed.
+struct Read_Work
+{
+   velq_test::Program_Result run;
+   double                    bytes_read = 0.0;
+   double                    seconds = 0.0;
+};
+
+struct Read_Work_Case
+{
+   const char *name;
+   bool        measure;   // --measure, else the file mode
+};
+
+void PrintTo (const Read_Work_Case &c, std::ostream *out)
+{
+   *out << c.name;
+}
+
+Read_Work read_work (const velq_test::ScratchFolder &folder, const std::string &in, bool measure)
+{
+   const char *asan = std::getenv ("ASAN_OPTIONS");
+   // The preloaded library comes before the sanitizer's runtime.
+   const std::string asan_options = std::string (asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+   const std::string count = folder.file ("reads").getFullPathName ().toStdString ();
+   std::vector<std::string> args { "LD_PRELOAD=" HOST_COUNT_READS, "VELQ_COUNT_READS=" + count, "ASAN_OPTIONS=" + asan_options, VELQ_HOST };
+   if (measure)
+      args.insert (args.end (), { "--measure", in });
+   else
+      args.insert (args.end (), { VELQ_PLUGIN_SO, "--in", in, "--out", "out.wav" });
+   velq_test::Program_Options options;
+   options.max_megabytes = MAX_HEAP_MB;
+   Read_Work work;
+   const auto start = std::chrono::steady_clock::now ();
+   work.run = velq_test::run_program ("/usr/bin/env", args, folder.file ("").getFullPathName ().toStdString (), options);
+   work.seconds = std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
+   work.bytes_read = std::atof (read_bytes (folder.file ("reads")).c_str ());
+   return work;
+}
+
+class Host_File_Mode_Flac_Look_Alikes : public ::testing::TestWithParam<Read_Work_Case>
+{
+};
+
+TEST_P (Host_File_Mode_Flac_Look_Alikes, CostNoMoreThanAFewReadingsOfTheFile)
+{
+   const bool measure = GetParam ().measure;
+   const std::string crafted = flipped (flac (2, FLAC_BLOCK, 2, RATE), flac_block_at (2, FLAC_BLOCK, 1) + 1000) + flac_look_alikes (10000);
+   const std::string clean = flac (2, FLAC_BLOCK, 127, RATE);
+   velq_test::ScratchFolder folder;
+   write_bytes (folder.file ("crafted.flac"), crafted);
+   write_bytes (folder.file ("clean.flac"), clean);
+
+   const Read_Work clean_work = read_work (folder, "clean.flac", measure);
+   ASSERT_TRUE (clean_work.run.exited) << clean_work.run.err;
+   EXPECT_EQ (clean_work.run.err.find ("warning"), std::string::npos) << clean_work.run.err;
+   // Its blocks are walked once, header to header.
+   ASSERT_GE (clean_work.bytes_read, double (clean.size ()));
+   const Read_Work work = read_work (folder, "crafted.flac", measure);
+   ASSERT_TRUE (work.run.exited) << "signal " << work.run.signal << (work.run.killed ? " (killed by the watchdog)" : "") << "\n"
+                                 << work.run.err;
+   EXPECT_NE (work.run.err.find ("warning: crafted.flac: it is damaged at frame 4096 of 8192: the frames before the damage are read"),
+              std::string::npos)
+      << work.run.err;
+   if (! measure)
+   {
+      EXPECT_EQ (work.run.exit_code, 0) << work.run.err;
+      EXPECT_EQ (output_facts (folder.file ("out.wav")).frames, FLAC_BLOCK);
+   }
+
+   const double clean_per_byte = clean_work.bytes_read / double (clean.size ());
+   const double per_byte = work.bytes_read / double (crafted.size ());
+   std::cout << "[   INFO   ] bytes read per byte of the file: clean " << clean_per_byte << " (" << clean.size () << " bytes, "
+             << clean_work.seconds << " s), crafted " << per_byte << " (" << crafted.size () << " bytes, " << work.seconds << " s)\n";
+   EXPECT_LE (per_byte, 4.0 * clean_per_byte);
+}
+
+const Read_Work_Case READ_WORK_CASES [] = {
+   { "FileMode", false },
+   { "Measure", true },
+};
+
+INSTANTIATE_TEST_SUITE_P (Modes, Host_File_Mode_Flac_Look_Alikes, ::testing::ValuesIn (READ_WORK_CASES),
+                          [] (const ::testing::TestParamInfo<Read_Work_Case> &info) { return std::string (info.param.name); });
 
 // A header claiming four gigabytes in a file of 44 bytes costs no more
 // memory than a file of a second does.

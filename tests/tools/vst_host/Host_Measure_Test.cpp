@@ -1201,7 +1201,7 @@ TEST (Measure_Settings, GivenThresholdsStandWhereTheyRun)
 // A stretch given is measured as given, or refused with the reason: past
 // the file's end, over digital silence, shorter than the quarter of a
 // second the measure takes a noise from, a start no file reaches; and a
-// file of digital silence has no noise to find.
+// file of digital silence, or of no audio at all, has no noise to find.
 TEST (Measure_Stretch, RefusedWhereItHoldsNoNoise)
 {
    velq_test::ScratchFolder folder;
@@ -1214,6 +1214,11 @@ TEST (Measure_Stretch, RefusedWhereItHoldsNoNoise)
    Stereo silent { std::vector<float> (size_t (length), 0.0f), std::vector<float> (size_t (length), 0.0f) };
    write_float_wav (folder.file ("silent.wav"), silent, 1, rate);
    host_run::write_bytes (folder.file ("eight.wav"), wav_bytes::plain (8, 4800, 48000));
+   // Files of no frames, properly finished: a data chunk of 0 bytes, a
+   // STREAMINFO of 0 frames and no block.
+   host_run::write_bytes (folder.file ("empty.wav"), wav_bytes::riff (wav_bytes::fmt (1, 2, 48000, 16) + wav_bytes::chunk ("data", "")));
+   host_run::write_bytes (folder.file ("empty.flac"), wav_bytes::flac (2, 4096, 0, 48000));
+   host_run::write_bytes (folder.file ("deep.flac"), wav_bytes::flac_of_depth (2, 32, 4096, 2, 48000));
 
    const struct
    {
@@ -1239,6 +1244,15 @@ TEST (Measure_Stretch, RefusedWhereItHoldsNoNoise)
       { { "--measure", "gap.wav", "--stretch", "0.5,0.25" }, 0, "noise: from 0.5 s for 0.25 s, as given" },
       { { "--measure", "gap.wav", "--stretch", "1e400,1" }, 1, "error: --stretch 1e400,1: the start must lie between 0 and 1000000000 seconds" },
       { { "--measure", "silent.wav" }, 1, "error: silent.wav holds nothing but digital silence" },
+      // Nothing at all is no digital silence.
+      { { "--measure", "empty.wav" }, 1,
+        "error: empty.wav holds no audio (0 frames): no noise to measure; give the thresholds with --param\n" },
+      { { "--measure", "empty.flac" }, 1,
+        "error: empty.flac holds no audio (0 frames): no noise to measure; give the thresholds with --param\n" },
+      { { "--measure", "empty.wav", "--stretch", "0,1" }, 1,
+        "error: empty.wav holds no audio (0 frames): no noise to measure; give the thresholds with --param\n" },
+      { { "--measure", "deep.flac" }, 1,
+        "error: cannot read deep.flac: its sample depth of 32 bits is not read: the decoder reads FLAC of 8, 16 or 24 bits\n" },
       { { "--measure", "gap.wav", "--stretch", "1:30,2" }, 1, "error: --stretch 1:30,2: 1:30 is not a number" },
       { { "--measure", "gap.wav", "--stretch", "2,0" }, 1, "error: --stretch 2,0: the length must be more than 0" },
       { { "--measure", "gap.wav", "--offset", "0,5" }, 1, "error: --offset 0,5: 0,5 is not a number: write its decimal point as a point, 0.5" },

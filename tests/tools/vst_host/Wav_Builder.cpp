@@ -322,9 +322,9 @@ namespace
 // The STREAMINFO block, the only metadata: block sizes, frame sizes not
 // known, then rate, channels, bits and total frames packed in 64 bits, and
 // no checksum.
-std::string flac_head (int channels, int least, int largest, std::uint64_t total, std::uint32_t rate)
+std::string flac_head (int channels, int least, int largest, std::uint64_t total, std::uint32_t rate, int bits = 16)
 {
-   const std::uint64_t packed = (std::uint64_t (rate) << 44) | (std::uint64_t (channels - 1) << 41) | (std::uint64_t (15) << 36) | total;
+   const std::uint64_t packed = (std::uint64_t (rate) << 44) | (std::uint64_t (channels - 1) << 41) | (std::uint64_t (bits - 1) << 36) | total;
    const std::string info = be16 (std::uint16_t (least)) + be16 (std::uint16_t (largest)) + std::string (6, '\0')
                             + be32 (std::uint32_t (packed >> 32)) + be32 (std::uint32_t (packed & 0xFFFFFFFFu)) + std::string (16, '\0');
    return "fLaC" + std::string (1, char (0x80)) + be32 (std::uint32_t (info.size ())).substr (1) + info;
@@ -401,11 +401,61 @@ std::string flac (int channels, int frames_per_block, int blocks, std::uint32_t 
    return out;
 }
 
+std::string flac_of_depth (int channels, int bits, int frames_per_block, int blocks, std::uint32_t rate)
+{
+   // The header's code of each depth.
+   const int code = bits == 8 ? 1 : bits == 12 ? 2 : bits == 16 ? 4 : bits == 20 ? 5 : bits == 24 ? 6 : 7;
+   std::string out = flac_head (channels, frames_per_block, frames_per_block, std::uint64_t (frames_per_block) * std::uint64_t (blocks), rate, bits);
+   for (int k = 0; k < blocks; ++k)
+   {
+      std::string frame = std::string { char (0xFF), char (0xF8), char (0x70), char (((channels - 1) << 4) | (code << 1)), char (k) }
+                          + be16 (std::uint16_t (frames_per_block - 1));
+      frame += char (crc8 (frame));
+      // Each channel verbatim: its samples of bits bits, first bit first;
+      // the frame's last byte filled out with zeros.
+      std::uint64_t held = 0;
+      int held_bits = 0;
+      const auto put = [&] (std::uint64_t value, int n) {
+         held = (held << n) | (value & ((std::uint64_t (1) << n) - 1));
+         held_bits += n;
+         for (; held_bits >= 8; held_bits -= 8)
+            frame += char ((held >> (held_bits - 8)) & 0xFF);
+      };
+      for (int ch = 0; ch < channels; ++ch)
+      {
+         put (0x02, 8);
+         for (int i = 0; i < frames_per_block; ++i)
+         {
+            const double v = 0.5 * std::sin (2.0 * M_PI * 440.0 * (k * frames_per_block + i) / 48000.0 + ch);
+            put (std::uint64_t (std::llround (v * double ((std::int64_t (1) << (bits - 1)) - 1))), bits);
+         }
+      }
+      if (held_bits > 0)
+         put (0, 8 - held_bits);
+      out += frame + be16 (crc16 (frame));
+   }
+   return out;
+}
+
 std::string flac_header_alone (std::uint64_t number, bool by_first_frame)
 {
    std::string head = std::string { char (0xFF), char (by_first_frame ? 0xF9 : 0xF8), char (0xC0), char ((1 << 4) | (4 << 1)) }
                       + flac_number (number);
    return head + char (crc8 (head));
+}
+
+std::string flac_look_alikes (int count)
+{
+   // A size of 65536 frames in 16 bits after the number.
+   std::string head = std::string { char (0xFF), char (0xF8), char (0x70), char ((1 << 4) | (4 << 1)), char (2) } + be16 (0xFFFF);
+   head += char (crc8 (head));
+   // Fixed order 0; the residual's coding, partition order and Rice
+   // parameter are the zeros that follow.
+   const std::string run = head + char (0x10) + std::string (199, '\0');
+   std::string out;
+   for (int i = 0; i < count; ++i)
+      out += run;
+   return out;
 }
 
 size_t flac_block_at (int channels, int frames_per_block, int k)

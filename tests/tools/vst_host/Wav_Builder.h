@@ -76,6 +76,9 @@ std::string nist (int channels, int frames, std::uint32_t rate);
 // block lies is known: flac_block_at gives the offset of block k.
 std::string flac (int channels, int frames_per_block, int blocks, std::uint32_t rate);
 size_t flac_block_at (int channels, int frames_per_block, int k);
+// The same at a depth of 8, 12, 16, 20, 24 or 32 bits, which each block's
+// header names, as libFLAC 1.4 writes and reads them all.
+std::string flac_of_depth (int channels, int bits, int frames_per_block, int blocks, std::uint32_t rate);
 // The same with blocks of the sizes given, numbered by their first frames
 // as a stream of varying blocks numbers them.
 std::string flac_varying (int channels, const std::vector<int> &sizes, std::uint32_t rate);
@@ -84,6 +87,13 @@ std::string flac_varying (int channels, const std::vector<int> &sizes, std::uint
 // numbered so (by its index, or by its first frame), as the bytes of a tag
 // or a picture may happen to form one.
 std::string flac_header_alone (std::uint64_t number, bool by_first_frame);
+
+// Bytes made to cost a reader that decodes each block header it finds to
+// the block's end: count runs of the header of a block of 65536 frames of
+// 16-bit stereo numbered 2 (a later one than the second), a subframe of
+// fixed order whose Rice codes of parameter 0 run on through the 199 zero
+// bytes after it and the runs that follow, each code ended by a bit of 1.
+std::string flac_look_alikes (int count);
 
 // MPEG-1 layer III frames of silence, stereo at 44.1 kHz, 417 bytes each.
 std::string mpeg_layer3 (int frames);
