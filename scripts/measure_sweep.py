@@ -55,9 +55,12 @@ or a NAME of scripts/recordings.py.
 E and t of 0, 0.1, ... 1.0 s, --measure NAME.wav --stretch E+t,L (L up to
 0.1 s before the next part, or the padding or the end, at least 0.3 s)
 against the same from E+1.5 s, where the gate's follower has settled (for
-pauses that long only): PASS where each band lies within 1 dB of it, or
-where the stretch is refused with an error: that names a time between E
-and the next part (where the noise alone starts). The row gives from which
+pauses that long only): PASS where each band lies within 1 dB of it, or of
+the noise alone measured over the same stretch (NAME-noise.wav: a noise
+that moves, such as a rumble or a swing, moves the two stretches apart on
+its own; the column counts those), or where the stretch is refused with an
+error: that names a time between E and the next part (where the noise
+alone starts). The row gives from which
 t on every stretch after a part lies within 1 dB (the median over the
 pauses, and the longest); none where no pause is long enough to check. Music passes where a
 second named inside its soft passage is refused. A table of its own, one
@@ -175,6 +178,16 @@ class Notes:
                     self.changes.append((start, end, float(words[3]), [float(d) for d in words[4:]]))
                 else:
                     self.parts.append((words[0], start, end))
+
+    def in_noise(self, x):
+        """Where a time of the recording lies in the noise file, or None
+        where no noise stretch holds it."""
+        offset = 0.0
+        for a, b in self.stretches:
+            if a <= x <= b:
+                return offset + x - a
+            offset += b - a
+        return None
 
     def due(self):
         return any(max(dbs) >= DUE_DB for _, _, _, dbs in self.changes)
@@ -371,17 +384,17 @@ class Sweep:
         if is_music(name):
             soft = [(s, e) for kind, s, e in notes.parts if kind == "quiet"]
             if not soft:
-                return "| %s | no soft passage | | | | | PASS |" % name, "PASS"
+                return "| %s | no soft passage | | | | | | PASS |" % name, "PASS"
             start, end = min(s for s, _ in soft), max(e for _, e in soft)
             second = min(1.0, (end - start) / 2.0)
             stretch = "%s,%s" % (seconds(start + (end - start - second) / 2.0), seconds(second))
             status, _, err = host_run(self.host, ["--measure", self.path(name), "--stretch", stretch])
             verdict = "PASS" if status == 1 else "FAIL"
-            return ("| %s | soft passage %.2f to %.2f s | | --stretch %s | %s | | %s |"
+            return ("| %s | soft passage %.2f to %.2f s | | --stretch %s | | %s | | %s |"
                     % (name, start, end, stretch, "refused" if status == 1 else "taken (exit %d)" % status,
                        verdict)), verdict
         bounds = sorted([(s, e) for _, s, e in notes.parts] + notes.padding)
-        checked = runs = refused_ok = 0
+        checked = runs = refused_ok = moved = 0
         bad = []
         settles = []
         worst = (0.0, "")
@@ -418,16 +431,37 @@ class Sweep:
                 b = int(numpy.argmax(numpy.abs(d)))
                 if abs(d[b]) > abs(worst[0]):
                     worst = (float(d[b]), "%.2f+%.1f %s" % (end, t, BANDS[b]))
-                if abs(d[b]) > 1.0:
-                    bad.append("%.2f+%.1f %s %+.1f" % (end, t, BANDS[b], d[b]))
-                    off.append(t)
+                if abs(d[b]) <= 1.0:
+                    continue
+                # A noise that moves between the two stretches moves their
+                # levels apart too: the stretch is then held to the noise
+                # alone over the same stretch, its own frames.
+                own = self.noise_over(name, notes, end + t, next_start)
+                if own is not None:
+                    with numpy.errstate(divide="ignore"):
+                        e = 10.0 * numpy.log10(numpy.where(got > 0, got, 1e-300) / numpy.where(own > 0, own, 1e-300))
+                    if numpy.max(numpy.abs(e)) <= 1.0:
+                        moved += 1
+                        continue
+                bad.append("%.2f+%.1f %s %+.1f" % (end, t, BANDS[b], d[b]))
+                off.append(t)
             settles.append(max(off) + 0.1 if off else 0.0)
         verdict = "FAIL" if bad else "PASS" if checked else "none"
         shown = "; ".join(bad[:4]) + (" (and %d more)" % (len(bad) - 4) if len(bad) > 4 else "")
         settle = "%.1f s (%.1f s)" % (numpy.median(settles), max(settles)) if settles else "-"
-        return ("| %s | %d pauses, %d stretches | %s | %s | %d refused naming where | %s | %s |"
-                % (name, checked, runs, settle, "%s: %+.1f dB" % (worst[1], worst[0]) if worst[1] else "-",
+        return ("| %s | %d pauses, %d stretches | %s | %s | %d | %d refused naming where | %s | %s |"
+                % (name, checked, runs, settle, "%s: %+.1f dB" % (worst[1], worst[0]) if worst[1] else "-", moved,
                    refused_ok, shown.replace("|", "/") or "-", verdict)), verdict
+
+    def noise_over(self, name, notes, start, end):
+        """The noise file's levels over the stretch of the recording from
+        start to end, or None where it lies outside one noise stretch."""
+        a, b = notes.in_noise(start), notes.in_noise(end)
+        if a is None or b is None or b - a < SHORTEST:
+            return None
+        status, out, _ = host_run(self.host, ["--measure", self.path(name, "-noise.wav"), "--stretch",
+                                              "%s,%s" % (seconds(a), seconds(b - a))])
+        return levels(out) if status == 0 else None
 
 
 def main(arguments):
@@ -477,8 +511,9 @@ def main(arguments):
             counts[verdict] = counts.get(verdict, 0) + 1
         if after:
             print("\n| recording | checked | within 1 dB from t on, median (longest) | worst against 1.5 s after "
-                  "| refused | off by more than 1 dB, or refused without where | verdict |")
-            print("|---|---|---|---|---|---|---|")
+                  "| more than 1 dB off that, within 1 dB of the noise alone there | refused "
+                  "| off by more than 1 dB, or refused without where | verdict |")
+            print("|---|---|---|---|---|---|---|---|")
             for line, verdict in pool.map(sweep.after, names):
                 print(line, flush=True)
                 counts["after " + verdict] = counts.get("after " + verdict, 0) + 1
