@@ -22,9 +22,9 @@ constexpr double RISE_DB = 1.0;
 // Lines that hold less of a band's power move its level by under 0.5 dB:
 // a threshold at that level is the noise's under them, lines or none.
 constexpr double TONAL_SHARE = 0.1;
-// Two pauses hold the same lines when each holds at least half (by power)
+// Two pauses hold the same lines when each holds four fifths (by power)
 // of those of the other that it would show.
-constexpr double SAME_LINES = 0.5;
+constexpr double SAME_LINES = 0.8;
 // Lines that come and go, a quarter of the power of a pause's lines or
 // more, are notes: a hum's hold, but for a stray line now and then.
 constexpr double CHANGING = 0.25;
@@ -525,6 +525,17 @@ Lines_Found decide_lines (const Host_Pause_Spectra &spectra, int pauses)
       for (size_t c = 0; c < chains.size (); ++c)
          if (int (c) == longest || same (hum, together (chains [c])))
             shown.insert (shown.end (), chains [c].begin (), chains [c].end ());
+      // Lines that change from pause to pause, more of them than hold: a
+      // soft chord that comes back now and then among others is no hum.
+      int held = 0;
+      int other = 0;
+      for (const int p : lined)
+         (std::find (shown.begin (), shown.end (), p) != shown.end () ? held : other) += of [size_t (p)].blocks;
+      if (other > held)
+      {
+         shown.clear ();
+         longest = -1;
+      }
    }
    std::vector<char> in_hum (size_t (pauses), 0);
    for (const int p : shown)
@@ -813,17 +824,11 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
    const Shape shape (h, cluster);
 
    // Frames in runs, the runs in pauses apart by wanted parts: padding, or
-   // a frame where a band stands 10 dB over the cluster (a voice through a
-   // telephone line fills half the bands).
+   // frames whose level stands 10 dB over the cluster's, over the bands.
+   // (Notes that change in a soft passage raise a band or two, not the
+   // whole: the passage stays one stretch.)
    const auto runs = runs_of (cluster, RUN_FRAMES);
-   const Noise_Level cluster_bands (h, cluster);
-   auto part = [&h, &cluster_bands] (int f)
-   {
-      for (int b = 0; b < BANDS; ++b)
-         if (h.db [size_t (f)] [size_t (b)] > cluster_bands.db [size_t (b)] + PART_DB)
-            return true;
-      return false;
-   };
+   auto part = [&h, &shape] (int f) { return h.score [size_t (f)] > shape.score + PART_DB; };
    std::vector<int> run_pause;
    int pauses = 0;
    for (size_t i = 0; i < runs.size (); ++i)

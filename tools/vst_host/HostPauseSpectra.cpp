@@ -109,13 +109,27 @@ double Host_Pause_Spectra::stands_over (int blocks, double odds)
    return hi;
 }
 
+namespace
+{
+
+int block_frames_for (const std::vector<Host_Pause_Spectra::Stretch> &stretches)
+{
+   for (const auto &s : stretches)
+      if (s.end - s.first >= Host_Pause_Spectra::LONG_BLOCK)
+         return Host_Pause_Spectra::LONG_BLOCK;
+   return Host_Pause_Spectra::SHORT_BLOCK;
+}
+
+} // namespace
+
 Host_Pause_Spectra::Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<Stretch> stretches)
    : _frame_size (ears.frame_size ()),
-     _size (BLOCK_FRAMES * ears.frame_size ()),
+     _block_frames (block_frames_for (stretches)),
+     _size (_block_frames * ears.frame_size ()),
      _bins (0),
      _channels (ears.channels ()),
      _stretches (std::move (stretches)),
-     _spectrum (BLOCK_FRAMES * ears.frame_size ())
+     _spectrum (_size)
 {
    const double bin_hz = ears.sample_rate () / _size;
    _bins = std::min (_spectrum.bins (), int (HIGHEST_HZ / bin_hz) + 1);
@@ -141,7 +155,7 @@ void Host_Pause_Spectra::hear (const float *const *audio, int n)
    while (at < n && _next < _stretches.size ())
    {
       const Stretch &s = _stretches [_next];
-      if (_block_first + BLOCK_FRAMES > s.end)
+      if (_block_first + _block_frames > s.end)
       {
          // No further block fits this stretch.
          if (++_next < _stretches.size ())
@@ -168,7 +182,7 @@ void Host_Pause_Spectra::hear (const float *const *audio, int n)
       {
          run_block ();
          _filled = 0;
-         _block_first += BLOCK_FRAMES;
+         _block_first += _block_frames;
       }
    }
 }

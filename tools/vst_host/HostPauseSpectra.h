@@ -24,14 +24,17 @@ struct Host_Line
 };
 
 // The long spectra of stretches of a file, heard a second time: blocks of
-// BLOCK_FRAMES frames that lie whole in a stretch, their power spectra (the
-// channels added) summed group by group, a group being the stretches of
-// one pause. Four frames, 160 to 320 ms, tell lines 4 to 6 Hz apart, so
-// that a 50 Hz hum's harmonics lie apart, with neighbours of noise between.
+// frames that lie whole in a stretch, their power spectra (the channels
+// added) summed group by group, a group being the stretches of one pause.
+// Four frames, 160 to 320 ms, tell lines 4 to 6 Hz apart, so that a 50 Hz
+// hum's harmonics lie apart, with neighbours of noise between; where no
+// stretch holds four frames, blocks of two are heard, so that short pauses
+// tell their lines too.
 class Host_Pause_Spectra
 {
 public:
-   static constexpr int BLOCK_FRAMES = 4;
+   static constexpr int LONG_BLOCK = 4;
+   static constexpr int SHORT_BLOCK = 2;
    // Lines above this many Hz of the file are not looked for.
    static constexpr double HIGHEST_HZ = 20000.0;
 
@@ -91,6 +94,7 @@ private:
    void run_block ();
 
    int _frame_size;
+   int _block_frames;
    int _size;
    int _bins;
    int _channels;
