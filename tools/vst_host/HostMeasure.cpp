@@ -152,11 +152,17 @@ void band_change_warning (const std::string &name, const Host_Noise::Change &cha
    }
    if (! any)
       return;
-   std::cerr << "warning: " << name << ": the noise changes: in the pauses from " << fixed (change.start, 3) << " s to "
-             << fixed (change.end, 3) << " s it lies above the level measured by " << by << ", and there " << falls
-             << "; clean that part apart, with the noise of its own pauses (--stretch), or give "
+   std::cerr << "warning: " << name << ": the noise changes: "
+             << (change.moves ? "its level moves from one pause to another, up to " + by
+                                   + " above the level measured (in the pause from " + fixed (change.start, 3) + " s to "
+                                   + fixed (change.end, 3) + " s), and where it is loudest "
+                              : "in the pauses from " + fixed (change.start, 3) + " s to " + fixed (change.end, 3)
+                                   + " s it lies above the level measured by " + by + ", and there ")
+             << falls << (change.moves ? "; clean the parts apart, each with the noise of its own pauses (--stretch), or give "
+                                       : "; clean that part apart, with the noise of its own pauses (--stretch), or give ")
              << (change.bands.size () == 1 ? "that band's threshold" : "those bands' thresholds") << " at its level there, "
-             << params << ", which takes as much more of what lies near the noise\n";
+             << params << ", which takes as much more of what lies near the noise"
+             << (change.moves ? " everywhere" : "") << "\n";
 }
 
 // A stretch given, as the gate hears the noise alone in it: from where a

@@ -663,11 +663,34 @@ std::vector<int> noise_frames (const Heard &h, const std::vector<std::pair<int, 
 
 // Bands whose noise changes on their own (a hum that switches on, a
 // rumble that comes and goes): in runs of frames where most bands lie at
-// the noise's level, a band that stays steady 5 dB or more over it.
-void find_band_changes (const Heard &h, const Noise_Level &level, Host_Noise &found, int least)
+// the noise's level, a band that stays steady 5 dB or more over it, and
+// four times as far as the noise's own pauses lie apart in it.
+void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Noise &found, int least)
 {
    const int n = int (h.frames.size ());
    const double frame_s = h.ears.frame_seconds ();
+   const Noise_Level level (h, noise);
+   // How far the noise's own pauses lie apart in each band: a rumble low
+   // in the spectrum swings by some dB from one second to the next, and a
+   // pause as far from the rest by chance is no change.
+   std::array<double, BANDS> apart {};
+   {
+      const auto noise_runs = runs_of (noise, least);
+      std::vector<double> medians;
+      std::vector<double> v;
+      for (int b = 0; b < BANDS; ++b)
+      {
+         medians.clear ();
+         for (const auto &r : noise_runs)
+         {
+            v.clear ();
+            for (int f = r.first; f < r.second; ++f)
+               v.push_back (h.db [size_t (f)] [size_t (b)]);
+            medians.push_back (median (v));
+         }
+         apart [size_t (b)] = medians.size () >= 3 ? centre_and_spread (medians).second : 0.0;
+      }
+   }
    std::vector<int> quiet;
    for (int f = 0; f < n; ++f)
    {
@@ -679,14 +702,16 @@ void find_band_changes (const Heard &h, const Noise_Level &level, Host_Noise &fo
       if (2 * at_noise >= BANDS)
          quiet.push_back (f);
    }
-   struct Band_Change
+   // Each band's quiet runs in order: 1 where it stands steady over the
+   // noise, 0 where it lies at it, and where and how far.
+   struct Run_Over
    {
-      double seconds = 0.0;
-      int first = -1;
+      int first = 0;
       int end = 0;
-      std::vector<double> above;
+      double above = 0.0;
    };
-   std::array<Band_Change, BANDS> bands;
+   std::array<std::vector<Run_Over>, BANDS> over;
+   std::array<std::vector<char>, BANDS> states;
    std::vector<double> v;
    std::vector<double> part;
    for (const auto &r : runs_of (quiet, least))
@@ -696,9 +721,14 @@ void find_band_changes (const Heard &h, const Noise_Level &level, Host_Noise &fo
          for (int f = r.first; f < r.second; ++f)
             v.push_back (h.db [size_t (f)] [size_t (b)]);
          const auto cs = centre_and_spread (v);
-         if (cs.first < level.db [size_t (b)] + LOUDER_DB
+         const double bound = level.db [size_t (b)] + level.bound [size_t (b)];
+         if (cs.first < level.db [size_t (b)] + std::max (LOUDER_DB, EVENT_SPREADS * apart [size_t (b)])
              || cs.second > std::max (STEADY_DB, 1.5 * level.spread [size_t (b)]))
+         {
+            if (cs.first <= bound)
+               states [size_t (b)].push_back (0);
             continue;
+         }
          const int third = (r.second - r.first) / 3;
          part.assign (v.begin (), v.begin () + third);
          const double early = median (part);
@@ -707,38 +737,60 @@ void find_band_changes (const Heard &h, const Noise_Level &level, Host_Noise &fo
          if (std::fabs (late - early) > DRIFT_DB)
             continue;
          // Where in the run the band lies over the noise.
-         int from = r.first;
-         int to = r.second;
-         while (h.db [size_t (from)] [size_t (b)] <= level.db [size_t (b)] + level.bound [size_t (b)])
-            ++from;
-         while (h.db [size_t (to) - 1] [size_t (b)] <= level.db [size_t (b)] + level.bound [size_t (b)])
-            --to;
-         Band_Change &c = bands [size_t (b)];
-         c.seconds += (to - from) * frame_s;
-         c.first = c.first < 0 ? from : c.first;
-         c.end = to;
-         c.above.push_back (cs.first - level.db [size_t (b)]);
+         Run_Over o;
+         o.first = r.first;
+         o.end = r.second;
+         while (h.db [size_t (o.first)] [size_t (b)] <= bound)
+            ++o.first;
+         while (h.db [size_t (o.end) - 1] [size_t (b)] <= bound)
+            --o.end;
+         o.above = cs.first - level.db [size_t (b)];
+         over [size_t (b)].push_back (o);
+         states [size_t (b)].push_back (1);
       }
-   Host_Noise::Change change;
-   change.kind = Host_Noise::Change::Kind::bands;
-   int first = n;
-   int end = 0;
+   // A band over the noise in one part of the file is louder there; over it
+   // in pauses among others at it, its level moves, and is told where it
+   // moves by 8 dB or more.
+   std::array<Host_Noise::Change, 2> changes;
+   for (auto &c : changes)
+   {
+      c.kind = Host_Noise::Change::Kind::bands;
+      c.start = HUGE_VAL;
+   }
+   changes [1].moves = true;
    for (int b = 0; b < BANDS; ++b)
    {
-      const Band_Change &c = bands [size_t (b)];
-      if (c.seconds < LOUDER_SECONDS)
+      const auto &o = over [size_t (b)];
+      double seconds = 0.0;
+      for (const auto &r : o)
+         seconds += (r.end - r.first) * frame_s;
+      if (seconds < LOUDER_SECONDS)
          continue;
-      change.bands.push_back (b);
-      change.band_above.push_back (median (c.above));
-      first = std::min (first, c.first);
-      end = std::max (end, c.end);
+      const auto &st = states [size_t (b)];
+      const auto first_over = std::find (st.begin (), st.end (), 1);
+      const auto last_over = std::find (st.rbegin (), st.rend (), 1).base ();
+      const bool among = std::find (first_over, last_over, 0) != last_over;
+      std::vector<double> above;
+      const Run_Over *loudest = &o.front ();
+      for (const auto &r : o)
+      {
+         above.push_back (r.above);
+         loudest = r.above > loudest->above ? &r : loudest;
+      }
+      if (among && loudest->above < MOVES_DB)
+         continue;
+      Host_Noise::Change &c = changes [among ? 1 : 0];
+      c.bands.push_back (b);
+      c.band_above.push_back (among ? loudest->above : median (above));
+      c.start = std::min (c.start, (among ? loudest->first : o.front ().first) * frame_s);
+      c.end = std::max (c.end, (among ? loudest->end : o.back ().end) * frame_s);
    }
-   if (change.bands.empty ())
-      return;
-   change.start = first * frame_s;
-   change.end = end * frame_s;
-   change.above_db = *std::max_element (change.band_above.begin (), change.band_above.end ());
-   found.changes.push_back (change);
+   for (auto &c : changes)
+      if (! c.bands.empty ())
+      {
+         c.above_db = *std::max_element (c.band_above.begin (), c.band_above.end ());
+         found.changes.push_back (c);
+      }
 }
 
 } // namespace
@@ -966,7 +1018,7 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
    for (int p = 0; p < pauses; ++p)
       found.pauses += lines.keep [size_t (p)] ? 1 : 0;
    find_changes (h, shape, taken, found, least);
-   find_band_changes (h, Noise_Level (h, taken), found, least);
+   find_band_changes (h, taken, found, least);
    return found;
 }
 

@@ -53,7 +53,8 @@
 // start to their end, most of them, show a recorder's automatic gain; and
 // a band that lies steady 5 dB or more over its level in runs of frames
 // where most bands lie at theirs shows a noise of its own that comes and
-// goes (a hum that switches on, a rumble).
+// goes: in one part of the file (a hum that switches on), or moving by
+// 8 dB or more from pause to pause (a rumble).
 struct Host_Noise
 {
    enum class Kind
@@ -86,6 +87,7 @@ struct Host_Noise
       double below_db = 0.0;  // for a level that moves, its least under it
       std::vector<int> bands;          // for bands: which, and each one's
       std::vector<double> band_above;  // above_db
+      bool moves = false;              // in pauses among others at the level found
    };
 
    Kind kind = Kind::silence;
