@@ -161,8 +161,7 @@ void band_change_warning (const std::string &name, const Host_Noise::Change &cha
              << falls << (change.moves ? "; clean the parts apart, each with the noise of its own pauses (--stretch), or give "
                                        : "; clean that part apart, with the noise of its own pauses (--stretch), or give ")
              << (change.bands.size () == 1 ? "that band's threshold" : "those bands' thresholds") << " at its level there, "
-             << params << ", which takes as much more of what lies near the noise"
-             << (change.moves ? " everywhere" : "") << "\n";
+             << params << ", which takes as much more of what lies near the noise\n";
 }
 
 // A stretch given, as the gate hears the noise alone in it: from where a
