@@ -184,8 +184,9 @@ class Notes:
         where no noise stretch holds it."""
         offset = 0.0
         for a, b in self.stretches:
-            if a <= x <= b:
-                return offset + x - a
+            # NAME.txt gives its times to 0.1 ms.
+            if a - 1e-3 <= x <= b + 1e-3:
+                return offset + min(max(x, a), b) - a
             offset += b - a
         return None
 

@@ -37,6 +37,8 @@ constexpr double SHAPED_MOST = 1e4;
 // n / 1.5 independent powers in each channel.
 constexpr int FIRST_BIN = 2;
 constexpr double HANN_BINS = 1.5;
+// The fewest samples alike that are a constant offset.
+constexpr int LEAST_OFFSET = 8;
 // The normal quantile that a noise exceeds once in a million.
 constexpr double ONCE_IN_A_MILLION = 4.753;
 
@@ -144,7 +146,8 @@ Host_Gate_Ears::Padding Host_Gate_Ears::padding_of (const float *const *channels
             return Padding::none;
          silent = silent && channels [c] [i] == 0.0f;
       }
-   return silent ? Padding::silence : Padding::offset;
+   // A few samples alike, as the file's last piece may hold, are no offset.
+   return silent ? Padding::silence : n >= LEAST_OFFSET ? Padding::offset : Padding::none;
 }
 
 void Host_Gate_Ears::keep_stretch (std::uint64_t first, std::uint64_t end)
