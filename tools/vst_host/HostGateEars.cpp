@@ -280,10 +280,10 @@ void Host_Gate_Ears::end_frame ()
    const int index = int (_frames.size ());
    const std::uint64_t end = _heard + std::uint64_t (_frame_size);
    if (frame.padding != Padding::none)
-   {
       ++_padding_frames [size_t (frame.padding)];
+   // Dither is told frame by frame; silence and an offset piece by piece.
+   if (frame.padding == Padding::dither_16 || frame.padding == Padding::dither_24)
       _rise_from = std::max (_rise_from, end);
-   }
    _frames.push_back (frame);
    if (_stretch_frame.pieces > 0)
    {
