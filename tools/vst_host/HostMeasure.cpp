@@ -524,6 +524,10 @@ int host_measure (const HostOptions &opt)
          noise_line = "noise: " + std::to_string (found.stretches) + (found.stretches == 1 ? " stretch" : " stretches")
                       + " of it alone, " + fixed (found.seconds, 2) + " s in all, the longest from " + from + " for "
                       + host_seconds_text (found.longest_seconds);
+         if (found.left_out_pauses > 0)
+            noise_line += "; left out, " + std::to_string (found.left_out_pauses)
+                          + (found.left_out_pauses == 1 ? " quiet stretch" : " quiet stretches")
+                          + " of notes that no other stretch holds";
          break;
       }
       level = found.level;

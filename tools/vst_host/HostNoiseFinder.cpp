@@ -455,8 +455,7 @@ struct Lines_Found
    std::vector<char> keep;         // by pause
    std::vector<int> tonal_bands;   // of the hum's pauses, or of the notes
    int lined = 0;                  // pauses with lines
-   bool hum = false;
-   bool notes = false;
+   bool notes = false;             // and no hum among them
 };
 
 Lines_Found decide_lines (const Host_Pause_Spectra &spectra, int pauses)
@@ -543,9 +542,7 @@ Lines_Found decide_lines (const Host_Pause_Spectra &spectra, int pauses)
    for (const int p : lined)
       if (! in_hum [size_t (p)])
          found.keep [size_t (p)] = 0;
-   const int hum = longest;
-   found.hum = hum >= 0;
-   found.notes = hum < 0;
+   found.notes = longest < 0;
    if (found.notes)
    {
       // Pauses too short for a spectrum of their own may hold the notes
@@ -975,7 +972,6 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
    const Lines_Found lines = decide_lines (spectra, pauses);
    found.tonal_bands = lines.tonal_bands;
    found.lined_pauses = lines.lined;
-   found.hum = lines.hum;
 
    // The runs kept, counted as the noise line tells them.
    std::vector<int> kept;

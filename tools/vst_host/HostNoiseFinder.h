@@ -96,7 +96,6 @@ struct Host_Noise
    int stretches = 0;                    // their runs
    int pauses = 0;                       // the runs' groups, apart by wanted parts
    int lined_pauses = 0;                 // pauses that hold lines
-   bool hum = false;                     // lines that keep their frequencies
    int left_out_pauses = 0;              // pauses of notes left out
    double seconds = 0.0;                 // in all
    double longest_start = 0.0;           // the longest run

@@ -51,9 +51,7 @@ public:
    // The next n frames of the file, as the ears heard them.
    void hear (const float *const *audio, int n);
 
-   int groups () const { return _groups; }
    int bins () const { return _bins; }
-   int band_of (int bin) const { return _band_of [size_t (bin)]; }
    int blocks (int group) const { return _blocks [size_t (group)]; }
    // A group's mean power spectrum (empty for a group of no block).
    std::vector<float> mean (int group) const;
