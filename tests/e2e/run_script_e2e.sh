@@ -172,6 +172,17 @@ check 'grep -q "^warning: .*noise-rise.wav: the noise changes: in the pauses fro
    "the rise not told: $(grep noise-rise found.err)"
 check '[ "$(grep -c "^warning: " found.err)" = 1 ]' "warnings: $(cat found.err)"
 
+# A voice in nothing but an editor's dither, plain or shaped: the rest is
+# padding, and the refusal says so.
+espeak-ng -w said.wav "Where were you when the lights went out?"
+for shape in "" "-s"; do
+   sox -V1 said.wav -r 44100 -p pad 3 3 | sox -V1 - -b 16 "voice-dither$shape.wav" dither $shape
+   status=0
+   "$host" --measure "voice-dither$shape.wav" > voice.txt 2> voice.err || status=$?
+   check '[ "$status" = 1 ] && grep -q "^error: no stretch of voice-dither$shape.wav holds a steady sound for a quarter of a second, as a noise does, but its padding ([0-9.]* s of the dither of 16-bit samples), which is no part of the recording" voice.err' \
+      "a voice in dither$shape: exit $status, $(cat voice.err)"
+done
+
 # Under 44.1 kHz: said so, and the result at the recording's rate with its
 # frames, lined up with it: it lags the recording by the band split's own
 # delay alone (3 ms here), not by the look-ahead's 19 ms. A result replaced

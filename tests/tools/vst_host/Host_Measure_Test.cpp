@@ -833,6 +833,10 @@ TEST (Measure_Finds_Noise, ANoiseThatChangesIsTold)
       if (std::string (c.name) == "rises")
       {
          EXPECT_TRUE (std::regex_search (result.err, std::regex ("in the pauses from 1[5-7]\\.[0-9]+ s to 2[89]\\.[0-9]+ s"))) << result.err;
+         // Thresholds far under the louder noise leave it whole: said so.
+         const auto under = measure (folder, { "--measure", "changes.wav", "--offset", "-15" });
+         EXPECT_NE (under.err.find ("and they will not fall at all; "), std::string::npos) << under.err;
+         EXPECT_EQ (under.err.find ("-0 dB"), std::string::npos) << under.err;
       }
    }
 }
