@@ -194,8 +194,8 @@ int mark_fades (Heard &h, int least)
 // where it may still be rising from the silence before the file or from
 // padding, as long as others remain: it rises within four attack times (at
 // a rate under 44.1 kHz, up to two seconds of the file in the low bands).
-// Where it may still fall from a louder sound before, a band lies that far
-// out of the cluster's spectrum that the frame is none of it.
+// Where it may still fall from a louder sound before, the frames are left
+// out already (noise_frames).
 std::array<double, BANDS> mean_settled (const Heard &h, const std::vector<int> &frames)
 {
    std::array<double, BANDS> level {};
