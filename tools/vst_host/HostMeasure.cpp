@@ -360,7 +360,10 @@ int host_measure (const HostOptions &opt)
          quiet.clean (to, again.channels (), got);
          spectra.hear (to, got);
          if (got < READ_FRAMES)
+         {
+            spectra.finish ();
             return true;
+         }
       }
    };
    auto unread = [&name, &again_error] ()
@@ -427,12 +430,13 @@ int host_measure (const HostOptions &opt)
          const int frame_size = ears.frame_size ();
          const int from = int ((first + std::uint64_t (frame_size) - 1) / std::uint64_t (frame_size));
          const int to = int (end / std::uint64_t (frame_size));
-         Host_Pause_Spectra spectra (ears, { { from, std::max (from, to), 0 } });
+         Host_Tones tones;
+         Host_Pause_Spectra spectra (ears, { { from, std::max (from, to), 0 } },
+                                     [&spectra, &tones] (const Host_Pause_Spectra::Group &g) { tones = host_tones (spectra, g); });
          if (! hear_again (spectra))
             return unread ();
-         const Host_Tones tones = host_tones (spectra, 0);
          const bool notes = found.pauses <= 1 || found.lined_pauses >= 2 || tones.change;
-         if ((notes && ! tones.bands.empty ()) || spectra.blocks (0) == 0)
+         if ((notes && ! tones.bands.empty ()) || tones.blocks == 0)
          {
             std::cerr << "error: " << stretch << "the stretch holds "
                       << (tones.bands.empty () ? std::string ("too little to show whether it holds tones")

@@ -48,6 +48,9 @@ constexpr int PUMP_PAUSES = 3;
 // this one steady and far over it.
 constexpr double STEADY_DB = 1.5;
 constexpr double DRIFT_DB = 3.0;
+// A steady band's tenth and ninetieth percentiles lie this many of its
+// spreads apart (2.56 for a normal spread), with room.
+constexpr double TENTHS_APART = 3.0;
 
 double median (std::vector<double> v)
 {
@@ -405,24 +408,48 @@ std::vector<int> tonal_bands_of (const Host_Pause_Spectra &spectra, const std::v
    return bands;
 }
 
-Pause_Lines pause_lines (const Host_Pause_Spectra &spectra, int group)
+// A group heard, its mean kept where it holds lines: the others' are
+// needed no more.
+Pause_Lines pause_lines (const Host_Pause_Spectra &spectra, const Host_Pause_Spectra::Group &group)
 {
    Pause_Lines pl;
-   pl.blocks = spectra.blocks (group);
+   pl.blocks = group.blocks;
    if (pl.blocks == 0)
       return pl;
-   pl.mean = spectra.mean (group);
-   pl.lines = spectra.lines (pl.mean, pl.blocks);
-   pl.tonal = tonal_bands_of (spectra, pl.mean, pl.lines);
+   pl.lines = spectra.lines (group.mean, pl.blocks);
+   pl.tonal = tonal_bands_of (spectra, group.mean, pl.lines);
    double all = 0.0;
    double changing = 0.0;
    for (const auto &l : pl.lines)
    {
       all += l.excess;
-      changing += spectra.comes_and_goes (group, pl.mean, l) ? l.excess : 0.0;
+      changing += spectra.comes_and_goes (group, l) ? l.excess : 0.0;
    }
    pl.change = all > 0.0 && changing >= CHANGING * all;
+   if (! pl.tonal.empty ())
+      pl.mean = group.mean;
    return pl;
+}
+
+// The mean spectrum of several pauses' means, each as many times as its
+// blocks.
+std::vector<float> mean_of (const std::vector<Pause_Lines> &of, const std::vector<int> &pauses, int bins)
+{
+   std::vector<double> sum (static_cast<size_t> (bins), 0.0);
+   int blocks = 0;
+   for (const int p : pauses)
+   {
+      const Pause_Lines &pl = of [size_t (p)];
+      blocks += pl.blocks;
+      for (int k = 0; k < bins && ! pl.mean.empty (); ++k)
+         sum [size_t (k)] += double (pl.mean [size_t (k)]) * pl.blocks;
+   }
+   std::vector<float> mean;
+   if (blocks == 0)
+      return mean;
+   for (const double v : sum)
+      mean.push_back (float (v / blocks));
+   return mean;
 }
 
 // Of the lines of pause a that pause b would show, were they there as
@@ -458,19 +485,15 @@ struct Lines_Found
    bool notes = false;             // and no hum among them
 };
 
-Lines_Found decide_lines (const Host_Pause_Spectra &spectra, int pauses)
+Lines_Found decide_lines (const Host_Pause_Spectra &spectra, const std::vector<Pause_Lines> &of)
 {
+   const int pauses = int (of.size ());
    Lines_Found found;
    found.keep.assign (size_t (pauses), 1);
-   std::vector<Pause_Lines> of (static_cast<size_t> (pauses));
    std::vector<int> lined;
    for (int p = 0; p < pauses; ++p)
-   {
-      Pause_Lines &pl = of [size_t (p)];
-      pl = pause_lines (spectra, p);
-      if (! pl.tonal.empty ())
+      if (! of [size_t (p)].tonal.empty ())
          lined.push_back (p);
-   }
    found.lined = int (lined.size ());
    if (lined.empty ())
       return found;
@@ -489,7 +512,7 @@ Lines_Found decide_lines (const Host_Pause_Spectra &spectra, int pauses)
    auto together = [&spectra, &of] (const std::vector<int> &ps)
    {
       Pause_Lines t;
-      t.mean = spectra.mean (ps);
+      t.mean = mean_of (of, ps, spectra.bins ());
       for (const int p : ps)
          t.blocks += of [size_t (p)].blocks;
       t.lines = spectra.lines (t.mean, t.blocks);
@@ -552,7 +575,7 @@ Lines_Found decide_lines (const Host_Pause_Spectra &spectra, int pauses)
             found.keep [size_t (p)] = 0;
       shown = lined;
    }
-   const auto mean = spectra.mean (shown);
+   const auto mean = mean_of (of, shown, spectra.bins ());
    int all = 0;
    for (const int p : shown)
       all += of [size_t (p)].blocks;
@@ -688,10 +711,15 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
          apart [size_t (b)] = medians.size () >= 3 ? centre_and_spread (medians).second : 0.0;
       }
    }
+   // Frames of the wanted parts, whose level over the bands stands 10 dB
+   // over the noise's (a tone burst in a band or two too), are none.
+   double noise_score = 0.0;
+   for (const double d : level.db)
+      noise_score += d / BANDS;
    std::vector<int> quiet;
    for (int f = 0; f < n; ++f)
    {
-      if (h.out [size_t (f)])
+      if (h.out [size_t (f)] || h.score [size_t (f)] > noise_score + PART_DB)
          continue;
       int at_noise = 0;
       for (int b = 0; b < BANDS; ++b)
@@ -719,17 +747,26 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
             v.push_back (h.db [size_t (f)] [size_t (b)]);
          const auto cs = centre_and_spread (v);
          const double bound = level.db [size_t (b)] + level.bound [size_t (b)];
-         if (cs.first < level.db [size_t (b)] + std::max (LOUDER_DB, EVENT_SPREADS * apart [size_t (b)])
-             || cs.second > std::max (STEADY_DB, 1.5 * level.spread [size_t (b)]))
+         // Steady over the noise nearly throughout the run: a tone that
+         // beats on and off in one band, as a wanted part may, is not.
+         std::sort (v.begin (), v.end ());
+         const double low = v [v.size () / 10];
+         const double high = v [v.size () - 1 - v.size () / 10];
+         if (low < level.db [size_t (b)] + std::max (LOUDER_DB, EVENT_SPREADS * apart [size_t (b)])
+             || high - low > std::max (STEADY_DB, 1.5 * level.spread [size_t (b)]) * TENTHS_APART)
          {
             if (cs.first <= bound)
                states [size_t (b)].push_back (0);
             continue;
          }
          const int third = (r.second - r.first) / 3;
-         part.assign (v.begin (), v.begin () + third);
+         part.clear ();
+         for (int f = r.first; f < r.first + third; ++f)
+            part.push_back (h.db [size_t (f)] [size_t (b)]);
          const double early = median (part);
-         part.assign (v.end () - third, v.end ());
+         part.clear ();
+         for (int f = r.second - third; f < r.second; ++f)
+            part.push_back (h.db [size_t (f)] [size_t (b)]);
          const double late = median (part);
          if (std::fabs (late - early) > DRIFT_DB)
             continue;
@@ -792,10 +829,10 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
 
 } // namespace
 
-Host_Tones host_tones (const Host_Pause_Spectra &spectra, int group)
+Host_Tones host_tones (const Host_Pause_Spectra &spectra, const Host_Pause_Spectra::Group &group)
 {
    const Pause_Lines heard = pause_lines (spectra, group);
-   return { heard.tonal, heard.change };
+   return { heard.tonal, heard.change, heard.blocks };
 }
 
 int host_least_noise_frames (const Host_Gate_Ears &ears)
@@ -944,14 +981,14 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
       std::vector<Host_Pause_Spectra::Stretch> whole;
       for (const auto &r : runs_of (heard, 1))
          whole.push_back ({ r.first, r.second, 0 });
-      Host_Pause_Spectra spectra (ears, whole);
+      Host_Tones tones;
+      Host_Pause_Spectra spectra (ears, whole, [&spectra, &tones] (const Host_Pause_Spectra::Group &g) { tones = host_tones (spectra, g); });
       if (! hear_again (spectra))
       {
          found.kind = Host_Noise::Kind::unread;
          return found;
       }
-      const auto mean = spectra.mean (0);
-      found.tonal_bands = tonal_bands_of (spectra, mean, spectra.lines (mean, spectra.blocks (0)));
+      found.tonal_bands = tones.bands;
       found.level = mean_settled (h, settled);
       found.frames = int (heard.size ());
       found.seconds = double (heard.size ()) * frame_s;
@@ -963,13 +1000,16 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
    std::vector<Host_Pause_Spectra::Stretch> stretches;
    for (size_t i = 0; i < runs.size (); ++i)
       stretches.push_back ({ runs [i].first, runs [i].second, run_pause [i] });
-   Host_Pause_Spectra spectra (ears, stretches);
+   std::vector<Pause_Lines> heard_lines (static_cast<size_t> (pauses));
+   Host_Pause_Spectra spectra (ears, stretches, [&spectra, &heard_lines] (const Host_Pause_Spectra::Group &g) {
+      heard_lines [size_t (g.group)] = pause_lines (spectra, g);
+   });
    if (! hear_again (spectra))
    {
       found.kind = Host_Noise::Kind::unread;
       return found;
    }
-   const Lines_Found lines = decide_lines (spectra, pauses);
+   const Lines_Found lines = decide_lines (spectra, heard_lines);
    found.tonal_bands = lines.tonal_bands;
    found.lined_pauses = lines.lined;
 

@@ -111,8 +111,8 @@ struct Host_Noise
    std::vector<Change> changes;
 };
 
-// Hears the file again into the spectra, from its start; false where it
-// cannot.
+// Hears the file again into the spectra, from its start, and finishes
+// them; false where it cannot.
 using Host_Hear_Again = std::function<bool (Host_Pause_Spectra &)>;
 
 Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again);
@@ -124,8 +124,9 @@ struct Host_Tones
 {
    std::vector<int> bands;
    bool change = false;
+   int blocks = 0;
 };
-Host_Tones host_tones (const Host_Pause_Spectra &spectra, int group);
+Host_Tones host_tones (const Host_Pause_Spectra &spectra, const Host_Pause_Spectra::Group &group);
 
 // How long a follower that lies at start where it falls to a noise of
 // levels noise (powers) takes to lie within a tenth of it, in seconds of

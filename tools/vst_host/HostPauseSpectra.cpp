@@ -122,13 +122,14 @@ int block_frames_for (const std::vector<Host_Pause_Spectra::Stretch> &stretches)
 
 } // namespace
 
-Host_Pause_Spectra::Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<Stretch> stretches)
+Host_Pause_Spectra::Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<Stretch> stretches, Group_Heard heard)
    : _frame_size (ears.frame_size ()),
      _block_frames (block_frames_for (stretches)),
      _size (_block_frames * ears.frame_size ()),
      _bins (0),
      _channels (ears.channels ()),
      _stretches (std::move (stretches)),
+     _heard_group (std::move (heard)),
      _spectrum (_size)
 {
    const double bin_hz = ears.sample_rate () / _size;
@@ -136,12 +137,9 @@ Host_Pause_Spectra::Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<
    _band_of.resize (size_t (_bins));
    for (int k = 0; k < _bins; ++k)
       _band_of [size_t (k)] = ears.band_of_bin (k, _size);
-   for (const auto &s : _stretches)
-      _groups = std::max (_groups, s.group + 1);
-   _blocks.assign (size_t (_groups), 0);
-   _sum.assign (size_t (_groups) * size_t (_bins), 0.0f);
-   _least.assign (size_t (_groups) * size_t (_bins), HUGE_VALF);
-   _most.assign (size_t (_groups) * size_t (_bins), 0.0f);
+   _sum.assign (size_t (_bins), 0.0);
+   _group.least.assign (size_t (_bins), HUGE_VALF);
+   _group.most.assign (size_t (_bins), 0.0f);
    _left.assign (size_t (_size), 0.0f);
    _right.assign (size_t (_size), 0.0f);
    _power.assign (size_t (_spectrum.bins ()), 0.0f);
@@ -187,57 +185,61 @@ void Host_Pause_Spectra::hear (const float *const *audio, int n)
    }
 }
 
+void Host_Pause_Spectra::finish ()
+{
+   if (! _stretches.empty ())
+      tell (_stretches.back ().group);
+}
+
+void Host_Pause_Spectra::tell (int group)
+{
+   for (; _told <= group; ++_told)
+   {
+      _group.group = _told;
+      if (_group.blocks > 0)
+      {
+         _group.mean.resize (size_t (_bins));
+         for (int k = 0; k < _bins; ++k)
+            _group.mean [size_t (k)] = float (_sum [size_t (k)] / _group.blocks);
+      }
+      else
+         _group.mean.clear ();
+      _heard_group (_group);
+      _group.blocks = 0;
+      std::fill (_sum.begin (), _sum.end (), 0.0);
+      std::fill (_group.least.begin (), _group.least.end (), HUGE_VALF);
+      std::fill (_group.most.begin (), _group.most.end (), 0.0f);
+   }
+}
+
 void Host_Pause_Spectra::run_block ()
 {
    const int group = _stretches [_next].group;
+   if (group > _told)
+      tell (group - 1);
    _spectrum.power (_left.data (), _channels == 2 ? _right.data () : nullptr, _power.data ());
-   const size_t at = size_t (group) * size_t (_bins);
    for (int k = 0; k < _bins; ++k)
    {
       const float p = _power [size_t (k)];
-      _sum [at + size_t (k)] += p;
-      _least [at + size_t (k)] = std::min (_least [at + size_t (k)], p);
-      _most [at + size_t (k)] = std::max (_most [at + size_t (k)], p);
+      _sum [size_t (k)] += p;
+      _group.least [size_t (k)] = std::min (_group.least [size_t (k)], p);
+      _group.most [size_t (k)] = std::max (_group.most [size_t (k)], p);
    }
-   ++_blocks [size_t (group)];
+   ++_group.blocks;
 }
 
-std::vector<float> Host_Pause_Spectra::mean (int group) const
-{
-   return mean (std::vector<int> { group });
-}
-
-std::vector<float> Host_Pause_Spectra::mean (const std::vector<int> &groups) const
-{
-   int count = 0;
-   std::vector<double> sum (static_cast<size_t> (_bins), 0.0);
-   for (const int g : groups)
-   {
-      count += _blocks [size_t (g)];
-      const float *s = _sum.data () + size_t (g) * size_t (_bins);
-      for (int k = 0; k < _bins; ++k)
-         sum [size_t (k)] += s [k];
-   }
-   if (count == 0)
-      return {};
-   std::vector<float> m (static_cast<size_t> (_bins));
-   for (int k = 0; k < _bins; ++k)
-      m [size_t (k)] = float (sum [size_t (k)] / count);
-   return m;
-}
-
-bool Host_Pause_Spectra::comes_and_goes (int group, const std::vector<float> &mean, const Host_Line &line) const
+bool Host_Pause_Spectra::comes_and_goes (const Group &group, const Host_Line &line) const
 {
    constexpr double FAR_OVER = 40.0;
    constexpr double FACTOR = 4.0;
-   if (_blocks [size_t (group)] < 2)
+   if (group.blocks < 2)
       return false;
-   const double under = beside (mean, line.peak);
-   const double power = mean [size_t (line.peak)] - under;
+   const double under = beside (group.mean, line.peak);
+   const double power = group.mean [size_t (line.peak)] - under;
    if (! (under > 0.0) || power < FAR_OVER * under)
       return false;
-   const size_t at = size_t (group) * size_t (_bins) + size_t (line.peak);
-   return _least [at] - under < power / FACTOR || _most [at] - under > power * FACTOR;
+   const size_t at = size_t (line.peak);
+   return group.least [at] - under < power / FACTOR || group.most [at] - under > power * FACTOR;
 }
 
 double Host_Pause_Spectra::beside (const std::vector<float> &mean, int k) const

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class Host_Gate_Ears;
@@ -45,25 +46,37 @@ public:
       int group = 0;
    };
 
-   // Stretches in order, none overlapping another.
-   Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<Stretch> stretches);
+   // A group heard whole: its blocks, their mean power spectrum, and each
+   // bin's least and most power in a block.
+   struct Group
+   {
+      int group = 0;
+      int blocks = 0;
+      std::vector<float> mean;
+      std::vector<float> least;
+      std::vector<float> most;
+   };
+   // Takes each group as its last stretch is heard (a group of no block
+   // too), so that no more than one is held at a time.
+   using Group_Heard = std::function<void (const Group &)>;
+
+   // Stretches in order, none overlapping another, the stretches of a
+   // group next to each other.
+   Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<Stretch> stretches, Group_Heard heard);
 
    // The next n frames of the file, as the ears heard them.
    void hear (const float *const *audio, int n);
+   // After the last: the groups not yet told.
+   void finish ();
 
    int bins () const { return _bins; }
-   int blocks (int group) const { return _blocks [size_t (group)]; }
-   // A group's mean power spectrum (empty for a group of no block).
-   std::vector<float> mean (int group) const;
-   // Several groups' together.
-   std::vector<float> mean (const std::vector<int> &groups) const;
    // Whether a line of a group's mean comes and goes from one block to the
    // next, or holds: of a line that stands far over the noise beside it
    // (16 dB, where the noise moves a held line's power by less than a
    // factor of four but about once in twenty thousand blocks), a block
    // that holds under a quarter of its power, or over four times it.
    // Lines too faint to tell hold.
-   bool comes_and_goes (int group, const std::vector<float> &mean, const Host_Line &line) const;
+   bool comes_and_goes (const Group &group, const Host_Line &line) const;
 
    // The lines of a mean of that many blocks' spectra.
    std::vector<Host_Line> lines (const std::vector<float> &mean, int blocks) const;
@@ -90,6 +103,8 @@ private:
    // Where between bins a peak at bin k of a mean lies.
    double peak_at (const std::vector<float> &mean, int k) const;
    void run_block ();
+   // Tells the groups up to and including group.
+   void tell (int group);
 
    int _frame_size;
    int _block_frames;
@@ -102,11 +117,10 @@ private:
    std::uint64_t _heard = 0;         // frames of the file
    int _block_first = 0;             // frame where the block held starts
    int _filled = 0;                  // its samples held
-   int _groups = 0;
-   std::vector<int> _blocks;
-   std::vector<float> _sum;          // group by group, bin by bin
-   std::vector<float> _least;        // the same: a block's least power
-   std::vector<float> _most;         // and its most
+   Group _group;                     // the group heard now
+   std::vector<double> _sum;
+   int _told = 0;                    // the groups told so far
+   Group_Heard _heard_group;
    std::vector<float> _left;
    std::vector<float> _right;
    std::vector<float> _power;

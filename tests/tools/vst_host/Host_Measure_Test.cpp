@@ -1079,6 +1079,26 @@ TEST (Measure_Finds_Noise, AHumThatSwitchesOnIsTold)
       << result.err;
 }
 
+// Tone bursts a second long over a hiss, a second apart: each burst
+// stands in a band or two only, steady, and is a wanted part, not a
+// noise that comes and goes in those bands.
+TEST (Measure_Finds_Noise, ToneBurstsInABandAreNoChangeOfTheNoise)
+{
+   const double rate = 44100;
+   const int length = int (rate * 30.0);
+   const double pi = std::acos (-1.0);
+   velq_test::ScratchFolder folder;
+   Stereo audio { noise_at (Colour::pink, length, 181u, -55), noise_at (Colour::pink, length, 182u, -55) };
+   for (auto &channel : audio)
+      for (int i = 0; i < length; ++i)
+         if ((i / int (rate)) % 2 == 0)
+            channel [size_t (i)] += float (0.1 * std::sin (2 * pi * 440.0 * i / rate));
+   write_float_wav (folder.file ("beeps.wav"), audio, 2, rate);
+   const auto result = measure (folder, { "--measure", "beeps.wav" });
+   ASSERT_EQ (result.exit_code, 0) << result.err;
+   EXPECT_TRUE (result.err.empty ()) << result.err;
+}
+
 // Short files of white noise alone, as long as the least the measure
 // takes and a little more, are measured whole: no chance peak of the
 // noise is taken for a line.
