@@ -514,6 +514,11 @@ int host_measure (const HostOptions &opt)
          std::cerr << "error: no stretch of " << name << " holds the noise alone: " << notes_text (found) << "; " << WAY_OUT
                    << "\n";
          return 1;
+      case Host_Noise::Kind::unsettled:
+         std::cerr << "error: no stretch of " << name << " holds the noise alone for a quarter of a second: its quietest "
+                   << "steady sound, " << fixed (found.seconds, 2) << " s in all, lies where the gate's followers still fall "
+                   << "from the sound before it, the parts coming too close together; no noise to measure; " << WAY_OUT << "\n";
+         return 1;
       case Host_Noise::Kind::steady_tones:
          std::cerr << "error: " << name << " is" << but_padding << " one steady sound throughout, with tones in "
                    << band_list (found.tonal_bands) << ": a hum or a held chord, which no measure tells from a noise; "

@@ -1032,8 +1032,26 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
       return found;
    }
    const Noise_Level kept_level (h, kept);
-   const std::vector<int> noise = noise_frames (h, runs, run_pause, lines.keep, kept_level);
-   const std::vector<int> &taken = int (noise.size ()) >= least ? noise : kept;
+   const std::vector<int> taken = noise_frames (h, runs, run_pause, lines.keep, kept_level);
+   // A pause where the gate can close holds a quarter of a second of the
+   // noise once the followers have fallen: one such pause at least.
+   std::vector<int> in_pause (static_cast<size_t> (pauses), 0);
+   {
+      size_t r = 0;
+      for (const int f : taken)
+      {
+         while (r + 1 < runs.size () && f >= runs [r + 1].first)
+            ++r;
+         ++in_pause [size_t (run_pause [r])];
+      }
+   }
+   if (int (taken.size ()) < least || *std::max_element (in_pause.begin (), in_pause.end ()) < least)
+   {
+      // The parts come too close together: the followers never settle.
+      found.kind = Host_Noise::Kind::unsettled;
+      found.seconds = double (kept.size ()) * frame_s;
+      return found;
+   }
    found.kind = Host_Noise::Kind::noise;
    found.level = mean_settled (h, taken);
    found.frames = int (taken.size ());

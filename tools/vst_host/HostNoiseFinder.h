@@ -64,6 +64,7 @@ struct Host_Noise
       silence,        // nothing but digital silence
       padding,        // nothing but padding, dither or an offset among it
       unsteady,       // no stretch of a quarter second holds a steady sound
+      unsettled,      // nor one where the followers have fallen from the parts
       held_notes,     // the quietest steady stretch is no noise
       steady_tones,   // one steady sound throughout, with lines
       unread          // the file could not be heard again
