@@ -196,7 +196,8 @@ int mark_fades (Heard &h, int least)
 // Each band's mean follower over the frames (in order), leaving out those
 // where it may still be rising from the silence before the file or from
 // padding, as long as others remain: it rises within four attack times (at
-// a rate under 44.1 kHz, up to two seconds of the file in the low bands).
+// a rate under 44.1 kHz, up to two seconds of the file in the low bands);
+// where none remain, at the level it rises to.
 // Where it may still fall from a louder sound before, the frames are left
 // out already (noise_frames).
 std::array<double, BANDS> mean_settled (const Heard &h, const std::vector<int> &frames)
@@ -214,13 +215,13 @@ std::array<double, BANDS> mean_settled (const Heard &h, const std::vector<int> &
          for (; next < f; ++next)
             if (h.out [size_t (next)])
                anew = next + 1;
-         const float l = h.frames [size_t (f)].level [size_t (b)];
+         // Where all of them may still rise, each is taken at the level
+         // it rises to (Heard).
          const int kept = f < anew + rise ? 1 : 0;
-         for (int k = kept; k < 2; ++k)
-         {
-            sum [k] += l;
-            ++count [k];
-         }
+         sum [0] += kept == 0 ? h.frames [size_t (f)].level [size_t (b)] : 0.0;
+         count [0] += kept == 0 ? 1 : 0;
+         sum [1] += std::pow (10.0, h.db [size_t (f)] [size_t (b)] / 10.0);
+         ++count [1];
       }
       const int k = count [0] > 0 ? 0 : 1;
       level [size_t (b)] = sum [k] / count [k];
