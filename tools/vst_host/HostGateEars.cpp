@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -54,14 +55,16 @@ double rarely_over (double nu)
 
 bool on_grid (const std::vector<float> &x, int n, double step)
 {
+   // A whole number of steps, tested as one: the samples lie within full
+   // scale, so that the steps fit an int (a value beyond it is no grid's).
    const float scale = float (1.0 / step);
+   bool whole = true;
    for (int i = 0; i < n; ++i)
    {
       const float s = x [size_t (i)] * scale;
-      if (s != std::nearbyint (s))
-         return false;
+      whole = whole && std::fabs (s) < 2.0e9f && s == float (static_cast<std::int32_t> (s));
    }
-   return true;
+   return whole;
 }
 
 } // namespace
@@ -236,14 +239,19 @@ Host_Gate_Ears::Padding Host_Gate_Ears::dither_of_frame ()
    double most = 0.0;
    for (int c = 0; c < _channels; ++c)
    {
-      double sum = 0.0;
-      double squares = 0.0;
-      for (const float x : _held [size_t (c)])
-      {
-         sum += x;
-         squares += double (x) * x;
-      }
-      most = std::max (most, (squares - sum * sum / _frame_size) / _frame_size);
+      // Four sums side by side: each a chain of its own, in a fixed order.
+      std::array<double, 4> sum {};
+      std::array<double, 4> squares {};
+      const float *x = _held [size_t (c)].data ();
+      for (int i = 0; i < _frame_size; i += 4)
+         for (int j = 0; j < 4; ++j)
+         {
+            sum [size_t (j)] += x [i + j];
+            squares [size_t (j)] += double (x [i + j]) * x [i + j];
+         }
+      const double s = (sum [0] + sum [1]) + (sum [2] + sum [3]);
+      const double q = (squares [0] + squares [1]) + (squares [2] + squares [3]);
+      most = std::max (most, (q - s * s / _frame_size) / _frame_size);
    }
    if (most > SHAPED_MOST * DITHER_POWER_16)
       return Padding::none;

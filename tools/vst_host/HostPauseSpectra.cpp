@@ -89,6 +89,25 @@ private:
    std::array<double, STEPS> _step {};
 };
 
+// The lower median of six, the third smallest: the value with at most two
+// below it and at least three at or below it.
+float lower_median (const std::array<float, SIDE> &v)
+{
+   for (int i = 0; i < SIDE; ++i)
+   {
+      int below = 0;
+      int equal = 0;
+      for (int j = 0; j < SIDE; ++j)
+      {
+         below += v [size_t (j)] < v [size_t (i)] ? 1 : 0;
+         equal += v [size_t (j)] == v [size_t (i)] ? 1 : 0;
+      }
+      if (below <= MEDIAN_AT && below + equal > MEDIAN_AT)
+         return v [size_t (i)];
+   }
+   return v [0];
+}
+
 } // namespace
 
 double Host_Pause_Spectra::stands_over (int blocks, double odds)
@@ -254,8 +273,7 @@ double Host_Pause_Spectra::beside (const std::vector<float> &mean, int k) const
       std::array<float, SIDE> near;
       for (int d = NEAR; d <= FAR; ++d)
          near [size_t (d - NEAR)] = mean [size_t (k + (s == 0 ? -d : d))];
-      std::nth_element (near.begin (), near.begin () + MEDIAN_AT, near.end ());
-      side [s] = near [MEDIAN_AT];
+      side [s] = lower_median (near);
    }
    return std::max (side [0], side [1]);
 }

@@ -4,41 +4,64 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+namespace
+{
+
+// A float's magnitude orders as its bits without the sign do, a NaN's above
+// infinity's: one compare of signed 32-bit lanes, which the vectoriser
+// takes.
+std::int32_t magnitude_bits (float x)
+{
+   std::int32_t bits;
+   std::memcpy (&bits, &x, sizeof bits);
+   return bits & 0x7FFFFFFF;
+}
+
+} // namespace
 
 void Host_Sample_Guard::clean (float *const *audio, int channels, int n)
 {
+   std::int32_t bound;
+   std::memcpy (&bound, &BOUND, sizeof bound);
    for (int c = 0; c < channels; ++c)
+   {
+      // A channel of none beyond is looked at once, in lanes.
+      const float *y = audio [c];
+      std::int32_t some = 0;
+      std::int32_t heard = 0;
+      for (int i = 0; i < n; ++i)
+      {
+         const std::int32_t m = magnitude_bits (y [i]);
+         some += m > bound ? 1 : 0;
+         heard |= m > bound ? 0 : m;
+      }
+      _sounding = _sounding || heard != 0;
+      if (some == 0)
+         continue;
       for (int i = 0; i < n; ++i)
       {
          float &x = audio [c] [i];
-         if (std::fabs (x) <= BOUND)
-         {
-            _sounding = _sounding || x != 0.0f;
+         if (magnitude_bits (x) <= bound)
             continue;
-         }
          x = 0.0f;
          const std::uint64_t at = _frames + std::uint64_t (i);
          _first = _taken == 0 ? at : std::min (_first, at);
          _last = std::max (_last, at);
          ++_taken;
       }
+   }
    _frames += std::uint64_t (n);
 }
 
 void Host_Sample_Guard::count (const float *const *audio, int channels, int n)
 {
-   // A float's magnitude orders as its bits without the sign do, a NaN's
-   // above infinity's: one compare of signed 32-bit lanes, which the
-   // vectoriser takes. Where they lie is looked for only in a channel that
-   // holds some.
+   // Where they lie is looked for only in a channel that holds some.
    std::int32_t bound;
    std::memcpy (&bound, &BOUND, sizeof bound);
-   const auto beyond = [bound] (const float &x) {
-      std::int32_t bits;
-      std::memcpy (&bits, &x, sizeof bits);
-      return (bits & 0x7FFFFFFF) > bound;
-   };
+   const auto beyond = [bound] (const float &x) { return magnitude_bits (x) > bound; };
    for (int c = 0; c < channels; ++c)
    {
       const float *x = audio [c];
