@@ -33,6 +33,9 @@ constexpr double DITHER_POWER_16 = STEP_16 * STEP_16 / 4.0;
 // shape (the most shaped dither reaches is some 30 dB): its spectrum need
 // not be taken.
 constexpr double SHAPED_MOST = 1e4;
+// Shaped dither's power low in the spectrum lies at most this far over
+// plain dither's (30 dB).
+constexpr double LOW_MOST = 1e3;
 // The spectrum's bins 0 and 1 hold an offset's share; a Hann window's
 // bins are a bin and a half wide, so that a band of n bins holds about
 // n / 1.5 independent powers in each channel.
@@ -266,6 +269,28 @@ Host_Gate_Ears::Padding Host_Gate_Ears::dither_of_frame ()
    }
    if (depth == Padding::none || most > SHAPED_MOST * DITHER_POWER_16 * scale)
       return Padding::none;
+   // Low in the spectrum, where a noise lies: four samples added (a sum
+   // deaf at a quarter and at half the rate) hold white dither's power four
+   // times, shaped dither's under 100 times (sox's shapes, 20 dB over plain
+   // at most), a hiss over the dither far more. Only a frame under 30 dB
+   // over plain dither so has its spectrum taken.
+   for (int c = 0; c < _channels; ++c)
+   {
+      const float *x = _held [size_t (c)].data ();
+      std::array<double, 4> low {};
+      std::array<double, 4> squares {};
+      for (int i = 0; i + 3 < _frame_size; ++i)
+      {
+         const double y = (double (x [i]) + x [i + 1]) + (double (x [i + 2]) + x [i + 3]);
+         low [size_t (i % 4)] += y;
+         squares [size_t (i % 4)] += y * y;
+      }
+      const double n = _frame_size - 3;
+      const double sum = (low [0] + low [1]) + (low [2] + low [3]);
+      const double power = ((squares [0] + squares [1]) + (squares [2] + squares [3]) - sum * sum / n) / n;
+      if (power > LOW_MOST * 4.0 * DITHER_POWER_16 * scale)
+         return Padding::none;
+   }
    _spectrum.power (_held [0].data (), _channels == 2 ? _held [1].data () : nullptr, _power.data ());
    for (int b = 0; b < BANDS - 1; ++b)
    {
