@@ -232,7 +232,7 @@ void Host_Gate_Ears::run_pieces (int first, int end)
 // The dither an editor adds lies on the grid of its bit depth, and in
 // every band that a recording's noise fills it lies at or below the level
 // of plain triangular dither of a step each way. Shaped dither lies lower
-// there and puts its power, 30 dB over plain dither or more, into the top
+// there and puts its power, up to 30 dB over plain dither, into the top
 // of the spectrum, the gate's top band: that band is not looked at. A
 // rumble or a hiss over the dither is the recording's noise at any depth.
 // A band's bound is where dither of its own power lies but once in a
