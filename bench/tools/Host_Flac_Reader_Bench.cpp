@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -95,15 +96,15 @@ const Flac_Files &files ()
    return f;
 }
 
-// Processor time of reading the file whole, or a negative time when it
-// does not give all its frames.
-double read_whole (const std::string &path)
+// Processor time of reading the file to its end (then taking its warnings,
+// where asked) and the frames read; a negative time when it cannot be read.
+std::pair<double, long long> read_to_end (const std::string &path, bool finish)
 {
    const double before = thread_cpu_seconds ();
    Host_Audio_Reader reader;
    juce::String error;
    if (! reader.open (juce::String (path), error))
-      return -1.0;
+      return { -1.0, 0 };
    std::vector<float> left (PIECE);
    std::vector<float> right (PIECE);
    float *const into [2] = { left.data (), right.data () };
@@ -112,31 +113,53 @@ double read_whole (const std::string &path)
    {
       got = reader.read (into, PIECE, error);
       if (got < 0)
-         return -1.0;
+         return { -1.0, 0 };
       frames += got;
    }
-   const double spent = thread_cpu_seconds () - before;
-   return frames == (long long) SECONDS * RATE ? spent : -1.0;
+   if (finish)
+      reader.finish ();
+   return { thread_cpu_seconds () - before, frames };
+}
+
+// Processor time of reading the file whole, or a negative time when it
+// does not give all its frames.
+double read_whole (const std::string &path)
+{
+   const auto read = read_to_end (path, false);
+   return read.second == (long long) SECONDS * RATE ? read.first : -1.0;
+}
+
+// The least processor times of reading two files, each run reading both;
+// false, with the run skipped, where one cannot be read.
+bool best_of_two (benchmark::State &state, const std::function<double (const std::string &)> &read, const std::string &a,
+                  const std::string &b, double &a_s, double &b_s, const char *error)
+{
+   a_s = 1e9;
+   b_s = 1e9;
+   for (auto _ : state)
+   {
+      const double a_now = read (a);
+      const double b_now = read (b);
+      if (a_now < 0.0 || b_now < 0.0)
+      {
+         state.SkipWithError (error);
+         return false;
+      }
+      a_s = std::min (a_s, a_now);
+      b_s = std::min (b_s, b_now);
+      state.SetIterationTime (a_now + b_now);
+   }
+   return true;
 }
 
 void flac_reader_equal_against_varying_blocks (benchmark::State &state)
 {
    const double frames = double (SECONDS) * RATE;
-   double equal_s = 1e9;
-   double varying_s = 1e9;
-   for (auto _ : state)
-   {
-      const double equal = read_whole (files ().equal);
-      const double varying = read_whole (files ().varying);
-      if (equal < 0.0 || varying < 0.0)
-      {
-         state.SkipWithError ("the reader did not give the file's frames");
-         return;
-      }
-      equal_s = std::min (equal_s, equal);
-      varying_s = std::min (varying_s, varying);
-      state.SetIterationTime (equal + varying);
-   }
+   double equal_s = 0.0;
+   double varying_s = 0.0;
+   if (! best_of_two (state, read_whole, files ().equal, files ().varying, equal_s, varying_s,
+                      "the reader did not give the file's frames"))
+      return;
    state.counters ["equal_ns_per_frame"] = 1e9 * equal_s / frames;
    state.counters ["varying_ns_per_frame"] = 1e9 * varying_s / frames;
    state.counters ["varying_over_equal"] = varying_s / equal_s;
@@ -181,46 +204,14 @@ const Look_Alike_Files &look_alike_files ()
    return f;
 }
 
-// Processor time of reading the file to its end and taking its warnings,
-// or a negative time when it cannot be opened.
-double read_and_finish (const std::string &path)
-{
-   const double before = thread_cpu_seconds ();
-   Host_Audio_Reader reader;
-   juce::String error;
-   if (! reader.open (juce::String (path), error))
-      return -1.0;
-   std::vector<float> left (PIECE);
-   std::vector<float> right (PIECE);
-   float *const into [2] = { left.data (), right.data () };
-   for (int got = PIECE; got == PIECE;)
-   {
-      got = reader.read (into, PIECE, error);
-      if (got < 0)
-         return -1.0;
-   }
-   reader.finish ();
-   return thread_cpu_seconds () - before;
-}
-
 void flac_reader_look_alikes_against_clean (benchmark::State &state)
 {
    const auto &f = look_alike_files ();
-   double crafted_s = 1e9;
-   double clean_s = 1e9;
-   for (auto _ : state)
-   {
-      const double crafted = read_and_finish (f.crafted);
-      const double clean = read_and_finish (f.clean);
-      if (crafted < 0.0 || clean < 0.0)
-      {
-         state.SkipWithError ("the reader did not open the file");
-         return;
-      }
-      crafted_s = std::min (crafted_s, crafted);
-      clean_s = std::min (clean_s, clean);
-      state.SetIterationTime (crafted + clean);
-   }
+   double crafted_s = 0.0;
+   double clean_s = 0.0;
+   const auto read_and_finish = [] (const std::string &path) { return read_to_end (path, true).first; };
+   if (! best_of_two (state, read_and_finish, f.crafted, f.clean, crafted_s, clean_s, "the reader did not open the file"))
+      return;
    state.counters ["crafted_ns_per_byte"] = 1e9 * crafted_s / double (f.crafted_bytes);
    state.counters ["clean_ns_per_byte"] = 1e9 * clean_s / double (f.clean_bytes);
    state.counters ["crafted_over_clean"] = (crafted_s / double (f.crafted_bytes)) / (clean_s / double (f.clean_bytes));
