@@ -116,24 +116,6 @@ std::vector <char> get_chunk (AEffect *e)
    return std::vector <char> (static_cast <const char *> (data), static_cast <const char *> (data) + size);
 }
 
-// The editor's gestures of the band thresholds, as its surface tells them:
-// on the message thread, queued for the notice thread.
-void post_gestures (TavoAudioProcessor *processor)
-{
-   juce::MessageManager::callAsync ([processor]
-   {
-      for (int band = 0; band < NBR_BANDS; ++band)
-      {
-         juce::AudioProcessorParameter &param = *processor->getParameters () [2 * band];
-         const float v = 0.25f + 0.05f * float (band);
-         processor->Host_Tell (param, Host_Notice_Queue::BEGIN, v);
-         param.setValue (v);
-         processor->Host_Tell (param, Host_Notice_Queue::VALUE, v);
-         processor->Host_Tell (param, Host_Notice_Queue::END, v);
-      }
-   });
-}
-
 // Waits until the callback's effClose returned and the callback with it;
 // whether it did.
 bool await_close (std::atomic <uint64_t> &progress)
@@ -177,7 +159,7 @@ int close_from_callback (From from, std::atomic <uint64_t> &progress)
    case From::notice:
       inside_a_call = false;
       arm (HOST_AUTOMATE, control, false);
-      post_gestures (plugin.processor);
+      plugin_test::post_band_gestures (plugin.processor);
       await_close (progress);
       after = vst2_entry::close_counts ();
       break;

@@ -54,6 +54,23 @@ void hiss_and_bursts (float *left, float *right, int n, long long &sample, uint3
    }
 }
 
+void post_band_gestures (TavoAudioProcessor *processor)
+{
+   juce::MessageManager::callAsync ([processor]
+   {
+      constexpr int BANDS = 8;
+      for (int band = 0; band < BANDS; ++band)
+      {
+         juce::AudioProcessorParameter &param = *processor->getParameters () [2 * band];
+         const float v = 0.25f + 0.05f * float (band);
+         processor->Host_Tell (param, Host_Notice_Queue::BEGIN, v);
+         param.setValue (v);
+         processor->Host_Tell (param, Host_Notice_Queue::VALUE, v);
+         processor->Host_Tell (param, Host_Notice_Queue::END, v);
+      }
+   });
+}
+
 void playing_time (Time_Info &info, float rate, long long sample)
 {
    info = {};

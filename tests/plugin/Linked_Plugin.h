@@ -27,6 +27,11 @@ Linked_Plugin open_linked_plugin (Host_Callback callback, void *user, float rate
 // counters go on with the next call.
 void hiss_and_bursts (float *left, float *right, int n, long long &sample, uint32_t &noise);
 
+// A user's gestures on the editor of the eight band thresholds, as its
+// surface tells them: on the message thread, each a begin, the value set
+// and told, an end, queued for the notice thread.
+void post_band_gestures (TavoAudioProcessor *processor);
+
 // A host's answer to the time call: playing at 120 beats a minute in 4/4,
 // at the given sample, the positions valid.
 void playing_time (Time_Info &info, float rate, long long sample);

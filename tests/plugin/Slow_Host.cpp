@@ -220,25 +220,6 @@ private:
    std::atomic <std::vector <char> *> audio_restore { nullptr };
 };
 
-// A user's gestures on the editor, as its surface tells them: on the
-// message thread, each a begin, the value set and told, an end, queued for
-// the notice thread.
-void post_gestures (TavoAudioProcessor *processor)
-{
-   juce::MessageManager::callAsync ([processor]
-   {
-      for (int band = 0; band < NBR_BANDS; ++band)
-      {
-         juce::AudioProcessorParameter &param = *processor->getParameters () [2 * band];
-         const float v = 0.25f + 0.05f * float (band);
-         processor->Host_Tell (param, Host_Notice_Queue::BEGIN, v);
-         param.setValue (v);
-         processor->Host_Tell (param, Host_Notice_Queue::VALUE, v);
-         processor->Host_Tell (param, Host_Notice_Queue::END, v);
-      }
-   });
-}
-
 // Waits until a notice is in the host's hands, for at most that long;
 // whether one is.
 bool await_notice (int ms, std::atomic <uint64_t> &progress)
@@ -279,7 +260,7 @@ int close_while_told (Record_Field where, Told told, int work_ms, int rounds, st
          host.restore_on_audio_thread (state);
       }
       else
-         post_gestures (host.processor);
+         plugin_test::post_band_gestures (host.processor);
       met += await_notice (MS_TO_AGREE, progress) ? 1 : 0;
       const Clock::time_point start = Clock::now ();
       held_across += host.close (round % 2 == 0) > 0 ? 1 : 0;
