@@ -130,6 +130,14 @@ struct Heard
    }
 
    double residual (int f, int b) const { return db [size_t (f)] [size_t (b)] - score [size_t (f)]; }
+
+   // Band b's levels over frames first to end, in order, into v.
+   void band_db (int b, int first, int end, std::vector<double> &v) const
+   {
+      v.clear ();
+      for (int f = first; f < end; ++f)
+         v.push_back (db [size_t (f)] [size_t (b)]);
+   }
 };
 
 // Marks the fades from padding or the file's ends: from each end of a
@@ -704,9 +712,7 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
          medians.clear ();
          for (const auto &r : noise_runs)
          {
-            v.clear ();
-            for (int f = r.first; f < r.second; ++f)
-               v.push_back (h.db [size_t (f)] [size_t (b)]);
+            h.band_db (b, r.first, r.second, v);
             medians.push_back (median (v));
          }
          apart [size_t (b)] = medians.size () >= 3 ? centre_and_spread (medians).second : 0.0;
@@ -743,9 +749,7 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
    for (const auto &r : runs_of (quiet, least))
       for (int b = 0; b < BANDS; ++b)
       {
-         v.clear ();
-         for (int f = r.first; f < r.second; ++f)
-            v.push_back (h.db [size_t (f)] [size_t (b)]);
+         h.band_db (b, r.first, r.second, v);
          const auto cs = centre_and_spread (v);
          const double bound = level.db [size_t (b)] + level.bound [size_t (b)];
          // Steady over the noise nearly throughout the run: a tone that
@@ -761,13 +765,9 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
             continue;
          }
          const int third = (r.second - r.first) / 3;
-         part.clear ();
-         for (int f = r.first; f < r.first + third; ++f)
-            part.push_back (h.db [size_t (f)] [size_t (b)]);
+         h.band_db (b, r.first, r.first + third, part);
          const double early = median (part);
-         part.clear ();
-         for (int f = r.second - third; f < r.second; ++f)
-            part.push_back (h.db [size_t (f)] [size_t (b)]);
+         h.band_db (b, r.second - third, r.second, part);
          const double late = median (part);
          if (std::fabs (late - early) > DRIFT_DB)
             continue;

@@ -22,6 +22,8 @@ constexpr int MEDIAN_AT = SIDE / 2 - 1;
 // bin 8.5 at 48 kHz, has its six on each side; an offset's share of bins 0
 // and 1 is one of six, which the lower median passes over.
 constexpr int FIRST_BIN = 0;
+// Bins 0 and 1 hold an offset's share, no band's.
+constexpr int BAND_BIN = 2;
 // A mean of more blocks than this is held to this one's bound: its noise
 // stands out less.
 constexpr int MOST_BLOCKS = 64;
@@ -319,8 +321,7 @@ std::vector<Host_Line> Host_Pause_Spectra::lines (const std::vector<float> &mean
 std::vector<double> Host_Pause_Spectra::band_power (const std::vector<float> &mean) const
 {
    std::vector<double> power (size_t (Host_Gate_Ears::BANDS), 0.0);
-   // Bins 0 and 1 hold an offset's share, no band's.
-   for (int k = 2; k < _bins && ! mean.empty (); ++k)
+   for (int k = BAND_BIN; k < _bins && ! mean.empty (); ++k)
       power [size_t (_band_of [size_t (k)])] += mean [size_t (k)];
    return power;
 }
