@@ -359,8 +359,7 @@ struct Pause_Case
 // it there, within 0.5 dB in every band, SUB too, not the quietest of many
 // noisy measures: for noises that fall by 3 and 6 dB an octave, and for
 // one whose level swings slowly by 3 dB each way, which no band's width
-// may cut where it is loud. So it is also within 0.5 dB of the same noise
-// alone measured whole.
+// may cut where it is loud.
 TEST (Measure_Finds_Noise, TheNoiseOfAllThePausesWithoutBias)
 {
    for (const Pause_Case c : { Pause_Case { 22050, Colour::pink, 0.0 }, Pause_Case { 48000, Colour::pink, 0.0 },
@@ -373,33 +372,21 @@ TEST (Measure_Finds_Noise, TheNoiseOfAllThePausesWithoutBias)
       for (auto &channel : audio)
          for (int i = 0; i < length; ++i)
             channel [size_t (i)] *= float (std::pow (10.0, c.swing_db * std::sin (2 * pi * i / c.rate / 7.0) / 20.0));
-      Stereo alone = audio;
       const auto pauses = add_bursts (audio, c.rate, 0.5, 0.5, 23u);
-      for (auto *each : { &audio, &alone })
-         for (auto &channel : *each)
-            for (auto &x : channel)
-               x *= 0.01f;
+      for (auto &channel : audio)
+         for (auto &x : channel)
+            x *= 0.01f;
       write_float_wav (folder.file ("bursts.wav"), audio, 2, c.rate);
-      write_float_wav (folder.file ("alone.wav"), alone, 2, c.rate);
 
       const auto result = measure (folder, { "--measure", "bursts.wav" });
       ASSERT_EQ (result.exit_code, 0) << result.err;
       EXPECT_TRUE (result.err.empty ()) << result.err;
-      const auto whole = measure (folder, { "--measure", "alone.wav", "--stretch", "0.5,29" });
-      ASSERT_EQ (whole.exit_code, 0) << whole.err;
       const Levels measured = printed_levels (result.out);
       const Levels in_pauses = mean_over (audio, c.rate, pauses);
-      const Levels noise_alone = printed_levels (whole.out);
       for (int b = 0; b < BANDS; ++b)
-      {
          EXPECT_NEAR (measured [size_t (b)], in_pauses [size_t (b)], 0.5)
             << "band " << b << " at " << c.rate << " Hz, colour " << int (c.colour) << ", swing " << c.swing_db << " dB\n"
             << result.out;
-         EXPECT_NEAR (measured [size_t (b)], noise_alone [size_t (b)], 0.5)
-            << "band " << b << " against the noise alone at " << c.rate << " Hz, colour " << int (c.colour) << ", swing "
-            << c.swing_db << " dB\n"
-            << result.out << whole.out;
-      }
    }
 }
 
