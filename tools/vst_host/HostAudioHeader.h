@@ -17,7 +17,8 @@ struct Host_Audio_Header
    bool          states_length  = false; // the header gives the file's length in frames
    std::uint64_t claimed_frames = 0;     // that length
    // The most frames that are audio: a block-coded file's last block is
-   // padded past them, and a block cut short decodes past its bytes.
+   // padded past them, a block cut short decodes past its bytes, and a
+   // Wave64 file's data chunk is padded to 8 bytes.
    std::uint64_t frame_limit    = std::numeric_limits<std::uint64_t>::max ();
    juce::String  warning;                // what the header says that the reading does not follow, or empty
 
