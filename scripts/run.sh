@@ -39,7 +39,8 @@
 #                           other parameter goes on to the host
 #   --jobs N                build with at most N jobs (default: every core)
 #   -h, --help              this text
-# Numbers are written as in C whatever the locale (a point for the decimal
+# Every value is read by one rule: blanks around it are no part of it, and
+# numbers are written as in C whatever the locale (a point for the decimal
 # point, an exponent if wanted). OUTPUT may not be INPUT itself, by any
 # path. What is done already is skipped (the packages, the configuration,
 # the build while no source it reads changed since the last one, the copy
@@ -65,28 +66,33 @@ number='^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$'
 holds () {
    LC_ALL=C awk -v x="$1" "BEGIN { v = x + 0; exit !($2) }"
 }
-blank_trimmed () {
-   local text="${1#"${1%%[![:space:]]*}"}"
-   printf '%s' "${text%"${text##*[![:space:]]}"}"
+# Every option's value is read by this one rule, the host's: the blanks
+# around it are no part of it, and a number is in C's notation, one written
+# with a decimal comma refused with the point it needs. $1: the option as
+# given, for a refusal; $2: the value's text; $3, given when a number is
+# wanted: what is expected, said when it is none. Sets value.
+value_of () {
+   value="${2#"${2%%[![:space:]]*}"}"
+   value="${value%"${value##*[![:space:]]}"}"
+   [ $# -ge 3 ] && [[ ! "$value" =~ $number ]] || return 0
+   [[ "$value" != *,* ]] || [[ ! "${value//,/.}" =~ $number ]] ||
+      refuse "$1: $value is not a number: write its decimal point as a point, ${value//,/.}"
+   refuse "$1: ${value:-an empty value} is not a number${3:+: $3}"
 }
 # --param I=V, checked as the host checks it, so that a slip is found
 # before the packages and the build.
 declare -A given=()
 param () {
-   local index value
+   local index
    [[ "$1" == *=* ]] || refuse "--param $1: expected I=V, a parameter's number and its value from 0 to 1, such as 0=0.3"
-   index="$(blank_trimmed "${1%%=*}")"
-   value="$(blank_trimmed "${1#*=}")"
+   value_of "--param $1" "${1%%=*}"
+   index="$value"
    # The plug-in's parameters are 0 to 20 (velq_host PLUGIN --info lists them).
    [[ "$index" =~ ^\+?0*([0-9]{1,2})$ ]] && [ "$((10#${BASH_REMATCH[1]}))" -le 20 ] ||
       refuse "--param $1: $index is no parameter's number: they are 0 to 20 (velq_host PLUGIN --info lists them)"
    index="$((10#${BASH_REMATCH[1]}))"
+   value_of "--param $1" "${1#*=}" "values are 0 to 1, such as 0.3"
    [ "$index" -le 14 ] && [ $((index % 2)) = 0 ] || others+=(--param "$index=$value")
-   if ! [[ "$value" =~ $number ]]; then
-      [[ "${value/,/.}" =~ $number ]] && holds "${value/,/.}" 'v >= 0 && v <= 1' &&
-         refuse "--param $1: the value $value is not a number: write its decimal point as a point, ${value/,/.}"
-      refuse "--param $1: the value $value is not a number: values are 0 to 1, such as 0.3"
-   fi
    if ! holds "$value" 'v >= 0 && v <= 1'; then
       holds "$value" 'v > 1 && v <= 100' &&
          refuse "--param $1: the value $value lies outside 0 to 1: values are 0 to 1, for $value % write" \
@@ -102,11 +108,11 @@ param () {
 stretch_check () {
    local start length
    [[ "$1" == *,* ]] || refuse "--stretch $1: expected START,LENGTH in seconds, such as 12.5,2"
-   start="$(blank_trimmed "${1%%,*}")"
-   length="$(blank_trimmed "${1#*,}")"
-   [[ "$start" =~ $number ]] || refuse "--stretch $1: $start is not a number"
+   value_of "--stretch $1" "${1%%,*}" ""
+   start="$value"
    holds "$start" 'v >= 0 && v <= 1e9' || refuse "--stretch $1: the start must lie between 0 and 1000000000 seconds"
-   [[ "$length" =~ $number ]] || refuse "--stretch $1: $length is not a number"
+   value_of "--stretch $1" "${1#*,}" ""
+   length="$value"
    holds "$length" 'v > 0 && v <= 1e9' ||
       refuse "--stretch $1: the length must be more than 0 and at most 1000000000 seconds"
    holds "$length" 'v >= 0.25' ||
@@ -128,15 +134,14 @@ while [ $# -gt 0 ]; do
          stretch_check "$2"
          stretch="$2" ;;
       --offset)
-         [[ ! "${2/,/.}" =~ $number ]] || [[ "$2" =~ $number ]] ||
-            refuse "--offset $2: write its decimal point as a point, ${2/,/.}"
-         [[ "$2" =~ $number ]] && holds "$2" 'v >= -100 && v <= 100' ||
-            refuse "--offset $2: expected dB from -100 to 100, such as -3 or 2.5"
-         offset="$2" ;;
+         value_of "--offset $2" "$2" "expected dB from -100 to 100, such as -3 or 2.5"
+         holds "$value" 'v >= -100 && v <= 100' || refuse "--offset $2: expected dB from -100 to 100, such as -3 or 2.5"
+         offset="$value" ;;
       --param) param "$2" ;;
       --jobs)
-         [[ "$2" =~ ^[1-9][0-9]*$ ]] || refuse "--jobs $2: expected a count of 1 or more"
-         jobs="$2" ;;
+         value_of "--jobs $2" "$2" "expected a count of jobs from 1 to 999999"
+         [[ "$value" =~ ^\+?0*([1-9][0-9]{0,5})$ ]] || refuse "--jobs $2: expected a count of jobs from 1 to 999999"
+         jobs="${BASH_REMATCH[1]}" ;;
       esac
       shift 2 ;;
    --) shift; files="named"; break ;;

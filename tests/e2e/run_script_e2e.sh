@@ -222,9 +222,11 @@ check '[ "$(builds)" = 2 ]' "a changed source did not build"
 check 'grep -q -- "--build .* -j[0-9]" cmake.log' "the build's jobs"
 "$run" --jobs 2 rec/voices.wav out/voices.wav > /dev/null
 check '[ "$(builds)" = 2 ]' "--jobs built with nothing changed"
-touch "$source"
-"$run" --jobs 2 rec/voices.wav out/voices.wav > /dev/null
-check '[ "$(tail -n 1 cmake.log | grep -c -- "-j2$")" = 1 ]' "--jobs 2 built with: $(tail -n 1 cmake.log)"
+for jobs in 2 " +02 "; do
+   touch "$source"
+   "$run" --jobs "$jobs" rec/voices.wav out/voices.wav > /dev/null 2>&1 || true
+   check '[ "$(tail -n 1 cmake.log | grep -c -- "-j2$")" = 1 ]' "--jobs \"$jobs\" built with: $(tail -n 1 cmake.log)"
+done
 
 # A named stretch and an offset: the first pause's levels, every threshold
 # 6 dB higher than the host's measure puts it there.
@@ -318,6 +320,10 @@ rec/voices.wav out/slip.aiff|not what a name ending in .aiff says
 rec/voices.wav out/slip.mp3|name it .wav
 --offset -1,5 rec/voices.wav out/slip.wav|as a point, -1.5
 --offset 120 rec/voices.wav out/slip.wav|from -100 to 100
+--offset " 1,5 " rec/voices.wav out/slip.wav|1,5 is not a number: write its decimal point as a point, 1.5
+--param " 2 = 0,5 " rec/voices.wav out/slip.wav|0,5 is not a number: write its decimal point as a point, 0.5
+--jobs " 0 " rec/voices.wav out/slip.wav|count of jobs from 1 to
+--jobs 2.5 rec/voices.wav out/slip.wav|count of jobs from 1 to
 rec/voices.wav --help|--help after the files
 rec/voices.wav out/slip.wav --offset 3|--offset after the files
 -take.wav out/slip.wav|put -- before the files
@@ -332,10 +338,14 @@ rec/voices.wav hard.wav|the recording would be replaced
 EOF
 check '[ "$(md5sum < rec/voices.wav)" = "$sum" ]' "the recording was changed"
 "$run" rec/voices.wav out/voices.wav > /dev/null
-# Numbers as C writes them, in any of its forms.
-"$run" --stretch 2e-1,+1. --offset 6e0 rec/voices.wav out/voices.wav > written.txt 2>&1 || true
-check '[ "$(grep -- "^--param" written.txt)" = "$(grep -- "^--param" stretch.txt)" ]' \
-   "--stretch 2e-1,+1. --offset 6e0 against --stretch 0.2,1 --offset 6: $(grep -- "^--param" written.txt)"
+# Numbers as C writes them, in any of its forms, every option's value
+# read by one rule: the blanks around it are no part of it.
+for args in "--stretch 2e-1,+1. --offset 6e0" "--stretch ' 0.2 ,1 ' --offset ' 6'" "--offset '+6 ' --stretch 0.2,1"; do
+   eval "set -- $args"
+   "$run" "$@" rec/voices.wav out/voices.wav > written.txt 2>&1 || true
+   check '[ "$(grep -- "^--param" written.txt)" = "$(grep -- "^--param" stretch.txt)" ]' \
+      "$args against --stretch 0.2,1 --offset 6: $(grep -e "^--param" -e "^error" written.txt)"
+done
 
 # Some thresholds given: those go to the host in place of the measured
 # ones, the rest measured; any other parameter goes on too. Without a
