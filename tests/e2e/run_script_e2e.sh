@@ -36,8 +36,8 @@ printf '%s\n' "CMAKE_HOME_DIRECTORY:INTERNAL=$checkout" CMAKE_GENERATOR:INTERNAL
 # (LINK_SECONDS), or over a compiler that runs until it is stopped
 # (BUILD_SECONDS): the build tool puts each compiler in a process group of
 # its own, tells it to stop on a signal and ends without waiting for it,
-# and the compiler takes half a second to stop; each notes its process in
-# build.pids.
+# and the compiler takes a fifth of a second to stop; each notes its
+# process in build.pids.
 cp "$plugin" "$work/plugin.so"
 cp "$host" "$work/host"
 cat > "$work/bin/cmake" << EOF
@@ -82,7 +82,7 @@ cat > "$work/bin/cc1plus" << EOF
 #!/bin/bash
 echo \$\$ >> "$work/build.pids"
 sleep "\$BUILD_SECONDS" &
-trap 'kill \$!; sleep 0.5; exit 1' INT TERM HUP
+trap 'kill \$!; sleep 0.2; exit 1' INT TERM HUP
 wait
 EOF
 # The package check, logged: a refusal comes before it. With
