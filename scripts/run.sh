@@ -519,16 +519,28 @@ if [ -n "$measure" ]; then
    echo "${thresholds[*]}${others[*]:+ ${others[*]}}"
 fi
 
+# The host hears the result beside the recording as it writes it (--check)
+# and says how far the noise fell in the pauses and the parts moved: that
+# line is printed before the result's own, or, where the result is not
+# what it should be, said on stderr as a "warning:" with the way out. $@:
+# the host's command. Sets verdict.
+verdict=""
+checked () {
+   local said
+   said="$("$@")" || return
+   verdict="$(grep '^result: ' <<< "$said" || true)"
+}
+
 # The output's folder is made when missing, and taken away again when the
 # host writes nothing into it.
 folder="$(dirname "$output")"
 while [ ! -e "$folder" ]; do made="$folder"; folder="$(dirname "$folder")"; done
 mkdir -p "$(dirname "$output")"
 if [ -n "$work" ]; then
-   command=("$host" "$plugin" --in "$heard" --out "$cleaned" "${thresholds[@]}" "${others[@]}")
-   shown=("$host" "$plugin" --in "$input" --out "$output" "${thresholds[@]}" "${others[@]}")
+   command=("$host" "$plugin" --check --in "$heard" --out "$cleaned" "${thresholds[@]}" "${others[@]}")
+   shown=("$host" "$plugin" --check --in "$input" --out "$output" "${thresholds[@]}" "${others[@]}")
    echo "host: $(printf '%q ' "${shown[@]}")# at $gate_rate Hz: $input brought to it, the result back to $rate Hz"
-   named "${command[@]}" > /dev/null || { status=$?; unmake; exit "$status"; }
+   checked named "${command[@]}" || { status=$?; unmake; exit "$status"; }
    # Back at the recording's rate, with its frames: the resampler's filter
    # is linear in phase, its delay made up for, and its last frame rounded.
    frames="$(soxi -V1 -s "$input")"
@@ -549,10 +561,10 @@ if [ -n "$work" ]; then
          mv -f "$placed" "$target" || { rm -f "$placed"; unmake; echo "error: cannot write $output" >&2; exit 1; }
    fi
 elif [ -n "$input" ]; then
-   command=("$host" "$plugin" --in "$input" --out "$output" "${thresholds[@]}" "${others[@]}")
+   command=("$host" "$plugin" --check --in "$input" --out "$output" "${thresholds[@]}" "${others[@]}")
    echo "host: $(printf '%q ' "${command[@]}")"
    # Warnings and errors come on stderr.
-   "${command[@]}" > /dev/null || { status=$?; unmake; exit "$status"; }
+   checked "${command[@]}" || { status=$?; unmake; exit "$status"; }
 else
    report="$(mktemp)"
    temporaries+=("$report")
@@ -560,7 +572,7 @@ else
    "$host" "$plugin" --generate noisy --seconds 4 --write-input "$root/out/noisy_input.wav" \
       "${thresholds[@]}" "${others[@]}" > "$report"
    # The result from the written input as from any file: lined up with it.
-   "$host" "$plugin" --in "$root/out/noisy_input.wav" --out "$output" "${thresholds[@]}" "${others[@]}" > /dev/null
+   checked "$host" "$plugin" --check --in "$root/out/noisy_input.wav" --out "$output" "${thresholds[@]}" "${others[@]}"
    level () { sed -n "s/^$1: //p" "$report"; }
    echo "input: $root/out/noisy_input.wav"
    lower="$(LC_ALL=C awk -v a="$(level pause_in_db)" -v b="$(level pause_out_db)" 'BEGIN { printf "%.1f", a - b }')"
@@ -568,4 +580,5 @@ else
    echo "tone bursts:         $(level tone_in_db) dB before, $(level tone_out_db) dB after"
    rm -f "$report"
 fi
+[ -z "$verdict" ] || printf '%s\n' "$verdict"
 echo "result: $output"

@@ -30,6 +30,8 @@ int File_Source::pull (float *const *into, int n)
    const int got = _reader.read (into, n, error);
    if (got > 0)
       guard.count (into, _reader.channels (), got);
+   if (got > 0 && _check != nullptr)
+      _check->hear_input (into, got);
    if (got > 0 && _copy != nullptr && ! _copy->write (into, got, error))
    {
       copy_failed = true;
@@ -43,7 +45,7 @@ bool File_Sink::push (float *const *from, int n)
    const int skip = std::min (n, _drop);
    _drop -= skip;
    n -= skip;
-   if (_writer == nullptr || n == 0)
+   if ((_writer == nullptr && _check == nullptr) || n == 0)
       return true;
    float *const kept [2] = { from [0] + skip, from [1] + skip };
    if (_channels == 1)
@@ -56,5 +58,7 @@ bool File_Sink::push (float *const *from, int n)
          if (left [i] != right [i])
             left [i] = 0.5f * left [i] + 0.5f * right [i];
    }
-   return _writer->write (kept, n, error);
+   if (_check != nullptr)
+      _check->hear_output (kept, n);
+   return _writer == nullptr || _writer->write (kept, n, error);
 }

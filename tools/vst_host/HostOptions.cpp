@@ -117,6 +117,13 @@ juce::String HostOptions::usage ()
           "                         the changes of a parameter in the order of their times; a time\n"
           "                         no block of the audio reaches is warned of and changes nothing\n"
           "  --measure-from S       measure the noisy signal's levels from S seconds on (default 0)\n"
+          "  --check                with --in: hear the result beside the input as it is written\n"
+          "                         and say in one line how far the noise fell in the pauses\n"
+          "                         between the parts (those at the thresholds and those where\n"
+          "                         it lies higher) and how far the loudest and the quietest\n"
+          "                         part moved: \"result: ...\" on stdout, or a \"warning: ...\"\n"
+          "                         line on stderr, with the way out, where the pauses fell less\n"
+          "                         than the thresholds promise or a part lost more than 3 dB\n"
           "  --state-roundtrip      restore the state into a second instance and compare\n"
           "  --save-state FILE      write the plug-in's state chunk to FILE\n"
           "  --load-state FILE      hand FILE to the plug-in as its state chunk before processing\n"
@@ -238,7 +245,7 @@ juce::String HostOptions::parse (const juce::StringArray &args)
    // these two are given once for each parameter and time.
    static const juce::StringArray repeatable { "--param", "--set-at" };
    // A switch given twice is a slip too: the line meant something else.
-   static const juce::StringArray switches { "--info", "--stopped", "--state-roundtrip" };
+   static const juce::StringArray switches { "--info", "--stopped", "--state-roundtrip", "--check" };
    juce::StringArray given;
    juce::StringPairArray first_values;
    for (int i = 0; i < args.size (); ++i)
@@ -291,6 +298,7 @@ juce::String HostOptions::parse (const juce::StringArray &args)
       else if (a == "--stopped")        playing = false;
       else if (a == "--midi-note")      why = number (NOTE_RULE, midi_note);
       else if (a == "--state-roundtrip") state_roundtrip = true;
+      else if (a == "--check")          check = true;
       else if (a == "--save-state")     save_state = value;
       else if (a == "--load-state")     load_state = value;
       else if (a == "--cycles")         why = number (CYCLES_RULE, cycles);
@@ -441,5 +449,11 @@ juce::String HostOptions::parse (const juce::StringArray &args)
    }
    if (work.isNotEmpty () && script.isEmpty ())
       return "--work names the folder of a script's files: it needs --script";
+   // The check hears a file's result as it is written, by the thresholds
+   // it runs with throughout.
+   if (check && (input_wav.isEmpty () || info_only || editor_seconds > 0.0 || script.isNotEmpty ()))
+      return "--check judges the result of a file: it goes with --in, without --info, --editor or --script";
+   if (check && ! timed_params.empty ())
+      return "--check judges the result by the parameters it runs with from its start: it goes with no --set-at";
    return {};
 }

@@ -43,6 +43,9 @@ struct HostOptions
    double       stretch_start    = 0.0;     // seconds
    double       stretch_length   = 0.0;
    double       offset_db        = 0.0;     // every threshold this far from the noise's level
+   // With --in: hear the result beside the input as it is written, and say
+   // how far the noise fell in the pauses and the parts moved.
+   bool         check            = false;
 
    // A parameter change when the host's audio reaches a time.
    struct TimedParam

@@ -16,6 +16,7 @@
 #include "HostOutputFile.h"
 #include "HostPath.h"
 #include "HostPlayHead.h"
+#include "HostResultCheck.h"
 #include "HostSignals.h"
 #include "HostStopSignals.h"
 #include "HostVst2.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -418,8 +420,26 @@ int run (const HostOptions &opt)
    plan.note_off_at = input_frames / 2;
 
    const bool copy_input = from_file && opt.input_copy_wav.isNotEmpty ();
-   File_Source file_source (reader, copy_input ? &input_copy : nullptr);
-   File_Sink file_sink (opt.output_wav.isNotEmpty () ? &output : nullptr, reader.channels (), plan.fed_after);
+   std::optional<Host_Result_Check> check;
+   std::array<double, Host_Gate_Ears::BANDS> thresholds {};
+   if (opt.check)
+   {
+      // The eight band thresholds as the plug-in runs them: parameters 0,
+      // 2, ... 14, as --param and --load-state left them.
+      const auto &parameters = plugin->getParameters ();
+      if (parameters.size () < 2 * Host_Gate_Ears::BANDS)
+      {
+         std::cerr << "error: --check judges by the eight band thresholds of parameters 0, 2, ... 14, which "
+                   << opt.plugin_path << " does not have\n";
+         return 1;
+      }
+      for (int b = 0; b < Host_Gate_Ears::BANDS; ++b)
+         thresholds [size_t (b)] = host_threshold_power (parameters [2 * b]->getValue ());
+      check.emplace (sample_rate, reader.channels ());
+   }
+   File_Source file_source (reader, copy_input ? &input_copy : nullptr, check ? &*check : nullptr);
+   File_Sink file_sink (opt.output_wav.isNotEmpty () ? &output : nullptr, reader.channels (), plan.fed_after,
+                        check ? &*check : nullptr);
    Buffer_Source buffer_source (input);
    Buffer_Sink buffer_sink (from_file ? 0 : input.getNumSamples ());
    Host_Block_Source &source = from_file ? static_cast<Host_Block_Source &> (file_source) : buffer_source;
@@ -509,6 +529,14 @@ int run (const HostOptions &opt)
       std::string placed;
       host_resolve_path (opt.output_wav, placed, error);
       std::cout << "output: " << placed << "\n";
+   }
+   if (check)
+   {
+      const auto verdict = host_judge_result (check->frames (), thresholds, check->frame_seconds ());
+      if (verdict.warning)
+         std::cerr << "warning: " << opt.input_wav << ": " << verdict.text << "\n";
+      else
+         std::cout << "result: " << verdict.text << "\n";
    }
 
    if (opt.save_state.isNotEmpty ())
