@@ -16,23 +16,31 @@ const char *const BAND_NAMES [BANDS] = { "SUB", "LOW", "LOW MID", "MID LOW", "MI
 constexpr double INF = std::numeric_limits<double>::infinity ();
 
 // A part stands 10 dB over the noise in some band, for this long.
+constexpr double PART_DB = 10.0;
 constexpr double PART_FACTOR = 10.0;
 constexpr double LEAST_SECONDS = 0.25;
 // Where the noise lies for a frame: the quietest quarter second this far on
-// either side of it, or this share of the file.
-constexpr double SIDE_SECONDS = 5.0;
-constexpr double SIDE_SHARE = 0.4;
-// Where a pause is heard: once the gate has had time to close after a
-// part, and before its look-ahead opens it for the next.
+// either side of it.
+constexpr double SIDE_SECONDS = 3.0;
+// Where a pause is heard: in a gap of half a second or more between parts
+// (or padding, or the file's ends), once the gate has had time to close
+// after a part, and before its look-ahead opens it for the next; to whole
+// frames, the nearest.
+constexpr double LEAST_GAP = 0.5;
 constexpr double AFTER_PART = 0.15;
 constexpr double BEFORE_PART = 0.1;
 // A pause lies at the thresholds where the gate's law takes this much or
 // more of a steady noise at its levels, as it does with every band within
 // 3 dB of its threshold (40.6 dB at 3 dB); one over them is heard only
-// where it is steady, the medians of its halves within 3 dB, as a noise is
-// (a soft note's decay is none).
+// where it is steady, as a noise is (a note's decay, or a slow follower's
+// fall from a part, is none): in the bands that keep it, its levels move
+// 2 dB or less from its start to its end, over half a second or more.
 constexpr double AT_PROMISE_DB = 40.0;
-constexpr double STEADY_DB = 3.0;
+constexpr double STEADY_DB = 2.0;
+// The followers have settled after a part where no band falls by 0.3 dB
+// from frame to frame from over 3 dB above its least in the pause.
+constexpr double FALLING_DB = 0.3;
+constexpr double SETTLED_DB = 3.0;
 // Pauses that fall less than this are not cleaned: 10 dB short of the
 // least the law promises at the thresholds.
 constexpr double FELL_LEAST_DB = 30.0;
@@ -246,30 +254,61 @@ private:
       }
    }
 
-   // The band levels of a quarter of a second from frame i.
-   std::array<double, BANDS> window_level (int i) const
+   // The mean band levels of frames first to end - 1.
+   std::array<double, BANDS> mean_level (int first, int end) const
    {
       std::array<double, BANDS> level {};
       for (int b = 0; b < BANDS; ++b)
-         level [size_t (b)] = (_level_sum [size_t (i + _least)] [size_t (b)] - _level_sum [size_t (i)] [size_t (b)]) / _least;
+         level [size_t (b)] = (_level_sum [size_t (end)] [size_t (b)] - _level_sum [size_t (first)] [size_t (b)]) / (end - first);
       return level;
    }
 
+   // A flat stretch at an end of the file (every frame within 3 dB of its
+   // first quarter second) that lies 10 dB or more under the quietest
+   // quarter second of the SIDE_SECONDS beside it: padding that no flag
+   // told, such as dither after a gain, whatever the thresholds were set
+   // at. The frames it covers from that end, or 0. quiet: the windows'
+   // scores, infinite where they hold padding.
+   int edge (const std::vector<double> &quiet, int side, bool from_start) const
+   {
+      const int windows = int (quiet.size ());
+      // The k-th frame, and the window that starts k frames, from that end.
+      const auto frame = [&] (int k) { return from_start ? k : _n - 1 - k; };
+      const auto window = [&] (int k) { return from_start ? k : windows - 1 - k; };
+      int k = 0;
+      while (k < windows && ! std::isfinite (quiet [size_t (window (k))]))
+         ++k;
+      if (k == windows)
+         return 0;
+      const double level = quiet [size_t (window (k))];
+      int end = k;
+      while (end < _n && std::fabs (_score [size_t (frame (end))] - level) <= SETTLED_DB)
+         ++end;
+      double beside = INF;
+      for (int w = end; w < std::min (windows, end + side); ++w)
+         beside = std::min (beside, quiet [size_t (window (w))]);
+      return std::isfinite (beside) && level <= beside - PART_DB ? end : 0;
+   }
+
    // Part frames stand 10 dB over the threshold in some band, and over the
-   // noise there: the quietest quarter second free of padding within
-   // SIDE_SECONDS before the frame, or after it, whichever is louder. So a
-   // noise that the thresholds lie under is no part, and padding they were
-   // set at, at one end of the file, does not make the noise beside it one.
+   // noise there: the quietest quarter second within SIDE_SECONDS of the
+   // frame, free of padding, told or not. So a noise that the thresholds
+   // lie under is no part, and padding they were set at does not make the
+   // noise beside it one.
    void find_parts ()
    {
-      const int side = std::min (int (std::lround (SIDE_SECONDS / _frame_seconds)), int (SIDE_SHARE * _n));
+      const int side = int (std::lround (SIDE_SECONDS / _frame_seconds));
       const int windows = std::max (0, _n - _least + 1);
       std::vector<double> quiet (size_t (windows), INF);
       for (int i = 0; i < windows; ++i)
          if (_padding_sum [size_t (i + _least)] == _padding_sum [size_t (i)])
             quiet [size_t (i)] = (_score_sum [size_t (i + _least)] - _score_sum [size_t (i)]) / _least;
-      const std::vector<int> before = sliding_least (quiet, _n, side, 0);
-      const std::vector<int> after = sliding_least (quiet, _n, _least - 1, side);
+      const int head = edge (quiet, side, true);
+      const int tail = edge (quiet, side, false);
+      for (int i = 0; i < windows; ++i)
+         if (i < head || i + _least > _n - tail)
+            quiet [size_t (i)] = INF;
+      const std::vector<int> noise_at = sliding_least (quiet, _n, side, side - _least + 1);
 
       _kind.assign (size_t (_n), Kind::free);
       _under.assign (size_t (_n), 0.0);
@@ -277,13 +316,12 @@ private:
       {
          const Host_Check_Frame &frame = _frames [size_t (f)];
          std::array<double, BANDS> noise = _threshold;
-         for (const int w : { before [size_t (f)], after [size_t (f)] })
-            if (w >= 0)
-            {
-               const auto level = window_level (w);
-               for (int b = 0; b < BANDS; ++b)
-                  noise [size_t (b)] = std::max (noise [size_t (b)], level [size_t (b)]);
-            }
+         if (noise_at [size_t (f)] >= 0)
+         {
+            const auto level = mean_level (noise_at [size_t (f)], noise_at [size_t (f)] + _least);
+            for (int b = 0; b < BANDS; ++b)
+               noise [size_t (b)] = std::max (noise [size_t (b)], level [size_t (b)]);
+         }
          bool stands = false;
          for (int b = 0; b < BANDS; ++b)
          {
@@ -313,42 +351,39 @@ private:
    // fall from it after it has ended, at their release (some 87 dB a
    // second), so that frames after its end still stand over the noise.
    // Those where the followers still fall and the input's power is back
-   // within 3 dB of the pause after it (its median) are the pause's.
+   // within 3 dB of the pause after it (its median, or the part's last
+   // frame's where the file or padding follows at once) are the pause's.
    int part_end (int first, int end) const
    {
       int free_end = end;
       while (free_end < _n && free_end < end + 2 * _least && _kind [size_t (free_end)] == Kind::free)
          ++free_end;
-      if (free_end == end)
-         return end;
       std::vector<double> power;
       for (int g = end; g < free_end; ++g)
          power.push_back (_frames [size_t (g)].in_power);
-      const double pause = median (power);
+      const double pause = power.empty () ? _frames [size_t (end) - 1].in_power : median (power);
       int e = end;
       while (e - 1 >= first + _least && _frames [size_t (e) - 1].in_power <= 2.0 * pause
-             && _score [size_t (e) - 1] > _score [size_t (e)])
+             && (e == _n || _score [size_t (e) - 1] > _score [size_t (e)]))
          --e;
       return e;
    }
 
-   // Frames first to end - 1 as a pause: the median of their drops and of
-   // each band's level, and what the gate's law takes of a steady noise at
-   // those levels.
-   Pause pause_of (int first, int end) const
+   // Frames first to end - 1 as a pause: the median of their drops, and of
+   // each band's level from where the followers have settled, and what the
+   // gate's law takes of a steady noise at those levels.
+   Pause pause_of (int first, int settled, int end) const
    {
       Pause p;
       p.first = first;
       p.end = end;
       std::vector<double> drops;
-      std::array<std::vector<double>, 2> halves;
       std::array<std::vector<double>, BANDS> levels;
       for (int g = first; g < end; ++g)
       {
          const auto &frame = _frames [size_t (g)];
          drops.push_back (db (frame.in_power) - db (frame.out_power));
-         halves [2 * (g - first) < end - first ? 0 : 1].push_back (_score [size_t (g)]);
-         for (int b = 0; b < BANDS; ++b)
+         for (int b = 0; g >= settled && b < BANDS; ++b)
             levels [size_t (b)].push_back (frame.level [size_t (b)]);
       }
       p.fell = median (drops);
@@ -356,29 +391,77 @@ private:
       for (int b = 0; b < BANDS; ++b)
          level [size_t (b)] = median (levels [size_t (b)]);
       p.promise = promise_of (level, _threshold, _law);
-      p.steady = std::fabs (median (halves [0]) - median (halves [1])) <= STEADY_DB;
+      // Steady where the bands that keep it from falling are: for half a
+      // second or more, each band moving STEADY_DB or less from its start
+      // to its end (no follower still falling, no note's decay).
+      const int settled_frames = int (levels [0].size ());
+      p.steady = settled_frames * _frame_seconds >= LEAST_GAP - 0.5 * _frame_seconds;
+      for (const int b : p.promise.bands)
+         p.steady = p.steady && std::fabs (trend (levels [size_t (b)])) <= STEADY_DB;
       return p;
    }
 
-   // Whether the quarter of a second around frame f of a pause lies at the
-   // thresholds.
-   bool at_thresholds (int f, int first, int end) const
+   // How far levels (powers, one a frame) move from the first to the last,
+   // in dB: from the median of their first third to that of their last, as
+   // far again as the two lie apart, so that a frame or two of another
+   // level at either end does not count.
+   static double trend (const std::vector<double> &level)
    {
-      const int w = std::clamp (f - _least / 2, first, end - _least);
-      return promise_of (window_level (w), _threshold, _law).db >= AT_PROMISE_DB;
+      const auto third = std::ptrdiff_t (level.size () / 3);
+      if (third == 0)
+         return 0.0;
+      const double early = median (std::vector<double> (level.begin (), level.begin () + third));
+      const double late = median (std::vector<double> (level.end () - third, level.end ()));
+      return 1.5 * (db (late) - db (early));
    }
 
-   // The pauses: free frames between parts and padding, the gate given
-   // time to close after a part and its look-ahead before the next, a
-   // quarter of a second of them or more. A pause where the noise changes,
-   // or where the thresholds were set at padding beside the noise, is heard
-   // as two or more: where it lies at the thresholds and where over them,
-   // each a quarter of a second or more (a shorter stretch heard with the
-   // one before it).
+   // Where the followers have fallen from the part before a pause of
+   // frames first to end - 1: the first frame from which no band falls by
+   // FALLING_DB or more to the next from over SETTLED_DB above its least
+   // in the pause (the last frame at the most).
+   int settled (int first, int end) const
+   {
+      std::array<double, BANDS> least;
+      least.fill (INF);
+      for (int g = first; g < end; ++g)
+         for (int b = 0; b < BANDS; ++b)
+            least [size_t (b)] = std::min (least [size_t (b)], db (_frames [size_t (g)].level [size_t (b)]));
+      int g = first;
+      for (; g < end - 1; ++g)
+      {
+         bool falling = false;
+         for (int b = 0; b < BANDS; ++b)
+         {
+            const double now = db (_frames [size_t (g)].level [size_t (b)]);
+            falling = falling
+                      || (now > least [size_t (b)] + SETTLED_DB
+                          && now > db (_frames [size_t (g) + 1].level [size_t (b)]) + FALLING_DB);
+         }
+         if (! falling)
+            break;
+      }
+      return g;
+   }
+
+   // Whether frame f of a pause (settled from first) lies at the
+   // thresholds, with the frames on either side of it.
+   bool at_thresholds (int f, int first, int end) const
+   {
+      return promise_of (mean_level (std::max (first, f - 1), std::min (end, f + 2)), _threshold, _law).db >= AT_PROMISE_DB;
+   }
+
+   // The pauses: gaps of free frames between parts and padding, the gate
+   // given time to close after a part and its look-ahead before the next.
+   // A pause where the noise changes, or where the thresholds were set at
+   // padding beside the noise, is heard as two or more: where it lies at
+   // the thresholds and where over them, each a quarter of a second or
+   // more (a shorter stretch heard with the one before it).
    void find_pauses ()
    {
-      const int after = int (std::ceil (AFTER_PART / _frame_seconds - 1e-9));
-      const int before = int (std::ceil (BEFORE_PART / _frame_seconds - 1e-9));
+      const int after = int (std::lround (AFTER_PART / _frame_seconds));
+      const int before = int (std::lround (BEFORE_PART / _frame_seconds));
+      // The frames that end a part and start the next hold some of it.
+      const int gap = int (std::lround (LEAST_GAP / _frame_seconds)) - 1;
       for (int f = 0; f < _n;)
       {
          int e = f;
@@ -392,15 +475,19 @@ private:
          const int first = f > 0 && _kind [size_t (f) - 1] == Kind::part ? f + after : f;
          const int end = e < _n && _kind [size_t (e)] == Kind::part ? e - before : e;
          const bool between = ! _parts.empty () && f > _parts.front ().first && e < _parts.back ().second;
+         const int length = e - f;
          f = e;
-         if (end - first < _least)
+         if (length < gap || end <= first)
             continue;
+         // The levels where the followers have settled: a short pause's
+         // first frames are still heard through the fall from the part.
+         const int from = settled (first, end);
          std::vector<std::pair<int, bool>> stretches;   // where each starts, and whether it lies at the thresholds
-         for (int g = first; g < end;)
+         for (int g = from; g < end;)
          {
-            const bool at = at_thresholds (g, first, end);
+            const bool at = at_thresholds (g, from, end);
             int h = g + 1;
-            while (h < end && at_thresholds (h, first, end) == at)
+            while (h < end && at_thresholds (h, from, end) == at)
                ++h;
             if (stretches.empty () || (h - g >= _least && stretches.back ().second != at))
                stretches.emplace_back (g, at);
@@ -408,9 +495,11 @@ private:
          }
          if (stretches.size () > 1 && stretches [1].first - stretches [0].first < _least)
             stretches.erase (stretches.begin () + 1);
+         stretches.front ().first = first;
          for (size_t i = 0; i < stretches.size (); ++i)
          {
-            Pause p = pause_of (stretches [i].first, i + 1 < stretches.size () ? stretches [i + 1].first : end);
+            const int start = stretches [i].first;
+            Pause p = pause_of (start, std::max (start, from), i + 1 < stretches.size () ? stretches [i + 1].first : end);
             p.between_parts = between;
             if (p.promise.db >= AT_PROMISE_DB)
                _at.push_back (p);
@@ -507,8 +596,8 @@ private:
       const auto &o = v.over_thresholds;
       std::string text;
       if (a.count + o.count == 0)
-         text = "no pause of a quarter of a second lies between the parts where the gate has had time to close: how "
-                "far the noise fell is not told";
+         text = "no gap of half a second lies between the parts, where the gate has time to close: how far the noise "
+                "fell is not told";
       else
       {
          text = "the noise fell ";
@@ -549,7 +638,7 @@ private:
                           + fixed (o.promise_db, 1) + " dB of a steady noise there; if it is noise, "
                           + (none_between ? "measure it again over one of those pauses alone (the longest: " + stretch + ")"
                                           : "clean that part apart, with the noise of its own pauses (the longest: " + stretch + ")")
-                          + ", or raise every threshold with --offset " + fixed (std::ceil (o.over_db), 0)
+                          + ", or raise every threshold with --offset " + fixed (o.over_db, 0)
                           + ", which takes as much more of what lies near the noise");
       }
       if (v.parts > 0 && v.most_lost.moved_db < -LOST_MOST_DB)
