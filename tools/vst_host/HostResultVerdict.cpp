@@ -34,11 +34,11 @@ constexpr double BEFORE_PART = 0.1;
 // 3 dB of its threshold (40.6 dB at 3 dB); one over them is heard only
 // where it is steady, as a noise is (a note's decay, or a slow follower's
 // fall from a part, is none): in the bands that keep it, its levels move
-// 2 dB or less from its start to its end, over half a second or more.
+// 3 dB or less from its start to its end, over half a second or more.
 constexpr double AT_PROMISE_DB = 40.0;
-constexpr double STEADY_DB = 2.0;
-// The followers have settled after a part where no band falls by 0.3 dB
-// from frame to frame from over 3 dB above its least in the pause.
+constexpr double STEADY_DB = 3.0;
+// A band's follower has settled where it no longer falls by 0.3 dB from
+// frame to frame from over 3 dB above its least.
 constexpr double FALLING_DB = 0.3;
 constexpr double SETTLED_DB = 3.0;
 // Pauses that fall less than this are not cleaned: 10 dB short of the
@@ -264,7 +264,8 @@ private:
    }
 
    // A flat stretch at an end of the file (every frame within 3 dB of its
-   // first quarter second) that lies 10 dB or more under the quietest
+   // first quarter second), with the followers' way from the sound beside
+   // it, that lies 10 dB or more under the quietest
    // quarter second of the SIDE_SECONDS beside it: padding that no flag
    // told, such as dither after a gain, whatever the thresholds were set
    // at. The frames it covers from that end, or 0. quiet: the windows'
@@ -283,6 +284,10 @@ private:
       const double level = quiet [size_t (window (k))];
       int end = k;
       while (end < _n && std::fabs (_score [size_t (frame (end))] - level) <= SETTLED_DB)
+         ++end;
+      // With the followers' way from the sound beside it, which they fall
+      // from into the padding after a part.
+      while (end < _n - 1 && _score [size_t (frame (end))] > _score [size_t (frame (end - 1))] + FALLING_DB)
          ++end;
       double beside = INF;
       for (int w = end; w < std::min (windows, end + side); ++w)
@@ -370,34 +375,34 @@ private:
    }
 
    // Frames first to end - 1 as a pause: the median of their drops, and of
-   // each band's level from where the followers have settled, and what the
-   // gate's law takes of a steady noise at those levels.
-   Pause pause_of (int first, int settled, int end) const
+   // each band's level where its follower has settled, and what the gate's
+   // law takes of a steady noise at those levels.
+   Pause pause_of (int first, int end) const
    {
       Pause p;
       p.first = first;
       p.end = end;
       std::vector<double> drops;
-      std::array<std::vector<double>, BANDS> levels;
       for (int g = first; g < end; ++g)
-      {
-         const auto &frame = _frames [size_t (g)];
-         drops.push_back (db (frame.in_power) - db (frame.out_power));
-         for (int b = 0; g >= settled && b < BANDS; ++b)
-            levels [size_t (b)].push_back (frame.level [size_t (b)]);
-      }
+         drops.push_back (db (_frames [size_t (g)].in_power) - db (_frames [size_t (g)].out_power));
       p.fell = median (drops);
+      std::array<std::vector<double>, BANDS> levels;
       std::array<double, BANDS> level {};
       for (int b = 0; b < BANDS; ++b)
+      {
+         const auto [from, to] = settled (b, first, end);
+         for (int g = from; g < to; ++g)
+            levels [size_t (b)].push_back (_frames [size_t (g)].level [size_t (b)]);
          level [size_t (b)] = median (levels [size_t (b)]);
+      }
       p.promise = promise_of (level, _threshold, _law);
-      // Steady where the bands that keep it from falling are: for half a
-      // second or more, each band moving STEADY_DB or less from its start
-      // to its end (no follower still falling, no note's decay).
-      const int settled_frames = int (levels [0].size ());
-      p.steady = settled_frames * _frame_seconds >= LEAST_GAP - 0.5 * _frame_seconds;
+      // Steady where the bands that keep it from falling are: each for half
+      // a second or more, moving STEADY_DB or less from its start to its
+      // end (no note's decay).
+      p.steady = true;
       for (const int b : p.promise.bands)
-         p.steady = p.steady && std::fabs (trend (levels [size_t (b)])) <= STEADY_DB;
+         p.steady = p.steady && levels [size_t (b)].size () * _frame_seconds >= LEAST_GAP - 0.5 * _frame_seconds
+                    && std::fabs (trend (levels [size_t (b)])) <= STEADY_DB;
       return p;
    }
 
@@ -415,32 +420,24 @@ private:
       return 1.5 * (db (late) - db (early));
    }
 
-   // Where the followers have fallen from the part before a pause of
-   // frames first to end - 1: the first frame from which no band falls by
-   // FALLING_DB or more to the next from over SETTLED_DB above its least
-   // in the pause (the last frame at the most).
-   int settled (int first, int end) const
+   // Where band b's follower has settled in frames first to end - 1: from
+   // the first frame to the last from which it does not fall by FALLING_DB
+   // or more to the next from over SETTLED_DB above its least there, as it
+   // falls from a part before them, or into a quieter stretch after them.
+   std::pair<int, int> settled (int b, int first, int end) const
    {
-      std::array<double, BANDS> least;
-      least.fill (INF);
+      const auto level = [&] (int g) { return db (_frames [size_t (g)].level [size_t (b)]); };
+      double least = INF;
       for (int g = first; g < end; ++g)
-         for (int b = 0; b < BANDS; ++b)
-            least [size_t (b)] = std::min (least [size_t (b)], db (_frames [size_t (g)].level [size_t (b)]));
-      int g = first;
-      for (; g < end - 1; ++g)
-      {
-         bool falling = false;
-         for (int b = 0; b < BANDS; ++b)
-         {
-            const double now = db (_frames [size_t (g)].level [size_t (b)]);
-            falling = falling
-                      || (now > least [size_t (b)] + SETTLED_DB
-                          && now > db (_frames [size_t (g) + 1].level [size_t (b)]) + FALLING_DB);
-         }
-         if (! falling)
-            break;
-      }
-      return g;
+         least = std::min (least, level (g));
+      const auto falling = [&] (int g) { return g + 1 < _n && level (g) > least + SETTLED_DB && level (g) > level (g + 1) + FALLING_DB; };
+      int from = first;
+      while (from < end - 1 && falling (from))
+         ++from;
+      int to = end;
+      while (to - 1 > from && falling (to - 1))
+         --to;
+      return { from, to };
    }
 
    // Whether frame f of a pause (settled from first) lies at the
@@ -481,7 +478,9 @@ private:
             continue;
          // The levels where the followers have settled: a short pause's
          // first frames are still heard through the fall from the part.
-         const int from = settled (first, end);
+         int from = first;
+         for (int b = 0; b < BANDS; ++b)
+            from = std::max (from, settled (b, first, end).first);
          std::vector<std::pair<int, bool>> stretches;   // where each starts, and whether it lies at the thresholds
          for (int g = from; g < end;)
          {
@@ -499,7 +498,7 @@ private:
          for (size_t i = 0; i < stretches.size (); ++i)
          {
             const int start = stretches [i].first;
-            Pause p = pause_of (start, std::max (start, from), i + 1 < stretches.size () ? stretches [i + 1].first : end);
+            Pause p = pause_of (start, i + 1 < stretches.size () ? stretches [i + 1].first : end);
             p.between_parts = between;
             if (p.promise.db >= AT_PROMISE_DB)
                _at.push_back (p);
