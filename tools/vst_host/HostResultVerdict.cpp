@@ -627,6 +627,11 @@ private:
                             "thresholds keeps the gate open there (a crackle, a noise that comes and goes), or a "
                             "parameter given does (BYPASS, GATE INVERT, a SOLO); raise every threshold with --offset 6, "
                             "or look at the parameters given");
+      if (o.count > 0 && o.fell_db < FELL_LEAST_DB && ! std::isfinite (o.over_db))
+         wrong.push_back ("no threshold is set in " + band_list (o.bands).substr (3)
+                          + ", where what sounds in those pauses lies, and the gate takes nothing there (the plug-in keeps "
+                            "its settings to steps of 0.0001, and takes one under 0.00005 as 0): set those thresholds at the "
+                            "noise's level with --param (velq_host --measure FILE prints them)");
       if (o.count > 0 && o.fell_db < FELL_LEAST_DB && std::isfinite (o.over_db))
       {
          // Where no pause between the parts lies at the thresholds, they
