@@ -145,10 +145,15 @@ def row(script, folder, name):
     given = [command[i + 1] for i, word in enumerate(command) if word == "--param"]
     others = [value for value in given if int(value.split("=")[0]) not in range(0, 16, 2)]
     open_gate = ["%d=0" % band for band in range(0, 16, 2)] + others
+    # What the main command says of these results (the open gate's, say) is
+    # no user's: said only where it fails.
     for values, suffix in ((given, "-clean-cleaned.wav"), (open_gate, "-clean-open.wav")):
-        subprocess.run(script[:1] + [word for value in values for word in ("--param", value)]
-                       + ["--", os.path.join(folder, name + "-clean.wav"), os.path.join(folder, name + suffix)],
-                       stdout=subprocess.DEVNULL, check=True)
+        made = subprocess.run(script[:1] + [word for value in values for word in ("--param", value)]
+                              + ["--", os.path.join(folder, name + "-clean.wav"), os.path.join(folder, name + suffix)],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if made.returncode != 0:
+            sys.stderr.write(made.stderr)
+            sys.exit("error: %s failed on %s-clean.wav with exit %d" % (script[0], name, made.returncode))
     noisy, out, clean, clean_out, clean_open = (Levels(os.path.join(folder, name + suffix)) for suffix in
                                                 (".wav", "-cleaned.wav", "-clean.wav", "-clean-cleaned.wav",
                                                  "-clean-open.wav"))

@@ -228,7 +228,10 @@ done
 check 'grep -q "^| hum-pauses | to silence" found.txt' "a hum in the pauses: $(grep '^| hum-pauses ' found.txt)"
 check 'grep -q "^warning: .*noise-rise.wav: the noise changes: in the pauses from [0-9.]* s to [0-9.]* s it lies 1[5-7]\.[0-9] dB above the level measured, and they will fall about [0-9]* dB only; .*--offset" found.err' \
    "the rise not told: $(grep noise-rise found.err)"
-check '[ "$(grep -c "^warning: " found.err)" = 1 ]' "warnings: $(cat found.err)"
+# The result of the noise that rises says the same of its pauses there.
+check 'grep -q "^warning: .*noise-rise.wav: the noise fell [0-9.]* dB in the [0-9]* pauses\? where it lies at the thresholds and [0-9]\.[0-9] dB in the [0-9]* pauses\? where it lies 1[4-6]\.[0-9] dB over them .*clean that part apart" found.err' \
+   "the rise's result not told: $(grep noise-rise found.err)"
+check '[ "$(grep -c "^warning: " found.err)" = 2 ]' "warnings: $(cat found.err)"
 
 # A voice in nothing but an editor's dither, plain or shaped: the rest is
 # padding, and the refusal says so.
@@ -244,9 +247,11 @@ done
 # Under 44.1 kHz: said so, and the result at the recording's rate with its
 # frames, lined up with it: it lags the recording by the band split's own
 # delay alone (3 ms here), not by the look-ahead's 19 ms. A result replaced
-# keeps its bits.
+# keeps its bits. The result's line says how far its pauses fell.
 check 'grep -q "^rate: rec/phone-8k.wav is at 8000 Hz, under the 44100 Hz the gate runs at least" c-phone-8k.txt' \
    "no rate line at 8 kHz: $(head -n 2 c-phone-8k.txt)"
+check 'tail -n 2 c-phone-8k.txt | head -n 1 | grep -q "^result: the noise fell [0-9.]* dB in the [0-9]* pauses where it lies at the thresholds"' \
+   "no result's line at 8 kHz: $(tail -n 2 c-phone-8k.txt)"
 check '[ "$(soxi -V1 -r out/phone-8k.wav)" = 8000 ] && [ "$(soxi -V1 -s out/phone-8k.wav)" = "$(soxi -V1 -s rec/phone-8k.wav)" ] &&
    [ "$(soxi -V1 -c out/phone-8k.wav)" = 1 ]' "the 8 kHz result: $(soxi -V1 out/phone-8k.wav 2>&1 | grep -E 'Rate|Duration|Channels')"
 lag="$(/usr/bin/python3 -c 'import subprocess, sys, numpy
@@ -272,6 +277,23 @@ check '[ "$(grep -c "^param [0-9]* .* dBFS  threshold .* %  [0-9.e-]*$" printed.
 check 'grep -q "^--param 0=[0-9.e-]* --param 2=.* --param 14=[0-9.e-]*$" printed.txt' "the --param line"
 check 'grep -q "^host: .*velq_host .* --in rec/voices.wav --out out/voices.wav --param 0=" printed.txt' "the host line"
 check '[ ! -s printed.err ]' "a recording with pauses warned: $(cat printed.err)"
+# Then how far the noise fell in the pauses and the parts moved, as the host
+# heard the result beside the recording while it wrote it: the pauses 60 dB
+# or more lower, the quietest part within 2 dB of where it was; and last
+# the result's name.
+verdict="$(tail -n 2 printed.txt | head -n 1)"
+said='^result: the noise fell ([0-9.]+) dB in the [0-9]+ pauses where it lies at the thresholds; the loudest part moved (-?[0-9.]+) dB, the quietest (-?[0-9.]+) dB$'
+check '[[ "$verdict" =~ $said ]] && at_most 60 "${BASH_REMATCH[1]}" && at_most "${BASH_REMATCH[3]#-}" 2' "the result's line: $verdict"
+check '[ "$(tail -n 1 printed.txt)" = "result: out/voices.wav" ]' "the last line: $(tail -n 1 printed.txt)"
+# Thresholds 30 dB under the noise: the pauses do not fall, and that line
+# is a warning on stderr, with how far over them the noise lies and the way
+# out; the result is written all the same, exit 0, its name last.
+status=0
+"$run" --offset -30 rec/voices.wav out/low.wav > low.txt 2> low.err || status=$?
+check '[ "$status" = 0 ] && grep -q "^warning: rec/voices.wav: the noise fell [0-9.]* dB in the [0-9]* pauses\? where it lies [23][0-9]\.[0-9] dB over them .* measure it again over one of those pauses alone (the longest: --stretch [0-9.]*,[0-9.]*), or raise every threshold with --offset [23][0-9]," low.err' \
+   "thresholds under the noise: exit $status, $(cat low.err)"
+check '! grep -q "^result: the noise" low.txt && [ "$(tail -n 1 low.txt)" = "result: out/low.wav" ] && [ -s out/low.wav ]' \
+   "thresholds under the noise, printed: $(tail -n 2 low.txt)"
 # Nothing changed since the last build: no call of cmake at all.
 check '[ "$(builds)" = 1 ]' "cmake --build ran with nothing changed"
 edit "$source"
@@ -419,6 +441,8 @@ check '[ "$(grep -o -- "--param \(0\|14\)=[0-9.]*" <<< "$(grep "^host:" some.txt
 check 'grep -q -- " --param 17=1 $" some.txt && [ -s out/some.wav ]' "the file with some thresholds given: $(cat some.txt)"
 "$run" --param 0=0.5 > generated.txt 2>&1 || true
 check 'grep -q "^result: " generated.txt' "a threshold given without a file: $(cat generated.txt)"
+check 'tail -n 2 generated.txt | head -n 1 | grep -q "^result: the noise fell [0-9.]* dB in the [0-9]* pauses\? where it lies at the thresholds; "' \
+   "the generated signal's result line: $(cat generated.txt)"
 
 # A named stretch that runs past the end, or holds digital silence, holds
 # no noise to measure: refused with the reason, exit 1, nothing written.
@@ -609,7 +633,7 @@ for _ in $(seq 200); do grep -q "^waiting: " own-next.err && break; sleep 0.05; 
 : > go
 status=0
 wait "$first" || status=$?
-check '[ "$status" = 0 ] && [ -s out/own.wav ] && grep -qF "host: $other/build-release/tools/velq_host $other/build-release/plugin/VST/VELQ\ Variz\ Vostane.so --in" own.txt' \
+check '[ "$status" = 0 ] && [ -s out/own.wav ] && grep -qF "host: $other/build-release/tools/velq_host $other/build-release/plugin/VST/VELQ\ Variz\ Vostane.so --check --in" own.txt' \
    "a call whose ~/.vst another checkout replaced, or whose checkout relinked its plug-in: exit $status, $(cat own.txt)"
 status=0
 wait "$next" || status=$?

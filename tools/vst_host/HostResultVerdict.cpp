@@ -15,9 +15,13 @@ constexpr int BANDS = Host_Gate_Ears::BANDS;
 const char *const BAND_NAMES [BANDS] = { "SUB", "LOW", "LOW MID", "MID LOW", "MID", "MID HIGH", "HIGH", "HIGHER" };
 constexpr double INF = std::numeric_limits<double>::infinity ();
 
-// A part stands 10 dB over the noise in some band, for this long.
+// A part stands 10 dB over the noise in some band that holds a hundredth
+// of the frame's power or more (a band whose threshold lies far under the
+// rest, as over a telephone's, makes no part of a whisper in it), for this
+// long.
 constexpr double PART_DB = 10.0;
 constexpr double PART_FACTOR = 10.0;
+constexpr double PART_SHARE = 0.01;
 constexpr double LEAST_SECONDS = 0.25;
 // Where the noise lies for a frame: the quietest quarter second this far on
 // either side of it.
@@ -295,8 +299,8 @@ private:
       return std::isfinite (beside) && level <= beside - PART_DB ? end : 0;
    }
 
-   // Part frames stand 10 dB over the threshold in some band, and over the
-   // noise there: the quietest quarter second within SIDE_SECONDS of the
+   // Part frames stand 10 dB over the threshold in some band that holds a
+   // hundredth of their power, and over the noise there: the quietest quarter second within SIDE_SECONDS of the
    // frame, free of padding, told or not. So a noise that the thresholds
    // lie under is no part, and padding they were set at does not make the
    // noise beside it one.
@@ -327,10 +331,15 @@ private:
             for (int b = 0; b < BANDS; ++b)
                noise [size_t (b)] = std::max (noise [size_t (b)], level [size_t (b)]);
          }
+         double all = 0.0;
+         for (int b = 0; b < BANDS; ++b)
+            all += frame.level [size_t (b)];
          bool stands = false;
          for (int b = 0; b < BANDS; ++b)
          {
-            stands = stands || (noise [size_t (b)] > 0.0 && frame.level [size_t (b)] >= PART_FACTOR * noise [size_t (b)]);
+            stands = stands
+                     || (noise [size_t (b)] > 0.0 && frame.level [size_t (b)] >= PART_FACTOR * noise [size_t (b)]
+                         && frame.level [size_t (b)] >= PART_SHARE * all);
             // What lies under the thresholds: the noise the gate is there
             // to take.
             _under [size_t (f)] += std::min (double (frame.level [size_t (b)]), _threshold [size_t (b)]);
