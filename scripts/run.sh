@@ -22,7 +22,13 @@
 # with it in time: the host feeds the plug-in's latency through. Without
 # INPUT a generated noisy test signal (tone bursts over a steady hiss) is
 # processed with every threshold at 30 %, and the levels of its pauses and
-# of its tone bursts are printed before and after.
+# of its tone bursts are printed before and after. The host hears the
+# result beside the input as it writes it (velq_host --check): before the
+# last line, "result: OUTPUT", a line says how far the noise fell in the
+# pauses between the parts and how far the loudest and the quietest part
+# moved; where the pauses fell less than the thresholds promise, or a part
+# lost more than 3 dB, that line is a "warning:" on stderr with the way
+# out, the result written all the same.
 # Options, given before the files (a file whose name starts with - goes
 # after --); a value that is none, such as --param a.wav, is refused before
 # anything is installed or built:
