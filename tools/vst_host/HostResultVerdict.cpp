@@ -202,6 +202,7 @@ struct Pause
 {
    int first = 0;
    int end = 0;
+   int settled = 0;   // where every band's follower has settled
    double fell = 0.0;
    Promise promise;
    bool steady = false;
@@ -291,7 +292,7 @@ private:
          ++end;
       // With the followers' way from the sound beside it, which they fall
       // from into the padding after a part.
-      while (end < _n - 1 && _score [size_t (frame (end))] > _score [size_t (frame (end - 1))] + FALLING_DB)
+      while (end > 0 && end < _n - 1 && _score [size_t (frame (end))] > _score [size_t (frame (end - 1))] + FALLING_DB)
          ++end;
       double beside = INF;
       for (int w = end; w < std::min (windows, end + side); ++w)
@@ -397,9 +398,11 @@ private:
       p.fell = median (drops);
       std::array<std::vector<double>, BANDS> levels;
       std::array<double, BANDS> level {};
+      p.settled = first;
       for (int b = 0; b < BANDS; ++b)
       {
          const auto [from, to] = settled (b, first, end);
+         p.settled = std::max (p.settled, from);
          for (int g = from; g < to; ++g)
             levels [size_t (b)].push_back (_frames [size_t (g)].level [size_t (b)]);
          level [size_t (b)] = median (levels [size_t (b)]);
@@ -548,11 +551,11 @@ private:
       const bool any_between = std::any_of (pauses.begin (), pauses.end (), [] (const Pause &p) { return p.between_parts; });
       for (const auto &p : pauses)
       {
-         const double seconds = (p.end - p.first) * _frame_seconds;
+         const double seconds = (p.end - p.settled) * _frame_seconds;
          if ((p.between_parts || ! any_between) && seconds > s.longest_seconds)
          {
             s.longest_seconds = seconds;
-            s.longest_start = p.first * _frame_seconds;
+            s.longest_start = p.settled * _frame_seconds;
          }
       }
       return s;

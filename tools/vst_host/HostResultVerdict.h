@@ -43,7 +43,7 @@ struct Host_Result_Verdict
       double promise_db = 0.0;   // the median of what the gate's law takes of a steady noise there
       double first = 0.0;        // seconds: where the first starts and the last ends
       double last = 0.0;
-      double longest_start = 0.0;
+      double longest_start = 0.0;     // where its followers have settled
       double longest_seconds = 0.0;
       std::vector<int> bands;    // where the noise lies over the thresholds by 3 dB or more
    };
