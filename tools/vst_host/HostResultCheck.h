@@ -12,8 +12,11 @@
 // padding, frame by frame, as the measure hears a file), and the power of
 // both the input and the output in the same frames. The output is the one
 // written, the plug-in's latency already made up for, so that its frames
-// line up with the input's. What the plug-in takes out as silence (a
-// sample that is no number, or beyond 65536) is heard as silence.
+// line up with the input's. The output is heard by its power alone: the
+// gate's followers fall 87 dB a second at the most (51 dB in SUB), so that
+// through them a pause of a second would show some 40 dB whatever the gate
+// did. What the plug-in takes out as silence (a sample that is no number,
+// or beyond 65536) is heard as silence.
 class Host_Result_Check
 {
 public:

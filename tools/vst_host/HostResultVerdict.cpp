@@ -16,9 +16,9 @@ const char *const BAND_NAMES [BANDS] = { "SUB", "LOW", "LOW MID", "MID LOW", "MI
 constexpr double INF = std::numeric_limits<double>::infinity ();
 
 // A part stands 10 dB over the noise in some band that holds a hundredth
-// of the frame's power or more (a band whose threshold lies far under the
-// rest, as over a telephone's, makes no part of a whisper in it), for this
-// long.
+// of the frame's power or more (a band that holds next to nothing, such as
+// one above a telephone's line, makes no part of a faint sound in it), for
+// this long.
 constexpr double PART_DB = 10.0;
 constexpr double PART_FACTOR = 10.0;
 constexpr double PART_SHARE = 0.01;

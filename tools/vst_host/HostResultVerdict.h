@@ -15,16 +15,16 @@
 //
 // Parts are runs of a quarter of a second or more of frames where some
 // band stands 10 dB or more over its threshold, and over the quietest
-// steady quarter second found within 5 s on either side of the frame (the
-// higher of the two sides): where thresholds lie under a noise, the noise
-// is still no part, and padding the thresholds were set at, at the file's
-// ends, does not make the noise beside it one. Pauses are the frames
-// between parts and padding, from 0.15 s after a part (its frames end where
-// its followers have fallen to 10 dB over the noise) to 0.1 s before the
-// next (the gate's look-ahead), a quarter of a second or more of them. A
-// pause falls by the median of its frames' drops, input against output
-// power; it lies at the thresholds where no band's median level lies more
-// than 3 dB over its own.
+// quarter second within 3 s of the frame: where thresholds lie under a
+// noise, the noise is still no part. A flat stretch at an end of the file,
+// 10 dB or more under what lies beside it, is padding that no flag told
+// (dither after a gain) and no such noise. Pauses are the frames of gaps of
+// half a second or more between parts and padding, from 0.15 s after a
+// part to 0.1 s before the next (the gate's look-ahead). A pause falls by
+// the median of its frames' drops, input against output power; it lies at
+// the thresholds where the gate's law takes 40 dB or more of a steady noise
+// at its levels (every band within 3 dB of its threshold), over them
+// elsewhere, where it counts only as a steady noise.
 struct Host_Check_Frame
 {
    std::array<float, Host_Gate_Ears::BANDS> level {};   // the input's, as the gate hears it (power)
