@@ -537,6 +537,10 @@ int host_measure (const HostOptions &opt)
             noise_line += "; left out, " + std::to_string (found.left_out_pauses)
                           + (found.left_out_pauses == 1 ? " quiet stretch" : " quiet stretches")
                           + " of notes that no other stretch holds";
+         for (size_t i = 0; i < found.unsettled_bands.size (); ++i)
+            noise_line += std::string ("\nsettling: ") + BAND_NAMES [found.unsettled_bands [i]]
+                          + "'s follower is still falling from the parts at the end of every pause: measured where it lies "
+                            "lowest, it may read up to " + fixed (found.unsettled_high_db [i], 1) + " dB high";
          break;
       }
       level = found.level;

@@ -201,39 +201,42 @@ int mark_fades (Heard &h, int least)
    return marked;
 }
 
-// Each band's mean follower over the frames (in order), leaving out those
+// Band b's mean follower over the frames (in order), leaving out those
 // where it may still be rising from the silence before the file or from
 // padding, as long as others remain: it rises within four attack times (at
 // a rate under 44.1 kHz, up to two seconds of the file in the low bands);
 // where none remain, at the level it rises to.
 // Where it may still fall from a louder sound before, the frames are left
 // out already (noise_frames).
+double mean_settled (const Heard &h, const std::vector<int> &frames, int b)
+{
+   const int rise = h.ears.settled_frame (b);
+   double sum [2] = {};
+   int count [2] = {};
+   int anew = 0;   // where the file or the last padding gives way
+   int next = 0;   // the first frame not looked at for padding
+   for (const int f : frames)
+   {
+      for (; next < f; ++next)
+         if (h.out [size_t (next)])
+            anew = next + 1;
+      // Where all of them may still rise, each is taken at the level
+      // it rises to (Heard).
+      const int kept = f < anew + rise ? 1 : 0;
+      sum [0] += kept == 0 ? h.frames [size_t (f)].level [size_t (b)] : 0.0;
+      count [0] += kept == 0 ? 1 : 0;
+      sum [1] += std::pow (10.0, h.db [size_t (f)] [size_t (b)] / 10.0);
+      ++count [1];
+   }
+   const int k = count [0] > 0 ? 0 : 1;
+   return count [k] > 0 ? sum [k] / count [k] : 0.0;
+}
+
 std::array<double, BANDS> mean_settled (const Heard &h, const std::vector<int> &frames)
 {
    std::array<double, BANDS> level {};
    for (int b = 0; b < BANDS; ++b)
-   {
-      const int rise = h.ears.settled_frame (b);
-      double sum [2] = {};
-      int count [2] = {};
-      int anew = 0;   // where the file or the last padding gives way
-      int next = 0;   // the first frame not looked at for padding
-      for (const int f : frames)
-      {
-         for (; next < f; ++next)
-            if (h.out [size_t (next)])
-               anew = next + 1;
-         // Where all of them may still rise, each is taken at the level
-         // it rises to (Heard).
-         const int kept = f < anew + rise ? 1 : 0;
-         sum [0] += kept == 0 ? h.frames [size_t (f)].level [size_t (b)] : 0.0;
-         count [0] += kept == 0 ? 1 : 0;
-         sum [1] += std::pow (10.0, h.db [size_t (f)] [size_t (b)] / 10.0);
-         ++count [1];
-      }
-      const int k = count [0] > 0 ? 0 : 1;
-      level [size_t (b)] = sum [k] / count [k];
-   }
+      level [size_t (b)] = mean_settled (h, frames, b);
    return level;
 }
 
@@ -287,6 +290,54 @@ struct Shape
       return true;
    }
 };
+
+// A steady sound among frames (in order): starting from the quietest
+// SEED_DB of scores that holds least frames, or the one that holds the
+// most, the frames of its level and spectrum, until that settles. Empty
+// where no window holds least frames.
+enum class Seed
+{
+   quietest,
+   fullest
+};
+
+std::vector<int> cluster_of (const Heard &h, const std::vector<int> &frames, int least, Seed seed = Seed::quietest)
+{
+   std::vector<int> by_score = frames;
+   std::sort (by_score.begin (), by_score.end (), [&h] (int a, int b) { return h.score [size_t (a)] < h.score [size_t (b)]; });
+   size_t lo = by_score.size ();
+   size_t hi = lo;
+   for (size_t first = 0, end = 0; first < by_score.size (); ++first)
+   {
+      end = std::max (end, first);
+      while (end < by_score.size () && h.score [size_t (by_score [end])] <= h.score [size_t (by_score [first])] + SEED_DB)
+         ++end;
+      if (int (end - first) >= least && (lo == by_score.size () || end - first > hi - lo))
+      {
+         lo = first;
+         hi = end;
+         if (seed == Seed::quietest)
+            break;
+      }
+   }
+   if (lo == by_score.size ())
+      return {};
+   std::vector<int> cluster (by_score.begin () + std::ptrdiff_t (lo), by_score.begin () + std::ptrdiff_t (hi));
+   std::sort (cluster.begin (), cluster.end ());
+   for (int round = 0; round < 8; ++round)
+   {
+      const Shape shape (h, cluster);
+      std::vector<int> next;
+      for (const int f : frames)
+         if (shape.holds (h, f))
+            next.push_back (f);
+      // A round that would leave too few frames keeps the last one's.
+      if (next == cluster || int (next.size ()) < least)
+         break;
+      cluster = next;
+   }
+   return cluster;
+}
 
 // A noise that changes over the file: stretches of a noise of the
 // cluster's spectrum at other levels.
@@ -599,6 +650,7 @@ struct Noise_Level
    std::array<double, BANDS> db {};
    std::array<double, BANDS> bound {};
    std::array<double, BANDS> spread {};
+   std::array<double, BANDS> tenth {};   // the level that a tenth of the frames lie under
 
    Noise_Level (const Heard &h, const std::vector<int> &frames)
    {
@@ -608,6 +660,8 @@ struct Noise_Level
          v.clear ();
          for (const int f : frames)
             v.push_back (h.db [size_t (f)] [size_t (b)]);
+         std::nth_element (v.begin (), v.begin () + std::ptrdiff_t (v.size () / 10), v.end ());
+         tenth [size_t (b)] = v.empty () ? 0.0 : v [v.size () / 10];
          const auto cs = centre_and_spread (v);
          db [size_t (b)] = cs.first;
          spread [size_t (b)] = cs.second;
@@ -626,16 +680,18 @@ struct Noise_Level
 
 } // namespace
 
+double host_settle_seconds (const Host_Gate_Ears &ears, int band, double start, double noise)
+{
+   const double over = start - noise;
+   return over > SETTLED * noise && noise > 0.0 ? ears.release_seconds (band) * std::log (over / (SETTLED * noise)) : 0.0;
+}
+
 double host_settle_seconds (const Host_Gate_Ears &ears, const std::array<float, Host_Noise::BANDS> &start,
                             const std::array<double, Host_Noise::BANDS> &noise)
 {
    double longest = 0.0;
    for (int b = 0; b < BANDS; ++b)
-   {
-      const double over = double (start [size_t (b)]) - noise [size_t (b)];
-      if (over > SETTLED * noise [size_t (b)] && noise [size_t (b)] > 0.0)
-         longest = std::max (longest, ears.release_seconds (b) * std::log (over / (SETTLED * noise [size_t (b)])));
-   }
+      longest = std::max (longest, host_settle_seconds (ears, b, start [size_t (b)], noise [size_t (b)]));
    return longest;
 }
 
@@ -645,28 +701,115 @@ namespace
 // The noise's frames: each pause kept, whole from its first frame of the
 // cluster to its last, but for frames where a band stands out of the noise
 // (a knock, a breath) and, after a louder frame, those where a follower
-// may still fall from it. A band's level is not cut where it lies high
-// by chance, so that its mean is the noise's, not that of its quiet
-// moments.
-std::vector<int> noise_frames (const Heard &h, const std::vector<std::pair<int, int>> &runs,
-                               const std::vector<int> &run_pause, const std::vector<char> &keep, const Noise_Level &level)
+// may still fall from it, band by band. A band's level is not cut where it
+// lies high by chance, so that its mean is the noise's, not that of its
+// quiet moments.
+struct Noise_Frames
+{
+   std::array<std::vector<int>, BANDS> band;   // where each band has settled
+   std::vector<int> all;                       // where every band that settles has
+   // The bands that settle nowhere for a quarter of a second (SUB, slowest
+   // to fall, where the parts come within a second or so of each other):
+   // each is taken at the ends of the pauses where its fall has gone
+   // furthest, and may lie that far over the noise there.
+   std::vector<int> unsettled;
+   std::array<double, BANDS> lowest {};
+   std::array<double, BANDS> high_db {};
+};
+
+// The end of a pause, a quarter of a second at most, in one band: its
+// level and how far over the noise the follower may still lie there, by
+// its fall from the frame after the part, or from the level it rose to.
+struct Pause_End
+{
+   double level = 0.0;
+   double over = 0.0;
+   int frames = 0;
+};
+
+// Where the fall has gone furthest: the ends within half a dB of the
+// least bound, their mean level, and the most that may lie over the noise.
+std::pair<double, double> lowest_end (const std::vector<Pause_End> &ends)
+{
+   auto bound = [] (const Pause_End &e) { return Host_Gate_Ears::db (e.level) - Host_Gate_Ears::db (std::max (e.level - e.over, 1e-3 * e.level)); };
+   double least = HUGE_VAL;
+   for (const auto &e : ends)
+      least = std::min (least, bound (e));
+   double sum = 0.0;
+   int frames = 0;
+   double most = 0.0;
+   for (const auto &e : ends)
+      if (bound (e) <= least + 0.5)
+      {
+         sum += e.level * e.frames;
+         frames += e.frames;
+         most = std::max (most, bound (e));
+      }
+   return { frames > 0 ? sum / frames : 0.0, most };
+}
+
+Noise_Frames noise_frames (const Heard &h, const std::vector<std::pair<int, int>> &runs, const std::vector<int> &run_pause,
+                           const std::vector<char> &keep, const Noise_Level &level, int least)
 {
    const double frame_s = h.ears.frame_seconds ();
+   auto power = [&h] (int f, int b) { return std::pow (10.0, h.db [size_t (f)] [size_t (b)] / 10.0); };
+   // The bands' levels and where they settle, each from the other, from
+   // under: where most frames of the pauses lie on a follower's fall, their
+   // median lies over the noise, and a fall to it would seem to end sooner
+   // than it does.
    std::array<double, BANDS> noise {};
    for (int b = 0; b < BANDS; ++b)
-      noise [size_t (b)] = std::pow (10.0, level.db [size_t (b)] / 10.0);
-   std::vector<int> frames;
-   for (size_t i = 0; i < runs.size ();)
+      noise [size_t (b)] = std::pow (10.0, level.tenth [size_t (b)] / 10.0);
+   Noise_Frames out;
+   for (int round = 0; round < 5; ++round)
    {
-      const int pause = run_pause [i];
-      size_t j = i;
-      while (j < runs.size () && run_pause [j] == pause)
-         ++j;
-      if (keep [size_t (pause)])
+      for (auto &v : out.band)
+         v.clear ();
+      std::vector<int> heard;                       // frames of the pauses that stand out of nothing
+      std::vector<std::array<int, BANDS>> skips;    // where each band settles, for each
+      std::array<std::vector<Pause_End>, BANDS> ends;
+      int reached = 0;   // the end of the last pause
+      for (size_t i = 0; i < runs.size ();)
       {
-         int skip_to = 0;
+         const int pause = run_pause [i];
+         size_t j = i;
+         while (j < runs.size () && run_pause [j] == pause)
+            ++j;
+         if (! keep [size_t (pause)])
+         {
+            i = j;
+            continue;
+         }
+         // From the frame after the last that stands out before the pause:
+         // the cluster may start where a slow follower still falls.
+         int from = runs [i].first;
+         while (from > reached && ! h.out [size_t (from) - 1] && ! level.stands_out (h, from - 1))
+            --from;
+         reached = runs [j - 1].second;
+         std::array<int, BANDS> skip_to {};
+         std::array<double, BANDS> start {};   // the follower after the louder frame
+         int since = from;
+         std::vector<int> run;                 // heard since then
+         auto end_run = [&] ()
+         {
+            const size_t first = run.size () > size_t (least) ? run.size () - size_t (least) : 0;
+            for (int b = 0; b < BANDS && first < run.size (); ++b)
+            {
+               Pause_End e;
+               for (size_t k = first; k < run.size (); ++k)
+               {
+                  e.level += power (run [k], b);
+                  e.over += start [size_t (b)] * std::exp (-(run [k] - since) * frame_s / h.ears.release_seconds (b));
+               }
+               e.frames = int (run.size () - first);
+               e.level /= e.frames;
+               e.over /= e.frames;
+               ends [size_t (b)].push_back (e);
+            }
+            run.clear ();
+         };
          bool taken = false;   // the frame before
-         for (int f = runs [i].first; f < runs [j - 1].second; ++f)
+         for (int f = from; f < runs [j - 1].second; ++f)
          {
             if (h.out [size_t (f)] || level.stands_out (h, f))
             {
@@ -676,18 +819,52 @@ std::vector<int> noise_frames (const Heard &h, const std::vector<std::pair<int, 
             // After a frame that stands out of the noise.
             if (! taken && f > 0 && ! h.out [size_t (f) - 1] && level.stands_out (h, f - 1))
             {
-               std::array<float, BANDS> start;
-               std::copy (h.frames [size_t (f)].level.begin (), h.frames [size_t (f)].level.end (), start.begin ());
-               skip_to = f + int (std::ceil (host_settle_seconds (h.ears, start, noise) / frame_s));
+               end_run ();
+               since = f;
+               for (int b = 0; b < BANDS; ++b)
+               {
+                  start [size_t (b)] = h.frames [size_t (f)].level [size_t (b)];
+                  skip_to [size_t (b)] = f + int (std::ceil (host_settle_seconds (h.ears, b, start [size_t (b)], noise [size_t (b)]) / frame_s));
+               }
             }
-            taken = f >= skip_to;
-            if (taken)
-               frames.push_back (f);
+            taken = true;
+            if (f < runs [i].first)
+               continue;
+            run.push_back (f);
+            heard.push_back (f);
+            skips.push_back (skip_to);
+            for (int b = 0; b < BANDS; ++b)
+               if (f >= skip_to [size_t (b)])
+                  out.band [size_t (b)].push_back (f);
          }
+         end_run ();
+         i = j;
       }
-      i = j;
+      out.unsettled.clear ();
+      out.all.clear ();
+      for (int b = 0; b < BANDS; ++b)
+      {
+         const bool settles = int (out.band [size_t (b)].size ()) >= least;
+         if (! settles)
+            out.unsettled.push_back (b);
+         const auto lowest = settles ? std::make_pair (0.0, 0.0) : lowest_end (ends [size_t (b)]);
+         out.lowest [size_t (b)] = lowest.first;
+         out.high_db [size_t (b)] = lowest.second;
+         const double mean = settles ? mean_settled (h, out.band [size_t (b)], b) : lowest.first;
+         if (mean > 0.0)
+            noise [size_t (b)] = mean;
+      }
+      // Where every band that settles has.
+      for (size_t k = 0; k < heard.size (); ++k)
+      {
+         bool settled = true;
+         for (int b = 0; b < BANDS; ++b)
+            settled = settled && (int (out.band [size_t (b)].size ()) < least || heard [k] >= skips [k] [size_t (b)]);
+         if (settled)
+            out.all.push_back (heard [k]);
+      }
    }
-   return frames;
+   return out;
 }
 
 // Bands whose noise changes on their own (a hum that switches on, a
@@ -828,6 +1005,80 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
       }
 }
 
+// A noise of a spectrum of its own that joins or leaves, at any level, up
+// to that of the parts: a stretch of the file that holds no pause of the
+// noise found, in which a steady sound lies in two runs or more apart by
+// parts that stand out of it, some of its bands LOUDER_DB or more over the
+// noise's. A noise is as steady from frame to frame as the noise found;
+// speech and notes are not.
+void find_joined (const Heard &h, const std::vector<int> &noise, const std::vector<char> &in_noise, Host_Noise &found,
+                  int least)
+{
+   const Noise_Level level (h, noise);
+   const int n = int (h.frames.size ());
+   const double frame_s = h.ears.frame_seconds ();
+   std::vector<int> span;
+   std::vector<double> v;
+   auto look = [&] ()
+   {
+      const std::vector<int> steady = cluster_of (h, span, least, Seed::fullest);
+      span.clear ();
+      if (steady.empty ())
+         return;
+      const Noise_Level its (h, steady);
+      std::vector<std::pair<int, int>> kept;
+      for (const auto &r : runs_of (steady, least))
+      {
+         bool held = true;
+         for (int b = 0; b < BANDS && held; ++b)
+         {
+            h.band_db (b, r.first, r.second, v);
+            std::sort (v.begin (), v.end ());
+            held = v [v.size () - 1 - v.size () / 10] - v [v.size () / 10]
+                   <= std::max (STEADY_DB, 1.5 * level.spread [size_t (b)]) * TENTHS_APART;
+         }
+         // Apart from the run before by a part that stands out of it.
+         bool apart = kept.empty ();
+         for (int f = kept.empty () ? r.first : kept.back ().second; f < r.first && ! apart; ++f)
+            for (int b = 0; b < BANDS && ! apart; ++b)
+               apart = h.db [size_t (f)] [size_t (b)] > its.db [size_t (b)] + PART_DB;
+         if (held && apart)
+            kept.push_back (r);
+      }
+      if (kept.size () < 2)
+         return;
+      Host_Noise::Change c;
+      c.kind = Host_Noise::Change::Kind::bands;
+      c.start = kept.front ().first * frame_s;
+      c.end = kept.back ().second * frame_s;
+      for (const auto &o : found.changes)
+         if (o.start < c.end && c.start < o.end)
+            return;
+      for (int b = 0; b < BANDS; ++b)
+      {
+         const double above = its.db [size_t (b)] - Host_Gate_Ears::db (found.level [size_t (b)]);
+         if (above >= LOUDER_DB)
+         {
+            c.bands.push_back (b);
+            c.band_above.push_back (above);
+         }
+      }
+      if (c.bands.empty ())
+         return;
+      c.above_db = *std::max_element (c.band_above.begin (), c.band_above.end ());
+      found.changes.push_back (c);
+   };
+   for (int f = 0; f <= n; ++f)
+   {
+      if (f == n || h.out [size_t (f)] || in_noise [size_t (f)])
+      {
+         look ();
+         continue;
+      }
+      span.push_back (f);
+   }
+}
+
 } // namespace
 
 Host_Tones host_tones (const Host_Pause_Spectra &spectra, const Host_Pause_Spectra::Group &group)
@@ -873,41 +1124,9 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
    }
    found.kind = Host_Noise::Kind::unsteady;
 
-   // The seed: the quietest window of scores that holds enough frames.
-   std::vector<int> by_score = heard;
-   std::sort (by_score.begin (), by_score.end (), [&h] (int a, int b) { return h.score [size_t (a)] < h.score [size_t (b)]; });
-   size_t lo = 0;
-   size_t hi = 0;
-   bool seeded = false;
-   for (; lo < by_score.size (); ++lo)
-   {
-      hi = std::max (hi, lo);
-      while (hi < by_score.size () && h.score [size_t (by_score [hi])] <= h.score [size_t (by_score [lo])] + SEED_DB)
-         ++hi;
-      if (int (hi - lo) >= least)
-      {
-         seeded = true;
-         break;
-      }
-   }
-   if (! seeded)
+   const std::vector<int> cluster = cluster_of (h, heard, least);
+   if (cluster.empty ())
       return found;
-   std::vector<int> cluster (by_score.begin () + std::ptrdiff_t (lo), by_score.begin () + std::ptrdiff_t (hi));
-   std::sort (cluster.begin (), cluster.end ());
-
-   // The frames of the cluster's level and spectrum, until that settles.
-   for (int round = 0; round < 8; ++round)
-   {
-      const Shape shape (h, cluster);
-      std::vector<int> next;
-      for (const int f : heard)
-         if (shape.holds (h, f))
-            next.push_back (f);
-      // A round that would leave too few frames keeps the last one's.
-      if (next == cluster || int (next.size ()) < least)
-         break;
-      cluster = next;
-   }
    const Shape shape (h, cluster);
 
    // Frames in runs, the runs in pauses apart by wanted parts: padding, or
@@ -1033,28 +1252,26 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
       return found;
    }
    const Noise_Level kept_level (h, kept);
-   const std::vector<int> taken = noise_frames (h, runs, run_pause, lines.keep, kept_level);
-   // A pause where the gate can close holds a quarter of a second of the
-   // noise once the followers have fallen: one such pause at least.
-   std::vector<int> in_pause (static_cast<size_t> (pauses), 0);
+   const Noise_Frames noise = noise_frames (h, runs, run_pause, lines.keep, kept_level, least);
+   const std::vector<int> &taken = noise.all;
+   // Each band is measured where its follower has fallen from the parts,
+   // a quarter of a second of the noise in all, or where it has fallen
+   // furthest; where none has, the parts come too close together.
+   if (int (noise.unsettled.size ()) == BANDS || taken.empty ())
    {
-      size_t r = 0;
-      for (const int f : taken)
-      {
-         while (r + 1 < runs.size () && f >= runs [r + 1].first)
-            ++r;
-         ++in_pause [size_t (run_pause [r])];
-      }
-   }
-   if (int (taken.size ()) < least || *std::max_element (in_pause.begin (), in_pause.end ()) < least)
-   {
-      // The parts come too close together: the followers never settle.
       found.kind = Host_Noise::Kind::unsettled;
       found.seconds = double (kept.size ()) * frame_s;
       return found;
    }
    found.kind = Host_Noise::Kind::noise;
-   found.level = mean_settled (h, taken);
+   for (int b = 0; b < BANDS; ++b)
+      found.level [size_t (b)] = mean_settled (h, noise.band [size_t (b)], b);
+   for (const int b : noise.unsettled)
+   {
+      found.level [size_t (b)] = noise.lowest [size_t (b)];
+      found.unsettled_bands.push_back (b);
+      found.unsettled_high_db.push_back (noise.high_db [size_t (b)]);
+   }
    found.frames = int (taken.size ());
    found.seconds = double (taken.size ()) * frame_s;
    found.first_start = taken.front () * frame_s;
@@ -1074,6 +1291,11 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
       found.pauses += lines.keep [size_t (p)] ? 1 : 0;
    find_changes (h, shape, taken, found, least);
    find_band_changes (h, taken, found, least);
+   std::vector<char> in_noise (size_t (n), 0);
+   for (size_t i = 0; i < runs.size (); ++i)
+      if (lines.keep [size_t (run_pause [i])])
+         std::fill (in_noise.begin () + runs [i].first, in_noise.begin () + runs [i].second, 1);
+   find_joined (h, taken, in_noise, found, least);
    return found;
 }
 
@@ -1084,3 +1306,5 @@ double host_gate_loss_db (double above_db)
    const double gain = bank.compute_gain (float (std::pow (10.0, above_db / 10.0)), 0);
    return -20.0 * std::log10 (std::max (double (gain), 1e-15));
 }
+
+

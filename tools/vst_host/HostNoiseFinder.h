@@ -110,6 +110,10 @@ struct Host_Noise
    double padding_seconds = 0.0;
    double fade_seconds = 0.0;
    std::vector<Change> changes;
+   // Bands whose follower settles in no pause, taken where they lie
+   // lowest, and how far over the noise each may lie there (dB).
+   std::vector<int> unsettled_bands;
+   std::vector<double> unsettled_high_db;
 };
 
 // Hears the file again into the spectra, from its start, and finishes
@@ -134,6 +138,8 @@ Host_Tones host_tones (const Host_Pause_Spectra &spectra, const Host_Pause_Spect
 // the file: the longest band's.
 double host_settle_seconds (const Host_Gate_Ears &ears, const std::array<float, Host_Noise::BANDS> &start,
                             const std::array<double, Host_Noise::BANDS> &noise);
+// The same for band b alone.
+double host_settle_seconds (const Host_Gate_Ears &ears, int band, double start, double noise);
 
 // The fewest frames free of padding that a noise is found in: a
 // quarter of a second, and three at least.

@@ -46,8 +46,9 @@ public:
       int group = 0;
    };
 
-   // A group heard whole: its blocks, their mean power spectrum, and each
-   // bin's least and most power in a block.
+   // A group heard whole: its blocks, their mean power spectrum, and the
+   // least and most power in a block about each bin, within the width a
+   // line may wander block by block (window_of).
    struct Group
    {
       int group = 0;
@@ -70,12 +71,17 @@ public:
    void finish ();
 
    int bins () const { return _bins; }
+   // How many bins each side of bin k a line may wander within a pause, as
+   // a motor's or a power supply's pitch wavers: a hundredth of its
+   // frequency, a bin at least. A note a semitone away lies six
+   // hundredths away.
+   static int window_of (int k);
    // Whether a line of a group's mean comes and goes from one block to the
    // next, or holds: of a line that stands far over the noise beside it
    // (16 dB, where the noise moves a held line's power by less than a
    // factor of four but about once in twenty thousand blocks), a block
-   // that holds under a quarter of its power, or over four times it.
-   // Lines too faint to tell hold.
+   // that holds under a quarter of its power about it, or over four times
+   // it. Lines too faint to tell hold.
    bool comes_and_goes (const Group &group, const Host_Line &line) const;
 
    // The lines of a mean of that many blocks' spectra.
@@ -83,9 +89,12 @@ public:
    // Each band's power in a mean spectrum, over the bins looked at.
    std::vector<double> band_power (const std::vector<float> &mean) const;
    // Whether a line stands out of another mean, of that many blocks, at
-   // its frequency, within half a bin (a test at a few bins: once in a
-   // thousand). A hum's line lies at the same frequency in every pause; a
-   // note a semitone away lies a bin or more away from 100 Hz up.
+   // its frequency (a test at a few bins: once in a thousand), within half
+   // a bin or three hundredths of it, whichever is more: a hum's line lies
+   // at the same frequency in every pause, a fan's or a power supply's
+   // drifts with its speed in proportion to its frequency, by a few
+   // hundredths over a file; a note a semitone away lies six hundredths
+   // away.
    bool holds (const std::vector<float> &mean, int blocks, const Host_Line &line) const;
    // The least excess a line needs to stand out of such a mean at the
    // line's peak.
@@ -97,6 +106,9 @@ public:
    static double stands_over (int blocks, double odds);
 
 private:
+   // How far over the noise beside it a line must stand in another mean
+   // to be held there (holds).
+   double held_bound (int blocks, const Host_Line &line) const;
    // The noise beside bin k: the larger of the lower medians of the
    // bins three to eight away on each side; 0 where a side lacks them.
    double beside (const std::vector<float> &mean, int k) const;
@@ -119,6 +131,7 @@ private:
    int _filled = 0;                  // its samples held
    Group _group;                     // the group heard now
    std::vector<double> _sum;
+   std::vector<double> _prefix;      // of the block's powers, for the windows
    int _told = 0;                    // the groups told so far
    Group_Heard _heard_group;
    std::vector<float> _left;
