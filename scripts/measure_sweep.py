@@ -614,7 +614,7 @@ def sub_bound(text):
     "high", or failing that any figure in dB there."""
     bound = 0.0
     for line in text.splitlines():
-        if "SUB" in line and "high" in line:
+        if "SUB" in line and re.search(r"\bhigh\b", line):
             figures = re.findall(r"([0-9]+(?:\.[0-9]+)?) ?dB high", line) or re.findall(r"([0-9]+(?:\.[0-9]+)?) ?dB", line)
             bound = max([bound] + [float(f) for f in figures])
     return bound
