@@ -19,6 +19,8 @@ constexpr double STANDING_OUT_DB = 10.0;
 constexpr double RING_DB = 0.5;
 constexpr double FADE_DB = 3.0;
 constexpr double RISE_DB = 1.0;
+// A follower this near (1 dB) its fall from before still falls.
+constexpr double FALLING = 1.26;
 // Lines that hold less of a band's power move its level by under 0.5 dB:
 // a threshold at that level is the noise's under them, lines or none.
 constexpr double TONAL_SHARE = 0.1;
@@ -93,7 +95,8 @@ struct Heard
    const std::vector<Host_Gate_Ears::Frame> &frames;
    std::vector<std::array<double, BANDS>> db;
    std::vector<double> score;
-   std::vector<char> out;   // padding, or a fade from it
+   std::vector<char> out;       // padding, or a fade from it
+   std::vector<char> falling;   // followers still falling from a louder sound
 
    // Where a band's follower may still rise from the silence before the
    // file or padding, the frame is judged by the level it rises to: a
@@ -101,7 +104,8 @@ struct Heard
    // over its attack time a. A quarter of a second of noise from the
    // file's start is as steady as any other.
    explicit Heard (const Host_Gate_Ears &e)
-      : ears (e), frames (e.frames ()), db (frames.size ()), score (frames.size (), 0.0), out (frames.size (), 0)
+      : ears (e), frames (e.frames ()), db (frames.size ()), score (frames.size (), 0.0), out (frames.size (), 0),
+        falling (frames.size (), 0)
    {
       const int n = int (frames.size ());
       const double frame_s = ears.frame_seconds ();
@@ -126,6 +130,22 @@ struct Heard
             sum += level;
          }
          score [size_t (f)] = sum / BANDS;
+      }
+      // A follower falls no faster than its release: where two bands or
+      // more lie within a dB of how far they can have fallen from what
+      // came before, they still fall, and the frame holds no steady sound.
+      std::array<double, BANDS> floor {};
+      for (int f = 0; f < n; ++f)
+      {
+         int at_floor = 0;
+         for (int b = 0; b < BANDS; ++b)
+         {
+            const double level = frames [size_t (f)].level [size_t (b)];
+            at_floor += out [size_t (f)] == 0 && level < FALLING * floor [size_t (b)] ? 1 : 0;
+            floor [size_t (b)] = out [size_t (f)] ? 0.0
+                                 : std::max (floor [size_t (b)], level) * std::exp (-frame_s / ears.release_seconds (b));
+         }
+         falling [size_t (f)] = at_floor >= 2 ? 1 : 0;
       }
    }
 
@@ -352,7 +372,7 @@ void find_changes (const Heard &h, const Shape &shape, const std::vector<int> &n
    } ();
    std::vector<int> alike;
    for (int f = 0; f < int (h.frames.size ()); ++f)
-      if (! h.out [size_t (f)] && shape.alike (h, f))
+      if (! h.out [size_t (f)] && ! h.falling [size_t (f)] && shape.alike (h, f))
          alike.push_back (f);
    const auto runs = runs_of (alike, least);
    if (runs.empty ())
@@ -529,6 +549,25 @@ double shown_share (const Host_Pause_Spectra &spectra, const Pause_Lines &a, con
    return would > 0.0 ? shows / would : -1.0;
 }
 
+// Whether two pauses hold the same lines: each shows those of the other
+// that it would show, four fifths of them at least; unknown where neither
+// would show any of the other's.
+enum class Same
+{
+   no,
+   yes,
+   unknown
+};
+
+Same same_lines (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b)
+{
+   const double ab = shown_share (spectra, a, b);
+   const double ba = shown_share (spectra, b, a);
+   if (ab < 0.0 && ba < 0.0)
+      return Same::unknown;
+   return (ab < 0.0 || ab >= SAME_LINES) && (ba < 0.0 || ba >= SAME_LINES) ? Same::yes : Same::no;
+}
+
 // What the pauses' lines tell. A hum or a whine is lines that hold, block
 // by block, and keep their frequencies from one pause to the next: pauses
 // that hold lines, two or more, each showing the other's, are its pauses,
@@ -563,12 +602,7 @@ Lines_Found decide_lines (const Host_Pause_Spectra &spectra, const std::vector<P
    // or more, is the hum's, and so is every other chain, or pause, that
    // shows the same lines as it. Each pause is compared once or twice: the
    // cost grows with the file's length, not with its square.
-   auto same = [&spectra] (const Pause_Lines &a, const Pause_Lines &b)
-   {
-      const double ab = shown_share (spectra, a, b);
-      const double ba = shown_share (spectra, b, a);
-      return (ab >= 0.0 || ba >= 0.0) && (ab < 0.0 || ab >= SAME_LINES) && (ba < 0.0 || ba >= SAME_LINES);
-   };
+   auto same = [&spectra] (const Pause_Lines &a, const Pause_Lines &b) { return same_lines (spectra, a, b) == Same::yes; };
    auto together = [&spectra, &of] (const std::vector<int> &ps)
    {
       Pause_Lines t;
@@ -641,6 +675,65 @@ Lines_Found decide_lines (const Host_Pause_Spectra &spectra, const std::vector<P
       all += of [size_t (p)].blocks;
    found.tonal_bands = tonal_bands_of (spectra, mean, spectra.lines (mean, all));
    return found;
+}
+
+// A hum's lines lie under the parts too, in the short pauses between
+// them that no stretch of the noise holds, in each of them; a soft
+// passage's notes lie in it alone, and what lies elsewhere changes from
+// one place to the next. Whether the lines of the one lined pause are
+// held in most of the runs of quiet frames apart from it by parts, two at
+// least, each heard again in blocks as long.
+enum class Held
+{
+   no,
+   yes,
+   unread
+};
+
+Held lines_held_elsewhere (const Heard &h, const Shape &shape, const std::vector<std::pair<int, int>> &runs,
+                           const Pause_Lines &lined, int block_frames, const Host_Hear_Again &hear_again)
+{
+   const int n = int (h.frames.size ());
+   // Quiet frames apart from the cluster's runs by a part: not the rest
+   // of a soft passage, whose other notes hold its lines in part.
+   std::vector<char> near (size_t (n), 0);
+   for (const auto &r : runs)
+   {
+      int first = r.first;
+      while (first > 0 && h.score [size_t (first) - 1] <= shape.score + PART_DB)
+         --first;
+      int end = r.second;
+      while (end < n && h.score [size_t (end)] <= shape.score + PART_DB)
+         ++end;
+      std::fill (near.begin () + first, near.begin () + end, 1);
+   }
+   std::vector<int> quiet;
+   for (int f = 0; f < n; ++f)
+      if (! h.out [size_t (f)] && ! near [size_t (f)] && h.score [size_t (f)] <= shape.score + PART_DB)
+         quiet.push_back (f);
+   std::vector<Host_Pause_Spectra::Stretch> stretches;
+   for (const auto &r : runs_of (quiet, block_frames))
+      stretches.push_back ({ r.first, r.second, int (stretches.size ()) });
+   if (stretches.size () < 2)
+      return Held::no;
+   int would = 0;
+   int held = 0;
+   const Host_Pause_Spectra *heard = nullptr;
+   Host_Pause_Spectra spectra (h.ears, stretches, [&] (const Host_Pause_Spectra::Group &g) {
+      if (g.blocks == 0)
+         return;
+      Pause_Lines there;
+      there.blocks = g.blocks;
+      there.mean = g.mean;
+      there.lines = heard->lines (there.mean, there.blocks);
+      const Same same = same_lines (*heard, lined, there);
+      would += same != Same::unknown ? 1 : 0;
+      held += same == Same::yes ? 1 : 0;
+   }, block_frames);
+   heard = &spectra;
+   if (! hear_again (spectra))
+      return Held::unread;
+   return would >= 2 && 3 * held >= 2 * would ? Held::yes : Held::no;
 }
 
 // The noise's level in each band, its spread, and how far over it a frame
@@ -1007,9 +1100,9 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
 
 // A noise of a spectrum of its own that joins or leaves, at any level, up
 // to that of the parts: a stretch of the file that holds no pause of the
-// noise found, in which a steady sound lies in two runs or more apart by
-// parts that stand out of it, some of its bands LOUDER_DB or more over the
-// noise's. A noise is as steady from frame to frame as the noise found;
+// noise found, in which a steady sound lies for half a second or more,
+// in runs apart by parts that stand out of it, some of its bands
+// LOUDER_DB or more over the noise's. A noise is as steady from frame to frame as the noise found;
 // speech and notes are not.
 void find_joined (const Heard &h, const std::vector<int> &noise, const std::vector<char> &in_noise, Host_Noise &found,
                   int least)
@@ -1045,7 +1138,10 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
          if (held && apart)
             kept.push_back (r);
       }
-      if (kept.size () < 2)
+      int frames = 0;
+      for (const auto &r : kept)
+         frames += r.second - r.first;
+      if (frames * frame_s < LOUDER_SECONDS)
          return;
       Host_Noise::Change c;
       c.kind = Host_Noise::Change::Kind::bands;
@@ -1075,7 +1171,8 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
          look ();
          continue;
       }
-      span.push_back (f);
+      if (! h.falling [size_t (f)])
+         span.push_back (f);
    }
 }
 
@@ -1229,7 +1326,24 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
       found.kind = Host_Noise::Kind::unread;
       return found;
    }
-   const Lines_Found lines = decide_lines (spectra, heard_lines);
+   Lines_Found lines = decide_lines (spectra, heard_lines);
+   if (lines.notes && lines.lined == 1)
+   {
+      // One pause shows lines, and no other pause is long enough to tell a
+      // hum's from notes: the quiet frames between the parts do.
+      const auto lined = std::find_if (heard_lines.begin (), heard_lines.end (), [] (const Pause_Lines &pl) { return ! pl.tonal.empty (); });
+      const Held held = lines_held_elsewhere (h, shape, runs, *lined, spectra.block_frames (), hear_again);
+      if (held == Held::unread)
+      {
+         found.kind = Host_Noise::Kind::unread;
+         return found;
+      }
+      if (held == Held::yes && ! lined->change)
+      {
+         std::fill (lines.keep.begin (), lines.keep.end (), 1);
+         lines.notes = false;
+      }
+   }
    found.tonal_bands = lines.tonal_bands;
    found.lined_pauses = lines.lined;
 
@@ -1306,5 +1420,6 @@ double host_gate_loss_db (double above_db)
    const double gain = bank.compute_gain (float (std::pow (10.0, above_db / 10.0)), 0);
    return -20.0 * std::log10 (std::max (double (gain), 1e-15));
 }
+
 
 

@@ -153,9 +153,9 @@ int block_frames_for (const std::vector<Host_Pause_Spectra::Stretch> &stretches)
 
 } // namespace
 
-Host_Pause_Spectra::Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<Stretch> stretches, Group_Heard heard)
+Host_Pause_Spectra::Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<Stretch> stretches, Group_Heard heard, int block_frames)
    : _frame_size (ears.frame_size ()),
-     _block_frames (block_frames_for (stretches)),
+     _block_frames (block_frames > 0 ? block_frames : block_frames_for (stretches)),
      _size (_block_frames * ears.frame_size ()),
      _bins (0),
      _channels (ears.channels ()),

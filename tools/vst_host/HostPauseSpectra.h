@@ -62,8 +62,9 @@ public:
    using Group_Heard = std::function<void (const Group &)>;
 
    // Stretches in order, none overlapping another, the stretches of a
-   // group next to each other.
-   Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<Stretch> stretches, Group_Heard heard);
+   // group next to each other; blocks of the frames given, or where none
+   // are, as above.
+   Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<Stretch> stretches, Group_Heard heard, int block_frames = 0);
 
    // The next n frames of the file, as the ears heard them.
    void hear (const float *const *audio, int n);
@@ -71,6 +72,7 @@ public:
    void finish ();
 
    int bins () const { return _bins; }
+   int block_frames () const { return _block_frames; }
    // How many bins each side of bin k a line may wander within a pause, as
    // a motor's or a power supply's pitch wavers: a hundredth of its
    // frequency, a bin at least. A note a semitone away lies six
