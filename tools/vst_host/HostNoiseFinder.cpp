@@ -1101,9 +1101,9 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
 // A noise of a spectrum of its own that joins or leaves, at any level, up
 // to that of the parts: a stretch of the file that holds no pause of the
 // noise found, in which a steady sound lies for half a second or more,
-// in runs apart by parts that stand out of it, some of its bands
-// LOUDER_DB or more over the noise's. A noise is as steady from frame to frame as the noise found;
-// speech and notes are not.
+// some of its bands LOUDER_DB or more over the noise's, with a part between
+// it and the noise found. A noise is as steady from frame to frame as the
+// noise found; speech and notes are not.
 void find_joined (const Heard &h, const std::vector<int> &noise, const std::vector<char> &in_noise, Host_Noise &found,
                   int least)
 {
@@ -1112,13 +1112,23 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
    const double frame_s = h.ears.frame_seconds ();
    std::vector<int> span;
    std::vector<double> v;
-   auto look = [&] ()
+   // The span from lo to hi, between the noise found (where noise_before
+   // and noise_after say so) or the file's ends and padding.
+   auto look = [&] (int lo, int hi, bool noise_before, bool noise_after)
    {
       const std::vector<int> steady = cluster_of (h, span, least, Seed::fullest);
       span.clear ();
       if (steady.empty ())
          return;
       const Noise_Level its (h, steady);
+      auto part_between = [&] (int first, int end)
+      {
+         for (int f = first; f < end; ++f)
+            for (int b = 0; b < BANDS; ++b)
+               if (h.db [size_t (f)] [size_t (b)] > its.db [size_t (b)] + PART_DB)
+                  return true;
+         return false;
+      };
       std::vector<std::pair<int, int>> kept;
       for (const auto &r : runs_of (steady, least))
       {
@@ -1130,14 +1140,16 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
             held = v [v.size () - 1 - v.size () / 10] - v [v.size () / 10]
                    <= std::max (STEADY_DB, 1.5 * level.spread [size_t (b)]) * TENTHS_APART;
          }
-         // Apart from the run before by a part that stands out of it.
-         bool apart = kept.empty ();
-         for (int f = kept.empty () ? r.first : kept.back ().second; f < r.first && ! apart; ++f)
-            for (int b = 0; b < BANDS && ! apart; ++b)
-               apart = h.db [size_t (f)] [size_t (b)] > its.db [size_t (b)] + PART_DB;
-         if (held && apart)
+         if (held)
             kept.push_back (r);
       }
+      // Apart from the noise found by a part that stands out of it: a tone
+      // burst between two pauses of the noise is a part of its own,
+      // however steady.
+      while (! kept.empty () && noise_before && ! part_between (lo, kept.front ().first))
+         kept.erase (kept.begin ());
+      while (! kept.empty () && noise_after && ! part_between (kept.back ().second, hi))
+         kept.pop_back ();
       int frames = 0;
       for (const auto &r : kept)
          frames += r.second - r.first;
@@ -1164,11 +1176,14 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
       c.above_db = *std::max_element (c.band_above.begin (), c.band_above.end ());
       found.changes.push_back (c);
    };
+   int lo = 0;
    for (int f = 0; f <= n; ++f)
    {
       if (f == n || h.out [size_t (f)] || in_noise [size_t (f)])
       {
-         look ();
+         if (f > lo)
+            look (lo, f, lo > 0 && in_noise [size_t (lo) - 1], f < n && in_noise [size_t (f)]);
+         lo = f + 1;
          continue;
       }
       if (! h.falling [size_t (f)])
@@ -1420,6 +1435,7 @@ double host_gate_loss_db (double above_db)
    const double gain = bank.compute_gain (float (std::pow (10.0, above_db / 10.0)), 0);
    return -20.0 * std::log10 (std::max (double (gain), 1e-15));
 }
+
 
 
 
