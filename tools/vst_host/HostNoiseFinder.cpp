@@ -40,6 +40,12 @@ constexpr double SETTLED = 0.1;
 constexpr double EVENT_SPREADS = 4.0;
 constexpr double EVENT_DB = 4.0;
 constexpr double PART_DB = 10.0;
+constexpr double PART_POWER = 10.0;   // PART_DB as a power
+// A noise's level that moves slower than over this many seconds each way
+// swings, and stands out at no point of its swing.
+constexpr double SWING_SECONDS = 1.0;
+// A frame stands out where this many bands lie over their bounds.
+constexpr int OUT_BANDS = 3;
 constexpr double LIKE_DB = 3.0;
 constexpr double LOUDER_DB = 5.0;
 constexpr double LOUDER_SECONDS = 0.5;
@@ -762,13 +768,52 @@ struct Noise_Level
       }
    }
 
+   // A frame stands out of the noise (a knock, a breath, a part) where a
+   // band lies PART_DB over its level, or OUT_BANDS bands over their
+   // bounds: over the noise's level, and over the band's median in the
+   // noise's frames of the second about it, so that a noise that swings
+   // slowly stands out at no point of its swing.
    bool stands_out (const Heard &h, int f) const
    {
+      int over = 0;
       for (int b = 0; b < BANDS; ++b)
-         if (h.db [size_t (f)] [size_t (b)] > db [size_t (b)] + bound [size_t (b)])
+      {
+         const double at = local.empty () ? db [size_t (b)] : std::max (db [size_t (b)], double (local [size_t (f)] [size_t (b)]));
+         const double above = h.db [size_t (f)] [size_t (b)] - at;
+         if (above > PART_DB)
             return true;
-      return false;
+         over += above > bound [size_t (b)] ? 1 : 0;
+      }
+      return over >= OUT_BANDS;
    }
+
+   // The bands' medians about each frame, over the noise's frames (in
+   // order) there.
+   void follow_swings (const Heard &h, const std::vector<int> &quiet)
+   {
+      const int n = int (h.frames.size ());
+      const int reach = int (std::ceil (SWING_SECONDS / h.ears.frame_seconds ()));
+      local.assign (size_t (n), {});
+      std::vector<double> v;
+      size_t lo = 0;
+      size_t hi = 0;
+      for (int f = 0; f < n; ++f)
+      {
+         while (lo < quiet.size () && quiet [lo] < f - reach)
+            ++lo;
+         while (hi < quiet.size () && quiet [hi] <= f + reach)
+            ++hi;
+         for (int b = 0; b < BANDS; ++b)
+         {
+            v.clear ();
+            for (size_t k = lo; k < hi; ++k)
+               v.push_back (h.db [size_t (quiet [k])] [size_t (b)]);
+            local [size_t (f)] [size_t (b)] = v.empty () ? float (db [size_t (b)]) : float (median (v));
+         }
+      }
+   }
+
+   std::vector<std::array<float, BANDS>> local;
 };
 
 } // namespace
@@ -844,6 +889,7 @@ std::pair<double, double> lowest_end (const std::vector<Pause_End> &ends)
 Noise_Frames noise_frames (const Heard &h, const std::vector<std::pair<int, int>> &runs, const std::vector<int> &run_pause,
                            const std::vector<char> &keep, const Noise_Level &level, int least)
 {
+   const int n = int (h.frames.size ());
    const double frame_s = h.ears.frame_seconds ();
    auto power = [&h] (int f, int b) { return std::pow (10.0, h.db [size_t (f)] [size_t (b)] / 10.0); };
    // The bands' levels and where they settle, each from the other, from
@@ -874,11 +920,19 @@ Noise_Frames noise_frames (const Heard &h, const std::vector<std::pair<int, int>
             continue;
          }
          // From the frame after the last that stands out before the pause:
-         // the cluster may start where a slow follower still falls.
+         // the cluster may start where a slow follower still falls, or
+         // where a band lies high by chance.
          int from = runs [i].first;
          while (from > reached && ! h.out [size_t (from) - 1] && ! level.stands_out (h, from - 1))
             --from;
-         reached = runs [j - 1].second;
+         // To the frame before the next that stands out: the cluster's
+         // shape leaves out the frames where a band lies high by chance,
+         // and a pause cut there would hold too few of them.
+         int to = runs [j - 1].second;
+         const int next_pause = j < runs.size () ? runs [j].first : n;
+         while (to < next_pause && ! h.out [size_t (to)] && ! level.stands_out (h, to))
+            ++to;
+         reached = to;
          std::array<int, BANDS> skip_to {};
          std::array<double, BANDS> start {};   // the follower after the louder frame
          int since = from;
@@ -902,7 +956,7 @@ Noise_Frames noise_frames (const Heard &h, const std::vector<std::pair<int, int>
             run.clear ();
          };
          bool taken = false;   // the frame before
-         for (int f = from; f < runs [j - 1].second; ++f)
+         for (int f = from; f < to; ++f)
          {
             if (h.out [size_t (f)] || level.stands_out (h, f))
             {
@@ -910,19 +964,23 @@ Noise_Frames noise_frames (const Heard &h, const std::vector<std::pair<int, int>
                continue;
             }
             // After a frame that stands out of the noise.
+            // Its fall is timed from the louder frame's level where the
+            // part lifts a band PART_DB or more over the noise; where less,
+            // as from PART_DB over it. A fall timed from a level that the
+            // noise's own swings move would leave out more of the frames
+            // where the noise lies high by chance.
             if (! taken && f > 0 && ! h.out [size_t (f) - 1] && level.stands_out (h, f - 1))
             {
                end_run ();
-               since = f;
+               since = f - 1;
                for (int b = 0; b < BANDS; ++b)
                {
-                  start [size_t (b)] = h.frames [size_t (f)].level [size_t (b)];
-                  skip_to [size_t (b)] = f + int (std::ceil (host_settle_seconds (h.ears, b, start [size_t (b)], noise [size_t (b)]) / frame_s));
+                  const double n_b = noise [size_t (b)];
+                  start [size_t (b)] = std::max (double (h.frames [size_t (f) - 1].level [size_t (b)]), n_b * PART_POWER);
+                  skip_to [size_t (b)] = since + int (std::ceil (host_settle_seconds (h.ears, b, start [size_t (b)], n_b) / frame_s));
                }
             }
             taken = true;
-            if (f < runs [i].first)
-               continue;
             run.push_back (f);
             heard.push_back (f);
             skips.push_back (skip_to);
@@ -1380,7 +1438,8 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
       found.stretches = int (runs.size ());
       return found;
    }
-   const Noise_Level kept_level (h, kept);
+   Noise_Level kept_level (h, kept);
+   kept_level.follow_swings (h, kept);
    const Noise_Frames noise = noise_frames (h, runs, run_pause, lines.keep, kept_level, least);
    const std::vector<int> &taken = noise.all;
    // Each band is measured where its follower has fallen from the parts,
