@@ -44,8 +44,6 @@ constexpr double PART_POWER = 10.0;   // PART_DB as a power
 // A noise's level that moves slower than over this many seconds each way
 // swings, and stands out at no point of its swing.
 constexpr double SWING_SECONDS = 1.0;
-// A frame stands out where this many bands lie over their bounds.
-constexpr int OUT_BANDS = 3;
 constexpr double LIKE_DB = 3.0;
 constexpr double LOUDER_DB = 5.0;
 constexpr double LOUDER_SECONDS = 0.5;
@@ -769,22 +767,21 @@ struct Noise_Level
    }
 
    // A frame stands out of the noise (a knock, a breath, a part) where a
-   // band lies PART_DB over its level, or OUT_BANDS bands over their
-   // bounds: over the noise's level, and over the band's median in the
-   // noise's frames of the second about it, so that a noise that swings
-   // slowly stands out at no point of its swing.
+   // band lies over its bound: over the noise's level, and over the band's
+   // median in the noise's frames of the second about it, so that a noise
+   // that swings slowly stands out at no point of its swing.
    bool stands_out (const Heard &h, int f) const
    {
-      int over = 0;
       for (int b = 0; b < BANDS; ++b)
-      {
-         const double at = local.empty () ? db [size_t (b)] : std::max (db [size_t (b)], double (local [size_t (f)] [size_t (b)]));
-         const double above = h.db [size_t (f)] [size_t (b)] - at;
-         if (above > PART_DB)
+         if (over_bound (h, f, b))
             return true;
-         over += above > bound [size_t (b)] ? 1 : 0;
-      }
-      return over >= OUT_BANDS;
+      return false;
+   }
+
+   bool over_bound (const Heard &h, int f, int b) const
+   {
+      const double at = local.empty () ? db [size_t (b)] : std::max (db [size_t (b)], double (local [size_t (f)] [size_t (b)]));
+      return h.db [size_t (f)] [size_t (b)] > at + bound [size_t (b)];
    }
 
    // The bands' medians about each frame, over the noise's frames (in
@@ -966,7 +963,8 @@ Noise_Frames noise_frames (const Heard &h, const std::vector<std::pair<int, int>
             // After a frame that stands out of the noise.
             // Its fall is timed from the louder frame's level where the
             // part lifts a band PART_DB or more over the noise; where less,
-            // as from PART_DB over it. A fall timed from a level that the
+            // but over its bound, as from PART_DB over it; where under, the
+            // band holds the noise. A fall timed from a level that the
             // noise's own swings move would leave out more of the frames
             // where the noise lies high by chance.
             if (! taken && f > 0 && ! h.out [size_t (f) - 1] && level.stands_out (h, f - 1))
@@ -976,7 +974,8 @@ Noise_Frames noise_frames (const Heard &h, const std::vector<std::pair<int, int>
                for (int b = 0; b < BANDS; ++b)
                {
                   const double n_b = noise [size_t (b)];
-                  start [size_t (b)] = std::max (double (h.frames [size_t (f) - 1].level [size_t (b)]), n_b * PART_POWER);
+                  const double at = h.frames [size_t (f) - 1].level [size_t (b)];
+                  start [size_t (b)] = level.over_bound (h, f - 1, b) ? std::max (at, n_b * PART_POWER) : at;
                   skip_to [size_t (b)] = since + int (std::ceil (host_settle_seconds (h.ears, b, start [size_t (b)], n_b) / frame_s));
                }
             }
