@@ -164,11 +164,60 @@ void band_change_warning (const std::string &name, const Host_Noise::Change &cha
              << params << ", which takes as much more of what lies near the noise\n";
 }
 
+// The warnings of a noise that changes, against the level measured: where,
+// by how much, how far its pauses will fall, and the way out.
+void tell_changes (const std::string &name, const std::vector<Host_Noise::Change> &changes,
+                   const std::array<double, BANDS> &level, const HostOptions &opt)
+{
+   for (const auto &change : changes)
+   {
+      // What the gate leaves of the louder noise, at thresholds moved
+      // by the offset.
+      if (change.kind == Host_Noise::Change::Kind::bands)
+      {
+         band_change_warning (name, change, level, opt);
+         continue;
+      }
+      const double keeps = host_gate_loss_db (change.above_db - opt.offset_db);
+      if (keeps >= 40.0)
+         continue;
+      const std::string by = fixed (change.above_db, 1) + " dB";
+      const std::string falls = falls_text (keeps);
+      std::cerr << "warning: " << name << ": the noise changes: ";
+      switch (change.kind)
+      {
+      case Host_Noise::Change::Kind::louder:
+         std::cerr << "in the pauses from " << fixed (change.start, 3) << " s to " << fixed (change.end, 3)
+                   << " s it lies " << by << " above the level measured, and they " << falls << "; clean that "
+                   << "part apart, with the noise of its own pauses (--stretch), or raise every threshold with "
+                   << "--offset ";
+         break;
+      case Host_Noise::Change::Kind::moves:
+         std::cerr << "its level moves by " << fixed (change.above_db + change.below_db, 1) << " dB over the file, "
+                   << "up to " << by << " above the level measured (in the pause from " << fixed (change.start, 3)
+                   << " s to " << fixed (change.end, 3) << " s), and the pauses where it is loudest " << falls
+                   << "; clean the parts apart, each with the noise of its own pauses (--stretch), or raise every "
+                   << "threshold with --offset ";
+         break;
+      case Host_Noise::Change::Kind::pumps:
+         std::cerr << "it rises by " << by << " within most pauses, as a recorder's automatic gain raises it, and "
+                   << "the pauses' ends " << falls << "; raise every threshold with --offset ";
+         break;
+      case Host_Noise::Change::Kind::bands:
+         break;
+      }
+      std::cerr << fixed (change.above_db, 0) << ", which takes as much more of what lies near the noise\n";
+   }
+}
+
 // A stretch given, as the gate hears the noise alone in it: from where a
 // follower falling from a sound before the stretch has settled on the
 // stretch's own level.
 // A frame 4 dB over the noise in a band holds a sound besides it.
 constexpr double LOUDER = 2.5;
+// An abrupt start clicks, and the click rings in the bands this many
+// frames.
+constexpr int START_CLICK_FRAMES = 2;
 
 struct Stretch_Level
 {
@@ -230,7 +279,19 @@ Stretch_Level stretch_level (const Host_Gate_Ears &ears, const HostOptions &opt,
             return true;
       return false;
    };
-   const bool after_sound = louder (frames.front ().frame) || louder (frames.front ().frame - 1);
+   const int first_frame = frames.front ().frame;
+   const bool after_sound = louder (first_frame) || louder (first_frame - 1);
+   // A sound before it, or only the click of the file's abrupt start (or
+   // of the padding's end) ringing in its first frames, with nothing but
+   // the noise between.
+   int audio_from = 0;
+   for (int f = std::min (first_frame, int (heard.size ())) - 1; f >= 0 && audio_from == 0; --f)
+      audio_from = heard [size_t (f)].padding != Host_Gate_Ears::Padding::none ? f + 1 : 0;
+   bool click = true;
+   for (int f = audio_from + START_CLICK_FRAMES; f <= first_frame && click; ++f)
+      click = ! louder (f);
+   const std::string before = click ? (audio_from == 0 ? "the click where the file starts" : "the click where the padding ends")
+                                    : "the sound before it";
    size_t from = 0;
    double settle = 0.0;
    for (int round = 0; round < 4 && after_sound; ++round)
@@ -252,14 +313,14 @@ Stretch_Level stretch_level (const Host_Gate_Ears &ears, const HostOptions &opt,
    const double noise_from = opt.stretch_start + settle;
    if (double (left) * Host_Gate_Ears::PIECE / rate < std::min (least, 0.5 * opt.stretch_length))
    {
-      out.error = "the gate's follower still falls from the sound before it until about " + fixed (noise_from, 3)
+      out.error = "the gate's follower still falls from " + before + " until about " + fixed (noise_from, 3)
                   + " s, where the noise alone starts: name a stretch from there on";
       return out;
    }
    out.level = level_from (from);
    if (from > 0)
       out.note = " (its first " + fixed (noise_from - opt.stretch_start, 3)
-                 + " s left out, where the gate's follower still falls from the sound before it)";
+                 + " s left out, where the gate's follower still falls from " + before + ")";
    return out;
 }
 
@@ -416,34 +477,33 @@ int host_measure (const HostOptions &opt)
                    << " samples: no level to read\n";
          return 1;
       }
-      // A stretch in the soft passage of music is no noise, given or found.
+      // The file's own noise tells of the stretch: the notes the file is
+      // refused for, and a noise that changes.
       const Host_Noise found = host_find_noise (ears, hear_again);
       if (found.kind == Host_Noise::Kind::unread)
          return unread ();
-      if (found.kind == Host_Noise::Kind::held_notes)
+      // The stretch is the user's word: taken with the tones it holds,
+      // but where they come and go within it, as notes do, or where it is
+      // too short to tell in a file refused for its notes.
+      const int frame_size = ears.frame_size ();
+      const int from = int ((first + std::uint64_t (frame_size) - 1) / std::uint64_t (frame_size));
+      const int to = int (end / std::uint64_t (frame_size));
+      Host_Tones tones;
+      Host_Pause_Spectra spectra (ears, { { from, std::max (from, to), 0 } },
+                                  [&spectra, &tones] (const Host_Pause_Spectra::Group &g) { tones = host_tones (spectra, g); });
+      if (! hear_again (spectra))
+         return unread ();
+      if (! tones.bands.empty () && tones.change)
       {
-         // Tones in the stretch too: the notes the file was refused for,
-         // where its quiet sound lies in one stretch or its lines change
-         // from one to the next, or where the stretch's own come and go.
-         // (Lines that hold in a stretch where only one stretch showed them
-         // are a hum's as like, and the stretch named is taken.)
-         const int frame_size = ears.frame_size ();
-         const int from = int ((first + std::uint64_t (frame_size) - 1) / std::uint64_t (frame_size));
-         const int to = int (end / std::uint64_t (frame_size));
-         Host_Tones tones;
-         Host_Pause_Spectra spectra (ears, { { from, std::max (from, to), 0 } },
-                                     [&spectra, &tones] (const Host_Pause_Spectra::Group &g) { tones = host_tones (spectra, g); });
-         if (! hear_again (spectra))
-            return unread ();
-         const bool notes = found.pauses <= 1 || found.lined_pauses >= 2 || tones.change;
-         if ((notes && ! tones.bands.empty ()) || tones.blocks == 0)
-         {
-            std::cerr << "error: " << stretch << "the stretch holds "
-                      << (tones.bands.empty () ? std::string ("too little to show whether it holds tones")
-                                               : "tones in " + band_list (tones.bands))
-                      << ", and " << name << " holds no noise alone: " << notes_text (found) << "; " << WAY_OUT << "\n";
-            return 1;
-         }
+         std::cerr << "error: " << stretch << "the stretch holds tones in " << band_list (tones.bands)
+                   << " that come and go within it, as notes do: no noise alone there; " << WAY_OUT << "\n";
+         return 1;
+      }
+      if (found.kind == Host_Noise::Kind::held_notes && tones.blocks == 0)
+      {
+         std::cerr << "error: " << stretch << "the stretch holds too little to show whether it holds tones, and " << name
+                   << " holds no noise alone: " << notes_text (found) << "; " << WAY_OUT << "\n";
+         return 1;
       }
       const auto measured = stretch_level (ears, opt, rate);
       if (! measured.error.empty ())
@@ -454,6 +514,10 @@ int host_measure (const HostOptions &opt)
       level = measured.level;
       noise_line = "noise: from " + shortest (opt.stretch_start) + " s for " + shortest (opt.stretch_length) + " s, as given"
                    + measured.note;
+      if (! tones.bands.empty ())
+         noise_line += "; it holds tones in " + band_list (tones.bands) + ", taken with the noise, as a hum's or a whine's are";
+      if (found.kind == Host_Noise::Kind::noise)
+         tell_changes (name, host_changes_against (found, level), level, opt);
       stretch_line = "stretch: " + shortest (opt.stretch_start) + " " + shortest (opt.stretch_length);
    }
    else
@@ -555,45 +619,7 @@ int host_measure (const HostOptions &opt)
                             + " s of fades from " + (found.padding_seconds > 0.0 ? "it" : "silence");
          padding_line += "\n";
       }
-      for (const auto &change : found.changes)
-      {
-         // What the gate leaves of the louder noise, at thresholds moved
-         // by the offset.
-         if (change.kind == Host_Noise::Change::Kind::bands)
-         {
-            band_change_warning (name, change, level, opt);
-            continue;
-         }
-         const double keeps = host_gate_loss_db (change.above_db - opt.offset_db);
-         if (keeps >= 40.0)
-            continue;
-         const std::string by = fixed (change.above_db, 1) + " dB";
-         const std::string falls = falls_text (keeps);
-         std::cerr << "warning: " << name << ": the noise changes: ";
-         switch (change.kind)
-         {
-         case Host_Noise::Change::Kind::louder:
-            std::cerr << "in the pauses from " << fixed (change.start, 3) << " s to " << fixed (change.end, 3)
-                      << " s it lies " << by << " above the level measured, and they " << falls << "; clean that "
-                      << "part apart, with the noise of its own pauses (--stretch), or raise every threshold with "
-                      << "--offset ";
-            break;
-         case Host_Noise::Change::Kind::moves:
-            std::cerr << "its level moves by " << fixed (change.above_db + change.below_db, 1) << " dB over the file, "
-                      << "up to " << by << " above the level measured (in the pause from " << fixed (change.start, 3)
-                      << " s to " << fixed (change.end, 3) << " s), and the pauses where it is loudest " << falls
-                      << "; clean the parts apart, each with the noise of its own pauses (--stretch), or raise every "
-                      << "threshold with --offset ";
-            break;
-         case Host_Noise::Change::Kind::pumps:
-            std::cerr << "it rises by " << by << " within most pauses, as a recorder's automatic gain raises it, and "
-                      << "the pauses' ends " << falls << "; raise every threshold with --offset ";
-            break;
-         case Host_Noise::Change::Kind::bands:
-            break;
-         }
-         std::cerr << fixed (change.above_db, 0) << ", which takes as much more of what lies near the noise\n";
-      }
+      tell_changes (name, found.changes, level, opt);
    }
 
    // A follower that held a number other than a finite power would give
@@ -649,3 +675,4 @@ int host_measure (const HostOptions &opt)
    std::cout << options << "\n";
    return 0;
 }
+

@@ -1486,6 +1486,48 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
    return found;
 }
 
+std::vector<Host_Noise::Change> host_changes_against (const Host_Noise &found, const std::array<double, BANDS> &level)
+{
+   double shift = 0.0;
+   for (int b = 0; b < BANDS; ++b)
+      shift += (Host_Gate_Ears::db (found.level [size_t (b)]) - Host_Gate_Ears::db (level [size_t (b)])) / BANDS;
+   std::vector<Host_Noise::Change> against;
+   for (Host_Noise::Change c : found.changes)
+   {
+      if (c.kind == Host_Noise::Change::Kind::bands)
+      {
+         Host_Noise::Change kept = c;
+         kept.bands.clear ();
+         kept.band_above.clear ();
+         for (size_t i = 0; i < c.bands.size (); ++i)
+         {
+            const int b = c.bands [i];
+            const double above = c.band_above [i] + Host_Gate_Ears::db (found.level [size_t (b)]) - Host_Gate_Ears::db (level [size_t (b)]);
+            if (above >= LOUDER_DB)
+            {
+               kept.bands.push_back (b);
+               kept.band_above.push_back (above);
+            }
+         }
+         if (kept.bands.empty ())
+            continue;
+         kept.above_db = *std::max_element (kept.band_above.begin (), kept.band_above.end ());
+         against.push_back (kept);
+         continue;
+      }
+      // A recorder's gain rises within the pauses, wherever the level lies.
+      if (c.kind != Host_Noise::Change::Kind::pumps)
+      {
+         c.above_db += shift;
+         c.below_db -= shift;
+         if (c.above_db < LOUDER_DB)
+            continue;
+      }
+      against.push_back (c);
+   }
+   return against;
+}
+
 double host_gate_loss_db (double above_db)
 {
    mfx::pi::vstn::FilterBankSimd bank;
@@ -1493,6 +1535,7 @@ double host_gate_loss_db (double above_db)
    const double gain = bank.compute_gain (float (std::pow (10.0, above_db / 10.0)), 0);
    return -20.0 * std::log10 (std::max (double (gain), 1e-15));
 }
+
 
 
 

@@ -122,6 +122,11 @@ using Host_Hear_Again = std::function<bool (Host_Pause_Spectra &)>;
 
 Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again);
 
+// The changes of a noise found as they stand against another level (a
+// stretch named): a louder noise, or a band, told where it lies 5 dB or
+// more over that level.
+std::vector<Host_Noise::Change> host_changes_against (const Host_Noise &found, const std::array<double, Host_Noise::BANDS> &level);
+
 // A group's tones: the bands where its lines hold a tenth of the power or
 // more, and whether a quarter of its lines' power or more comes and goes from one
 // block to the next, as notes do and a hum's lines do not.

@@ -172,6 +172,8 @@ Host_Pause_Spectra::Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<
    _prefix.assign (size_t (_bins) + 1, 0.0);
    _group.least.assign (size_t (_bins), HUGE_VALF);
    _group.most.assign (size_t (_bins), 0.0f);
+   _group.first.assign (size_t (_bins), 0.0f);
+   _group.last.assign (size_t (_bins), 0.0f);
    _left.assign (size_t (_size), 0.0f);
    _right.assign (size_t (_size), 0.0f);
    _power.assign (size_t (_spectrum.bins ()), 0.0f);
@@ -261,6 +263,9 @@ void Host_Pause_Spectra::run_block ()
       const float p = float (_prefix [size_t (std::min (_bins, k + w + 1))] - _prefix [size_t (std::max (0, k - w))]);
       _group.least [size_t (k)] = std::min (_group.least [size_t (k)], p);
       _group.most [size_t (k)] = std::max (_group.most [size_t (k)], p);
+      if (_group.blocks == 0)
+         _group.first [size_t (k)] = p;
+      _group.last [size_t (k)] = p;
    }
    ++_group.blocks;
 }
@@ -274,9 +279,13 @@ bool Host_Pause_Spectra::comes_and_goes (const Group &group, const Host_Line &li
 {
    constexpr double FAR_OVER = 40.0;
    constexpr double FACTOR = 4.0;
+   constexpr double DIES_OVER = 1000.0;
+   constexpr double DIES = 2.0;
    if (group.blocks < 2)
       return false;
-   const double under = beside (group.mean, line.peak);
+   // The noise on the quieter side: a chord's next line may lie on the
+   // other.
+   const double under = beside (group.mean, line.peak, true);
    if (! (under > 0.0) || group.mean [size_t (line.peak)] - under < FAR_OVER * under)
       return false;
    // Its power about the peak, where it may waver block by block.
@@ -289,10 +298,17 @@ bool Host_Pause_Spectra::comes_and_goes (const Group &group, const Host_Line &li
    const double under_about = under * (end - first);
    const double power = about - under_about;
    const size_t at = size_t (line.peak);
-   return group.least [at] - under_about < power / FACTOR || group.most [at] - under_about > power * FACTOR;
+   const double began = group.first [at] - under_about;
+   const double ended = group.last [at] - under_about;
+   // A line far over the noise (30 dB) moves from its first block to its
+   // last by under a factor of two by chance; a struck note dies away by
+   // more in a second.
+   const double factor = std::max (began, ended) > DIES_OVER * under_about ? DIES : FACTOR;
+   return group.least [at] - under_about < power / FACTOR || group.most [at] - under_about > power * FACTOR
+          || ended < began / factor || ended > began * factor;
 }
 
-double Host_Pause_Spectra::beside (const std::vector<float> &mean, int k) const
+double Host_Pause_Spectra::beside (const std::vector<float> &mean, int k, bool quieter) const
 {
    if (k - FAR < FIRST_BIN || k + FAR >= _bins)
       return 0.0;
@@ -304,7 +320,7 @@ double Host_Pause_Spectra::beside (const std::vector<float> &mean, int k) const
          near [size_t (d - NEAR)] = mean [size_t (k + (s == 0 ? -d : d))];
       side [s] = lower_median (near);
    }
-   return std::max (side [0], side [1]);
+   return quieter ? std::min (side [0], side [1]) : std::max (side [0], side [1]);
 }
 
 std::vector<Host_Line> Host_Pause_Spectra::lines (const std::vector<float> &mean, int blocks) const
@@ -403,3 +419,5 @@ double Host_Pause_Spectra::least_excess (const std::vector<float> &mean, int blo
 {
    return (held_bound (blocks, line) - 1.0) * beside (mean, line.peak);
 }
+
+

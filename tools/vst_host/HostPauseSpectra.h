@@ -48,7 +48,8 @@ public:
 
    // A group heard whole: its blocks, their mean power spectrum, and the
    // least and most power in a block about each bin, within the width a
-   // line may wander block by block (window_of).
+   // line may wander block by block (window_of), and that of its first and
+   // last blocks.
    struct Group
    {
       int group = 0;
@@ -56,6 +57,8 @@ public:
       std::vector<float> mean;
       std::vector<float> least;
       std::vector<float> most;
+      std::vector<float> first;
+      std::vector<float> last;
    };
    // Takes each group as its last stretch is heard (a group of no block
    // too), so that no more than one is held at a time.
@@ -83,7 +86,9 @@ public:
    // (16 dB, where the noise moves a held line's power by less than a
    // factor of four but about once in twenty thousand blocks), a block
    // that holds under a quarter of its power about it, or over four times
-   // it. Lines too faint to tell hold.
+   // it, or a last block that holds four times its first or a quarter of
+   // it (twice or half where the line stands 30 dB over the noise), as a
+   // struck note dies away. Lines too faint to tell hold.
    bool comes_and_goes (const Group &group, const Host_Line &line) const;
 
    // The lines of a mean of that many blocks' spectra.
@@ -112,8 +117,9 @@ private:
    // to be held there (holds).
    double held_bound (int blocks, const Host_Line &line) const;
    // The noise beside bin k: the larger of the lower medians of the
-   // bins three to eight away on each side; 0 where a side lacks them.
-   double beside (const std::vector<float> &mean, int k) const;
+   // bins three to eight away on each side, or the smaller; 0 where a side
+   // lacks them.
+   double beside (const std::vector<float> &mean, int k, bool quieter = false) const;
    // Where between bins a peak at bin k of a mean lies.
    double peak_at (const std::vector<float> &mean, int k) const;
    void run_block ();

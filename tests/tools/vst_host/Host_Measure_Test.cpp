@@ -621,7 +621,9 @@ struct Music_Case
 // chord at a change, or the low partials of a struck chord that has died
 // into the hiss but for them (too close together to stand out); none is
 // taken for the noise, and the refusal names no stretch to measure in its
-// place; a stretch named in the soft passage is refused for its notes.
+// place; a stretch named in the soft passage is refused where its notes
+// change or die away within it, and taken with its tones said in one held
+// chord.
 TEST (Measure_Finds_Noise, MusicWithoutAPauseIsRefused)
 {
    const double rate = 44100;
@@ -683,11 +685,24 @@ TEST (Measure_Finds_Noise, MusicWithoutAPauseIsRefused)
          << which << result.err;
       EXPECT_EQ (result.err.find ("longest stretch"), std::string::npos) << which << result.err;
 
-      // A stretch named in the soft passage holds the same notes.
-      const std::string inside = std::to_string (double (soft_from) / rate + 0.25) + ",1";
+      // A stretch named in the soft passage, past the followers' fall, is
+      // the user's word: refused where its notes change, beat or die away
+      // within it, taken with its tones said where it lies in one held
+      // organ chord.
+      const double named_from = double (soft_from) / rate + 1.5;
+      const std::string inside = std::to_string (named_from) + ",1";
+      const bool held = c.instrument == I::organ && int ((named_from + 1.0) * rate) / hold == int (named_from * rate) / hold;
       const auto named = measure (folder, { "--measure", "music.wav", "--stretch", inside });
-      EXPECT_EQ (named.exit_code, 1) << which << named.out;
-      EXPECT_EQ (named.err.rfind ("error: --stretch " + inside + ": the stretch holds tones in ", 0), 0u) << which << named.err;
+      if (held)
+      {
+         EXPECT_EQ (named.exit_code, 0) << which << named.err;
+         EXPECT_NE (named.out.find ("as given; it holds tones in "), std::string::npos) << which << named.out;
+      }
+      else
+      {
+         EXPECT_EQ (named.exit_code, 1) << which << named.out;
+         EXPECT_EQ (named.err.rfind ("error: --stretch " + inside + ": the stretch holds tones in ", 0), 0u) << which << named.err;
+      }
    }
 }
 
