@@ -1169,14 +1169,14 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
    const double frame_s = h.ears.frame_seconds ();
    std::vector<int> span;
    std::vector<double> v;
-   // The span from lo to hi, between the noise found (where noise_before
-   // and noise_after say so) or the file's ends and padding.
-   auto look = [&] (int lo, int hi, bool noise_before, bool noise_after)
+   // The steady sound of the span from lo to hi, between the noise found
+   // (where noise_before and noise_after say so) or the file's ends and
+   // padding, from the seed given: whether it is a change, told.
+   auto look = [&] (int lo, int hi, bool noise_before, bool noise_after, Seed seed)
    {
-      const std::vector<int> steady = cluster_of (h, span, least, Seed::fullest);
-      span.clear ();
+      const std::vector<int> steady = cluster_of (h, span, least, seed);
       if (steady.empty ())
-         return;
+         return false;
       const Noise_Level its (h, steady);
       auto part_between = [&] (int first, int end)
       {
@@ -1211,14 +1211,14 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
       for (const auto &r : kept)
          frames += r.second - r.first;
       if (frames * frame_s < LOUDER_SECONDS)
-         return;
+         return false;
       Host_Noise::Change c;
       c.kind = Host_Noise::Change::Kind::bands;
       c.start = kept.front ().first * frame_s;
       c.end = kept.back ().second * frame_s;
       for (const auto &o : found.changes)
          if (o.start < c.end && c.start < o.end)
-            return;
+            return false;
       for (int b = 0; b < BANDS; ++b)
       {
          const double above = its.db [size_t (b)] - Host_Gate_Ears::db (found.level [size_t (b)]);
@@ -1229,17 +1229,24 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
          }
       }
       if (c.bands.empty ())
-         return;
+         return false;
       c.above_db = *std::max_element (c.band_above.begin (), c.band_above.end ());
       found.changes.push_back (c);
+      return true;
    };
    int lo = 0;
    for (int f = 0; f <= n; ++f)
    {
       if (f == n || h.out [size_t (f)] || in_noise [size_t (f)])
       {
-         if (f > lo)
-            look (lo, f, lo > 0 && in_noise [size_t (lo) - 1], f < n && in_noise [size_t (f)]);
+         // The joined noise lies under the parts, its pauses the span's
+         // quietest frames; where the parts lie under it, its frames are
+         // the most.
+         const bool before = lo > 0 && in_noise [size_t (lo) - 1];
+         const bool after = f < n && in_noise [size_t (f)];
+         if (f > lo && ! look (lo, f, before, after, Seed::quietest))
+            look (lo, f, before, after, Seed::fullest);
+         span.clear ();
          lo = f + 1;
          continue;
       }
