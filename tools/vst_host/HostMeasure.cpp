@@ -129,20 +129,27 @@ const char *const WAY_OUT = "name a stretch that holds only the noise with --str
 
 
 // A band whose noise changes on its own: where, by how much, what the
-// gate leaves of it there, and the thresholds at its level there.
-void band_change_warning (const std::string &name, const Host_Noise::Change &change,
-                          const std::array<double, BANDS> &level, const HostOptions &opt)
+// gate leaves of it there, and the thresholds at its level there; where
+// the thresholds given take it, a line that says so.
+std::string band_change_warning (const std::string &name, const Host_Noise::Change &change,
+                                 const std::array<double, BANDS> &level, const HostOptions &opt)
 {
    std::string by;
    std::string falls;
    std::string params;
    bool any = false;
+   bool given = false;
    const double shift = std::pow (10.0, opt.offset_db / 10.0);
    for (size_t i = 0; i < change.bands.size (); ++i)
    {
       const int b = change.bands [i];
       const double above = change.band_above [i];
-      const double keeps = host_gate_loss_db (above - opt.offset_db);
+      // Against the threshold that runs: the one given, or the level
+      // measured moved by the offset.
+      const auto setting = opt.params.find (2 * b);
+      given = given || setting != opt.params.end ();
+      const double runs = setting != opt.params.end () ? host_threshold_power (setting->second) : level [size_t (b)] * shift;
+      const double keeps = host_gate_loss_db (above + Host_Gate_Ears::db (level [size_t (b)]) - Host_Gate_Ears::db (runs));
       any = any || keeps < 40.0;
       const std::string sep = i == 0 ? "" : (i + 1 == change.bands.size () ? " and " : ", ");
       by += sep + fixed (above, 1) + " dB in " + BAND_NAMES [b];
@@ -150,32 +157,36 @@ void band_change_warning (const std::string &name, const Host_Noise::Change &cha
       params += std::string (i == 0 ? "" : " ") + "--param " + std::to_string (2 * b) + "="
                 + general (host_threshold_setting (level [size_t (b)] * std::pow (10.0, above / 10.0) * shift));
    }
+   const std::string where = change.moves ? "in the pause from " + fixed (change.start, 3) + " s to " + fixed (change.end, 3) + " s"
+                                          : "in the pauses from " + fixed (change.start, 3) + " s to " + fixed (change.end, 3) + " s";
    if (! any)
-      return;
+      return given ? "change: " + where + " the noise lies above the level measured by " + by
+                        + ": the thresholds given take it there\n"
+                   : std::string ();
    std::cerr << "warning: " << name << ": the noise changes: "
-             << (change.moves ? "its level moves from one pause to another, up to " + by
-                                   + " above the level measured (in the pause from " + fixed (change.start, 3) + " s to "
-                                   + fixed (change.end, 3) + " s), and where it is loudest "
-                              : "in the pauses from " + fixed (change.start, 3) + " s to " + fixed (change.end, 3)
-                                   + " s it lies above the level measured by " + by + ", and there ")
+             << (change.moves ? "its level moves from one pause to another, up to " + by + " above the level measured (" + where
+                                   + "), and where it is loudest "
+                              : where + " it lies above the level measured by " + by + ", and there ")
              << falls << (change.moves ? "; clean the parts apart, each with the noise of its own pauses (--stretch), or give "
                                        : "; clean that part apart, with the noise of its own pauses (--stretch), or give ")
              << (change.bands.size () == 1 ? "that band's threshold" : "those bands' thresholds") << " at its level there, "
              << params << ", which takes as much more of what lies near the noise\n";
+   return std::string ();
 }
-
 // The warnings of a noise that changes, against the level measured: where,
-// by how much, how far its pauses will fall, and the way out.
-void tell_changes (const std::string &name, const std::vector<Host_Noise::Change> &changes,
-                   const std::array<double, BANDS> &level, const HostOptions &opt)
+// by how much, how far its pauses will fall, and the way out; where the
+// thresholds given take it, the lines that say so.
+std::string tell_changes (const std::string &name, const std::vector<Host_Noise::Change> &changes,
+                          const std::array<double, BANDS> &level, const HostOptions &opt)
 {
+   std::string notes;
    for (const auto &change : changes)
    {
       // What the gate leaves of the louder noise, at thresholds moved
       // by the offset.
       if (change.kind == Host_Noise::Change::Kind::bands)
       {
-         band_change_warning (name, change, level, opt);
+         notes += band_change_warning (name, change, level, opt);
          continue;
       }
       const double keeps = host_gate_loss_db (change.above_db - opt.offset_db);
@@ -208,6 +219,7 @@ void tell_changes (const std::string &name, const std::vector<Host_Noise::Change
       }
       std::cerr << fixed (change.above_db, 0) << ", which takes as much more of what lies near the noise\n";
    }
+   return notes;
 }
 
 // A stretch given, as the gate hears the noise alone in it: from where a
@@ -336,6 +348,12 @@ double host_threshold_setting (double power)
    return std::min (1.0, 0.25 + 0.75 * std::log (256.0 * a) / std::log (4096.0));
 }
 
+double host_threshold_power (double setting)
+{
+   const double a = setting <= 0.25 ? setting / 64.0 : std::exp ((setting - 0.25) / 0.75 * std::log (4096.0)) / 256.0;
+   return a * a;
+}
+
 int host_measure (const HostOptions &opt)
 {
    const std::string name = opt.measure_file.toStdString ();
@@ -401,6 +419,7 @@ int host_measure (const HostOptions &opt)
    std::string noise_line;
    std::string stretch_line;
    std::string padding_line;
+   std::string change_lines;
    // The file heard again, from its start, for the spectra of the
    // stretches where the noise may lie.
    juce::String again_error;
@@ -517,7 +536,7 @@ int host_measure (const HostOptions &opt)
       if (! tones.bands.empty ())
          noise_line += "; it holds tones in " + band_list (tones.bands) + ", taken with the noise, as a hum's or a whine's are";
       if (found.kind == Host_Noise::Kind::noise)
-         tell_changes (name, host_changes_against (found, level), level, opt);
+         change_lines = tell_changes (name, host_changes_against (found, level), level, opt);
       stretch_line = "stretch: " + shortest (opt.stretch_start) + " " + shortest (opt.stretch_length);
    }
    else
@@ -619,7 +638,7 @@ int host_measure (const HostOptions &opt)
                             + " s of fades from " + (found.padding_seconds > 0.0 ? "it" : "silence");
          padding_line += "\n";
       }
-      tell_changes (name, found.changes, level, opt);
+      change_lines = tell_changes (name, found.changes, level, opt);
    }
 
    // A follower that held a number other than a finite power would give
@@ -647,6 +666,7 @@ int host_measure (const HostOptions &opt)
              << ": its crossovers at " << general (125.0 * scale) << " to " << general (8000.0 * scale) << " Hz of the file\n"
              << noise_line << "\n"
              << padding_line
+             << change_lines
              << stretch_line << "\n";
    if (opt.offset_db != 0.0)
       std::cout << "offset: " << (opt.offset_db > 0.0 ? "+" : "") << shortest (opt.offset_db) << " dB: every threshold "

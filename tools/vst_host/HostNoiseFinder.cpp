@@ -46,6 +46,9 @@ constexpr double PART_POWER = 10.0;   // PART_DB as a power
 constexpr double SWING_SECONDS = 1.0;
 constexpr double LIKE_DB = 3.0;
 constexpr double LOUDER_DB = 5.0;
+// Where a noise that changes lies LOUDER_DB over the level found in a band,
+// the other bands this far over it are told with it.
+constexpr double ALSO_DB = 3.0;
 constexpr double LOUDER_SECONDS = 0.5;
 constexpr double MOVES_DB = 8.0;
 constexpr double PUMPS_DB = 6.0;
@@ -1150,6 +1153,25 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
    for (auto &c : changes)
       if (! c.bands.empty ())
       {
+         // The other bands that lie ALSO_DB or more over the noise there,
+         // so that thresholds at the change's levels take it whole.
+         std::vector<double> there;
+         for (int b = 0; b < BANDS; ++b)
+         {
+            if (std::find (c.bands.begin (), c.bands.end (), b) != c.bands.end ())
+               continue;
+            there.clear ();
+            for (const int f : quiet)
+               if (f * frame_s >= c.start && f * frame_s < c.end)
+                  there.push_back (h.db [size_t (f)] [size_t (b)]);
+            const double above = median (there) - level.db [size_t (b)];
+            if (! there.empty () && above >= ALSO_DB)
+            {
+               const auto at = std::upper_bound (c.bands.begin (), c.bands.end (), b);
+               c.band_above.insert (c.band_above.begin () + (at - c.bands.begin ()), above);
+               c.bands.insert (at, b);
+            }
+         }
          c.above_db = *std::max_element (c.band_above.begin (), c.band_above.end ());
          found.changes.push_back (c);
       }
@@ -1219,10 +1241,16 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
       for (const auto &o : found.changes)
          if (o.start < c.end && c.start < o.end)
             return false;
+      // Its bands LOUDER_DB or more over the noise, and where there is one,
+      // those ALSO_DB or more, so that thresholds at its levels take it
+      // whole.
+      double most = -HUGE_VAL;
       for (int b = 0; b < BANDS; ++b)
+         most = std::max (most, its.db [size_t (b)] - Host_Gate_Ears::db (found.level [size_t (b)]));
+      for (int b = 0; b < BANDS && most >= LOUDER_DB; ++b)
       {
          const double above = its.db [size_t (b)] - Host_Gate_Ears::db (found.level [size_t (b)]);
-         if (above >= LOUDER_DB)
+         if (above >= ALSO_DB)
          {
             c.bands.push_back (b);
             c.band_above.push_back (above);
