@@ -688,8 +688,8 @@ Lines_Found decide_lines (const Host_Pause_Spectra &spectra, const std::vector<P
 // them that no stretch of the noise holds, in each of them; a soft
 // passage's notes lie in it alone, and what lies elsewhere changes from
 // one place to the next. Whether the lines of the one lined pause are
-// held in most of the runs of quiet frames apart from it by parts, two at
-// least, each heard again in blocks as long.
+// held in most of the runs of quiet frames apart from it by parts, each
+// heard again in blocks as long.
 enum class Held
 {
    no,
@@ -721,7 +721,7 @@ Held lines_held_elsewhere (const Heard &h, const Shape &shape, const std::vector
    std::vector<Host_Pause_Spectra::Stretch> stretches;
    for (const auto &r : runs_of (quiet, block_frames))
       stretches.push_back ({ r.first, r.second, int (stretches.size ()) });
-   if (stretches.size () < 2)
+   if (stretches.empty ())
       return Held::no;
    int would = 0;
    int held = 0;
@@ -740,7 +740,7 @@ Held lines_held_elsewhere (const Heard &h, const Shape &shape, const std::vector
    heard = &spectra;
    if (! hear_again (spectra))
       return Held::unread;
-   return would >= 2 && 3 * held >= 2 * would ? Held::yes : Held::no;
+   return would >= 1 && 3 * held >= 2 * would ? Held::yes : Held::no;
 }
 
 // The noise's level in each band, its spread, and how far over it a frame
