@@ -32,6 +32,10 @@ constexpr double SAME_LINES = 0.8;
 constexpr double CHANGING = 0.25;
 // A line's peak bin holds at least this share of its power.
 constexpr double PEAK_SHARE = 0.4;
+// A hum's line under a louder sound holds its power within this factor.
+constexpr double ALIKE = 2.0;
+// The runs heard for a hum's lines under the parts, a second at most.
+constexpr double ELSEWHERE_SECONDS = 1.0;
 // A follower still falling from a part lies this share over the noise
 // where it is taken to have settled (0.4 dB).
 constexpr double SETTLED = 0.1;
@@ -556,6 +560,30 @@ double shown_share (const Host_Pause_Spectra &spectra, const Pause_Lines &a, con
    return would > 0.0 ? shows / would : -1.0;
 }
 
+// Of the lines of pause a that b would show, the share by power that b
+// shows as loud as a does (within a factor of two): a hum's lines under a
+// louder sound, which holds lines of its own; -1 where b would show none.
+double alike_share (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b)
+{
+   double would = 0.0;
+   double alike = 0.0;
+   for (const auto &l : a.lines)
+   {
+      const double least = spectra.least_excess (b.mean, b.blocks, l);
+      if (! (least > 0.0) || PEAK_SHARE * l.excess < 2.0 * least)
+         continue;
+      would += l.excess;
+      if (! spectra.holds (b.mean, b.blocks, l))
+         continue;
+      const auto nearest = std::min_element (b.lines.begin (), b.lines.end (), [&l] (const Host_Line &x, const Host_Line &y) {
+         return std::fabs (x.at - l.at) < std::fabs (y.at - l.at);
+      });
+      if (nearest != b.lines.end () && nearest->excess <= ALIKE * l.excess && nearest->excess * ALIKE >= l.excess)
+         alike += l.excess;
+   }
+   return would > 0.0 ? alike / would : -1.0;
+}
+
 // Whether two pauses hold the same lines: each shows those of the other
 // that it would show, four fifths of them at least; unknown where neither
 // would show any of the other's.
@@ -685,11 +713,12 @@ Lines_Found decide_lines (const Host_Pause_Spectra &spectra, const std::vector<P
 }
 
 // A hum's lines lie under the parts too, in the short pauses between
-// them that no stretch of the noise holds, in each of them; a soft
-// passage's notes lie in it alone, and what lies elsewhere changes from
-// one place to the next. Whether the lines of the one lined pause are
-// held in most of the runs of quiet frames apart from it by parts, each
-// heard again in blocks as long.
+// them and under the parts themselves, as loud there; a soft passage's
+// notes lie in it alone, and what lies elsewhere changes from one place to
+// the next. Whether the lines of the one lined pause are held in most of
+// the stretches of a second apart from it by parts that would show them:
+// the same lines where the stretch is quiet, the lines as loud where it
+// holds a louder sound.
 enum class Held
 {
    no,
@@ -701,8 +730,8 @@ Held lines_held_elsewhere (const Heard &h, const Shape &shape, const std::vector
                            const Pause_Lines &lined, int block_frames, const Host_Hear_Again &hear_again)
 {
    const int n = int (h.frames.size ());
-   // Quiet frames apart from the cluster's runs by a part: not the rest
-   // of a soft passage, whose other notes hold its lines in part.
+   // The frames apart from the cluster's runs by a part: not the rest of
+   // a soft passage, whose other notes hold its lines in part.
    std::vector<char> near (size_t (n), 0);
    for (const auto &r : runs)
    {
@@ -714,17 +743,45 @@ Held lines_held_elsewhere (const Heard &h, const Shape &shape, const std::vector
          ++end;
       std::fill (near.begin () + first, near.begin () + end, 1);
    }
+   // The quiet runs, and the louder stretches of the rest, a second at
+   // most each; the quiet ones tell where they can.
    std::vector<int> quiet;
+   std::vector<char> in_quiet (size_t (n), 0);
    for (int f = 0; f < n; ++f)
       if (! h.out [size_t (f)] && ! near [size_t (f)] && h.score [size_t (f)] <= shape.score + PART_DB)
          quiet.push_back (f);
    std::vector<Host_Pause_Spectra::Stretch> stretches;
+   std::vector<char> louder;
    for (const auto &r : runs_of (quiet, block_frames))
-      stretches.push_back ({ r.first, r.second, int (stretches.size ()) });
+      std::fill (in_quiet.begin () + r.first, in_quiet.begin () + r.second, 1);
+   std::vector<int> rest;
+   for (int f = 0; f < n; ++f)
+      if (! h.out [size_t (f)] && ! near [size_t (f)] && ! in_quiet [size_t (f)])
+         rest.push_back (f);
+   const int longest = std::max (block_frames, int (ELSEWHERE_SECONDS / h.ears.frame_seconds ()) / block_frames * block_frames);
+   auto add = [&] (int first, int end, bool loud)
+   {
+      stretches.push_back ({ first, end, int (stretches.size ()) });
+      louder.push_back (loud ? 1 : 0);
+   };
+   const auto quiet_runs = runs_of (quiet, block_frames);
+   const auto loud_runs = runs_of (rest, block_frames);
+   for (size_t q = 0, l = 0; q < quiet_runs.size () || l < loud_runs.size ();)
+      if (l == loud_runs.size () || (q < quiet_runs.size () && quiet_runs [q].first < loud_runs [l].first))
+      {
+         add (quiet_runs [q].first, quiet_runs [q].second, false);
+         ++q;
+      }
+      else
+      {
+         for (int first = loud_runs [l].first; first + block_frames <= loud_runs [l].second; first += longest)
+            add (first, std::min (loud_runs [l].second, first + longest), true);
+         ++l;
+      }
    if (stretches.empty ())
       return Held::no;
-   int would = 0;
-   int held = 0;
+   std::array<int, 2> would {};
+   std::array<int, 2> held {};
    const Host_Pause_Spectra *heard = nullptr;
    Host_Pause_Spectra spectra (h.ears, stretches, [&] (const Host_Pause_Spectra::Group &g) {
       if (g.blocks == 0)
@@ -733,14 +790,17 @@ Held lines_held_elsewhere (const Heard &h, const Shape &shape, const std::vector
       there.blocks = g.blocks;
       there.mean = g.mean;
       there.lines = heard->lines (there.mean, there.blocks);
+      const size_t k = size_t (louder [size_t (g.group)]);
       const Same same = same_lines (*heard, lined, there);
-      would += same != Same::unknown ? 1 : 0;
-      held += same == Same::yes ? 1 : 0;
+      const double alike = alike_share (*heard, lined, there);
+      would [k] += k == 0 ? (same != Same::unknown ? 1 : 0) : (alike >= 0.0 ? 1 : 0);
+      held [k] += k == 0 ? (same == Same::yes ? 1 : 0) : (alike >= SAME_LINES ? 1 : 0);
    }, block_frames);
    heard = &spectra;
    if (! hear_again (spectra))
       return Held::unread;
-   return would >= 1 && 3 * held >= 2 * would ? Held::yes : Held::no;
+   const size_t k = would [0] > 0 ? 0 : 1;
+   return would [k] >= 1 && 3 * held [k] >= 2 * would [k] ? Held::yes : Held::no;
 }
 
 // The noise's level in each band, its spread, and how far over it a frame
