@@ -1239,9 +1239,9 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
 
 // A noise of a spectrum of its own that joins or leaves, at any level, up
 // to that of the parts: a stretch of the file that holds no pause of the
-// noise found, in which a steady sound lies for half a second or more,
-// some of its bands LOUDER_DB or more over the noise's, with a part between
-// it and the noise found. A noise is as steady from frame to frame as the
+// noise found, in which a steady sound lies for a quarter of a second or
+// more, some of its bands LOUDER_DB or more over the noise's, with a part
+// between it and the noise found. A noise is as steady from frame to frame as the
 // noise found; speech and notes are not.
 void find_joined (const Heard &h, const std::vector<int> &noise, const std::vector<char> &in_noise, Host_Noise &found,
                   int least)
@@ -1292,7 +1292,7 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
       int frames = 0;
       for (const auto &r : kept)
          frames += r.second - r.first;
-      if (frames * frame_s < LOUDER_SECONDS)
+      if (frames < least)
          return false;
       Host_Noise::Change c;
       c.kind = Host_Noise::Change::Kind::bands;
