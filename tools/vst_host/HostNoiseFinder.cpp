@@ -100,15 +100,16 @@ struct Heard
    // follower from silence reads a steady sound's level times 1 - e^(-t/a)
    // over its attack time a. A quarter of a second of noise from the
    // file's start is as steady as any other.
-   explicit Heard (const Host_Gate_Ears &e)
-      : ears (e), frames (e.frames ()), db (frames.size ()), score (frames.size (), 0.0), out (frames.size (), 0)
+   // Padding besides the ears' own: frames that padding marks (1).
+   Heard (const Host_Gate_Ears &e, const std::vector<char> &padding)
+      : ears (e), frames (e.frames ()), db (frames.size ()), score (frames.size (), 0.0), out (padding)
    {
       const int n = int (frames.size ());
       const double frame_s = ears.frame_seconds ();
       int anew = 0;
       for (int f = 0; f < n; ++f)
       {
-         out [size_t (f)] = frames [size_t (f)].padding != Host_Gate_Ears::Padding::none ? 1 : 0;
+         out [size_t (f)] = out [size_t (f)] || frames [size_t (f)].padding != Host_Gate_Ears::Padding::none ? 1 : 0;
          if (out [size_t (f)])
             anew = f + 1;
          double sum = 0.0;
@@ -841,23 +842,26 @@ int host_least_noise_frames (const Host_Gate_Ears &ears)
    return std::max (RUN_FRAMES, int (std::ceil (LEAST_SECONDS / ears.frame_seconds ())));
 }
 
-Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again)
+namespace
+{
+
+Host_Noise find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const std::vector<char> &padding)
 {
    Host_Noise found;
-   Heard h (ears);
+   Heard h (ears, padding);
    const int n = int (h.frames.size ());
    const double frame_s = ears.frame_seconds ();
    const int least = host_least_noise_frames (ears);
 
    // Padding, the most of it that is more than digital silence.
    using Padding = Host_Gate_Ears::Padding;
-   for (const Padding p : { Padding::dither_16, Padding::dither_24, Padding::offset })
+   for (const Padding p : { Padding::dither_16, Padding::dither_24, Padding::offset, Padding::dither_scaled })
       if (ears.padding_frames (p) > (found.padding == Padding::none ? 0 : ears.padding_frames (found.padding)))
          found.padding = p;
    const int fades = mark_fades (h, least);
    int padded = 0;
    for (int f = 0; f < n; ++f)
-      padded += h.frames [size_t (f)].padding != Padding::none ? 1 : 0;
+      padded += h.frames [size_t (f)].padding != Padding::none || padding [size_t (f)] ? 1 : 0;
    found.padding_seconds = padded * frame_s;
    found.fade_seconds = fades * frame_s;
 
@@ -991,6 +995,7 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
       }
       found.tonal_bands = tones.bands;
       found.level = mean_settled (h, settled);
+      found.taken = settled;
       found.frames = int (heard.size ());
       found.seconds = double (heard.size ()) * frame_s;
       found.kind = found.tonal_bands.empty () ? Host_Noise::Kind::noise_alone : Host_Noise::Kind::steady_tones;
@@ -1051,10 +1056,12 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
       // The parts come too close together: the followers never settle.
       found.kind = Host_Noise::Kind::unsettled;
       found.seconds = double (kept.size ()) * frame_s;
+      found.taken = kept;
       return found;
    }
    found.kind = Host_Noise::Kind::noise;
    found.level = mean_settled (h, taken);
+   found.taken = taken;
    found.frames = int (taken.size ());
    found.seconds = double (taken.size ()) * frame_s;
    found.first_start = taken.front () * frame_s;
@@ -1075,6 +1082,14 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
    find_changes (h, shape, taken, found, least);
    find_band_changes (h, taken, found, least);
    return found;
+}
+
+} // namespace
+
+Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again)
+{
+   return host_find_past_placed_padding (ears, [&ears, &hear_again] (const std::vector<char> &padding)
+                                         { return find_noise (ears, hear_again, padding); });
 }
 
 double host_gate_loss_db (double above_db)
