@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -22,13 +23,38 @@ constexpr double LIKE_SHARE = 0.9;
 // A part stands this far over the noise, over the bands, as the noise
 // finder tells its pauses apart.
 constexpr double PART_DB = 10.0;
+// Runs of dither-like frames this near the cluster's level, over the
+// bands, are of the same padding.
+constexpr double LIKE_CLUSTER_DB = 6.0;
 
-double mean_db (const std::array<float, BANDS> &level)
+template <typename T>
+double mean_db (const std::array<T, BANDS> &level)
 {
    double sum = 0.0;
-   for (const float p : level)
+   for (const T p : level)
       sum += Host_Gate_Ears::db (p);
    return sum / BANDS;
+}
+
+// A run's level in each band where it lies lowest (its lower quartile):
+// the followers fall into it from the sound before it. None where it
+// holds nothing but the ears' own padding.
+std::optional<std::array<double, BANDS>> quiet_level (const std::vector<Host_Gate_Ears::Frame> &frames, int first, int end)
+{
+   std::array<double, BANDS> level {};
+   std::vector<double> v;
+   for (int b = 0; b < BANDS; ++b)
+   {
+      v.clear ();
+      for (int f = first; f < end; ++f)
+         if (frames [size_t (f)].padding == Padding::none)
+            v.push_back (frames [size_t (f)].level [size_t (b)]);
+      if (v.empty ())
+         return std::nullopt;
+      std::nth_element (v.begin (), v.begin () + std::ptrdiff_t (v.size () / 4), v.end ());
+      level [size_t (b)] = v [v.size () / 4];
+   }
+   return level;
 }
 
 // Whether levels (powers) lie far under the noise's.
@@ -47,10 +73,11 @@ bool far_under (const std::array<double, BANDS> &level, const std::array<double,
 
 // Whether from the frame next to a run, stepping by step, a quarter of a
 // second of the noise of the pauses (least frames of noise) or the file's
-// end comes before any part: a noise that starts with a part is no noise
-// of the recording that padding was put before.
-bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::vector<char> &noise, double part_db,
-                   int least, int from, int step)
+// end comes before any part or other run: a noise that starts with a part
+// is no noise of the recording that padding was put before, and padding
+// lies beside the recording's noise, not between runs of its own.
+bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::vector<char> &placed,
+                   const std::vector<char> &noise, double part_db, int least, int from, int step)
 {
    int heard = 0;
    for (int f = from; f >= 0 && f < int (frames.size ()); f += step)
@@ -58,7 +85,8 @@ bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::
       heard += noise [size_t (f)];
       if (heard >= least)
          return true;
-      if (! noise [size_t (f)] && frames [size_t (f)].padding == Padding::none && mean_db (frames [size_t (f)].level) > part_db)
+      if (placed [size_t (f)]
+          || (! noise [size_t (f)] && frames [size_t (f)].padding == Padding::none && mean_db (frames [size_t (f)].level) > part_db))
          return false;
    }
    return true;
@@ -79,76 +107,66 @@ Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host
    if (like < LIKE_SHARE * double (first.taken.size ()))
       return first;
 
-   // The runs of dither-like frames and padding that hold the cluster, and
-   // those at the file's ends (a fade's frames to the cluster): each with
-   // frames that are no padding of the ears' own.
-   std::vector<char> in_cluster (size_t (n), 0);
-   for (const int f : first.taken)
-      in_cluster [size_t (f)] = 1;
-   auto dither_like = [&frames] (int f) { return frames [size_t (f)].dither_like || frames [size_t (f)].padding != Padding::none; };
-   std::vector<std::pair<int, int>> runs;
-   std::vector<char> held;
-   std::vector<char> placed (size_t (n), 0);
-   for (int f = 0; f < n;)
-   {
-      int end = f;
-      bool cluster = false;
-      bool own = false;
-      for (; end < n && dither_like (end); ++end)
-      {
-         cluster = cluster || in_cluster [size_t (end)];
-         own = own || frames [size_t (end)].padding == Padding::none;
-      }
-      if (own && (cluster || f == 0 || end == n))
-      {
-         runs.emplace_back (f, end);
-         held.push_back (cluster ? 1 : 0);
-         std::fill (placed.begin () + f, placed.begin () + end, 1);
-      }
-      f = std::max (end, f + 1);
-   }
-
    // The cluster's level, as the followers read it (an unsettled search
    // gives none).
    std::array<double, BANDS> cluster_level {};
    for (const int f : first.taken)
       for (int b = 0; b < BANDS; ++b)
          cluster_level [size_t (b)] += frames [size_t (f)].level [size_t (b)] / double (first.taken.size ());
+   const double cluster_db = mean_db (cluster_level);
+
+   // The runs of dither-like frames and padding that hold the cluster, or
+   // lie at its level, which the search may have left out as a fade or as
+   // where a follower still falls: each with frames that are no padding of
+   // the ears' own.
+   std::vector<char> in_cluster (size_t (n), 0);
+   for (const int f : first.taken)
+      in_cluster [size_t (f)] = 1;
+   auto dither_like = [&frames] (int f) { return frames [size_t (f)].dither_like || frames [size_t (f)].padding != Padding::none; };
+   std::vector<std::pair<int, int>> runs;
+   std::vector<std::array<double, BANDS>> run_level;
+   std::vector<char> placed (size_t (n), 0);
+   for (int f = 0; f < n;)
+   {
+      int end = f;
+      bool cluster = false;
+      for (; end < n && dither_like (end); ++end)
+         cluster = cluster || in_cluster [size_t (end)];
+      const auto level = quiet_level (frames, f, end);
+      if (level && (cluster || mean_db (*level) <= cluster_db + LIKE_CLUSTER_DB))
+      {
+         runs.emplace_back (f, end);
+         run_level.push_back (*level);
+         std::fill (placed.begin () + f, placed.begin () + end, 1);
+      }
+      f = std::max (end, f + 1);
+   }
+
    const Host_Noise second = search (placed);
    if ((second.kind != Host_Noise::Kind::noise && second.kind != Host_Noise::Kind::noise_alone) || second.taken.empty ()
        || ! far_under (cluster_level, second.level))
       return first;
    // Only where the recording is not: from each side of a run the pauses'
-   // noise or the file's end before any part; and a run at an end that the
-   // cluster does not hold far under the noise too.
+   // noise or the file's end before any part, each run far under that
+   // noise; where the rest is one steady sound, at the file's ends only
+   // (a faint hiss in the pauses between parts as steady as each other is
+   // the recording's).
    const int least = host_least_noise_frames (ears);
    std::vector<char> noise (size_t (n), 0);
    for (const int f : second.taken)
       noise [size_t (f)] = 1;
-   double noise_db = 0.0;
-   for (const double p : second.level)
-      noise_db += Host_Gate_Ears::db (p) / BANDS;
+   const double part_db = mean_db (second.level) + PART_DB;
    std::vector<double> power;
    for (size_t i = 0; i < runs.size (); ++i)
    {
       const auto &r = runs [i];
-      if (! noise_beside (frames, noise, noise_db + PART_DB, least, r.first - 1, -1)
-          || ! noise_beside (frames, noise, noise_db + PART_DB, least, r.second, 1))
+      if ((second.kind == Host_Noise::Kind::noise_alone && r.first > 0 && r.second < n)
+          || ! noise_beside (frames, placed, noise, part_db, least, r.first - 1, -1)
+          || ! noise_beside (frames, placed, noise, part_db, least, r.second, 1) || ! far_under (run_level [i], second.level))
          return first;
-      std::array<double, BANDS> level {};
-      int own = 0;
       for (int f = r.first; f < r.second; ++f)
          if (frames [size_t (f)].padding == Padding::none)
-         {
             power.push_back (frames [size_t (f)].power);
-            for (int b = 0; b < BANDS; ++b)
-               level [size_t (b)] += frames [size_t (f)].level [size_t (b)];
-            ++own;
-         }
-      for (auto &p : level)
-         p /= own;
-      if (! held [i] && ! far_under (level, second.level))
-         return first;
    }
 
    Host_Noise found = second;

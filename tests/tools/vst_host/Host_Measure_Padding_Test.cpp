@@ -265,19 +265,41 @@ TEST (Measure_Padding_After_Gain, AFaintHissOfTheRecordingIsItsNoise)
    const Levels expected = printed_levels (reference.out);
 
    // The louder noise joins where the first part starts, at 2 s, or 0.2 s
-   // before it; the parts stand 30 dB over it.
+   // before it; the parts stand 30 dB over it. Or the parts are steady
+   // pink noise of 0.7 to 1.5 s, 34 to 45 dB over the hiss, as steady as a
+   // noise: no noise that the hiss was put between.
    struct Hiss_Case
    {
       const char *name;
       double room_db;   // the louder noise; 0: none
       double joins_s;
       double parts_over;
+      bool steady_parts;
    };
-   for (const auto &c : { Hiss_Case { "hiss", 0.0, 0.0, 30.0 }, Hiss_Case { "joins", -70.0, 2.0, 50.0 },
-                          Hiss_Case { "joins before", -70.0, 1.8, 50.0 } })
+   for (const auto &c : { Hiss_Case { "hiss", 0.0, 0.0, 30.0, false }, Hiss_Case { "joins", -70.0, 2.0, 50.0, false },
+                          Hiss_Case { "joins before", -70.0, 1.8, 50.0, false },
+                          Hiss_Case { "steady parts", 0.0, 0.0, 0.0, true } })
    {
       Stereo audio;
       recording (audio, -90.0, 501u, Colour::white, 2.0, c.parts_over);
+      if (c.steady_parts)
+      {
+         audio = hiss;
+         const double pi = std::acos (-1.0);
+         const double at [] = { 0.81, 4.87, 7.35 };
+         const double span [] = { 1.48, 0.72, 1.46 };
+         const double over [] = { 36.4, 44.7, 33.6 };
+         for (int k = 0; k < 3; ++k)
+         {
+            const int first = int (at [k] * RATE);
+            const int n = int (span [k] * RATE);
+            const Stereo part { noise_at (Colour::pink, n, 521u + unsigned (k), over [k] - 90.0),
+                                noise_at (Colour::pink, n, 531u + unsigned (k), over [k] - 90.0) };
+            for (int ch = 0; ch < 2; ++ch)
+               for (int i = 0; i < n; ++i)
+                  audio [size_t (ch)] [size_t (first + i)] += float (std::pow (std::sin (pi * i / n), 0.3)) * part [size_t (ch)] [size_t (i)];
+         }
+      }
       if (c.room_db < 0.0)
       {
          const Stereo room { noise_at (Colour::pink, length, 511u, c.room_db), noise_at (Colour::pink, length, 512u, c.room_db) };
