@@ -23,6 +23,9 @@ constexpr double LIKE_SHARE = 0.9;
 // A part stands this far over the noise, over the bands, as the noise
 // finder tells its pauses apart.
 constexpr double PART_DB = 10.0;
+// A frame this near the pauses' noise, over the bands, is of that noise
+// where a follower still falls to it.
+constexpr double NEAR_DB = 3.0;
 // Runs of dither-like frames this near the cluster's level, over the
 // bands, are of the same padding.
 constexpr double LIKE_CLUSTER_DB = 6.0;
@@ -72,21 +75,26 @@ bool far_under (const std::array<double, BANDS> &level, const std::array<double,
 }
 
 // Whether from the frame next to a run, stepping by step, a quarter of a
-// second of the noise of the pauses (least frames of noise) or the file's
-// end comes before any part or other run: a noise that starts with a part
-// is no noise of the recording that padding was put before, and padding
-// lies beside the recording's noise, not between runs of its own.
+// second of the noise of the pauses (least frames of it, or near its level
+// where a follower still falls from a part) or the file's end comes before
+// any part or other run: a noise that starts with a part is no noise of
+// the recording that padding was put before, and padding lies beside the
+// recording's noise, not between runs of its own.
 bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::vector<char> &placed,
-                   const std::vector<char> &noise, double part_db, int least, int from, int step)
+                   const std::vector<char> &noise, double noise_db, int least, int from, int step)
 {
    int heard = 0;
    for (int f = from; f >= 0 && f < int (frames.size ()); f += step)
    {
-      heard += noise [size_t (f)];
+      if (placed [size_t (f)])
+         return false;
+      const auto &frame = frames [size_t (f)];
+      const double db = mean_db (frame.level);
+      const bool own = frame.padding == Padding::none && ! frame.dither_like;
+      heard += noise [size_t (f)] || (own && db <= noise_db + NEAR_DB) ? 1 : 0;
       if (heard >= least)
          return true;
-      if (placed [size_t (f)]
-          || (! noise [size_t (f)] && frames [size_t (f)].padding == Padding::none && mean_db (frames [size_t (f)].level) > part_db))
+      if (! noise [size_t (f)] && frame.padding == Padding::none && db > noise_db + PART_DB)
          return false;
    }
    return true;
@@ -155,14 +163,14 @@ Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host
    std::vector<char> noise (size_t (n), 0);
    for (const int f : second.taken)
       noise [size_t (f)] = 1;
-   const double part_db = mean_db (second.level) + PART_DB;
+   const double noise_db = mean_db (second.level);
    std::vector<double> power;
    for (size_t i = 0; i < runs.size (); ++i)
    {
       const auto &r = runs [i];
       if ((second.kind == Host_Noise::Kind::noise_alone && r.first > 0 && r.second < n)
-          || ! noise_beside (frames, placed, noise, part_db, least, r.first - 1, -1)
-          || ! noise_beside (frames, placed, noise, part_db, least, r.second, 1) || ! far_under (run_level [i], second.level))
+          || ! noise_beside (frames, placed, noise, noise_db, least, r.first - 1, -1)
+          || ! noise_beside (frames, placed, noise, noise_db, least, r.second, 1) || ! far_under (run_level [i], second.level))
          return first;
       for (int f = r.first; f < r.second; ++f)
          if (frames [size_t (f)].padding == Padding::none)
