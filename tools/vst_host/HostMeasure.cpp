@@ -82,8 +82,11 @@ std::string past_the_end (const std::string &name, std::uint64_t first, std::uin
           + (first >= frames ? "" : ", before " + stretch_end + (alike ? " (" + std::to_string (end) + " frames)" : ""));
 }
 
-// What padding other than digital silence holds.
-std::string padding_text (Host_Gate_Ears::Padding padding)
+// What padding other than digital silence holds: dither on a grid of its
+// own named by the word length whose step lies nearest and the gain
+// between them (value: the step), dither that only where it lies tells by
+// its level (value: its power).
+std::string padding_text (Host_Gate_Ears::Padding padding, double value)
 {
    switch (padding)
    {
@@ -91,11 +94,82 @@ std::string padding_text (Host_Gate_Ears::Padding padding)
       return "the dither of 16-bit samples";
    case Host_Gate_Ears::Padding::dither_24:
       return "the dither of 24-bit samples";
+   case Host_Gate_Ears::Padding::dither_scaled:
+   {
+      const int bits = int (std::lround (-std::log2 (value))) + 1;
+      const double gain = 20.0 * std::log10 (value * std::ldexp (1.0, bits - 1));
+      const std::string by = fixed (std::fabs (gain), 1);
+      return "the dither of " + std::to_string (bits) + "-bit samples"
+             + (by == "0.0" ? std::string () : ", scaled by " + std::string (gain > 0.0 ? "+" : "-") + by + " dB");
+   }
+   case Host_Gate_Ears::Padding::dither_placed:
+      return "dither at " + fixed (10.0 * std::log10 (value), 1) + " dBFS";
    case Host_Gate_Ears::Padding::offset:
       return "a constant offset";
    default:
       return "digital silence";
    }
+}
+
+// The padding of a kind that the noise found left out, named: the median
+// step of the frames of a grid of their own.
+std::string found_padding_text (const Host_Gate_Ears &ears, const Host_Noise &found, Host_Gate_Ears::Padding padding)
+{
+   if (padding == Host_Gate_Ears::Padding::dither_placed)
+      return padding_text (padding, found.placed.power);
+   std::vector<float> steps;
+   for (const auto &f : ears.frames ())
+      if (f.padding == padding)
+         steps.push_back (f.step);
+   std::nth_element (steps.begin (), steps.begin () + std::ptrdiff_t (steps.size () / 2), steps.end ());
+   return padding_text (padding, steps.empty () ? 0.0 : steps [steps.size () / 2]);
+}
+
+std::string found_padding_text (const Host_Gate_Ears &ears, const Host_Noise &found)
+{
+   return found_padding_text (ears, found, found.padding);
+}
+
+// The padding a stretch given holds, and where: each run of its frames,
+// or the first and how many more up to where the last ends; empty where
+// it holds none.
+std::string stretch_padding_text (const Host_Gate_Ears &ears, const Host_Noise &found, const HostOptions &opt)
+{
+   using Padding = Host_Gate_Ears::Padding;
+   const auto &frames = ears.frames ();
+   std::vector<char> placed (frames.size (), 0);
+   for (const auto &r : found.placed.runs)
+      std::fill (placed.begin () + r.first, placed.begin () + r.second, 1);
+   std::vector<std::pair<int, int>> runs;
+   Padding padding = Padding::none;
+   for (const auto &f : ears.stretch ().frames)
+   {
+      if (f.frame >= int (frames.size ()))
+         continue;
+      const Padding p = frames [size_t (f.frame)].padding != Padding::none ? frames [size_t (f.frame)].padding
+                        : placed [size_t (f.frame)]                    ? Padding::dither_placed
+                                                                       : Padding::none;
+      if (p == Padding::none)
+         continue;
+      padding = padding == Padding::none ? p : padding;
+      if (! runs.empty () && runs.back ().second == f.frame)
+         ++runs.back ().second;
+      else
+         runs.emplace_back (f.frame, f.frame + 1);
+   }
+   if (runs.empty ())
+      return {};
+   const double frame_s = ears.frame_seconds ();
+   const double end = opt.stretch_start + opt.stretch_length;
+   auto to = [&] (int frame) { return fixed (std::min (end, frame * frame_s), 3) + " s"; };
+   auto span = [&] (const std::pair<int, int> &r)
+   { return "from " + fixed (std::max (opt.stretch_start, r.first * frame_s), 3) + " s to " + to (r.second); };
+   std::string text = found_padding_text (ears, found, padding) + " " + span (runs.front ());
+   if (runs.size () == 2)
+      text += " and " + span (runs.back ());
+   else if (runs.size () > 2)
+      text += " and in " + std::to_string (runs.size () - 1) + " more stretches up to " + to (runs.back ().second);
+   return text;
 }
 
 // How far a noise the gate's thresholds lie under will fall.
@@ -466,27 +540,6 @@ int host_measure (const HostOptions &opt)
                    << fixed (double (s.first_silent) / rate, 3) << " s on: no noise to measure; " << WAY_OUT << "\n";
          return 1;
       }
-      // Padding in it, where it lies.
-      const auto &frames = ears.frames ();
-      int padded_first = -1;
-      int padded_last = -1;
-      Host_Gate_Ears::Padding padding = Host_Gate_Ears::Padding::none;
-      for (const auto &f : s.frames)
-         if (f.frame < int (frames.size ()) && frames [size_t (f.frame)].padding != Host_Gate_Ears::Padding::none)
-         {
-            padded_first = padded_first < 0 ? f.frame : padded_first;
-            padded_last = f.frame;
-            padding = padding == Host_Gate_Ears::Padding::none ? frames [size_t (f.frame)].padding : padding;
-         }
-      if (padded_first >= 0)
-      {
-         const double frame_s = ears.frame_seconds ();
-         std::cerr << "error: " << stretch << name << " holds " << padding_text (padding) << " from "
-                   << fixed (std::max (opt.stretch_start, padded_first * frame_s), 3) << " s to "
-                   << fixed (std::min (opt.stretch_start + opt.stretch_length, (padded_last + 1) * frame_s), 3)
-                   << " s, padding that is no part of the recording: no noise to measure there; " << WAY_OUT << "\n";
-         return 1;
-      }
       std::int64_t pieces = 0;
       for (const auto &f : s.frames)
          pieces += f.pieces;
@@ -501,6 +554,14 @@ int host_measure (const HostOptions &opt)
       const Host_Noise found = host_find_noise (ears, hear_again);
       if (found.kind == Host_Noise::Kind::unread)
          return unread ();
+      // Padding in it, where it lies.
+      const std::string padded = stretch_padding_text (ears, found, opt);
+      if (! padded.empty ())
+      {
+         std::cerr << "error: " << stretch << name << " holds " << padded
+                   << ", padding that is no part of the recording: no noise to measure there; " << WAY_OUT << "\n";
+         return 1;
+      }
       // The stretch is the user's word: taken with the tones it holds,
       // but where they come and go within it, as notes do, or where it is
       // too short to tell in a file refused for its notes.
@@ -548,7 +609,7 @@ int host_measure (const HostOptions &opt)
                                            [] (const Host_Gate_Ears::Frame &f) { return f.padding == Host_Gate_Ears::Padding::none; });
       using Padding = Host_Gate_Ears::Padding;
       const bool more_than_silence = ears.padding_frames (Padding::dither_16) + ears.padding_frames (Padding::dither_24)
-                                     + ears.padding_frames (Padding::offset) > 0;
+                                     + ears.padding_frames (Padding::offset) + ears.padding_frames (Padding::dither_scaled) > 0;
       const std::uint64_t least_frames = std::uint64_t (least) * std::uint64_t (ears.frame_size ());
       const std::string least_text = std::to_string (least_frames) + " frames (" + fixed (double (least_frames) / rate, 3) + " s)";
       if (guard.sounding () && ears.heard () < least_frames)
@@ -570,7 +631,7 @@ int host_measure (const HostOptions &opt)
       const Host_Noise found = host_find_noise (ears, hear_again);
       const std::string from = host_seconds_text (found.longest_start);
       const std::string but_padding = found.padding_seconds > 0.0 ? ", but for its padding (" + fixed (found.padding_seconds, 2)
-                                                                       + " s of " + padding_text (found.padding) + "),"
+                                                                       + " s of " + found_padding_text (ears, found) + "),"
                                                                  : std::string ();
       switch (found.kind)
       {
@@ -580,7 +641,7 @@ int host_measure (const HostOptions &opt)
       case Host_Noise::Kind::padding:
          std::cerr << "error: " << name << " holds nothing but padding, "
                    << (ears.padding_frames (Host_Gate_Ears::Padding::silence) > 0 ? "digital silence and " : "")
-                   << padding_text (found.padding) << ": no noise to measure; give the thresholds with --param\n";
+                   << found_padding_text (ears, found) << ": no noise to measure; give the thresholds with --param\n";
          return 1;
       case Host_Noise::Kind::unread:
          return unread ();
@@ -588,7 +649,7 @@ int host_measure (const HostOptions &opt)
          std::cerr << "error: no stretch of " << name << " holds a steady sound for a quarter of a second, as a noise "
                    << "does";
          if (found.padding_seconds > 0.0)
-            std::cerr << ", but its padding (" << fixed (found.padding_seconds, 2) << " s of " << padding_text (found.padding)
+            std::cerr << ", but its padding (" << fixed (found.padding_seconds, 2) << " s of " << found_padding_text (ears, found)
                       << "), which is no part of the recording: the recording's " << fixed (found.heard_seconds, 2)
                       << " s hold no noise over it";
          std::cerr << ": no noise to measure; " << WAY_OUT << "\n";
@@ -632,7 +693,7 @@ int host_measure (const HostOptions &opt)
       {
          padding_line = "padding: left out as no part of the recording: ";
          if (found.padding_seconds > 0.0)
-            padding_line += fixed (found.padding_seconds, 2) + " s of " + padding_text (found.padding);
+            padding_line += fixed (found.padding_seconds, 2) + " s of " + found_padding_text (ears, found);
          if (found.fade_seconds > 0.0)
             padding_line += (found.padding_seconds > 0.0 ? " and " : "") + fixed (found.fade_seconds, 2)
                             + " s of fades from " + (found.padding_seconds > 0.0 ? "it" : "silence");

@@ -114,8 +114,9 @@ struct Heard
    // follower from silence reads a steady sound's level times 1 - e^(-t/a)
    // over its attack time a. A quarter of a second of noise from the
    // file's start is as steady as any other.
-   explicit Heard (const Host_Gate_Ears &e)
-      : ears (e), frames (e.frames ()), db (frames.size ()), score (frames.size (), 0.0), out (frames.size (), 0),
+   // Padding besides the ears' own: frames that padding marks (1).
+   Heard (const Host_Gate_Ears &e, const std::vector<char> &padding)
+      : ears (e), frames (e.frames ()), db (frames.size ()), score (frames.size (), 0.0), out (padding),
         falling (frames.size (), 0)
    {
       const int n = int (frames.size ());
@@ -123,7 +124,7 @@ struct Heard
       int anew = 0;
       for (int f = 0; f < n; ++f)
       {
-         out [size_t (f)] = frames [size_t (f)].padding != Host_Gate_Ears::Padding::none ? 1 : 0;
+         out [size_t (f)] = out [size_t (f)] || frames [size_t (f)].padding != Host_Gate_Ears::Padding::none ? 1 : 0;
          if (out [size_t (f)])
             anew = f + 1;
          double sum = 0.0;
@@ -1356,23 +1357,26 @@ int host_least_noise_frames (const Host_Gate_Ears &ears)
    return std::max (RUN_FRAMES, int (std::ceil (LEAST_SECONDS / ears.frame_seconds ())));
 }
 
-Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again)
+namespace
+{
+
+Host_Noise find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const std::vector<char> &padding)
 {
    Host_Noise found;
-   Heard h (ears);
+   Heard h (ears, padding);
    const int n = int (h.frames.size ());
    const double frame_s = ears.frame_seconds ();
    const int least = host_least_noise_frames (ears);
 
    // Padding, the most of it that is more than digital silence.
    using Padding = Host_Gate_Ears::Padding;
-   for (const Padding p : { Padding::dither_16, Padding::dither_24, Padding::offset })
+   for (const Padding p : { Padding::dither_16, Padding::dither_24, Padding::offset, Padding::dither_scaled })
       if (ears.padding_frames (p) > (found.padding == Padding::none ? 0 : ears.padding_frames (found.padding)))
          found.padding = p;
    const int fades = mark_fades (h, least);
    int padded = 0;
    for (int f = 0; f < n; ++f)
-      padded += h.frames [size_t (f)].padding != Padding::none ? 1 : 0;
+      padded += h.frames [size_t (f)].padding != Padding::none || padding [size_t (f)] ? 1 : 0;
    found.padding_seconds = padded * frame_s;
    found.fade_seconds = fades * frame_s;
 
@@ -1474,6 +1478,7 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
       }
       found.tonal_bands = tones.bands;
       found.level = mean_settled (h, settled);
+      found.taken = settled;
       found.frames = int (heard.size ());
       found.seconds = double (heard.size ()) * frame_s;
       found.kind = found.tonal_bands.empty () ? Host_Noise::Kind::noise_alone : Host_Noise::Kind::steady_tones;
@@ -1543,6 +1548,7 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
    {
       found.kind = Host_Noise::Kind::unsettled;
       found.seconds = double (kept.size ()) * frame_s;
+      found.taken = kept;
       return found;
    }
    found.kind = Host_Noise::Kind::noise;
@@ -1554,6 +1560,7 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
       found.unsettled_bands.push_back (b);
       found.unsettled_high_db.push_back (noise.high_db [size_t (b)]);
    }
+   found.taken = taken;
    found.frames = int (taken.size ());
    found.seconds = double (taken.size ()) * frame_s;
    found.first_start = taken.front () * frame_s;
@@ -1579,6 +1586,14 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
          std::fill (in_noise.begin () + runs [i].first, in_noise.begin () + runs [i].second, 1);
    find_joined (h, taken, in_noise, found, least);
    return found;
+}
+
+} // namespace
+
+Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again)
+{
+   return host_find_past_placed_padding (ears, [&ears, &hear_again] (const std::vector<char> &padding)
+                                         { return find_noise (ears, hear_again, padding); });
 }
 
 std::vector<Host_Noise::Change> host_changes_against (const Host_Noise &found, const std::array<double, BANDS> &level)

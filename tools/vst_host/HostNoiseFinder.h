@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostGateEars.h"
+#include "HostPaddingFinder.h"
 #include "HostPauseSpectra.h"
 
 #include <array>
@@ -11,10 +12,12 @@
 // noise's level in each band.
 //
 // Padding is no part of the recording: digital silence, a constant offset
-// or an editor's dither at the file's bit depth, plain or shaped
-// (Host_Gate_Ears), and a fade from them or from the file's ends, whether
-// before, after or between the parts (frames 3 dB under the level where
-// the rise from there stops, and under the quiet level of the rest).
+// or an editor's dither of any word length, scaled by any gain, plain or
+// shaped (Host_Gate_Ears), dither that a save dithered again where it
+// lies only where the recording is not (host_find_past_placed_padding),
+// and a fade from them or from the file's ends, whether before, after or
+// between the parts (frames 3 dB under the level where the rise from
+// there stops, and under the quiet level of the rest).
 //
 // The noise is found as a cluster of the rest: starting from the quietest
 // 3 dB of frames that hold a quarter of a second, frames whose score (the
@@ -94,6 +97,7 @@ struct Host_Noise
    Kind kind = Kind::silence;
    std::array<double, BANDS> level {};   // power, on the follower's scale
    int frames = 0;                       // noise-only frames
+   std::vector<int> taken;               // which (for unsettled, the cluster's)
    int stretches = 0;                    // their runs
    int pauses = 0;                       // the runs' groups, apart by wanted parts
    int lined_pauses = 0;                 // pauses that hold lines
@@ -109,6 +113,7 @@ struct Host_Noise
    Host_Gate_Ears::Padding padding = Host_Gate_Ears::Padding::none;
    double padding_seconds = 0.0;
    double fade_seconds = 0.0;
+   Host_Placed_Padding placed;
    std::vector<Change> changes;
    // Bands whose follower settles in no pause, taken where they lie
    // lowest, and how far over the noise each may lie there (dB).
