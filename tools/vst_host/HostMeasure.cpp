@@ -130,10 +130,29 @@ std::string found_padding_text (const Host_Gate_Ears &ears, const Host_Noise &fo
    return found_padding_text (ears, found, found.padding);
 }
 
+// The padding of the file that the one measured was brought to another
+// rate from: dither on its grid, which the resampling turned into a float
+// noise that no grid shows, found there and marked on the frames of the
+// file measured (those that lie in it half or more), with what it is.
+struct Padding_Of
+{
+   std::vector<char> frames;
+   std::string text;
+   std::string error;
+};
+
+// The padding the noise found left out, named; where only the file it
+// was brought from holds any, as found there.
+std::string padding_name (const Host_Gate_Ears &ears, const Host_Noise &found, const Padding_Of &given)
+{
+   return found.padding == Host_Gate_Ears::Padding::none && ! given.text.empty () ? given.text : found_padding_text (ears, found);
+}
+
 // The padding a stretch given holds, and where: each run of its frames,
 // or the first and how many more up to where the last ends; empty where
 // it holds none.
-std::string stretch_padding_text (const Host_Gate_Ears &ears, const Host_Noise &found, const HostOptions &opt)
+std::string stretch_padding_text (const Host_Gate_Ears &ears, const Host_Noise &found, const Padding_Of &given,
+                                  const HostOptions &opt)
 {
    using Padding = Host_Gate_Ears::Padding;
    const auto &frames = ears.frames ();
@@ -142,15 +161,18 @@ std::string stretch_padding_text (const Host_Gate_Ears &ears, const Host_Noise &
       std::fill (placed.begin () + r.first, placed.begin () + r.second, 1);
    std::vector<std::pair<int, int>> runs;
    Padding padding = Padding::none;
+   bool of_given = false;   // the padding is the original file's
    for (const auto &f : ears.stretch ().frames)
    {
       if (f.frame >= int (frames.size ()))
          continue;
+      const bool in_given = ! given.frames.empty () && given.frames [size_t (f.frame)];
       const Padding p = frames [size_t (f.frame)].padding != Padding::none ? frames [size_t (f.frame)].padding
-                        : placed [size_t (f.frame)]                    ? Padding::dither_placed
+                        : placed [size_t (f.frame)] || in_given        ? Padding::dither_placed
                                                                        : Padding::none;
       if (p == Padding::none)
          continue;
+      of_given = padding == Padding::none ? in_given && ! placed [size_t (f.frame)] && frames [size_t (f.frame)].padding == Padding::none : of_given;
       padding = padding == Padding::none ? p : padding;
       if (! runs.empty () && runs.back ().second == f.frame)
          ++runs.back ().second;
@@ -164,7 +186,7 @@ std::string stretch_padding_text (const Host_Gate_Ears &ears, const Host_Noise &
    auto to = [&] (int frame) { return fixed (std::min (end, frame * frame_s), 3) + " s"; };
    auto span = [&] (const std::pair<int, int> &r)
    { return "from " + fixed (std::max (opt.stretch_start, r.first * frame_s), 3) + " s to " + to (r.second); };
-   std::string text = found_padding_text (ears, found, padding) + " " + span (runs.front ());
+   std::string text = (of_given ? given.text : found_padding_text (ears, found, padding)) + " " + span (runs.front ());
    if (runs.size () == 2)
       text += " and " + span (runs.back ());
    else if (runs.size () > 2)
@@ -428,6 +450,111 @@ double host_threshold_power (double setting)
    return a * a;
 }
 
+namespace
+{
+
+// Reads a file whole into the ears, its hostile samples heard as silence;
+// false with the reason where it cannot.
+bool hear_file (Host_Audio_Reader &reader, Host_Gate_Ears &ears, Host_Sample_Guard &guard, juce::String &error)
+{
+   std::vector<float> left (READ_FRAMES);
+   std::vector<float> right (READ_FRAMES);
+   float *const into [2] = { left.data (), right.data () };
+   for (;;)
+   {
+      const int got = reader.read (into, READ_FRAMES, error);
+      if (got < 0)
+         return false;
+      guard.clean (into, reader.channels (), got);
+      ears.hear (into, got);
+      if (got < READ_FRAMES)
+         break;
+   }
+   ears.finish ();
+   return true;
+}
+
+// The file heard again, from its start, for the spectra of the stretches
+// where the noise may lie.
+Host_Hear_Again hear_again_of (const Host_Audio_Reader &reader, juce::String &error)
+{
+   return [&reader, &error] (Host_Pause_Spectra &spectra)
+   {
+      Host_Audio_Reader again;
+      if (! again.open_again (reader, error))
+         return false;
+      Host_Sample_Guard quiet;
+      std::vector<float> l (READ_FRAMES);
+      std::vector<float> r (READ_FRAMES);
+      float *const to [2] = { l.data (), r.data () };
+      for (;;)
+      {
+         const int got = again.read (to, READ_FRAMES, error);
+         if (got < 0)
+            return false;
+         quiet.clean (to, again.channels (), got);
+         spectra.hear (to, got);
+         if (got < READ_FRAMES)
+         {
+            spectra.finish ();
+            return true;
+         }
+      }
+   };
+}
+
+Padding_Of padding_of (const HostOptions &opt, const Host_Gate_Ears &ears)
+{
+   Padding_Of out;
+   out.frames.assign (ears.frames ().size (), 0);
+   const std::string name = opt.padding_of.toStdString ();
+   std::string path;
+   juce::String error;
+   Host_Audio_Reader reader;
+   if (! host_resolve_path (opt.padding_of, path, error) || ! reader.open (juce::String (path), error))
+   {
+      out.error = "cannot read " + name + ": " + error.toStdString ();
+      return out;
+   }
+   Host_Gate_Ears original (reader.sample_rate (), reader.channels ());
+   Host_Sample_Guard guard;
+   if (! hear_file (reader, original, guard, error))
+   {
+      out.error = "cannot read " + name + ": " + error.toStdString ();
+      return out;
+   }
+   juce::String again_error;
+   const Host_Noise its = host_find_noise (original, hear_again_of (reader, again_error));
+   if (its.kind == Host_Noise::Kind::unread)
+   {
+      out.error = "cannot read " + name + " again: " + again_error.toStdString ();
+      return out;
+   }
+   std::vector<char> padded (original.frames ().size (), 0);
+   for (size_t f = 0; f < padded.size (); ++f)
+      padded [f] = original.frames () [f].padding != Host_Gate_Ears::Padding::none ? 1 : 0;
+   for (const auto &r : its.placed.runs)
+      std::fill (padded.begin () + r.first, padded.begin () + r.second, 1);
+   const double from_s = original.frame_seconds ();
+   const double to_s = ears.frame_seconds ();
+   for (size_t g = 0; g < out.frames.size (); ++g)
+   {
+      // The original's frames under this one, and how much of it they pad.
+      const double start = double (g) * to_s;
+      const double end = start + to_s;
+      double covered = 0.0;
+      for (size_t f = size_t (start / from_s); f < padded.size () && double (f) * from_s < end; ++f)
+         if (padded [f])
+            covered += std::min (end, double (f + 1) * from_s) - std::max (start, double (f) * from_s);
+      out.frames [g] = covered >= 0.5 * to_s ? 1 : 0;
+   }
+   if (std::find (padded.begin (), padded.end (), 1) != padded.end ())
+      out.text = found_padding_text (original, its) + " in " + name;
+   return out;
+}
+
+} // namespace
+
 int host_measure (const HostOptions &opt)
 {
    const std::string name = opt.measure_file.toStdString ();
@@ -461,23 +588,11 @@ int host_measure (const HostOptions &opt)
    if (opt.stretch_given)
       ears.keep_stretch (first, end);
    Host_Sample_Guard guard;
-   std::vector<float> left (READ_FRAMES);
-   std::vector<float> right (READ_FRAMES);
-   float *const into [2] = { left.data (), right.data () };
-   for (;;)
+   if (! hear_file (reader, ears, guard, error))
    {
-      const int got = reader.read (into, READ_FRAMES, error);
-      if (got < 0)
-      {
-         std::cerr << "error: cannot read " << name << ": " << error << "\n";
-         return 1;
-      }
-      guard.clean (into, reader.channels (), got);
-      ears.hear (into, got);
-      if (got < READ_FRAMES)
-         break;
+      std::cerr << "error: cannot read " << name << ": " << error << "\n";
+      return 1;
    }
-   ears.finish ();
    for (const auto &warning : reader.finish ())
       std::cerr << "warning: " << name << ": " << warning << "\n";
    if (guard.taken () > 0)
@@ -494,32 +609,14 @@ int host_measure (const HostOptions &opt)
    std::string stretch_line;
    std::string padding_line;
    std::string change_lines;
-   // The file heard again, from its start, for the spectra of the
-   // stretches where the noise may lie.
    juce::String again_error;
-   const Host_Hear_Again hear_again = [&reader, &again_error] (Host_Pause_Spectra &spectra)
+   const Host_Hear_Again hear_again = hear_again_of (reader, again_error);
+   const Padding_Of original = opt.padding_of.isNotEmpty () ? padding_of (opt, ears) : Padding_Of {};
+   if (! original.error.empty ())
    {
-      Host_Audio_Reader again;
-      if (! again.open_again (reader, again_error))
-         return false;
-      Host_Sample_Guard quiet;
-      std::vector<float> l (READ_FRAMES);
-      std::vector<float> r (READ_FRAMES);
-      float *const to [2] = { l.data (), r.data () };
-      for (;;)
-      {
-         const int got = again.read (to, READ_FRAMES, again_error);
-         if (got < 0)
-            return false;
-         quiet.clean (to, again.channels (), got);
-         spectra.hear (to, got);
-         if (got < READ_FRAMES)
-         {
-            spectra.finish ();
-            return true;
-         }
-      }
-   };
+      std::cerr << "error: --padding-of " << opt.padding_of << ": " << original.error << "\n";
+      return 1;
+   }
    auto unread = [&name, &again_error] ()
    {
       std::cerr << "error: cannot read " << name << " again: " << again_error << "\n";
@@ -551,11 +648,11 @@ int host_measure (const HostOptions &opt)
       }
       // The file's own noise tells of the stretch: the notes the file is
       // refused for, and a noise that changes.
-      const Host_Noise found = host_find_noise (ears, hear_again);
+      const Host_Noise found = host_find_noise (ears, hear_again, original.frames);
       if (found.kind == Host_Noise::Kind::unread)
          return unread ();
       // Padding in it, where it lies.
-      const std::string padded = stretch_padding_text (ears, found, opt);
+      const std::string padded = stretch_padding_text (ears, found, original, opt);
       if (! padded.empty ())
       {
          std::cerr << "error: " << stretch << name << " holds " << padded
@@ -628,10 +725,10 @@ int host_measure (const HostOptions &opt)
                    << "measured over " << least << " of them, " << least_text << ", or more; give the thresholds with --param\n";
          return 1;
       }
-      const Host_Noise found = host_find_noise (ears, hear_again);
+      const Host_Noise found = host_find_noise (ears, hear_again, original.frames);
       const std::string from = host_seconds_text (found.longest_start);
       const std::string but_padding = found.padding_seconds > 0.0 ? ", but for its padding (" + fixed (found.padding_seconds, 2)
-                                                                       + " s of " + found_padding_text (ears, found) + "),"
+                                                                       + " s of " + padding_name (ears, found, original) + "),"
                                                                  : std::string ();
       switch (found.kind)
       {
@@ -641,7 +738,7 @@ int host_measure (const HostOptions &opt)
       case Host_Noise::Kind::padding:
          std::cerr << "error: " << name << " holds nothing but padding, "
                    << (ears.padding_frames (Host_Gate_Ears::Padding::silence) > 0 ? "digital silence and " : "")
-                   << found_padding_text (ears, found) << ": no noise to measure; give the thresholds with --param\n";
+                   << padding_name (ears, found, original) << ": no noise to measure; give the thresholds with --param\n";
          return 1;
       case Host_Noise::Kind::unread:
          return unread ();
@@ -649,7 +746,7 @@ int host_measure (const HostOptions &opt)
          std::cerr << "error: no stretch of " << name << " holds a steady sound for a quarter of a second, as a noise "
                    << "does";
          if (found.padding_seconds > 0.0)
-            std::cerr << ", but its padding (" << fixed (found.padding_seconds, 2) << " s of " << found_padding_text (ears, found)
+            std::cerr << ", but its padding (" << fixed (found.padding_seconds, 2) << " s of " << padding_name (ears, found, original)
                       << "), which is no part of the recording: the recording's " << fixed (found.heard_seconds, 2)
                       << " s hold no noise over it";
          std::cerr << ": no noise to measure; " << WAY_OUT << "\n";
@@ -693,7 +790,7 @@ int host_measure (const HostOptions &opt)
       {
          padding_line = "padding: left out as no part of the recording: ";
          if (found.padding_seconds > 0.0)
-            padding_line += fixed (found.padding_seconds, 2) + " s of " + found_padding_text (ears, found);
+            padding_line += fixed (found.padding_seconds, 2) + " s of " + padding_name (ears, found, original);
          if (found.fade_seconds > 0.0)
             padding_line += (found.padding_seconds > 0.0 ? " and " : "") + fixed (found.fade_seconds, 2)
                             + " s of fades from " + (found.padding_seconds > 0.0 ? "it" : "silence");

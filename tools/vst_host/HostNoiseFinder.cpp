@@ -1590,10 +1590,15 @@ Host_Noise find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_a
 
 } // namespace
 
-Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again)
+Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const std::vector<char> &padding)
 {
-   return host_find_past_placed_padding (ears, [&ears, &hear_again] (const std::vector<char> &padding)
-                                         { return find_noise (ears, hear_again, padding); });
+   return host_find_past_placed_padding (ears, [&ears, &hear_again, &padding] (const std::vector<char> &placed)
+   {
+      std::vector<char> out = placed;
+      for (size_t f = 0; f < padding.size () && f < out.size (); ++f)
+         out [f] = out [f] || padding [f] ? 1 : 0;
+      return find_noise (ears, hear_again, out);
+   });
 }
 
 std::vector<Host_Noise::Change> host_changes_against (const Host_Noise &found, const std::array<double, BANDS> &level)

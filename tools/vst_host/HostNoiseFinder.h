@@ -125,7 +125,10 @@ struct Host_Noise
 // them; false where it cannot.
 using Host_Hear_Again = std::function<bool (Host_Pause_Spectra &)>;
 
-Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again);
+// The frames given marked (1), where not empty, are padding besides the
+// ears' own (that of a file this one was resampled from).
+Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again,
+                            const std::vector<char> &padding = {});
 
 // The changes of a noise found as they stand against another level (a
 // stretch named): a louder noise, or a band, told where it lies 5 dB or

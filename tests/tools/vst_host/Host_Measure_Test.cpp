@@ -1092,7 +1092,7 @@ TEST (Measure_Stretch, RefusedWhereItHoldsNoNoise)
       { { "--measure", "gap.wav", "--measure", "silent.wav" }, 1, "error: --measure is given twice (gap.wav and silent.wav): give it once" },
       { { "--measure", "gap.wav", "--stretch", "2,1", "--stretch", "0.5,1" }, 1, "error: --stretch is given twice (2,1 and 0.5,1): give it once" },
       { { "--measure", "gap.wav", "--offset", "3", "--offset", "-3" }, 1, "error: --offset is given twice (3 and -3): give it once" },
-      { { VELQ_PLUGIN_SO, "--stretch", "1,1" }, 1, "error: --stretch and --offset go with --measure" },
+      { { VELQ_PLUGIN_SO, "--stretch", "1,1" }, 1, "error: --stretch, --offset and --padding-of go with --measure" },
    };
    for (const auto &c : cases)
    {
