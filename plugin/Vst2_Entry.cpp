@@ -127,6 +127,7 @@ thread_local Call_Under_Way *innermost_call __attribute__ ((tls_model ("initial-
 
 // Process-wide, for the tests that host the plug-in linked in.
 std::atomic <uint64_t> closes_waited { 0 };
+std::atomic <uint64_t> closes_waited_out { 0 };
 std::atomic <uint64_t> closes_done { 0 };
 
 // How long effClose waits at most for a line's call under way: far longer
@@ -276,8 +277,9 @@ void close_line (Instance &instance)
    if (instance.calls == instance.calls_closing)
       return;
    closes_waited.fetch_add (1);
-   instance.call_returned.wait_for (hold, LATE_CALL_WAIT,
-                                    [&instance] { return instance.calls == instance.calls_closing; });
+   if (! instance.call_returned.wait_for (hold, LATE_CALL_WAIT,
+                                          [&instance] { return instance.calls == instance.calls_closing; }))
+      closes_waited_out.fetch_add (1);
 }
 
 // The outermost call on this thread with the framework's code below it.
@@ -449,7 +451,7 @@ namespace vst2_entry
 
 Close_Counts close_counts ()
 {
-   return { closes_waited.load (), closes_done.load () };
+   return { closes_waited.load (), closes_waited_out.load (), closes_done.load () };
 }
 
 } // namespace vst2_entry

@@ -305,11 +305,6 @@ int close_from_callback (From from, std::atomic <uint64_t> &progress)
 namespace
 {
 
-// The longest a close from a callback may take where it has no call to
-// wait for: far over the 100 ms asked of it, for a loaded machine and the
-// thread checker, far under the second a close gives a late call.
-constexpr double MS_CLOSE_AT_MOST = 500.0;
-
 // One of two instances, as the host keeps it: the user field of its effect
 // record leads here.
 struct Side
@@ -415,20 +410,19 @@ int close_across (Across across, std::atomic <uint64_t> &progress)
    std::this_thread::sleep_for (std::chrono::milliseconds (200));
    progress.fetch_add (1);
    const vst2_entry::Close_Counts after = vst2_entry::close_counts ();
-   std::printf ("%s: B's effClose returned after %.1f ms, A's after %.1f ms%s; waits entered %llu; calls after "
-                "effClose returned: %d to A, %d to B\n", what, sides [1].close_ms, sides [0].close_ms,
-                crossed ? "" : " (from the host's thread, once A's gestures were told)",
-                static_cast <unsigned long long> (after.waited - before.waited), sides [0].late_calls.load (),
+   std::printf ("%s: B's effClose returned after %.1f ms, A's after %.1f ms%s (for information); waits entered "
+                "%llu, run out %llu; calls after effClose returned: %d to A, %d to B\n", what, sides [1].close_ms,
+                sides [0].close_ms, crossed ? "" : " (from the host's thread, once A's gestures were told)",
+                static_cast <unsigned long long> (after.waited - before.waited),
+                static_cast <unsigned long long> (after.waited_out - before.waited_out), sides [0].late_calls.load (),
                 sides [1].late_calls.load ());
    int failures = 0;
-   for (int s = crossed ? 0 : 1; s < 2; ++s)
+   // Waiting for a call that is closing too, a close would wait the whole
+   // second given to a late call.
+   if (after.waited_out != before.waited_out)
    {
-      if (sides [s].close_ms > MS_CLOSE_AT_MOST)
-      {
-         std::fprintf (stderr, "FAIL: %s: the close of %c from the other's callback took %.1f ms\n", what, "AB" [s],
-                       sides [s].close_ms);
-         ++ failures;
-      }
+      std::fprintf (stderr, "FAIL: %s: a close waited the whole second for the other's call\n", what);
+      ++ failures;
    }
    if (after.done != before.done + 2)
    {

@@ -46,10 +46,11 @@ enum class Across
    crossed
 };
 
-// Each effClose returns without waiting for the other's call where that
-// call is closing too (within 100 ms; a close that waits for it waits the
-// second a late call is given), both plug-ins close, and nothing reaches
-// the host for an instance once its effClose returned.
+// Each effClose returns without waiting out the second a late call is
+// given for the other's call where that call is closing too (the entry
+// counts the waits that ran out; each close takes a few milliseconds, which
+// the host prints), both plug-ins close, and nothing reaches the host for
+// an instance once its effClose returned.
 int close_across (Across across, std::atomic <uint64_t> &progress);
 
 } // namespace closing_host

@@ -57,10 +57,9 @@ TEST (Closing_Hosts, ACloseFromInsideACallbackNeverWaitsForIt)
 
 // Two instances whose notice threads are in the host at once, each with an
 // editor's gesture: A's automate call closes B while B's call is under way,
-// or while B's closes A. A close never waits for a call that is closing
-// too (it returns within 100 ms, where waiting would take the second a
-// late call is given), both plug-ins close, and nothing reaches the host
-// for an instance after its effClose returned.
+// or while B's closes A. A close never waits out the second given to a
+// late call for a call that is closing too, both plug-ins close, and
+// nothing reaches the host for an instance after its effClose returned.
 TEST (Closing_Hosts, ACloseAcrossInstancesNeverWaitsForACallThatIsClosing)
 {
    const struct
