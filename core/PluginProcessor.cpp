@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -240,6 +241,15 @@ juce::pointer_sized_int TavoAudioProcessor::handleVstManufacturerSpecific (juce:
    if (value == VENDOR_HOST_LINE)
    {
       std::atomic_store (&host_line, std::make_shared <const Host_Line> (*static_cast <const Host_Line *> (ptr)));
+      return 1;
+   }
+   if (value == VENDOR_STATE_CHECK)
+   {
+      State_Check check {};
+      std::memcpy (&check, ptr, sizeof (check));
+      check.takes = check.size > 0 && check.size <= std::numeric_limits <int>::max ()
+                    && State_Takes (check.data, int (check.size)) ? 1 : 0;
+      std::memcpy (ptr, &check, sizeof (check));
       return 1;
    }
    if (value == VENDOR_SAMPLE_RATE)

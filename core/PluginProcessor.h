@@ -49,6 +49,18 @@ public:
    // tells the host through that line, on whatever thread it tells. Answers
    // 1.
    static constexpr juce::int32 VENDOR_HOST_LINE = 0x6c696e65; // "line"
+   // A host's call with a State_Check at ptr writes into it whether the
+   // plug-in takes its bytes as its state (1) or would ignore them (0),
+   // changing nothing and logging nothing, and answers 1: a host that
+   // loads a file it was given as a state refuses one that holds none,
+   // instead of running on with the state the plug-in had.
+   static constexpr juce::int32 VENDOR_STATE_CHECK = 0x73746174; // "stat"
+   struct State_Check
+   {
+      const void  *data;
+      juce::int64  size;
+      juce::int32  takes;
+   };
    // A call into the host of one change (a gesture's begin, a value, its
    // end) of the parameter at that index, with the effect record the host
    // holds, which stays for as long as the line or a call of it does. Once

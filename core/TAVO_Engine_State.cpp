@@ -162,13 +162,26 @@ void TAVO_Engine_State::State_Keep_Room (const VELQ_Preset_Snapshot &measured)
    _room_segments.store (measured.needed_segments);
 }
 
+std::unique_ptr <juce::XmlElement> TAVO_Engine_State::State_Document (const void *data, int size_in_bytes)
+{
+   std::unique_ptr <juce::XmlElement> document = _getXmlFromBinary (data, size_in_bytes);
+   if (document == nullptr || ! document->getTagName ().equalsIgnoreCase ("PRESET"))
+      return nullptr;
+   return document;
+}
+
+bool TAVO_Engine_State::State_Takes (const void *data, int size_in_bytes)
+{
+   return State_Document (data, size_in_bytes) != nullptr;
+}
+
 void TAVO_Engine_State::State_Restore (const void *data, int size_in_bytes)
 {
    if (root_node == nullptr)
       return;
    // Read before processing stops: a damaged chunk never interrupts audio.
-   const std::unique_ptr <juce::XmlElement> document = _getXmlFromBinary (data, size_in_bytes);
-   if (document == nullptr || ! document->getTagName ().equalsIgnoreCase ("PRESET"))
+   const std::unique_ptr <juce::XmlElement> document = State_Document (data, size_in_bytes);
+   if (document == nullptr)
    {
       // Once per instance: a host or a fuzzer may send thousands.
       if (! _rejection_logged.exchange (true))

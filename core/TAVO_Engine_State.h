@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class VELQ_Preset_Snapshot;
 
@@ -48,6 +49,10 @@ public:
    // document changes nothing; the first such chunk of an instance writes
    // one log line.
    void State_Restore (const void *data, int size_in_bytes);
+   // Whether a restore takes the chunk: a PRESET document in the binary
+   // XML wrapper. Reads the bytes alone, on any thread, and logs nothing:
+   // a host asks it before it hands over a file that may be no state.
+   static bool State_Takes (const void *data, int size_in_bytes);
 
    // The editor's height in pixels, saved with the state.
    int editor_height = 0;
@@ -78,6 +83,8 @@ protected:
 private:
    struct State_Copy;
 
+   // The chunk's PRESET document; none where it holds none.
+   static std::unique_ptr <juce::XmlElement> State_Document (const void *data, int size_in_bytes);
    // Takes the copy; whoever calls it holds the claim.
    void State_Take_Copy (State_Copy &copy);
    // Has a block take the copy, or takes it under the claim when no block

@@ -39,15 +39,20 @@
 #                           other parameter goes on to the host
 #   --jobs N                build with at most N jobs (default: every core)
 #   -h, --help              this text
-# Numbers are written as in C whatever the locale (a point for the decimal
+# Every value is read by one rule: blanks around it are no part of it, and
+# numbers are written as in C whatever the locale (a point for the decimal
 # point, an exponent if wanted). OUTPUT may not be INPUT itself, by any
 # path. What is done already is skipped (the packages, the configuration,
-# the build while no source it reads changed since the last one, the copy
-# into ~/.vst), so that a loop over many files, its results written into
-# the checkout or not, pays for the host and the measuring alone; calls at
-# once in one checkout build once, the others waiting for it, and a build
-# waits for the calls of its checkout that still run the plug-in it
-# replaces, a "waiting:" line on stderr saying for what.
+# the build while nothing it reads changed since the last one: the content
+# of its sources and configuration, whatever their files' times say, and
+# the versions of the packages it compiles with; the copy into ~/.vst), so
+# that a loop over many files, its results written into the checkout or
+# not, pays for the host and the measuring alone; calls at once in one
+# checkout build once, the others waiting for it, and a build waits for the
+# calls of its checkout that still run the plug-in it replaces, a
+# "waiting:" line on stderr saying for what. A call stopped by a signal
+# stops its build and ends once the build's last process has, leaving
+# nothing of its own behind.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 usage () {
@@ -65,28 +70,33 @@ number='^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$'
 holds () {
    LC_ALL=C awk -v x="$1" "BEGIN { v = x + 0; exit !($2) }"
 }
-blank_trimmed () {
-   local text="${1#"${1%%[![:space:]]*}"}"
-   printf '%s' "${text%"${text##*[![:space:]]}"}"
+# Every option's value is read by this one rule, the host's: the blanks
+# around it are no part of it, and a number is in C's notation, one written
+# with a decimal comma refused with the point it needs. $1: the option as
+# given, for a refusal; $2: the value's text; $3, given when a number is
+# wanted: what is expected, said when it is none. Sets value.
+value_of () {
+   value="${2#"${2%%[![:space:]]*}"}"
+   value="${value%"${value##*[![:space:]]}"}"
+   [ $# -ge 3 ] && [[ ! "$value" =~ $number ]] || return 0
+   [[ "$value" != *,* ]] || [[ ! "${value//,/.}" =~ $number ]] ||
+      refuse "$1: $value is not a number: write its decimal point as a point, ${value//,/.}"
+   refuse "$1: ${value:-an empty value} is not a number${3:+: $3}"
 }
 # --param I=V, checked as the host checks it, so that a slip is found
 # before the packages and the build.
 declare -A given=()
 param () {
-   local index value
+   local index
    [[ "$1" == *=* ]] || refuse "--param $1: expected I=V, a parameter's number and its value from 0 to 1, such as 0=0.3"
-   index="$(blank_trimmed "${1%%=*}")"
-   value="$(blank_trimmed "${1#*=}")"
+   value_of "--param $1" "${1%%=*}"
+   index="$value"
    # The plug-in's parameters are 0 to 20 (velq_host PLUGIN --info lists them).
    [[ "$index" =~ ^\+?0*([0-9]{1,2})$ ]] && [ "$((10#${BASH_REMATCH[1]}))" -le 20 ] ||
       refuse "--param $1: $index is no parameter's number: they are 0 to 20 (velq_host PLUGIN --info lists them)"
    index="$((10#${BASH_REMATCH[1]}))"
+   value_of "--param $1" "${1#*=}" "values are 0 to 1, such as 0.3"
    [ "$index" -le 14 ] && [ $((index % 2)) = 0 ] || others+=(--param "$index=$value")
-   if ! [[ "$value" =~ $number ]]; then
-      [[ "${value/,/.}" =~ $number ]] && holds "${value/,/.}" 'v >= 0 && v <= 1' &&
-         refuse "--param $1: the value $value is not a number: write its decimal point as a point, ${value/,/.}"
-      refuse "--param $1: the value $value is not a number: values are 0 to 1, such as 0.3"
-   fi
    if ! holds "$value" 'v >= 0 && v <= 1'; then
       holds "$value" 'v > 1 && v <= 100' &&
          refuse "--param $1: the value $value lies outside 0 to 1: values are 0 to 1, for $value % write" \
@@ -102,11 +112,11 @@ param () {
 stretch_check () {
    local start length
    [[ "$1" == *,* ]] || refuse "--stretch $1: expected START,LENGTH in seconds, such as 12.5,2"
-   start="$(blank_trimmed "${1%%,*}")"
-   length="$(blank_trimmed "${1#*,}")"
-   [[ "$start" =~ $number ]] || refuse "--stretch $1: $start is not a number"
+   value_of "--stretch $1" "${1%%,*}" ""
+   start="$value"
    holds "$start" 'v >= 0 && v <= 1e9' || refuse "--stretch $1: the start must lie between 0 and 1000000000 seconds"
-   [[ "$length" =~ $number ]] || refuse "--stretch $1: $length is not a number"
+   value_of "--stretch $1" "${1#*,}" ""
+   length="$value"
    holds "$length" 'v > 0 && v <= 1e9' ||
       refuse "--stretch $1: the length must be more than 0 and at most 1000000000 seconds"
    holds "$length" 'v >= 0.25' ||
@@ -128,15 +138,14 @@ while [ $# -gt 0 ]; do
          stretch_check "$2"
          stretch="$2" ;;
       --offset)
-         [[ ! "${2/,/.}" =~ $number ]] || [[ "$2" =~ $number ]] ||
-            refuse "--offset $2: write its decimal point as a point, ${2/,/.}"
-         [[ "$2" =~ $number ]] && holds "$2" 'v >= -100 && v <= 100' ||
-            refuse "--offset $2: expected dB from -100 to 100, such as -3 or 2.5"
-         offset="$2" ;;
+         value_of "--offset $2" "$2" "expected dB from -100 to 100, such as -3 or 2.5"
+         holds "$value" 'v >= -100 && v <= 100' || refuse "--offset $2: expected dB from -100 to 100, such as -3 or 2.5"
+         offset="$value" ;;
       --param) param "$2" ;;
       --jobs)
-         [[ "$2" =~ ^[1-9][0-9]*$ ]] || refuse "--jobs $2: expected a count of 1 or more"
-         jobs="$2" ;;
+         value_of "--jobs $2" "$2" "expected a count of jobs from 1 to 999999"
+         [[ "$value" =~ ^\+?0*([1-9][0-9]{0,5})$ ]] || refuse "--jobs $2: expected a count of jobs from 1 to 999999"
+         jobs="${BASH_REMATCH[1]}" ;;
       esac
       shift 2 ;;
    --) shift; files="named"; break ;;
@@ -175,6 +184,43 @@ if [[ "$kind" == ?*.* ]] && [[ ! "${kind##*.}" =~ ^[Ww][Aa][Vv][Ee]?$ ]]; then
 fi
 
 build="$root/build-release"
+# What a call makes for itself (a copy beside its target, a work folder) is
+# removed however it ends.
+temporaries=()
+made=""
+building=""
+finish () {
+   rm -rf -- "${temporaries[@]}"
+}
+# The output's folders that this call made (made, the topmost), taken away
+# again while they are empty.
+unmake () {
+   local d
+   d="$(dirname "$output")"
+   while [ -n "$made" ] && rmdir "$d" 2> /dev/null && [ "$d" != "$made" ]; do d="$(dirname "$d")"; done
+}
+# A call stopped by a signal stops its build: the build's process group is
+# told to stop, and the call waits until the build's last process, those
+# in the compiler's own groups too, has let go of the lock file that they
+# all hold; then it removes what it made and ends by that signal, as a
+# shell or a loop that ran it expects (130 for INT, 143 for TERM).
+stop () {
+   trap '' INT TERM HUP
+   exec 7>&-
+   if [ -n "$building" ]; then
+      kill -TERM -- "-$building" 2> /dev/null || true
+      wait "$building" 2> /dev/null || true
+      flock -w 60 "$build/build.lock" true || true
+   fi
+   finish || true
+   unmake
+   trap - "$1" EXIT
+   kill -"$1" "$$"
+}
+trap finish EXIT
+trap 'stop INT' INT
+trap 'stop TERM' TERM
+trap 'stop HUP' HUP
 # One call at a time installs packages, configures, builds and installs the
 # plug-in: calls at once (a batch run with xargs -P) build once, the others
 # waiting and then finding it done, and none copies a plug-in that another
@@ -217,32 +263,97 @@ configured () {
       grep -qxF "CMAKE_BUILD_TYPE:STRING=Release" "$cache" &&
       grep -qxF "VELQ_BUILD_TESTS:BOOL=OFF" "$cache"
 }
+configure () {
+   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELQ_BUILD_TESTS=OFF > /dev/null 7>&- 8>&- 9>&-
+}
 artefacts () {
    plugin="$(find "$build/plugin" -path '*/VST/*.so' -name 'VELQ Variz Vostane.so' 2> /dev/null | head -n 1)"
    host="$(find "$build/tools" -type f -name velq_host -perm -u+x 2> /dev/null | head -n 1)"
    [ -n "$plugin" ] && [ -n "$host" ]
 }
-# The stamp is made before a build starts and kept when it succeeds: a
-# source changed since (or during) that build is newer than it. Asking the
-# build itself costs half a second on a busy machine.
+# What the build reads is judged by content, not by files' times, which an
+# archive unpacked, rsync -a or cp -p set back, nor by what the build tool
+# sees, which is times alone. The stamp holds what the last build read:
+# written before it starts, under a first line "building", which becomes
+# "built" once it succeeded; a change since (or during) that build differs
+# from it.
 stamp="$build/sources.stamp"
+temporaries+=("$stamp.new")
 # What the build reads: the top CMakeLists.txt and these folders, whole.
-# Not the checkout's own folder, whose time moves with every file made in
-# it (results, recordings), nor the files git tracks: a new source that the
-# build's glob takes counts before it is added, a source removed too (its
-# folder's time moves), and a checkout unpacked from an archive has no git.
+# Not the checkout's own folder, where results and recordings come and
+# go, nor the files git tracks: a new source that the build's glob takes
+# counts before it is added, a source removed too, and a checkout unpacked
+# from an archive has no git.
 sources=(CMakeLists.txt cmake core dsp effects fxslot gui modulation plugin tools)
-unchanged () {
-   local read=() name
+# The packages whose files the build reads or runs: the compiler and its
+# libraries (the g++ package keeps its version while the compiler it
+# names is updated), the build tools, JUCE and the VST interface, and the
+# headers and libraries that the plug-in and the host compile and link
+# with, the Unicode data that the build turns into tables among them.
+build_packages=(g++ gcc cpp 'g++-[0-9]*' 'gcc-[0-9]*' 'cpp-[0-9]*' 'libstdc++-[0-9]*-dev' 'libgcc-[0-9]*-dev'
+   libc6-dev linux-libc-dev 'binutils*' cmake ninja-build pkg-config pkgconf
+   juce-modules-source juce-modules-source-data fst-dev unicode-data
+   zlib1g-dev libpng-dev libjpeg-dev libjpeg62-turbo-dev libsndfile1-dev libmpg123-dev libfreetype-dev
+   libfontconfig-dev libgl-dev libglx-dev libasound2-dev x11proto-dev libx11-dev libxext-dev libxfixes-dev
+   libxi-dev libxrandr-dev libxinerama-dev libxcursor-dev libxtst-dev libxrender-dev)
+# The dpkg database, whose file is replaced at every change of a package.
+dpkg_status="${DPKG_ADMINDIR:-/var/lib/dpkg}/status"
+# The files the build reads (its sources and its configuration) and the
+# dpkg database, listed with each one's size, inode and times: any write
+# moves a file's change time, which only the clock sets. Sets listed and
+# listing, the listing's sum.
+list_read () {
+   local name
+   files=("$build/CMakeCache.txt")
    for name in "${sources[@]}"; do
-      [ ! -e "$root/$name" ] || read+=("$root/$name")
+      [ ! -e "$root/$name" ] || files+=("$root/$name")
    done
-   [ -f "$stamp" ] && [ "${#read[@]}" -gt 0 ] && [ -z "$(find "${read[@]}" -newer "$stamp" -print -quit)" ]
+   listed=("${files[@]}")
+   [ ! -f "$dpkg_status" ] || listed+=("$dpkg_status")
+   listing="$(find "${listed[@]}" -type f -printf '%p %s %i %T@ %C@\n' | md5sum)"
+}
+# What the build reads, by content: a sum of each file, one line a file,
+# and the versions of its packages. Sets read_now.
+read_by_build () {
+   read_now="$(find "${files[@]}" -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum
+      dpkg-query -W -f='package ${Package} ${Version} ${db:Status-Abbrev}\n' "${build_packages[@]}" 2> /dev/null || true)"
+}
+# $1: the stamp's first line, over what the build read.
+write_stamp () {
+   printf '%s\n%s\n' "$1" "$read_now" > "$stamp.new"
+   mv -f "$stamp.new" "$stamp"
+}
+packages_of () {
+   grep '^package ' <<< "$1" || true
+}
+# The build tool judges by times: a file whose content differs from what
+# the last build read is given the present time, so that the build
+# compiles what reads it, however old the time it came with. A file that
+# cannot be so given is not: 1 is returned.
+touch_changed () {
+   local line changed=()
+   while IFS= read -r line; do
+      # sha256sum's line for a name that it escapes.
+      [[ "$line" != \\* ]] || return 1
+      changed+=("${line:66}")
+   done < <(LC_ALL=C comm -13 <(grep -v '^package ' <<< "$record" | LC_ALL=C sort) \
+      <(grep -v '^package ' <<< "$read_now" | LC_ALL=C sort))
+   [ "${#changed[@]}" -eq 0 ] || touch -c -- "${changed[@]}" 2> /dev/null
+}
+# Other packages compile otherwise (another compiler, another JUCE, other
+# headers), and the times of their files say nothing of when they came:
+# nothing built with the earlier ones is kept, the tree is made anew.
+build_anew () {
+   echo "configures $build anew: the packages the build uses changed" > "$doing"
+   find "$build" -mindepth 1 -maxdepth 1 ! -name '*.lock' ! -name run.doing -exec rm -rf {} +
+   configure
+   list_read
+   read_by_build
 }
 if ! configured; then
    rm -f "$stamp"
    echo "configures $build" > "$doing"
-   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELQ_BUILD_TESTS=OFF > /dev/null 9>&-
+   configure
 fi
 echo "checks $build" > "$doing"
 # The host loads the plug-in this checkout built, not the copy in ~/.vst
@@ -250,17 +361,61 @@ echo "checks $build" > "$doing"
 # use lock shared until they end; a build takes it alone, so that it never
 # relinks the plug-in under a host that is loading it.
 exec 8> "$build/use.lock"
-if ! unchanged || ! artefacts; then
-   if ! flock -n 8; then
-      echo "waits to build $build for the calls that still run its plug-in" > "$doing"
-      echo "waiting: calls of scripts/run.sh still run the plug-in of $build, which this call's build replaces" >&2
-      flock 8
+state=""
+[ ! -f "$stamp" ] || IFS= read -r state < "$stamp" || true
+# While the listing is the one the last build's record was read with, as
+# its stamp says, nothing is read again: some 10 ms on this checkout.
+# Otherwise every file is (some 60 ms), and the listing is kept
+# with what it read when no file changed within the last two seconds,
+# before it was taken: a file written again within the tick of the clock
+# that it was listed in keeps its times.
+since=$((EPOCHSECONDS - 2))
+list_read
+if [ "$state" != "built $listing" ] || ! artefacts; then
+   record=""
+   [ ! -f "$stamp" ] || { IFS= read -r state; IFS= read -r -d '' record; } < "$stamp" || true
+   record="${record%$'\n'}"
+   read_by_build
+   seen="built"
+   [ -n "$(find "${listed[@]}" -newerct "@$since" -print -quit)" ] || seen="built $listing"
+   if [[ "$state" == built* ]] && [ "$record" = "$read_now" ] && artefacts; then
+      [ "$seen" = "$state" ] || write_stamp "$seen"
+   else
+      if ! flock -n 8; then
+         echo "waits to build $build for the calls that still run its plug-in" > "$doing"
+         echo "waiting: calls of scripts/run.sh still run the plug-in of $build, which this call's build replaces" >&2
+         flock 8
+      fi
+      # Every process of a build holds its lock file: a build that a call
+      # killed outright left is waited for, never run beside.
+      exec 7> "$build/build.lock"
+      if ! flock -n 7; then
+         echo "waits for a build that a stopped call left in $build" > "$doing"
+         echo "waiting: a build that a stopped call of scripts/run.sh left in $build still runs" >&2
+         flock 7
+      fi
+      # Without a record of what the last build read (a tree configured
+      # just now), the build tool's own judgement is all there is.
+      if [ -n "$record" ] && { [ "$(packages_of "$record")" != "$(packages_of "$read_now")" ] || ! touch_changed; }; then
+         build_anew
+         seen="built"
+      fi
+      write_stamp building
+      echo "builds $build" > "$doing"
+      # In a process group of its own, so that a signal to this call stops
+      # it whole (stop above).
+      set -m
+      cmake --build "$build" --target VelqVarizVostane_VST velq_host -j"$jobs" 8>&- 9>&- &
+      building=$!
+      set +m
+      exec 7>&-
+      status=0
+      wait "$building" || status=$?
+      building=""
+      [ "$status" -eq 0 ] || exit 1
+      write_stamp "$seen"
+      artefacts
    fi
-   echo "builds $build" > "$doing"
-   touch "$stamp.$$"
-   cmake --build "$build" --target VelqVarizVostane_VST velq_host -j"$jobs" 8>&- 9>&- || { rm -f "$stamp.$$"; exit 1; }
-   mv -f "$stamp.$$" "$stamp"
-   artefacts
 fi
 flock -s 8
 
@@ -270,6 +425,7 @@ installed="$HOME/.vst/VELQ Variz Vostane.so"
 # host that has the old one loaded keeps it whole.
 if ! cmp -s "$plugin" "$installed"; then
    echo "installs the plug-in of $build into ~/.vst" > "$doing"
+   temporaries+=("$installed.$$.tmp")
    cp "$plugin" "$installed.$$.tmp"
    mv -f "$installed.$$.tmp" "$installed"
    echo "installed: $installed"
@@ -326,7 +482,7 @@ resampled () {
 }
 if [[ "$rate" =~ $number ]] && holds "$rate" "v < $gate_rate"; then
    work="$(mktemp -d "${TMPDIR:-/tmp}/velq-run.XXXXXX")"
-   trap 'rm -rf "$work"' EXIT
+   temporaries+=("$work")
    heard="$work/$(basename "$input" | sed 's/\.[^.]*$//')-$gate_rate.wav"
    cleaned="$work/cleaned-$gate_rate.wav"
    back="$work/cleaned-$rate.wav"
@@ -365,15 +521,9 @@ fi
 
 # The output's folder is made when missing, and taken away again when the
 # host writes nothing into it.
-made=""
 folder="$(dirname "$output")"
 while [ ! -e "$folder" ]; do made="$folder"; folder="$(dirname "$folder")"; done
 mkdir -p "$(dirname "$output")"
-unmake () {
-   local d
-   d="$(dirname "$output")"
-   while [ -n "$made" ] && rmdir "$d" 2> /dev/null && [ "$d" != "$made" ]; do d="$(dirname "$d")"; done
-}
 if [ -n "$work" ]; then
    command=("$host" "$plugin" --in "$heard" --out "$cleaned" "${thresholds[@]}" "${others[@]}")
    shown=("$host" "$plugin" --in "$input" --out "$output" "${thresholds[@]}" "${others[@]}")
@@ -394,6 +544,7 @@ if [ -n "$work" ]; then
       cat "$back" > "$target" || { unmake; exit 1; }
    else
       placed="$(dirname "$target")/.$(basename "$target").$$.tmp"
+      temporaries+=("$placed")
       cp "$back" "$placed" && { [ ! -e "$target" ] || chmod --reference="$target" "$placed"; } &&
          mv -f "$placed" "$target" || { rm -f "$placed"; unmake; echo "error: cannot write $output" >&2; exit 1; }
    fi
@@ -404,6 +555,7 @@ elif [ -n "$input" ]; then
    "${command[@]}" > /dev/null || { status=$?; unmake; exit "$status"; }
 else
    report="$(mktemp)"
+   temporaries+=("$report")
    mkdir -p "$root/out"
    "$host" "$plugin" --generate noisy --seconds 4 --write-input "$root/out/noisy_input.wav" \
       "${thresholds[@]}" "${others[@]}" > "$report"

@@ -159,20 +159,26 @@ for i in 18 19 20; do
    expect "param\[$i\]" "${names[$i]} = Off" triggers_restored.txt
 done
 
-# A damaged chunk leaves a working plug-in at its initial preset.
+# A damaged chunk, or a file that holds no state, is refused with its reason
+# before any audio, exit code 1, nothing written: run on, the plug-in would
+# keep its initial preset, unsaid. (What the plug-in makes of such a chunk
+# from a host that hands it over unchecked: raw_vst_host.)
 : > empty.bin
 head -c 40 state.bin > cut.bin
 perl -e 'srand (7); print chr (int (rand (256))) for 1 .. 300' > random.bin
 printf 'VC2!\006\000\000\000<FOO/>\000' > wrong_root.bin
 for chunk in empty cut random wrong_root; do
-   "$host" "$plugin" --info --load-state "$chunk.bin" > "chunk_$chunk.txt" 2> "chunk_$chunk.err"
-   if ! cmp -s <(grep '^param\[' "chunk_$chunk.txt") default_params.txt; then
-      echo "FAIL: the $chunk chunk changed the parameters"
-      fail=1
-   fi
-   "$host" "$plugin" --load-state "$chunk.bin" --seconds 2 $thresholds > "chunk_run_$chunk.txt" 2> "chunk_run_$chunk.err"
-   expect nonfinite 0 "chunk_run_$chunk.txt"
-   grep -q '^pause_out_db: -[7-9][0-9]' "chunk_run_$chunk.txt" || { echo "FAIL: no noise removed after the $chunk chunk"; fail=1; }
+   for run in "--info" "--seconds 2 --out chunk_$chunk.wav"; do
+      if "$host" "$plugin" $run --load-state "$chunk.bin" > "chunk_$chunk.txt" 2> "chunk_$chunk.err"; then
+         echo "FAIL: the $chunk chunk was taken ($run)"
+         fail=1
+      fi
+      if [ "$(cat "chunk_$chunk.err")" != "error: cannot read $chunk.bin: it is not a state the plug-in takes (--save-state writes one)" ]; then
+         echo "FAIL: the $chunk chunk's refusal ($run): $(cat "chunk_$chunk.err")"
+         fail=1
+      fi
+   done
+   [ ! -e "chunk_$chunk.wav" ] || { echo "FAIL: the $chunk chunk's run wrote its output"; fail=1; }
 done
 
 # Loading and unloading again and again in one process.

@@ -3,7 +3,8 @@
 # it: thresholds from the recording's own noise, what it prints, its
 # warnings and options, and its build check. It runs in a copy of the
 # scripts beside a build tree holding the built host and plug-in, with a
-# cmake that only logs its calls, so that the build is never really made.
+# cmake that only logs its calls and leaves a tree as the real one does, so
+# that the build is never really made.
 #   run_script_e2e.sh HOST PLUGIN WORK
 set -euo pipefail
 host="$1"
@@ -27,26 +28,73 @@ cp "$host" "$build/tools/velq_host"
 : > "$build/build.ninja"
 printf '%s\n' "CMAKE_HOME_DIRECTORY:INTERNAL=$checkout" CMAKE_GENERATOR:INTERNAL=Ninja \
    CMAKE_BUILD_TYPE:STRING=Release VELQ_BUILD_TESTS:BOOL=OFF > "$build/CMakeCache.txt"
-# The fake build can take a while over its link, the plug-in of the tree it
-# builds half written meanwhile as a real link leaves it (LINK_SECONDS).
+# The fake configuration writes a tree's build file and cache; the fake
+# build makes the plug-in and the host where they are missing, and logs the
+# sources that a build tool judging by times would compile, those newer
+# than its last build. It can take a while over its link, the plug-in of
+# the tree it builds half written meanwhile as a real link leaves it
+# (LINK_SECONDS), or over a compiler that runs until it is stopped
+# (BUILD_SECONDS): the build tool puts each compiler in a process group of
+# its own, tells it to stop on a signal and ends without waiting for it,
+# and the compiler takes a fifth of a second to stop; each notes its
+# process in build.pids.
 cp "$plugin" "$work/plugin.so"
+cp "$host" "$work/host"
 cat > "$work/bin/cmake" << EOF
-#!/bin/sh
+#!/bin/bash
 echo "\$*" >> "$work/cmake.log"
-if [ "\$1" = --build ] && [ -n "\${LINK_SECONDS:-}" ]; then
-   rm -f "\$2/plugin/VST/VELQ Variz Vostane.so"
-   head -c 100000 "$work/plugin.so" > "\$2/plugin/VST/VELQ Variz Vostane.so"
-   sleep "\$LINK_SECONDS"
-   cat "$work/plugin.so" > "\$2/plugin/VST/VELQ Variz Vostane.so"
+if [ "\$1" != --build ]; then
+   : > "\$4/build.ninja"
+   printf '%s\\n' "CMAKE_HOME_DIRECTORY:INTERNAL=\$2" CMAKE_GENERATOR:INTERNAL=Ninja \\
+      CMAKE_BUILD_TYPE:STRING=Release VELQ_BUILD_TESTS:BOOL=OFF > "\$4/CMakeCache.txt"
+   exit 0
 fi
+tree="\$2"
+if [ -n "\${BUILD_SECONDS:-}" ]; then
+   echo \$\$ >> "$work/build.pids"
+   "$work/bin/ninja" "\$tree"
+   exit
+fi
+newer=()
+[ ! -e "\$tree/built" ] || newer=(-newer "\$tree/built")
+echo "compiles: \$(find "\$(dirname "\$tree")/dsp" "\$(dirname "\$tree")/CMakeLists.txt" -type f "\${newer[@]}" 2> /dev/null |
+   sed "s,^\$(dirname "\$tree")/,," | sort | tr '\\n' ' ')" >> "$work/compiled.log"
+mkdir -p "\$tree/plugin/VST" "\$tree/tools"
+[ -e "\$tree/tools/velq_host" ] || cp "$work/host" "\$tree/tools/velq_host"
+[ -e "\$tree/plugin/VST/VELQ Variz Vostane.so" ] || cp "$work/plugin.so" "\$tree/plugin/VST/VELQ Variz Vostane.so"
+if [ -n "\${LINK_SECONDS:-}" ]; then
+   rm -f "\$tree/plugin/VST/VELQ Variz Vostane.so"
+   head -c 100000 "$work/plugin.so" > "\$tree/plugin/VST/VELQ Variz Vostane.so"
+   sleep "\$LINK_SECONDS"
+   cat "$work/plugin.so" > "\$tree/plugin/VST/VELQ Variz Vostane.so"
+fi
+touch "\$tree/built"
+EOF
+cat > "$work/bin/ninja" << EOF
+#!/bin/bash
+echo \$\$ >> "$work/build.pids"
+setsid "$work/bin/cc1plus" "\$1/source.o" &
+compiler=\$!
+trap 'kill -TERM \$compiler; exit 1' INT TERM HUP
+wait
+EOF
+cat > "$work/bin/cc1plus" << EOF
+#!/bin/bash
+echo \$\$ >> "$work/build.pids"
+sleep "\$BUILD_SECONDS" &
+trap 'kill \$!; sleep 0.2; exit 1' INT TERM HUP
+wait
 EOF
 # The package check, logged: a refusal comes before it. With
-# PACKAGES_MISSING it finds none installed, and a fake apt-get "installs"
-# them, noting when two calls of it overlap.
+# PACKAGES_MISSING it finds none installed (the versions of the packages
+# the build uses, asked for apart, stay as installed), and a fake apt-get
+# "installs" them, noting when two calls of it overlap.
 cat > "$work/bin/dpkg-query" << EOF
 #!/bin/sh
 echo "\$*" >> "$work/dpkg.log"
-[ -z "\${PACKAGES_MISSING:-}" ] || exit 0
+case "\$*" in
+*'\${Status}'*) [ -z "\${PACKAGES_MISSING:-}" ] || exit 0 ;;
+esac
 exec "$(command -v dpkg-query)" "\$@"
 EOF
 cat > "$work/bin/apt-get" << EOF
@@ -56,9 +104,12 @@ echo "\$*" >> "$work/apt-get.log"
 sleep 0.5
 rmdir "$work/apt-get.busy" 2> /dev/null || true
 EOF
-chmod +x "$work/bin/cmake" "$work/bin/dpkg-query" "$work/bin/apt-get"
+chmod +x "$work/bin/cmake" "$work/bin/ninja" "$work/bin/cc1plus" "$work/bin/dpkg-query" "$work/bin/apt-get"
+# The build tool itself, which the fake build's stands for on PATH.
+real_ninja="$(command -v ninja || true)"
 export PATH="$work/bin:$PATH"
 : > cmake.log
+: > compiled.log
 : > dpkg.log
 run="$checkout/scripts/run.sh"
 
@@ -71,6 +122,13 @@ check () {
 }
 builds () {
    grep -c -- '--build' cmake.log || true
+}
+configures () {
+   grep -c -- '^-S' cmake.log || true
+}
+# A change of a source's content, which a build reads.
+edit () {
+   echo "an edit" >> "$1"
 }
 
 # Recordings of every kind the main command meets, each with its clean
@@ -216,15 +274,17 @@ check 'grep -q "^host: .*velq_host .* --in rec/voices.wav --out out/voices.wav -
 check '[ ! -s printed.err ]' "a recording with pauses warned: $(cat printed.err)"
 # Nothing changed since the last build: no call of cmake at all.
 check '[ "$(builds)" = 1 ]' "cmake --build ran with nothing changed"
-touch "$source"
+edit "$source"
 "$run" rec/voices.wav out/voices.wav > /dev/null
 check '[ "$(builds)" = 2 ]' "a changed source did not build"
 check 'grep -q -- "--build .* -j[0-9]" cmake.log' "the build's jobs"
 "$run" --jobs 2 rec/voices.wav out/voices.wav > /dev/null
 check '[ "$(builds)" = 2 ]' "--jobs built with nothing changed"
-touch "$source"
-"$run" --jobs 2 rec/voices.wav out/voices.wav > /dev/null
-check '[ "$(tail -n 1 cmake.log | grep -c -- "-j2$")" = 1 ]' "--jobs 2 built with: $(tail -n 1 cmake.log)"
+for jobs in 2 " +02 "; do
+   edit "$source"
+   "$run" --jobs "$jobs" rec/voices.wav out/voices.wav > /dev/null 2>&1 || true
+   check '[ "$(tail -n 1 cmake.log | grep -c -- "-j2$")" = 1 ]' "--jobs \"$jobs\" built with: $(tail -n 1 cmake.log)"
+done
 
 # A named stretch and an offset: the first pause's levels, every threshold
 # 6 dB higher than the host's measure puts it there.
@@ -289,7 +349,7 @@ check '"$run" --help | grep -q -- "--stretch START,LENGTH"' "--help"
 # reason, before the packages are looked at or anything is built (a source
 # changed since the last build, so that a build would show), and nothing is
 # written. The recording is never its own output, by any path.
-touch "$source"
+edit "$source"
 ln -sf rec/voices.wav link.wav
 ln -f rec/voices.wav hard.wav
 sum="$(md5sum < rec/voices.wav)"
@@ -318,6 +378,10 @@ rec/voices.wav out/slip.aiff|not what a name ending in .aiff says
 rec/voices.wav out/slip.mp3|name it .wav
 --offset -1,5 rec/voices.wav out/slip.wav|as a point, -1.5
 --offset 120 rec/voices.wav out/slip.wav|from -100 to 100
+--offset " 1,5 " rec/voices.wav out/slip.wav|1,5 is not a number: write its decimal point as a point, 1.5
+--param " 2 = 0,5 " rec/voices.wav out/slip.wav|0,5 is not a number: write its decimal point as a point, 0.5
+--jobs " 0 " rec/voices.wav out/slip.wav|count of jobs from 1 to
+--jobs 2.5 rec/voices.wav out/slip.wav|count of jobs from 1 to
 rec/voices.wav --help|--help after the files
 rec/voices.wav out/slip.wav --offset 3|--offset after the files
 -take.wav out/slip.wav|put -- before the files
@@ -332,10 +396,14 @@ rec/voices.wav hard.wav|the recording would be replaced
 EOF
 check '[ "$(md5sum < rec/voices.wav)" = "$sum" ]' "the recording was changed"
 "$run" rec/voices.wav out/voices.wav > /dev/null
-# Numbers as C writes them, in any of its forms.
-"$run" --stretch 2e-1,+1. --offset 6e0 rec/voices.wav out/voices.wav > written.txt 2>&1 || true
-check '[ "$(grep -- "^--param" written.txt)" = "$(grep -- "^--param" stretch.txt)" ]' \
-   "--stretch 2e-1,+1. --offset 6e0 against --stretch 0.2,1 --offset 6: $(grep -- "^--param" written.txt)"
+# Numbers as C writes them, in any of its forms, every option's value
+# read by one rule: the blanks around it are no part of it.
+for args in "--stretch 2e-1,+1. --offset 6e0" "--stretch ' 0.2 ,1 ' --offset ' 6'" "--offset '+6 ' --stretch 0.2,1"; do
+   eval "set -- $args"
+   "$run" "$@" rec/voices.wav out/voices.wav > written.txt 2>&1 || true
+   check '[ "$(grep -- "^--param" written.txt)" = "$(grep -- "^--param" stretch.txt)" ]' \
+      "$args against --stretch 0.2,1 --offset 6: $(grep -e "^--param" -e "^error" written.txt)"
+done
 
 # Some thresholds given: those go to the host in place of the measured
 # ones, the rest measured; any other parameter goes on too. Without a
@@ -440,7 +508,7 @@ check '[ "$status" = 0 ] && cmp -s out/shown.wav out/again.wav' "the --param lin
 # A stretch is refused before the build for what the host would refuse it
 # after, with the host's reason and the value as given; what passes is
 # measured as given.
-touch "$source"
+edit "$source"
 builds_before="$(builds)"
 for value in 1e400,1 0.1,0.0000000001 0,0.2499 -1,1 1,1e400 1e10,1 1,nan 1:30,2 0.2; do
    : > dpkg.log
@@ -534,7 +602,7 @@ rm -f measuring go
 HOLD=1 "$other/scripts/run.sh" rec/voices.wav out/own.wav > own.txt 2>&1 &
 first=$!
 for _ in $(seq 200); do [ -e measuring ] && break; sleep 0.05; done
-touch "$other/dsp/source.cpp"
+edit "$other/dsp/source.cpp"
 LINK_SECONDS=3 "$other/scripts/run.sh" rec/voices.wav out/own-next.wav > own-next.txt 2> own-next.err &
 next=$!
 for _ in $(seq 200); do grep -q "^waiting: " own-next.err && break; sleep 0.05; done
@@ -554,7 +622,7 @@ check 'cmp -s out/own.wav out/plain.wav' "the call in the other checkout cleaned
 # Calls at once in one checkout, packages missing and a source changed:
 # one installs the packages while the others wait, one builds and the
 # others find it done; the plug-in is installed once, whole.
-touch "$source"
+edit "$source"
 rm -f "$HOME/.vst/VELQ Variz Vostane.so"
 before="$(builds)"
 : > apt-get.log
@@ -604,7 +672,7 @@ case " \$* " in
 esac
 exec "$work/velq_host" "\$@"
 EOF
-touch "$source"
+edit "$source"
 before="$(builds)"
 : > together.log
 pids=()
@@ -638,6 +706,104 @@ for change in "echo new > $checkout/dsp/added.cpp" "rm $checkout/dsp/added.cpp" 
    check '[ "$(builds)" = $((before + 1)) ]' "no build after $change"
 done
 
+# What the build reads is judged by content: a time that moved over the
+# same content is no change, and content that came with an older time, or
+# with the very size and times of the file it replaced, is one, as an
+# archive unpacked over the checkout, rsync -a or cp -p bring it; the build
+# tool, which judges by times, is made to see it (the fake one logs what it
+# would compile). The same holds for the build's configuration. The case
+# marked settle waits until the last call's listing is kept, so that it is
+# the listing, where only the change time moved, that must tell the change.
+mkdir -p release/dsp
+echo "the source of an earlier release" > release/dsp/source.cpp
+touch -d '2001-01-01 12:00' release/dsp/source.cpp
+tar -C release -cf release.tar dsp
+while IFS='|' read -r change settle built compiled; do
+   # shellcheck disable=SC2086
+   [ -z "$settle" ] || { sleep 2.1; "$run" $given rec/voices.wav "$checkout/cleaned/again.wav" > /dev/null 2>&1 || true; }
+   before="$(builds)"
+   eval "$change"
+   # shellcheck disable=SC2086
+   "$run" $given rec/voices.wav "$checkout/cleaned/again.wav" > /dev/null 2>&1 || true
+   check '[ "$(builds)" = $((before + built)) ] && { [ "$built" = 0 ] || [ "$(tail -n 1 compiled.log)" = "compiles: $compiled" ]; }' \
+      "$change: $(($(builds) - before)) builds, the build tool would compile: $(tail -n 1 compiled.log)"
+done << EOF2
+touch "\$source"||0|
+echo "older content" > old.cpp && touch -d '2002-01-01' old.cpp && cp -p old.cpp "\$source"||1|dsp/source.cpp 
+tar -C "\$checkout" -xf release.tar||1|dsp/source.cpp 
+printf '%s\n' "the source of an earlier releasE" > same.cpp && touch -r "\$source" same.cpp && cp -p same.cpp "\$source"|settle|1|dsp/source.cpp 
+echo "CMAKE_CXX_FLAGS:STRING=-O1" >> "\$build/CMakeCache.txt"||1|
+EOF2
+
+# A package the build uses in another version: the tree is made anew,
+# configured and built once, whatever its files' times; and again when the
+# version goes back. A copy of the package database stands for the
+# machine's, JUCE's data a release on in it.
+mkdir -p dpkg
+sed '/^Package: juce-modules-source-data$/,/^$/ s/^Version: .*/&+1/' "${DPKG_ADMINDIR:-/var/lib/dpkg}/status" > dpkg/status
+check '! cmp -s dpkg/status "${DPKG_ADMINDIR:-/var/lib/dpkg}/status"' "no JUCE package to change the version of"
+for admin in "$work/dpkg" "${DPKG_ADMINDIR:-}"; do
+   : > "$build/left by the last build"
+   before="$(builds)"
+   configured="$(configures)"
+   for _ in 1 2; do
+      # shellcheck disable=SC2086
+      env ${admin:+"DPKG_ADMINDIR=$admin"} "$run" $given rec/voices.wav out/upgraded.wav > upgraded.txt 2>&1 || true
+   done
+   check '[ "$(builds)" = $((before + 1)) ] && [ "$(configures)" = $((configured + 1)) ] && [ ! -e "$build/left by the last build" ] && [ -s out/upgraded.wav ]' \
+      "JUCE's package version changed (${admin:-back}): $(($(builds) - before)) builds, $(($(configures) - configured)) configurations, $(ls "$build"); $(cat upgraded.txt)"
+done
+
+# A call stopped during its build, by Ctrl-C (which reaches its whole
+# process group) or by a signal to it alone: its build stops with it, the
+# compiler in its own group too, and it ends by the signal; nothing of it
+# is left, no process of the build, no lock held, no file. Two calls after
+# it build once, the second finding it done.
+alive () {
+   local pid state
+   for pid in $(cat build.pids); do
+      state="$(sed -n 's/.*) \([A-Z]\) .*/\1/p' "/proc/$pid/stat" 2> /dev/null || true)"
+      [ -z "$state" ] || [ "$state" = Z ] || echo "$pid"
+   done
+}
+made_by_calls () {
+   find "$build" "$HOME/.vst" "$work/out" -mindepth 1 -maxdepth 2 | sort
+}
+# A shell ignores for good a signal that it was started ignoring: a test
+# started so cannot stop a call by it.
+ignored="$(awk '/^SigIgn:/ { print $2 }' /proc/$$/status)"
+while IFS='|' read -r signal whom code; do
+   if (( 0x$ignored & (1 << ($(kill -l "$signal") - 1)) )); then
+      echo "SKIP: SIG$signal is ignored in this test's process, as in the calls it makes"
+      continue
+   fi
+   edit "$source"
+   : > build.pids
+   made_by_calls > made.txt
+   set -m
+   # shellcheck disable=SC2086
+   BUILD_SECONDS=30 "$run" $given rec/voices.wav out/stopped.wav > stopped.txt 2>&1 &
+   call=$!
+   set +m
+   for _ in $(seq 200); do [ "$(wc -l < build.pids)" -ge 3 ] && break; sleep 0.05; done
+   if [ "$whom" = group ]; then kill -"$signal" -- "-$call"; else kill -"$signal" "$call"; fi
+   status=0
+   wait "$call" || status=$?
+   check '[ "$status" = "$code" ] && [ -z "$(alive)" ] && made_by_calls | cmp -s - made.txt &&
+      flock -n "$build/run.lock" true && flock -n "$build/build.lock" true && flock -n "$build/use.lock" true' \
+      "a call stopped by SIG$signal during its build: exit $status, $(wc -l < build.pids) processes of the build of which still running: $(alive); files left: $(made_by_calls | comm -13 made.txt -); $(cat stopped.txt)"
+   for pid in $(alive); do kill -KILL "$pid"; done
+done << 'EOF2'
+INT|group|130
+TERM|call|143
+EOF2
+before="$(builds)"
+for k in 1 2; do
+   # shellcheck disable=SC2086
+   "$run" $given rec/voices.wav "out/after-stop$k.wav" > /dev/null 2>&1 || true
+done
+check '[ "$(builds)" = $((before + 1)) ] && [ -s out/after-stop2.wav ]' "two calls after a stopped one built $(($(builds) - before)) times"
+
 # The folders run.sh judges a change by are every folder of this checkout
 # that the build reads: all but the tests, benchmarks, documents and
 # scripts, which a build of the plug-in and the host leaves alone.
@@ -646,6 +812,30 @@ if git -C "$real" rev-parse --git-dir > /dev/null 2>&1; then
    listed="$(sed -n 's/^sources=(\(.*\))$/\1/p' "$scripts/run.sh" | tr ' ' '\n' | sort)"
    read_by_build="$(git -C "$real" ls-files | sed 's,/.*,,' | sort -u | grep -vxE 'tests|bench|docs|scripts|\.ci|\.gitignore|README\.md')"
    check '[ "$listed" = "$read_by_build" ]' "run.sh's sources: $(echo $listed); the checkout's: $(echo $read_by_build)"
+fi
+
+# The packages run.sh judges a change by hold every file from outside the
+# checkout and its tree that a build of the plug-in and the host read, as
+# the tree that built the host under test records them, and the compiler.
+tree="$(dirname "$host")"
+while [ "$tree" != / ] && [ ! -f "$tree/build.ninja" ]; do tree="$(dirname "$tree")"; done
+if [ -f "$tree/CMakeCache.txt" ] && [ -n "$real_ninja" ]; then
+   eval "$(sed -n '/^build_packages=(/,/)$/p' "$scripts/run.sh")"
+   compiler="$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$tree/CMakeCache.txt")"
+   used="$({ "$real_ninja" -C "$tree" -t deps |
+         awk '/^[^ ].*: #deps/ { keep = $1 !~ /^(tests|bench)\// } /^ +\// && keep { print $1 }' | grep -v -e "^$real/" -e "^$tree/"
+      echo "$compiler"; "$compiler" -print-prog-name=cc1plus; } |
+      xargs realpath -e | sort -u | xargs dpkg -S 2> /dev/null | sed 's/: .*//' | tr ',' '\n' | sed 's/^ *//; s/:.*//' | sort -u || true)"
+   missing=""
+   for package in $used; do
+      covered=""
+      for pattern in "${build_packages[@]}"; do
+         # shellcheck disable=SC2053
+         [[ "$package" != $pattern ]] || covered=yes
+      done
+      [ -n "$covered" ] || missing="$missing $package"
+   done
+   check '[ -n "$used" ] && [ -z "$missing" ]' "packages the build reads that run.sh does not judge a change by:$missing (of: $(echo $used))"
 fi
 
 [ "$fail" -eq 0 ] && echo "run.sh: every check passed"

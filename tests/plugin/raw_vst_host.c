@@ -4,9 +4,10 @@
  * the "Latency" preference, the latency a new instance shows before its
  * first resume, bypass through the standard opcode, pin
  * properties, MIDI channel counts, that a plug-in switched off and on
- * again plays as a fresh one, and that a rate set while it runs, as
- * Audacity sets one, gives what a fresh one at that rate gives. Exit status 0
- * when every check passes. */
+ * again plays as a fresh one, that a rate set while it runs, as Audacity
+ * sets one, gives what a fresh one at that rate gives, and that a damaged
+ * state chunk is told of when asked and changes nothing when handed over.
+ * Exit status 0 when every check passes. */
 
 #include "raw_vst.h"
 
@@ -516,6 +517,83 @@ static void check_audacity_sequence (struct AEffect *(*entry) (Host_Callback))
    free (chunk);
 }
 
+/* What the plug-in answers a host that asks whether it takes a chunk as its
+ * state (the vendor-specific call "VQxx" "stat"): 1 or 0, -1 where it does
+ * not answer. */
+static int takes_state (struct AEffect *e, const void *data, intptr_t size)
+{
+   struct
+   {
+      const void *data;
+      int64_t size;
+      int32_t takes;
+   } asked = { data, (int64_t) size, -1 };
+   if (dispatch (e, EFF_VENDOR_SPECIFIC, 0x56517878, 0x73746174, &asked, 0.f) != 1)
+      return -1;
+   return asked.takes;
+}
+
+/* Chunks damaged as a disk or a copy leaves them, or that hold no state: no
+ * bytes, a state cut to 40, 300 random bytes, a document of another kind.
+ * Asked, the plug-in says it would ignore each, and its own state it takes;
+ * handed one anyway, as a host hands what it stored, an instance plays on
+ * as it was: its output is a fresh instance's, bit for bit. */
+static void check_damaged_chunks (struct AEffect *(*entry) (Host_Callback))
+{
+   static float handed [2 * RUN_BLOCKS * BLOCK], fresh [2 * RUN_BLOCKS * BLOCK];
+   struct AEffect *other = open_effect (entry);
+   if (other == NULL)
+   {
+      check (0, "an instance opens");
+      return;
+   }
+   void *data = NULL;
+   const intptr_t size = dispatch (other, EFF_GET_CHUNK, 0, 0, &data, 0.f);
+   check (size > 40 && takes_state (other, data, size) == 1, "the plug-in takes its own state");
+   char cut [40] = { 0 };
+   memcpy (cut, data, size > 40 ? sizeof (cut) : 0);
+   run_bursts (other, fresh);
+   close_effect (other);
+
+   char random_bytes [300];
+   uint32_t seed = 7;
+   for (size_t i = 0; i < sizeof (random_bytes); ++i)
+   {
+      seed = seed * 1664525u + 1013904223u;
+      random_bytes [i] = (char) (seed >> 24);
+   }
+   static const char other_document [] = "VC2!\006\000\000\000<FOO/>";
+   const struct
+   {
+      const char *name;
+      const void *data;
+      intptr_t size;
+   } chunks [] = {
+      { "no bytes", other_document, 0 },
+      { "a state cut to 40 bytes", cut, sizeof (cut) },
+      { "300 random bytes", random_bytes, sizeof (random_bytes) },
+      { "a document of another kind", other_document, sizeof (other_document) },
+   };
+   for (size_t k = 0; k < sizeof (chunks) / sizeof (chunks [0]); ++k)
+   {
+      char what [200];
+      struct AEffect *e = open_effect (entry);
+      if (e == NULL)
+      {
+         check (0, "an instance opens");
+         return;
+      }
+      snprintf (what, sizeof (what), "asked, the plug-in says it would ignore %s as its state", chunks [k].name);
+      check (takes_state (e, chunks [k].data, chunks [k].size) == 0, what);
+      dispatch (e, EFF_SET_CHUNK, 0, chunks [k].size, (void *) chunks [k].data, 0.f);
+      run_bursts (e, handed);
+      close_effect (e);
+      snprintf (what, sizeof (what), "after %s handed over as its state the output is a fresh instance's, bit for bit",
+                chunks [k].name);
+      check (first_difference (handed, fresh, 2 * RUN_BLOCKS * BLOCK) < 0, what);
+   }
+}
+
 int main (int argc, char **argv)
 {
    host_thread = pthread_self ();
@@ -606,6 +684,7 @@ int main (int argc, char **argv)
    check_resume_plays_as_fresh (entry);
    check_rate_set_while_resumed (entry);
    check_audacity_sequence (entry);
+   check_damaged_chunks (entry);
 
    dispatch (e, EFF_MAINS_CHANGED, 0, 0, NULL, 0.f);
    dispatch (e, EFF_CLOSE, 0, 0, NULL, 0.f);

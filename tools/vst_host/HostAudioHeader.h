@@ -17,7 +17,8 @@ struct Host_Audio_Header
    bool          states_length  = false; // the header gives the file's length in frames
    std::uint64_t claimed_frames = 0;     // that length
    // The most frames that are audio: a block-coded file's last block is
-   // padded past them, and a block cut short decodes past its bytes.
+   // padded past them, a block cut short decodes past its bytes, and a
+   // Wave64 file's data chunk is padded to 8 bytes.
    std::uint64_t frame_limit    = std::numeric_limits<std::uint64_t>::max ();
    juce::String  warning;                // what the header says that the reading does not follow, or empty
 
@@ -64,9 +65,9 @@ public:
    // block's header is none.
    std::uint64_t frames_held ();
    // After the decoder flagged the block from frame: whether a whole block
-   // after it starts in the file, one that ends before the second header
-   // after its own that could start such a block. If none does, the file
-   // may as well end inside the flagged one.
+   // after it starts in the file, also one whose bytes happen to hold
+   // headers of blocks. If none does, the file may as well end inside the
+   // flagged one.
    bool holds_block_after (std::uint64_t frame);
    // After the decoder stopped unflagged at frame: whether bytes of the file
    // follow the whole blocks, as where it was cut inside a block's header.
@@ -92,10 +93,17 @@ private:
    bool next ();
    bool follows (const Head &head) const;
    bool ends_before (std::int64_t at);
+   // How far a block's decode reads first (it reads on in larger windows),
+   // and where the bytes it read end.
+   struct Reach
+   {
+      std::int64_t read_first = 0;
+      std::int64_t reached = 0;
+   };
    // Where the block whose header starts at at ends, decoded as far as its
    // samples' coding and checked by its CRC-16; none where it does not, or
    // not before limit.
-   std::optional<std::int64_t> block_end_at (std::int64_t at, const Head &head, std::int64_t limit) const;
+   std::optional<std::int64_t> block_end_at (std::int64_t at, const Head &head, std::int64_t limit, Reach *reach = nullptr) const;
 
    int           _fd;
    std::int64_t  _file_size;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -104,11 +103,18 @@ constexpr size_t MAX_HEADER = 16;
 constexpr std::int64_t WINDOW = 65536;
 
 // The bits of a stretch of the file, first bit first, read a window at a
-// time.
+// time and in order, each byte once: the CRC-16 of the bytes passed is
+// taken as they go, so that a block decoded to its end is not read again
+// for it. The first window is of the size given, each after it twice the
+// one before, up to WINDOW: a decode that stops soon reads little past
+// where it stopped.
 class Bits
 {
 public:
-   Bits (int fd, std::int64_t from, std::int64_t to) : _fd (fd), _from (from), _to (to) {}
+   Bits (int fd, std::int64_t from, std::int64_t to, std::int64_t first_window)
+   :  _fd (fd), _from (from), _to (to), _buf_at (from), _crc_at (from), _window (std::clamp<std::int64_t> (first_window, 1, WINDOW))
+   {
+   }
 
    // n bits (up to 32) as a number; false past the end.
    bool take (int n, std::uint32_t &value)
@@ -154,22 +160,56 @@ public:
    }
    // Where the next whole byte starts.
    std::int64_t byte_after () const { return _from + std::int64_t ((_bit + 7) / 8); }
+   // Where the bytes read end.
+   std::int64_t read_end () const { return _buf_at + std::int64_t (_buf.size ()); }
+   // The CRC-16 of the bytes from the stretch's start to end (at most its
+   // end); none where they cannot be read.
+   std::optional<std::uint16_t> crc_to (std::int64_t end)
+   {
+      if (! read_through (end - 1))
+         return std::nullopt;
+      take_crc (end);
+      return _crc;
+   }
 
 private:
    // The byte that holds the next bit; none past the end.
    const unsigned char *next_byte ()
    {
       const std::int64_t at = _from + std::int64_t (_bit / 8);
-      if (at >= _to)
+      if (at >= _to || ! read_through (at))
          return nullptr;
-      if (at < _buf_at || at >= _buf_at + std::int64_t (_buf.size ()))
-      {
-         _buf.resize (size_t (std::min (_to - at, WINDOW)));
-         if (! read_at (_fd, at, _buf.data (), _buf.size ()))
-            return nullptr;
-         _buf_at = at;
-      }
       return _buf.data () + (at - _buf_at);
+   }
+
+   // The windows up to the one that holds the byte at (before the end),
+   // each taken into the CRC as the next is read.
+   bool read_through (std::int64_t at)
+   {
+      while (at >= _buf_at + std::int64_t (_buf.size ()))
+      {
+         const std::int64_t next = _buf_at + std::int64_t (_buf.size ());
+         take_crc (next);
+         _buf_at = next;
+         _buf.resize (size_t (std::min (_to - next, _window)));
+         _window = std::min (WINDOW, 2 * _window);
+         if (! read_at (_fd, next, _buf.data (), _buf.size ()))
+         {
+            _buf.clear ();
+            return false;
+         }
+      }
+      return true;
+   }
+
+   // The CRC taken on to end, inside the window.
+   void take_crc (std::int64_t end)
+   {
+      if (end > _crc_at)
+      {
+         _crc = crc16 (_crc, _buf.data () + (_crc_at - _buf_at), size_t (end - _crc_at));
+         _crc_at = end;
+      }
    }
 
    int bit ()
@@ -187,7 +227,10 @@ private:
    std::int64_t _to;
    std::uint64_t _bit = 0;
    std::vector<unsigned char> _buf;
-   std::int64_t _buf_at = 0;
+   std::int64_t _buf_at;
+   std::uint16_t _crc = 0;      // of the bytes from _from to _crc_at
+   std::int64_t _crc_at;
+   std::int64_t _window;        // the next window's size
 };
 
 // A subframe's residual: its coding, its partitions, each with its Rice
@@ -322,33 +365,26 @@ std::optional<Host_Flac_Chain::Head> Host_Flac_Chain::head_at (const unsigned ch
    return head;
 }
 
-std::optional<std::int64_t> Host_Flac_Chain::block_end_at (std::int64_t at, const Head &head, std::int64_t limit) const
+std::optional<std::int64_t> Host_Flac_Chain::block_end_at (std::int64_t at, const Head &head, std::int64_t limit, Reach *reach) const
 {
    static const std::uint32_t BITS [8] = { 0, 8, 12, 0, 16, 20, 24, 32 };
    const std::uint32_t sample_bits = head.bits_code == 0 ? _stream_bits : BITS [head.bits_code];
    const int channels = head.assignment <= 7 ? head.assignment + 1 : 2;
-   Bits bits (_fd, at + std::int64_t (head.bytes), limit);
-   for (int c = 0; c < channels; ++c)
+   Bits bits (_fd, at, limit, reach != nullptr ? reach->read_first : WINDOW);
+   bool coded = bits.skip (8 * std::uint64_t (head.bytes));
+   for (int c = 0; c < channels && coded; ++c)
    {
       // The side channel of a pair takes a bit more.
       const bool side = (head.assignment == 8 && c == 1) || (head.assignment == 9 && c == 0) || (head.assignment == 10 && c == 1);
-      if (! skip_subframe (bits, head.frames, sample_bits + (side ? 1 : 0)))
-         return std::nullopt;
+      coded = skip_subframe (bits, head.frames, sample_bits + (side ? 1 : 0));
    }
    const std::int64_t end = bits.byte_after () + 2;
-   if (end > limit)
-      return std::nullopt;
-   std::uint16_t crc = 0;
-   std::vector<unsigned char> piece;
-   for (std::int64_t from = at; from < end; from += WINDOW)
-   {
-      piece.resize (size_t (std::min (WINDOW, end - from)));
-      if (! read_at (_fd, from, piece.data (), piece.size ()))
-         return std::nullopt;
-      crc = crc16 (crc, piece.data (), piece.size ());
-   }
+   coded = coded && end <= limit;
    // The CRC-16 of the whole block with its own CRC is 0.
-   if (crc != 0)
+   const auto crc = coded ? bits.crc_to (end) : std::nullopt;
+   if (reach != nullptr)
+      reach->reached = bits.read_end ();
+   if (crc != std::uint16_t (0))
       return std::nullopt;
    return end;
 }
@@ -451,16 +487,24 @@ bool Host_Flac_Chain::holds_block_after (std::uint64_t frame)
    // would follow the last one found.
    const bool found = _at >= 0 && _start == frame && _end > frame;
    const std::uint64_t index = found ? _count - 1 : _count;
-   // A header that could start a later block is decoded no further than
-   // the second such header after it: a block whose bytes happen to hold
-   // one is still found, and headers made to follow one another, each
-   // decoded as a block that runs on across the rest, cost at most twice
-   // the file's bytes, not the file's length for each of them.
-   std::deque<std::pair<std::int64_t, Head>> waiting;
-   const auto block_before = [this, &waiting] (std::int64_t limit) {
-      const auto [at, head] = waiting.front ();
-      waiting.pop_front ();
-      return block_end_at (at, head, limit).has_value ();
+   // A header that could start a later block is decoded as far as the next
+   // such header; but to its block's end where no other decode to a block's
+   // end reads on past that next header. So a block whose bytes happen to
+   // hold such headers, however many, is still found, unless a header
+   // before it runs on across it; and headers made to follow one another,
+   // each decoded as a block that runs on across the rest, cost at most
+   // twice the file's bytes: each byte is read for the header waiting and
+   // the one decoded to its end.
+   std::optional<std::pair<std::int64_t, Head>> waiting;
+   Reach whole;
+   const auto block_before = [this, &waiting, &whole] (std::int64_t next) {
+      const auto [at, head] = *waiting;
+      waiting.reset ();
+      if (next < whole.reached)
+         return block_end_at (at, head, next).has_value ();
+      // Its first window as the one it would have had up to the next.
+      whole.read_first = next - at;
+      return block_end_at (at, head, _file_size, &whole).has_value ();
    };
    std::vector<unsigned char> bytes;
    for (std::int64_t from = _at >= 0 ? _at + 1 : _audio_at; from < _file_size; from += WINDOW)
@@ -478,15 +522,12 @@ bool Host_Flac_Chain::holds_block_after (std::uint64_t frame)
              || ! (head->by_first_frame ? head->number > frame : head->number > index))
             continue;
          const std::int64_t at = from + std::int64_t (i);
-         if (waiting.size () == 2 && block_before (at))
+         if (waiting && block_before (at))
             return true;
-         waiting.emplace_back (at, *head);
+         waiting.emplace (at, *head);
       }
    }
-   while (! waiting.empty ())
-      if (block_before (_file_size))
-         return true;
-   return false;
+   return waiting && block_before (_file_size);
 }
 
 bool Host_Flac_Chain::goes_on_after (std::uint64_t frame)

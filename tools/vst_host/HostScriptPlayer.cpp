@@ -168,9 +168,14 @@ private:
       case K::load_state:
       {
          juce::MemoryBlock chunk;
-         if (! file (step.text).loadFileAsData (chunk) || ! set_chunk (plugin, chunk))
+         if (! file (step.text).loadFileAsData (chunk))
          {
             error = "cannot load the state " + step.text;
+            return false;
+         }
+         if (const Chunk_Load load = set_chunk (plugin, chunk); load != Chunk_Load::handed)
+         {
+            error = "cannot load the state " + step.text + (load == Chunk_Load::not_a_state ? ": " + juce::String (NOT_A_STATE) : "");
             return false;
          }
          std::cout << "state_loaded: " << step.text << "\n";

@@ -24,13 +24,24 @@ juce::MemoryBlock get_chunk (juce::AudioPluginInstance &plugin)
    return juce::MemoryBlock (data, size_t (size));
 }
 
-bool set_chunk (juce::AudioPluginInstance &plugin, juce::MemoryBlock &chunk)
+Chunk_Load set_chunk (juce::AudioPluginInstance &plugin, juce::MemoryBlock &chunk)
 {
    auto *fx = find_aeffect (plugin);
    if (fx == nullptr)
-      return false;
+      return Chunk_Load::no_entry;
+   // As the plug-in lays it out.
+   struct State_Check
+   {
+      const void  *data;
+      juce::int64  size;
+      juce::int32  takes;
+   } check { chunk.getData (), juce::int64 (chunk.getSize ()), 1 };
+   if (fx->dispatcher (fx, vst2::effVendorSpecific, (int) juce::ByteOrder::bigEndianInt ("VQxx"),
+                       intptr_t (juce::ByteOrder::bigEndianInt ("stat")), &check, 0.0f) == 1
+       && check.takes == 0)
+      return Chunk_Load::not_a_state;
    fx->dispatcher (fx, vst2::effSetChunk, 0, intptr_t (chunk.getSize ()), chunk.getData (), 0.0f);
-   return true;
+   return Chunk_Load::handed;
 }
 
 long long take_exchange_claim_hold_us (juce::AudioPluginInstance &plugin)

@@ -141,7 +141,12 @@ void set_wave_length (const Host_Wave_Format &format, std::uint64_t data_size, s
    header.states_length = true;
    header.claimed_frames = *stated;
    if (! format.is_block_coded ())
+   {
+      // No frame past the data chunk's size: the decoder reads a Wave64
+      // file's padding to 8 bytes after it as frames.
+      header.frame_limit = *stated;
       return;
+   }
    // A true count only tells off the padding of the last block. Writers
    // leave others: 0 in a header never finished, and the decoder's own
    // library half the frames of its stereo files.

@@ -35,8 +35,9 @@ struct Host_Wave_Format
    std::uint64_t last_block_start (std::uint64_t bytes) const;
 };
 
-// Sets the length the file claims and the most frames its reader takes:
-// the frames of the data chunk's size (data_size), or the fact chunk's
+// Sets the length the file claims and the most frames its reader takes,
+// never those of the padding after the data chunk: the frames of the data
+// chunk's size (data_size), or the fact chunk's
 // (fact) where it lies inside the last block, whose padding it tells off,
 // with a warning where it lies elsewhere; at most those of the data present
 // in the file (present bytes) for a block-coded file, whose decoder would

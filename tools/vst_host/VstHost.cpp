@@ -355,10 +355,19 @@ int run (const HostOptions &opt)
       std::cerr << "error: cannot load " << opt.plugin_path << ": " << error << "\n";
       return 1;
    }
-   if (opt.load_state.isNotEmpty () && ! set_chunk (*plugin, chunk))
+   if (opt.load_state.isNotEmpty ())
    {
-      std::cerr << "error: the plug-in takes no state chunk\n";
-      return 1;
+      const Chunk_Load load = set_chunk (*plugin, chunk);
+      if (load == Chunk_Load::not_a_state)
+      {
+         std::cerr << "error: cannot read " << opt.load_state << ": " << NOT_A_STATE << " (--save-state writes one)\n";
+         return 1;
+      }
+      if (load == Chunk_Load::no_entry)
+      {
+         std::cerr << "error: the plug-in takes no state chunk\n";
+         return 1;
+      }
    }
 
    for (const auto &p : opt.params)

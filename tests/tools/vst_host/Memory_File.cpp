@@ -33,7 +33,12 @@ SF_VIRTUAL_IO Memory_File::io ()
    return io;
 }
 
-std::string encoded (int format, int channels, int frames, int rate)
+namespace
+{
+
+// A file of the format written by the library, its samples put in by write.
+template <typename Write>
+std::string encoded_by (int format, int channels, int rate, Write write)
 {
    Memory_File memory;
    SF_VIRTUAL_IO io = Memory_File::io ();
@@ -44,12 +49,25 @@ std::string encoded (int format, int channels, int frames, int rate)
    SNDFILE *file = sf_open_virtual (&io, SFM_WRITE, &info, &memory);
    if (file == nullptr)
       return {};
+   write (file);
+   sf_close (file);
+   return memory.bytes;
+}
+
+} // namespace
+
+std::string encoded (int format, int channels, int frames, int rate)
+{
    std::vector<float> pcm (size_t (frames) * size_t (channels));
    for (size_t i = 0; i < pcm.size (); ++i)
       pcm [i] = 0.5f * float (std::sin (2.0 * M_PI * 440.0 * double (i / size_t (channels)) / rate + double (i % size_t (channels))));
-   sf_writef_float (file, pcm.data (), frames);
-   sf_close (file);
-   return memory.bytes;
+   return encoded_by (format, channels, rate, [&pcm, frames] (SNDFILE *file) { sf_writef_float (file, pcm.data (), frames); });
+}
+
+std::string encoded_pcm16 (int format, int channels, const std::vector<short> &pcm, int rate)
+{
+   const auto frames = sf_count_t (pcm.size () / size_t (channels));
+   return encoded_by (format, channels, rate, [&pcm, frames] (SNDFILE *file) { sf_writef_short (file, pcm.data (), frames); });
 }
 
 long long decoded_frames (const std::string &bytes, int piece)

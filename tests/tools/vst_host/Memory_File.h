@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <string>
+#include <vector>
 
 // Audio files in memory that the decoder's own library writes and reads,
 // for formats that no byte builder here writes.
@@ -18,6 +19,8 @@ struct Memory_File
 // A tone of that many frames, different on every channel, encoded in the
 // format given as the library names formats.
 std::string encoded (int format, int channels, int frames, int rate);
+// These 16-bit samples, interleaved, encoded so.
+std::string encoded_pcm16 (int format, int channels, const std::vector<short> &pcm, int rate);
 
 // The frames the library gives for a file, read in pieces of the given
 // size until it gives none; -1 where it does not open it.
