@@ -551,8 +551,12 @@ class Sweep:
         """A random draw's row of the table, its verdicts (letter: PASS,
         FAIL or NOREF) and what failed."""
         draw = draws.Draw(*draws.parse(name))
+        original = draw.files(self.folder)[0]
         recording, noise, floor = draw.files(self.folder)[4:]
-        status, out, err = host_run(self.host, ["--measure", recording])
+        # As scripts/run.sh measures a copy at 44.1 kHz: the padding found
+        # in the recording itself.
+        status, out, err = host_run(self.host, ["--measure", recording]
+                                    + (["--padding-of", original] if recording != original else []))
         notes = Notes(self.path(name, ".txt"))
         speech = notes.kind == "speech"
         warnings = [line for line in err.splitlines() if line.startswith("warning: ")]

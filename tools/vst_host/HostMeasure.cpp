@@ -132,8 +132,9 @@ std::string found_padding_text (const Host_Gate_Ears &ears, const Host_Noise &fo
 
 // The padding of the file that the one measured was brought to another
 // rate from: dither on its grid, which the resampling turned into a float
-// noise that no grid shows, found there and marked on the frames of the
-// file measured (those that lie in it half or more), with what it is.
+// noise that no grid shows, found there (where a steady sound is found
+// too) and marked on the frames of the file measured (those that lie in it half or
+// more), with what it is.
 struct Padding_Of
 {
    std::vector<char> frames;
@@ -334,11 +335,14 @@ struct Stretch_Level
    std::string error;   // why nothing is left
 };
 
-Stretch_Level stretch_level (const Host_Gate_Ears &ears, const HostOptions &opt, double rate)
+Stretch_Level stretch_level (const Host_Gate_Ears &ears, const std::vector<char> &padded, const HostOptions &opt, double rate)
 {
    Stretch_Level out;
    const auto &frames = ears.stretch ().frames;
-   auto level_from = [&frames] (size_t from)
+   // Padding in the stretch is no part of its noise.
+   auto is_padding = [&padded] (const Host_Gate_Ears::Stretch_Frame &f)
+   { return f.frame < int (padded.size ()) && padded [size_t (f.frame)]; };
+   auto level_from = [&frames, &is_padding] (size_t from)
    {
       std::array<double, BANDS> sum {};
       std::array<double, BANDS> settled {};
@@ -346,6 +350,8 @@ Stretch_Level stretch_level (const Host_Gate_Ears &ears, const HostOptions &opt,
       std::int64_t pieces = 0;
       for (size_t i = from; i < frames.size (); ++i)
       {
+         if (is_padding (frames [i]))
+            continue;
          pieces += frames [i].pieces;
          for (int b = 0; b < BANDS; ++b)
          {
@@ -370,7 +376,11 @@ Stretch_Level stretch_level (const Host_Gate_Ears &ears, const HostOptions &opt,
    {
       v.clear ();
       for (const auto &f : frames)
-         v.push_back (f.sum [size_t (b)] / f.pieces);
+         if (! is_padding (f))
+            v.push_back (f.sum [size_t (b)] / f.pieces);
+      if (v.empty ())
+         for (const auto &f : frames)
+            v.push_back (f.sum [size_t (b)] / f.pieces);
       std::nth_element (v.begin (), v.begin () + std::ptrdiff_t (v.size () / 2), v.end ());
       noise [size_t (b)] = v [v.size () / 2];
    }
@@ -416,7 +426,7 @@ Stretch_Level stretch_level (const Host_Gate_Ears &ears, const HostOptions &opt,
    }
    std::int64_t left = 0;
    for (size_t i = from; i < frames.size (); ++i)
-      left += frames [i].pieces;
+      left += is_padding (frames [i]) ? 0 : frames [i].pieces;
    const double least = host_least_noise_frames (ears) * ears.frame_seconds ();
    const double noise_from = opt.stretch_start + settle;
    if (double (left) * Host_Gate_Ears::PIECE / rate < std::min (least, 0.5 * opt.stretch_length))
@@ -530,6 +540,11 @@ Padding_Of padding_of (const HostOptions &opt, const Host_Gate_Ears &ears)
       out.error = "cannot read " + name + " again: " + again_error.toStdString ();
       return out;
    }
+   // Where the original holds no noise but its padding (a recording's
+   // noise under the dither of its depth), the dither is the floor that
+   // the copy's pauses hold: the copy is measured as it is.
+   if (its.kind == Host_Noise::Kind::padding || its.kind == Host_Noise::Kind::silence || its.kind == Host_Noise::Kind::unsteady)
+      return out;
    std::vector<char> padded (original.frames ().size (), 0);
    for (size_t f = 0; f < padded.size (); ++f)
       padded [f] = original.frames () [f].padding != Host_Gate_Ears::Padding::none ? 1 : 0;
@@ -617,6 +632,17 @@ int host_measure (const HostOptions &opt)
       std::cerr << "error: --padding-of " << opt.padding_of << ": " << original.error << "\n";
       return 1;
    }
+   // The noise, the original's padding left out; where that leaves no
+   // steady sound, the copy as it is (its pauses at the original's dither).
+   auto find = [&] ()
+   {
+      if (original.frames.empty ())
+         return host_find_noise (ears, hear_again);
+      const Host_Noise past = host_find_noise (ears, hear_again, original.frames);
+      const bool none = past.kind == Host_Noise::Kind::padding || past.kind == Host_Noise::Kind::silence
+                        || past.kind == Host_Noise::Kind::unsteady;
+      return none ? host_find_noise (ears, hear_again) : past;
+   };
    auto unread = [&name, &again_error] ()
    {
       std::cerr << "error: cannot read " << name << " again: " << again_error << "\n";
@@ -648,17 +674,18 @@ int host_measure (const HostOptions &opt)
       }
       // The file's own noise tells of the stretch: the notes the file is
       // refused for, and a noise that changes.
-      const Host_Noise found = host_find_noise (ears, hear_again, original.frames);
+      const Host_Noise found = find ();
       if (found.kind == Host_Noise::Kind::unread)
          return unread ();
-      // Padding in it, where it lies.
+      // Padding in it, where it lies: left out, and the stretch refused
+      // where too little else is left.
       const std::string padded = stretch_padding_text (ears, found, original, opt);
-      if (! padded.empty ())
-      {
-         std::cerr << "error: " << stretch << name << " holds " << padded
-                   << ", padding that is no part of the recording: no noise to measure there; " << WAY_OUT << "\n";
-         return 1;
-      }
+      std::vector<char> padding (ears.frames ().size (), 0);
+      for (size_t f = 0; f < padding.size (); ++f)
+         padding [f] = ears.frames () [f].padding != Host_Gate_Ears::Padding::none
+                       || (! original.frames.empty () && original.frames [f]) ? 1 : 0;
+      for (const auto &r : found.placed.runs)
+         std::fill (padding.begin () + r.first, padding.begin () + r.second, 1);
       // The stretch is the user's word: taken with the tones it holds,
       // but where they come and go within it, as notes do, or where it is
       // too short to tell in a file refused for its notes.
@@ -682,15 +709,21 @@ int host_measure (const HostOptions &opt)
                    << " holds no noise alone: " << notes_text (found) << "; " << WAY_OUT << "\n";
          return 1;
       }
-      const auto measured = stretch_level (ears, opt, rate);
+      const auto measured = stretch_level (ears, padding, opt, rate);
       if (! measured.error.empty ())
       {
-         std::cerr << "error: " << stretch << measured.error << "\n";
+         if (! padded.empty ())
+            std::cerr << "error: " << stretch << name << " holds " << padded
+                      << ", padding that is no part of the recording: no noise to measure there; " << WAY_OUT << "\n";
+         else
+            std::cerr << "error: " << stretch << measured.error << "\n";
          return 1;
       }
       level = measured.level;
       noise_line = "noise: from " + shortest (opt.stretch_start) + " s for " + shortest (opt.stretch_length) + " s, as given"
                    + measured.note;
+      if (! padded.empty ())
+         noise_line += "; left out, " + padded + ", padding that is no part of the recording";
       if (! tones.bands.empty ())
          noise_line += "; it holds tones in " + band_list (tones.bands) + ", taken with the noise, as a hum's or a whine's are";
       if (found.kind == Host_Noise::Kind::noise)
@@ -725,7 +758,7 @@ int host_measure (const HostOptions &opt)
                    << "measured over " << least << " of them, " << least_text << ", or more; give the thresholds with --param\n";
          return 1;
       }
-      const Host_Noise found = host_find_noise (ears, hear_again, original.frames);
+      const Host_Noise found = find ();
       const std::string from = host_seconds_text (found.longest_start);
       const std::string but_padding = found.padding_seconds > 0.0 ? ", but for its padding (" + fixed (found.padding_seconds, 2)
                                                                        + " s of " + padding_name (ears, found, original) + "),"

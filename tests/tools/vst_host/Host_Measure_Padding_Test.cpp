@@ -318,12 +318,13 @@ TEST (Measure_Padding_After_Gain, AFaintHissOfTheRecordingIsItsNoise)
    }
 }
 
-// A stretch named over padding is refused, naming where the padding lies
-// in it: over both ends of a recording padded with 3 s, each run; over the
-// ends and a gap edited into a pause, the first run and how many more; and
-// inside padding that a gain moved off its grid, or that a save at 16 bits
-// dithered again, as inside any other.
-TEST (Measure_Padding_After_Gain, AStretchOverPaddingIsRefusedSayingWhereItLies)
+// A stretch named over padding and the noise beside it takes the noise,
+// saying where the padding it leaves out lies: at the start of a recording
+// padded with 3 s, and over a gap edited into a pause. One that holds
+// nothing but padding is refused, naming where it lies: inside padding
+// that a gain moved off its grid, or that a save at 16 bits dithered
+// again, as inside any other.
+TEST (Measure_Padding_After_Gain, AStretchOverPaddingSaysWhereItLies)
 {
    velq_test::ScratchFolder folder;
    Stereo audio;
@@ -333,17 +334,26 @@ TEST (Measure_Padding_After_Gain, AStretchOverPaddingIsRefusedSayingWhereItLies)
    write_pcm_wav (folder.file ("gapped.wav"), gapped, 2, RATE, 16);
    save (folder.file ("gain24.wav"), gapped, -1.0, Save::pcm24, 606u);
    save (folder.file ("gain16.wav"), gapped, -1.0, Save::pcm16, 607u);
-   const std::pair<std::vector<std::string>, std::string> cases [] = {
-      { { "ends.wav", "0,18" },
-        R"(error: --stretch 0,18: ends\.wav holds the dither of 16-bit samples from 0\.000 s to 2\.9\d\d s and from 15\.0\d\d s to 17\.972 s, padding that is no part of the recording: .*)" },
-      { { "gapped.wav", "0,14.6" },
-        R"(error: --stretch 0,14\.6: gapped\.wav holds the dither of 16-bit samples from 0\.000 s to 0\.9\d\d s and in 2 more stretches up to 14\.5\d\d s, padding .*)" },
+   const double gap_s = PAD_S + gap_at / RATE;
+   const std::string around = std::to_string (gap_s - 0.4) + ",1.4";
+   const std::pair<std::vector<std::string>, std::string> taken [] = {
+      { { "ends.wav", "2.5,1" }, R"(noise: from 2\.5 s for 1 s, as given; left out, the dither of 16-bit samples from 2\.500 s to 2\.9\d\d s, padding that is no part of the recording)" },
+      { { "gapped.wav", around }, R"(noise: from [0-9.]+ s for 1\.4 s, as given; left out, the dither of 16-bit samples from [0-9.]+ s to [0-9.]+ s, padding that is no part of the recording)" },
+   };
+   for (const auto &c : taken)
+   {
+      const auto result = measure (folder, { "--measure", c.first [0], "--stretch", c.first [1] });
+      EXPECT_EQ (result.exit_code, 0) << c.first [0] << "\n" << result.err;
+      std::smatch line;
+      EXPECT_TRUE (std::regex_search (result.out, line, std::regex (c.second + "\n"))) << result.out;
+   }
+   const std::pair<std::vector<std::string>, std::string> refused [] = {
       { { "gain24.wav", "0.2,0.5" },
         R"(error: --stretch 0\.2,0\.5: gain24\.wav holds the dither of 16-bit samples, scaled by -1\.0 dB from 0\.200 s to 0\.700 s, padding .*)" },
       { { "gain16.wav", "0.2,0.5" },
         R"(error: --stretch 0\.2,0\.5: gain16\.wav holds dither at -9\d\.\d dBFS from 0\.200 s to 0\.700 s, padding .*)" },
    };
-   for (const auto &c : cases)
+   for (const auto &c : refused)
    {
       const auto result = measure (folder, { "--measure", c.first [0], "--stretch", c.first [1] });
       EXPECT_EQ (result.exit_code, 1) << c.first [0] << "\n" << result.out;

@@ -227,8 +227,9 @@ struct Pad_Case
 // silence, the dither of its 16 or 24 bits for 0.3 to 3 s, dither over an
 // offset, a fade-in from dither or from the file's start. The padding and
 // the fade are no part of its noise: every band reads within 1 dB of the
-// recording with them cut off. A stretch over the dither has no noise to
-// measure, as digital silence has none.
+// recording with them cut off. A stretch over the dither alone has no
+// noise to measure, as digital silence has none; over it in part, the
+// noise beside it is taken.
 TEST (Measure_Padding, IsNoPartOfTheNoise)
 {
    const double rate = 44100;
@@ -292,18 +293,16 @@ TEST (Measure_Padding, IsNoPartOfTheNoise)
 
       if (std::string (c.name) == "dither16-3")
       {
-         // Over the dither, whole or in part: where it lies in the stretch.
-         const std::pair<const char *, const char *> stretches [] = {
-            { "0.5,1", "error: --stretch 0.5,1: padded.wav holds the dither of 16-bit samples from 0.500 s to 1.500 s, padding" },
-            { "2.5,1", "error: --stretch 2.5,1: padded.wav holds the dither of 16-bit samples from 2.500 s to 2.9" },
-         };
-         for (const auto &s : stretches)
-         {
-            const auto over = measure (folder, { "--measure", "padded.wav", "--stretch", s.first });
-            EXPECT_EQ (over.exit_code, 1) << over.out;
-            EXPECT_TRUE (over.out.empty ()) << over.out;
-            EXPECT_EQ (over.err.rfind (s.second, 0), 0u) << over.err;
-         }
+         // Over the dither alone, refused where it lies; in part, the
+         // noise beside it taken and the dither left out, where it lies.
+         const auto over = measure (folder, { "--measure", "padded.wav", "--stretch", "0.5,1" });
+         EXPECT_EQ (over.exit_code, 1) << over.out;
+         EXPECT_TRUE (over.out.empty ()) << over.out;
+         EXPECT_EQ (over.err.rfind ("error: --stretch 0.5,1: padded.wav holds the dither of 16-bit samples from 0.500 s to 1.500 s, padding", 0), 0u)
+            << over.err;
+         const auto part = measure (folder, { "--measure", "padded.wav", "--stretch", "2.5,1" });
+         EXPECT_EQ (part.exit_code, 0) << part.err;
+         EXPECT_NE (part.out.find ("as given; left out, the dither of 16-bit samples from 2.500 s to 2.9"), std::string::npos) << part.out;
       }
    }
 }
