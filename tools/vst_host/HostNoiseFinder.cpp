@@ -34,6 +34,8 @@ constexpr double CHANGING = 0.25;
 constexpr double PEAK_SHARE = 0.4;
 // A hum's line under a louder sound holds its power within this factor.
 constexpr double ALIKE = 2.0;
+// How far a line may drift between two pauses, against its frequency.
+constexpr double DRIFT_SHARE = 0.03;
 // The runs heard for a hum's lines under the parts, a second at most.
 constexpr double ELSEWHERE_SECONDS = 1.0;
 // A follower still falling from a part lies this share over the noise
@@ -574,12 +576,17 @@ double alike_share (const Host_Pause_Spectra &spectra, const Pause_Lines &a, con
       if (! (least > 0.0) || PEAK_SHARE * l.excess < 2.0 * least)
          continue;
       would += l.excess;
-      if (! spectra.holds (b.mean, b.blocks, l))
-         continue;
+      // Its power about it, where it may waver: a line that wavers is
+      // spread the wider, the longer the mean; where b shows a line that
+      // drifted, about that one.
       const auto nearest = std::min_element (b.lines.begin (), b.lines.end (), [&l] (const Host_Line &x, const Host_Line &y) {
          return std::fabs (x.at - l.at) < std::fabs (y.at - l.at);
       });
-      if (nearest != b.lines.end () && nearest->excess <= ALIKE * l.excess && nearest->excess * ALIKE >= l.excess)
+      const bool drifted = nearest != b.lines.end () && spectra.holds (b.mean, b.blocks, l)
+                           && std::fabs (nearest->at - l.at) <= std::max (0.5, DRIFT_SHARE * l.at);
+      const double here = spectra.power_about (a.mean, l.at);
+      const double there = spectra.power_about (b.mean, drifted ? nearest->at : l.at);
+      if (there <= ALIKE * here && there * ALIKE >= here)
          alike += l.excess;
    }
    return would > 0.0 ? alike / would : -1.0;
@@ -716,10 +723,9 @@ Lines_Found decide_lines (const Host_Pause_Spectra &spectra, const std::vector<P
 // A hum's lines lie under the parts too, in the short pauses between
 // them and under the parts themselves, as loud there; a soft passage's
 // notes lie in it alone, and what lies elsewhere changes from one place to
-// the next. Whether the lines of the one lined pause are held in most of
-// the stretches of a second apart from it by parts that would show them:
-// the same lines where the stretch is quiet, the lines as loud where it
-// holds a louder sound.
+// the next. Whether the lines of a lined pause are held, as loud, in most
+// of the stretches of a second apart from it by parts that would show
+// them.
 enum class Held
 {
    no,
@@ -744,45 +750,19 @@ Held lines_held_elsewhere (const Heard &h, const Shape &shape, const std::vector
          ++end;
       std::fill (near.begin () + first, near.begin () + end, 1);
    }
-   // The quiet runs, and the louder stretches of the rest, a second at
-   // most each; the quiet ones tell where they can.
-   std::vector<int> quiet;
-   std::vector<char> in_quiet (size_t (n), 0);
+   std::vector<int> apart;
    for (int f = 0; f < n; ++f)
-      if (! h.out [size_t (f)] && ! near [size_t (f)] && h.score [size_t (f)] <= shape.score + PART_DB)
-         quiet.push_back (f);
-   std::vector<Host_Pause_Spectra::Stretch> stretches;
-   std::vector<char> louder;
-   for (const auto &r : runs_of (quiet, block_frames))
-      std::fill (in_quiet.begin () + r.first, in_quiet.begin () + r.second, 1);
-   std::vector<int> rest;
-   for (int f = 0; f < n; ++f)
-      if (! h.out [size_t (f)] && ! near [size_t (f)] && ! in_quiet [size_t (f)])
-         rest.push_back (f);
+      if (! h.out [size_t (f)] && ! near [size_t (f)])
+         apart.push_back (f);
    const int longest = std::max (block_frames, int (ELSEWHERE_SECONDS / h.ears.frame_seconds ()) / block_frames * block_frames);
-   auto add = [&] (int first, int end, bool loud)
-   {
-      stretches.push_back ({ first, end, int (stretches.size ()) });
-      louder.push_back (loud ? 1 : 0);
-   };
-   const auto quiet_runs = runs_of (quiet, block_frames);
-   const auto loud_runs = runs_of (rest, block_frames);
-   for (size_t q = 0, l = 0; q < quiet_runs.size () || l < loud_runs.size ();)
-      if (l == loud_runs.size () || (q < quiet_runs.size () && quiet_runs [q].first < loud_runs [l].first))
-      {
-         add (quiet_runs [q].first, quiet_runs [q].second, false);
-         ++q;
-      }
-      else
-      {
-         for (int first = loud_runs [l].first; first + block_frames <= loud_runs [l].second; first += longest)
-            add (first, std::min (loud_runs [l].second, first + longest), true);
-         ++l;
-      }
+   std::vector<Host_Pause_Spectra::Stretch> stretches;
+   for (const auto &r : runs_of (apart, block_frames))
+      for (int first = r.first; first + block_frames <= r.second; first += longest)
+         stretches.push_back ({ first, std::min (r.second, first + longest), int (stretches.size ()) });
    if (stretches.empty ())
       return Held::no;
-   std::array<int, 2> would {};
-   std::array<int, 2> held {};
+   int would = 0;
+   int held = 0;
    const Host_Pause_Spectra *heard = nullptr;
    Host_Pause_Spectra spectra (h.ears, stretches, [&] (const Host_Pause_Spectra::Group &g) {
       if (g.blocks == 0)
@@ -791,17 +771,14 @@ Held lines_held_elsewhere (const Heard &h, const Shape &shape, const std::vector
       there.blocks = g.blocks;
       there.mean = g.mean;
       there.lines = heard->lines (there.mean, there.blocks);
-      const size_t k = size_t (louder [size_t (g.group)]);
-      const Same same = same_lines (*heard, lined, there);
       const double alike = alike_share (*heard, lined, there);
-      would [k] += k == 0 ? (same != Same::unknown ? 1 : 0) : (alike >= 0.0 ? 1 : 0);
-      held [k] += k == 0 ? (same == Same::yes ? 1 : 0) : (alike >= SAME_LINES ? 1 : 0);
+      would += alike >= 0.0 ? 1 : 0;
+      held += alike >= SAME_LINES ? 1 : 0;
    }, block_frames);
    heard = &spectra;
    if (! hear_again (spectra))
       return Held::unread;
-   const size_t k = would [0] > 0 ? 0 : 1;
-   return would [k] >= 1 && 3 * held [k] >= 2 * would [k] ? Held::yes : Held::no;
+   return would >= 1 && 3 * held >= 2 * would ? Held::yes : Held::no;
 }
 
 // The noise's level in each band, its spread, and how far over it a frame
@@ -1499,20 +1476,30 @@ Host_Noise find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_a
       return found;
    }
    Lines_Found lines = decide_lines (spectra, heard_lines);
-   if (lines.notes && lines.lined == 1)
+   if (lines.notes)
    {
-      // One pause shows lines, and no other pause is long enough to tell a
-      // hum's from notes: the quiet frames between the parts do.
-      const auto lined = std::find_if (heard_lines.begin (), heard_lines.end (), [] (const Pause_Lines &pl) { return ! pl.tonal.empty (); });
-      const Held held = lines_held_elsewhere (h, shape, runs, *lined, spectra.block_frames (), hear_again);
+      // No two pauses show the same lines, or only one shows any: where
+      // the longest pause whose lines hold within it has them held between
+      // and under the parts elsewhere, they are a hum's, and it is kept with
+      // the pauses of no lines (the others hold notes besides).
+      int longest = -1;
+      for (int p = 0; p < pauses; ++p)
+      {
+         const Pause_Lines &pl = heard_lines [size_t (p)];
+         if (! pl.tonal.empty () && ! pl.change && (longest < 0 || pl.blocks > heard_lines [size_t (longest)].blocks))
+            longest = p;
+      }
+      const Held held = longest < 0 ? Held::no
+                                    : lines_held_elsewhere (h, shape, runs, heard_lines [size_t (longest)], spectra.block_frames (), hear_again);
       if (held == Held::unread)
       {
          found.kind = Host_Noise::Kind::unread;
          return found;
       }
-      if (held == Held::yes && ! lined->change)
+      if (held == Held::yes)
       {
-         std::fill (lines.keep.begin (), lines.keep.end (), 1);
+         for (int p = 0; p < pauses; ++p)
+            lines.keep [size_t (p)] = p == longest || heard_lines [size_t (p)].tonal.empty () ? 1 : 0;
          lines.notes = false;
       }
    }
@@ -1650,6 +1637,9 @@ double host_gate_loss_db (double above_db)
    const double gain = bank.compute_gain (float (std::pow (10.0, above_db / 10.0)), 0);
    return -20.0 * std::log10 (std::max (double (gain), 1e-15));
 }
+
+
+
 
 
 

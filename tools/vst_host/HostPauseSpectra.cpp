@@ -415,6 +415,18 @@ double Host_Pause_Spectra::peak_at (const std::vector<float> &mean, int k) const
    return curve < 0.0 ? k + std::clamp (0.5 * (a - c) / curve, -0.5, 0.5) : double (k);
 }
 
+double Host_Pause_Spectra::power_about (const std::vector<float> &mean, double at) const
+{
+   const int k = std::clamp (int (std::lround (at)), 0, _bins - 1);
+   const int w = window_of (k);
+   const int first = std::max (0, k - w);
+   const int end = std::min (_bins, k + w + 1);
+   double sum = 0.0;
+   for (int j = first; j < end; ++j)
+      sum += mean [size_t (j)];
+   return sum - beside (mean, k, true) * (end - first);
+}
+
 double Host_Pause_Spectra::least_excess (const std::vector<float> &mean, int blocks, const Host_Line &line) const
 {
    return (held_bound (blocks, line) - 1.0) * beside (mean, line.peak);

@@ -103,6 +103,9 @@ public:
    // hundredths over a file; a note a semitone away lies six hundredths
    // away.
    bool holds (const std::vector<float> &mean, int blocks, const Host_Line &line) const;
+   // The power of a mean about a frequency (in bins), over the noise
+   // beside it, within the width a line may waver there (window_of).
+   double power_about (const std::vector<float> &mean, double at) const;
    // The least excess a line needs to stand out of such a mean at the
    // line's peak.
    double least_excess (const std::vector<float> &mean, int blocks, const Host_Line &line) const;
