@@ -463,9 +463,11 @@ double host_threshold_power (double setting)
 namespace
 {
 
-// Reads a file whole into the ears, its hostile samples heard as silence;
-// false with the reason where it cannot.
-bool hear_file (Host_Audio_Reader &reader, Host_Gate_Ears &ears, Host_Sample_Guard &guard, juce::String &error)
+// Reads a file whole into take (the frames of each read, two channels),
+// its hostile samples heard as silence; false with the reason where it
+// cannot.
+template <typename Take>
+bool read_whole (Host_Audio_Reader &reader, Host_Sample_Guard &guard, juce::String &error, Take take)
 {
    std::vector<float> left (READ_FRAMES);
    std::vector<float> right (READ_FRAMES);
@@ -476,10 +478,16 @@ bool hear_file (Host_Audio_Reader &reader, Host_Gate_Ears &ears, Host_Sample_Gua
       if (got < 0)
          return false;
       guard.clean (into, reader.channels (), got);
-      ears.hear (into, got);
+      take (into, got);
       if (got < READ_FRAMES)
-         break;
+         return true;
    }
+}
+
+bool hear_file (Host_Audio_Reader &reader, Host_Gate_Ears &ears, Host_Sample_Guard &guard, juce::String &error)
+{
+   if (! read_whole (reader, guard, error, [&ears] (const float *const *audio, int n) { ears.hear (audio, n); }))
+      return false;
    ears.finish ();
    return true;
 }
@@ -491,25 +499,12 @@ Host_Hear_Again hear_again_of (const Host_Audio_Reader &reader, juce::String &er
    return [&reader, &error] (Host_Pause_Spectra &spectra)
    {
       Host_Audio_Reader again;
-      if (! again.open_again (reader, error))
-         return false;
       Host_Sample_Guard quiet;
-      std::vector<float> l (READ_FRAMES);
-      std::vector<float> r (READ_FRAMES);
-      float *const to [2] = { l.data (), r.data () };
-      for (;;)
-      {
-         const int got = again.read (to, READ_FRAMES, error);
-         if (got < 0)
-            return false;
-         quiet.clean (to, again.channels (), got);
-         spectra.hear (to, got);
-         if (got < READ_FRAMES)
-         {
-            spectra.finish ();
-            return true;
-         }
-      }
+      if (! again.open_again (reader, error)
+          || ! read_whole (again, quiet, error, [&spectra] (const float *const *audio, int n) { spectra.hear (audio, n); }))
+         return false;
+      spectra.finish ();
+      return true;
    };
 }
 

@@ -547,38 +547,39 @@ std::vector<float> mean_of (const std::vector<Pause_Lines> &of, const std::vecto
 }
 
 // Of the lines of pause a that pause b would show, were they there as
-// loud, the share by power that b shows; -1 where b would show none.
-double shown_share (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b)
+// loud, the share by power that held (line) holds for; -1 where b would
+// show none.
+template <typename Held>
+double share_of (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b, Held held)
 {
    double would = 0.0;
-   double shows = 0.0;
+   double shares = 0.0;
    for (const auto &l : a.lines)
    {
       const double least = spectra.least_excess (b.mean, b.blocks, l);
       if (! (least > 0.0) || PEAK_SHARE * l.excess < 2.0 * least)
          continue;
       would += l.excess;
-      shows += spectra.holds (b.mean, b.blocks, l) ? l.excess : 0.0;
+      shares += held (l) ? l.excess : 0.0;
    }
-   return would > 0.0 ? shows / would : -1.0;
+   return would > 0.0 ? shares / would : -1.0;
 }
 
-// Of the lines of pause a that b would show, the share by power that b
-// shows as loud as a does (within a factor of two): a hum's lines under a
-// louder sound, which holds lines of its own; -1 where b would show none.
+// The share of a's lines that b shows.
+double shown_share (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b)
+{
+   return share_of (spectra, a, b, [&spectra, &b] (const Host_Line &l) { return spectra.holds (b.mean, b.blocks, l); });
+}
+
+// The share of a's lines that b shows as loud as a does (within a factor
+// of two): a hum's lines under a louder sound, which holds lines of its
+// own. Its power about a line, where it may waver: a line that wavers is
+// spread the wider, the longer the mean; where b shows a line that
+// drifted, about that one.
 double alike_share (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b)
 {
-   double would = 0.0;
-   double alike = 0.0;
-   for (const auto &l : a.lines)
+   return share_of (spectra, a, b, [&spectra, &a, &b] (const Host_Line &l)
    {
-      const double least = spectra.least_excess (b.mean, b.blocks, l);
-      if (! (least > 0.0) || PEAK_SHARE * l.excess < 2.0 * least)
-         continue;
-      would += l.excess;
-      // Its power about it, where it may waver: a line that wavers is
-      // spread the wider, the longer the mean; where b shows a line that
-      // drifted, about that one.
       const auto nearest = std::min_element (b.lines.begin (), b.lines.end (), [&l] (const Host_Line &x, const Host_Line &y) {
          return std::fabs (x.at - l.at) < std::fabs (y.at - l.at);
       });
@@ -586,10 +587,8 @@ double alike_share (const Host_Pause_Spectra &spectra, const Pause_Lines &a, con
                            && std::fabs (nearest->at - l.at) <= std::max (0.5, DRIFT_SHARE * l.at);
       const double here = spectra.power_about (a.mean, l.at);
       const double there = spectra.power_about (b.mean, drifted ? nearest->at : l.at);
-      if (there <= ALIKE * here && there * ALIKE >= here)
-         alike += l.excess;
-   }
-   return would > 0.0 ? alike / would : -1.0;
+      return there <= ALIKE * here && there * ALIKE >= here;
+   });
 }
 
 // Whether two pauses hold the same lines: each shows those of the other
