@@ -29,6 +29,9 @@
 //   that lock) is not waited for beyond LATE_CALL_WAIT: that one call
 //   reaches it late, with the host's record, which stays for as long as
 //   the call has it.
+// - Every call into the entry holds the instance up to its last touch of
+//   it, whichever thread it comes on: the instance goes with the last hold
+//   let go, after every other call's last touch (Call_Under_Way).
 // - A host may close the plug-in from inside a call the plug-in made into
 //   it: each thread knows the calls under way on it (Call_Under_Way), and
 //   effClose never waits for a line's call on its own thread, which cannot
@@ -38,6 +41,9 @@
 //   framework closes once that outermost call returns, not under its
 //   feet. The notice thread's call has the processor's notice thread
 //   below it, which lets the processor go while the host has the call.
+//   Nor does effClose wait for a line's call on another thread that is
+//   itself inside an effClose there: two instances whose callbacks close
+//   each other would otherwise each wait for the other's call.
 // - A closed record answers every call neutrally (0, silence): the host
 //   may answer that late call through it. Nothing of the plug-in reaches
 //   the host once effClose began.
@@ -70,21 +76,22 @@ struct Call_Under_Way;
 // One instance as the host holds it. Its record's object field leads to it,
 // and so does the user field of the framework's record, which the host
 // never sees.
-struct Instance
+struct Instance : std::enable_shared_from_this <Instance>
 {
    Vst2::AEffect effect {};
    // The framework's record; null from the start of effClose on.
    std::atomic <Vst2::AEffect *> framework { nullptr };
    Vst2::audioMasterCallback host = nullptr;
    // The host's hold on the instance, given up as the framework closes.
-   // The processor's line holds it too, and so does each of the line's
-   // calls.
+   // The processor's line holds it too, and so does each call under way.
    std::shared_ptr <Instance> self;
-   // Under calls_lock: the line's calls into the host under way, and
-   // whether effClose began, after which the line calls nobody.
+   // Under calls_lock: the line's calls into the host under way, those of
+   // them inside an effClose on their own thread, and whether effClose
+   // began, after which the line calls nobody.
    std::mutex calls_lock;
    std::condition_variable call_returned;
    int calls = 0;
+   int calls_closing = 0;
    bool closing = false;
    // A close made from inside a call with the framework's code below it:
    // the framework's record, closed once that call returns, on its thread.
@@ -96,7 +103,9 @@ struct Instance
 // makes it: one of the line's calls into the host, or one with the
 // framework's code below it (the host's call into the plug-in, the
 // framework's into the host). Each thread keeps its own on its stack,
-// innermost first, allocating nothing: the audio thread has them too.
+// innermost first, allocating nothing: the audio thread has them too. It
+// holds the instance from before the call's first look at it to after its
+// last: made first and let go last in every call.
 struct Call_Under_Way
 {
    Call_Under_Way (Instance &of, bool of_line);
@@ -104,8 +113,10 @@ struct Call_Under_Way
    Call_Under_Way (const Call_Under_Way &) = delete;
    Call_Under_Way &operator = (const Call_Under_Way &) = delete;
 
-   Instance &instance;
+   const std::shared_ptr <Instance> instance;
    const bool line;
+   // A line's call: counted under way, as effClose had not begun.
+   bool counted = false;
    Call_Under_Way *const outer;
 };
 
@@ -116,6 +127,7 @@ thread_local Call_Under_Way *innermost_call __attribute__ ((tls_model ("initial-
 
 // Process-wide, for the tests that host the plug-in linked in.
 std::atomic <uint64_t> closes_waited { 0 };
+std::atomic <uint64_t> closes_waited_out { 0 };
 std::atomic <uint64_t> closes_done { 0 };
 
 // How long effClose waits at most for a line's call under way: far longer
@@ -161,21 +173,20 @@ Vst2::VstIntPtr to_host (Vst2::AEffect *effect, int opcode, int index, Vst2::Vst
    // notice, which nothing of the plug-in's asks for.
    if (opcode == Vst2::audioMasterIOChanged || opcode == Vst2::audioMasterUpdateDisplay)
       return 0;
+   const Call_Under_Way under_way (*instance, false);
    // The host closed the plug-in from inside a call the framework is still
    // finishing.
    if (made && instance->framework.load () == nullptr)
       return 0;
-   const Call_Under_Way under_way (*instance, false);
    return instance->host (made ? &instance->effect : nullptr, opcode, index, value, ptr, opt);
 }
 
 void set_parameter (Vst2::AEffect *effect, int index, float value)
 {
-   Instance &instance = instance_of (effect);
-   Vst2::AEffect *const framework = instance.framework.load ();
+   const Call_Under_Way under_way (instance_of (effect), false);
+   Vst2::AEffect *const framework = under_way.instance->framework.load ();
    if (framework == nullptr)
       return;
-   const Call_Under_Way under_way (instance, false);
    juce::int32 written = index;
    vendor_call (framework, TavoAudioProcessor::VENDOR_HOST_WRITE, &written, value);
    framework->setParameter (framework, index, value);
@@ -183,11 +194,10 @@ void set_parameter (Vst2::AEffect *effect, int index, float value)
 
 float get_parameter (Vst2::AEffect *effect, int index)
 {
-   Instance &instance = instance_of (effect);
-   Vst2::AEffect *const framework = instance.framework.load ();
+   const Call_Under_Way under_way (instance_of (effect), false);
+   Vst2::AEffect *const framework = under_way.instance->framework.load ();
    if (framework == nullptr)
       return 0.f;
-   const Call_Under_Way under_way (instance, false);
    return framework->getParameter (framework, index);
 }
 
@@ -206,44 +216,70 @@ void silence (const Vst2::AEffect *effect, Sample **outputs, int frames)
 
 void process_replacing (Vst2::AEffect *effect, float **inputs, float **outputs, int frames)
 {
-   Instance &instance = instance_of (effect);
-   Vst2::AEffect *const framework = instance.framework.load ();
+   const Call_Under_Way under_way (instance_of (effect), false);
+   Vst2::AEffect *const framework = under_way.instance->framework.load ();
    if (framework == nullptr)
    {
       silence (effect, outputs, frames);
       return;
    }
-   const Call_Under_Way under_way (instance, false);
    framework->processReplacing (framework, inputs, outputs, frames);
 }
 
 void process_double_replacing (Vst2::AEffect *effect, double **inputs, double **outputs, int frames)
 {
-   Instance &instance = instance_of (effect);
-   Vst2::AEffect *const framework = instance.framework.load ();
+   const Call_Under_Way under_way (instance_of (effect), false);
+   Vst2::AEffect *const framework = under_way.instance->framework.load ();
    if (framework == nullptr)
    {
       silence (effect, outputs, frames);
       return;
    }
-   const Call_Under_Way under_way (instance, false);
    framework->processDoubleReplacing (framework, inputs, outputs, frames);
 }
 
+// The line calls on this thread, of any instance, marked as inside an
+// effClose for as long as it runs: a close on another thread does not wait
+// for them.
+class Closing_Here
+{
+public:
+   Closing_Here () { mark (1); }
+   ~Closing_Here () { mark (-1); }
+   Closing_Here (const Closing_Here &) = delete;
+   Closing_Here &operator = (const Closing_Here &) = delete;
+
+private:
+   static void mark (int step)
+   {
+      for (const Call_Under_Way *c = innermost_call; c != nullptr; c = c->outer)
+      {
+         if (! c->counted)
+            continue;
+         Instance &of = *c->instance;
+         {
+            const std::lock_guard <std::mutex> hold (of.calls_lock);
+            of.calls_closing += step;
+         }
+         of.call_returned.notify_all ();
+      }
+   }
+};
+
 // The start of effClose: the line calls nobody from now on, and a call of
 // it under way on another thread is waited for, for at most
-// LATE_CALL_WAIT. One on this thread holds the close itself.
+// LATE_CALL_WAIT, unless that call is closing too. One on this thread
+// holds the close itself, and is closing.
 void close_line (Instance &instance)
 {
-   int mine = 0;
-   for (const Call_Under_Way *c = innermost_call; c != nullptr; c = c->outer)
-      mine += (&c->instance == &instance && c->line) ? 1 : 0;
    std::unique_lock <std::mutex> hold (instance.calls_lock);
    instance.closing = true;
-   if (instance.calls == mine)
+   if (instance.calls == instance.calls_closing)
       return;
    closes_waited.fetch_add (1);
-   instance.call_returned.wait_for (hold, LATE_CALL_WAIT, [&instance, mine] { return instance.calls == mine; });
+   if (! instance.call_returned.wait_for (hold, LATE_CALL_WAIT,
+                                          [&instance] { return instance.calls == instance.calls_closing; }))
+      closes_waited_out.fetch_add (1);
 }
 
 // The outermost call on this thread with the framework's code below it.
@@ -252,7 +288,7 @@ const Call_Under_Way *outermost_framework_call (const Instance &instance)
    const Call_Under_Way *outermost = nullptr;
    for (const Call_Under_Way *c = innermost_call; c != nullptr; c = c->outer)
    {
-      if (&c->instance == &instance && ! c->line)
+      if (c->instance.get () == &instance && ! c->line)
          outermost = c;
    }
    return outermost;
@@ -298,6 +334,7 @@ Vst2::VstIntPtr close_framework (Instance &instance, Vst2::AEffect *framework)
 
 Vst2::VstIntPtr close_instance (Instance &instance, Vst2::AEffect *framework)
 {
+   const Closing_Here closing;
    close_line (instance);
    // A call the host makes meanwhile, or through a late call, finds the
    // record closed.
@@ -312,29 +349,48 @@ Vst2::VstIntPtr close_instance (Instance &instance, Vst2::AEffect *framework)
 }
 
 Call_Under_Way::Call_Under_Way (Instance &of, bool of_line)
-:  instance (of), line (of_line), outer (innermost_call)
+:  instance (of.shared_from_this ()), line (of_line), outer (innermost_call)
 {
+   if (line)
+   {
+      const std::lock_guard <std::mutex> hold (of.calls_lock);
+      counted = ! of.closing;
+      of.calls += counted ? 1 : 0;
+   }
    innermost_call = this;
 }
 
 Call_Under_Way::~Call_Under_Way ()
 {
    innermost_call = outer;
-   if (instance.close_after.load () != this)
+   if (counted)
+   {
+      {
+         const std::lock_guard <std::mutex> hold (instance->calls_lock);
+         -- instance->calls;
+      }
+      instance->call_returned.notify_all ();
+   }
+   if (instance->close_after.load () != this)
       return;
-   instance.close_after.store (nullptr);
-   close_framework (instance, instance.framework_to_close);
+   instance->close_after.store (nullptr);
+   close_framework (*instance, instance->framework_to_close);
 }
 
 Vst2::VstIntPtr dispatch (Vst2::AEffect *effect, int opcode, int index, Vst2::VstIntPtr value, void *const ptr, float opt)
 {
    Instance &instance = instance_of (effect);
+   // effClose holds the instance through the host's own hold, which it
+   // gives up last, and stands below no call of the framework's.
+   if (opcode == Vst2::effClose)
+   {
+      Vst2::AEffect *const framework = instance.framework.load ();
+      return framework != nullptr ? close_instance (instance, framework) : 0;
+   }
+   const Call_Under_Way under_way (instance, false);
    Vst2::AEffect *const framework = instance.framework.load ();
    if (framework == nullptr)
       return 0;
-   if (opcode == Vst2::effClose)
-      return close_instance (instance, framework);
-   const Call_Under_Way under_way (instance, false);
    const Vst2::VstIntPtr answer = framework_dispatch (framework, opcode, index, value, ptr, opt);
    // The host closed the plug-in from inside this call.
    if (instance.framework.load () == nullptr)
@@ -379,21 +435,12 @@ extern "C" __attribute__ ((visibility ("default"))) Vst2::AEffect *VSTPluginMain
    // effClose began.
    const TavoAudioProcessor::Host_Line line = [instance] (Host_Notice_Queue::Kind kind, int index, float value)
    {
-      {
-         const std::lock_guard <std::mutex> hold (instance->calls_lock);
-         if (instance->closing)
-            return;
-         ++ instance->calls;
-      }
+      const Call_Under_Way under_way (*instance, true);
+      if (! under_way.counted)
+         return;
       const int opcode = (kind == Host_Notice_Queue::BEGIN) ? Vst2::audioMasterBeginEdit
                        : (kind == Host_Notice_Queue::END) ? Vst2::audioMasterEndEdit : Vst2::audioMasterAutomate;
-      {
-         const Call_Under_Way under_way (*instance, true);
-         instance->host (&instance->effect, opcode, index, 0, nullptr, (kind == Host_Notice_Queue::VALUE) ? value : 0.f);
-      }
-      const std::lock_guard <std::mutex> hold (instance->calls_lock);
-      -- instance->calls;
-      instance->call_returned.notify_all ();
+      instance->host (&instance->effect, opcode, index, 0, nullptr, (kind == Host_Notice_Queue::VALUE) ? value : 0.f);
    };
    vendor_call (framework, TavoAudioProcessor::VENDOR_HOST_LINE, const_cast <TavoAudioProcessor::Host_Line *> (&line), 0.f);
    return &effect;
@@ -404,7 +451,7 @@ namespace vst2_entry
 
 Close_Counts close_counts ()
 {
-   return { closes_waited.load (), closes_done.load () };
+   return { closes_waited.load (), closes_waited_out.load (), closes_done.load () };
 }
 
 } // namespace vst2_entry

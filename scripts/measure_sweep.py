@@ -3,7 +3,8 @@
 against the noise alone of each.
 
    scripts/measure_sweep.py [--host VELQ_HOST] [--jobs N] [--tolerance DB]
-                            [--stretch-after] [--short] FOLDER SET|NAME...
+                            [--stretch-after] [--short] [--seed S]
+                            FOLDER SET|NAME|random:N|random-S-I...
 
 Makes the recordings missing in FOLDER (scripts/recordings.py's makers,
 --short as there), then for each runs VELQ_HOST --measure NAME.wav and, as
@@ -51,6 +52,38 @@ SET is one of
   readme    the named recordings of scripts/recordings.py
 or a NAME of scripts/recordings.py.
 
+random:N draws N recordings at random over wide ranges (scripts/draws.py
+tells them), from the seed S of --seed, or else a fresh one from the
+system, printed at the top; each is named random-S-I (I from 0), and that
+name alone remakes and measures the one draw. Each is kept in FOLDER as
+scripts/recordings.py keeps its own (NAME.wav, NAME-clean.wav,
+NAME-noise.wav: the noise alone at the recording's gain and format, the
+padding left out; NAME.txt, its notes with two lines more: "kind speech"
+or "kind music", and "pause SECONDS", its longest stretch of the noise
+alone, where no part and no padding lies; a line "# ..." tells the draw),
+and NAME-floor.wav: digital silence through the same export, gain and
+save, the floor that the format adds. A draw under 44.1 kHz is measured as
+scripts/run.sh measures it, brought to 44.1 kHz by sox (rate -v, as
+float), its noise alone and floor too (in FOLDER/44100). Its row: the
+draw, a few words of it, the measure, the bands as above (against its noise
+alone measured whole; f where the reference lies within 3 dB of the
+floor's level, as NAME-floor.wav measures, or under it), the worst band of
+those held, the warning and padding columns as above, and its verdicts:
+  (a)  speech with a pause, lead-in or tail of 0.3 s or more of the noise
+       alone is measured, not refused
+  (b)  speech: every band but those at the floor (f) within 1 dB
+       (--tolerance DB) of the noise alone, SUB up to as far over as the
+       measure says that it may read high (sub_bound)
+  (c)  where the noise changes by 5 dB or more in some band, a warning:
+       that the noise changes
+  (d)  music is refused with exit 1, or measured within 2 dB of the noise
+       under it; music with gaps of the noise alone of 0.7 s or more is
+       measured, within 1 dB
+then the rates of each verdict over the draws, a count of the warnings
+that the noise changes where none is due (not held), and every failure
+with its draw's parameters. --stretch-after goes through the named
+recordings only.
+
 --stretch-after checks a stretch given after each part: for each part's end
 E and t of 0, 0.1, ... 1.0 s, --measure NAME.wav --stretch E+t,L (L up to
 0.1 s before the next part, or the padding or the end, at least 0.3 s)
@@ -71,6 +104,7 @@ import concurrent.futures
 import math
 import os
 import re
+import secrets
 import subprocess
 import sys
 import tempfile
@@ -79,6 +113,7 @@ import threading
 import numpy
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import draws  # noqa: E402
 import recordings  # noqa: E402
 
 BANDS = ["SUB", "LOW", "LOW MID", "MID LOW", "MID", "MID HIGH", "HIGH", "HIGHER"]
@@ -97,6 +132,14 @@ PIECE = 64
 SETTLED = 1.5
 AFTER_STEPS = [k / 10.0 for k in range(11)]
 COLOURS = re.compile(r"(pink|brown|swinging)-pauses(-[0-9]+)?")
+# Music whose gaps of the noise alone last this long is to be measured.
+GAPPED = 0.7
+# How near the noise of a soft passage music is measured from must read.
+SOFT_DB = 2.0
+VERDICTS = [("a", "speech with a pause of 0.3 s or more of the noise alone measured"),
+            ("b", "speech: every band within 1 dB of the noise alone (SUB within the bound it says), but at the floor"),
+            ("c", "a noise changing by 5 dB or more in some band warned of"),
+            ("d", "music refused, or its soft passage within 2 dB; music with gaps measured within 1 dB")]
 
 
 def speech_set():
@@ -158,7 +201,10 @@ def is_music(name):
 
 def make(folder, short, name):
     with tempfile.TemporaryDirectory() as work:
-        recordings.maker(name)(folder, short, work)
+        if draws.parse(name) is not None:
+            draws.Draw(*draws.parse(name)).make(folder, work)
+        else:
+            recordings.maker(name)(folder, short, work)
 
 
 class Notes:
@@ -167,8 +213,19 @@ class Notes:
 
     def __init__(self, path):
         self.parts, self.padding, self.stretches, self.changes = [], [], [], []
+        # A random draw's: speech or music, and its longest stretch of the
+        # noise alone.
+        self.kind, self.pause = None, None
         with open(path) as f:
             for words in (line.split() for line in f):
+                if words[0] == "#":
+                    continue
+                if words[0] == "kind":
+                    self.kind = words[1]
+                    continue
+                if words[0] == "pause":
+                    self.pause = float(words[1])
+                    continue
                 start, end = float(words[1]), float(words[2])
                 if words[0] in ("padding", "fade"):
                     self.padding.append((start, end))
@@ -224,7 +281,7 @@ def levels(stdout):
     return numpy.array(found) if len(found) == len(BANDS) else None
 
 
-def gist(stderr, name):
+def gist(stderr, name, limit=220):
     errors = [line for line in stderr.splitlines() if line.startswith("error: ")]
     if not errors:
         return "no error line"
@@ -233,7 +290,7 @@ def gist(stderr, name):
     text = text.split("; name a stretch")[0].split("; give the thresholds")[0]
     text = text.replace(", as the notes of a soft passage do (music without a pause), and thresholds at its level would "
                         "take it", " (as music)")
-    return (text[:220] + "...") if len(text) > 220 else text
+    return (text[:limit] + "...") if len(text) > limit else text
 
 
 def frames_of(path):
@@ -243,6 +300,37 @@ def frames_of(path):
     bits = subprocess.run(["soxi", "-V1", "-b", path], stdout=subprocess.PIPE, text=True, check=True).stdout.strip()
     floating = "Floating" in subprocess.run(["soxi", "-V1", path], stdout=subprocess.PIPE, text=True, check=True).stdout
     return rate, frames, channels, (None if floating else int(bits))
+
+
+def compared(measured, reference, floor):
+    """Each band's measured level minus the reference's (dB), its cell of
+    the table, and whether the reference lies at the floor: s where either
+    reads silent, f within FLOOR_MARGIN_DB of the floor or under it."""
+    out = []
+    for m, r, lowest in zip(measured, reference, floor):
+        if m == 0.0 or r == 0.0:
+            d = 0.0 if m == r else (math.inf if r == 0.0 else -math.inf)
+            cell = ("%+.1f" % d if math.isfinite(d) else ("+inf" if d > 0 else "-inf")) + "s"
+        else:
+            d = 10.0 * math.log10(m / r)
+            cell = "%+.1f" % d
+        floored = r > 0.0 and 10.0 * math.log10(r) < 10.0 * math.log10(max(lowest, 1e-300)) + FLOOR_MARGIN_DB
+        out.append((d, cell + ("f" if floored else ""), floored))
+    return out
+
+
+def furthest(bands, held):
+    """Of the bands held (their indices), the one furthest from the
+    reference: (dB, name), or (0.0, "") where none is off."""
+    found = (0.0, "")
+    for b in held:
+        if abs(bands[b][0]) > abs(found[0]):
+            found = (bands[b][0], BANDS[b])
+    return found
+
+
+def worst_cell(worst):
+    return "%s %+.1f dB" % (worst[1], worst[0]) if worst[1] else "0.0 dB"
 
 
 def seconds(value):
@@ -285,10 +373,9 @@ class Sweep:
         step = 2.0 ** (1 - bits)
         return white * step * step / 4.0
 
-    def reference(self, name, notes):
-        """The noise alone's levels, how they were taken, and the reason
-        where it could not be measured."""
-        path = self.path(name, "-noise.wav")
+    def reference(self, path, notes, name):
+        """The levels of the noise alone in path and how they were taken, or
+        None and the reason where it could not be measured."""
         rate, frames, channels, bits = frames_of(path)
         total = numpy.zeros(len(BANDS))
         weight = 0.0
@@ -308,13 +395,13 @@ class Sweep:
             if got is None:
                 got, why = self.louder(path, rate, channels, stretch)
                 if got is None:
-                    return None, "NOREF: " + gist(err, name) + "; x256: " + why, None
+                    return None, "NOREF: " + gist(err, name) + "; x256: " + why
                 how = " x256"
             total += (b - a) * got
             weight += b - a
         if weight == 0.0:
-            return None, "NOREF: no stretch of the noise file is long enough", None
-        return total / weight, how.strip(), self.floor(rate, channels, bits)
+            return None, "NOREF: no stretch of the noise file is long enough"
+        return total / weight, how.strip()
 
     def louder(self, path, rate, channels, stretch):
         with tempfile.TemporaryDirectory() as work:
@@ -351,30 +438,18 @@ class Sweep:
             return ("| %s | refused (exit %d): %s | | | %s | %s | %s |"
                     % (name, status, gist(err, name).replace("|", "/"), warning, padded, verdict)), verdict
         measured = levels(out)
-        reference, how, floor = self.reference(name, notes)
+        path = self.path(name, "-noise.wav")
+        reference, how = self.reference(path, notes, name)
         if reference is None:
             return "| %s | measured | %s | | %s | %s | NOREF |" % (name, how.replace("|", "/"), warning, padded), "NOREF"
-        cells = []
-        worst = (0.0, "")
-        for b in range(len(BANDS)):
-            m, r = measured[b], reference[b]
-            if m == 0.0 or r == 0.0:
-                d = 0.0 if m == r else (math.inf if r == 0.0 else -math.inf)
-                cell = ("%+.1f" % d if math.isfinite(d) else ("+inf" if d > 0 else "-inf")) + "s"
-            else:
-                d = 10.0 * math.log10(m / r)
-                cell = "%+.1f" % d
-            if r > 0.0 and 10.0 * math.log10(r) < 10.0 * math.log10(max(floor[b], 1e-300)) + FLOOR_MARGIN_DB:
-                cell += "f"
-            cells.append(cell)
-            if abs(d) > abs(worst[0]):
-                worst = (d, BANDS[b])
+        rate, _, channels, bits = frames_of(path)
+        bands = compared(measured, reference, self.floor(rate, channels, bits))
+        worst = furthest(bands, range(len(BANDS)))
         tolerance = self.tolerance or (0.5 if COLOURS.fullmatch(name) else 1.0)
         verdict = "PASS" if abs(worst[0]) <= tolerance and changes == due else "FAIL"
-        worst_cell = "%s %+.1f dB" % (worst[1], worst[0]) if worst[1] else "0.0 dB"
         return ("| %s | measured%s | %s | %s | %s | %s | %s |"
-                % (name, " (ref%s)" % (" " + how) if how else "", " ".join(cells), worst_cell, warning, padded,
-                   verdict)), verdict
+                % (name, " (ref%s)" % (" " + how) if how else "", " ".join(cell for _, cell, _ in bands),
+                   worst_cell(worst), warning, padded, verdict)), verdict
 
     def after(self, name):
         """The --stretch-after row: stretches from just after each part
@@ -464,12 +539,114 @@ class Sweep:
                                               "%s,%s" % (seconds(a), seconds(b - a))])
         return levels(out) if status == 0 else None
 
+    def measured_floor(self, path):
+        """The floor that a draw's format adds, each band's power: its
+        silence through the same export, gain and save, measured; none
+        where that stays digital silence."""
+        status, out, _ = host_run(self.host, ["--measure", path, "--stretch", "0.5,4"])
+        got = levels(out) if status == 0 else None
+        return numpy.zeros(len(BANDS)) if got is None else got
+
+    def draw_row(self, name):
+        """A random draw's row of the table, its verdicts (letter: PASS,
+        FAIL or NOREF) and what failed."""
+        draw = draws.Draw(*draws.parse(name))
+        original = draw.files(self.folder)[0]
+        recording, noise, floor = draw.files(self.folder)[4:]
+        # As scripts/run.sh measures a copy at 44.1 kHz: the padding found
+        # in the recording itself.
+        status, out, err = host_run(self.host, ["--measure", recording]
+                                    + (["--padding-of", original] if recording != original else []))
+        notes = Notes(self.path(name, ".txt"))
+        speech = notes.kind == "speech"
+        warnings = [line for line in err.splitlines() if line.startswith("warning: ")]
+        changes = any("the noise changes" in line for line in warnings)
+        due = notes.due()
+        measured = levels(out) if status == 0 else None
+        said = "measured" if measured is not None else "refused (exit %d): %s" % (status, gist(err, name))
+        results, failed = {}, []
+        whole = "refused (exit %d): %s" % (status, gist(err, name, 1000))
+        if speech and notes.pause >= SHORTEST:
+            results["a"] = "PASS" if measured is not None else "FAIL"
+            if measured is None:
+                failed.append("(a) %s; its longest pause %.2f s" % (whole, notes.pause))
+        gapped = not speech and notes.pause >= GAPPED
+        cells, worst = "", ""
+        if measured is not None:
+            letter = "b" if speech else "d"
+            reference, how = self.reference(noise, notes, name)
+            if reference is None:
+                results[letter] = "NOREF"
+                failed.append("(%s) %s" % (letter, how))
+            else:
+                bands = compared(measured, reference, self.measured_floor(floor))
+                tolerance = self.tolerance or (1.0 if speech or gapped else SOFT_DB)
+                bound = sub_bound(out + err)
+                held = [b for b in range(len(BANDS)) if not bands[b][2]]
+                off = [b for b in held if not -tolerance <= bands[b][0] <= max(tolerance, bound if b == 0 else 0.0)]
+                results[letter] = "FAIL" if off else "PASS"
+                if off:
+                    failed.append("(%s) %s" % (letter, ", ".join("%s %+.1f dB" % (BANDS[b], bands[b][0]) for b in off))
+                                  + (" (SUB may read %.1f dB high, it says)" % bound if bound else ""))
+                cells = " ".join(cell for _, cell, _ in bands)
+                worst = worst_cell(furthest(bands, held)) + (" (ref%s)" % (" " + how) if how else "")
+        elif not speech:
+            results["d"] = "PASS" if status == 1 and not gapped else "FAIL"
+            if gapped or status != 1:
+                failed.append("(d) %s%s" % (whole, "; its gaps of the noise alone up to %.2f s" % notes.pause
+                                            if gapped else ""))
+        if speech and due:
+            results["c"] = "PASS" if changes else "FAIL"
+            if not changes:
+                failed.append("(c) no warning that the noise changes, %s" % "; ".join(
+                    "%.1f to %.1f s: %s" % (start, end, " ".join("%+.1f" % d for d in dbs))
+                    for start, end, _, dbs in notes.changes))
+        if changes and not due:
+            results["w"] = "warned"
+        warning = "%s/%s" % ("yes" if changes else "no", "due" if due else "not due")
+        padded = "%s/%s" % ("yes" if re.search(r"^padding: ", out, re.M) else "no",
+                            "due" if notes.padding else "not due")
+        verdict = " ".join("%s %s" % item for item in sorted(results.items()) if item[0] != "w")
+        line = "| %s | %s | %s | %s | %s | %s | %s | %s |" % (
+            name, draw.brief(), said.replace("|", "/"), cells, worst, warning, padded, verdict or "none")
+        return line, results, failed, draw.describe()
+
+
+def sub_bound(text):
+    """How far the measure says SUB may read high, in dB (0 where it says
+    nothing): the figure before "dB high" on a line that names SUB and
+    "high", or failing that any figure in dB there."""
+    bound = 0.0
+    for line in text.splitlines():
+        if "SUB" in line and re.search(r"\bhigh\b", line):
+            figures = re.findall(r"([0-9]+(?:\.[0-9]+)?) ?dB high", line) or re.findall(r"([0-9]+(?:\.[0-9]+)?) ?dB", line)
+            bound = max([bound] + [float(f) for f in figures])
+    return bound
+
+
+def rates(results, failures):
+    """The rates of each verdict over the draws, and every failure."""
+    print("\n| verdict | held on | PASS | FAIL | NOREF | rate |")
+    print("|---|---|---|---|---|---|")
+    for letter, what in VERDICTS:
+        got = [r[letter] for r in results if letter in r]
+        count = {v: got.count(v) for v in ("PASS", "FAIL", "NOREF")}
+        print("| (%s) %s | %d | %d | %d | %d | %s |" % (
+            letter, what, len(got), count["PASS"], count["FAIL"], count["NOREF"],
+            "%.1f %%" % (100.0 * count["PASS"] / len(got)) if got else "-"))
+    print("| warned that the noise changes where no change is due (not held) | %d | | | | |"
+          % sum(1 for r in results if "w" in r))
+    if failures:
+        print("\nFailures:")
+        for name, failed, description in failures:
+            print("- %s: %s. Draw: %s" % (name, "; ".join(failed), description))
+
 
 def main(arguments):
     host = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                         "build-release/tools/vst_host/velq_host_artefacts/Release/velq_host")
     jobs = os.cpu_count() or 1
-    tolerance = None
+    tolerance = seed = None
     after = short = False
     rest = []
     it = iter(arguments)
@@ -480,46 +657,71 @@ def main(arguments):
             jobs = int(next(it, "0"))
         elif a == "--tolerance":
             tolerance = float(next(it, "0"))
+        elif a == "--seed":
+            seed = int(next(it, "-1"))
         elif a == "--stretch-after":
             after = True
         elif a == "--short":
             short = True
         else:
             rest.append(a)
-    if len(rest) < 2 or jobs < 1 or not os.access(host, os.X_OK):
+    if len(rest) < 2 or jobs < 1 or (seed is not None and seed < 0) or not os.access(host, os.X_OK):
         sys.exit(__doc__.strip())
     folder = rest[0]
+    if any(re.fullmatch(r"random:[0-9]+", word) for word in rest[1:]):
+        if seed is None:
+            seed = secrets.randbelow(1000000)
+        print("seed: %d (--seed %d repeats this run)\n" % (seed, seed))
     names = []
     for word in rest[1:]:
-        for name in SETS[word]() if word in SETS else [word]:
-            if recordings.maker(name) is None:
+        drawn = re.fullmatch(r"random:([0-9]+)", word)
+        for name in (SETS[word]() if word in SETS else ["%s%d-%d" % (draws.PREFIX, seed, k)
+                                                        for k in range(int(drawn.group(1)))] if drawn else [word]):
+            if draws.parse(name) is None and recordings.maker(name) is None:
                 sys.exit("error: no recording named %s\n\n%s" % (name, __doc__.strip()))
             if name not in names:
                 names.append(name)
     os.makedirs(folder, exist_ok=True)
-    missing = [n for n in names if not all(os.path.exists(os.path.join(folder, n + s))
+    named = [n for n in names if draws.parse(n) is None]
+    drawn = [n for n in names if draws.parse(n) is not None]
+    missing = [n for n in named if not all(os.path.exists(os.path.join(folder, n + s))
                                            for s in (".wav", "-noise.wav", ".txt"))]
+    missing += [n for n in drawn if not all(os.path.exists(f) for f in draws.Draw(*draws.parse(n)).files(folder))]
     with concurrent.futures.ProcessPoolExecutor(jobs) as pool:
         list(pool.map(make, [folder] * len(missing), [short] * len(missing), missing))
     sweep = Sweep(host, folder, tolerance)
     counts = {}
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        print("| recording | measure | bands, measured - noise alone (dB), SUB to HIGHER | worst | warning printed/due "
-              "| padding printed/due | verdict |")
-        print("|---|---|---|---|---|---|---|")
-        for line, verdict in pool.map(sweep.row, names):
-            print(line, flush=True)
-            counts[verdict] = counts.get(verdict, 0) + 1
-        if after:
+        if named:
+            print("| recording | measure | bands, measured - noise alone (dB), SUB to HIGHER | worst "
+                  "| warning printed/due | padding printed/due | verdict |")
+            print("|---|---|---|---|---|---|---|")
+            for line, verdict in pool.map(sweep.row, named):
+                print(line, flush=True)
+                counts[verdict] = counts.get(verdict, 0) + 1
+        if after and named:
             print("\n| recording | checked | within 1 dB from t on, median (longest) | worst against 1.5 s after "
                   "| more than 1 dB off that, within 1 dB of the noise alone there | refused "
                   "| off by more than 1 dB, or refused without where | verdict |")
             print("|---|---|---|---|---|---|---|---|")
-            for line, verdict in pool.map(sweep.after, names):
+            for line, verdict in pool.map(sweep.after, named):
                 print(line, flush=True)
                 counts["after " + verdict] = counts.get("after " + verdict, 0) + 1
-    print("\n" + ", ".join("%s: %d" % item for item in sorted(counts.items())))
-    sys.exit(1 if any(v.endswith("FAIL") or v == "NOREF" for v in counts) else 0)
+        if named:
+            print("\n" + ", ".join("%s: %d" % item for item in sorted(counts.items())))
+        results, failures = [], []
+        if drawn:
+            print("%s| draw | what | measure | bands, measured - noise alone (dB), SUB to HIGHER | worst held "
+                  "| warning printed/due | padding printed/due | verdicts |" % ("\n" if named else ""))
+            print("|---|---|---|---|---|---|---|---|")
+            for name, (line, got, failed, description) in zip(drawn, pool.map(sweep.draw_row, drawn)):
+                print(line, flush=True)
+                results.append(got)
+                if failed:
+                    failures.append((name, failed, description))
+            rates(results, failures)
+    bad = any(v.endswith("FAIL") or v == "NOREF" for v in counts) or failures
+    sys.exit(1 if bad else 0)
 
 
 if __name__ == "__main__":

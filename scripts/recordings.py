@@ -194,6 +194,15 @@ def pluck(frequency, seconds, rate, rng):
     return out / numpy.max(numpy.abs(out))
 
 
+def dithered(signals, bits, rng):
+    """Signals of one shape on the grid of the given depth, through one draw
+    of triangular dither of one step each way, as an editor exports with it,
+    the digital silence too."""
+    step = 2.0 ** (1 - bits)
+    tpdf = rng.uniform(-0.5, 0.5, signals[0].shape) + rng.uniform(-0.5, 0.5, signals[0].shape)
+    return [numpy.clip(numpy.round(x / step + tpdf), -1.0 / step, 1.0 / step - 1.0) * step for x in signals]
+
+
 class Recording:
     def __init__(self, rate, channels):
         self.rate = rate
@@ -202,6 +211,8 @@ class Recording:
         self.parts = []
         # Where the noise changes: (start, end, ramp) in seconds.
         self.changes = []
+        # Whether the gate hears it brought to 44.1 kHz first (band_db).
+        self.resampled = False
 
     def add(self, kind, start, sound, pan=(1.0, 1.0)):
         """Places a wanted part; returns where it ends, in seconds."""
@@ -244,13 +255,8 @@ class Recording:
         noisy = self.clean + noise
         alone = noise * numpy.ones((1, self.channels))
         if dither_rng is not None:
-            # Triangular dither of one step each way at the file's depth,
-            # as an editor exports with it, the digital silence too; the
-            # noise alone through the same draw.
-            step = 2.0 ** (1 - int(options[options.index("-b") + 1]))
-            tpdf = dither_rng.uniform(-0.5, 0.5, noisy.shape) + dither_rng.uniform(-0.5, 0.5, noisy.shape)
-            noisy, alone = (numpy.clip(numpy.round(x / step + tpdf), -1.0 / step, 1.0 / step - 1.0) * step
-                            for x in (noisy, alone))
+            # The noise alone through the same draw.
+            noisy, alone = dithered((noisy, alone), int(options[options.index("-b") + 1]), dither_rng)
         stretches = self.recorded(len(noisy))
         self.save(folder, name + ".wav", noisy, options)
         self.save(folder, name + "-clean.wav", self.clean, ["-b", "32", "-e", "floating-point"])
@@ -288,17 +294,24 @@ class Recording:
             for start, end, ramp in self.changes:
                 changed = numpy.zeros(len(noise), dtype=bool)
                 changed[int(start * self.rate):int(end * self.rate)] = True
-                rise = band_db(noise[changed], self.rate) - band_db(noise[rest], self.rate)
+                rise = (band_db(noise[changed], self.rate, self.resampled)
+                        - band_db(noise[rest], self.rate, self.resampled))
                 f.write("change %.4f %.4f %.4f %s\n" % (start, end, ramp, " ".join("%+.1f" % d for d in rise)))
 
 
-def band_db(x, rate):
+def band_db(x, rate, resampled=False):
     """The power of x (samples by channels) in each of the gate's eight
     bands, split at 125 Hz and its octaves up to 8 kHz (at 44.1 kHz, as the
-    gate runs a slower file), in dB."""
+    gate runs a slower file, unless resampled: brought to 44.1 kHz first, as
+    scripts/run.sh does), in dB."""
     x = x.reshape(len(x), -1)
     power = numpy.sum(numpy.abs(numpy.fft.rfft(x, axis=0)) ** 2, axis=1) / len(x) ** 2
-    f = numpy.fft.rfftfreq(len(x), 1.0 / rate) * max(1.0, 44100.0 / rate)
+    f = numpy.fft.rfftfreq(len(x), 1.0 / rate) * (1.0 if resampled else max(1.0, 44100.0 / rate))
+    if resampled:
+        # The resampler passes nothing at the file's Nyquist frequency,
+        # where a band over it would hold that bin alone.
+        power = power[f < rate / 2.0]
+        f = f[f < rate / 2.0]
     edges = [0.0] + [125.0 * 2 ** k for k in range(7)] + [numpy.inf]
     return numpy.array([10.0 * numpy.log10(max(numpy.sum(power[(f >= lo) & (f < hi)]), 1e-300))
                         for lo, hi in zip(edges[:-1], edges[1:])])
@@ -626,27 +639,35 @@ def chords(kind, hold, depth, soft, hiss, seed):
         soft_from = 0.0 if kind == "intro" else round(rng.uniform(0.2, 0.8 - soft_seconds / seconds) * seconds / hold) * hold
         soft_to = soft_from + soft_seconds
         rec = Recording(rate, 2)
-        # Triads of a major key, each note in one of three octaves.
-        scale = [0, 2, 4, 5, 7, 9, 11]
-        t = 0.0
-        while t < seconds - 1e-9:
-            root = int(rng.integers(7))
-            steps = [scale[(root + k) % 7] + 12 * ((root + k) // 7) for k in (0, 2, 4)]
-            steps = [s + 12 * int(rng.integers(-1, 2)) for s in steps]
-            start, end = t, min(t + hold, seconds)
-            # A chord that crosses the soft passage's edges is split there.
-            for a, b in ((start, min(end, soft_from)), (max(start, soft_from), min(end, soft_to)), (max(start, soft_to), end)):
-                if b - a < 1e-9:
-                    continue
-                quiet = soft_from <= a < soft_to
-                sound = sum(NOTES[kind](130.81 * 2.0 ** (s / 12.0), b - a, rate, rng) for s in steps)
-                sound *= gain(-10.0 - (depth if quiet else 0.0)) / numpy.max(numpy.abs(sound))
-                rec.add("quiet" if quiet else "loud", a, sound, (1.0, 0.9))
-            t = end
+        play(rec, kind, hold, depth, (soft_from, soft_to), (0.0, seconds), rng)
         n = rec.finish(seconds + 0.1)
         noise = numpy.stack([gain(hiss) * rng.standard_normal(n) for _ in range(2)], axis=1)
         rec.write(folder, chords_name(kind, hold, depth, soft, hiss, seed), noise, ["-b", "24"])
     return make
+
+
+def play(rec, kind, hold, depth, soft, span, rng):
+    """Chords of three notes from C2 to F5 (NOTES[kind]) over span (from,
+    to, in seconds), changing every hold seconds, their peaks at -10 dBFS,
+    depth dB down over soft (from, to)."""
+    soft_from, soft_to = soft
+    # Triads of a major key, each note in one of three octaves.
+    scale = [0, 2, 4, 5, 7, 9, 11]
+    t, last = span
+    while t < last - 1e-9:
+        root = int(rng.integers(7))
+        steps = [scale[(root + k) % 7] + 12 * ((root + k) // 7) for k in (0, 2, 4)]
+        steps = [s + 12 * int(rng.integers(-1, 2)) for s in steps]
+        start, end = t, min(t + hold, last)
+        # A chord that crosses the soft passage's edges is split there.
+        for a, b in ((start, min(end, soft_from)), (max(start, soft_from), min(end, soft_to)), (max(start, soft_to), end)):
+            if b - a < 1e-9:
+                continue
+            quiet = soft_from <= a < soft_to
+            sound = sum(NOTES[kind](130.81 * 2.0 ** (s / 12.0), b - a, rec.rate, rng) for s in steps)
+            sound *= gain(-10.0 - (depth if quiet else 0.0)) / numpy.max(numpy.abs(sound))
+            rec.add("quiet" if quiet else "loud", a, sound, (1.0, 0.9)[:rec.channels])
+        t = end
 
 
 def chords_name(kind, hold, depth, soft, hiss, seed):
@@ -762,10 +783,12 @@ def brown(n, rng, rate):
     return shaped(n, rng, rate, lambda f: 1.0 / numpy.maximum(f, 20.0) ** 2)
 
 
-def mains_hum(n, rate, mains, count, rng):
+def mains_hum(n, rate, mains, count, rng, clock=None):
     """A hum of count harmonics of mains Hz, RMS 1: amplitudes falling by
-    harmonic, now and then the odd ones stronger, phases drawn."""
-    t = numpy.arange(n) / rate
+    harmonic, now and then the odd ones stronger, phases drawn. clock, where
+    given, is the time (seconds) its phase reads at each sample: a clock
+    running fast or slow makes its pitch wander in proportion."""
+    t = numpy.arange(n) / rate if clock is None else clock
     odd = rng.uniform() < 0.5
     x = numpy.zeros(n)
     for k in range(1, count + 1):

@@ -514,6 +514,9 @@ if [ -n "$measure" ]; then
    # The thresholds given are shown in their rows and in the --param line,
    # which then holds every parameter that runs: copied, it repeats the run.
    measuring=("$host" --measure "$heard" "${thresholds[@]}")
+   # A copy at 44.1 kHz holds the recording's padding as a float noise
+   # that no grid shows: it is found in the recording itself.
+   [ -z "$work" ] || measuring+=(--padding-of "$input")
    [ -z "$stretch" ] || measuring+=(--stretch "$stretch")
    [ -z "$offset" ] || measuring+=(--offset "$offset")
    # A file that holds no noise alone, or a stretch past its end or over

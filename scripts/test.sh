@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: first the
-# Release build, then the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Release build (with the hosts that close the plug-in from its callbacks
+# also under ThreadSanitizer, tsan_closing), then the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install_deps.sh"
@@ -17,7 +18,7 @@ run_suite () {
 }
 
 echo "== Release build and tests"
-run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=Release -DVELQ_BUILD_BENCH=ON
+run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=Release -DVELQ_BUILD_BENCH=ON -DVELQ_TSAN_CLOSING=ON
 
 echo "== Sanitizer build and tests"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -312,7 +312,8 @@ done
 # 6 dB higher than the host's measure puts it there.
 "$run" --stretch 0.2,1 --offset 6 rec/voices.wav out/voices.wav > stretch.txt
 "$host" --measure rec/voices.wav --stretch 0.2,1 --offset 6 > expected.txt
-check 'grep -q "^noise: from 0.2 s for 1 s, as given$" stretch.txt' "the named stretch: $(grep '^noise' stretch.txt)"
+# Its hum is said, and taken with the noise.
+check 'grep -q "^noise: from 0.2 s for 1 s, as given; it holds tones in SUB, taken with the noise" stretch.txt' "the named stretch: $(grep '^noise' stretch.txt)"
 check '[ "$(grep -- "^--param" stretch.txt)" = "$(tail -n 1 expected.txt)" ]' "the offset's thresholds"
 # All eight thresholds given: nothing measured, the given ones used; any
 # other parameter goes on to the host.
@@ -546,7 +547,7 @@ check '[ "$(builds)" = "$builds_before" ]' "a stretch refused went on to the bui
 for value in 0,0.25 " 0.2 , 1" 1e-400,1; do
    status=0
    "$run" --stretch "$value" rec/voices.wav out/stretch.wav > stretch-taken.txt 2>&1 || status=$?
-   check '[ "$status" = 0 ] && grep -q "^noise: from .* as given$" stretch-taken.txt' "--stretch \"$value\": exit $status, $(cat stretch-taken.txt)"
+   check '[ "$status" = 0 ] && grep -q "^noise: from .* as given" stretch-taken.txt' "--stretch \"$value\": exit $status, $(cat stretch-taken.txt)"
 done
 
 # The output is what its name says: a WAV file's name in any case is taken.

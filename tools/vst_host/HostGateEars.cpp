@@ -29,6 +29,21 @@ int frame_size_for (double sample_rate)
 constexpr double STEP_16 = 1.0 / 32768.0;
 constexpr double STEP_24 = 1.0 / 8388608.0;
 constexpr double DITHER_POWER_16 = STEP_16 * STEP_16 / 4.0;
+// A save rounds a coarser grid's samples to its own and may dither them
+// again, a step each way: they lie within 1.5 of its steps of the grid,
+// and the least magnitude at 2 of its steps or more is a grid's step.
+constexpr double SAVE_DITHER = 1.5;
+// A frame's first samples, whose least magnitude bounds its grid's step
+// and which lie on that grid too: loud frames and a recording's noise are
+// told from them alone.
+constexpr int FEW_SAMPLES = 256;
+// A grid of its own is a step that every sample lies within a sixteenth
+// of, in the float a gain gave or in a save's rounding: noise lies
+// anywhere between the steps.
+constexpr double COARSE = 16.0;
+// A band of dither-like frames lies under twice the bound of white noise
+// as dense as the densest band above it (3 dB).
+constexpr double LIKE_PROFILE = 2.0;
 // A frame that strays 40 dB or more over plain dither is no dither of any
 // shape (the most shaped dither reaches is some 30 dB): its spectrum need
 // not be taken.
@@ -56,18 +71,74 @@ double rarely_over (double nu)
    return root * root * root;
 }
 
-bool on_grid (const std::vector<float> &x, int n, double step)
+// What a pass over samples tells of the grids they may lie on: whether on
+// those of 16 and 24 bits, and the least magnitudes that may be a grid's
+// step: of any sample not 0, and of those over a save's own dither at 16
+// and at 24 bits (two steps of its grid or more).
+struct Grid_Seen
+{
+   bool on_16 = true;
+   bool on_24 = true;
+   float least = HUGE_VALF;
+   float least_over_16 = HUGE_VALF;
+   float least_over_24 = HUGE_VALF;
+
+   double file_step () const { return on_16 ? STEP_16 : on_24 ? STEP_24 : 0.0; }
+   // The least magnitude over the dither of a save at the file's grid.
+   float least_over () const { return on_16 ? least_over_16 : on_24 ? least_over_24 : least; }
+};
+
+void see_grid (const float *x, int n, Grid_Seen &seen)
 {
    // A whole number of steps, tested as one: the samples lie within full
    // scale, so that the steps fit an int (a value beyond it is no grid's).
-   const float scale = float (1.0 / step);
+   for (int i = 0; i < n; ++i)
+   {
+      const float s16 = x [i] * 32768.0f;
+      const float s24 = x [i] * 8388608.0f;
+      seen.on_16 = seen.on_16 && std::fabs (s16) < 2.0e9f && s16 == float (static_cast<std::int32_t> (s16));
+      seen.on_24 = seen.on_24 && std::fabs (s24) < 2.0e9f && s24 == float (static_cast<std::int32_t> (s24));
+      const float a = std::fabs (x [i]);
+      seen.least = std::min (seen.least, a > 0.0f ? a : HUGE_VALF);
+      seen.least_over_16 = std::min (seen.least_over_16, a >= float (2.0 * STEP_16) ? a : HUGE_VALF);
+      seen.least_over_24 = std::min (seen.least_over_24, a >= float (2.0 * STEP_24) ? a : HUGE_VALF);
+   }
+}
+
+bool on_grid (const float *x, int n, float steps)
+{
    bool whole = true;
    for (int i = 0; i < n; ++i)
    {
-      const float s = x [size_t (i)] * scale;
+      const float s = x [i] * steps;
       whole = whole && std::fabs (s) < 2.0e9f && s == float (static_cast<std::int32_t> (s));
    }
    return whole;
+}
+
+// The step of a grid that samples of channels lie on, from the least of
+// their magnitudes that may be one: fitted to the samples of up to four
+// steps, then every sample within a sixteenth of it; 0 where they are not.
+double own_step_of (const float *const *x, int channels, int n, double least)
+{
+   double kx = 0.0;
+   double kk = 0.0;
+   for (int c = 0; c < channels; ++c)
+      for (int i = 0; i < n; ++i)
+      {
+         const double k = std::nearbyint (x [c] [i] / least);
+         if (std::fabs (k) <= 4.0)
+         {
+            kx += k * x [c] [i];
+            kk += k * k;
+         }
+      }
+   const double step = kx / kk;
+   double off = 0.0;
+   for (int c = 0; c < channels; ++c)
+      for (int i = 0; i < n; ++i)
+         off = std::max (off, std::fabs (x [c] [i] - std::nearbyint (x [c] [i] / step) * step));
+   return off * COARSE <= step ? step : 0.0;
 }
 
 } // namespace
@@ -89,6 +160,7 @@ Host_Gate_Ears::Host_Gate_Ears (double sample_rate, int channels)
    // a power of the sample's power times the window's squares, 3/8 of the
    // size; the spectrum adds the channels.
    const double per_bin = DITHER_POWER_16 * 3.0 / 8.0 * _frame_size * channels;
+   _dither_per_bin = per_bin;
    _band_first.fill (0);
    _band_end.fill (0);
    for (int k = FIRST_BIN; k < _spectrum.bins (); ++k)
@@ -229,15 +301,18 @@ void Host_Gate_Ears::run_pieces (int first, int end)
    }
 }
 
-// The dither an editor adds lies on the grid of its bit depth, and in
-// every band that a recording's noise fills it lies at or below the level
-// of plain triangular dither of a step each way. Shaped dither lies lower
+// The dither an editor adds lies on a grid: of the file's bit depth, or
+// of another word length, scaled by a gain since, its own step. In every
+// band that a recording's noise fills it lies at or below the level of
+// plain triangular dither of a step each way. Shaped dither lies lower
 // there and puts its power, up to 30 dB over plain dither, into the top
 // of the spectrum, the gate's top band: that band is not looked at. A
 // rumble or a hiss over the dither is the recording's noise at any depth.
 // A band's bound is where dither of its own power lies but once in a
-// million frames.
-Host_Gate_Ears::Padding Host_Gate_Ears::dither_of_frame ()
+// million frames. A frame up to 12 dB over the bounds, of a dither's
+// profile, is dither-like: a save that dithered again after a gain leaves
+// padding so, and so may a recording's faint hiss.
+void Host_Gate_Ears::dither_of_frame (Frame &frame)
 {
    double most = 0.0;
    for (int c = 0; c < _channels; ++c)
@@ -256,19 +331,39 @@ Host_Gate_Ears::Padding Host_Gate_Ears::dither_of_frame ()
       const double q = (squares [0] + squares [1]) + (squares [2] + squares [3]);
       most = std::max (most, (q - s * s / _frame_size) / _frame_size);
    }
-   if (most > SHAPED_MOST * DITHER_POWER_16)
-      return Padding::none;
-   Padding depth = Padding::none;
-   double scale = 1.0;
-   if (std::all_of (_held.begin (), _held.begin () + _channels, [this] (const std::vector<float> &x) { return on_grid (x, _frame_size, STEP_16); }))
-      depth = Padding::dither_16;
-   else if (std::all_of (_held.begin (), _held.begin () + _channels, [this] (const std::vector<float> &x) { return on_grid (x, _frame_size, STEP_24); }))
+   frame.power = float (most);
+   // No grid's step exceeds the magnitude of any sample over a save's
+   // dither by more than that dither: the least of a few samples bounds
+   // it, and a frame far over the dither of that step is none. Where the
+   // few lie on no grid of their own, the frame does not either.
+   Grid_Seen few;
+   see_grid (_held [0].data (), std::min (_frame_size, FEW_SAMPLES), few);
+   const double few_first = few.least_over ();
+   const double widest = few_first == HUGE_VAL ? HUGE_VAL : few_first + SAVE_DITHER * few.file_step ();
+   if (most > SHAPED_MOST * widest * widest / 4.0)
+      return;
+   const float *const samples [2] = { _held [0].data (), _held [1].data () };
+   const bool own_few = few_first != HUGE_VAL && own_step_of (samples, 1, std::min (_frame_size, FEW_SAMPLES), few_first) > 0.0;
+   Grid_Seen seen;
+   if (own_few)
+      for (int c = 0; c < _channels; ++c)
+         see_grid (samples [c], _frame_size, seen);
+   else
    {
-      depth = Padding::dither_24;
-      scale = (STEP_24 * STEP_24) / (STEP_16 * STEP_16);
+      auto all_on = [&] (float steps)
+      { return std::all_of (samples, samples + _channels, [&] (const float *x) { return on_grid (x, _frame_size, steps); }); };
+      seen.on_16 = all_on (32768.0f);
+      seen.on_24 = seen.on_16 || all_on (8388608.0f);
    }
-   if (depth == Padding::none || most > SHAPED_MOST * DITHER_POWER_16 * scale)
-      return Padding::none;
+   const double file_step = seen.file_step ();
+   const double first = seen.least_over ();
+   const double own = own_few && first != HUGE_VAL ? own_step_of (samples, _channels, _frame_size, first) : 0.0;
+   const double step = std::max (own, file_step);
+   if (step == 0.0)
+      return;
+   const double scale = step * step / (STEP_16 * STEP_16);
+   if (most > SHAPED_MOST * DITHER_POWER_16 * scale)
+      return;
    // Low in the spectrum, where a noise lies: four samples added (a sum
    // deaf at a quarter and at half the rate) hold white dither's power four
    // times, shaped dither's under 100 times (sox's shapes, 20 dB over plain
@@ -289,18 +384,34 @@ Host_Gate_Ears::Padding Host_Gate_Ears::dither_of_frame ()
       const double sum = (low [0] + low [1]) + (low [2] + low [3]);
       const double power = ((squares [0] + squares [1]) + (squares [2] + squares [3]) - sum * sum / n) / n;
       if (power > LOW_MOST * 4.0 * DITHER_POWER_16 * scale)
-         return Padding::none;
+         return;
    }
    _spectrum.power (_held [0].data (), _channels == 2 ? _held [1].data () : nullptr, _power.data ());
-   for (int b = 0; b < BANDS - 1; ++b)
+   // Dither-like where no band lies over LIKE_DITHER times the bound, nor
+   // over both the bound and twice the bound of white noise as dense as
+   // the densest band above it: a white or a shaped dither's profile (its
+   // low bands under plain dither), not a room's, whose low bands lie over
+   // its high ones.
+   bool dither = true;
+   bool like = true;
+   double densest = 0.0;
+   for (int b = BANDS - 2; b >= 0; --b)
    {
       double sum = 0.0;
       for (int k = _band_first [size_t (b)]; k < _band_end [size_t (b)]; ++k)
          sum += _power [size_t (k)];
-      if (sum > _dither_bound [size_t (b)] * scale)
-         return Padding::none;
+      const double bound = _dither_bound [size_t (b)] * scale;
+      dither = dither && sum <= bound;
+      like = like && sum <= LIKE_DITHER * bound
+             && (densest == 0.0 || sum <= bound || sum <= LIKE_PROFILE * _dither_bound [size_t (b)] * densest / _dither_per_bin);
+      densest = std::max (densest, sum / (_band_end [size_t (b)] - _band_first [size_t (b)]));
    }
-   return depth;
+   if (! like)
+      return;
+   frame.dither_like = true;
+   frame.step = float (step);
+   if (dither)
+      frame.padding = step == STEP_16 ? Padding::dither_16 : step == STEP_24 ? Padding::dither_24 : Padding::dither_scaled;
 }
 
 void Host_Gate_Ears::end_frame ()
@@ -309,13 +420,18 @@ void Host_Gate_Ears::end_frame ()
    const double pieces = double (_frame_size / PIECE);
    for (int b = 0; b < BANDS; ++b)
       frame.level [size_t (b)] = float (_frame_sum [size_t (b)] / pieces);
-   frame.padding = _frame_padding != Padding::none ? _frame_padding : dither_of_frame ();
+   frame.padding = _frame_padding;
+   frame.dither_like = false;
+   frame.step = 0.0f;
+   frame.power = 0.0f;
+   if (frame.padding == Padding::none)
+      dither_of_frame (frame);
    const int index = int (_frames.size ());
    const std::uint64_t end = _heard + std::uint64_t (_frame_size);
    if (frame.padding != Padding::none)
       ++_padding_frames [size_t (frame.padding)];
    // Dither is told frame by frame; silence and an offset piece by piece.
-   if (frame.padding == Padding::dither_16 || frame.padding == Padding::dither_24)
+   if (frame.padding == Padding::dither_16 || frame.padding == Padding::dither_24 || frame.padding == Padding::dither_scaled)
       _rise_from = std::max (_rise_from, end);
    _frames.push_back (frame);
    if (_stretch_frame.pieces > 0)

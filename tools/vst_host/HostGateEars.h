@@ -24,14 +24,20 @@ public:
    static constexpr double LOWEST_GATE_RATE = 44100.0;
 
    // What a piece of a file holds when it holds nothing of a recording:
-   // digital silence, a constant offset, or the dither of a bit depth.
+   // digital silence, a constant offset, or the dither of a bit depth: of
+   // the file's own 16 or 24 bits, or of any word length scaled by a gain,
+   // on a grid of its own step. Dither that a save after a gain dithered
+   // again lies on no grid coarser than the file's: only where it lies
+   // tells it (dither_placed, told by the noise finder, never by a frame).
    enum class Padding
    {
       none,
       silence,
       dither_16,
       dither_24,
-      offset
+      offset,
+      dither_scaled,
+      dither_placed
    };
 
    struct Frame
@@ -40,6 +46,12 @@ public:
       // Padding in it: digital silence or an offset in any of its pieces,
       // or the whole frame the dither of its bit depth.
       Padding padding;
+      // The whole frame on a grid, at the level and spectrum of dither on
+      // it or up to 12 dB over (Host_Gate_Ears::LIKE_DITHER): padding where
+      // it lies where the recording is not, as the noise finder tells.
+      bool dither_like;
+      float step;    // the grid's step, where dither or dither-like
+      float power;   // of its samples, the loudest channel's, its mean left out
    };
 
    // What a stretch given in advance holds, frame by frame (the pieces of
@@ -105,12 +117,18 @@ public:
 
    static double db (double power);
 
+   // Dither-like frames lie up to this far over the plain dither of their
+   // grid (12 dB): a gain of up to 12 dB before a save at the same depth
+   // dithered again.
+   static constexpr double LIKE_DITHER = 16.0;
+
 private:
    // Pieces first to end - 1 of the frame held so far.
    void run_pieces (int first, int end);
    void end_frame ();
-   // Whether the frame held is the dither of a bit depth: see the .cpp.
-   Padding dither_of_frame ();
+   // Whether the frame held is the dither of a bit depth, or like it:
+   // see the .cpp.
+   void dither_of_frame (Frame &frame);
 
    double _sample_rate;
    double _gate_rate;
@@ -127,14 +145,15 @@ private:
    std::uint64_t _rise_from = 0;   // where the last padding, or the file, gives way
    Stretch _stretch;
    Stretch_Frame _stretch_frame;
-   std::array<std::int64_t, 5> _padding_frames {};
+   std::array<std::int64_t, 7> _padding_frames {};
    std::vector<Frame> _frames;
    // The dither test: a frame's spectrum, and in each band but the top
    // one its first and end bins and the most power the dither of 16 bits
-   // gives there.
+   // gives there; and that dither's power in a bin.
    Host_Spectrum _spectrum;
    std::vector<float> _power;
    std::array<int, BANDS> _band_first {};
    std::array<int, BANDS> _band_end {};
    std::array<double, BANDS> _dither_bound {};
+   double _dither_per_bin = 0.0;
 };

@@ -82,8 +82,11 @@ std::string past_the_end (const std::string &name, std::uint64_t first, std::uin
           + (first >= frames ? "" : ", before " + stretch_end + (alike ? " (" + std::to_string (end) + " frames)" : ""));
 }
 
-// What padding other than digital silence holds.
-std::string padding_text (Host_Gate_Ears::Padding padding)
+// What padding other than digital silence holds: dither on a grid of its
+// own named by the word length whose step lies nearest and the gain
+// between them (value: the step), dither that only where it lies tells by
+// its level (value: its power).
+std::string padding_text (Host_Gate_Ears::Padding padding, double value)
 {
    switch (padding)
    {
@@ -91,11 +94,105 @@ std::string padding_text (Host_Gate_Ears::Padding padding)
       return "the dither of 16-bit samples";
    case Host_Gate_Ears::Padding::dither_24:
       return "the dither of 24-bit samples";
+   case Host_Gate_Ears::Padding::dither_scaled:
+   {
+      const int bits = int (std::lround (-std::log2 (value))) + 1;
+      const double gain = 20.0 * std::log10 (value * std::ldexp (1.0, bits - 1));
+      const std::string by = fixed (std::fabs (gain), 1);
+      return "the dither of " + std::to_string (bits) + "-bit samples"
+             + (by == "0.0" ? std::string () : ", scaled by " + std::string (gain > 0.0 ? "+" : "-") + by + " dB");
+   }
+   case Host_Gate_Ears::Padding::dither_placed:
+      return "dither at " + fixed (10.0 * std::log10 (value), 1) + " dBFS";
    case Host_Gate_Ears::Padding::offset:
       return "a constant offset";
    default:
       return "digital silence";
    }
+}
+
+// The padding of a kind that the noise found left out, named: the median
+// step of the frames of a grid of their own.
+std::string found_padding_text (const Host_Gate_Ears &ears, const Host_Noise &found, Host_Gate_Ears::Padding padding)
+{
+   if (padding == Host_Gate_Ears::Padding::dither_placed)
+      return padding_text (padding, found.placed.power);
+   std::vector<float> steps;
+   for (const auto &f : ears.frames ())
+      if (f.padding == padding)
+         steps.push_back (f.step);
+   std::nth_element (steps.begin (), steps.begin () + std::ptrdiff_t (steps.size () / 2), steps.end ());
+   return padding_text (padding, steps.empty () ? 0.0 : steps [steps.size () / 2]);
+}
+
+std::string found_padding_text (const Host_Gate_Ears &ears, const Host_Noise &found)
+{
+   return found_padding_text (ears, found, found.padding);
+}
+
+// The padding of the file that the one measured was brought to another
+// rate from: dither on its grid, which the resampling turned into a float
+// noise that no grid shows, found there (where a steady sound is found
+// too) and marked on the frames of the file measured (those that lie in it half or
+// more), with what it is.
+struct Padding_Of
+{
+   std::vector<char> frames;
+   std::string text;
+   std::string error;
+};
+
+// The padding the noise found left out, named; where only the file it
+// was brought from holds any, as found there.
+std::string padding_name (const Host_Gate_Ears &ears, const Host_Noise &found, const Padding_Of &given)
+{
+   return found.padding == Host_Gate_Ears::Padding::none && ! given.text.empty () ? given.text : found_padding_text (ears, found);
+}
+
+// The padding a stretch given holds, and where: each run of its frames,
+// or the first and how many more up to where the last ends; empty where
+// it holds none.
+std::string stretch_padding_text (const Host_Gate_Ears &ears, const Host_Noise &found, const Padding_Of &given,
+                                  const HostOptions &opt)
+{
+   using Padding = Host_Gate_Ears::Padding;
+   const auto &frames = ears.frames ();
+   std::vector<char> placed (frames.size (), 0);
+   for (const auto &r : found.placed.runs)
+      std::fill (placed.begin () + r.first, placed.begin () + r.second, 1);
+   std::vector<std::pair<int, int>> runs;
+   Padding padding = Padding::none;
+   bool of_given = false;   // the padding is the original file's
+   for (const auto &f : ears.stretch ().frames)
+   {
+      if (f.frame >= int (frames.size ()))
+         continue;
+      const bool in_given = ! given.frames.empty () && given.frames [size_t (f.frame)];
+      const Padding p = frames [size_t (f.frame)].padding != Padding::none ? frames [size_t (f.frame)].padding
+                        : placed [size_t (f.frame)] || in_given        ? Padding::dither_placed
+                                                                       : Padding::none;
+      if (p == Padding::none)
+         continue;
+      of_given = padding == Padding::none ? in_given && ! placed [size_t (f.frame)] && frames [size_t (f.frame)].padding == Padding::none : of_given;
+      padding = padding == Padding::none ? p : padding;
+      if (! runs.empty () && runs.back ().second == f.frame)
+         ++runs.back ().second;
+      else
+         runs.emplace_back (f.frame, f.frame + 1);
+   }
+   if (runs.empty ())
+      return {};
+   const double frame_s = ears.frame_seconds ();
+   const double end = opt.stretch_start + opt.stretch_length;
+   auto to = [&] (int frame) { return fixed (std::min (end, frame * frame_s), 3) + " s"; };
+   auto span = [&] (const std::pair<int, int> &r)
+   { return "from " + fixed (std::max (opt.stretch_start, r.first * frame_s), 3) + " s to " + to (r.second); };
+   std::string text = (of_given ? given.text : found_padding_text (ears, found, padding)) + " " + span (runs.front ());
+   if (runs.size () == 2)
+      text += " and " + span (runs.back ());
+   else if (runs.size () > 2)
+      text += " and in " + std::to_string (runs.size () - 1) + " more stretches up to " + to (runs.back ().second);
+   return text;
 }
 
 // How far a noise the gate's thresholds lie under will fall.
@@ -129,20 +226,27 @@ const char *const WAY_OUT = "name a stretch that holds only the noise with --str
 
 
 // A band whose noise changes on its own: where, by how much, what the
-// gate leaves of it there, and the thresholds at its level there.
-void band_change_warning (const std::string &name, const Host_Noise::Change &change,
-                          const std::array<double, BANDS> &level, const HostOptions &opt)
+// gate leaves of it there, and the thresholds at its level there; where
+// the thresholds given take it, a line that says so.
+std::string band_change_warning (const std::string &name, const Host_Noise::Change &change,
+                                 const std::array<double, BANDS> &level, const HostOptions &opt)
 {
    std::string by;
    std::string falls;
    std::string params;
    bool any = false;
+   bool given = false;
    const double shift = std::pow (10.0, opt.offset_db / 10.0);
    for (size_t i = 0; i < change.bands.size (); ++i)
    {
       const int b = change.bands [i];
       const double above = change.band_above [i];
-      const double keeps = host_gate_loss_db (above - opt.offset_db);
+      // Against the threshold that runs: the one given, or the level
+      // measured moved by the offset.
+      const auto setting = opt.params.find (2 * b);
+      given = given || setting != opt.params.end ();
+      const double runs = setting != opt.params.end () ? host_threshold_power (setting->second) : level [size_t (b)] * shift;
+      const double keeps = host_gate_loss_db (above + Host_Gate_Ears::db (level [size_t (b)]) - Host_Gate_Ears::db (runs));
       any = any || keeps < 40.0;
       const std::string sep = i == 0 ? "" : (i + 1 == change.bands.size () ? " and " : ", ");
       by += sep + fixed (above, 1) + " dB in " + BAND_NAMES [b];
@@ -150,18 +254,69 @@ void band_change_warning (const std::string &name, const Host_Noise::Change &cha
       params += std::string (i == 0 ? "" : " ") + "--param " + std::to_string (2 * b) + "="
                 + general (host_threshold_setting (level [size_t (b)] * std::pow (10.0, above / 10.0) * shift));
    }
+   const std::string where = change.moves ? "in the pause from " + fixed (change.start, 3) + " s to " + fixed (change.end, 3) + " s"
+                                          : "in the pauses from " + fixed (change.start, 3) + " s to " + fixed (change.end, 3) + " s";
    if (! any)
-      return;
+      return given ? "change: " + where + " the noise lies above the level measured by " + by
+                        + ": the thresholds given take it there\n"
+                   : std::string ();
    std::cerr << "warning: " << name << ": the noise changes: "
-             << (change.moves ? "its level moves from one pause to another, up to " + by
-                                   + " above the level measured (in the pause from " + fixed (change.start, 3) + " s to "
-                                   + fixed (change.end, 3) + " s), and where it is loudest "
-                              : "in the pauses from " + fixed (change.start, 3) + " s to " + fixed (change.end, 3)
-                                   + " s it lies above the level measured by " + by + ", and there ")
+             << (change.moves ? "its level moves from one pause to another, up to " + by + " above the level measured (" + where
+                                   + "), and where it is loudest "
+                              : where + " it lies above the level measured by " + by + ", and there ")
              << falls << (change.moves ? "; clean the parts apart, each with the noise of its own pauses (--stretch), or give "
                                        : "; clean that part apart, with the noise of its own pauses (--stretch), or give ")
              << (change.bands.size () == 1 ? "that band's threshold" : "those bands' thresholds") << " at its level there, "
              << params << ", which takes as much more of what lies near the noise\n";
+   return std::string ();
+}
+// The warnings of a noise that changes, against the level measured: where,
+// by how much, how far its pauses will fall, and the way out; where the
+// thresholds given take it, the lines that say so.
+std::string tell_changes (const std::string &name, const std::vector<Host_Noise::Change> &changes,
+                          const std::array<double, BANDS> &level, const HostOptions &opt)
+{
+   std::string notes;
+   for (const auto &change : changes)
+   {
+      // What the gate leaves of the louder noise, at thresholds moved
+      // by the offset.
+      if (change.kind == Host_Noise::Change::Kind::bands)
+      {
+         notes += band_change_warning (name, change, level, opt);
+         continue;
+      }
+      const double keeps = host_gate_loss_db (change.above_db - opt.offset_db);
+      if (keeps >= 40.0)
+         continue;
+      const std::string by = fixed (change.above_db, 1) + " dB";
+      const std::string falls = falls_text (keeps);
+      std::cerr << "warning: " << name << ": the noise changes: ";
+      switch (change.kind)
+      {
+      case Host_Noise::Change::Kind::louder:
+         std::cerr << "in the pauses from " << fixed (change.start, 3) << " s to " << fixed (change.end, 3)
+                   << " s it lies " << by << " above the level measured, and they " << falls << "; clean that "
+                   << "part apart, with the noise of its own pauses (--stretch), or raise every threshold with "
+                   << "--offset ";
+         break;
+      case Host_Noise::Change::Kind::moves:
+         std::cerr << "its level moves by " << fixed (change.above_db + change.below_db, 1) << " dB over the file, "
+                   << "up to " << by << " above the level measured (in the pause from " << fixed (change.start, 3)
+                   << " s to " << fixed (change.end, 3) << " s), and the pauses where it is loudest " << falls
+                   << "; clean the parts apart, each with the noise of its own pauses (--stretch), or raise every "
+                   << "threshold with --offset ";
+         break;
+      case Host_Noise::Change::Kind::pumps:
+         std::cerr << "it rises by " << by << " within most pauses, as a recorder's automatic gain raises it, and "
+                   << "the pauses' ends " << falls << "; raise every threshold with --offset ";
+         break;
+      case Host_Noise::Change::Kind::bands:
+         break;
+      }
+      std::cerr << fixed (change.above_db, 0) << ", which takes as much more of what lies near the noise\n";
+   }
+   return notes;
 }
 
 // A stretch given, as the gate hears the noise alone in it: from where a
@@ -169,6 +324,9 @@ void band_change_warning (const std::string &name, const Host_Noise::Change &cha
 // stretch's own level.
 // A frame 4 dB over the noise in a band holds a sound besides it.
 constexpr double LOUDER = 2.5;
+// An abrupt start clicks, and the click rings in the bands this many
+// frames.
+constexpr int START_CLICK_FRAMES = 2;
 
 struct Stretch_Level
 {
@@ -177,11 +335,14 @@ struct Stretch_Level
    std::string error;   // why nothing is left
 };
 
-Stretch_Level stretch_level (const Host_Gate_Ears &ears, const HostOptions &opt, double rate)
+Stretch_Level stretch_level (const Host_Gate_Ears &ears, const std::vector<char> &padded, const HostOptions &opt, double rate)
 {
    Stretch_Level out;
    const auto &frames = ears.stretch ().frames;
-   auto level_from = [&frames] (size_t from)
+   // Padding in the stretch is no part of its noise.
+   auto is_padding = [&padded] (const Host_Gate_Ears::Stretch_Frame &f)
+   { return f.frame < int (padded.size ()) && padded [size_t (f.frame)]; };
+   auto level_from = [&frames, &is_padding] (size_t from)
    {
       std::array<double, BANDS> sum {};
       std::array<double, BANDS> settled {};
@@ -189,6 +350,8 @@ Stretch_Level stretch_level (const Host_Gate_Ears &ears, const HostOptions &opt,
       std::int64_t pieces = 0;
       for (size_t i = from; i < frames.size (); ++i)
       {
+         if (is_padding (frames [i]))
+            continue;
          pieces += frames [i].pieces;
          for (int b = 0; b < BANDS; ++b)
          {
@@ -213,7 +376,11 @@ Stretch_Level stretch_level (const Host_Gate_Ears &ears, const HostOptions &opt,
    {
       v.clear ();
       for (const auto &f : frames)
-         v.push_back (f.sum [size_t (b)] / f.pieces);
+         if (! is_padding (f))
+            v.push_back (f.sum [size_t (b)] / f.pieces);
+      if (v.empty ())
+         for (const auto &f : frames)
+            v.push_back (f.sum [size_t (b)] / f.pieces);
       std::nth_element (v.begin (), v.begin () + std::ptrdiff_t (v.size () / 2), v.end ());
       noise [size_t (b)] = v [v.size () / 2];
    }
@@ -230,7 +397,19 @@ Stretch_Level stretch_level (const Host_Gate_Ears &ears, const HostOptions &opt,
             return true;
       return false;
    };
-   const bool after_sound = louder (frames.front ().frame) || louder (frames.front ().frame - 1);
+   const int first_frame = frames.front ().frame;
+   const bool after_sound = louder (first_frame) || louder (first_frame - 1);
+   // A sound before it, or only the click of the file's abrupt start (or
+   // of the padding's end) ringing in its first frames, with nothing but
+   // the noise between.
+   int audio_from = 0;
+   for (int f = std::min (first_frame, int (heard.size ())) - 1; f >= 0 && audio_from == 0; --f)
+      audio_from = heard [size_t (f)].padding != Host_Gate_Ears::Padding::none ? f + 1 : 0;
+   bool click = true;
+   for (int f = audio_from + START_CLICK_FRAMES; f <= first_frame && click; ++f)
+      click = ! louder (f);
+   const std::string before = click ? (audio_from == 0 ? "the click where the file starts" : "the click where the padding ends")
+                                    : "the sound before it";
    size_t from = 0;
    double settle = 0.0;
    for (int round = 0; round < 4 && after_sound; ++round)
@@ -247,19 +426,19 @@ Stretch_Level stretch_level (const Host_Gate_Ears &ears, const HostOptions &opt,
    }
    std::int64_t left = 0;
    for (size_t i = from; i < frames.size (); ++i)
-      left += frames [i].pieces;
+      left += is_padding (frames [i]) ? 0 : frames [i].pieces;
    const double least = host_least_noise_frames (ears) * ears.frame_seconds ();
    const double noise_from = opt.stretch_start + settle;
    if (double (left) * Host_Gate_Ears::PIECE / rate < std::min (least, 0.5 * opt.stretch_length))
    {
-      out.error = "the gate's follower still falls from the sound before it until about " + fixed (noise_from, 3)
+      out.error = "the gate's follower still falls from " + before + " until about " + fixed (noise_from, 3)
                   + " s, where the noise alone starts: name a stretch from there on";
       return out;
    }
    out.level = level_from (from);
    if (from > 0)
       out.note = " (its first " + fixed (noise_from - opt.stretch_start, 3)
-                 + " s left out, where the gate's follower still falls from the sound before it)";
+                 + " s left out, where the gate's follower still falls from " + before + ")";
    return out;
 }
 
@@ -274,6 +453,117 @@ double host_threshold_setting (double power)
       return 64.0 * a;
    return std::min (1.0, 0.25 + 0.75 * std::log (256.0 * a) / std::log (4096.0));
 }
+
+double host_threshold_power (double setting)
+{
+   const double a = setting <= 0.25 ? setting / 64.0 : std::exp ((setting - 0.25) / 0.75 * std::log (4096.0)) / 256.0;
+   return a * a;
+}
+
+namespace
+{
+
+// Reads a file whole into take (the frames of each read, two channels),
+// its hostile samples heard as silence; false with the reason where it
+// cannot.
+template <typename Take>
+bool read_whole (Host_Audio_Reader &reader, Host_Sample_Guard &guard, juce::String &error, Take take)
+{
+   std::vector<float> left (READ_FRAMES);
+   std::vector<float> right (READ_FRAMES);
+   float *const into [2] = { left.data (), right.data () };
+   for (;;)
+   {
+      const int got = reader.read (into, READ_FRAMES, error);
+      if (got < 0)
+         return false;
+      guard.clean (into, reader.channels (), got);
+      take (into, got);
+      if (got < READ_FRAMES)
+         return true;
+   }
+}
+
+bool hear_file (Host_Audio_Reader &reader, Host_Gate_Ears &ears, Host_Sample_Guard &guard, juce::String &error)
+{
+   if (! read_whole (reader, guard, error, [&ears] (const float *const *audio, int n) { ears.hear (audio, n); }))
+      return false;
+   ears.finish ();
+   return true;
+}
+
+// The file heard again, from its start, for the spectra of the stretches
+// where the noise may lie.
+Host_Hear_Again hear_again_of (const Host_Audio_Reader &reader, juce::String &error)
+{
+   return [&reader, &error] (Host_Pause_Spectra &spectra)
+   {
+      Host_Audio_Reader again;
+      Host_Sample_Guard quiet;
+      if (! again.open_again (reader, error)
+          || ! read_whole (again, quiet, error, [&spectra] (const float *const *audio, int n) { spectra.hear (audio, n); }))
+         return false;
+      spectra.finish ();
+      return true;
+   };
+}
+
+Padding_Of padding_of (const HostOptions &opt, const Host_Gate_Ears &ears)
+{
+   Padding_Of out;
+   out.frames.assign (ears.frames ().size (), 0);
+   const std::string name = opt.padding_of.toStdString ();
+   std::string path;
+   juce::String error;
+   Host_Audio_Reader reader;
+   if (! host_resolve_path (opt.padding_of, path, error) || ! reader.open (juce::String (path), error))
+   {
+      out.error = "cannot read " + name + ": " + error.toStdString ();
+      return out;
+   }
+   Host_Gate_Ears original (reader.sample_rate (), reader.channels ());
+   Host_Sample_Guard guard;
+   if (! hear_file (reader, original, guard, error))
+   {
+      out.error = "cannot read " + name + ": " + error.toStdString ();
+      return out;
+   }
+   juce::String again_error;
+   const Host_Noise its = host_find_noise (original, hear_again_of (reader, again_error));
+   if (its.kind == Host_Noise::Kind::unread)
+   {
+      out.error = "cannot read " + name + " again: " + again_error.toStdString ();
+      return out;
+   }
+   // Where the original holds no noise but its padding (a recording's
+   // noise under the dither of its depth), the dither is the floor that
+   // the copy's pauses hold: the copy is measured as it is.
+   if (its.kind == Host_Noise::Kind::padding || its.kind == Host_Noise::Kind::silence || its.kind == Host_Noise::Kind::unsteady)
+      return out;
+   std::vector<char> padded (original.frames ().size (), 0);
+   for (size_t f = 0; f < padded.size (); ++f)
+      padded [f] = original.frames () [f].padding != Host_Gate_Ears::Padding::none ? 1 : 0;
+   for (const auto &r : its.placed.runs)
+      std::fill (padded.begin () + r.first, padded.begin () + r.second, 1);
+   const double from_s = original.frame_seconds ();
+   const double to_s = ears.frame_seconds ();
+   for (size_t g = 0; g < out.frames.size (); ++g)
+   {
+      // The original's frames under this one, and how much of it they pad.
+      const double start = double (g) * to_s;
+      const double end = start + to_s;
+      double covered = 0.0;
+      for (size_t f = size_t (start / from_s); f < padded.size () && double (f) * from_s < end; ++f)
+         if (padded [f])
+            covered += std::min (end, double (f + 1) * from_s) - std::max (start, double (f) * from_s);
+      out.frames [g] = covered >= 0.5 * to_s ? 1 : 0;
+   }
+   if (std::find (padded.begin (), padded.end (), 1) != padded.end ())
+      out.text = found_padding_text (original, its) + " in " + name;
+   return out;
+}
+
+} // namespace
 
 int host_measure (const HostOptions &opt)
 {
@@ -308,23 +598,11 @@ int host_measure (const HostOptions &opt)
    if (opt.stretch_given)
       ears.keep_stretch (first, end);
    Host_Sample_Guard guard;
-   std::vector<float> left (READ_FRAMES);
-   std::vector<float> right (READ_FRAMES);
-   float *const into [2] = { left.data (), right.data () };
-   for (;;)
+   if (! hear_file (reader, ears, guard, error))
    {
-      const int got = reader.read (into, READ_FRAMES, error);
-      if (got < 0)
-      {
-         std::cerr << "error: cannot read " << name << ": " << error << "\n";
-         return 1;
-      }
-      guard.clean (into, reader.channels (), got);
-      ears.hear (into, got);
-      if (got < READ_FRAMES)
-         break;
+      std::cerr << "error: cannot read " << name << ": " << error << "\n";
+      return 1;
    }
-   ears.finish ();
    for (const auto &warning : reader.finish ())
       std::cerr << "warning: " << name << ": " << warning << "\n";
    if (guard.taken () > 0)
@@ -340,31 +618,25 @@ int host_measure (const HostOptions &opt)
    std::string noise_line;
    std::string stretch_line;
    std::string padding_line;
-   // The file heard again, from its start, for the spectra of the
-   // stretches where the noise may lie.
+   std::string change_lines;
    juce::String again_error;
-   const Host_Hear_Again hear_again = [&reader, &again_error] (Host_Pause_Spectra &spectra)
+   const Host_Hear_Again hear_again = hear_again_of (reader, again_error);
+   const Padding_Of original = opt.padding_of.isNotEmpty () ? padding_of (opt, ears) : Padding_Of {};
+   if (! original.error.empty ())
    {
-      Host_Audio_Reader again;
-      if (! again.open_again (reader, again_error))
-         return false;
-      Host_Sample_Guard quiet;
-      std::vector<float> l (READ_FRAMES);
-      std::vector<float> r (READ_FRAMES);
-      float *const to [2] = { l.data (), r.data () };
-      for (;;)
-      {
-         const int got = again.read (to, READ_FRAMES, again_error);
-         if (got < 0)
-            return false;
-         quiet.clean (to, again.channels (), got);
-         spectra.hear (to, got);
-         if (got < READ_FRAMES)
-         {
-            spectra.finish ();
-            return true;
-         }
-      }
+      std::cerr << "error: --padding-of " << opt.padding_of << ": " << original.error << "\n";
+      return 1;
+   }
+   // The noise, the original's padding left out; where that leaves no
+   // steady sound, the copy as it is (its pauses at the original's dither).
+   auto find = [&] ()
+   {
+      if (original.frames.empty ())
+         return host_find_noise (ears, hear_again);
+      const Host_Noise past = host_find_noise (ears, hear_again, original.frames);
+      const bool none = past.kind == Host_Noise::Kind::padding || past.kind == Host_Noise::Kind::silence
+                        || past.kind == Host_Noise::Kind::unsteady;
+      return none ? host_find_noise (ears, hear_again) : past;
    };
    auto unread = [&name, &again_error] ()
    {
@@ -386,27 +658,6 @@ int host_measure (const HostOptions &opt)
                    << fixed (double (s.first_silent) / rate, 3) << " s on: no noise to measure; " << WAY_OUT << "\n";
          return 1;
       }
-      // Padding in it, where it lies.
-      const auto &frames = ears.frames ();
-      int padded_first = -1;
-      int padded_last = -1;
-      Host_Gate_Ears::Padding padding = Host_Gate_Ears::Padding::none;
-      for (const auto &f : s.frames)
-         if (f.frame < int (frames.size ()) && frames [size_t (f.frame)].padding != Host_Gate_Ears::Padding::none)
-         {
-            padded_first = padded_first < 0 ? f.frame : padded_first;
-            padded_last = f.frame;
-            padding = padding == Host_Gate_Ears::Padding::none ? frames [size_t (f.frame)].padding : padding;
-         }
-      if (padded_first >= 0)
-      {
-         const double frame_s = ears.frame_seconds ();
-         std::cerr << "error: " << stretch << name << " holds " << padding_text (padding) << " from "
-                   << fixed (std::max (opt.stretch_start, padded_first * frame_s), 3) << " s to "
-                   << fixed (std::min (opt.stretch_start + opt.stretch_length, (padded_last + 1) * frame_s), 3)
-                   << " s, padding that is no part of the recording: no noise to measure there; " << WAY_OUT << "\n";
-         return 1;
-      }
       std::int64_t pieces = 0;
       for (const auto &f : s.frames)
          pieces += f.pieces;
@@ -416,44 +667,62 @@ int host_measure (const HostOptions &opt)
                    << " samples: no level to read\n";
          return 1;
       }
-      // A stretch in the soft passage of music is no noise, given or found.
-      const Host_Noise found = host_find_noise (ears, hear_again);
+      // The file's own noise tells of the stretch: the notes the file is
+      // refused for, and a noise that changes.
+      const Host_Noise found = find ();
       if (found.kind == Host_Noise::Kind::unread)
          return unread ();
-      if (found.kind == Host_Noise::Kind::held_notes)
+      // Padding in it, where it lies: left out, and the stretch refused
+      // where too little else is left.
+      const std::string padded = stretch_padding_text (ears, found, original, opt);
+      std::vector<char> padding (ears.frames ().size (), 0);
+      for (size_t f = 0; f < padding.size (); ++f)
+         padding [f] = ears.frames () [f].padding != Host_Gate_Ears::Padding::none
+                       || (! original.frames.empty () && original.frames [f]) ? 1 : 0;
+      for (const auto &r : found.placed.runs)
+         std::fill (padding.begin () + r.first, padding.begin () + r.second, 1);
+      // The stretch is the user's word: taken with the tones it holds,
+      // but where they come and go within it, as notes do, or where it is
+      // too short to tell in a file refused for its notes.
+      const int frame_size = ears.frame_size ();
+      const int from = int ((first + std::uint64_t (frame_size) - 1) / std::uint64_t (frame_size));
+      const int to = int (end / std::uint64_t (frame_size));
+      Host_Tones tones;
+      Host_Pause_Spectra spectra (ears, { { from, std::max (from, to), 0 } },
+                                  [&spectra, &tones] (const Host_Pause_Spectra::Group &g) { tones = host_tones (spectra, g); });
+      if (! hear_again (spectra))
+         return unread ();
+      if (! tones.bands.empty () && tones.change)
       {
-         // Tones in the stretch too: the notes the file was refused for,
-         // where its quiet sound lies in one stretch or its lines change
-         // from one to the next, or where the stretch's own come and go.
-         // (Lines that hold in a stretch where only one stretch showed them
-         // are a hum's as like, and the stretch named is taken.)
-         const int frame_size = ears.frame_size ();
-         const int from = int ((first + std::uint64_t (frame_size) - 1) / std::uint64_t (frame_size));
-         const int to = int (end / std::uint64_t (frame_size));
-         Host_Tones tones;
-         Host_Pause_Spectra spectra (ears, { { from, std::max (from, to), 0 } },
-                                     [&spectra, &tones] (const Host_Pause_Spectra::Group &g) { tones = host_tones (spectra, g); });
-         if (! hear_again (spectra))
-            return unread ();
-         const bool notes = found.pauses <= 1 || found.lined_pauses >= 2 || tones.change;
-         if ((notes && ! tones.bands.empty ()) || tones.blocks == 0)
-         {
-            std::cerr << "error: " << stretch << "the stretch holds "
-                      << (tones.bands.empty () ? std::string ("too little to show whether it holds tones")
-                                               : "tones in " + band_list (tones.bands))
-                      << ", and " << name << " holds no noise alone: " << notes_text (found) << "; " << WAY_OUT << "\n";
-            return 1;
-         }
+         std::cerr << "error: " << stretch << "the stretch holds tones in " << band_list (tones.bands)
+                   << " that come and go within it, as notes do: no noise alone there; " << WAY_OUT << "\n";
+         return 1;
       }
-      const auto measured = stretch_level (ears, opt, rate);
+      if (found.kind == Host_Noise::Kind::held_notes && tones.blocks == 0)
+      {
+         std::cerr << "error: " << stretch << "the stretch holds too little to show whether it holds tones, and " << name
+                   << " holds no noise alone: " << notes_text (found) << "; " << WAY_OUT << "\n";
+         return 1;
+      }
+      const auto measured = stretch_level (ears, padding, opt, rate);
       if (! measured.error.empty ())
       {
-         std::cerr << "error: " << stretch << measured.error << "\n";
+         if (! padded.empty ())
+            std::cerr << "error: " << stretch << name << " holds " << padded
+                      << ", padding that is no part of the recording: no noise to measure there; " << WAY_OUT << "\n";
+         else
+            std::cerr << "error: " << stretch << measured.error << "\n";
          return 1;
       }
       level = measured.level;
       noise_line = "noise: from " + shortest (opt.stretch_start) + " s for " + shortest (opt.stretch_length) + " s, as given"
                    + measured.note;
+      if (! padded.empty ())
+         noise_line += "; left out, " + padded + ", padding that is no part of the recording";
+      if (! tones.bands.empty ())
+         noise_line += "; it holds tones in " + band_list (tones.bands) + ", taken with the noise, as a hum's or a whine's are";
+      if (found.kind == Host_Noise::Kind::noise)
+         change_lines = tell_changes (name, host_changes_against (found, level), level, opt);
       stretch_line = "stretch: " + shortest (opt.stretch_start) + " " + shortest (opt.stretch_length);
    }
    else
@@ -465,7 +734,7 @@ int host_measure (const HostOptions &opt)
                                            [] (const Host_Gate_Ears::Frame &f) { return f.padding == Host_Gate_Ears::Padding::none; });
       using Padding = Host_Gate_Ears::Padding;
       const bool more_than_silence = ears.padding_frames (Padding::dither_16) + ears.padding_frames (Padding::dither_24)
-                                     + ears.padding_frames (Padding::offset) > 0;
+                                     + ears.padding_frames (Padding::offset) + ears.padding_frames (Padding::dither_scaled) > 0;
       const std::uint64_t least_frames = std::uint64_t (least) * std::uint64_t (ears.frame_size ());
       const std::string least_text = std::to_string (least_frames) + " frames (" + fixed (double (least_frames) / rate, 3) + " s)";
       if (guard.sounding () && ears.heard () < least_frames)
@@ -484,10 +753,10 @@ int host_measure (const HostOptions &opt)
                    << "measured over " << least << " of them, " << least_text << ", or more; give the thresholds with --param\n";
          return 1;
       }
-      const Host_Noise found = host_find_noise (ears, hear_again);
+      const Host_Noise found = find ();
       const std::string from = host_seconds_text (found.longest_start);
       const std::string but_padding = found.padding_seconds > 0.0 ? ", but for its padding (" + fixed (found.padding_seconds, 2)
-                                                                       + " s of " + padding_text (found.padding) + "),"
+                                                                       + " s of " + padding_name (ears, found, original) + "),"
                                                                  : std::string ();
       switch (found.kind)
       {
@@ -497,7 +766,7 @@ int host_measure (const HostOptions &opt)
       case Host_Noise::Kind::padding:
          std::cerr << "error: " << name << " holds nothing but padding, "
                    << (ears.padding_frames (Host_Gate_Ears::Padding::silence) > 0 ? "digital silence and " : "")
-                   << padding_text (found.padding) << ": no noise to measure; give the thresholds with --param\n";
+                   << padding_name (ears, found, original) << ": no noise to measure; give the thresholds with --param\n";
          return 1;
       case Host_Noise::Kind::unread:
          return unread ();
@@ -505,7 +774,7 @@ int host_measure (const HostOptions &opt)
          std::cerr << "error: no stretch of " << name << " holds a steady sound for a quarter of a second, as a noise "
                    << "does";
          if (found.padding_seconds > 0.0)
-            std::cerr << ", but its padding (" << fixed (found.padding_seconds, 2) << " s of " << padding_text (found.padding)
+            std::cerr << ", but its padding (" << fixed (found.padding_seconds, 2) << " s of " << padding_name (ears, found, original)
                       << "), which is no part of the recording: the recording's " << fixed (found.heard_seconds, 2)
                       << " s hold no noise over it";
          std::cerr << ": no noise to measure; " << WAY_OUT << "\n";
@@ -537,6 +806,10 @@ int host_measure (const HostOptions &opt)
             noise_line += "; left out, " + std::to_string (found.left_out_pauses)
                           + (found.left_out_pauses == 1 ? " quiet stretch" : " quiet stretches")
                           + " of notes that no other stretch holds";
+         for (size_t i = 0; i < found.unsettled_bands.size (); ++i)
+            noise_line += std::string ("\nsettling: ") + BAND_NAMES [found.unsettled_bands [i]]
+                          + "'s follower is still falling from the parts at the end of every pause: measured where it lies "
+                            "lowest, it may read up to " + fixed (found.unsettled_high_db [i], 1) + " dB high";
          break;
       }
       level = found.level;
@@ -545,51 +818,13 @@ int host_measure (const HostOptions &opt)
       {
          padding_line = "padding: left out as no part of the recording: ";
          if (found.padding_seconds > 0.0)
-            padding_line += fixed (found.padding_seconds, 2) + " s of " + padding_text (found.padding);
+            padding_line += fixed (found.padding_seconds, 2) + " s of " + padding_name (ears, found, original);
          if (found.fade_seconds > 0.0)
             padding_line += (found.padding_seconds > 0.0 ? " and " : "") + fixed (found.fade_seconds, 2)
                             + " s of fades from " + (found.padding_seconds > 0.0 ? "it" : "silence");
          padding_line += "\n";
       }
-      for (const auto &change : found.changes)
-      {
-         // What the gate leaves of the louder noise, at thresholds moved
-         // by the offset.
-         if (change.kind == Host_Noise::Change::Kind::bands)
-         {
-            band_change_warning (name, change, level, opt);
-            continue;
-         }
-         const double keeps = host_gate_loss_db (change.above_db - opt.offset_db);
-         if (keeps >= 40.0)
-            continue;
-         const std::string by = fixed (change.above_db, 1) + " dB";
-         const std::string falls = falls_text (keeps);
-         std::cerr << "warning: " << name << ": the noise changes: ";
-         switch (change.kind)
-         {
-         case Host_Noise::Change::Kind::louder:
-            std::cerr << "in the pauses from " << fixed (change.start, 3) << " s to " << fixed (change.end, 3)
-                      << " s it lies " << by << " above the level measured, and they " << falls << "; clean that "
-                      << "part apart, with the noise of its own pauses (--stretch), or raise every threshold with "
-                      << "--offset ";
-            break;
-         case Host_Noise::Change::Kind::moves:
-            std::cerr << "its level moves by " << fixed (change.above_db + change.below_db, 1) << " dB over the file, "
-                      << "up to " << by << " above the level measured (in the pause from " << fixed (change.start, 3)
-                      << " s to " << fixed (change.end, 3) << " s), and the pauses where it is loudest " << falls
-                      << "; clean the parts apart, each with the noise of its own pauses (--stretch), or raise every "
-                      << "threshold with --offset ";
-            break;
-         case Host_Noise::Change::Kind::pumps:
-            std::cerr << "it rises by " << by << " within most pauses, as a recorder's automatic gain raises it, and "
-                      << "the pauses' ends " << falls << "; raise every threshold with --offset ";
-            break;
-         case Host_Noise::Change::Kind::bands:
-            break;
-         }
-         std::cerr << fixed (change.above_db, 0) << ", which takes as much more of what lies near the noise\n";
-      }
+      change_lines = tell_changes (name, found.changes, level, opt);
    }
 
    // A follower that held a number other than a finite power would give
@@ -617,6 +852,7 @@ int host_measure (const HostOptions &opt)
              << ": its crossovers at " << general (125.0 * scale) << " to " << general (8000.0 * scale) << " Hz of the file\n"
              << noise_line << "\n"
              << padding_line
+             << change_lines
              << stretch_line << "\n";
    if (opt.offset_db != 0.0)
       std::cout << "offset: " << (opt.offset_db > 0.0 ? "+" : "") << shortest (opt.offset_db) << " dB: every threshold "
@@ -645,3 +881,4 @@ int host_measure (const HostOptions &opt)
    std::cout << options << "\n";
    return 0;
 }
+

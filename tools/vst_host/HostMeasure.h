@@ -13,3 +13,6 @@ int host_measure (const HostOptions &opt);
 // (-48.2 dB) at 0.25, then evenly in dB up to 16 (+24.1 dB) at 1, as the
 // gate's band levels map their parameter (NoiseVostaneDesc); 1 above that.
 double host_threshold_setting (double power);
+// The power (on the follower's scale) at which a threshold setting from 0
+// to 1 lies: the inverse of host_threshold_setting.
+double host_threshold_power (double setting);

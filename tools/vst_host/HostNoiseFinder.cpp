@@ -19,6 +19,8 @@ constexpr double STANDING_OUT_DB = 10.0;
 constexpr double RING_DB = 0.5;
 constexpr double FADE_DB = 3.0;
 constexpr double RISE_DB = 1.0;
+// A follower this near (1 dB) its fall from before still falls.
+constexpr double FALLING = 1.26;
 // Lines that hold less of a band's power move its level by under 0.5 dB:
 // a threshold at that level is the noise's under them, lines or none.
 constexpr double TONAL_SHARE = 0.1;
@@ -30,6 +32,12 @@ constexpr double SAME_LINES = 0.8;
 constexpr double CHANGING = 0.25;
 // A line's peak bin holds at least this share of its power.
 constexpr double PEAK_SHARE = 0.4;
+// A hum's line under a louder sound holds its power within this factor.
+constexpr double ALIKE = 2.0;
+// How far a line may drift between two pauses, against its frequency.
+constexpr double DRIFT_SHARE = 0.03;
+// The runs heard for a hum's lines under the parts, a second at most.
+constexpr double ELSEWHERE_SECONDS = 1.0;
 // A follower still falling from a part lies this share over the noise
 // where it is taken to have settled (0.4 dB).
 constexpr double SETTLED = 0.1;
@@ -38,8 +46,15 @@ constexpr double SETTLED = 0.1;
 constexpr double EVENT_SPREADS = 4.0;
 constexpr double EVENT_DB = 4.0;
 constexpr double PART_DB = 10.0;
+constexpr double PART_POWER = 10.0;   // PART_DB as a power
+// A noise's level that moves slower than over this many seconds each way
+// swings, and stands out at no point of its swing.
+constexpr double SWING_SECONDS = 1.0;
 constexpr double LIKE_DB = 3.0;
 constexpr double LOUDER_DB = 5.0;
+// Where a noise that changes lies LOUDER_DB over the level found in a band,
+// the other bands this far over it are told with it.
+constexpr double ALSO_DB = 3.0;
 constexpr double LOUDER_SECONDS = 0.5;
 constexpr double MOVES_DB = 8.0;
 constexpr double PUMPS_DB = 6.0;
@@ -93,22 +108,25 @@ struct Heard
    const std::vector<Host_Gate_Ears::Frame> &frames;
    std::vector<std::array<double, BANDS>> db;
    std::vector<double> score;
-   std::vector<char> out;   // padding, or a fade from it
+   std::vector<char> out;       // padding, or a fade from it
+   std::vector<char> falling;   // followers still falling from a louder sound
 
    // Where a band's follower may still rise from the silence before the
    // file or padding, the frame is judged by the level it rises to: a
    // follower from silence reads a steady sound's level times 1 - e^(-t/a)
    // over its attack time a. A quarter of a second of noise from the
    // file's start is as steady as any other.
-   explicit Heard (const Host_Gate_Ears &e)
-      : ears (e), frames (e.frames ()), db (frames.size ()), score (frames.size (), 0.0), out (frames.size (), 0)
+   // Padding besides the ears' own: frames that padding marks (1).
+   Heard (const Host_Gate_Ears &e, const std::vector<char> &padding)
+      : ears (e), frames (e.frames ()), db (frames.size ()), score (frames.size (), 0.0), out (padding),
+        falling (frames.size (), 0)
    {
       const int n = int (frames.size ());
       const double frame_s = ears.frame_seconds ();
       int anew = 0;
       for (int f = 0; f < n; ++f)
       {
-         out [size_t (f)] = frames [size_t (f)].padding != Host_Gate_Ears::Padding::none ? 1 : 0;
+         out [size_t (f)] = out [size_t (f)] || frames [size_t (f)].padding != Host_Gate_Ears::Padding::none ? 1 : 0;
          if (out [size_t (f)])
             anew = f + 1;
          double sum = 0.0;
@@ -126,6 +144,22 @@ struct Heard
             sum += level;
          }
          score [size_t (f)] = sum / BANDS;
+      }
+      // A follower falls no faster than its release: where two bands or
+      // more lie within a dB of how far they can have fallen from what
+      // came before, they still fall, and the frame holds no steady sound.
+      std::array<double, BANDS> floor {};
+      for (int f = 0; f < n; ++f)
+      {
+         int at_floor = 0;
+         for (int b = 0; b < BANDS; ++b)
+         {
+            const double level = frames [size_t (f)].level [size_t (b)];
+            at_floor += out [size_t (f)] == 0 && level < FALLING * floor [size_t (b)] ? 1 : 0;
+            floor [size_t (b)] = out [size_t (f)] ? 0.0
+                                 : std::max (floor [size_t (b)], level) * std::exp (-frame_s / ears.release_seconds (b));
+         }
+         falling [size_t (f)] = at_floor >= 2 ? 1 : 0;
       }
    }
 
@@ -201,39 +235,42 @@ int mark_fades (Heard &h, int least)
    return marked;
 }
 
-// Each band's mean follower over the frames (in order), leaving out those
+// Band b's mean follower over the frames (in order), leaving out those
 // where it may still be rising from the silence before the file or from
 // padding, as long as others remain: it rises within four attack times (at
 // a rate under 44.1 kHz, up to two seconds of the file in the low bands);
 // where none remain, at the level it rises to.
 // Where it may still fall from a louder sound before, the frames are left
 // out already (noise_frames).
+double mean_settled (const Heard &h, const std::vector<int> &frames, int b)
+{
+   const int rise = h.ears.settled_frame (b);
+   double sum [2] = {};
+   int count [2] = {};
+   int anew = 0;   // where the file or the last padding gives way
+   int next = 0;   // the first frame not looked at for padding
+   for (const int f : frames)
+   {
+      for (; next < f; ++next)
+         if (h.out [size_t (next)])
+            anew = next + 1;
+      // Where all of them may still rise, each is taken at the level
+      // it rises to (Heard).
+      const int kept = f < anew + rise ? 1 : 0;
+      sum [0] += kept == 0 ? h.frames [size_t (f)].level [size_t (b)] : 0.0;
+      count [0] += kept == 0 ? 1 : 0;
+      sum [1] += std::pow (10.0, h.db [size_t (f)] [size_t (b)] / 10.0);
+      ++count [1];
+   }
+   const int k = count [0] > 0 ? 0 : 1;
+   return count [k] > 0 ? sum [k] / count [k] : 0.0;
+}
+
 std::array<double, BANDS> mean_settled (const Heard &h, const std::vector<int> &frames)
 {
    std::array<double, BANDS> level {};
    for (int b = 0; b < BANDS; ++b)
-   {
-      const int rise = h.ears.settled_frame (b);
-      double sum [2] = {};
-      int count [2] = {};
-      int anew = 0;   // where the file or the last padding gives way
-      int next = 0;   // the first frame not looked at for padding
-      for (const int f : frames)
-      {
-         for (; next < f; ++next)
-            if (h.out [size_t (next)])
-               anew = next + 1;
-         // Where all of them may still rise, each is taken at the level
-         // it rises to (Heard).
-         const int kept = f < anew + rise ? 1 : 0;
-         sum [0] += kept == 0 ? h.frames [size_t (f)].level [size_t (b)] : 0.0;
-         count [0] += kept == 0 ? 1 : 0;
-         sum [1] += std::pow (10.0, h.db [size_t (f)] [size_t (b)] / 10.0);
-         ++count [1];
-      }
-      const int k = count [0] > 0 ? 0 : 1;
-      level [size_t (b)] = sum [k] / count [k];
-   }
+      level [size_t (b)] = mean_settled (h, frames, b);
    return level;
 }
 
@@ -288,6 +325,54 @@ struct Shape
    }
 };
 
+// A steady sound among frames (in order): starting from the quietest
+// SEED_DB of scores that holds least frames, or the one that holds the
+// most, the frames of its level and spectrum, until that settles. Empty
+// where no window holds least frames.
+enum class Seed
+{
+   quietest,
+   fullest
+};
+
+std::vector<int> cluster_of (const Heard &h, const std::vector<int> &frames, int least, Seed seed = Seed::quietest)
+{
+   std::vector<int> by_score = frames;
+   std::sort (by_score.begin (), by_score.end (), [&h] (int a, int b) { return h.score [size_t (a)] < h.score [size_t (b)]; });
+   size_t lo = by_score.size ();
+   size_t hi = lo;
+   for (size_t first = 0, end = 0; first < by_score.size (); ++first)
+   {
+      end = std::max (end, first);
+      while (end < by_score.size () && h.score [size_t (by_score [end])] <= h.score [size_t (by_score [first])] + SEED_DB)
+         ++end;
+      if (int (end - first) >= least && (lo == by_score.size () || end - first > hi - lo))
+      {
+         lo = first;
+         hi = end;
+         if (seed == Seed::quietest)
+            break;
+      }
+   }
+   if (lo == by_score.size ())
+      return {};
+   std::vector<int> cluster (by_score.begin () + std::ptrdiff_t (lo), by_score.begin () + std::ptrdiff_t (hi));
+   std::sort (cluster.begin (), cluster.end ());
+   for (int round = 0; round < 8; ++round)
+   {
+      const Shape shape (h, cluster);
+      std::vector<int> next;
+      for (const int f : frames)
+         if (shape.holds (h, f))
+            next.push_back (f);
+      // A round that would leave too few frames keeps the last one's.
+      if (next == cluster || int (next.size ()) < least)
+         break;
+      cluster = next;
+   }
+   return cluster;
+}
+
 // A noise that changes over the file: stretches of a noise of the
 // cluster's spectrum at other levels.
 void find_changes (const Heard &h, const Shape &shape, const std::vector<int> &noise, Host_Noise &found, int least)
@@ -301,7 +386,7 @@ void find_changes (const Heard &h, const Shape &shape, const std::vector<int> &n
    } ();
    std::vector<int> alike;
    for (int f = 0; f < int (h.frames.size ()); ++f)
-      if (! h.out [size_t (f)] && shape.alike (h, f))
+      if (! h.out [size_t (f)] && ! h.falling [size_t (f)] && shape.alike (h, f))
          alike.push_back (f);
    const auto runs = runs_of (alike, least);
    if (runs.empty ())
@@ -462,20 +547,67 @@ std::vector<float> mean_of (const std::vector<Pause_Lines> &of, const std::vecto
 }
 
 // Of the lines of pause a that pause b would show, were they there as
-// loud, the share by power that b shows; -1 where b would show none.
-double shown_share (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b)
+// loud, the share by power that held (line) holds for; -1 where b would
+// show none.
+template <typename Held>
+double share_of (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b, Held held)
 {
    double would = 0.0;
-   double shows = 0.0;
+   double shares = 0.0;
    for (const auto &l : a.lines)
    {
       const double least = spectra.least_excess (b.mean, b.blocks, l);
       if (! (least > 0.0) || PEAK_SHARE * l.excess < 2.0 * least)
          continue;
       would += l.excess;
-      shows += spectra.holds (b.mean, b.blocks, l) ? l.excess : 0.0;
+      shares += held (l) ? l.excess : 0.0;
    }
-   return would > 0.0 ? shows / would : -1.0;
+   return would > 0.0 ? shares / would : -1.0;
+}
+
+// The share of a's lines that b shows.
+double shown_share (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b)
+{
+   return share_of (spectra, a, b, [&spectra, &b] (const Host_Line &l) { return spectra.holds (b.mean, b.blocks, l); });
+}
+
+// The share of a's lines that b shows as loud as a does (within a factor
+// of two): a hum's lines under a louder sound, which holds lines of its
+// own. Its power about a line, where it may waver: a line that wavers is
+// spread the wider, the longer the mean; where b shows a line that
+// drifted, about that one.
+double alike_share (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b)
+{
+   return share_of (spectra, a, b, [&spectra, &a, &b] (const Host_Line &l)
+   {
+      const auto nearest = std::min_element (b.lines.begin (), b.lines.end (), [&l] (const Host_Line &x, const Host_Line &y) {
+         return std::fabs (x.at - l.at) < std::fabs (y.at - l.at);
+      });
+      const bool drifted = nearest != b.lines.end () && spectra.holds (b.mean, b.blocks, l)
+                           && std::fabs (nearest->at - l.at) <= std::max (0.5, DRIFT_SHARE * l.at);
+      const double here = spectra.power_about (a.mean, l.at);
+      const double there = spectra.power_about (b.mean, drifted ? nearest->at : l.at);
+      return there <= ALIKE * here && there * ALIKE >= here;
+   });
+}
+
+// Whether two pauses hold the same lines: each shows those of the other
+// that it would show, four fifths of them at least; unknown where neither
+// would show any of the other's.
+enum class Same
+{
+   no,
+   yes,
+   unknown
+};
+
+Same same_lines (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b)
+{
+   const double ab = shown_share (spectra, a, b);
+   const double ba = shown_share (spectra, b, a);
+   if (ab < 0.0 && ba < 0.0)
+      return Same::unknown;
+   return (ab < 0.0 || ab >= SAME_LINES) && (ba < 0.0 || ba >= SAME_LINES) ? Same::yes : Same::no;
 }
 
 // What the pauses' lines tell. A hum or a whine is lines that hold, block
@@ -512,12 +644,7 @@ Lines_Found decide_lines (const Host_Pause_Spectra &spectra, const std::vector<P
    // or more, is the hum's, and so is every other chain, or pause, that
    // shows the same lines as it. Each pause is compared once or twice: the
    // cost grows with the file's length, not with its square.
-   auto same = [&spectra] (const Pause_Lines &a, const Pause_Lines &b)
-   {
-      const double ab = shown_share (spectra, a, b);
-      const double ba = shown_share (spectra, b, a);
-      return (ab >= 0.0 || ba >= 0.0) && (ab < 0.0 || ab >= SAME_LINES) && (ba < 0.0 || ba >= SAME_LINES);
-   };
+   auto same = [&spectra] (const Pause_Lines &a, const Pause_Lines &b) { return same_lines (spectra, a, b) == Same::yes; };
    auto together = [&spectra, &of] (const std::vector<int> &ps)
    {
       Pause_Lines t;
@@ -592,6 +719,67 @@ Lines_Found decide_lines (const Host_Pause_Spectra &spectra, const std::vector<P
    return found;
 }
 
+// A hum's lines lie under the parts too, in the short pauses between
+// them and under the parts themselves, as loud there; a soft passage's
+// notes lie in it alone, and what lies elsewhere changes from one place to
+// the next. Whether the lines of a lined pause are held, as loud, in most
+// of the stretches of a second apart from it by parts that would show
+// them.
+enum class Held
+{
+   no,
+   yes,
+   unread
+};
+
+Held lines_held_elsewhere (const Heard &h, const Shape &shape, const std::vector<std::pair<int, int>> &runs,
+                           const Pause_Lines &lined, int block_frames, const Host_Hear_Again &hear_again)
+{
+   const int n = int (h.frames.size ());
+   // The frames apart from the cluster's runs by a part: not the rest of
+   // a soft passage, whose other notes hold its lines in part.
+   std::vector<char> near (size_t (n), 0);
+   for (const auto &r : runs)
+   {
+      int first = r.first;
+      while (first > 0 && h.score [size_t (first) - 1] <= shape.score + PART_DB)
+         --first;
+      int end = r.second;
+      while (end < n && h.score [size_t (end)] <= shape.score + PART_DB)
+         ++end;
+      std::fill (near.begin () + first, near.begin () + end, 1);
+   }
+   std::vector<int> apart;
+   for (int f = 0; f < n; ++f)
+      if (! h.out [size_t (f)] && ! near [size_t (f)])
+         apart.push_back (f);
+   const int longest = std::max (block_frames, int (ELSEWHERE_SECONDS / h.ears.frame_seconds ()) / block_frames * block_frames);
+   std::vector<Host_Pause_Spectra::Stretch> stretches;
+   for (const auto &r : runs_of (apart, block_frames))
+      for (int first = r.first; first + block_frames <= r.second; first += longest)
+         stretches.push_back ({ first, std::min (r.second, first + longest), int (stretches.size ()) });
+   if (stretches.empty ())
+      return Held::no;
+   int would = 0;
+   int held = 0;
+   const Host_Pause_Spectra *heard = nullptr;
+   Host_Pause_Spectra spectra (h.ears, stretches, [&] (const Host_Pause_Spectra::Group &g) {
+      if (g.blocks == 0)
+         return;
+      Pause_Lines there;
+      there.blocks = g.blocks;
+      there.mean = g.mean;
+      there.lines = heard->lines (there.mean, there.blocks);
+      const double alike = alike_share (*heard, lined, there);
+      would += alike >= 0.0 ? 1 : 0;
+      held += alike >= SAME_LINES ? 1 : 0;
+   }, block_frames);
+   heard = &spectra;
+   if (! hear_again (spectra))
+      return Held::unread;
+   return would >= 1 && 3 * held >= 2 * would ? Held::yes : Held::no;
+}
+
 // The noise's level in each band, its spread, and how far over it a frame
 // of the noise lies only by chance.
 struct Noise_Level
@@ -599,6 +787,7 @@ struct Noise_Level
    std::array<double, BANDS> db {};
    std::array<double, BANDS> bound {};
    std::array<double, BANDS> spread {};
+   std::array<double, BANDS> tenth {};   // the level that a tenth of the frames lie under
 
    Noise_Level (const Heard &h, const std::vector<int> &frames)
    {
@@ -608,6 +797,8 @@ struct Noise_Level
          v.clear ();
          for (const int f : frames)
             v.push_back (h.db [size_t (f)] [size_t (b)]);
+         std::nth_element (v.begin (), v.begin () + std::ptrdiff_t (v.size () / 10), v.end ());
+         tenth [size_t (b)] = v.empty () ? 0.0 : v [v.size () / 10];
          const auto cs = centre_and_spread (v);
          db [size_t (b)] = cs.first;
          spread [size_t (b)] = cs.second;
@@ -615,27 +806,67 @@ struct Noise_Level
       }
    }
 
+   // A frame stands out of the noise (a knock, a breath, a part) where a
+   // band lies over its bound: over the noise's level, and over the band's
+   // median in the noise's frames of the second about it, so that a noise
+   // that swings slowly stands out at no point of its swing.
    bool stands_out (const Heard &h, int f) const
    {
       for (int b = 0; b < BANDS; ++b)
-         if (h.db [size_t (f)] [size_t (b)] > db [size_t (b)] + bound [size_t (b)])
+         if (over_bound (h, f, b))
             return true;
       return false;
    }
+
+   bool over_bound (const Heard &h, int f, int b) const
+   {
+      const double at = local.empty () ? db [size_t (b)] : std::max (db [size_t (b)], double (local [size_t (f)] [size_t (b)]));
+      return h.db [size_t (f)] [size_t (b)] > at + bound [size_t (b)];
+   }
+
+   // The bands' medians about each frame, over the noise's frames (in
+   // order) there.
+   void follow_swings (const Heard &h, const std::vector<int> &quiet)
+   {
+      const int n = int (h.frames.size ());
+      const int reach = int (std::ceil (SWING_SECONDS / h.ears.frame_seconds ()));
+      local.assign (size_t (n), {});
+      std::vector<double> v;
+      size_t lo = 0;
+      size_t hi = 0;
+      for (int f = 0; f < n; ++f)
+      {
+         while (lo < quiet.size () && quiet [lo] < f - reach)
+            ++lo;
+         while (hi < quiet.size () && quiet [hi] <= f + reach)
+            ++hi;
+         for (int b = 0; b < BANDS; ++b)
+         {
+            v.clear ();
+            for (size_t k = lo; k < hi; ++k)
+               v.push_back (h.db [size_t (quiet [k])] [size_t (b)]);
+            local [size_t (f)] [size_t (b)] = v.empty () ? float (db [size_t (b)]) : float (median (v));
+         }
+      }
+   }
+
+   std::vector<std::array<float, BANDS>> local;
 };
 
 } // namespace
+
+double host_settle_seconds (const Host_Gate_Ears &ears, int band, double start, double noise)
+{
+   const double over = start - noise;
+   return over > SETTLED * noise && noise > 0.0 ? ears.release_seconds (band) * std::log (over / (SETTLED * noise)) : 0.0;
+}
 
 double host_settle_seconds (const Host_Gate_Ears &ears, const std::array<float, Host_Noise::BANDS> &start,
                             const std::array<double, Host_Noise::BANDS> &noise)
 {
    double longest = 0.0;
    for (int b = 0; b < BANDS; ++b)
-   {
-      const double over = double (start [size_t (b)]) - noise [size_t (b)];
-      if (over > SETTLED * noise [size_t (b)] && noise [size_t (b)] > 0.0)
-         longest = std::max (longest, ears.release_seconds (b) * std::log (over / (SETTLED * noise [size_t (b)])));
-   }
+      longest = std::max (longest, host_settle_seconds (ears, b, start [size_t (b)], noise [size_t (b)]));
    return longest;
 }
 
@@ -645,28 +876,124 @@ namespace
 // The noise's frames: each pause kept, whole from its first frame of the
 // cluster to its last, but for frames where a band stands out of the noise
 // (a knock, a breath) and, after a louder frame, those where a follower
-// may still fall from it. A band's level is not cut where it lies high
-// by chance, so that its mean is the noise's, not that of its quiet
-// moments.
-std::vector<int> noise_frames (const Heard &h, const std::vector<std::pair<int, int>> &runs,
-                               const std::vector<int> &run_pause, const std::vector<char> &keep, const Noise_Level &level)
+// may still fall from it, band by band. A band's level is not cut where it
+// lies high by chance, so that its mean is the noise's, not that of its
+// quiet moments.
+struct Noise_Frames
 {
+   std::array<std::vector<int>, BANDS> band;   // where each band has settled
+   std::vector<int> all;                       // where every band that settles has
+   // The bands that settle nowhere for a quarter of a second (SUB, slowest
+   // to fall, where the parts come within a second or so of each other):
+   // each is taken at the ends of the pauses where its fall has gone
+   // furthest, and may lie that far over the noise there.
+   std::vector<int> unsettled;
+   std::array<double, BANDS> lowest {};
+   std::array<double, BANDS> high_db {};
+};
+
+// The end of a pause, a quarter of a second at most, in one band: its
+// level and how far over the noise the follower may still lie there, by
+// its fall from the frame after the part, or from the level it rose to.
+struct Pause_End
+{
+   double level = 0.0;
+   double over = 0.0;
+   int frames = 0;
+};
+
+// Where the fall has gone furthest: the ends within half a dB of the
+// least bound, their mean level, and the most that may lie over the noise.
+std::pair<double, double> lowest_end (const std::vector<Pause_End> &ends)
+{
+   auto bound = [] (const Pause_End &e) { return Host_Gate_Ears::db (e.level) - Host_Gate_Ears::db (std::max (e.level - e.over, 1e-3 * e.level)); };
+   double least = HUGE_VAL;
+   for (const auto &e : ends)
+      least = std::min (least, bound (e));
+   double sum = 0.0;
+   int frames = 0;
+   double most = 0.0;
+   for (const auto &e : ends)
+      if (bound (e) <= least + 0.5)
+      {
+         sum += e.level * e.frames;
+         frames += e.frames;
+         most = std::max (most, bound (e));
+      }
+   return { frames > 0 ? sum / frames : 0.0, most };
+}
+
+Noise_Frames noise_frames (const Heard &h, const std::vector<std::pair<int, int>> &runs, const std::vector<int> &run_pause,
+                           const std::vector<char> &keep, const Noise_Level &level, int least)
+{
+   const int n = int (h.frames.size ());
    const double frame_s = h.ears.frame_seconds ();
+   auto power = [&h] (int f, int b) { return std::pow (10.0, h.db [size_t (f)] [size_t (b)] / 10.0); };
+   // The bands' levels and where they settle, each from the other, from
+   // under: where most frames of the pauses lie on a follower's fall, their
+   // median lies over the noise, and a fall to it would seem to end sooner
+   // than it does.
    std::array<double, BANDS> noise {};
    for (int b = 0; b < BANDS; ++b)
-      noise [size_t (b)] = std::pow (10.0, level.db [size_t (b)] / 10.0);
-   std::vector<int> frames;
-   for (size_t i = 0; i < runs.size ();)
+      noise [size_t (b)] = std::pow (10.0, level.tenth [size_t (b)] / 10.0);
+   Noise_Frames out;
+   for (int round = 0; round < 5; ++round)
    {
-      const int pause = run_pause [i];
-      size_t j = i;
-      while (j < runs.size () && run_pause [j] == pause)
-         ++j;
-      if (keep [size_t (pause)])
+      for (auto &v : out.band)
+         v.clear ();
+      std::vector<int> heard;                       // frames of the pauses that stand out of nothing
+      std::vector<std::array<int, BANDS>> skips;    // where each band settles, for each
+      std::array<std::vector<Pause_End>, BANDS> ends;
+      int reached = 0;   // the end of the last pause
+      for (size_t i = 0; i < runs.size ();)
       {
-         int skip_to = 0;
+         const int pause = run_pause [i];
+         size_t j = i;
+         while (j < runs.size () && run_pause [j] == pause)
+            ++j;
+         if (! keep [size_t (pause)])
+         {
+            i = j;
+            continue;
+         }
+         // From the frame after the last that stands out before the pause:
+         // the cluster may start where a slow follower still falls, or
+         // where a band lies high by chance.
+         int from = runs [i].first;
+         while (from > reached && ! h.out [size_t (from) - 1] && ! level.stands_out (h, from - 1))
+            --from;
+         // To the frame before the next that stands out: the cluster's
+         // shape leaves out the frames where a band lies high by chance,
+         // and a pause cut there would hold too few of them.
+         int to = runs [j - 1].second;
+         const int next_pause = j < runs.size () ? runs [j].first : n;
+         while (to < next_pause && ! h.out [size_t (to)] && ! level.stands_out (h, to))
+            ++to;
+         reached = to;
+         std::array<int, BANDS> skip_to {};
+         std::array<double, BANDS> start {};   // the follower after the louder frame
+         int since = from;
+         std::vector<int> run;                 // heard since then
+         auto end_run = [&] ()
+         {
+            const size_t first = run.size () > size_t (least) ? run.size () - size_t (least) : 0;
+            for (int b = 0; b < BANDS && first < run.size (); ++b)
+            {
+               Pause_End e;
+               for (size_t k = first; k < run.size (); ++k)
+               {
+                  e.level += power (run [k], b);
+                  e.over += start [size_t (b)] * std::exp (-(run [k] - since) * frame_s / h.ears.release_seconds (b));
+               }
+               e.frames = int (run.size () - first);
+               e.level /= e.frames;
+               e.over /= e.frames;
+               ends [size_t (b)].push_back (e);
+            }
+            run.clear ();
+         };
          bool taken = false;   // the frame before
-         for (int f = runs [i].first; f < runs [j - 1].second; ++f)
+         for (int f = from; f < to; ++f)
          {
             if (h.out [size_t (f)] || level.stands_out (h, f))
             {
@@ -674,20 +1001,60 @@ std::vector<int> noise_frames (const Heard &h, const std::vector<std::pair<int, 
                continue;
             }
             // After a frame that stands out of the noise.
+            // Its fall is timed from the louder frame's level where the
+            // part lifts a band PART_DB or more over the noise; where less,
+            // but over its bound, as from PART_DB over it; where under, the
+            // band holds the noise. A fall timed from a level that the
+            // noise's own swings move would leave out more of the frames
+            // where the noise lies high by chance.
             if (! taken && f > 0 && ! h.out [size_t (f) - 1] && level.stands_out (h, f - 1))
             {
-               std::array<float, BANDS> start;
-               std::copy (h.frames [size_t (f)].level.begin (), h.frames [size_t (f)].level.end (), start.begin ());
-               skip_to = f + int (std::ceil (host_settle_seconds (h.ears, start, noise) / frame_s));
+               end_run ();
+               since = f - 1;
+               for (int b = 0; b < BANDS; ++b)
+               {
+                  const double n_b = noise [size_t (b)];
+                  const double at = h.frames [size_t (f) - 1].level [size_t (b)];
+                  start [size_t (b)] = level.over_bound (h, f - 1, b) ? std::max (at, n_b * PART_POWER) : at;
+                  skip_to [size_t (b)] = since + int (std::ceil (host_settle_seconds (h.ears, b, start [size_t (b)], n_b) / frame_s));
+               }
             }
-            taken = f >= skip_to;
-            if (taken)
-               frames.push_back (f);
+            taken = true;
+            run.push_back (f);
+            heard.push_back (f);
+            skips.push_back (skip_to);
+            for (int b = 0; b < BANDS; ++b)
+               if (f >= skip_to [size_t (b)])
+                  out.band [size_t (b)].push_back (f);
          }
+         end_run ();
+         i = j;
       }
-      i = j;
+      out.unsettled.clear ();
+      out.all.clear ();
+      for (int b = 0; b < BANDS; ++b)
+      {
+         const bool settles = int (out.band [size_t (b)].size ()) >= least;
+         if (! settles)
+            out.unsettled.push_back (b);
+         const auto lowest = settles ? std::make_pair (0.0, 0.0) : lowest_end (ends [size_t (b)]);
+         out.lowest [size_t (b)] = lowest.first;
+         out.high_db [size_t (b)] = lowest.second;
+         const double mean = settles ? mean_settled (h, out.band [size_t (b)], b) : lowest.first;
+         if (mean > 0.0)
+            noise [size_t (b)] = mean;
+      }
+      // Where every band that settles has.
+      for (size_t k = 0; k < heard.size (); ++k)
+      {
+         bool settled = true;
+         for (int b = 0; b < BANDS; ++b)
+            settled = settled && (int (out.band [size_t (b)].size ()) < least || heard [k] >= skips [k] [size_t (b)]);
+         if (settled)
+            out.all.push_back (heard [k]);
+      }
    }
-   return frames;
+   return out;
 }
 
 // Bands whose noise changes on their own (a hum that switches on, a
@@ -823,9 +1190,134 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
    for (auto &c : changes)
       if (! c.bands.empty ())
       {
+         // The other bands that lie ALSO_DB or more over the noise there,
+         // so that thresholds at the change's levels take it whole.
+         std::vector<double> there;
+         for (int b = 0; b < BANDS; ++b)
+         {
+            if (std::find (c.bands.begin (), c.bands.end (), b) != c.bands.end ())
+               continue;
+            there.clear ();
+            for (const int f : quiet)
+               if (f * frame_s >= c.start && f * frame_s < c.end)
+                  there.push_back (h.db [size_t (f)] [size_t (b)]);
+            const double above = median (there) - level.db [size_t (b)];
+            if (! there.empty () && above >= ALSO_DB)
+            {
+               const auto at = std::upper_bound (c.bands.begin (), c.bands.end (), b);
+               c.band_above.insert (c.band_above.begin () + (at - c.bands.begin ()), above);
+               c.bands.insert (at, b);
+            }
+         }
          c.above_db = *std::max_element (c.band_above.begin (), c.band_above.end ());
          found.changes.push_back (c);
       }
+}
+
+// A noise of a spectrum of its own that joins or leaves, at any level, up
+// to that of the parts: a stretch of the file that holds no pause of the
+// noise found, in which a steady sound lies for a quarter of a second or
+// more, some of its bands LOUDER_DB or more over the noise's, with a part
+// between it and the noise found. A noise is as steady from frame to frame as the
+// noise found; speech and notes are not.
+void find_joined (const Heard &h, const std::vector<int> &noise, const std::vector<char> &in_noise, Host_Noise &found,
+                  int least)
+{
+   const Noise_Level level (h, noise);
+   const int n = int (h.frames.size ());
+   const double frame_s = h.ears.frame_seconds ();
+   std::vector<int> span;
+   std::vector<double> v;
+   // The steady sound of the span from lo to hi, between the noise found
+   // (where noise_before and noise_after say so) or the file's ends and
+   // padding, from the seed given: whether it is a change, told.
+   auto look = [&] (int lo, int hi, bool noise_before, bool noise_after, Seed seed)
+   {
+      const std::vector<int> steady = cluster_of (h, span, least, seed);
+      if (steady.empty ())
+         return false;
+      const Noise_Level its (h, steady);
+      auto part_between = [&] (int first, int end)
+      {
+         for (int f = first; f < end; ++f)
+            for (int b = 0; b < BANDS; ++b)
+               if (h.db [size_t (f)] [size_t (b)] > its.db [size_t (b)] + PART_DB)
+                  return true;
+         return false;
+      };
+      std::vector<std::pair<int, int>> kept;
+      for (const auto &r : runs_of (steady, least))
+      {
+         bool held = true;
+         for (int b = 0; b < BANDS && held; ++b)
+         {
+            h.band_db (b, r.first, r.second, v);
+            std::sort (v.begin (), v.end ());
+            held = v [v.size () - 1 - v.size () / 10] - v [v.size () / 10]
+                   <= std::max (STEADY_DB, 1.5 * level.spread [size_t (b)]) * TENTHS_APART;
+         }
+         if (held)
+            kept.push_back (r);
+      }
+      // Apart from the noise found by a part that stands out of it: a tone
+      // burst between two pauses of the noise is a part of its own,
+      // however steady.
+      while (! kept.empty () && noise_before && ! part_between (lo, kept.front ().first))
+         kept.erase (kept.begin ());
+      while (! kept.empty () && noise_after && ! part_between (kept.back ().second, hi))
+         kept.pop_back ();
+      int frames = 0;
+      for (const auto &r : kept)
+         frames += r.second - r.first;
+      if (frames < least)
+         return false;
+      Host_Noise::Change c;
+      c.kind = Host_Noise::Change::Kind::bands;
+      c.start = kept.front ().first * frame_s;
+      c.end = kept.back ().second * frame_s;
+      for (const auto &o : found.changes)
+         if (o.start < c.end && c.start < o.end)
+            return false;
+      // Its bands LOUDER_DB or more over the noise, and where there is one,
+      // those ALSO_DB or more, so that thresholds at its levels take it
+      // whole.
+      double most = -HUGE_VAL;
+      for (int b = 0; b < BANDS; ++b)
+         most = std::max (most, its.db [size_t (b)] - Host_Gate_Ears::db (found.level [size_t (b)]));
+      for (int b = 0; b < BANDS && most >= LOUDER_DB; ++b)
+      {
+         const double above = its.db [size_t (b)] - Host_Gate_Ears::db (found.level [size_t (b)]);
+         if (above >= ALSO_DB)
+         {
+            c.bands.push_back (b);
+            c.band_above.push_back (above);
+         }
+      }
+      if (c.bands.empty ())
+         return false;
+      c.above_db = *std::max_element (c.band_above.begin (), c.band_above.end ());
+      found.changes.push_back (c);
+      return true;
+   };
+   int lo = 0;
+   for (int f = 0; f <= n; ++f)
+   {
+      if (f == n || h.out [size_t (f)] || in_noise [size_t (f)])
+      {
+         // The joined noise lies under the parts, its pauses the span's
+         // quietest frames; where the parts lie under it, its frames are
+         // the most.
+         const bool before = lo > 0 && in_noise [size_t (lo) - 1];
+         const bool after = f < n && in_noise [size_t (f)];
+         if (f > lo && ! look (lo, f, before, after, Seed::quietest))
+            look (lo, f, before, after, Seed::fullest);
+         span.clear ();
+         lo = f + 1;
+         continue;
+      }
+      if (! h.falling [size_t (f)])
+         span.push_back (f);
+   }
 }
 
 } // namespace
@@ -841,23 +1333,26 @@ int host_least_noise_frames (const Host_Gate_Ears &ears)
    return std::max (RUN_FRAMES, int (std::ceil (LEAST_SECONDS / ears.frame_seconds ())));
 }
 
-Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again)
+namespace
+{
+
+Host_Noise find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const std::vector<char> &padding)
 {
    Host_Noise found;
-   Heard h (ears);
+   Heard h (ears, padding);
    const int n = int (h.frames.size ());
    const double frame_s = ears.frame_seconds ();
    const int least = host_least_noise_frames (ears);
 
    // Padding, the most of it that is more than digital silence.
    using Padding = Host_Gate_Ears::Padding;
-   for (const Padding p : { Padding::dither_16, Padding::dither_24, Padding::offset })
+   for (const Padding p : { Padding::dither_16, Padding::dither_24, Padding::offset, Padding::dither_scaled })
       if (ears.padding_frames (p) > (found.padding == Padding::none ? 0 : ears.padding_frames (found.padding)))
          found.padding = p;
    const int fades = mark_fades (h, least);
    int padded = 0;
    for (int f = 0; f < n; ++f)
-      padded += h.frames [size_t (f)].padding != Padding::none ? 1 : 0;
+      padded += h.frames [size_t (f)].padding != Padding::none || padding [size_t (f)] ? 1 : 0;
    found.padding_seconds = padded * frame_s;
    found.fade_seconds = fades * frame_s;
 
@@ -873,41 +1368,9 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
    }
    found.kind = Host_Noise::Kind::unsteady;
 
-   // The seed: the quietest window of scores that holds enough frames.
-   std::vector<int> by_score = heard;
-   std::sort (by_score.begin (), by_score.end (), [&h] (int a, int b) { return h.score [size_t (a)] < h.score [size_t (b)]; });
-   size_t lo = 0;
-   size_t hi = 0;
-   bool seeded = false;
-   for (; lo < by_score.size (); ++lo)
-   {
-      hi = std::max (hi, lo);
-      while (hi < by_score.size () && h.score [size_t (by_score [hi])] <= h.score [size_t (by_score [lo])] + SEED_DB)
-         ++hi;
-      if (int (hi - lo) >= least)
-      {
-         seeded = true;
-         break;
-      }
-   }
-   if (! seeded)
+   const std::vector<int> cluster = cluster_of (h, heard, least);
+   if (cluster.empty ())
       return found;
-   std::vector<int> cluster (by_score.begin () + std::ptrdiff_t (lo), by_score.begin () + std::ptrdiff_t (hi));
-   std::sort (cluster.begin (), cluster.end ());
-
-   // The frames of the cluster's level and spectrum, until that settles.
-   for (int round = 0; round < 8; ++round)
-   {
-      const Shape shape (h, cluster);
-      std::vector<int> next;
-      for (const int f : heard)
-         if (shape.holds (h, f))
-            next.push_back (f);
-      // A round that would leave too few frames keeps the last one's.
-      if (next == cluster || int (next.size ()) < least)
-         break;
-      cluster = next;
-   }
    const Shape shape (h, cluster);
 
    // Frames in runs, the runs in pauses apart by wanted parts: padding, or
@@ -991,6 +1454,7 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
       }
       found.tonal_bands = tones.bands;
       found.level = mean_settled (h, settled);
+      found.taken = settled;
       found.frames = int (heard.size ());
       found.seconds = double (heard.size ()) * frame_s;
       found.kind = found.tonal_bands.empty () ? Host_Noise::Kind::noise_alone : Host_Noise::Kind::steady_tones;
@@ -1010,7 +1474,34 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
       found.kind = Host_Noise::Kind::unread;
       return found;
    }
-   const Lines_Found lines = decide_lines (spectra, heard_lines);
+   Lines_Found lines = decide_lines (spectra, heard_lines);
+   if (lines.notes)
+   {
+      // No two pauses show the same lines, or only one shows any: where
+      // the longest pause whose lines hold within it has them held between
+      // and under the parts elsewhere, they are a hum's, and it is kept with
+      // the pauses of no lines (the others hold notes besides).
+      int longest = -1;
+      for (int p = 0; p < pauses; ++p)
+      {
+         const Pause_Lines &pl = heard_lines [size_t (p)];
+         if (! pl.tonal.empty () && ! pl.change && (longest < 0 || pl.blocks > heard_lines [size_t (longest)].blocks))
+            longest = p;
+      }
+      const Held held = longest < 0 ? Held::no
+                                    : lines_held_elsewhere (h, shape, runs, heard_lines [size_t (longest)], spectra.block_frames (), hear_again);
+      if (held == Held::unread)
+      {
+         found.kind = Host_Noise::Kind::unread;
+         return found;
+      }
+      if (held == Held::yes)
+      {
+         for (int p = 0; p < pauses; ++p)
+            lines.keep [size_t (p)] = p == longest || heard_lines [size_t (p)].tonal.empty () ? 1 : 0;
+         lines.notes = false;
+      }
+   }
    found.tonal_bands = lines.tonal_bands;
    found.lined_pauses = lines.lined;
 
@@ -1032,29 +1523,30 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
       found.stretches = int (runs.size ());
       return found;
    }
-   const Noise_Level kept_level (h, kept);
-   const std::vector<int> taken = noise_frames (h, runs, run_pause, lines.keep, kept_level);
-   // A pause where the gate can close holds a quarter of a second of the
-   // noise once the followers have fallen: one such pause at least.
-   std::vector<int> in_pause (static_cast<size_t> (pauses), 0);
+   Noise_Level kept_level (h, kept);
+   kept_level.follow_swings (h, kept);
+   const Noise_Frames noise = noise_frames (h, runs, run_pause, lines.keep, kept_level, least);
+   const std::vector<int> &taken = noise.all;
+   // Each band is measured where its follower has fallen from the parts,
+   // a quarter of a second of the noise in all, or where it has fallen
+   // furthest; where none has, the parts come too close together.
+   if (int (noise.unsettled.size ()) == BANDS || taken.empty ())
    {
-      size_t r = 0;
-      for (const int f : taken)
-      {
-         while (r + 1 < runs.size () && f >= runs [r + 1].first)
-            ++r;
-         ++in_pause [size_t (run_pause [r])];
-      }
-   }
-   if (int (taken.size ()) < least || *std::max_element (in_pause.begin (), in_pause.end ()) < least)
-   {
-      // The parts come too close together: the followers never settle.
       found.kind = Host_Noise::Kind::unsettled;
       found.seconds = double (kept.size ()) * frame_s;
+      found.taken = kept;
       return found;
    }
    found.kind = Host_Noise::Kind::noise;
-   found.level = mean_settled (h, taken);
+   for (int b = 0; b < BANDS; ++b)
+      found.level [size_t (b)] = mean_settled (h, noise.band [size_t (b)], b);
+   for (const int b : noise.unsettled)
+   {
+      found.level [size_t (b)] = noise.lowest [size_t (b)];
+      found.unsettled_bands.push_back (b);
+      found.unsettled_high_db.push_back (noise.high_db [size_t (b)]);
+   }
+   found.taken = taken;
    found.frames = int (taken.size ());
    found.seconds = double (taken.size ()) * frame_s;
    found.first_start = taken.front () * frame_s;
@@ -1074,7 +1566,67 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
       found.pauses += lines.keep [size_t (p)] ? 1 : 0;
    find_changes (h, shape, taken, found, least);
    find_band_changes (h, taken, found, least);
+   std::vector<char> in_noise (size_t (n), 0);
+   for (size_t i = 0; i < runs.size (); ++i)
+      if (lines.keep [size_t (run_pause [i])])
+         std::fill (in_noise.begin () + runs [i].first, in_noise.begin () + runs [i].second, 1);
+   find_joined (h, taken, in_noise, found, least);
    return found;
+}
+
+} // namespace
+
+Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const std::vector<char> &padding)
+{
+   return host_find_past_placed_padding (ears, [&ears, &hear_again, &padding] (const std::vector<char> &placed)
+   {
+      std::vector<char> out = placed;
+      for (size_t f = 0; f < padding.size () && f < out.size (); ++f)
+         out [f] = out [f] || padding [f] ? 1 : 0;
+      return find_noise (ears, hear_again, out);
+   });
+}
+
+std::vector<Host_Noise::Change> host_changes_against (const Host_Noise &found, const std::array<double, BANDS> &level)
+{
+   double shift = 0.0;
+   for (int b = 0; b < BANDS; ++b)
+      shift += (Host_Gate_Ears::db (found.level [size_t (b)]) - Host_Gate_Ears::db (level [size_t (b)])) / BANDS;
+   std::vector<Host_Noise::Change> against;
+   for (Host_Noise::Change c : found.changes)
+   {
+      if (c.kind == Host_Noise::Change::Kind::bands)
+      {
+         Host_Noise::Change kept = c;
+         kept.bands.clear ();
+         kept.band_above.clear ();
+         for (size_t i = 0; i < c.bands.size (); ++i)
+         {
+            const int b = c.bands [i];
+            const double above = c.band_above [i] + Host_Gate_Ears::db (found.level [size_t (b)]) - Host_Gate_Ears::db (level [size_t (b)]);
+            if (above >= LOUDER_DB)
+            {
+               kept.bands.push_back (b);
+               kept.band_above.push_back (above);
+            }
+         }
+         if (kept.bands.empty ())
+            continue;
+         kept.above_db = *std::max_element (kept.band_above.begin (), kept.band_above.end ());
+         against.push_back (kept);
+         continue;
+      }
+      // A recorder's gain rises within the pauses, wherever the level lies.
+      if (c.kind != Host_Noise::Change::Kind::pumps)
+      {
+         c.above_db += shift;
+         c.below_db -= shift;
+         if (c.above_db < LOUDER_DB)
+            continue;
+      }
+      against.push_back (c);
+   }
+   return against;
 }
 
 double host_gate_loss_db (double above_db)
@@ -1084,3 +1636,11 @@ double host_gate_loss_db (double above_db)
    const double gain = bank.compute_gain (float (std::pow (10.0, above_db / 10.0)), 0);
    return -20.0 * std::log10 (std::max (double (gain), 1e-15));
 }
+
+
+
+
+
+
+
+

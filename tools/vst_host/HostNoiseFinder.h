@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostGateEars.h"
+#include "HostPaddingFinder.h"
 #include "HostPauseSpectra.h"
 
 #include <array>
@@ -11,10 +12,12 @@
 // noise's level in each band.
 //
 // Padding is no part of the recording: digital silence, a constant offset
-// or an editor's dither at the file's bit depth, plain or shaped
-// (Host_Gate_Ears), and a fade from them or from the file's ends, whether
-// before, after or between the parts (frames 3 dB under the level where
-// the rise from there stops, and under the quiet level of the rest).
+// or an editor's dither of any word length, scaled by any gain, plain or
+// shaped (Host_Gate_Ears), dither that a save dithered again where it
+// lies only where the recording is not (host_find_past_placed_padding),
+// and a fade from them or from the file's ends, whether before, after or
+// between the parts (frames 3 dB under the level where the rise from
+// there stops, and under the quiet level of the rest).
 //
 // The noise is found as a cluster of the rest: starting from the quietest
 // 3 dB of frames that hold a quarter of a second, frames whose score (the
@@ -94,6 +97,7 @@ struct Host_Noise
    Kind kind = Kind::silence;
    std::array<double, BANDS> level {};   // power, on the follower's scale
    int frames = 0;                       // noise-only frames
+   std::vector<int> taken;               // which (for unsettled, the cluster's)
    int stretches = 0;                    // their runs
    int pauses = 0;                       // the runs' groups, apart by wanted parts
    int lined_pauses = 0;                 // pauses that hold lines
@@ -109,14 +113,27 @@ struct Host_Noise
    Host_Gate_Ears::Padding padding = Host_Gate_Ears::Padding::none;
    double padding_seconds = 0.0;
    double fade_seconds = 0.0;
+   Host_Placed_Padding placed;
    std::vector<Change> changes;
+   // Bands whose follower settles in no pause, taken where they lie
+   // lowest, and how far over the noise each may lie there (dB).
+   std::vector<int> unsettled_bands;
+   std::vector<double> unsettled_high_db;
 };
 
 // Hears the file again into the spectra, from its start, and finishes
 // them; false where it cannot.
 using Host_Hear_Again = std::function<bool (Host_Pause_Spectra &)>;
 
-Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again);
+// The frames given marked (1), where not empty, are padding besides the
+// ears' own (that of a file this one was resampled from).
+Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again,
+                            const std::vector<char> &padding = {});
+
+// The changes of a noise found as they stand against another level (a
+// stretch named): a louder noise, or a band, told where it lies 5 dB or
+// more over that level.
+std::vector<Host_Noise::Change> host_changes_against (const Host_Noise &found, const std::array<double, Host_Noise::BANDS> &level);
 
 // A group's tones: the bands where its lines hold a tenth of the power or
 // more, and whether a quarter of its lines' power or more comes and goes from one
@@ -134,6 +151,8 @@ Host_Tones host_tones (const Host_Pause_Spectra &spectra, const Host_Pause_Spect
 // the file: the longest band's.
 double host_settle_seconds (const Host_Gate_Ears &ears, const std::array<float, Host_Noise::BANDS> &start,
                             const std::array<double, Host_Noise::BANDS> &noise);
+// The same for band b alone.
+double host_settle_seconds (const Host_Gate_Ears &ears, int band, double start, double noise);
 
 // The fewest frames free of padding that a noise is found in: a
 // quarter of a second, and three at least.

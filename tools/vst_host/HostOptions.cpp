@@ -92,6 +92,7 @@ juce::String HostOptions::usage ()
 {
    return "usage: velq_host PLUGIN.so [options]\n"
           "       velq_host --measure FILE [--stretch START,LENGTH] [--offset DB] [--param I=V...]\n"
+          "                 [--padding-of ORIGINAL]\n"
           "  --help                 print this text\n"
           "  --info                 print the plug-in's identity and exit: its latency at --rate,\n"
           "                         its parameters with --param and --load-state, after --cycles\n"
@@ -171,12 +172,15 @@ juce::String HostOptions::usage ()
           "                         (less where a follower still rises from the silence before\n"
           "                         the file: SUB's first 0.34 s at 44100 Hz), leaving out a\n"
           "                         follower still falling from a sound before it, and saying\n"
-          "                         so; a stretch past the end, holding padding, or in music\n"
-          "                         refused for its notes and holding tones is refused\n"
+          "                         so, and the tones it holds; a stretch past the end, holding\n"
+          "                         padding, or tones that come and go in it, is refused\n"
           "  --offset DB            with --measure: every threshold DB from the noise's level\n"
           "                         (-100 to 100; up when positive)\n"
           "  --param I=V            with --measure: threshold I (0, 2, ... 14) at V in place of\n"
           "                         the measured one, in its row and in the --param options\n"
+          "  --padding-of ORIGINAL  with --measure: FILE was brought to another rate from\n"
+          "                         ORIGINAL; the padding found there (dither on its grid,\n"
+          "                         which no grid shows after resampling) is left out of FILE\n"
           "Every option's value is given, and not empty. An option is given once (--param\n"
           "and --set-at once for each parameter and time), and only where its mode uses it.\n"
           "No two files written are one file, and none is a file read, by any path.\n"
@@ -238,9 +242,9 @@ juce::String HostOptions::parse (const juce::StringArray &args)
                                                "--midi-note", "--param", "--set-at", "--measure-from", "--save-state",
                                                "--load-state", "--cycles", "--editor", "--editor-cycles",
                                                "--screenshot", "--script", "--work", "--measure", "--stretch",
-                                               "--offset" };
+                                               "--offset", "--padding-of" };
    // What --measure takes besides its file.
-   static const juce::StringArray with_measure { "--measure", "--stretch", "--offset", "--param", "--help" };
+   static const juce::StringArray with_measure { "--measure", "--stretch", "--offset", "--param", "--padding-of", "--help" };
    // Which of two values would hold is a guess the line should not leave;
    // these two are given once for each parameter and time.
    static const juce::StringArray repeatable { "--param", "--set-at" };
@@ -309,6 +313,7 @@ juce::String HostOptions::parse (const juce::StringArray &args)
       else if (a == "--work")           work = value;
       else if (a == "--measure-from")   why = number (MEASURE_RULE, measure_from);
       else if (a == "--measure")        measure_file = value;
+      else if (a == "--padding-of")     padding_of = value;
       else if (a == "--stretch")
       {
          why = parse_stretch (value, stretch_start, stretch_length);
@@ -389,7 +394,7 @@ juce::String HostOptions::parse (const juce::StringArray &args)
          return "--measure loads no plug-in: give it the file alone, not " + plugin_path;
       for (const auto &option : given)
          if (! with_measure.contains (option))
-            return "--measure takes no " + option + ": only --stretch, --offset and --param";
+            return "--measure takes no " + option + ": only --stretch, --offset, --param and --padding-of";
       // The measure sets the eight thresholds alone.
       for (const auto &[index, value] : params)
          if (index > 14 || index % 2 != 0)
@@ -397,8 +402,8 @@ juce::String HostOptions::parse (const juce::StringArray &args)
                    + " goes to the plug-in's run";
       return {};
    }
-   if (stretch_given || given.contains ("--offset"))
-      return "--stretch and --offset go with --measure";
+   if (stretch_given || given.contains ("--offset") || given.contains ("--padding-of"))
+      return "--stretch, --offset and --padding-of go with --measure";
    if (plugin_path.isEmpty ())
       return "no plug-in given";
    // An option that the mode does not use is refused: taken, it would

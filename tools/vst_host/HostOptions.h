@@ -38,6 +38,7 @@ struct HostOptions
    std::map<int, float> params;
    // --measure: the noise of this file as the gate hears it; no plug-in.
    juce::String measure_file;
+   juce::String padding_of;                   // the file it was resampled from, whose padding is its own
    bool         stretch_given    = false;   // a stretch to measure instead of finding one
    juce::String stretch_text;               // as the line gave it
    double       stretch_start    = 0.0;     // seconds

@@ -27,6 +27,14 @@ constexpr int BAND_BIN = 2;
 // A mean of more blocks than this is held to this one's bound: its noise
 // stands out less.
 constexpr int MOST_BLOCKS = 64;
+// How far a line may wander within a pause, and from one pause to another,
+// against its frequency.
+constexpr double WAVERS = 0.01;
+constexpr double DRIFTS = 0.03;
+// The odds a line is held to in another mean, at the three bins about its
+// frequency; a wider search is held to odds as many times longer.
+constexpr double HELD_ODDS = 1e3;
+constexpr int HELD_BINS = 3;
 
 // The probability that a gamma variable of shape n and mean 1 lies over
 // y: that fewer than n events of a Poisson count of mean ny happen.
@@ -145,9 +153,9 @@ int block_frames_for (const std::vector<Host_Pause_Spectra::Stretch> &stretches)
 
 } // namespace
 
-Host_Pause_Spectra::Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<Stretch> stretches, Group_Heard heard)
+Host_Pause_Spectra::Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<Stretch> stretches, Group_Heard heard, int block_frames)
    : _frame_size (ears.frame_size ()),
-     _block_frames (block_frames_for (stretches)),
+     _block_frames (block_frames > 0 ? block_frames : block_frames_for (stretches)),
      _size (_block_frames * ears.frame_size ()),
      _bins (0),
      _channels (ears.channels ()),
@@ -161,8 +169,11 @@ Host_Pause_Spectra::Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<
    for (int k = 0; k < _bins; ++k)
       _band_of [size_t (k)] = ears.band_of_bin (k, _size);
    _sum.assign (size_t (_bins), 0.0);
+   _prefix.assign (size_t (_bins) + 1, 0.0);
    _group.least.assign (size_t (_bins), HUGE_VALF);
    _group.most.assign (size_t (_bins), 0.0f);
+   _group.first.assign (size_t (_bins), 0.0f);
+   _group.last.assign (size_t (_bins), 0.0f);
    _left.assign (size_t (_size), 0.0f);
    _right.assign (size_t (_size), 0.0f);
    _power.assign (size_t (_spectrum.bins ()), 0.0f);
@@ -243,29 +254,61 @@ void Host_Pause_Spectra::run_block ()
    _spectrum.power (_left.data (), _channels == 2 ? _right.data () : nullptr, _power.data ());
    for (int k = 0; k < _bins; ++k)
    {
-      const float p = _power [size_t (k)];
-      _sum [size_t (k)] += p;
+      _sum [size_t (k)] += _power [size_t (k)];
+      _prefix [size_t (k) + 1] = _prefix [size_t (k)] + _power [size_t (k)];
+   }
+   for (int k = 0; k < _bins; ++k)
+   {
+      const int w = window_of (k);
+      const float p = float (_prefix [size_t (std::min (_bins, k + w + 1))] - _prefix [size_t (std::max (0, k - w))]);
       _group.least [size_t (k)] = std::min (_group.least [size_t (k)], p);
       _group.most [size_t (k)] = std::max (_group.most [size_t (k)], p);
+      if (_group.blocks == 0)
+         _group.first [size_t (k)] = p;
+      _group.last [size_t (k)] = p;
    }
    ++_group.blocks;
+}
+
+int Host_Pause_Spectra::window_of (int k)
+{
+   return std::max (1, int (std::ceil (WAVERS * k)));
 }
 
 bool Host_Pause_Spectra::comes_and_goes (const Group &group, const Host_Line &line) const
 {
    constexpr double FAR_OVER = 40.0;
    constexpr double FACTOR = 4.0;
+   constexpr double DIES_OVER = 1000.0;
+   constexpr double DIES = 2.0;
    if (group.blocks < 2)
       return false;
-   const double under = beside (group.mean, line.peak);
-   const double power = group.mean [size_t (line.peak)] - under;
-   if (! (under > 0.0) || power < FAR_OVER * under)
+   // The noise on the quieter side: a chord's next line may lie on the
+   // other.
+   const double under = beside (group.mean, line.peak, true);
+   if (! (under > 0.0) || group.mean [size_t (line.peak)] - under < FAR_OVER * under)
       return false;
+   // Its power about the peak, where it may waver block by block.
+   const int w = window_of (line.peak);
+   const int first = std::max (0, line.peak - w);
+   const int end = std::min (_bins, line.peak + w + 1);
+   double about = 0.0;
+   for (int k = first; k < end; ++k)
+      about += group.mean [size_t (k)];
+   const double under_about = under * (end - first);
+   const double power = about - under_about;
    const size_t at = size_t (line.peak);
-   return group.least [at] - under < power / FACTOR || group.most [at] - under > power * FACTOR;
+   const double began = group.first [at] - under_about;
+   const double ended = group.last [at] - under_about;
+   // A line far over the noise (30 dB) moves from its first block to its
+   // last by under a factor of two by chance; a struck note dies away by
+   // more in a second.
+   const double factor = std::max (began, ended) > DIES_OVER * under_about ? DIES : FACTOR;
+   return group.least [at] - under_about < power / FACTOR || group.most [at] - under_about > power * FACTOR
+          || ended < began / factor || ended > began * factor;
 }
 
-double Host_Pause_Spectra::beside (const std::vector<float> &mean, int k) const
+double Host_Pause_Spectra::beside (const std::vector<float> &mean, int k, bool quieter) const
 {
    if (k - FAR < FIRST_BIN || k + FAR >= _bins)
       return 0.0;
@@ -277,7 +320,7 @@ double Host_Pause_Spectra::beside (const std::vector<float> &mean, int k) const
          near [size_t (d - NEAR)] = mean [size_t (k + (s == 0 ? -d : d))];
       side [s] = lower_median (near);
    }
-   return std::max (side [0], side [1]);
+   return quieter ? std::min (side [0], side [1]) : std::max (side [0], side [1]);
 }
 
 std::vector<Host_Line> Host_Pause_Spectra::lines (const std::vector<float> &mean, int blocks) const
@@ -326,15 +369,37 @@ std::vector<double> Host_Pause_Spectra::band_power (const std::vector<float> &me
    return power;
 }
 
+namespace
+{
+
+double reach_of (const Host_Line &line)
+{
+   return std::max (0.5, DRIFTS * line.at);
+}
+
+} // namespace
+
+double Host_Pause_Spectra::held_bound (int blocks, const Host_Line &line) const
+{
+   // The wider the search, the likelier noise stands out in it by chance.
+   const double reach = reach_of (line);
+   const int bins = int (std::ceil (line.at + reach)) - int (std::floor (line.at - reach)) + 1;
+   int searched = HELD_BINS;
+   while (searched < bins)
+      searched *= 2;
+   return stands_over (blocks, HELD_ODDS * searched / HELD_BINS);
+}
+
 bool Host_Pause_Spectra::holds (const std::vector<float> &mean, int blocks, const Host_Line &line) const
 {
-   const int near = int (std::lround (line.at));
-   int k = near;
-   for (int j = std::max (0, near - 1); j <= std::min (_bins - 1, near + 1); ++j)
+   const double reach = reach_of (line);
+   const int first = std::max (0, int (std::floor (line.at - reach)));
+   const int last = std::min (_bins - 1, int (std::ceil (line.at + reach)));
+   int k = first;
+   for (int j = first; j <= last; ++j)
       k = mean [size_t (j)] > mean [size_t (k)] ? j : k;
    const double under = beside (mean, k);
-   return under > 0.0 && mean [size_t (k)] > stands_over (blocks, 1e3) * under
-          && std::fabs (peak_at (mean, k) - line.at) <= 0.5;
+   return under > 0.0 && mean [size_t (k)] > held_bound (blocks, line) * under && std::fabs (peak_at (mean, k) - line.at) <= reach;
 }
 
 double Host_Pause_Spectra::peak_at (const std::vector<float> &mean, int k) const
@@ -350,7 +415,21 @@ double Host_Pause_Spectra::peak_at (const std::vector<float> &mean, int k) const
    return curve < 0.0 ? k + std::clamp (0.5 * (a - c) / curve, -0.5, 0.5) : double (k);
 }
 
+double Host_Pause_Spectra::power_about (const std::vector<float> &mean, double at) const
+{
+   const int k = std::clamp (int (std::lround (at)), 0, _bins - 1);
+   const int w = window_of (k);
+   const int first = std::max (0, k - w);
+   const int end = std::min (_bins, k + w + 1);
+   double sum = 0.0;
+   for (int j = first; j < end; ++j)
+      sum += mean [size_t (j)];
+   return sum - beside (mean, k, true) * (end - first);
+}
+
 double Host_Pause_Spectra::least_excess (const std::vector<float> &mean, int blocks, const Host_Line &line) const
 {
-   return (stands_over (blocks, 1e3) - 1.0) * beside (mean, line.peak);
+   return (held_bound (blocks, line) - 1.0) * beside (mean, line.peak);
 }
+
+

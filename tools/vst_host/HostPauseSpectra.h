@@ -46,8 +46,10 @@ public:
       int group = 0;
    };
 
-   // A group heard whole: its blocks, their mean power spectrum, and each
-   // bin's least and most power in a block.
+   // A group heard whole: its blocks, their mean power spectrum, and the
+   // least and most power in a block about each bin, within the width a
+   // line may wander block by block (window_of), and that of its first and
+   // last blocks.
    struct Group
    {
       int group = 0;
@@ -55,14 +57,17 @@ public:
       std::vector<float> mean;
       std::vector<float> least;
       std::vector<float> most;
+      std::vector<float> first;
+      std::vector<float> last;
    };
    // Takes each group as its last stretch is heard (a group of no block
    // too), so that no more than one is held at a time.
    using Group_Heard = std::function<void (const Group &)>;
 
    // Stretches in order, none overlapping another, the stretches of a
-   // group next to each other.
-   Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<Stretch> stretches, Group_Heard heard);
+   // group next to each other; blocks of the frames given, or where none
+   // are, as above.
+   Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<Stretch> stretches, Group_Heard heard, int block_frames = 0);
 
    // The next n frames of the file, as the ears heard them.
    void hear (const float *const *audio, int n);
@@ -70,12 +75,20 @@ public:
    void finish ();
 
    int bins () const { return _bins; }
+   int block_frames () const { return _block_frames; }
+   // How many bins each side of bin k a line may wander within a pause, as
+   // a motor's or a power supply's pitch wavers: a hundredth of its
+   // frequency, a bin at least. A note a semitone away lies six
+   // hundredths away.
+   static int window_of (int k);
    // Whether a line of a group's mean comes and goes from one block to the
    // next, or holds: of a line that stands far over the noise beside it
    // (16 dB, where the noise moves a held line's power by less than a
    // factor of four but about once in twenty thousand blocks), a block
-   // that holds under a quarter of its power, or over four times it.
-   // Lines too faint to tell hold.
+   // that holds under a quarter of its power about it, or over four times
+   // it, or a last block that holds four times its first or a quarter of
+   // it (twice or half where the line stands 30 dB over the noise), as a
+   // struck note dies away. Lines too faint to tell hold.
    bool comes_and_goes (const Group &group, const Host_Line &line) const;
 
    // The lines of a mean of that many blocks' spectra.
@@ -83,10 +96,16 @@ public:
    // Each band's power in a mean spectrum, over the bins looked at.
    std::vector<double> band_power (const std::vector<float> &mean) const;
    // Whether a line stands out of another mean, of that many blocks, at
-   // its frequency, within half a bin (a test at a few bins: once in a
-   // thousand). A hum's line lies at the same frequency in every pause; a
-   // note a semitone away lies a bin or more away from 100 Hz up.
+   // its frequency (a test at a few bins: once in a thousand), within half
+   // a bin or three hundredths of it, whichever is more: a hum's line lies
+   // at the same frequency in every pause, a fan's or a power supply's
+   // drifts with its speed in proportion to its frequency, by a few
+   // hundredths over a file; a note a semitone away lies six hundredths
+   // away.
    bool holds (const std::vector<float> &mean, int blocks, const Host_Line &line) const;
+   // The power of a mean about a frequency (in bins), over the noise
+   // beside it, within the width a line may waver there (window_of).
+   double power_about (const std::vector<float> &mean, double at) const;
    // The least excess a line needs to stand out of such a mean at the
    // line's peak.
    double least_excess (const std::vector<float> &mean, int blocks, const Host_Line &line) const;
@@ -97,9 +116,13 @@ public:
    static double stands_over (int blocks, double odds);
 
 private:
+   // How far over the noise beside it a line must stand in another mean
+   // to be held there (holds).
+   double held_bound (int blocks, const Host_Line &line) const;
    // The noise beside bin k: the larger of the lower medians of the
-   // bins three to eight away on each side; 0 where a side lacks them.
-   double beside (const std::vector<float> &mean, int k) const;
+   // bins three to eight away on each side, or the smaller; 0 where a side
+   // lacks them.
+   double beside (const std::vector<float> &mean, int k, bool quieter = false) const;
    // Where between bins a peak at bin k of a mean lies.
    double peak_at (const std::vector<float> &mean, int k) const;
    void run_block ();
@@ -119,6 +142,7 @@ private:
    int _filled = 0;                  // its samples held
    Group _group;                     // the group heard now
    std::vector<double> _sum;
+   std::vector<double> _prefix;      // of the block's powers, for the windows
    int _told = 0;                    // the groups told so far
    Group_Heard _heard_group;
    std::vector<float> _left;

@@ -689,12 +689,6 @@ private:
 
 } // namespace
 
-double host_threshold_power (double setting)
-{
-   const double a = setting <= 0.25 ? setting / 64.0 : std::pow (4096.0, (setting - 0.25) / 0.75) / 256.0;
-   return a * a;
-}
-
 Host_Result_Verdict host_judge_result (const std::vector<Host_Check_Frame> &frames,
                                        const std::array<double, BANDS> &threshold, double frame_seconds)
 {

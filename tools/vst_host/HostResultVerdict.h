@@ -70,8 +70,3 @@ struct Host_Result_Verdict
 // scale, 0 for a band the gate leaves open.
 Host_Result_Verdict host_judge_result (const std::vector<Host_Check_Frame> &frames,
                                        const std::array<double, Host_Gate_Ears::BANDS> &threshold, double frame_seconds);
-
-// The power a band's threshold setting (0 to 1) puts the threshold at, as
-// the gate's band levels map their parameter: linear in amplitude up to
-// 1/256 at 0.25, then evenly in dB up to 16 at 1.
-double host_threshold_power (double setting);

@@ -5,6 +5,7 @@
 // alone is refused, and a noise that changes is told.
 
 #include "Host_Run.h"
+#include "Measure_Test_Support.h"
 #include "Wav_Builder.h"
 
 #include "effects/vstn/NoiseVostaneHarness.h"
@@ -29,40 +30,10 @@
 #include <string>
 #include <vector>
 
+using namespace measure_test;
+
 namespace
 {
-
-constexpr int BANDS = 8;
-typedef std::array<double, BANDS> Levels;
-typedef std::array<std::vector<float>, 2> Stereo;
-
-// The plug-in runs rates below 44.1 kHz as at 44.1 kHz.
-double gate_rate (double rate)
-{
-   return std::max (rate, 44100.0);
-}
-
-velq_test::Program_Result measure (const velq_test::ScratchFolder &folder, const std::vector<std::string> &args)
-{
-   return velq_test::run_program (VELQ_HOST, args, folder.file ("").getFullPathName ().toStdString (), host_run::MAX_SECONDS,
-                                  host_run::MAX_HEAP_MB);
-}
-
-void write_float_wav (const juce::File &file, const Stereo &audio, int channels, double rate, int format = SF_FORMAT_WAV)
-{
-   SF_INFO info {};
-   info.samplerate = int (rate);
-   info.channels = channels;
-   info.format = format | SF_FORMAT_FLOAT;
-   SNDFILE *sf = sf_open (file.getFullPathName ().toRawUTF8 (), SFM_WRITE, &info);
-   ASSERT_NE (sf, nullptr);
-   std::vector<float> frames;
-   for (size_t i = 0; i < audio [0].size (); ++i)
-      for (int c = 0; c < channels; ++c)
-         frames.push_back (audio [size_t (c)] [i]);
-   sf_writef_float (sf, frames.data (), sf_count_t (audio [0].size ()));
-   sf_close (sf);
-}
 
 // The audio as a FLAC file of 16-bit samples, as the library writes it.
 void write_flac (const juce::File &file, const Stereo &audio, double rate)
@@ -79,86 +50,6 @@ void write_flac (const juce::File &file, const Stereo &audio, double rate)
          frames.push_back (channel [i]);
    sf_writef_float (sf, frames.data (), sf_count_t (audio [0].size ()));
    sf_close (sf);
-}
-
-// Samples on the grid of a bit depth (16 or 24), written as whole numbers
-// of it.
-void write_pcm_wav (const juce::File &file, const Stereo &audio, int channels, double rate, int bits)
-{
-   SF_INFO info {};
-   info.samplerate = int (rate);
-   info.channels = channels;
-   info.format = SF_FORMAT_WAV | (bits == 16 ? SF_FORMAT_PCM_16 : SF_FORMAT_PCM_24);
-   SNDFILE *sf = sf_open (file.getFullPathName ().toRawUTF8 (), SFM_WRITE, &info);
-   ASSERT_NE (sf, nullptr);
-   std::vector<int> frames;
-   for (size_t i = 0; i < audio [0].size (); ++i)
-      for (int c = 0; c < channels; ++c)
-         frames.push_back (int (std::lround (std::clamp (double (audio [size_t (c)] [i]), -1.0, 1.0 - 1.0 / 8388608.0) * 2147483648.0)));
-   sf_writef_int (sf, frames.data (), sf_count_t (audio [0].size ()));
-   sf_close (sf);
-}
-
-// To a bit depth with triangular dither of a step each way, as an editor
-// exports a file, digital silence too.
-void dither (Stereo &audio, int bits, unsigned seed)
-{
-   std::mt19937 rng (seed);
-   std::uniform_real_distribution<double> step (-0.5, 0.5);
-   const double steps = std::ldexp (1.0, bits - 1);
-   for (auto &channel : audio)
-      for (auto &x : channel)
-         x = float (std::nearbyint (x * steps + step (rng) + step (rng)) / steps);
-}
-
-enum class Colour
-{
-   white,
-   pink,
-   brown
-};
-
-// Seeded Gaussian noise of a colour, RMS about 0.03 (-30 dBFS).
-std::vector<float> noise (Colour colour, int length, unsigned seed)
-{
-   std::mt19937 rng (seed);
-   std::normal_distribution<double> normal;
-   std::vector<double> x (static_cast<size_t> (length));
-   double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0, walk = 0;
-   for (auto &v : x)
-   {
-      const double w = normal (rng);
-      switch (colour)
-      {
-      case Colour::white:
-         v = w;
-         break;
-      case Colour::pink:
-         // A sum of first-order sections whose slopes add up to -3 dB an
-         // octave over the audio band.
-         b0 = 0.99886 * b0 + w * 0.0555179;
-         b1 = 0.99332 * b1 + w * 0.0750759;
-         b2 = 0.96900 * b2 + w * 0.1538520;
-         b3 = 0.86650 * b3 + w * 0.3104856;
-         b4 = 0.55000 * b4 + w * 0.5329522;
-         b5 = -0.7616 * b5 - w * 0.0168980;
-         v = b0 + b1 + b2 + b3 + b4 + b5 + b6 + w * 0.5362;
-         b6 = w * 0.115926;
-         break;
-      case Colour::brown:
-         walk = 0.998 * walk + w;
-         v = walk;
-         break;
-      }
-   }
-   double power = 0;
-   for (const double v : x)
-      power += v * v;
-   const double scale = 0.03 / std::sqrt (power / length);
-   std::vector<float> out (static_cast<size_t> (length));
-   for (size_t i = 0; i < x.size (); ++i)
-      out [i] = float (x [i] * scale);
-   return out;
 }
 
 // The gate's linked follower, read from the meters that the running
@@ -201,41 +92,6 @@ std::vector<Levels> gate_follower (const Stereo &audio, double rate, const std::
       for (auto &v : sum [s])
          v /= std::max (count [s], 1);
    return sum;
-}
-
-// A number as C writes it, whatever the test's own locale.
-double c_number (const char *text)
-{
-   double v = -1.0;
-   std::from_chars (text, text + std::strlen (text), v);
-   return v;
-}
-
-double db (double power)
-{
-   return 10.0 * std::log10 (power);
-}
-
-// The eight band levels (dB) that the measuring mode printed.
-Levels printed_levels (const std::string &out)
-{
-   Levels levels {};
-   int found = 0;
-   std::istringstream lines (out);
-   for (std::string line; std::getline (lines, line);)
-   {
-      if (line.rfind ("param ", 0) != 0)
-         continue;
-      std::istringstream words (line);
-      std::string word;
-      int index = -1;
-      words >> word >> index;
-      while (words >> word && word != "dBFS")
-         levels [size_t (index / 2)] = c_number (word.c_str ());
-      ++found;
-   }
-   EXPECT_EQ (found, BANDS) << out;
-   return levels;
 }
 
 // The printed value of parameter index, from the --param line.
@@ -298,39 +154,6 @@ INSTANTIATE_TEST_SUITE_P (Rates, Measure_Against_Gate,
                                              Noise_Case { 48000, Colour::brown, 2 }, Noise_Case { 96000, Colour::white, 2 },
                                              Noise_Case { 96000, Colour::pink, 2 }, Noise_Case { 96000, Colour::brown, 2 }),
                           case_name);
-
-// Bursts of a loud sound, 30 to 40 dB over the noise, added to both
-// channels from from_s on, with pauses of pause_s and more between them;
-// returns the stretches of the pauses where the followers have settled
-// (their release, up to 85 ms of the gate's time, is over well within
-// 1.2 s of it; the gate runs a rate under 44.1 kHz as 44.1 kHz, so a
-// file's second lasts longer there).
-std::vector<std::pair<int, int>> add_bursts (Stereo &audio, double rate, double from_s, double pause_s, unsigned seed)
-{
-   const int length = int (audio [0].size ());
-   const std::vector<float> loud = noise (Colour::white, length, seed);
-   const int settled = int (1.2 * gate_rate (rate));
-   std::vector<std::pair<int, int>> pauses;
-   const double pi = std::acos (-1.0);
-   int at = int (from_s * rate);
-   for (int k = 0; at < length; ++k)
-   {
-      const int burst = int ((0.6 + 0.1 * (k % 3)) * rate);
-      for (int i = 0; i < burst && at + i < length; ++i)
-      {
-         const double fade = std::sin (pi * i / burst);
-         const float x = float (fade * (30.0 * loud [size_t (at + i)] + 0.5 * std::sin (2 * pi * 440.0 * (1 + k % 4) * i / rate)));
-         audio [0] [size_t (at + i)] += x;
-         audio [1] [size_t (at + i)] += 0.7f * x;
-      }
-      at += burst;
-      const int pause = settled + int ((pause_s + 0.2 * (k % 4)) * rate);
-      if (at + pause <= length)
-         pauses.emplace_back (at + settled, at + pause);
-      at += pause;
-   }
-   return pauses;
-}
 
 // The follower's mean power over stretches, in dB, band by band.
 Levels mean_over (const Stereo &audio, double rate, const std::vector<std::pair<int, int>> &stretches)
@@ -404,8 +227,9 @@ struct Pad_Case
 // silence, the dither of its 16 or 24 bits for 0.3 to 3 s, dither over an
 // offset, a fade-in from dither or from the file's start. The padding and
 // the fade are no part of its noise: every band reads within 1 dB of the
-// recording with them cut off. A stretch over the dither has no noise to
-// measure, as digital silence has none.
+// recording with them cut off. A stretch over the dither alone has no
+// noise to measure, as digital silence has none; over it in part, the
+// noise beside it is taken.
 TEST (Measure_Padding, IsNoPartOfTheNoise)
 {
    const double rate = 44100;
@@ -469,18 +293,16 @@ TEST (Measure_Padding, IsNoPartOfTheNoise)
 
       if (std::string (c.name) == "dither16-3")
       {
-         // Over the dither, whole or in part: where it lies in the stretch.
-         const std::pair<const char *, const char *> stretches [] = {
-            { "0.5,1", "error: --stretch 0.5,1: padded.wav holds the dither of 16-bit samples from 0.500 s to 1.500 s, padding" },
-            { "2.5,1", "error: --stretch 2.5,1: padded.wav holds the dither of 16-bit samples from 2.500 s to 2.9" },
-         };
-         for (const auto &s : stretches)
-         {
-            const auto over = measure (folder, { "--measure", "padded.wav", "--stretch", s.first });
-            EXPECT_EQ (over.exit_code, 1) << over.out;
-            EXPECT_TRUE (over.out.empty ()) << over.out;
-            EXPECT_EQ (over.err.rfind (s.second, 0), 0u) << over.err;
-         }
+         // Over the dither alone, refused where it lies; in part, the
+         // noise beside it taken and the dither left out, where it lies.
+         const auto over = measure (folder, { "--measure", "padded.wav", "--stretch", "0.5,1" });
+         EXPECT_EQ (over.exit_code, 1) << over.out;
+         EXPECT_TRUE (over.out.empty ()) << over.out;
+         EXPECT_EQ (over.err.rfind ("error: --stretch 0.5,1: padded.wav holds the dither of 16-bit samples from 0.500 s to 1.500 s, padding", 0), 0u)
+            << over.err;
+         const auto part = measure (folder, { "--measure", "padded.wav", "--stretch", "2.5,1" });
+         EXPECT_EQ (part.exit_code, 0) << part.err;
+         EXPECT_NE (part.out.find ("as given; left out, the dither of 16-bit samples from 2.500 s to 2.9"), std::string::npos) << part.out;
       }
    }
 }
@@ -621,7 +443,9 @@ struct Music_Case
 // chord at a change, or the low partials of a struck chord that has died
 // into the hiss but for them (too close together to stand out); none is
 // taken for the noise, and the refusal names no stretch to measure in its
-// place; a stretch named in the soft passage is refused for its notes.
+// place; a stretch named in the soft passage is refused where its notes
+// change or die away within it, and taken with its tones said in one held
+// chord.
 TEST (Measure_Finds_Noise, MusicWithoutAPauseIsRefused)
 {
    const double rate = 44100;
@@ -683,11 +507,24 @@ TEST (Measure_Finds_Noise, MusicWithoutAPauseIsRefused)
          << which << result.err;
       EXPECT_EQ (result.err.find ("longest stretch"), std::string::npos) << which << result.err;
 
-      // A stretch named in the soft passage holds the same notes.
-      const std::string inside = std::to_string (double (soft_from) / rate + 0.25) + ",1";
+      // A stretch named in the soft passage, past the followers' fall, is
+      // the user's word: refused where its notes change, beat or die away
+      // within it, taken with its tones said where it lies in one held
+      // organ chord.
+      const double named_from = double (soft_from) / rate + 1.5;
+      const std::string inside = std::to_string (named_from) + ",1";
+      const bool held = c.instrument == I::organ && int ((named_from + 1.0) * rate) / hold == int (named_from * rate) / hold;
       const auto named = measure (folder, { "--measure", "music.wav", "--stretch", inside });
-      EXPECT_EQ (named.exit_code, 1) << which << named.out;
-      EXPECT_EQ (named.err.rfind ("error: --stretch " + inside + ": the stretch holds tones in ", 0), 0u) << which << named.err;
+      if (held)
+      {
+         EXPECT_EQ (named.exit_code, 0) << which << named.err;
+         EXPECT_NE (named.out.find ("as given; it holds tones in "), std::string::npos) << which << named.out;
+      }
+      else
+      {
+         EXPECT_EQ (named.exit_code, 1) << which << named.out;
+         EXPECT_EQ (named.err.rfind ("error: --stretch " + inside + ": the stretch holds tones in ", 0), 0u) << which << named.err;
+      }
    }
 }
 
@@ -841,16 +678,6 @@ TEST (Measure_Finds_Noise, ANoiseThatChangesIsTold)
    }
 }
 
-// Seeded Gaussian noise of a colour at a level (dB of full scale, RMS).
-std::vector<float> noise_at (Colour colour, int length, unsigned seed, double db_fs)
-{
-   std::vector<float> x = noise (colour, length, seed);
-   const float gain = float (std::pow (10.0, db_fs / 20.0) / 0.03);
-   for (auto &v : x)
-      v *= gain;
-   return x;
-}
-
 // A steady line of lines: harmonics 1 to count of mains, the odd ones
 // stronger, as a transformer's hum; RMS at db_fs.
 std::vector<float> hum_at (int length, double rate, double mains, int count, double db_fs)
@@ -967,30 +794,6 @@ TEST (Measure_Finds_Noise, LinesThatKeepTheirFrequenciesAreNoise)
       const Levels whole = mean_over (noise_alone, c.rate, { { int (gate_rate (c.rate)), length } });
       for (int b = 0; b < BANDS; ++b)
          EXPECT_NEAR (measured [size_t (b)], whole [size_t (b)], 1.0) << c.name << ", band " << b << "\n" << result.out;
-   }
-}
-
-// To 16 bits with triangular dither of a step each way, its error shaped
-// by (1 - 1/z)^4 as an editor's shaped dither is: far under plain dither
-// low in the spectrum, 24 dB over it at the top, samples up to 16 steps.
-void shaped_dither (Stereo &audio, unsigned seed)
-{
-   std::mt19937 rng (seed);
-   std::uniform_real_distribution<double> step (-0.5, 0.5);
-   const double steps = 32768.0;
-   for (auto &channel : audio)
-   {
-      double e1 = 0, e2 = 0, e3 = 0, e4 = 0;
-      for (auto &x : channel)
-      {
-         const double want = x * steps - (4.0 * e1 - 6.0 * e2 + 4.0 * e3 - e4);
-         const double got = std::nearbyint (want + step (rng) + step (rng));
-         e4 = e3;
-         e3 = e2;
-         e2 = e1;
-         e1 = got - want;
-         x = float (got / steps);
-      }
    }
 }
 
@@ -1288,7 +1091,7 @@ TEST (Measure_Stretch, RefusedWhereItHoldsNoNoise)
       { { "--measure", "gap.wav", "--measure", "silent.wav" }, 1, "error: --measure is given twice (gap.wav and silent.wav): give it once" },
       { { "--measure", "gap.wav", "--stretch", "2,1", "--stretch", "0.5,1" }, 1, "error: --stretch is given twice (2,1 and 0.5,1): give it once" },
       { { "--measure", "gap.wav", "--offset", "3", "--offset", "-3" }, 1, "error: --offset is given twice (3 and -3): give it once" },
-      { { VELQ_PLUGIN_SO, "--stretch", "1,1" }, 1, "error: --stretch and --offset go with --measure" },
+      { { VELQ_PLUGIN_SO, "--stretch", "1,1" }, 1, "error: --stretch, --offset and --padding-of go with --measure" },
    };
    for (const auto &c : cases)
    {

@@ -87,21 +87,6 @@ bool offered_stretch (const std::string &text, double &start, double &length)
    return true;
 }
 
-// A band's threshold setting puts it where the gate's band levels map
-// their parameter: 10, 20 and 30 % at -56.124, -50.103 and -43.348 dBFS,
-// 1/256 at 25 % (-48.165 dB), 16 at 100 % (+24.082 dB), off at 0.
-TEST (Host_Result_Check, ThresholdSettingsAreTheGatesLevels)
-{
-   const struct
-   {
-      double setting;
-      double db;
-   } cases [] = { { 0.1, -56.124 }, { 0.2, -50.103 }, { 0.3, -43.348 }, { 0.25, -48.165 }, { 1.0, 24.082 }, { 0.125, -54.185 } };
-   for (const auto &c : cases)
-      EXPECT_NEAR (db_of (host_threshold_power (c.setting)), c.db, 0.001) << c.setting;
-   EXPECT_EQ (host_threshold_power (0.0), 0.0);
-}
-
 // Noise at the thresholds in the pauses, the output 80 dB under it there,
 // two parts kept: the pauses fell 80 dB, the parts did not move, and the
 // line is no warning. Digital silence before it (padding) is no pause.

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# A few of scripts/measure_sweep.py's random draws, of one fixed seed, made
+# anew and measured by the built host: every verdict must hold (speech with
+# a pause measured, each band within 1 dB of its noise alone, a changing
+# noise warned of, music refused or measured where its noise lies). A
+# failure lists the draw and its parameters; the draw's name alone remakes
+# it (scripts/measure_sweep.py FOLDER NAME).
+#   measure_draws_e2e.sh HOST WORK
+set -euo pipefail
+host="$1"
+work="$2"
+scripts="$(cd "$(dirname "$0")/../../scripts" && pwd)"
+rm -rf "$work"
+mkdir -p "$work"
+export XDG_CONFIG_HOME="$work/xdg"
+
+# Of seed 2024: speech over a faint rumble at 48 kHz; speech whose pauses
+# last 0.3 to 0.8 s at 11.025 kHz; held chords over room tone, a hum and a
+# drifting whine; a piano with gaps of the noise alone over hiss and a
+# fan's tone at 5 kHz with vibrato; an export through 21-bit dither with
+# padding at the ends, then -19.5 dB; a fan with harmonics drifting by
+# 1.4 % over hum and hiss at 8 kHz; a 100 Hz tone at -40 dBFS joining a
+# faint rumble; an export through sox's shaped dither, then +10 dB.
+draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
+       random-2024-52)
+"$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"

@@ -1,0 +1,365 @@
+// Padding that a gain moved off its grid: an export's dithered padding,
+// normalised afterwards and saved again at 16 or 24 bits or as float, is
+// no part of the noise, and the noise reads as before the gain, moved by
+// it; a recording's own faint white hiss, or a quiet lead-in that a louder
+// noise follows from the first part on, stays the recording's noise.
+
+#include "Measure_Test_Support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <string>
+#include <vector>
+
+using namespace measure_test;
+
+namespace
+{
+
+constexpr double RATE = 44100;
+const double PAD_S = 1.0;
+const double GAP_S = 0.6;
+
+std::vector<float> zeros (double seconds)
+{
+   return std::vector<float> (size_t (seconds * RATE), 0.0f);
+}
+
+// A recording of 12 s: a noise of a colour at noise_db, another in each
+// channel, and loud parts over it (30 dB, or over dB) from first_s on,
+// pauses of 2.7 s and more between them, its last 1.5 s and more the
+// noise alone. Returns where the middle of its second pause lies.
+int recording (Stereo &audio, double noise_db, unsigned seed, Colour colour = Colour::pink, double first_s = 1.0,
+               double over = 30.0)
+{
+   const int length = int (12.0 * RATE);
+   audio = { noise_at (colour, length, seed, noise_db), noise_at (colour, length, seed + 1, noise_db) };
+   Stereo parts { zeros (10.5), zeros (10.5) };
+   const auto pauses = add_bursts (parts, RATE, first_s, 1.5, seed + 2);
+   const float loud = float (std::pow (10.0, (noise_db + over) / 20.0));
+   for (int c = 0; c < 2; ++c)
+      for (size_t i = 0; i < parts [size_t (c)].size (); ++i)
+         audio [size_t (c)] [i] += loud * parts [size_t (c)] [i];
+   return (pauses [1].first + pauses [1].second) / 2;
+}
+
+// The recording as an editor exports it: digital silence of pad_s at each
+// end and of GAP_S edited in at gap_at (none where it is 0), then all of
+// it to bits with plain triangular dither, or to 16 bits with shaped
+// dither.
+Stereo exported (const Stereo &audio, int gap_at, int bits, bool shaped, unsigned seed, double pad_s = PAD_S)
+{
+   Stereo out;
+   for (int c = 0; c < 2; ++c)
+   {
+      const auto &x = audio [size_t (c)];
+      auto &y = out [size_t (c)];
+      y = zeros (pad_s);
+      y.insert (y.end (), x.begin (), x.begin () + gap_at);
+      const auto gap = zeros (gap_at > 0 ? GAP_S : 0.0);
+      y.insert (y.end (), gap.begin (), gap.end ());
+      y.insert (y.end (), x.begin () + gap_at, x.end ());
+      const auto end = zeros (pad_s);
+      y.insert (y.end (), end.begin (), end.end ());
+   }
+   if (shaped)
+      shaped_dither (out, seed);
+   else
+      dither (out, bits, seed);
+   return out;
+}
+
+// How a file normalised after its export was saved: at 16 bits with
+// triangular dither again, at 24 bits rounded or with dither again, or
+// as float.
+enum class Save
+{
+   pcm16,
+   pcm24,
+   pcm24_dithered,
+   float32
+};
+
+void save (const juce::File &file, Stereo audio, double gain_db, Save how, unsigned seed)
+{
+   const float gain = float (std::pow (10.0, gain_db / 20.0));
+   for (auto &channel : audio)
+      for (auto &x : channel)
+         x *= gain;
+   switch (how)
+   {
+   case Save::pcm16:
+      dither (audio, 16, seed);
+      write_pcm_wav (file, audio, 2, RATE, 16);
+      break;
+   case Save::pcm24:
+      for (auto &channel : audio)
+         for (auto &x : channel)
+            x = float (std::nearbyint (double (x) * 8388608.0) / 8388608.0);
+      write_pcm_wav (file, audio, 2, RATE, 24);
+      break;
+   case Save::pcm24_dithered:
+      dither (audio, 24, seed);
+      write_pcm_wav (file, audio, 2, RATE, 24);
+      break;
+   case Save::float32:
+      write_float_wav (file, audio, 2, RATE);
+      break;
+   }
+}
+
+struct Export_Kind
+{
+   const char *name;
+   int bits;
+   bool shaped;
+   double noise_db;
+};
+
+const Export_Kind EXPORTS [] = {
+   { "16-bit", 16, false, -66.0 },
+   { "16-bit shaped", 16, true, -66.0 },
+   { "20-bit in 24", 20, false, -66.0 },
+   { "8-bit in 16", 8, false, -40.0 },
+};
+
+struct Gain_Case
+{
+   int export_kind;   // of EXPORTS
+   double gain_db;
+   Save how;
+   const char *padding;   // what the padding: line names
+};
+
+// The export's level moved by the gain, and the dither that a save at 16
+// bits adds (white, at the power of plain dither of 16 bits: floor, in
+// dB), power added: where the gain pushes the noise near that dither, the
+// pauses hold both.
+Levels moved (const Levels &before, double gain_db, const Levels *floor)
+{
+   Levels out {};
+   for (int b = 0; b < BANDS; ++b)
+      out [size_t (b)] = 10.0 * std::log10 (std::pow (10.0, (before [size_t (b)] + gain_db) / 10.0)
+                                            + (floor ? std::pow (10.0, (*floor) [size_t (b)] / 10.0) : 0.0));
+   return out;
+}
+
+// Exports of 16 bits with plain and shaped dither, of 20 bits in a 24-bit
+// file and of 8 bits in a 16-bit one, padded at both ends and in a pause,
+// each normalised by a gain of -20 to +12 dB and saved at 16 bits (dithered
+// again), 24 bits (rounded or dithered again) or as float: the padding is
+// left out and named, and every band reads within 1 dB of the same export
+// before its gain, moved by it (and where the save dithered again, with
+// that dither added). Each export before its gain reads as its recording
+// cut of the padding.
+TEST (Measure_Padding_After_Gain, IsLeftOutAndTheNoiseMovesByTheGain)
+{
+   velq_test::ScratchFolder folder;
+   // The dither a save at 16 bits adds, as the gate's followers read it.
+   const int floor_length = int (4.0 * RATE);
+   const Stereo white { noise_at (Colour::white, floor_length, 301u, -96.33),
+                        noise_at (Colour::white, floor_length, 302u, -96.33) };
+   write_float_wav (folder.file ("floor.wav"), white, 2, RATE);
+   const auto floor_run = measure (folder, { "--measure", "floor.wav" });
+   ASSERT_EQ (floor_run.exit_code, 0) << floor_run.err;
+   const Levels floor = printed_levels (floor_run.out);
+
+   std::vector<Stereo> exports;
+   std::vector<Levels> before;
+   for (size_t e = 0; e < std::size (EXPORTS); ++e)
+   {
+      const auto &kind = EXPORTS [e];
+      const unsigned seed = 310u + 10u * unsigned (e);
+      Stereo audio;
+      const int gap_at = recording (audio, kind.noise_db, seed);
+      exports.push_back (exported (audio, gap_at, kind.bits, kind.shaped, seed + 3));
+      Stereo cut = audio;
+      if (kind.shaped)
+         shaped_dither (cut, seed + 4);
+      else
+         dither (cut, kind.bits, seed + 4);
+      const int depth = kind.bits > 16 ? 24 : 16;
+      write_pcm_wav (folder.file ("cut.wav"), cut, 2, RATE, depth);
+      write_pcm_wav (folder.file ("export.wav"), exports.back (), 2, RATE, depth);
+      const auto reference = measure (folder, { "--measure", "cut.wav" });
+      const auto result = measure (folder, { "--measure", "export.wav" });
+      ASSERT_EQ (result.exit_code, 0) << kind.name << "\n" << result.err;
+      EXPECT_NE (result.out.find ("padding: left out as no part of the recording: "), std::string::npos)
+         << kind.name << "\n" << result.out;
+      const Levels expected = printed_levels (reference.out);
+      before.push_back (printed_levels (result.out));
+      for (int b = 0; b < BANDS; ++b)
+         EXPECT_NEAR (before.back () [size_t (b)], expected [size_t (b)], 1.0) << kind.name << ", band " << b << "\n" << result.out;
+   }
+
+   const Gain_Case cases [] = {
+      { 0, -0.1, Save::pcm16, "dither at -" },
+      { 0, -0.1, Save::pcm24, "the dither of 16-bit samples, scaled by -0.1 dB" },
+      { 0, -0.1, Save::float32, "the dither of 16-bit samples, scaled by -0.1 dB" },
+      { 0, -1.0, Save::pcm16, "dither at -" },
+      { 0, -1.0, Save::pcm24, "the dither of 16-bit samples, scaled by -1.0 dB" },
+      { 0, -1.0, Save::pcm24_dithered, "the dither of 16-bit samples, scaled by -1.0 dB" },
+      { 0, -1.0, Save::float32, "the dither of 16-bit samples, scaled by -1.0 dB" },
+      { 0, 3.0, Save::pcm16, "dither at -" },
+      { 0, 3.0, Save::pcm24, "the dither of 16-bit samples, scaled by +3.0 dB" },
+      { 0, 3.0, Save::float32, "the dither of 16-bit samples, scaled by +3.0 dB" },
+      { 0, 6.0, Save::pcm16, "dither at -" },
+      { 0, 6.0, Save::pcm24, "the dither of 15-bit samples" },
+      { 0, 6.0, Save::float32, "the dither of 15-bit samples" },
+      { 0, 12.0, Save::pcm16, "dither at -" },
+      { 0, 12.0, Save::pcm24, "the dither of 14-bit samples" },
+      { 0, 12.0, Save::float32, "the dither of 14-bit samples" },
+      { 0, -20.0, Save::pcm16, "the dither of 16-bit samples" },
+      { 0, -20.0, Save::pcm24, "the dither of 19-bit samples, scaled by -1." },
+      { 0, -20.0, Save::pcm24_dithered, "the dither of 19-bit samples, scaled by -1.9 dB" },
+      { 0, -20.0, Save::float32, "the dither of 19-bit samples, scaled by -1.9 dB" },
+      { 1, -1.0, Save::pcm16, "the dither of 16-bit samples" },
+      { 1, 3.0, Save::pcm24, "the dither of 16-bit samples, scaled by +3.0 dB" },
+      { 1, 6.0, Save::float32, "the dither of 15-bit samples" },
+      { 2, 0.0, Save::pcm24, "the dither of 20-bit samples" },
+      { 2, -3.0, Save::float32, "the dither of 20-bit samples, scaled by -3.0 dB" },
+      { 3, -6.0, Save::pcm16, "the dither of 9-bit samples" },
+      { 3, 0.0, Save::float32, "the dither of 8-bit samples" },
+   };
+   for (size_t i = 0; i < std::size (cases); ++i)
+   {
+      const auto &c = cases [i];
+      const std::string name = std::string (EXPORTS [c.export_kind].name) + " " + std::to_string (c.gain_db) + " dB saved as "
+                               + std::to_string (int (c.how));
+      save (folder.file ("normalised.wav"), exports [size_t (c.export_kind)], c.gain_db, c.how, 400u + unsigned (i));
+      const auto result = measure (folder, { "--measure", "normalised.wav" });
+      if (result.exit_code != 0)
+      {
+         ADD_FAILURE () << name << "\n" << result.err;
+         continue;
+      }
+      EXPECT_NE (result.out.find (std::string ("padding: left out as no part of the recording: ")), std::string::npos)
+         << name << "\n" << result.out;
+      EXPECT_NE (result.out.find (std::string (" s of ") + c.padding), std::string::npos) << name << "\n" << result.out;
+      const Levels expected = moved (before [size_t (c.export_kind)], c.gain_db, c.how == Save::pcm16 ? &floor : nullptr);
+      const Levels measured = printed_levels (result.out);
+      for (int b = 0; b < BANDS; ++b)
+         EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << name << ", band " << b << "\n" << result.out;
+   }
+}
+
+// What no grid shows is padding only where the recording is not. A
+// recording whose own noise is a faint white hiss at -90 dBFS (16 bits),
+// a few dB over the dither of its bits in its pauses between the parts, is
+// measured as that hiss, as the hiss alone reads; so is a quiet hiss in
+// the lead-in that a louder noise follows from the first part on, or from
+// 0.2 s before it: no padding, the noise joins with the part, and less
+// than the quarter of a second of the recording's noise lies between.
+TEST (Measure_Padding_After_Gain, AFaintHissOfTheRecordingIsItsNoise)
+{
+   velq_test::ScratchFolder folder;
+   const int length = int (12.0 * RATE);
+   const Stereo hiss { noise_at (Colour::white, length, 501u, -90.0), noise_at (Colour::white, length, 502u, -90.0) };
+   Stereo alone = hiss;
+   dither (alone, 16, 503u);
+   write_pcm_wav (folder.file ("alone.wav"), alone, 2, RATE, 16);
+   const auto reference = measure (folder, { "--measure", "alone.wav" });
+   ASSERT_EQ (reference.exit_code, 0) << reference.err;
+   const Levels expected = printed_levels (reference.out);
+
+   // The louder noise joins where the first part starts, at 2 s, or 0.2 s
+   // before it; the parts stand 30 dB over it. Or the parts are steady
+   // pink noise of 0.7 to 1.5 s, 34 to 45 dB over the hiss, as steady as a
+   // noise: no noise that the hiss was put between.
+   struct Hiss_Case
+   {
+      const char *name;
+      double room_db;   // the louder noise; 0: none
+      double joins_s;
+      double parts_over;
+      bool steady_parts;
+   };
+   for (const auto &c : { Hiss_Case { "hiss", 0.0, 0.0, 30.0, false }, Hiss_Case { "joins", -70.0, 2.0, 50.0, false },
+                          Hiss_Case { "joins before", -70.0, 1.8, 50.0, false },
+                          Hiss_Case { "steady parts", 0.0, 0.0, 0.0, true } })
+   {
+      Stereo audio;
+      recording (audio, -90.0, 501u, Colour::white, 2.0, c.parts_over);
+      if (c.steady_parts)
+      {
+         audio = hiss;
+         const double pi = std::acos (-1.0);
+         const double at [] = { 0.81, 4.87, 7.35 };
+         const double span [] = { 1.48, 0.72, 1.46 };
+         const double over [] = { 36.4, 44.7, 33.6 };
+         for (int k = 0; k < 3; ++k)
+         {
+            const int first = int (at [k] * RATE);
+            const int n = int (span [k] * RATE);
+            const Stereo part { noise_at (Colour::pink, n, 521u + unsigned (k), over [k] - 90.0),
+                                noise_at (Colour::pink, n, 531u + unsigned (k), over [k] - 90.0) };
+            for (int ch = 0; ch < 2; ++ch)
+               for (int i = 0; i < n; ++i)
+                  audio [size_t (ch)] [size_t (first + i)] += float (std::pow (std::sin (pi * i / n), 0.3)) * part [size_t (ch)] [size_t (i)];
+         }
+      }
+      if (c.room_db < 0.0)
+      {
+         const Stereo room { noise_at (Colour::pink, length, 511u, c.room_db), noise_at (Colour::pink, length, 512u, c.room_db) };
+         for (int ch = 0; ch < 2; ++ch)
+            for (int i = int (c.joins_s * RATE); i < length; ++i)
+               audio [size_t (ch)] [size_t (i)] += room [size_t (ch)] [size_t (i)];
+      }
+      dither (audio, 16, 503u);
+      write_pcm_wav (folder.file ("recording.wav"), audio, 2, RATE, 16);
+      const auto result = measure (folder, { "--measure", "recording.wav" });
+      ASSERT_EQ (result.exit_code, 0) << c.name << "\n" << result.err;
+      EXPECT_EQ (result.out.find ("padding:"), std::string::npos) << c.name << "\n" << result.out;
+      const Levels measured = printed_levels (result.out);
+      for (int b = 0; b < BANDS; ++b)
+         EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << c.name << ", band " << b << "\n" << result.out;
+   }
+}
+
+// A stretch named over padding and the noise beside it takes the noise,
+// saying where the padding it leaves out lies: at the start of a recording
+// padded with 3 s, and over a gap edited into a pause. One that holds
+// nothing but padding is refused, naming where it lies: inside padding
+// that a gain moved off its grid, or that a save at 16 bits dithered
+// again, as inside any other.
+TEST (Measure_Padding_After_Gain, AStretchOverPaddingSaysWhereItLies)
+{
+   velq_test::ScratchFolder folder;
+   Stereo audio;
+   const int gap_at = recording (audio, -66.0, 601u);
+   write_pcm_wav (folder.file ("ends.wav"), exported (audio, 0, 16, false, 604u, 3.0), 2, RATE, 16);
+   const Stereo gapped = exported (audio, gap_at, 16, false, 605u);
+   write_pcm_wav (folder.file ("gapped.wav"), gapped, 2, RATE, 16);
+   save (folder.file ("gain24.wav"), gapped, -1.0, Save::pcm24, 606u);
+   save (folder.file ("gain16.wav"), gapped, -1.0, Save::pcm16, 607u);
+   const double gap_s = PAD_S + gap_at / RATE;
+   const std::string around = std::to_string (gap_s - 0.4) + ",1.4";
+   const std::pair<std::vector<std::string>, std::string> taken [] = {
+      { { "ends.wav", "2.5,1" }, R"(noise: from 2\.5 s for 1 s, as given; left out, the dither of 16-bit samples from 2\.500 s to 2\.9\d\d s, padding that is no part of the recording)" },
+      { { "gapped.wav", around }, R"(noise: from [0-9.]+ s for 1\.4 s, as given; left out, the dither of 16-bit samples from [0-9.]+ s to [0-9.]+ s, padding that is no part of the recording)" },
+   };
+   for (const auto &c : taken)
+   {
+      const auto result = measure (folder, { "--measure", c.first [0], "--stretch", c.first [1] });
+      EXPECT_EQ (result.exit_code, 0) << c.first [0] << "\n" << result.err;
+      std::smatch line;
+      EXPECT_TRUE (std::regex_search (result.out, line, std::regex (c.second + "\n"))) << result.out;
+   }
+   const std::pair<std::vector<std::string>, std::string> refused [] = {
+      { { "gain24.wav", "0.2,0.5" },
+        R"(error: --stretch 0\.2,0\.5: gain24\.wav holds the dither of 16-bit samples, scaled by -1\.0 dB from 0\.200 s to 0\.700 s, padding .*)" },
+      { { "gain16.wav", "0.2,0.5" },
+        R"(error: --stretch 0\.2,0\.5: gain16\.wav holds dither at -9\d\.\d dBFS from 0\.200 s to 0\.700 s, padding .*)" },
+   };
+   for (const auto &c : refused)
+   {
+      const auto result = measure (folder, { "--measure", c.first [0], "--stretch", c.first [1] });
+      EXPECT_EQ (result.exit_code, 1) << c.first [0] << "\n" << result.out;
+      EXPECT_TRUE (result.out.empty ()) << result.out;
+      EXPECT_TRUE (std::regex_match (result.err, std::regex (c.second + "\n"))) << result.err;
+   }
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "support/ProgramRun.h"
+#include "support/ScratchFolder.h"
+
+#include <juce_core/juce_core.h>
+#include <sndfile.h>
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What the tests of the measuring mode share: the host run on a folder's
+// files, recordings made of seeded noise and loud parts, written as an
+// editor writes them, and the levels the host printed.
+namespace measure_test
+{
+
+constexpr int BANDS = 8;
+typedef std::array<double, BANDS> Levels;
+typedef std::array<std::vector<float>, 2> Stereo;
+
+// The plug-in runs rates below 44.1 kHz as at 44.1 kHz.
+double gate_rate (double rate);
+
+velq_test::Program_Result measure (const velq_test::ScratchFolder &folder, const std::vector<std::string> &args);
+
+void write_float_wav (const juce::File &file, const Stereo &audio, int channels, double rate, int format = SF_FORMAT_WAV);
+// Samples on the grid of a bit depth (16 or 24), written as whole numbers
+// of it.
+void write_pcm_wav (const juce::File &file, const Stereo &audio, int channels, double rate, int bits);
+
+// To a bit depth with triangular dither of a step each way, as an editor
+// exports a file, digital silence too.
+void dither (Stereo &audio, int bits, unsigned seed);
+// To 16 bits with triangular dither of a step each way, its error shaped
+// by (1 - 1/z)^4 as an editor's shaped dither is: far under plain dither
+// low in the spectrum, 24 dB over it at the top, samples up to 16 steps.
+void shaped_dither (Stereo &audio, unsigned seed);
+
+enum class Colour
+{
+   white,
+   pink,
+   brown
+};
+
+// Seeded Gaussian noise of a colour, RMS about 0.03 (-30 dBFS).
+std::vector<float> noise (Colour colour, int length, unsigned seed);
+// Seeded Gaussian noise of a colour at a level (dB of full scale, RMS).
+std::vector<float> noise_at (Colour colour, int length, unsigned seed, double db_fs);
+
+// Bursts of a loud sound, 30 to 40 dB over the noise, added to both
+// channels from from_s on, with pauses of pause_s and more between them;
+// returns the stretches of the pauses where the followers have settled
+// (their release, up to 85 ms of the gate's time, is over well within
+// 1.2 s of it; the gate runs a rate under 44.1 kHz as 44.1 kHz, so a
+// file's second lasts longer there).
+std::vector<std::pair<int, int>> add_bursts (Stereo &audio, double rate, double from_s, double pause_s, unsigned seed);
+
+// A number as C writes it, whatever the test's own locale.
+double c_number (const char *text);
+double db (double power);
+// The eight band levels (dB) that the measuring mode printed.
+Levels printed_levels (const std::string &out);
+
+} // namespace measure_test

@@ -1,0 +1,188 @@
+#include "HostPaddingFinder.h"
+
+#include "HostNoiseFinder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace
+{
+
+using Padding = Host_Gate_Ears::Padding;
+constexpr int BANDS = Host_Gate_Ears::BANDS;
+// The dither lies this far under the pauses' noise over the bands but the
+// top one, where a shaped dither's power lies, and some under it in each:
+// in a band that the recording's noise hardly fills, the pauses hold the
+// save's dither too.
+constexpr double UNDER_DB = 10.0;
+constexpr double BAND_UNDER_DB = 3.0;
+// A frame of dither strays over the profile's bound now and then: nearly
+// all of the quietest cluster's frames are dither-like.
+constexpr double LIKE_SHARE = 0.9;
+// A part stands this far over the noise, over the bands, as the noise
+// finder tells its pauses apart.
+constexpr double PART_DB = 10.0;
+// A frame this near the pauses' noise, over the bands, is of that noise
+// where a follower still falls to it.
+constexpr double NEAR_DB = 3.0;
+// Runs of dither-like frames this near the cluster's level, over the
+// bands, are of the same padding.
+constexpr double LIKE_CLUSTER_DB = 6.0;
+
+template <typename T>
+double mean_db (const std::array<T, BANDS> &level)
+{
+   double sum = 0.0;
+   for (const T p : level)
+      sum += Host_Gate_Ears::db (p);
+   return sum / BANDS;
+}
+
+// A run's level in each band where it lies lowest (its lower quartile):
+// the followers fall into it from the sound before it. None where it
+// holds nothing but the ears' own padding.
+std::optional<std::array<double, BANDS>> quiet_level (const std::vector<Host_Gate_Ears::Frame> &frames, int first, int end)
+{
+   std::array<double, BANDS> level {};
+   std::vector<double> v;
+   for (int b = 0; b < BANDS; ++b)
+   {
+      v.clear ();
+      for (int f = first; f < end; ++f)
+         if (frames [size_t (f)].padding == Padding::none)
+            v.push_back (frames [size_t (f)].level [size_t (b)]);
+      if (v.empty ())
+         return std::nullopt;
+      std::nth_element (v.begin (), v.begin () + std::ptrdiff_t (v.size () / 4), v.end ());
+      level [size_t (b)] = v [v.size () / 4];
+   }
+   return level;
+}
+
+// Whether levels (powers) lie far under the noise's.
+bool far_under (const std::array<double, BANDS> &level, const std::array<double, BANDS> &noise)
+{
+   double under = 0.0;
+   for (int b = 0; b < BANDS - 1; ++b)
+   {
+      const double by = Host_Gate_Ears::db (noise [size_t (b)]) - Host_Gate_Ears::db (level [size_t (b)]);
+      if (! (by >= BAND_UNDER_DB))
+         return false;
+      under += by / (BANDS - 1);
+   }
+   return under >= UNDER_DB;
+}
+
+// Whether from the frame next to a run, stepping by step, a quarter of a
+// second of the noise of the pauses (least frames of it, or near its level
+// where a follower still falls from a part) or the file's end comes before
+// any part or other run: a noise that starts with a part is no noise of
+// the recording that padding was put before, and padding lies beside the
+// recording's noise, not between runs of its own.
+bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::vector<char> &placed,
+                   const std::vector<char> &noise, double noise_db, int least, int from, int step)
+{
+   int heard = 0;
+   for (int f = from; f >= 0 && f < int (frames.size ()); f += step)
+   {
+      if (placed [size_t (f)])
+         return false;
+      const auto &frame = frames [size_t (f)];
+      const double db = mean_db (frame.level);
+      const bool own = frame.padding == Padding::none && ! frame.dither_like;
+      heard += noise [size_t (f)] || (own && db <= noise_db + NEAR_DB) ? 1 : 0;
+      if (heard >= least)
+         return true;
+      if (! noise [size_t (f)] && frame.padding == Padding::none && db > noise_db + PART_DB)
+         return false;
+   }
+   return true;
+}
+
+} // namespace
+
+Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host_Noise_Search &search)
+{
+   const auto &frames = ears.frames ();
+   const int n = int (frames.size ());
+   const Host_Noise first = search (std::vector<char> (size_t (n), 0));
+   if ((first.kind != Host_Noise::Kind::noise && first.kind != Host_Noise::Kind::unsettled) || first.taken.empty ())
+      return first;
+   int like = 0;
+   for (const int f : first.taken)
+      like += frames [size_t (f)].dither_like ? 1 : 0;
+   if (like < LIKE_SHARE * double (first.taken.size ()))
+      return first;
+
+   // The cluster's level, as the followers read it (an unsettled search
+   // gives none).
+   std::array<double, BANDS> cluster_level {};
+   for (const int f : first.taken)
+      for (int b = 0; b < BANDS; ++b)
+         cluster_level [size_t (b)] += frames [size_t (f)].level [size_t (b)] / double (first.taken.size ());
+   const double cluster_db = mean_db (cluster_level);
+
+   // The runs of dither-like frames and padding that hold the cluster, or
+   // lie at its level, which the search may have left out as a fade or as
+   // where a follower still falls: each with frames that are no padding of
+   // the ears' own.
+   std::vector<char> in_cluster (size_t (n), 0);
+   for (const int f : first.taken)
+      in_cluster [size_t (f)] = 1;
+   auto dither_like = [&frames] (int f) { return frames [size_t (f)].dither_like || frames [size_t (f)].padding != Padding::none; };
+   std::vector<std::pair<int, int>> runs;
+   std::vector<std::array<double, BANDS>> run_level;
+   std::vector<char> placed (size_t (n), 0);
+   for (int f = 0; f < n;)
+   {
+      int end = f;
+      bool cluster = false;
+      for (; end < n && dither_like (end); ++end)
+         cluster = cluster || in_cluster [size_t (end)];
+      const auto level = quiet_level (frames, f, end);
+      if (level && (cluster || mean_db (*level) <= cluster_db + LIKE_CLUSTER_DB))
+      {
+         runs.emplace_back (f, end);
+         run_level.push_back (*level);
+         std::fill (placed.begin () + f, placed.begin () + end, 1);
+      }
+      f = std::max (end, f + 1);
+   }
+
+   const Host_Noise second = search (placed);
+   if ((second.kind != Host_Noise::Kind::noise && second.kind != Host_Noise::Kind::noise_alone) || second.taken.empty ()
+       || ! far_under (cluster_level, second.level))
+      return first;
+   // Only where the recording is not: from each side of a run the pauses'
+   // noise or the file's end before any part, each run far under that
+   // noise; where the rest is one steady sound, at the file's ends only
+   // (a faint hiss in the pauses between parts as steady as each other is
+   // the recording's).
+   const int least = host_least_noise_frames (ears);
+   std::vector<char> noise (size_t (n), 0);
+   for (const int f : second.taken)
+      noise [size_t (f)] = 1;
+   const double noise_db = mean_db (second.level);
+   std::vector<double> power;
+   for (size_t i = 0; i < runs.size (); ++i)
+   {
+      const auto &r = runs [i];
+      if ((second.kind == Host_Noise::Kind::noise_alone && r.first > 0 && r.second < n)
+          || ! noise_beside (frames, placed, noise, noise_db, least, r.first - 1, -1)
+          || ! noise_beside (frames, placed, noise, noise_db, least, r.second, 1) || ! far_under (run_level [i], second.level))
+         return first;
+      for (int f = r.first; f < r.second; ++f)
+         if (frames [size_t (f)].padding == Padding::none)
+            power.push_back (frames [size_t (f)].power);
+   }
+
+   Host_Noise found = second;
+   found.placed.runs = runs;
+   std::nth_element (power.begin (), power.begin () + std::ptrdiff_t (power.size () / 2), power.end ());
+   found.placed.power = power [power.size () / 2];
+   const auto most = found.padding == Padding::none ? 0 : ears.padding_frames (found.padding);
+   if (std::int64_t (power.size ()) > most)
+      found.padding = Padding::dither_placed;
+   return found;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "HostGateEars.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+struct Host_Noise;
+
+// Dither that a save after a gain dithered again lies on no grid coarser
+// than the file's own, white, a few dB over plain dither: frame by frame
+// it is a faint white hiss (Host_Gate_Ears::Frame::dither_like). Where it
+// lies tells it: only where the recording is not, before its first part,
+// after its last or in a gap edited into a pause, with a quarter of a
+// second of the recording's noise between it and any part, and far under
+// that noise.
+struct Host_Placed_Padding
+{
+   std::vector<std::pair<int, int>> runs;   // of frames, [first, end)
+   double power = 0.0;                      // of its samples, the median frame's
+};
+
+// The noise of a file with the frames marked (1) left out as padding,
+// besides the ears' own padding.
+using Host_Noise_Search = std::function<Host_Noise (const std::vector<char> &padding)>;
+
+// The noise that search finds; but where its frames are dither-like, and
+// the runs of dither-like frames at their level lie only where the
+// recording is not (the pauses' noise, or the file's end, on each side of
+// each before any part or other run; where the rest is one steady sound,
+// at the file's ends only), 10 dB or more under the noise that a second
+// search without them finds (over the bands but the top, 3 dB in each),
+// that noise, the runs left out as padding (Host_Noise::placed).
+Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host_Noise_Search &search);
