@@ -922,7 +922,8 @@ TEST (Measure_Refusals, ShortNoiseAloneIsMeasured)
 // A stretch named just after a part holds the gate's follower falling from
 // it: that is left out, and the stretch reads as one named after the
 // follower settled, within 1 dB; one too short for what is left is
-// refused, naming where the noise alone starts.
+// refused, naming where the noise alone starts; one from just after the
+// click of a file's abrupt start names that click.
 TEST (Measure_Stretch, AFollowerStillFallingIsLeftOut)
 {
    const double rate = 44100;
@@ -950,6 +951,20 @@ TEST (Measure_Stretch, AFollowerStillFallingIsLeftOut)
                                                               "the sound before it until about 3\\.[0-9]{3} s, where the "
                                                               "noise alone starts")))
       << short_one.err;
+
+   // A noise that starts at once, its first sample far from 0 (a brown
+   // noise's wander): its click rings in the low bands, and a stretch from
+   // just after it names that, not a sound before it.
+   std::vector<float> brown = noise_at (Colour::brown, length, 174u, -40);
+   const float step = 0.02f - brown [0];
+   for (auto &x : brown)
+      x += step;
+   write_float_wav (folder.file ("click.wav"), { brown, brown }, 1, rate);
+   const auto click = measure (folder, { "--measure", "click.wav", "--stretch", "0.05,2" });
+   ASSERT_EQ (click.exit_code, 0) << click.err;
+   EXPECT_TRUE (std::regex_search (click.out, std::regex ("noise: from 0\\.05 s for 2 s, as given \\(its first 0\\.[0-9]{3} s left out, "
+                                                          "where the gate's follower still falls from the click where the file starts\\)")))
+      << click.out;
 }
 
 // The threshold law at the points the README gives (10, 20 and 30 % at
