@@ -678,6 +678,52 @@ TEST (Measure_Finds_Noise, ANoiseThatChangesIsTold)
    }
 }
 
+// A noise of a spectrum of its own that joins half-way, at any level up to
+// the parts': tone bursts over a hiss at -66 dBFS, and from 8 s a tone at
+// 100 Hz or 1 kHz, or a rumble, 25 to 35 dB over the hiss in its bands.
+// Each is told, with where it joins; the hiss is measured where it lies
+// alone. The louder such a noise, the more it lifted the pauses' level
+// over the bands, so that they read as parts and went untold.
+TEST (Measure_Finds_Noise, ALoudNoiseThatJoinsIsTold)
+{
+   const double rate = 44100;
+   const int length = int (rate * 16.0);
+   const double pi = std::acos (-1.0);
+   struct Joins
+   {
+      const char *name;
+      double db;
+   };
+   for (const Joins j : { Joins { "tone100", -35.0 }, Joins { "tone1000", -40.0 }, Joins { "tone100", -30.0 }, Joins { "rumble", -35.0 } })
+   {
+      velq_test::ScratchFolder folder;
+      std::vector<float> x = noise_at (Colour::white, length, 131u, -66.0);
+      const std::vector<float> rumble = noise_at (Colour::brown, length, 132u, j.db);
+      std::mt19937 rng (133u);
+      std::uniform_real_distribution<double> pitch (300.0, 2000.0);
+      const int burst = int (0.5 * rate);
+      for (double t = 1.0; (t + 0.5) * rate < length; t += 2.0)
+      {
+         const double f = pitch (rng);
+         for (int i = 0; i < burst; ++i)
+            x [size_t (int (t * rate) + i)] += float (0.25 * std::pow (std::sin (pi * i / burst), 2.0) * std::sin (2 * pi * f * i / rate));
+      }
+      const double hz = std::string (j.name) == "tone100" ? 100.0 : 1000.0;
+      for (int i = int (8.0 * rate); i < length; ++i)
+      {
+         const double on = std::min (1.0, (i - 8.0 * rate) / (0.05 * rate));
+         x [size_t (i)] += float (on * (std::string (j.name) == "rumble" ? double (rumble [size_t (i)])
+                                                                          : std::sqrt (2.0) * std::pow (10.0, j.db / 20.0) * std::sin (2 * pi * hz * i / rate)));
+      }
+      write_float_wav (folder.file ("joins.wav"), { x, x }, 1, rate);
+      const auto result = measure (folder, { "--measure", "joins.wav" });
+      const std::string which = std::string (j.name) + " at " + std::to_string (j.db) + " dBFS\n";
+      ASSERT_EQ (result.exit_code, 0) << which << result.err;
+      EXPECT_TRUE (std::regex_search (result.err, std::regex ("warning: joins\\.wav: the noise changes: in the pauses from [89]\\.[0-9]{3} s")))
+         << which << result.err;
+   }
+}
+
 // A steady line of lines: harmonics 1 to count of mains, the odd ones
 // stronger, as a transformer's hum; RMS at db_fs.
 std::vector<float> hum_at (int length, double rate, double mains, int count, double db_fs)
@@ -717,6 +763,61 @@ void add_part (Stereo &audio, double rate, double from_s, double part_s, unsigne
    }
 }
 
+// Parts 0.4 to 0.8 s apart, as conversational speech pauses, a
+// fifth of a second of the noise before the first and after the last:
+// SUB's follower settles in no pause, the other bands do. Measured, every
+// band within 2 dB of the noise alone, SUB but for as many dB high as it
+// says it may read; not refused for one band.
+TEST (Measure_Finds_Noise, ShortPausesAreMeasured)
+{
+   const double rate = 44100;
+   const int length = int (rate * 14.0);
+   const double pi = std::acos (-1.0);
+   for (const bool hum : { false, true })
+   {
+      velq_test::ScratchFolder folder;
+      std::vector<float> alone = noise_at (Colour::pink, length, 141u, -62.0);
+      if (hum)
+      {
+         const std::vector<float> h = hum_at (length, rate, 50.0, 5, -60.0);
+         for (int i = 0; i < length; ++i)
+            alone [size_t (i)] += h [size_t (i)];
+      }
+      std::vector<float> x = alone;
+      const std::vector<float> voice = noise (Colour::pink, length, 142u);
+      std::mt19937 rng (143u);
+      std::uniform_real_distribution<double> part (0.6, 1.2);
+      std::uniform_real_distribution<double> pause (0.4, 0.8);
+      double t = 0.2;
+      while (t + 1.4 < length / rate)
+      {
+         const int first = int (t * rate);
+         const int n = int (part (rng) * rate);
+         for (int i = 0; i < n; ++i)
+            x [size_t (first + i)] += float (8.0 * std::pow (std::sin (pi * i / n), 0.5) * voice [size_t (first + i)]);
+         t += n / rate + pause (rng);
+      }
+      write_float_wav (folder.file ("short.wav"), { x, x }, 1, rate);
+      write_float_wav (folder.file ("alone.wav"), { alone, alone }, 1, rate);
+      const auto result = measure (folder, { "--measure", "short.wav" });
+      ASSERT_EQ (result.exit_code, 0) << (hum ? "hum\n" : "hiss\n") << result.err;
+      const auto whole = measure (folder, { "--measure", "alone.wav", "--stretch", "0.5,13" });
+      ASSERT_EQ (whole.exit_code, 0) << whole.err;
+      const Levels measured = printed_levels (result.out);
+      const Levels expected = printed_levels (whole.out);
+      // SUB as high as it says it may read, where it says so.
+      std::smatch said;
+      const bool high = std::regex_search (result.out, said, std::regex ("settling: SUB's follower [^\n]* it may read up to ([0-9.]+) dB high"));
+      const double bound = high ? c_number (said [1].str ().c_str ()) : 0.0;
+      for (int b = 0; b < BANDS; ++b)
+      {
+         const double off = measured [size_t (b)] - expected [size_t (b)];
+         EXPECT_TRUE (off >= -2.0 && off <= 2.0 + (b == 0 ? bound : 0.0))
+            << (hum ? "hum" : "hiss") << ", band " << b << " off by " << off << "\n" << result.out;
+      }
+   }
+}
+
 struct Line_Case
 {
    const char *name;
@@ -730,6 +831,9 @@ struct Line_Case
    double hiss_db;    // pink, another in each channel
    double room_db;    // brown; 0: none
    bool memo;         // one part, the noise before and after it
+   int whine_harmonics = 1;   // a fan's blade tone has some, 4 dB apart
+   double drift = 0.0;        // of the whine's pitch, each way, over the file
+   double vibrato = 0.0;      // each way, at 0.7 Hz
 };
 
 // Lines that keep their frequencies through the pauses, wherever they lie
@@ -737,8 +841,11 @@ struct Line_Case
 // mains hum of 50 or 60 Hz with 3 to 10 harmonics over room tone and a
 // hiss that differs in each channel, or over a faint floor alone; a whine
 // high in the spectrum over a pink hiss; a memo of one part with the same
-// lines before and after it. Each band reads within 1 dB of the noise
-// alone, measured whole.
+// lines before and after it; a fan's blade tone and its harmonics, or a
+// whine, whose pitch drifts by a percent or two over the file, or wavers,
+// in proportion to itself. Each band reads within 1 dB of the noise alone,
+// measured whole; a stretch named over a pause of the drifting fan is
+// taken, its tones said.
 TEST (Measure_Finds_Noise, LinesThatKeepTheirFrequenciesAreNoise)
 {
    const Line_Case cases [] = {
@@ -749,6 +856,10 @@ TEST (Measure_Finds_Noise, LinesThatKeepTheirFrequenciesAreNoise)
       { "whine-15.6k", 44100, 1, 0, 0, 0, 15600, -66, -60, 0, false },
       { "memo-hum", 44100, 1, 50, 5, -60, 0, 0, -72, 0, true },
       { "memo-whine", 48000, 2, 0, 0, 0, 8000, -64, -62, 0, true },
+      { "fan-600-drifting", 44100, 1, 0, 0, 0, 600, -62, -66, 0, false, 4, 0.015, 0.0 },
+      { "fan-1200-drifting", 44100, 2, 0, 0, 0, 1200, -62, -66, 0, false, 4, 0.01, 0.0 },
+      { "whine-3150-wavering", 44100, 1, 0, 0, 0, 3150, -64, -66, 0, false, 1, 0.0, 0.003 },
+      { "whine-15.6k-drifting", 44100, 1, 0, 0, 0, 15600, -64, -62, 0, false, 1, 0.002, 0.0 },
    };
    const double pi = std::acos (-1.0);
    for (const auto &c : cases)
@@ -760,18 +871,25 @@ TEST (Measure_Finds_Noise, LinesThatKeepTheirFrequenciesAreNoise)
                                                       : std::vector<float> (size_t (length), 0.0f);
       const std::vector<float> hum = c.mains > 0.0 ? hum_at (length, c.rate, c.mains, c.harmonics, c.hum_db)
                                                    : std::vector<float> (size_t (length), 0.0f);
+      // The whine's phase, its pitch drifting slowly over the file and
+      // wavering at 0.7 Hz, each in proportion to itself.
+      std::vector<double> whine (size_t (length), 0.0);
+      double phase = 0.0;
+      for (int i = 0; c.whine_hz > 0.0 && i < length; ++i)
+      {
+         const double t = i / c.rate;
+         phase += 2 * pi * c.whine_hz / c.rate
+                  * (1.0 + c.drift * std::sin (2 * pi * t / (1.3 * length / c.rate) + 0.4) + c.vibrato * std::sin (2 * pi * 0.7 * t));
+         for (int h = 1; h <= c.whine_harmonics && h * c.whine_hz < 0.45 * c.rate; ++h)
+            whine [size_t (i)] += std::sqrt (2.0) * std::pow (10.0, (c.whine_db - 4.0 * (h - 1)) / 20.0) * std::sin (h * phase + h);
+      }
       Stereo noise_alone;
       for (int ch = 0; ch < 2; ++ch)
       {
          noise_alone [size_t (ch)].resize (size_t (length));
          for (int i = 0; i < length; ++i)
-         {
-            const double whine = c.whine_hz > 0.0 ? std::sqrt (2.0) * std::pow (10.0, c.whine_db / 20.0)
-                                                        * std::sin (2 * pi * c.whine_hz * i / c.rate)
-                                                  : 0.0;
             noise_alone [size_t (ch)] [size_t (i)] = float (hiss [size_t (c.channels == 1 ? 0 : ch)] [size_t (i)]
-                                                            + room [size_t (i)] + hum [size_t (i)] + whine);
-         }
+                                                            + room [size_t (i)] + hum [size_t (i)] + whine [size_t (i)]);
       }
       Stereo audio = noise_alone;
       if (c.memo)
@@ -794,6 +912,13 @@ TEST (Measure_Finds_Noise, LinesThatKeepTheirFrequenciesAreNoise)
       const Levels whole = mean_over (noise_alone, c.rate, { { int (gate_rate (c.rate)), length } });
       for (int b = 0; b < BANDS; ++b)
          EXPECT_NEAR (measured [size_t (b)], whole [size_t (b)], 1.0) << c.name << ", band " << b << "\n" << result.out;
+      if (c.drift > 0.01)
+      {
+         // The pause before the first burst holds the fan alone.
+         const auto named = measure (folder, { "--measure", "lines.wav", "--stretch", "0.1,0.6" });
+         EXPECT_EQ (named.exit_code, 0) << c.name << "\n" << named.err;
+         EXPECT_NE (named.out.find ("as given; it holds tones in "), std::string::npos) << c.name << "\n" << named.out;
+      }
    }
 }
 
