@@ -984,7 +984,8 @@ TEST (Measure_Padding, ShapedDitherIsPaddingARumbleIsNot)
 
 // A hum that switches on for a third of the file, over room tone: the
 // noise is measured where it is off, and SUB, where the hum lies far over
-// it, is told with where, by how much and the threshold for that part.
+// it, is told with where, by how much and the threshold for that part; a
+// call given those thresholds takes it there, and says so.
 TEST (Measure_Finds_Noise, AHumThatSwitchesOnIsTold)
 {
    const double rate = 44100;
@@ -1005,6 +1006,21 @@ TEST (Measure_Finds_Noise, AHumThatSwitchesOnIsTold)
                                                            "1[0-2]\\.[0-9]+ s to 1[89]\\.[0-9]+ s it lies above the level "
                                                            "measured by [0-9.]+ dB in SUB.*, and there SUB will fall about [0-9]+ dB only.*--param 0=")))
       << result.err;
+   // Given the thresholds it suggests, the hum's pauses are taken, and the
+   // call says so in place of the warning.
+   std::smatch suggested;
+   ASSERT_TRUE (std::regex_search (result.err, suggested, std::regex ("thresholds? at its level there, ((--param [0-9]+=[0-9.e-]+ ?)+),")))
+      << result.err;
+   std::vector<std::string> given { "--measure", "fridge.wav" };
+   std::istringstream words (suggested [1].str ());
+   for (std::string word; words >> word;)
+      given.push_back (word);
+   const auto taken = measure (folder, given);
+   ASSERT_EQ (taken.exit_code, 0) << taken.err;
+   EXPECT_EQ (taken.err.find ("the noise changes"), std::string::npos) << taken.err;
+   EXPECT_TRUE (std::regex_search (taken.out, std::regex ("change: in the pauses from [0-9.]+ s to [0-9.]+ s the noise lies above the "
+                                                          "level measured by .*: the thresholds given take it there")))
+      << taken.out;
 }
 
 // Tone bursts a second long over a hiss, a second apart: each burst
