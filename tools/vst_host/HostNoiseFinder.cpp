@@ -1229,62 +1229,79 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
    std::vector<int> span;
    std::vector<double> v;
    // The steady sound of the span from lo to hi, between the noise found
-   // (where noise_before and noise_after say so) or the file's ends and
-   // padding, from the seed given: whether it is a change, told.
-   auto look = [&] (int lo, int hi, bool noise_before, bool noise_after, Seed seed)
+   // or the file's ends and padding, from the seed given, where it is a
+   // change: the change and its frames.
+   using Found = std::pair<Host_Noise::Change, int>;
+   auto look = [&] (int lo, int hi, Seed seed) -> Found
    {
+      const Found none { {}, 0 };
       const std::vector<int> steady = cluster_of (h, span, least, seed);
       if (steady.empty ())
-         return false;
+         return none;
       const Noise_Level its (h, steady);
+      // A part stands out of it in a band for a quarter of a second or
+      // more: the click where a tone starts or stops rings a frame or two.
       auto part_between = [&] (int first, int end)
       {
-         for (int f = first; f < end; ++f)
-            for (int b = 0; b < BANDS; ++b)
-               if (h.db [size_t (f)] [size_t (b)] > its.db [size_t (b)] + PART_DB)
-                  return true;
-         return false;
+         int run = 0;
+         for (int f = first; f < end && run < least; ++f)
+         {
+            bool over = false;
+            for (int b = 0; b < BANDS && ! over; ++b)
+               over = h.db [size_t (f)] [size_t (b)] > its.db [size_t (b)] + PART_DB;
+            run = over ? run + 1 : 0;
+         }
+         return run >= least;
       };
       std::vector<std::pair<int, int>> kept;
       for (const auto &r : runs_of (steady, least))
       {
+         // Steady, and neither rising nor falling from its first third to
+         // its last, as the flank of a burst does.
          bool held = true;
+         const int third = (r.second - r.first) / 3;
+         std::vector<double> part;
          for (int b = 0; b < BANDS && held; ++b)
          {
+            h.band_db (b, r.first, r.first + third, part);
+            const double early = median (part);
+            h.band_db (b, r.second - third, r.second, part);
+            const double late = median (part);
             h.band_db (b, r.first, r.second, v);
             std::sort (v.begin (), v.end ());
             held = v [v.size () - 1 - v.size () / 10] - v [v.size () / 10]
-                   <= std::max (STEADY_DB, 1.5 * level.spread [size_t (b)]) * TENTHS_APART;
+                      <= std::max (STEADY_DB, 1.5 * level.spread [size_t (b)]) * TENTHS_APART
+                   && std::fabs (late - early) <= DRIFT_DB;
          }
          if (held)
             kept.push_back (r);
       }
-      // Apart from the noise found by a part that stands out of it: a tone
-      // burst between two pauses of the noise is a part of its own,
-      // however steady.
-      while (! kept.empty () && noise_before && ! part_between (lo, kept.front ().first))
-         kept.erase (kept.begin ());
-      while (! kept.empty () && noise_after && ! part_between (kept.back ().second, hi))
-         kept.pop_back ();
+      // With parts that stand out of it in its stretch: a tone burst
+      // between two pauses of the noise is a part of its own, however
+      // steady.
+      if (! part_between (lo, hi))
+         return none;
       int frames = 0;
       for (const auto &r : kept)
          frames += r.second - r.first;
       if (frames < least)
-         return false;
+         return none;
       Host_Noise::Change c;
       c.kind = Host_Noise::Change::Kind::bands;
       c.start = kept.front ().first * frame_s;
       c.end = kept.back ().second * frame_s;
       for (const auto &o : found.changes)
          if (o.start < c.end && c.start < o.end)
-            return false;
+            return none;
       // Its bands LOUDER_DB or more over the noise, and where there is one,
       // those ALSO_DB or more, so that thresholds at its levels take it
       // whole.
-      double most = -HUGE_VAL;
+      // A band's own swings, four of its spreads, are no change.
+      bool louder = false;
       for (int b = 0; b < BANDS; ++b)
-         most = std::max (most, its.db [size_t (b)] - Host_Gate_Ears::db (found.level [size_t (b)]));
-      for (int b = 0; b < BANDS && most >= LOUDER_DB; ++b)
+         louder = louder || its.db [size_t (b)] - Host_Gate_Ears::db (found.level [size_t (b)])
+                               >= std::max (LOUDER_DB, EVENT_SPREADS * level.spread [size_t (b)]);
+      for (int b = 0; b < BANDS && louder; ++b)
       {
          const double above = its.db [size_t (b)] - Host_Gate_Ears::db (found.level [size_t (b)]);
          if (above >= ALSO_DB)
@@ -1294,10 +1311,9 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
          }
       }
       if (c.bands.empty ())
-         return false;
+         return none;
       c.above_db = *std::max_element (c.band_above.begin (), c.band_above.end ());
-      found.changes.push_back (c);
-      return true;
+      return Found { c, frames };
    };
    int lo = 0;
    for (int f = 0; f <= n; ++f)
@@ -1306,11 +1322,16 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
       {
          // The joined noise lies under the parts, its pauses the span's
          // quietest frames; where the parts lie under it, its frames are
-         // the most.
-         const bool before = lo > 0 && in_noise [size_t (lo) - 1];
-         const bool after = f < n && in_noise [size_t (f)];
-         if (f > lo && ! look (lo, f, before, after, Seed::quietest))
-            look (lo, f, before, after, Seed::fullest);
+         // the most; where both are a change, the one that fills more of
+         // the span.
+         if (f > lo)
+         {
+            const Found quietest = look (lo, f, Seed::quietest);
+            const Found fullest = look (lo, f, Seed::fullest);
+            const Found &told = fullest.second > quietest.second ? fullest : quietest;
+            if (told.second > 0)
+               found.changes.push_back (told.first);
+         }
          span.clear ();
          lo = f + 1;
          continue;
@@ -1636,6 +1657,8 @@ double host_gate_loss_db (double above_db)
    const double gain = bank.compute_gain (float (std::pow (10.0, above_db / 10.0)), 0);
    return -20.0 * std::log10 (std::max (double (gain), 1e-15));
 }
+
+
 
 
 
