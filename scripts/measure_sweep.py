@@ -96,7 +96,8 @@ error: that names a time between E and the next part (where the noise
 alone starts). The row gives from which
 t on every stretch after a part lies within 1 dB (the median over the
 pauses, and the longest); none where no pause is long enough to check. Music passes where a
-second named inside its soft passage is refused. A table of its own, one
+second named inside its soft passage is refused, or taken with the tones it
+holds said (a stretch named is the user's word). A table of its own, one
 row a recording.
 Needs sox and Debian's python3-numpy.
 """
@@ -464,8 +465,11 @@ class Sweep:
             start, end = min(s for s, _ in soft), max(e for _, e in soft)
             second = min(1.0, (end - start) / 2.0)
             stretch = "%s,%s" % (seconds(start + (end - start - second) / 2.0), seconds(second))
-            status, _, err = host_run(self.host, ["--measure", self.path(name), "--stretch", stretch])
-            verdict = "PASS" if status == 1 else "FAIL"
+            status, out, err = host_run(self.host, ["--measure", self.path(name), "--stretch", stretch])
+            # The user's word: refused where its notes change or die away
+            # within it, or taken with its tones said where it lies in one
+            # held chord.
+            verdict = "PASS" if status == 1 or (status == 0 and "; it holds tones in " in out) else "FAIL"
             return ("| %s | soft passage %.2f to %.2f s | | --stretch %s | | %s | | %s |"
                     % (name, start, end, stretch, "refused" if status == 1 else "taken (exit %d)" % status,
                        verdict)), verdict

@@ -1020,9 +1020,12 @@ def maker(name):
 
 
 def main(arguments):
+    if "-h" in arguments or "--help" in arguments:
+        print(__doc__.strip())
+        return
     short = "--short" in arguments
     arguments = [a for a in arguments if a != "--short"]
-    if not arguments or any(maker(name) is None for name in arguments[1:]):
+    if not arguments or arguments[0].startswith("-") or any(maker(name) is None for name in arguments[1:]):
         sys.exit(__doc__.strip())
     folder = arguments[0]
     os.makedirs(folder, exist_ok=True)
