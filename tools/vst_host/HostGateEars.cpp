@@ -58,6 +58,15 @@ constexpr int FIRST_BIN = 2;
 constexpr double HANN_BINS = 1.5;
 // The fewest samples alike that are a constant offset.
 constexpr int LEAST_OFFSET = 8;
+// A shape only moves plain dither's power about the spectrum: the mean of
+// the log of its power over the spectrum stays plain dither's (sox's
+// shapes at every rate within 0.6 dB), wherever it puts its power. A
+// frame's mean lies within 3 dB of it but once in a million frames (five
+// times its spread at 8 kHz in one channel). A bin's power in c channels
+// is a gamma variate of shape c, the mean of whose log lies under the log
+// of its mean by log c - digamma (c).
+constexpr double SHAPED_LOG_NEAR = 3.0 * 0.2302585093;   // 3 dB, as a natural log of power
+constexpr double LOG_UNDER_MEAN [2] = { 0.5772156649, 0.2703628455 };
 // The normal quantile that a noise exceeds once in a million.
 constexpr double ONCE_IN_A_MILLION = 4.753;
 
@@ -311,7 +320,9 @@ void Host_Gate_Ears::run_pieces (int first, int end)
 // A band's bound is where dither of its own power lies but once in a
 // million frames. A frame up to 12 dB over the bounds, of a dither's
 // profile, is dither-like: a save that dithered again after a gain leaves
-// padding so, and so may a recording's faint hiss.
+// padding so, and so may a recording's faint hiss. So is a frame of a
+// shape's log spectrum, as at rates under 44.1 kHz, where shapes put
+// their power low: where it lies tells whether it is padding.
 void Host_Gate_Ears::dither_of_frame (Frame &frame)
 {
    double most = 0.0;
@@ -406,12 +417,22 @@ void Host_Gate_Ears::dither_of_frame (Frame &frame)
              && (densest == 0.0 || sum <= bound || sum <= LIKE_PROFILE * _dither_bound [size_t (b)] * densest / _dither_per_bin);
       densest = std::max (densest, sum / (_band_end [size_t (b)] - _band_first [size_t (b)]));
    }
-   if (! like)
+   if (! like && ! of_a_shape (scale))
       return;
    frame.dither_like = true;
    frame.step = float (step);
    if (dither)
       frame.padding = step == STEP_16 ? Padding::dither_16 : step == STEP_24 ? Padding::dither_24 : Padding::dither_scaled;
+}
+
+bool Host_Gate_Ears::of_a_shape (double scale) const
+{
+   const int end = _spectrum.bins () - 1;
+   double sum = 0.0;
+   for (int k = FIRST_BIN; k < end; ++k)
+      sum += std::log (std::max (double (_power [size_t (k)]), 1e-300));
+   const double plain = std::log (_dither_per_bin * scale) - LOG_UNDER_MEAN [_channels - 1];
+   return std::fabs (sum / (end - FIRST_BIN) - plain) <= SHAPED_LOG_NEAR;
 }
 
 void Host_Gate_Ears::end_frame ()

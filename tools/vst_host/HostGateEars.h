@@ -47,8 +47,9 @@ public:
       // or the whole frame the dither of its bit depth.
       Padding padding;
       // The whole frame on a grid, at the level and spectrum of dither on
-      // it or up to 12 dB over (Host_Gate_Ears::LIKE_DITHER): padding where
-      // it lies where the recording is not, as the noise finder tells.
+      // it or up to 12 dB over (Host_Gate_Ears::LIKE_DITHER), or of dither
+      // of some shape: padding where it lies where the recording is not,
+      // as the noise finder tells.
       bool dither_like;
       float step;    // the grid's step, where dither or dither-like
       float power;   // of its samples, the loudest channel's, its mean left out
@@ -129,6 +130,9 @@ private:
    // Whether the frame held is the dither of a bit depth, or like it:
    // see the .cpp.
    void dither_of_frame (Frame &frame);
+   // Whether the spectrum just taken is of dither in any shape, of a step
+   // whose plain dither has scale times the power of 16-bit dither.
+   bool of_a_shape (double scale) const;
 
    double _sample_rate;
    double _gate_rate;

@@ -4,6 +4,7 @@
 #include "HostGateEars.h"
 #include "HostNoiseFinder.h"
 #include "HostNumber.h"
+#include "HostPaddingFinder.h"
 #include "HostPath.h"
 #include "HostSampleGuard.h"
 
@@ -540,10 +541,19 @@ Padding_Of padding_of (const HostOptions &opt, const Host_Gate_Ears &ears)
    // the copy's pauses hold: the copy is measured as it is.
    if (its.kind == Host_Noise::Kind::padding || its.kind == Host_Noise::Kind::silence || its.kind == Host_Noise::Kind::unsteady)
       return out;
+   // Where the original's noise is its recording's own, the dither-like
+   // runs far under it that the copy may take for its noise.
+   Host_Noise with = its;
+   if (with.placed.runs.empty ())
+   {
+      with.placed = host_placed_padding_under (original, its);
+      if (with.padding == Host_Gate_Ears::Padding::none && ! with.placed.runs.empty ())
+         with.padding = Host_Gate_Ears::Padding::dither_placed;
+   }
    std::vector<char> padded (original.frames ().size (), 0);
    for (size_t f = 0; f < padded.size (); ++f)
       padded [f] = original.frames () [f].padding != Host_Gate_Ears::Padding::none ? 1 : 0;
-   for (const auto &r : its.placed.runs)
+   for (const auto &r : with.placed.runs)
       std::fill (padded.begin () + r.first, padded.begin () + r.second, 1);
    const double from_s = original.frame_seconds ();
    const double to_s = ears.frame_seconds ();
@@ -559,7 +569,7 @@ Padding_Of padding_of (const HostOptions &opt, const Host_Gate_Ears &ears)
       out.frames [g] = covered >= 0.5 * to_s ? 1 : 0;
    }
    if (std::find (padded.begin (), padded.end (), 1) != padded.end ())
-      out.text = found_padding_text (original, its) + " in " + name;
+      out.text = found_padding_text (original, with) + " in " + name;
    return out;
 }
 

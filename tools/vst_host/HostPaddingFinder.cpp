@@ -100,6 +100,30 @@ bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::
    return true;
 }
 
+// Whether from the frame next to a run, stepping by step, a quarter of a
+// second of frames at the noise's own power (of their samples, which a
+// follower still falling from a part does not hide) or the file's end
+// comes before any part or other run.
+bool noise_power_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::vector<char> &placed,
+                         double noise_db, int least, int from, int step)
+{
+   int heard = 0;
+   for (int f = from; f >= 0 && f < int (frames.size ()); f += step)
+   {
+      const auto &frame = frames [size_t (f)];
+      if (placed [size_t (f)])
+         return false;
+      if (frame.padding != Padding::none)
+         continue;
+      const double over = Host_Gate_Ears::db (frame.power) - noise_db;
+      if (std::fabs (over) <= NEAR_DB && ++heard >= least)
+         return true;
+      if (over > PART_DB)
+         return false;
+   }
+   return true;
+}
+
 } // namespace
 
 Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host_Noise_Search &search)
@@ -185,4 +209,61 @@ Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host
    if (std::int64_t (power.size ()) > most)
       found.padding = Padding::dither_placed;
    return found;
+}
+
+Host_Placed_Padding host_placed_padding_under (const Host_Gate_Ears &ears, const Host_Noise &noise)
+{
+   Host_Placed_Padding out;
+   if ((noise.kind != Host_Noise::Kind::noise && noise.kind != Host_Noise::Kind::noise_alone) || noise.taken.empty ())
+      return out;
+   // By the samples' power, not the followers', which still fall from
+   // the noise into a run after it.
+   const auto &frames = ears.frames ();
+   const int n = int (frames.size ());
+   auto median = [] (std::vector<double> &v)
+   {
+      std::nth_element (v.begin (), v.begin () + std::ptrdiff_t (v.size () / 2), v.end ());
+      return v [v.size () / 2];
+   };
+   std::vector<double> power;
+   for (const int f : noise.taken)
+      power.push_back (frames [size_t (f)].power);
+   const double noise_db = Host_Gate_Ears::db (median (power));
+   std::vector<std::pair<int, int>> runs;
+   std::vector<char> placed (size_t (n), 0);
+   for (int f = 0; f < n;)
+   {
+      if (! frames [size_t (f)].dither_like)
+      {
+         ++f;
+         continue;
+      }
+      int end = f;
+      power.clear ();
+      for (; end < n && (frames [size_t (end)].dither_like || frames [size_t (end)].padding != Padding::none); ++end)
+         if (frames [size_t (end)].padding == Padding::none)
+            power.push_back (frames [size_t (end)].power);
+      if (! power.empty () && Host_Gate_Ears::db (median (power)) <= noise_db - UNDER_DB)
+      {
+         runs.emplace_back (f, end);
+         std::fill (placed.begin () + f, placed.begin () + end, 1);
+      }
+      f = end;
+   }
+   const int least = host_least_noise_frames (ears);
+   power.clear ();
+   for (const auto &r : runs)
+   {
+      if ((noise.kind == Host_Noise::Kind::noise_alone && r.first > 0 && r.second < n)
+          || ! noise_power_beside (frames, placed, noise_db, least, r.first - 1, -1)
+          || ! noise_power_beside (frames, placed, noise_db, least, r.second, 1))
+         continue;
+      out.runs.push_back (r);
+      for (int f = r.first; f < r.second; ++f)
+         if (frames [size_t (f)].padding == Padding::none)
+            power.push_back (frames [size_t (f)].power);
+   }
+   if (! power.empty ())
+      out.power = median (power);
+   return out;
 }

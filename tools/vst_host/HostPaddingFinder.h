@@ -33,3 +33,9 @@ using Host_Noise_Search = std::function<Host_Noise (const std::vector<char> &pad
 // search without them finds (over the bands but the top, 3 dB in each),
 // that noise, the runs left out as padding (Host_Noise::placed).
 Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host_Noise_Search &search);
+
+// The runs of dither-like frames that lie far under a noise found past
+// them (as host_find_past_placed_padding tells), only where the recording
+// is not: where the noise found is the recording's own, the padding that a
+// copy brought to another rate finds its noise in.
+Host_Placed_Padding host_placed_padding_under (const Host_Gate_Ears &ears, const Host_Noise &noise);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 #include <string>
@@ -360,6 +361,68 @@ TEST (Measure_Padding_After_Gain, AStretchOverPaddingSaysWhereItLies)
       EXPECT_TRUE (result.out.empty ()) << result.out;
       EXPECT_TRUE (std::regex_match (result.err, std::regex (c.second + "\n"))) << result.err;
    }
+}
+
+// A file brought to another rate, as scripts/run.sh brings a file under
+// 44.1 kHz: linear interpolation will do, leaving the padding's dither off
+// any grid and its top smoothed away, as a resampler does.
+Stereo brought_to (const Stereo &audio, double from, double to)
+{
+   Stereo out;
+   for (int c = 0; c < 2; ++c)
+   {
+      const auto &x = audio [size_t (c)];
+      auto &y = out [size_t (c)];
+      y.resize (size_t (double (x.size () - 1) * to / from));
+      for (size_t j = 0; j < y.size (); ++j)
+      {
+         const double at = double (j) * from / to;
+         const size_t i = size_t (at);
+         const double part = at - double (i);
+         y [j] = float ((1.0 - part) * x [i] + part * x [std::min (i + 1, x.size () - 1)]);
+      }
+   }
+   return out;
+}
+
+// An export at 16 kHz whose dither is shaped as at rates under 44.1 kHz,
+// its power low in the spectrum, padded after the recording: brought to
+// 44.1 kHz, where its padding is the quietest steady sound and on no
+// grid, and measured with the padding of the export left out, the copy's
+// noise reads as the noise alone's copy, and the padding is named.
+TEST (Measure_Padding_After_Gain, ShapedDitherOfALowerRateIsLeftOutOfTheCopy)
+{
+   velq_test::ScratchFolder folder;
+   const double rate = 16000.0;
+   const int length = int (12.0 * rate);
+   const Stereo noise { noise_at (Colour::pink, length, 701u, -66.0), noise_at (Colour::pink, length, 702u, -66.0) };
+   Stereo audio = noise;
+   Stereo parts { std::vector<float> (size_t (10.5 * rate), 0.0f), std::vector<float> (size_t (10.5 * rate), 0.0f) };
+   add_bursts (parts, rate, 1.0, 1.5, 703u);
+   const float loud = float (std::pow (10.0, -36.0 / 20.0));
+   for (int c = 0; c < 2; ++c)
+   {
+      for (size_t i = 0; i < parts [size_t (c)].size (); ++i)
+         audio [size_t (c)] [i] += loud * parts [size_t (c)] [i];
+      audio [size_t (c)].resize (size_t (length + int (1.0 * rate)), 0.0f);
+   }
+   shaped_dither (audio, 704u, true);
+   write_pcm_wav (folder.file ("export.wav"), audio, 2, rate, 16);
+   write_float_wav (folder.file ("copy.wav"), brought_to (audio, rate, RATE), 2, RATE);
+   Stereo alone = noise;
+   shaped_dither (alone, 705u, true);
+   write_float_wav (folder.file ("alone.wav"), brought_to (alone, rate, RATE), 2, RATE);
+
+   const auto reference = measure (folder, { "--measure", "alone.wav" });
+   ASSERT_EQ (reference.exit_code, 0) << reference.err;
+   const auto result = measure (folder, { "--measure", "copy.wav", "--padding-of", "export.wav" });
+   ASSERT_EQ (result.exit_code, 0) << result.err;
+   EXPECT_NE (result.out.find ("padding: left out as no part of the recording: "), std::string::npos) << result.out;
+   EXPECT_NE (result.out.find (" in export.wav\n"), std::string::npos) << result.out;
+   const Levels expected = printed_levels (reference.out);
+   const Levels measured = printed_levels (result.out);
+   for (int b = 0; b < BANDS; ++b)
+      EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << "band " << b << "\n" << result.out << result.err;
 }
 
 } // namespace

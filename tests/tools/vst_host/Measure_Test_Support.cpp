@@ -179,7 +179,7 @@ std::vector<float> noise_at (Colour colour, int length, unsigned seed, double db
    return x;
 }
 
-void shaped_dither (Stereo &audio, unsigned seed)
+void shaped_dither (Stereo &audio, unsigned seed, bool low)
 {
    std::mt19937 rng (seed);
    std::uniform_real_distribution<double> step (-0.5, 0.5);
@@ -189,7 +189,8 @@ void shaped_dither (Stereo &audio, unsigned seed)
       double e1 = 0, e2 = 0, e3 = 0, e4 = 0;
       for (auto &x : channel)
       {
-         const double want = x * steps - (4.0 * e1 - 6.0 * e2 + 4.0 * e3 - e4);
+         const double fed = low ? -2.0 * e1 - e2 : 4.0 * e1 - 6.0 * e2 + 4.0 * e3 - e4;
+         const double want = x * steps - fed;
          const double got = std::nearbyint (want + step (rng) + step (rng));
          e4 = e3;
          e3 = e2;

@@ -37,7 +37,9 @@ void dither (Stereo &audio, int bits, unsigned seed);
 // To 16 bits with triangular dither of a step each way, its error shaped
 // by (1 - 1/z)^4 as an editor's shaped dither is: far under plain dither
 // low in the spectrum, 24 dB over it at the top, samples up to 16 steps.
-void shaped_dither (Stereo &audio, unsigned seed);
+// Low: shaped by (1 + 1/z)^2 as at rates under 44.1 kHz, 12 dB over plain
+// dither at the bottom of the spectrum, none left at the top.
+void shaped_dither (Stereo &audio, unsigned seed, bool low = false);
 
 enum class Colour
 {
