@@ -541,20 +541,23 @@ Padding_Of padding_of (const HostOptions &opt, const Host_Gate_Ears &ears)
    // the copy's pauses hold: the copy is measured as it is.
    if (its.kind == Host_Noise::Kind::padding || its.kind == Host_Noise::Kind::silence || its.kind == Host_Noise::Kind::unsteady)
       return out;
-   // Where the original's noise is its recording's own, the dither-like
-   // runs far under it that the copy may take for its noise.
+   // Besides, the dither-like runs far under the recording's own noise
+   // that the copy may take for its noise: those whose followers still
+   // fall into them from the noise too.
+   const Host_Placed_Padding under = host_placed_padding_under (original, its);
    Host_Noise with = its;
-   if (with.placed.runs.empty ())
+   if (with.placed.runs.empty () && ! under.runs.empty ())
    {
-      with.placed = host_placed_padding_under (original, its);
-      if (with.padding == Host_Gate_Ears::Padding::none && ! with.placed.runs.empty ())
+      with.placed = under;
+      if (with.padding == Host_Gate_Ears::Padding::none)
          with.padding = Host_Gate_Ears::Padding::dither_placed;
    }
    std::vector<char> padded (original.frames ().size (), 0);
    for (size_t f = 0; f < padded.size (); ++f)
       padded [f] = original.frames () [f].padding != Host_Gate_Ears::Padding::none ? 1 : 0;
-   for (const auto &r : with.placed.runs)
-      std::fill (padded.begin () + r.first, padded.begin () + r.second, 1);
+   for (const auto *runs : { &its.placed.runs, &under.runs })
+      for (const auto &r : *runs)
+         std::fill (padded.begin () + r.first, padded.begin () + r.second, 1);
    const double from_s = original.frame_seconds ();
    const double to_s = ears.frame_seconds ();
    for (size_t g = 0; g < out.frames.size (); ++g)
