@@ -60,7 +60,7 @@ constexpr double HANN_BINS = 1.5;
 constexpr int LEAST_OFFSET = 8;
 // A shape only moves plain dither's power about the spectrum: the mean of
 // the log of its power over the spectrum stays plain dither's (sox's
-// shapes at every rate within 0.6 dB), wherever it puts its power. A
+// shapes at every rate within 0.7 dB), wherever it puts its power. A
 // frame's mean lies within 3 dB of it but once in a million frames (five
 // times its spread at 8 kHz in one channel). A bin's power in c channels
 // is a gamma variate of shape c, the mean of whose log lies under the log
