@@ -127,8 +127,11 @@ bool on_grid (const float *x, int n, float steps)
 
 // The step of a grid that samples of channels lie on, from the least of
 // their magnitudes that may be one: fitted to the samples of up to four
-// steps, then every sample within a sixteenth of it; 0 where they are not.
-double own_step_of (const float *const *x, int channels, int n, double least)
+// steps, then every sample within a sixteenth of it, or within a save's
+// dither of it on the file's grid (file_step; 0 for none) where the step
+// is four times as wide as that or more, so that a noise lies off it in
+// half its samples or more; 0 where they are not.
+double own_step_of (const float *const *x, int channels, int n, double least, double file_step)
 {
    double kx = 0.0;
    double kk = 0.0;
@@ -147,7 +150,8 @@ double own_step_of (const float *const *x, int channels, int n, double least)
    for (int c = 0; c < channels; ++c)
       for (int i = 0; i < n; ++i)
          off = std::max (off, std::fabs (x [c] [i] - std::nearbyint (x [c] [i] / step) * step));
-   return off * COARSE <= step ? step : 0.0;
+   const double save = SAVE_DITHER * file_step;
+   return off <= std::max (step / COARSE, step >= 4.0 * save ? save : 0.0) ? step : 0.0;
 }
 
 } // namespace
@@ -354,7 +358,7 @@ void Host_Gate_Ears::dither_of_frame (Frame &frame)
    if (most > SHAPED_MOST * widest * widest / 4.0)
       return;
    const float *const samples [2] = { _held [0].data (), _held [1].data () };
-   const bool own_few = few_first != HUGE_VAL && own_step_of (samples, 1, std::min (_frame_size, FEW_SAMPLES), few_first) > 0.0;
+   const bool own_few = few_first != HUGE_VAL && own_step_of (samples, 1, std::min (_frame_size, FEW_SAMPLES), few_first, few.file_step ()) > 0.0;
    Grid_Seen seen;
    if (own_few)
       for (int c = 0; c < _channels; ++c)
@@ -368,7 +372,7 @@ void Host_Gate_Ears::dither_of_frame (Frame &frame)
    }
    const double file_step = seen.file_step ();
    const double first = seen.least_over ();
-   const double own = own_few && first != HUGE_VAL ? own_step_of (samples, _channels, _frame_size, first) : 0.0;
+   const double own = own_few && first != HUGE_VAL ? own_step_of (samples, _channels, _frame_size, first, file_step) : 0.0;
    const double step = std::max (own, file_step);
    if (step == 0.0)
       return;

@@ -221,6 +221,7 @@ TEST (Measure_Padding_After_Gain, IsLeftOutAndTheNoiseMovesByTheGain)
       { 1, 6.0, Save::float32, "the dither of 15-bit samples" },
       { 2, 0.0, Save::pcm24, "the dither of 20-bit samples" },
       { 2, -3.0, Save::float32, "the dither of 20-bit samples, scaled by -3.0 dB" },
+      { 2, -3.0, Save::pcm24_dithered, "the dither of 20-bit samples, scaled by -3.0 dB" },
       { 3, -6.0, Save::pcm16, "the dither of 9-bit samples" },
       { 3, 0.0, Save::float32, "the dither of 8-bit samples" },
    };
