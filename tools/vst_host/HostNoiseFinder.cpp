@@ -1357,9 +1357,45 @@ int host_least_noise_frames (const Host_Gate_Ears &ears)
 namespace
 {
 
-Host_Noise find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const std::vector<char> &padding)
+// Dither on the file's own grid that a save dithered again (a finer
+// export's, lifted by a gain, and the save's) lies near the bound of plain
+// dither's level, and is told frame by frame where chance keeps it under:
+// the frames of it that chance lifts over lie between such frames, one or
+// two at a time, and are padding too. (A coarser grid, or padding found in
+// the file a copy was made from, is told whole.)
+std::vector<char> padding_closed (const Host_Gate_Ears &ears, const std::vector<char> &padding)
+{
+   using Padding = Host_Gate_Ears::Padding;
+   const auto &frames = ears.frames ();
+   const int n = int (frames.size ());
+   auto out = [&] (int f) { return padding [size_t (f)] || frames [size_t (f)].padding != Padding::none; };
+   auto own_grid = [&] (int f)
+   {
+      const Padding p = frames [size_t (f)].padding;
+      return p == Padding::dither_16 || p == Padding::dither_24;
+   };
+   std::vector<char> closed = padding;
+   for (int f = 0; f < n;)
+   {
+      if (out (f))
+      {
+         ++f;
+         continue;
+      }
+      int end = f;
+      while (end < n && ! out (end))
+         ++end;
+      if (f > 0 && end < n && end - f < RUN_FRAMES && own_grid (f - 1) && own_grid (end))
+         std::fill (closed.begin () + f, closed.begin () + end, char (1));
+      f = end;
+   }
+   return closed;
+}
+
+Host_Noise find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const std::vector<char> &given)
 {
    Host_Noise found;
+   const std::vector<char> padding = padding_closed (ears, given);
    Heard h (ears, padding);
    const int n = int (h.frames.size ());
    const double frame_s = ears.frame_seconds ();

@@ -426,4 +426,61 @@ TEST (Measure_Padding_After_Gain, ShapedDitherOfALowerRateIsLeftOutOfTheCopy)
       EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << "band " << b << "\n" << result.out << result.err;
 }
 
+// Padding that a save at 16 bits dithered again lies on the file's own
+// grid a little over plain dither's power, the finer dither of an export
+// at 17 or 18 bits, lifted by a gain, added to the save's: it lies at the
+// bound it is told by, and chance lifts a frame or two of it over, here
+// and there. A recording whose hiss lies some 12 dB over that dither, so
+// exported with padding at its ends and in a gap, then normalised and
+// saved at 16 bits, is measured as its hiss alone through the same export
+// and save reads; the padding is left out whole, not taken for the
+// quietest steady sound.
+TEST (Measure_Padding_After_Gain, ADitheredAgainPaddingIsLeftOutWhole)
+{
+   velq_test::ScratchFolder folder;
+   const struct
+   {
+      const char *name;
+      int bits;
+      bool shaped;
+      double noise_db;
+      double gain_db;
+   } cases [] = {
+      { "18 bits, +6.6 dB", 18, false, -84.0, 6.6 },
+      { "18 bits, +4.5 dB", 18, false, -86.0, 4.5 },
+      { "17 bits, +3 dB", 17, false, -84.0, 3.0 },
+      { "18 bits, +9 dB", 18, false, -88.0, 9.0 },
+      { "16 bits shaped, +4.5 dB", 16, true, -84.0, 4.5 },
+   };
+   for (size_t i = 0; i < std::size (cases); ++i)
+   {
+      const auto &c = cases [i];
+      const unsigned seed = 810u + 10u * unsigned (i);
+      Stereo audio;
+      const int gap_at = recording (audio, c.noise_db, seed, Colour::white, 1.0, 45.0);
+      const int length = int (audio [0].size ());
+      Stereo alone { noise_at (Colour::white, length, seed, c.noise_db), noise_at (Colour::white, length, seed + 1, c.noise_db) };
+      if (c.shaped)
+         shaped_dither (alone, seed + 5);
+      else
+         dither (alone, c.bits, seed + 5);
+      save (folder.file ("alone.wav"), alone, c.gain_db, Save::pcm16, seed + 6);
+      save (folder.file ("normalised.wav"), exported (audio, gap_at, c.bits, c.shaped, seed + 3), c.gain_db, Save::pcm16, seed + 7);
+      const auto reference = measure (folder, { "--measure", "alone.wav" });
+      ASSERT_EQ (reference.exit_code, 0) << c.name << "\n" << reference.err;
+      const auto result = measure (folder, { "--measure", "normalised.wav" });
+      if (result.exit_code != 0)
+      {
+         ADD_FAILURE () << c.name << "\n" << result.err;
+         continue;
+      }
+      EXPECT_NE (result.out.find ("padding: left out as no part of the recording: "), std::string::npos) << c.name << "\n"
+                                                                                                     << result.out;
+      const Levels expected = printed_levels (reference.out);
+      const Levels measured = printed_levels (result.out);
+      for (int b = 0; b < BANDS; ++b)
+         EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << c.name << ", band " << b << "\n" << result.out;
+   }
+}
+
 } // namespace
