@@ -39,6 +39,13 @@ double mean_db (const std::array<T, BANDS> &level)
    return sum / BANDS;
 }
 
+// The middle of v, which it reorders.
+double median (std::vector<double> &v)
+{
+   std::nth_element (v.begin (), v.begin () + std::ptrdiff_t (v.size () / 2), v.end ());
+   return v [v.size () / 2];
+}
+
 // A run's level in each band where it lies lowest (its lower quartile):
 // the followers fall into it from the sound before it. None where it
 // holds nothing but the ears' own padding.
@@ -203,8 +210,7 @@ Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host
 
    Host_Noise found = second;
    found.placed.runs = runs;
-   std::nth_element (power.begin (), power.begin () + std::ptrdiff_t (power.size () / 2), power.end ());
-   found.placed.power = power [power.size () / 2];
+   found.placed.power = median (power);
    const auto most = found.padding == Padding::none ? 0 : ears.padding_frames (found.padding);
    if (std::int64_t (power.size ()) > most)
       found.padding = Padding::dither_placed;
@@ -220,11 +226,6 @@ Host_Placed_Padding host_placed_padding_under (const Host_Gate_Ears &ears, const
    // the noise into a run after it.
    const auto &frames = ears.frames ();
    const int n = int (frames.size ());
-   auto median = [] (std::vector<double> &v)
-   {
-      std::nth_element (v.begin (), v.begin () + std::ptrdiff_t (v.size () / 2), v.end ());
-      return v [v.size () / 2];
-   };
    std::vector<double> power;
    for (const int f : noise.taken)
       power.push_back (frames [size_t (f)].power);
