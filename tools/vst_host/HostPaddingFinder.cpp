@@ -29,6 +29,20 @@ constexpr double NEAR_DB = 3.0;
 // Runs of dither-like frames this near the cluster's level, over the
 // bands, are of the same padding.
 constexpr double LIKE_CLUSTER_DB = 6.0;
+// Frames of the recording's noise on each side of padding between parts,
+// before any part, that tell it lies where the recording is not: an editor
+// that cuts a pause short keeps a little of it on each side, a tenth of a
+// second or so. Padding at a file's end has the recording on one side
+// only, and a quarter of a second of its noise there: a quiet lead-in that
+// a noise follows from just before the first part is the recording's.
+constexpr int GAP_BESIDE_FRAMES = 2;
+
+// The frames of noise that must lie on each side of a run of [first, end)
+// among n frames.
+int beside_frames (const Host_Gate_Ears &ears, int first, int end, int n)
+{
+   return first > 0 && end < n ? GAP_BESIDE_FRAMES : host_least_noise_frames (ears);
+}
 
 template <typename T>
 double mean_db (const std::array<T, BANDS> &level)
@@ -81,14 +95,16 @@ bool far_under (const std::array<double, BANDS> &level, const std::array<double,
    return under >= UNDER_DB;
 }
 
-// Whether from the frame next to a run, stepping by step, a quarter of a
-// second of the noise of the pauses (least frames of it, or near its level
-// where a follower still falls from a part) or the file's end comes before
-// any part or other run: a noise that starts with a part is no noise of
-// the recording that padding was put before, and padding lies beside the
-// recording's noise, not between runs of its own.
+// Whether from the frame next to a run, stepping by step, least frames
+// of the noise of the pauses (frames of it, or near its level, or where a
+// follower still falls from a part, near its samples' power) or the file's
+// end come before any part or other run: a noise that starts with a part
+// is no noise of the recording that padding was put before, and padding
+// lies beside the recording's noise, not between runs of its own. A frame
+// whose samples lie no higher than the noise's is no part, whatever a
+// follower still falling from one says.
 bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::vector<char> &placed,
-                   const std::vector<char> &noise, double noise_db, int least, int from, int step)
+                   const std::vector<char> &noise, double noise_db, double noise_power_db, int least, int from, int step)
 {
    int heard = 0;
    for (int f = from; f >= 0 && f < int (frames.size ()); f += step)
@@ -98,19 +114,20 @@ bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::
       const auto &frame = frames [size_t (f)];
       const double db = mean_db (frame.level);
       const bool own = frame.padding == Padding::none && ! frame.dither_like;
-      heard += noise [size_t (f)] || (own && db <= noise_db + NEAR_DB) ? 1 : 0;
+      const double over_power = Host_Gate_Ears::db (frame.power) - noise_power_db;
+      heard += noise [size_t (f)] || (own && (db <= noise_db + NEAR_DB || std::fabs (over_power) <= NEAR_DB)) ? 1 : 0;
       if (heard >= least)
          return true;
-      if (! noise [size_t (f)] && frame.padding == Padding::none && db > noise_db + PART_DB)
+      if (! noise [size_t (f)] && frame.padding == Padding::none && db > noise_db + PART_DB && over_power > NEAR_DB)
          return false;
    }
    return true;
 }
 
-// Whether from the frame next to a run, stepping by step, a quarter of a
-// second of frames at the noise's own power (of their samples, which a
-// follower still falling from a part does not hide) or the file's end
-// comes before any part or other run.
+// Whether from the frame next to a run, stepping by step, least frames
+// at the noise's own power (of their samples, which a follower still
+// falling from a part does not hide) or the file's end come before any
+// part or other run.
 bool noise_power_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::vector<char> &placed,
                          double noise_db, int least, int from, int step)
 {
@@ -190,18 +207,24 @@ Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host
    // noise; where the rest is one steady sound, at the file's ends only
    // (a faint hiss in the pauses between parts as steady as each other is
    // the recording's).
-   const int least = host_least_noise_frames (ears);
    std::vector<char> noise (size_t (n), 0);
-   for (const int f : second.taken)
-      noise [size_t (f)] = 1;
-   const double noise_db = mean_db (second.level);
    std::vector<double> power;
+   for (const int f : second.taken)
+   {
+      noise [size_t (f)] = 1;
+      power.push_back (frames [size_t (f)].power);
+   }
+   const double noise_db = mean_db (second.level);
+   const double noise_power_db = Host_Gate_Ears::db (median (power));
+   power.clear ();
    for (size_t i = 0; i < runs.size (); ++i)
    {
       const auto &r = runs [i];
+      const int least = beside_frames (ears, r.first, r.second, n);
       if ((second.kind == Host_Noise::Kind::noise_alone && r.first > 0 && r.second < n)
-          || ! noise_beside (frames, placed, noise, noise_db, least, r.first - 1, -1)
-          || ! noise_beside (frames, placed, noise, noise_db, least, r.second, 1) || ! far_under (run_level [i], second.level))
+          || ! noise_beside (frames, placed, noise, noise_db, noise_power_db, least, r.first - 1, -1)
+          || ! noise_beside (frames, placed, noise, noise_db, noise_power_db, least, r.second, 1)
+          || ! far_under (run_level [i], second.level))
          return first;
       for (int f = r.first; f < r.second; ++f)
          if (frames [size_t (f)].padding == Padding::none)
@@ -251,10 +274,10 @@ Host_Placed_Padding host_placed_padding_under (const Host_Gate_Ears &ears, const
       }
       f = end;
    }
-   const int least = host_least_noise_frames (ears);
    power.clear ();
    for (const auto &r : runs)
    {
+      const int least = beside_frames (ears, r.first, r.second, n);
       if ((noise.kind == Host_Noise::Kind::noise_alone && r.first > 0 && r.second < n)
           || ! noise_power_beside (frames, placed, noise_db, least, r.first - 1, -1)
           || ! noise_power_beside (frames, placed, noise_db, least, r.second, 1))

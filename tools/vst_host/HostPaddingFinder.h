@@ -12,9 +12,10 @@ struct Host_Noise;
 // than the file's own, white, a few dB over plain dither: frame by frame
 // it is a faint white hiss (Host_Gate_Ears::Frame::dither_like). Where it
 // lies tells it: only where the recording is not, before its first part,
-// after its last or in a gap edited into a pause, with a quarter of a
-// second of the recording's noise between it and any part, and far under
-// that noise.
+// after its last or in a gap edited into a pause, with the recording's
+// noise between it and any part (a quarter of a second at a file's end, a
+// tenth on each side of a gap, as an editor keeps when it cuts a pause
+// short), and far under that noise.
 struct Host_Placed_Padding
 {
    std::vector<std::pair<int, int>> runs;   // of frames, [first, end)

@@ -426,6 +426,23 @@ TEST (Measure_Padding_After_Gain, ShapedDitherOfALowerRateIsLeftOutOfTheCopy)
       EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << "band " << b << "\n" << result.out << result.err;
 }
 
+// The file measured with its padding left out and named, every band
+// within 1 dB of the noise alone through the same export and save
+// (alone.wav).
+void expect_as_alone (const velq_test::ScratchFolder &folder, const std::string &file, const std::string &name)
+{
+   const auto reference = measure (folder, { "--measure", "alone.wav" });
+   ASSERT_EQ (reference.exit_code, 0) << name << "\n" << reference.err;
+   const auto result = measure (folder, { "--measure", file });
+   ASSERT_EQ (result.exit_code, 0) << name << "\n" << result.err;
+   EXPECT_NE (result.out.find ("padding: left out as no part of the recording: "), std::string::npos) << name << "\n"
+                                                                                                  << result.out;
+   const Levels expected = printed_levels (reference.out);
+   const Levels measured = printed_levels (result.out);
+   for (int b = 0; b < BANDS; ++b)
+      EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << name << ", band " << b << "\n" << result.out;
+}
+
 // Padding that a save at 16 bits dithered again lies on the file's own
 // grid a little over plain dither's power, the finer dither of an export
 // at 17 or 18 bits, lifted by a gain, added to the save's: it lies at the
@@ -466,20 +483,83 @@ TEST (Measure_Padding_After_Gain, ADitheredAgainPaddingIsLeftOutWhole)
          dither (alone, c.bits, seed + 5);
       save (folder.file ("alone.wav"), alone, c.gain_db, Save::pcm16, seed + 6);
       save (folder.file ("normalised.wav"), exported (audio, gap_at, c.bits, c.shaped, seed + 3), c.gain_db, Save::pcm16, seed + 7);
-      const auto reference = measure (folder, { "--measure", "alone.wav" });
-      ASSERT_EQ (reference.exit_code, 0) << c.name << "\n" << reference.err;
-      const auto result = measure (folder, { "--measure", "normalised.wav" });
-      if (result.exit_code != 0)
+      expect_as_alone (folder, "normalised.wav", c.name);
+   }
+}
+
+
+// An editor that cuts a pause short, padding its middle, keeps a little of
+// the pause on each side: 0.22 s of it, or 0.45 s after a part that the
+// gate's followers still fall from there. Exported at 16 bits and saved
+// at 16 bits after a gain, the padding a white noise on the file's own
+// grid a few dB over plain dither; or exported at 22.05 kHz with the
+// dither shaped as at rates under 44.1 kHz and saved as float after a
+// gain. Each is measured as the noise alone through the same export and
+// save reads, the gap left out as padding.
+TEST (Measure_Padding_After_Gain, AGapCutCloseToThePartsIsLeftOut)
+{
+   velq_test::ScratchFolder folder;
+   const struct
+   {
+      const char *name;
+      double rate;
+      bool shaped;
+      Save how;
+      double gain_db;
+      double keep_s;   // of the pause on each side of the gap
+   } cases [] = {
+      { "dithered again, 0.22 s kept", RATE, false, Save::pcm16, 4.5, 0.22 },
+      { "dithered again, 0.45 s kept", RATE, false, Save::pcm16, 4.5, 0.45 },
+      { "shaped at 22.05 kHz, 0.22 s kept", 22050.0, true, Save::float32, 10.0, 0.22 },
+      { "shaped at 22.05 kHz, 0.45 s kept", 22050.0, true, Save::float32, 10.0, 0.45 },
+   };
+   for (size_t i = 0; i < std::size (cases); ++i)
+   {
+      const auto &c = cases [i];
+      const unsigned seed = 910u + 10u * unsigned (i);
+      const int length = int (12.0 * c.rate);
+      const Stereo alone { noise_at (Colour::white, length, seed, -66.0), noise_at (Colour::white, length, seed + 1, -66.0) };
+      Stereo audio = alone;
+      Stereo parts { std::vector<float> (size_t (10.5 * c.rate), 0.0f), std::vector<float> (size_t (10.5 * c.rate), 0.0f) };
+      const auto pauses = add_bursts (parts, c.rate, 1.0, 1.5, seed + 2);
+      const float loud = float (std::pow (10.0, (-66.0 + 45.0) / 20.0));
+      for (int ch = 0; ch < 2; ++ch)
+         for (size_t k = 0; k < parts [size_t (ch)].size (); ++k)
+            audio [size_t (ch)] [k] += loud * parts [size_t (ch)] [k];
+      // The second pause, from its part's end to the next part's start.
+      const int settled = int (1.2 * gate_rate (c.rate));
+      const int keep = int (c.keep_s * c.rate);
+      for (auto &channel : audio)
+         std::fill (channel.begin () + pauses [1].first - settled + keep, channel.begin () + pauses [1].second - keep, 0.0f);
+      Stereo export_alone = alone;
+      if (c.shaped)
       {
-         ADD_FAILURE () << c.name << "\n" << result.err;
-         continue;
+         shaped_dither (audio, seed + 3, true);
+         shaped_dither (export_alone, seed + 4, true);
       }
-      EXPECT_NE (result.out.find ("padding: left out as no part of the recording: "), std::string::npos) << c.name << "\n"
-                                                                                                     << result.out;
-      const Levels expected = printed_levels (reference.out);
-      const Levels measured = printed_levels (result.out);
-      for (int b = 0; b < BANDS; ++b)
-         EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << c.name << ", band " << b << "\n" << result.out;
+      else
+      {
+         dither (audio, 16, seed + 3);
+         dither (export_alone, 16, seed + 4);
+      }
+      const float gain = float (std::pow (10.0, c.gain_db / 20.0));
+      for (Stereo *x : { &audio, &export_alone })
+         for (auto &channel : *x)
+            for (auto &v : channel)
+               v *= gain;
+      if (c.how == Save::pcm16)
+      {
+         dither (audio, 16, seed + 5);
+         dither (export_alone, 16, seed + 6);
+         write_pcm_wav (folder.file ("cut.wav"), audio, 2, c.rate, 16);
+         write_pcm_wav (folder.file ("alone.wav"), export_alone, 2, c.rate, 16);
+      }
+      else
+      {
+         write_float_wav (folder.file ("cut.wav"), audio, 2, c.rate);
+         write_float_wav (folder.file ("alone.wav"), export_alone, 2, c.rate);
+      }
+      expect_as_alone (folder, "cut.wav", c.name);
    }
 }
 
