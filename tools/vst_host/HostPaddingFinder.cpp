@@ -12,11 +12,11 @@ namespace
 using Padding = Host_Gate_Ears::Padding;
 constexpr int BANDS = Host_Gate_Ears::BANDS;
 // The dither lies this far under the pauses' noise over the bands but the
-// top one, where a shaped dither's power lies, and some under it in each:
-// in a band that the recording's noise hardly fills, the pauses hold the
-// save's dither too.
+// top one, where a shaped dither's power lies, and over it in none: in a
+// band that the recording's noise hardly fills, the pauses hold the same
+// dither as the padding, which may read up to 1 dB over them there.
 constexpr double UNDER_DB = 10.0;
-constexpr double BAND_UNDER_DB = 3.0;
+constexpr double BAND_OVER_DB = 1.0;
 // A frame of dither strays over the profile's bound now and then: nearly
 // all of the quietest cluster's frames are dither-like.
 constexpr double LIKE_SHARE = 0.9;
@@ -88,7 +88,7 @@ bool far_under (const std::array<double, BANDS> &level, const std::array<double,
    for (int b = 0; b < BANDS - 1; ++b)
    {
       const double by = Host_Gate_Ears::db (noise [size_t (b)]) - Host_Gate_Ears::db (level [size_t (b)]);
-      if (! (by >= BAND_UNDER_DB))
+      if (! (by >= -BAND_OVER_DB))
          return false;
       under += by / (BANDS - 1);
    }

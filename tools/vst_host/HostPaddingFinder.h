@@ -31,8 +31,9 @@ using Host_Noise_Search = std::function<Host_Noise (const std::vector<char> &pad
 // recording is not (the pauses' noise, or the file's end, on each side of
 // each before any part or other run; where the rest is one steady sound,
 // at the file's ends only), 10 dB or more under the noise that a second
-// search without them finds (over the bands but the top, 3 dB in each),
-// that noise, the runs left out as padding (Host_Noise::placed).
+// search without them finds (over the bands but the top, and over it in
+// none by more than 1 dB), that noise, the runs left out as padding
+// (Host_Noise::placed).
 Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host_Noise_Search &search);
 
 // The runs of dither-like frames that lie far under a noise found past

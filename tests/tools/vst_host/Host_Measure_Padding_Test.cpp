@@ -451,7 +451,9 @@ void expect_as_alone (const velq_test::ScratchFolder &folder, const std::string 
 // exported with padding at its ends and in a gap, then normalised and
 // saved at 16 bits, is measured as its hiss alone through the same export
 // and save reads; the padding is left out whole, not taken for the
-// quietest steady sound.
+// quietest steady sound. So is a rumble far over the dither low down and
+// under it at the top, where the pauses hold the same dither as the
+// padding.
 TEST (Measure_Padding_After_Gain, ADitheredAgainPaddingIsLeftOutWhole)
 {
    velq_test::ScratchFolder folder;
@@ -462,21 +464,24 @@ TEST (Measure_Padding_After_Gain, ADitheredAgainPaddingIsLeftOutWhole)
       bool shaped;
       double noise_db;
       double gain_db;
+      Colour colour;
    } cases [] = {
-      { "18 bits, +6.6 dB", 18, false, -84.0, 6.6 },
-      { "18 bits, +4.5 dB", 18, false, -86.0, 4.5 },
-      { "17 bits, +3 dB", 17, false, -84.0, 3.0 },
-      { "18 bits, +9 dB", 18, false, -88.0, 9.0 },
-      { "16 bits shaped, +4.5 dB", 16, true, -84.0, 4.5 },
+      { "18 bits, +6.6 dB", 18, false, -84.0, 6.6, Colour::white },
+      { "18 bits, +4.5 dB", 18, false, -86.0, 4.5, Colour::white },
+      { "17 bits, +3 dB", 17, false, -84.0, 3.0, Colour::white },
+      { "18 bits, +9 dB", 18, false, -88.0, 9.0, Colour::white },
+      { "16 bits shaped, +4.5 dB", 16, true, -84.0, 4.5, Colour::white },
+      { "15 bits, -3 dB, a rumble", 15, false, -74.0, -3.0, Colour::brown },
+      { "16 bits, +4.5 dB, a rumble", 16, false, -80.0, 4.5, Colour::brown },
    };
    for (size_t i = 0; i < std::size (cases); ++i)
    {
       const auto &c = cases [i];
       const unsigned seed = 810u + 10u * unsigned (i);
       Stereo audio;
-      const int gap_at = recording (audio, c.noise_db, seed, Colour::white, 1.0, 45.0);
+      const int gap_at = recording (audio, c.noise_db, seed, c.colour, 1.0, 45.0);
       const int length = int (audio [0].size ());
-      Stereo alone { noise_at (Colour::white, length, seed, c.noise_db), noise_at (Colour::white, length, seed + 1, c.noise_db) };
+      Stereo alone { noise_at (c.colour, length, seed, c.noise_db), noise_at (c.colour, length, seed + 1, c.noise_db) };
       if (c.shaped)
          shaped_dither (alone, seed + 5);
       else
