@@ -11,9 +11,11 @@ Makes the recordings missing in FOLDER (scripts/recordings.py's makers,
 the reference, VELQ_HOST --measure NAME-noise.wav --stretch 0.5,LENGTH (the
 noise alone measured whole, from past the click of its abrupt start, which
 rings in a band that holds little else, to its last whole step of 64
-frames; where NAME.txt says the noise changes, the stretches outside the
-changes and their ramps, their levels' mean by length), and prints a row of
-a table (markdown):
+frames; where NAME.txt gives the stretches of the recording's noise, which
+the noise file joins end to end, each of them from 0.5 s past its join,
+where a tone or a rumble jumps; where it says the noise changes, outside
+the changes and their ramps; their levels' mean by length), and prints a
+row of a table (markdown):
   measure     measured, or refused with the exit status and the gist of the
               first error: line
   bands       each band's measured dBFS minus the reference's, SUB to
@@ -253,12 +255,11 @@ class Notes:
 
     def steady(self, length):
         """The noise file's stretches (seconds) outside the changes and their
-        ramps: all of it where the noise does not change."""
-        if not self.changes:
-            return [(0.0, length)]
+        ramps, each stretch of the recording's noise apart: the noise file
+        joins them end to end, and a tone or a rumble jumps where two meet."""
         out = []
         offset = 0.0
-        for a, b in self.stretches:
+        for a, b in self.stretches or [(0.0, length)]:
             pieces = [(a, b)]
             for start, end, ramp, _ in self.changes:
                 pieces = [q for p, r in pieces for q in ((p, min(r, start - ramp)), (max(p, end + ramp), r))]
@@ -382,10 +383,10 @@ class Sweep:
         weight = 0.0
         how = ""
         for a, b in notes.steady(frames / rate):
-            # Past the click of the file's abrupt start, and in whole steps
-            # of the gate, as a few samples alike at the end are taken for
-            # an offset.
-            first = int(math.ceil(max(a, START) * rate / PIECE)) * PIECE
+            # Past the click of the file's abrupt start, or of a join, and
+            # in whole steps of the gate, as a few samples alike at the end
+            # are taken for an offset.
+            first = int(math.ceil((a + START) * rate / PIECE)) * PIECE
             end = min(frames, int(b * rate)) // PIECE * PIECE
             if end - first < SHORTEST * rate:
                 continue
