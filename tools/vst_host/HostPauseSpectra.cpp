@@ -153,10 +153,12 @@ int block_frames_for (const std::vector<Host_Pause_Spectra::Stretch> &stretches)
 
 } // namespace
 
-Host_Pause_Spectra::Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<Stretch> stretches, Group_Heard heard, int block_frames)
+Host_Pause_Spectra::Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<Stretch> stretches, Group_Heard heard, int block_frames,
+                                        Wander wander)
    : _frame_size (ears.frame_size ()),
      _block_frames (block_frames > 0 ? block_frames : block_frames_for (stretches)),
      _size (_block_frames * ears.frame_size ()),
+     _wander (wander),
      _bins (0),
      _channels (ears.channels ()),
      _stretches (std::move (stretches)),
@@ -259,7 +261,7 @@ void Host_Pause_Spectra::run_block ()
    }
    for (int k = 0; k < _bins; ++k)
    {
-      const int w = window_of (k);
+      const int w = wander_of (k);
       const float p = float (_prefix [size_t (std::min (_bins, k + w + 1))] - _prefix [size_t (std::max (0, k - w))]);
       _group.least [size_t (k)] = std::min (_group.least [size_t (k)], p);
       _group.most [size_t (k)] = std::max (_group.most [size_t (k)], p);
@@ -273,6 +275,11 @@ void Host_Pause_Spectra::run_block ()
 int Host_Pause_Spectra::window_of (int k)
 {
    return std::max (1, int (std::ceil (WAVERS * k)));
+}
+
+int Host_Pause_Spectra::wander_of (int k) const
+{
+   return _wander == Wander::pause ? window_of (k) : std::max (1, int (std::ceil (DRIFTS * k)));
 }
 
 bool Host_Pause_Spectra::comes_and_goes (const Group &group, const Host_Line &line) const
@@ -289,7 +296,7 @@ bool Host_Pause_Spectra::comes_and_goes (const Group &group, const Host_Line &li
    if (! (under > 0.0) || group.mean [size_t (line.peak)] - under < FAR_OVER * under)
       return false;
    // Its power about the peak, where it may waver block by block.
-   const int w = window_of (line.peak);
+   const int w = wander_of (line.peak);
    const int first = std::max (0, line.peak - w);
    const int end = std::min (_bins, line.peak + w + 1);
    double about = 0.0;

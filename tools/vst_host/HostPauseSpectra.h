@@ -64,10 +64,21 @@ public:
    // too), so that no more than one is held at a time.
    using Group_Heard = std::function<void (const Group &)>;
 
+   // How far a line may wander from block to block of a group, against
+   // its frequency: as within a pause (window_of), or as over a stretch a
+   // user names, which may last a file, as far as a fan's or a power
+   // supply's drifts from one pause to another.
+   enum class Wander
+   {
+      pause,
+      file
+   };
+
    // Stretches in order, none overlapping another, the stretches of a
    // group next to each other; blocks of the frames given, or where none
    // are, as above.
-   Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<Stretch> stretches, Group_Heard heard, int block_frames = 0);
+   Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<Stretch> stretches, Group_Heard heard, int block_frames = 0,
+                       Wander wander = Wander::pause);
 
    // The next n frames of the file, as the ears heard them.
    void hear (const float *const *audio, int n);
@@ -82,7 +93,8 @@ public:
    // hundredths away.
    static int window_of (int k);
    // Whether a line of a group's mean comes and goes from one block to the
-   // next, or holds: of a line that stands far over the noise beside it
+   // next, or holds (within the width it may wander, as the spectra were
+   // made to hear it): of a line that stands far over the noise beside it
    // (16 dB, where the noise moves a held line's power by less than a
    // factor of four but about once in twenty thousand blocks), a block
    // that holds under a quarter of its power about it, or over four times
@@ -126,12 +138,15 @@ private:
    // Where between bins a peak at bin k of a mean lies.
    double peak_at (const std::vector<float> &mean, int k) const;
    void run_block ();
+   // The bins each side of bin k a line may wander block by block here.
+   int wander_of (int k) const;
    // Tells the groups up to and including group.
    void tell (int group);
 
    int _frame_size;
    int _block_frames;
    int _size;
+   Wander _wander;
    int _bins;
    int _channels;
    std::vector<int> _band_of;

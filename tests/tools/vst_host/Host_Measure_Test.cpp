@@ -844,8 +844,8 @@ struct Line_Case
 // lines before and after it; a fan's blade tone and its harmonics, or a
 // whine, whose pitch drifts by a percent or two over the file, or wavers,
 // in proportion to itself. Each band reads within 1 dB of the noise alone,
-// measured whole; a stretch named over a pause of the drifting fan is
-// taken, its tones said.
+// measured whole; a stretch named over a pause of the drifting fan, or
+// over the whole of the fan alone, is taken, its tones said.
 TEST (Measure_Finds_Noise, LinesThatKeepTheirFrequenciesAreNoise)
 {
    const Line_Case cases [] = {
@@ -918,6 +918,11 @@ TEST (Measure_Finds_Noise, LinesThatKeepTheirFrequenciesAreNoise)
          const auto named = measure (folder, { "--measure", "lines.wav", "--stretch", "0.1,0.6" });
          EXPECT_EQ (named.exit_code, 0) << c.name << "\n" << named.err;
          EXPECT_NE (named.out.find ("as given; it holds tones in "), std::string::npos) << c.name << "\n" << named.out;
+         // The fan alone, named over the whole file as its pitch drifts.
+         write_float_wav (folder.file ("alone.wav"), noise_alone, c.channels, c.rate);
+         const auto alone = measure (folder, { "--measure", "alone.wav", "--stretch", "0.5,19" });
+         EXPECT_EQ (alone.exit_code, 0) << c.name << "\n" << alone.err;
+         EXPECT_NE (alone.out.find ("as given; it holds tones in "), std::string::npos) << c.name << "\n" << alone.out;
       }
    }
 }
