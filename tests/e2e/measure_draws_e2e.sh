@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# A few of scripts/measure_sweep.py's random draws, of one fixed seed, made
-# anew and measured by the built host: every verdict must hold (speech with
-# a pause measured, each band within 1 dB of its noise alone, a changing
-# noise warned of, music refused or measured where its noise lies). A
-# failure lists the draw and its parameters; the draw's name alone remakes
-# it (scripts/measure_sweep.py FOLDER NAME).
+# A few of scripts/measure_sweep.py's random draws, of one fixed seed and
+# two of another that a rule was made for, made anew and measured by the
+# built host: every verdict must hold (speech with a pause measured, each
+# band within 1 dB of its noise alone, a changing noise warned of, music
+# refused or measured where its noise lies). A failure lists the draw and
+# its parameters; the draw's name alone remakes it
+# (scripts/measure_sweep.py FOLDER NAME).
 #   measure_draws_e2e.sh HOST WORK
 set -euo pipefail
 host="$1"
@@ -21,6 +22,9 @@ export XDG_CONFIG_HOME="$work/xdg"
 # padding at the ends, then -19.5 dB; a fan with harmonics drifting by
 # 1.4 % over hum and hiss at 8 kHz; a 100 Hz tone at -40 dBFS joining a
 # faint rumble; an export through sox's shaped dither, then +10 dB.
+# And two of seed 745851: exports at 16 and 32 kHz through sox's shaped
+# dither, padded at the ends and in gaps cut close to the parts, which the
+# followers still fall from the noise through.
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
-       random-2024-52)
+       random-2024-52 random-745851-191 random-745851-136)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"

@@ -148,6 +148,113 @@ bool noise_power_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const
    return true;
 }
 
+// The noise found past the runs of padding at the first search's cluster
+// (by the followers' level; with by_power, by their samples' power too,
+// where a run is too short for the followers to fall into from the part
+// before it), or none where they are no padding; what the search past
+// them found, into second_kind.
+std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Noise_Search &search, const Host_Noise &first,
+                                     bool by_power, Host_Noise::Kind &second_kind)
+{
+   const auto &frames = ears.frames ();
+   const int n = int (frames.size ());
+   // The cluster's level, as the followers read it (an unsettled search
+   // gives none), and its samples' power.
+   std::array<double, BANDS> cluster_level {};
+   std::vector<double> power;
+   for (const int f : first.taken)
+   {
+      for (int b = 0; b < BANDS; ++b)
+         cluster_level [size_t (b)] += frames [size_t (f)].level [size_t (b)] / double (first.taken.size ());
+      power.push_back (frames [size_t (f)].power);
+   }
+   const double cluster_db = mean_db (cluster_level);
+   const double cluster_power_db = Host_Gate_Ears::db (median (power));
+
+   // The runs of dither-like frames and padding that hold the cluster, or
+   // lie at its level, which the search may have left out as a fade or as
+   // where a follower still falls: each with frames that are no padding of
+   // the ears' own.
+   std::vector<char> in_cluster (size_t (n), 0);
+   for (const int f : first.taken)
+      in_cluster [size_t (f)] = 1;
+   auto dither_like = [&frames] (int f) { return frames [size_t (f)].dither_like || frames [size_t (f)].padding != Padding::none; };
+   std::vector<std::pair<int, int>> runs;
+   std::vector<std::array<double, BANDS>> run_level;
+   std::vector<double> run_power_db;   // HUGE_VAL: told by the followers
+   std::vector<char> placed (size_t (n), 0);
+   bool any_by_power = false;
+   for (int f = 0; f < n;)
+   {
+      int end = f;
+      bool cluster = false;
+      power.clear ();
+      for (; end < n && dither_like (end); ++end)
+      {
+         cluster = cluster || in_cluster [size_t (end)];
+         if (frames [size_t (end)].padding == Padding::none)
+            power.push_back (frames [size_t (end)].power);
+      }
+      const auto level = quiet_level (frames, f, end);
+      const bool by_level = level && (cluster || mean_db (*level) <= cluster_db + LIKE_CLUSTER_DB);
+      const bool at_power = by_power && level && ! by_level && Host_Gate_Ears::db (median (power)) <= cluster_power_db + NEAR_DB;
+      if (by_level || at_power)
+      {
+         runs.emplace_back (f, end);
+         run_level.push_back (*level);
+         run_power_db.push_back (at_power ? Host_Gate_Ears::db (median (power)) : HUGE_VAL);
+         std::fill (placed.begin () + f, placed.begin () + end, 1);
+         any_by_power = any_by_power || at_power;
+      }
+      f = std::max (end, f + 1);
+   }
+   if (by_power && ! any_by_power)
+      return std::nullopt;
+
+   const Host_Noise second = search (placed);
+   second_kind = second.kind;
+   if ((second.kind != Host_Noise::Kind::noise && second.kind != Host_Noise::Kind::noise_alone) || second.taken.empty ()
+       || ! far_under (cluster_level, second.level))
+      return std::nullopt;
+   // Only where the recording is not: from each side of a run the pauses'
+   // noise or the file's end before any part, each run far under that
+   // noise; where the rest is one steady sound, at the file's ends only
+   // (a faint hiss in the pauses between parts as steady as each other is
+   // the recording's).
+   std::vector<char> noise (size_t (n), 0);
+   power.clear ();
+   for (const int f : second.taken)
+   {
+      noise [size_t (f)] = 1;
+      power.push_back (frames [size_t (f)].power);
+   }
+   const double noise_db = mean_db (second.level);
+   const double noise_power_db = Host_Gate_Ears::db (median (power));
+   power.clear ();
+   for (size_t i = 0; i < runs.size (); ++i)
+   {
+      const auto &r = runs [i];
+      const int least = beside_frames (ears, r.first, r.second, n);
+      const bool under = run_power_db [i] == HUGE_VAL ? far_under (run_level [i], second.level)
+                                                      : run_power_db [i] <= noise_power_db - UNDER_DB;
+      if ((second.kind == Host_Noise::Kind::noise_alone && r.first > 0 && r.second < n)
+          || ! noise_beside (frames, placed, noise, noise_db, noise_power_db, least, r.first - 1, -1)
+          || ! noise_beside (frames, placed, noise, noise_db, noise_power_db, least, r.second, 1) || ! under)
+         return std::nullopt;
+      for (int f = r.first; f < r.second; ++f)
+         if (frames [size_t (f)].padding == Padding::none)
+            power.push_back (frames [size_t (f)].power);
+   }
+
+   Host_Noise found = second;
+   found.placed.runs = runs;
+   found.placed.power = median (power);
+   const auto most = found.padding == Padding::none ? 0 : ears.padding_frames (found.padding);
+   if (std::int64_t (power.size ()) > most)
+      found.padding = Padding::dither_placed;
+   return found;
+}
+
 } // namespace
 
 Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host_Noise_Search &search)
@@ -162,82 +269,17 @@ Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host
       like += frames [size_t (f)].dither_like ? 1 : 0;
    if (like < LIKE_SHARE * double (first.taken.size ()))
       return first;
-
-   // The cluster's level, as the followers read it (an unsettled search
-   // gives none).
-   std::array<double, BANDS> cluster_level {};
-   for (const int f : first.taken)
-      for (int b = 0; b < BANDS; ++b)
-         cluster_level [size_t (b)] += frames [size_t (f)].level [size_t (b)] / double (first.taken.size ());
-   const double cluster_db = mean_db (cluster_level);
-
-   // The runs of dither-like frames and padding that hold the cluster, or
-   // lie at its level, which the search may have left out as a fade or as
-   // where a follower still falls: each with frames that are no padding of
-   // the ears' own.
-   std::vector<char> in_cluster (size_t (n), 0);
-   for (const int f : first.taken)
-      in_cluster [size_t (f)] = 1;
-   auto dither_like = [&frames] (int f) { return frames [size_t (f)].dither_like || frames [size_t (f)].padding != Padding::none; };
-   std::vector<std::pair<int, int>> runs;
-   std::vector<std::array<double, BANDS>> run_level;
-   std::vector<char> placed (size_t (n), 0);
-   for (int f = 0; f < n;)
-   {
-      int end = f;
-      bool cluster = false;
-      for (; end < n && dither_like (end); ++end)
-         cluster = cluster || in_cluster [size_t (end)];
-      const auto level = quiet_level (frames, f, end);
-      if (level && (cluster || mean_db (*level) <= cluster_db + LIKE_CLUSTER_DB))
-      {
-         runs.emplace_back (f, end);
-         run_level.push_back (*level);
-         std::fill (placed.begin () + f, placed.begin () + end, 1);
-      }
-      f = std::max (end, f + 1);
-   }
-
-   const Host_Noise second = search (placed);
-   if ((second.kind != Host_Noise::Kind::noise && second.kind != Host_Noise::Kind::noise_alone) || second.taken.empty ()
-       || ! far_under (cluster_level, second.level))
+   // Where what the followers place leaves no steady noise, or none where
+   // they have fallen, gaps of the padding too short for them to fall
+   // into are what is left: those are placed by their samples' power.
+   Host_Noise::Kind second_kind = first.kind;
+   if (auto found = past_runs (ears, search, first, false, second_kind))
+      return *found;
+   if (second_kind != Host_Noise::Kind::unsteady && second_kind != Host_Noise::Kind::unsettled)
       return first;
-   // Only where the recording is not: from each side of a run the pauses'
-   // noise or the file's end before any part, each run far under that
-   // noise; where the rest is one steady sound, at the file's ends only
-   // (a faint hiss in the pauses between parts as steady as each other is
-   // the recording's).
-   std::vector<char> noise (size_t (n), 0);
-   std::vector<double> power;
-   for (const int f : second.taken)
-   {
-      noise [size_t (f)] = 1;
-      power.push_back (frames [size_t (f)].power);
-   }
-   const double noise_db = mean_db (second.level);
-   const double noise_power_db = Host_Gate_Ears::db (median (power));
-   power.clear ();
-   for (size_t i = 0; i < runs.size (); ++i)
-   {
-      const auto &r = runs [i];
-      const int least = beside_frames (ears, r.first, r.second, n);
-      if ((second.kind == Host_Noise::Kind::noise_alone && r.first > 0 && r.second < n)
-          || ! noise_beside (frames, placed, noise, noise_db, noise_power_db, least, r.first - 1, -1)
-          || ! noise_beside (frames, placed, noise, noise_db, noise_power_db, least, r.second, 1)
-          || ! far_under (run_level [i], second.level))
-         return first;
-      for (int f = r.first; f < r.second; ++f)
-         if (frames [size_t (f)].padding == Padding::none)
-            power.push_back (frames [size_t (f)].power);
-   }
-
-   Host_Noise found = second;
-   found.placed.runs = runs;
-   found.placed.power = median (power);
-   const auto most = found.padding == Padding::none ? 0 : ears.padding_frames (found.padding);
-   if (std::int64_t (power.size ()) > most)
-      found.padding = Padding::dither_placed;
-   return found;
+   if (auto found = past_runs (ears, search, first, true, second_kind))
+      return *found;
+   return first;
 }
 
 Host_Placed_Padding host_placed_padding_under (const Host_Gate_Ears &ears, const Host_Noise &noise)
