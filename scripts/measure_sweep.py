@@ -35,8 +35,11 @@ row of a table (markdown):
               printed exactly where due; music passes only when refused
               with exit 1. A reference that the measure refuses is taken
               again from the noise file 256 times louder (the gate's ears
-              are linear) and its levels 48.2 dB down, marked x256; NOREF
-              where that fails too
+              are linear) and its levels 48.2 dB down, marked x256; one it
+              refuses as padding (a noise file that is all dither on a
+              grid) with a white noise of a quarter of the grid's step
+              added, which lies on no grid, and that noise's levels taken
+              off, marked off the grid; NOREF where that fails too
 Ends with a count of each verdict, and exits 1 if any failed.
 
 SET is one of
@@ -357,6 +360,12 @@ class Sweep:
         step squared."""
         if bits is None:
             return numpy.zeros(len(BANDS))
+        step = 2.0 ** (1 - bits)
+        return self.white(rate, channels) * step * step / 4.0
+
+    def white(self, rate, channels):
+        """Each band's power of white noise of power 1, as the measure reads
+        it."""
         key = (rate, channels)
         with self.lock:
             white = self.floors.get(key)
@@ -372,8 +381,7 @@ class Sweep:
                 white = levels(out) / 1e-4 if status == 0 else numpy.zeros(len(BANDS))
             with self.lock:
                 self.floors[key] = white
-        step = 2.0 ** (1 - bits)
-        return white * step * step / 4.0
+        return white
 
     def reference(self, path, notes, name):
         """The levels of the noise alone in path and how they were taken, or
@@ -394,7 +402,12 @@ class Sweep:
             stretch = "%s,%s" % (seconds(a), seconds(b - a))
             status, out, err = host_run(self.host, ["--measure", path, "--stretch", stretch])
             got = levels(out) if status == 0 else None
-            if got is None:
+            if got is None and "padding that is no part of the recording" in err:
+                got, why = self.off_grid(path, rate, channels, stretch)
+                if got is None:
+                    return None, "NOREF: " + gist(err, name) + "; off the grid: " + why
+                how = " off the grid"
+            elif got is None:
                 got, why = self.louder(path, rate, channels, stretch)
                 if got is None:
                     return None, "NOREF: " + gist(err, name) + "; x256: " + why
@@ -404,6 +417,27 @@ class Sweep:
         if weight == 0.0:
             return None, "NOREF: no stretch of the noise file is long enough"
         return total / weight, how.strip()
+
+    def off_grid(self, path, rate, channels, stretch):
+        """A noise file that is all dither on a grid (the recording's noise
+        under a coarse export's dither) reads as padding: with a white noise
+        of a quarter of its grid's step added (its least magnitude; a
+        sixteenth of plain dither's power), it lies on no grid, and that
+        noise's levels are taken off again."""
+        with tempfile.TemporaryDirectory() as work:
+            raw = os.path.join(work, "off.f32")
+            off = os.path.join(work, "off.wav")
+            x = numpy.frombuffer(subprocess.run(["sox", "-V1", path, "-t", "f32", "-"], stdout=subprocess.PIPE,
+                                                check=True).stdout, dtype=numpy.float32).astype(numpy.float64)
+            sigma = 0.25 * float(numpy.min(numpy.abs(x[x != 0.0]))) if numpy.any(x != 0.0) else 0.0
+            (x + sigma * numpy.random.default_rng(11).standard_normal(len(x))).astype(numpy.float32).tofile(raw)
+            subprocess.run(["sox", "-V1", "-t", "f32", "-r", "%d" % rate, "-c", str(channels), raw, "-e",
+                            "floating-point", "-b", "32", off], check=True)
+            status, out, err = host_run(self.host, ["--measure", off, "--stretch", stretch])
+        if status != 0:
+            return None, gist(err, "off")
+        got = levels(out)
+        return (None, "no levels") if got is None else (got - sigma * sigma * self.white(rate, channels), "")
 
     def louder(self, path, rate, channels, stretch):
         with tempfile.TemporaryDirectory() as work:
