@@ -647,7 +647,14 @@ int host_measure (const HostOptions &opt)
    auto find = [&] ()
    {
       if (original.frames.empty ())
-         return host_find_noise (ears, hear_again);
+      {
+         const Host_Noise found = host_find_noise (ears, hear_again);
+         using Kind = Host_Noise::Kind;
+         if (found.kind != Kind::unsteady && found.kind != Kind::steady_tones)
+            return found;
+         const Host_Noise in_dither = host_find_noise_in_dither (ears, hear_again);
+         return in_dither.kind == Host_Noise::Kind::noise || in_dither.kind == Host_Noise::Kind::unread ? in_dither : found;
+      }
       const Host_Noise past = host_find_noise (ears, hear_again, original.frames);
       const bool none = past.kind == Host_Noise::Kind::padding || past.kind == Host_Noise::Kind::silence
                         || past.kind == Host_Noise::Kind::unsteady;

@@ -102,6 +102,12 @@ std::vector<std::pair<int, int>> runs_of (const std::vector<int> &frames, int le
    return runs;
 }
 
+bool is_dither (Host_Gate_Ears::Padding p)
+{
+   using Padding = Host_Gate_Ears::Padding;
+   return p == Padding::dither_16 || p == Padding::dither_24 || p == Padding::dither_scaled;
+}
+
 struct Heard
 {
    const Host_Gate_Ears &ears;
@@ -117,7 +123,8 @@ struct Heard
    // over its attack time a. A quarter of a second of noise from the
    // file's start is as steady as any other.
    // Padding besides the ears' own: frames that padding marks (1).
-   Heard (const Host_Gate_Ears &e, const std::vector<char> &padding)
+   // With dither_heard, the ears' dither is heard as the rest is.
+   Heard (const Host_Gate_Ears &e, const std::vector<char> &padding, bool dither_heard)
       : ears (e), frames (e.frames ()), db (frames.size ()), score (frames.size (), 0.0), out (padding),
         falling (frames.size (), 0)
    {
@@ -126,7 +133,8 @@ struct Heard
       int anew = 0;
       for (int f = 0; f < n; ++f)
       {
-         out [size_t (f)] = out [size_t (f)] || frames [size_t (f)].padding != Host_Gate_Ears::Padding::none ? 1 : 0;
+         const Host_Gate_Ears::Padding p = frames [size_t (f)].padding;
+         out [size_t (f)] = out [size_t (f)] || (p != Host_Gate_Ears::Padding::none && ! (dither_heard && is_dither (p))) ? 1 : 0;
          if (out [size_t (f)])
             anew = f + 1;
          double sum = 0.0;
@@ -1392,11 +1400,31 @@ std::vector<char> padding_closed (const Host_Gate_Ears &ears, const std::vector<
    return closed;
 }
 
-Host_Noise find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const std::vector<char> &given)
+// Whether a run of the ears' dither lies between frames of the recording,
+// as in a pause between two parts.
+bool dither_between_parts (const Host_Gate_Ears &ears)
+{
+   const auto &frames = ears.frames ();
+   const int n = int (frames.size ());
+   auto sounding = [&] (int f) { return frames [size_t (f)].padding == Host_Gate_Ears::Padding::none; };
+   int first = 0;
+   while (first < n && ! sounding (first))
+      ++first;
+   int last = n - 1;
+   while (last >= 0 && ! sounding (last))
+      --last;
+   for (int f = first; f < last; ++f)
+      if (is_dither (frames [size_t (f)].padding))
+         return true;
+   return false;
+}
+
+Host_Noise find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const std::vector<char> &given,
+                       bool dither_heard = false)
 {
    Host_Noise found;
-   const std::vector<char> padding = padding_closed (ears, given);
-   Heard h (ears, padding);
+   const std::vector<char> padding = dither_heard ? given : padding_closed (ears, given);
+   Heard h (ears, padding, dither_heard);
    const int n = int (h.frames.size ());
    const double frame_s = ears.frame_seconds ();
    const int least = host_least_noise_frames (ears);
@@ -1404,12 +1432,13 @@ Host_Noise find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_a
    // Padding, the most of it that is more than digital silence.
    using Padding = Host_Gate_Ears::Padding;
    for (const Padding p : { Padding::dither_16, Padding::dither_24, Padding::offset, Padding::dither_scaled })
-      if (ears.padding_frames (p) > (found.padding == Padding::none ? 0 : ears.padding_frames (found.padding)))
+      if ((! dither_heard || ! is_dither (p))
+          && ears.padding_frames (p) > (found.padding == Padding::none ? 0 : ears.padding_frames (found.padding)))
          found.padding = p;
-   const int fades = mark_fades (h, least);
    int padded = 0;
    for (int f = 0; f < n; ++f)
-      padded += h.frames [size_t (f)].padding != Padding::none || padding [size_t (f)] ? 1 : 0;
+      padded += h.out [size_t (f)] ? 1 : 0;
+   const int fades = mark_fades (h, least);
    found.padding_seconds = padded * frame_s;
    found.fade_seconds = fades * frame_s;
 
@@ -1642,6 +1671,17 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
          out [f] = out [f] || padding [f] ? 1 : 0;
       return find_noise (ears, hear_again, out);
    });
+}
+
+Host_Noise host_find_noise_in_dither (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again)
+{
+   if (! dither_between_parts (ears))
+   {
+      Host_Noise none;
+      none.kind = Host_Noise::Kind::unsteady;
+      return none;
+   }
+   return find_noise (ears, hear_again, std::vector<char> (ears.frames ().size (), 0), true);
 }
 
 std::vector<Host_Noise::Change> host_changes_against (const Host_Noise &found, const std::array<double, BANDS> &level)

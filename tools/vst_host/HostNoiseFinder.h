@@ -130,6 +130,13 @@ using Host_Hear_Again = std::function<bool (Host_Pause_Spectra &)>;
 Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again,
                             const std::vector<char> &padding = {});
 
+// Where the ears' dither lies in the pauses between the parts as well as
+// at the ends, and the rest holds no noise alone, that dither is the floor
+// the whole recording was exported to, its noise under it: the noise found
+// with the dither heard as the rest is. Host_Noise::Kind::unsteady where
+// it lies at the ends only.
+Host_Noise host_find_noise_in_dither (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again);
+
 // The changes of a noise found as they stand against another level (a
 // stretch named): a louder noise, or a band, told where it lies 5 dB or
 // more over that level.

@@ -568,4 +568,55 @@ TEST (Measure_Padding_After_Gain, AGapCutCloseToThePartsIsLeftOut)
    }
 }
 
+// A recording exported whole to 8 to 10 bits: its noise lies far under
+// the dither, which fills the pauses between the parts as it does the
+// padding at the ends, and then a gain and a save. The dither is the floor
+// of the whole recording, the noise its pauses hold: it is measured, not
+// refused as padding, at the level of plain dither of that step (white, a
+// quarter of the step squared) with the noise under it, scaled by the
+// gain.
+TEST (Measure_Padding_After_Gain, ACoarseExportsDitherIsItsFloor)
+{
+   velq_test::ScratchFolder folder;
+   const struct
+   {
+      const char *name;
+      int bits;
+      double gain_db;
+      Save how;
+   } cases [] = {
+      { "9 bits, +9.5 dB, 16-bit", 9, 9.5, Save::pcm16 },
+      { "10 bits, -6 dB, float", 10, -6.0, Save::float32 },
+      { "8 bits, +2 dB, 24-bit", 8, 2.0, Save::pcm24 },
+   };
+   for (size_t i = 0; i < std::size (cases); ++i)
+   {
+      const auto &c = cases [i];
+      const unsigned seed = 990u + 10u * unsigned (i);
+      Stereo audio;
+      recording (audio, -80.0, seed, Colour::pink, 1.0, 62.0);
+      save (folder.file ("coarse.wav"), exported (audio, 0, c.bits, false, seed + 3), c.gain_db, c.how, seed + 4);
+      const int length = int (audio [0].size ());
+      const double step = std::pow (2.0, 1 - c.bits);
+      const double floor_db = 10.0 * std::log10 (step * step / 4.0);
+      // The dither's white and the recording's own noise under it.
+      Stereo floor { noise_at (Colour::white, length, seed + 5, floor_db), noise_at (Colour::white, length, seed + 6, floor_db) };
+      for (int ch = 0; ch < 2; ++ch)
+      {
+         const auto own = noise_at (Colour::pink, length, seed + unsigned (ch), -80.0);
+         for (int k = 0; k < length; ++k)
+            floor [size_t (ch)] [size_t (k)] += own [size_t (k)];
+      }
+      save (folder.file ("floor.wav"), floor, c.gain_db, Save::float32, seed + 7);
+      const auto reference = measure (folder, { "--measure", "floor.wav", "--stretch", "0.5,10" });
+      ASSERT_EQ (reference.exit_code, 0) << c.name << "\n" << reference.err;
+      const auto result = measure (folder, { "--measure", "coarse.wav" });
+      ASSERT_EQ (result.exit_code, 0) << c.name << "\n" << result.err;
+      const Levels expected = printed_levels (reference.out);
+      const Levels measured = printed_levels (result.out);
+      for (int b = 0; b < BANDS; ++b)
+         EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << c.name << ", band " << b << "\n" << result.out;
+   }
+}
+
 } // namespace
