@@ -16,9 +16,9 @@ void Host_Notice_Queue::gesture (int index)
    push (n, 3, _open_count);
 }
 
-void Host_Notice_Queue::notice (int index, Kind kind)
+void Host_Notice_Queue::notice (int index, Kind kind, float value)
 {
-   const Notice n { int32_t (index), kind };
+   const Notice n { int32_t (index), kind, kind == VALUE, value };
    const auto open_end = _open.begin () + long (_open_count);
    const auto open = std::find (_open.begin (), open_end, n.index);
    switch (kind)

@@ -13,7 +13,10 @@
 // allocation, and the processor's notice thread tells the host, holding
 // nothing of the plug-in's. A notice names the parameter; the host is told the value
 // the parameter holds when the notice goes, so that a notice that waited
-// never tells a value the host has since replaced.
+// never leaves the host a value since replaced. An editor's value carries
+// the value it set as well: the host hears it within its gesture, then
+// what the parameter holds if that differs (a press the engine undid
+// before the notice went is still heard as a press).
 //
 // One writer at a time: whoever holds the exchange claim (the audio block,
 // the commands run without a block, a host-state restore on the audio
@@ -40,6 +43,8 @@ public:
    {
       int32_t index;   // the parameter's place in the processor's host-parameter list
       Kind kind;
+      bool carried = false;   // an editor's value, set to value
+      float value = 0.f;
    };
 
    static constexpr size_t CAPACITY = 1024;
@@ -54,8 +59,9 @@ public:
    // One notice of any kind: the editor's gestures come step by step. A
    // begin goes in only with room for its end too, and not while a gesture
    // of that parameter is open already; an end only when its begin went in,
-   // and then always. A lost begin or value counts as an overflow.
-   void notice (int index, Kind kind);
+   // and then always. A lost begin or value counts as an overflow. A value
+   // carries the value the editor set.
+   void notice (int index, Kind kind, float value);
 
    // The reader's side: the next notice, in order; false when none waits.
    bool pop (Notice &notice);

@@ -282,7 +282,8 @@ void TavoAudioProcessor::removeListener (juce::AudioProcessorListener *listener)
    juce::AudioProcessor::removeListener (listener);
 }
 
-bool TavoAudioProcessor::Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind)
+bool TavoAudioProcessor::Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind,
+                                        std::optional <float> carried)
 {
    const int index = parameter.getParameterIndex ();
    if (kind != Host_Notice_Queue::VALUE || index < 0 || index >= host_held_count)
@@ -301,9 +302,15 @@ bool TavoAudioProcessor::Host_Tell_Now (juce::AudioProcessorParameter &parameter
          // Counted before the value is read: a write that comes after the
          // count may come before the read, or after the host heard it.
          writes = held.writes.load ();
-         now = parameter.getValue ();
+         const float holds = parameter.getValue ();
+         now = carried.value_or (holds);
          if (! unknown && held.own.load () && held.value.load () == now)
-            return true;
+         {
+            if (now == holds)
+               return true;
+            carried.reset ();
+            continue;
+         }
          // Kept before the host hears it: a value the host writes from inside
          // the call is what it holds afterwards.
          held.value.store (now);
@@ -321,11 +328,13 @@ bool TavoAudioProcessor::Host_Tell_Now (juce::AudioProcessorParameter &parameter
          held.written_over = true;
       if (-- held.telling > 0)
          return true;
-      const bool again = held.overlapped || (held.written_over && parameter.getValue () != now);
+      const bool moved = parameter.getValue () != now;
+      const bool again = held.overlapped || (held.written_over && moved) || (carried.has_value () && moved);
       held.overlapped = false;
       held.written_over = false;
       if (! again)
          return true;
+      carried.reset ();
       unknown = true;
    }
 }

@@ -131,7 +131,8 @@ public:
    // parameter met (from another thread, while the tell was under way):
    // the host may have taken the tell after its write, so the last tell to
    // return tells the value again, unless it is the value that tell told.
-   bool Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind) override;
+   bool Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind,
+                       std::optional <float> carried) override;
 
 protected:
    bool Exchange_Editor_Exists () override;

@@ -200,12 +200,12 @@ bool TAVO_Engine_Lifecycle::Host_Notices_Send ()
    return true;
 }
 
-void TAVO_Engine_Lifecycle::Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float)
+void TAVO_Engine_Lifecycle::Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value)
 {
    const int index = Host_Param_Index (parameter);
    if (index < 0)
       return;
-   editor_notices.notice (index, kind);
+   editor_notices.notice (index, kind, value);
    notice_thread.wake ();
 }
 
@@ -240,7 +240,7 @@ bool TAVO_Engine_Lifecycle::Host_Notices_Tell (Host_Notice_Queue &notices)
    while (notices.pop (n))
    {
       juce::AudioProcessorParameter *p = parameter (n.index);
-      if (p != nullptr && ! Host_Tell_Now (*p, n.kind))
+      if (p != nullptr && ! Host_Tell_Now (*p, n.kind, n.carried ? std::optional <float> (n.value) : std::nullopt))
          return false;
    }
    // What was lost is told as it stands now; a lost gesture was lost whole.
@@ -249,7 +249,7 @@ bool TAVO_Engine_Lifecycle::Host_Notices_Tell (Host_Notice_Queue &notices)
       for (size_t i = 0; i < host_params->size (); ++i)
       {
          juce::AudioProcessorParameter *p = parameter (int (i));
-         if (p != nullptr && ! Host_Tell_Now (*p, Host_Notice_Queue::VALUE))
+         if (p != nullptr && ! Host_Tell_Now (*p, Host_Notice_Queue::VALUE, std::nullopt))
             return false;
       }
    }

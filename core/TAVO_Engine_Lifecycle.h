@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace juce
@@ -89,7 +90,8 @@ public:
    void Engine_Message_Step ();
    // Tells the host, in order, the gestures and value changes the engine
    // queued since the last call, then the editor's, each value as the
-   // parameter now holds it; after notices were lost for want of room,
+   // parameter now holds it (an editor's as it set it first, if that
+   // differs); after notices were lost for want of room,
    // every parameter's value. Notice thread, or the host's own inside its
    // suspend, through Host_Tell_Now, holding nothing of the plug-in's: the
    // host may take its own lock in there, and call into the plug-in. One
@@ -102,11 +104,13 @@ public:
    // (Host_Teller). Message thread.
    void Host_Tell (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind, float value) final;
    // Tells the host one change now, on the calling thread, with the value
-   // the parameter holds when the tell starts. False once the call came
+   // the parameter holds when the tell starts, or the value carried, and
+   // then the value it holds if that differs. False once the call came
    // back after the processor closed (its notice thread's call, which the
    // close does not wait for): the caller then returns at once, touching
    // nothing of the processor.
-   virtual bool Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind) = 0;
+   virtual bool Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind,
+                               std::optional <float> carried) = 0;
 
    // Writes the log line of a fault that the audio thread flagged, once per
    // instance. Called where writing is allowed: preparation, host state,

@@ -20,7 +20,7 @@ public:
    Bench_Processor () { Engine_Construct (); }
    ~Bench_Processor () override { Engine_Close (); }
 
-   bool Host_Tell_Now (juce::AudioProcessorParameter &, Host_Notice_Queue::Kind) override { return true; }
+   bool Host_Tell_Now (juce::AudioProcessorParameter &, Host_Notice_Queue::Kind, std::optional <float>) override { return true; }
 
    std::vector <std::unique_ptr <juce::AudioProcessorParameter>> parameters;
    std::atomic <bool> editor { false };

@@ -72,18 +72,18 @@ TEST (Host_Notice_Queue, KeepsTheOrderAndNeverSplitsAGesture)
 TEST (Host_Notice_Queue, EveryBeginThatWentInHasItsEnd)
 {
    Host_Notice_Queue q;
-   q.notice (4, Host_Notice_Queue::BEGIN);
-   q.notice (4, Host_Notice_Queue::BEGIN);
-   q.notice (6, Host_Notice_Queue::BEGIN);
+   q.notice (4, Host_Notice_Queue::BEGIN, 0.f);
+   q.notice (4, Host_Notice_Queue::BEGIN, 0.f);
+   q.notice (6, Host_Notice_Queue::BEGIN, 0.f);
    for (int i = 0; i < 3000; ++i)
-      q.notice (4 + 2 * (i % 2), Host_Notice_Queue::VALUE);
+      q.notice (4 + 2 * (i % 2), Host_Notice_Queue::VALUE, 0.f);
    // No room for another end: this begin is lost, and so is its end.
-   q.notice (8, Host_Notice_Queue::BEGIN);
-   q.notice (8, Host_Notice_Queue::VALUE);
-   q.notice (8, Host_Notice_Queue::END);
-   q.notice (6, Host_Notice_Queue::END);
-   q.notice (4, Host_Notice_Queue::END);
-   q.notice (4, Host_Notice_Queue::END);
+   q.notice (8, Host_Notice_Queue::BEGIN, 0.f);
+   q.notice (8, Host_Notice_Queue::VALUE, 0.f);
+   q.notice (8, Host_Notice_Queue::END, 0.f);
+   q.notice (6, Host_Notice_Queue::END, 0.f);
+   q.notice (4, Host_Notice_Queue::END, 0.f);
+   q.notice (4, Host_Notice_Queue::END, 0.f);
    const std::vector <Notice> told = drain (q);
    ASSERT_EQ (told.size (), Host_Notice_Queue::CAPACITY);
    EXPECT_TRUE (q.take_overflow ());
@@ -99,9 +99,9 @@ TEST (Host_Notice_Queue, EveryBeginThatWentInHasItsEnd)
    }
 
    // Read again, the queue takes a whole gesture, step by step.
-   q.notice (8, Host_Notice_Queue::BEGIN);
-   q.notice (8, Host_Notice_Queue::VALUE);
-   q.notice (8, Host_Notice_Queue::END);
+   q.notice (8, Host_Notice_Queue::BEGIN, 0.f);
+   q.notice (8, Host_Notice_Queue::VALUE, 0.f);
+   q.notice (8, Host_Notice_Queue::END, 0.f);
    const std::vector <Notice> again = drain (q);
    ASSERT_EQ (again.size (), 3u);
    EXPECT_EQ (again [0].kind, Host_Notice_Queue::BEGIN);

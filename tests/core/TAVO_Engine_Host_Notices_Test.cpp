@@ -480,7 +480,8 @@ namespace
 class Held_Teller : public Processor_Stand_In
 {
 public:
-   bool Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind) override
+   bool Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind,
+                       std::optional <float> carried) override
    {
       {
          std::unique_lock <std::mutex> hold (_lock);
@@ -491,7 +492,7 @@ public:
             _changed.wait (hold, [this] { return _released; });
          }
       }
-      return Processor_Stand_In::Host_Tell_Now (parameter, kind);
+      return Processor_Stand_In::Host_Tell_Now (parameter, kind, carried);
    }
 
    void arm ()

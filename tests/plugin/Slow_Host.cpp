@@ -42,9 +42,10 @@ double ms_since (Clock::time_point start)
 struct Record
 {
    int work_ms = 0;
-   // Per parameter, the value last told and the gestures begun less those
-   // ended.
+   // Per parameter, the value last told, the values told over one half,
+   // and the gestures begun less those ended.
    std::array <std::atomic <float>, PARAMETERS_KEPT> told {};
+   std::array <std::atomic <int>, PARAMETERS_KEPT> told_high {};
    std::array <std::atomic <int>, PARAMETERS_KEPT> touch {};
    std::atomic <int> begins { 0 };
    std::atomic <int> ends { 0 };
@@ -90,7 +91,11 @@ intptr_t callback (AEffect *e, int32_t opcode, int32_t index, intptr_t, void *, 
    {
       const size_t i = size_t (index);
       if (opcode == HOST_AUTOMATE)
+      {
          r->told [i].store (opt);
+         if (opt > 0.5f)
+            r->told_high [i].fetch_add (1);
+      }
       else
       {
          r->touch [i].fetch_add (opcode == HOST_BEGIN_EDIT ? 1 : -1);
@@ -341,6 +346,51 @@ int drag_while_slow (std::atomic <uint64_t> &progress)
    if (r.told [DRAGGED].load () != held || std::fabs (held - LAST) > 0.002f)
    {
       std::fprintf (stderr, "FAIL: the host holds %g after the drag, the plug-in %g\n", double (r.told [DRAGGED].load ()),
+                    double (held));
+      ++ failures;
+   }
+   host.close (true);
+   return failures;
+}
+
+int press_undone_while_slow (std::atomic <uint64_t> &progress)
+{
+   constexpr int PRESSED = 2;
+   Host host;
+   if (! host.open (Record_Field::reserved2, 5))
+      return 1;
+   TavoAudioProcessor *const processor = host.processor;
+   juce::MessageManager::callAsync ([processor]
+   {
+      juce::AudioProcessorParameter &param = *processor->getParameters () [PRESSED];
+      param.setValue (0.f);
+      processor->Host_Tell (param, Host_Notice_Queue::BEGIN, 0.f);
+      param.setValue (1.f);
+      processor->Host_Tell (param, Host_Notice_Queue::VALUE, 1.f);
+      processor->Host_Tell (param, Host_Notice_Queue::END, 1.f);
+      // Undone at once, before the host, busy with the begin, hears the rest.
+      param.setValue (0.f);
+   });
+   Record &r = *host.record;
+   const Clock::time_point start = Clock::now ();
+   while (! (r.ends.load () > 0 && r.touch [PRESSED].load () == 0) && ms_since (start) < MS_TO_AGREE)
+   {
+      std::this_thread::sleep_for (std::chrono::milliseconds (1));
+      progress.fetch_add (1);
+   }
+   std::this_thread::sleep_for (std::chrono::milliseconds (300));
+   const float held = host.effect->get_parameter (host.effect, PRESSED);
+   std::printf ("a press undone at once, the host 5 ms a call: told on %d times, the host holds %g, the plug-in %g\n",
+                r.told_high [PRESSED].load (), double (r.told [PRESSED].load ()), double (held));
+   int failures = 0;
+   if (r.told_high [PRESSED].load () == 0)
+   {
+      std::fprintf (stderr, "FAIL: the host never heard the press\n");
+      ++ failures;
+   }
+   if (r.told [PRESSED].load () != held || held != 0.f)
+   {
+      std::fprintf (stderr, "FAIL: the host holds %g after the press, the plug-in %g\n", double (r.told [PRESSED].load ()),
                     double (held));
       ++ failures;
    }

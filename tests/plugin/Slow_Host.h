@@ -43,4 +43,9 @@ int close_while_told (Record_Field field, Told told, int work_ms, int rounds, st
 // value the plug-in holds.
 int drag_while_slow (std::atomic <uint64_t> &progress);
 
+// The editor presses a switch (begin, on, end) and the plug-in sets it off
+// again at once, while the host, 5 ms a call, is still hearing the begin:
+// the host must hear it on within the gesture, and end holding it off.
+int press_undone_while_slow (std::atomic <uint64_t> &progress);
+
 } // namespace slow_host

@@ -53,3 +53,12 @@ TEST (Slow_Hosts, ADragThroughAFullQueueEndsItsGesture)
       return slow_host::drag_while_slow (progress);
    }, STALL_SECONDS, MAX_SECONDS), velq_test::Child_Result::returned);
 }
+
+// A trigger the engine resets before the notice thread runs: the host
+// recording automation still hears the press.
+TEST (Slow_Hosts, APressUndoneBeforeTheHostHearsItIsHeard)
+{
+   EXPECT_EQ (velq_test::run_watched ([] (std::atomic <uint64_t> &progress) {
+      return slow_host::press_undone_while_slow (progress);
+   }, STALL_SECONDS, MAX_SECONDS), velq_test::Child_Result::returned);
+}

@@ -50,7 +50,8 @@ void Processor_Stand_In::Host_Add_Parameter (juce::AudioProcessorParameter *para
    parameters.emplace_back (parameter);
 }
 
-bool Processor_Stand_In::Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind)
+bool Processor_Stand_In::Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind,
+                                        std::optional <float> carried)
 {
    bool free = true;
    if (probe_claim.load ())
@@ -72,7 +73,12 @@ bool Processor_Stand_In::Host_Tell_Now (juce::AudioProcessorParameter &parameter
          std::this_thread::sleep_for (std::chrono::milliseconds (1));
       }
    }
-   host_calls.add ({ &parameter, kind, parameter.getValue (), juce::Thread::getCurrentThreadId (), free });
+   // As the processor tells it: the value carried, then the value held if
+   // that differs.
+   const float holds = parameter.getValue ();
+   if (carried.has_value () && *carried != holds)
+      host_calls.add ({ &parameter, kind, *carried, juce::Thread::getCurrentThreadId (), free });
+   host_calls.add ({ &parameter, kind, holds, juce::Thread::getCurrentThreadId (), free });
    return true;
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Engine_FX_Chain;
@@ -71,7 +72,8 @@ public:
    std::atomic <bool> claim_found_held { false };
    // Told as the processor tells the host, from the calling thread, with
    // the value the parameter holds then.
-   bool Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind) override;
+   bool Host_Tell_Now (juce::AudioProcessorParameter &parameter, Host_Notice_Queue::Kind kind,
+                       std::optional <float> carried) override;
    juce::AudioPlayHead *play_head = nullptr;
    std::atomic <bool> editor { false };
    std::atomic <bool> suspended { false };
