@@ -63,6 +63,14 @@ constexpr int PUMP_PAUSES = 3;
 // this one steady and far over it.
 constexpr double STEADY_DB = 1.5;
 constexpr double DRIFT_DB = 3.0;
+// A frame in which each band holds within this (or three of its spreads),
+// lies at the noise or falls by FALLS_DB or more, one of them falling so,
+// lies in a pause, the followers still falling from the part before.
+constexpr double STILL_DB = 0.5;
+constexpr double FALLS_DB = 1.5;
+// A noise held in such runs lies within this of one level in this many.
+constexpr double HELD_LIKE_DB = 0.5;
+constexpr int HELD_RUNS = 2;
 // A steady band's tenth and ninetieth percentiles lie this many of its
 // spreads apart (2.56 for a normal spread), with room.
 constexpr double TENTHS_APART = 3.0;
@@ -1222,6 +1230,133 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
       }
 }
 
+// A noise that joins in some bands, told where the pauses are too short
+// for the followers of the others to fall from the parts (a second or
+// more to a noise 90 dB under them): runs of frames in which every band
+// holds, lies at the noise or falls fast, one of them falling throughout,
+// as from the part before, in which a band lies steady
+// LOUDER_DB or more over the noise. A noise holds its level from pause to
+// pause, a note that dies away does not: two runs or more, most of those
+// it holds in and of those between them, within half a dB of one level.
+void find_held_in_short_pauses (const Heard &h, const std::vector<int> &noise, Host_Noise &found, int least)
+{
+   const int n = int (h.frames.size ());
+   const double frame_s = h.ears.frame_seconds ();
+   const Noise_Level level (h, noise);
+   // Per frame, the bands that fall fast; none where a band does neither.
+   std::vector<unsigned> fast (size_t (n), 0u);
+   for (int f = 1; f < n; ++f)
+   {
+      if (h.out [size_t (f)] || h.out [size_t (f - 1)])
+         continue;
+      // Each band holds, lies at the noise, or falls fast; a note that
+      // dies away falls slower.
+      bool other = false;
+      unsigned falls = 0u;
+      for (int b = 0; b < BANDS && ! other; ++b)
+      {
+         const double step = h.db [size_t (f)] [size_t (b)] - h.db [size_t (f - 1)] [size_t (b)];
+         if (step <= -FALLS_DB)
+            falls |= 1u << b;
+         else
+            other = std::fabs (step) > std::max (STILL_DB, SPREADS * level.spread [size_t (b)])
+                    && h.db [size_t (f)] [size_t (b)] > level.db [size_t (b)] + level.bound [size_t (b)];
+      }
+      fast [size_t (f)] = other ? 0u : falls;
+   }
+   // Runs in which one band falls fast throughout, as from the part before.
+   std::vector<std::pair<int, int>> runs;
+   for (int f = 0; f < n;)
+   {
+      unsigned common = fast [size_t (f)];
+      int end = f;
+      while (end < n && (common & fast [size_t (end)]) != 0u)
+         common &= fast [size_t (end++)];
+      if (end - f >= least)
+         runs.emplace_back (f, end);
+      f = std::max (end, f + 1);
+   }
+   Host_Noise::Change c;
+   c.kind = Host_Noise::Change::Kind::bands;
+   c.start = HUGE_VAL;
+   std::vector<double> v;
+   for (int b = 0; b < BANDS; ++b)
+   {
+      // A slow follower holds a part's level through the dips between its
+      // syllables or notes: a noise lies PART_DB or more under the parts.
+      v.clear ();
+      for (int f = 0; f < n; ++f)
+         if (! h.out [size_t (f)])
+            v.push_back (h.db [size_t (f)] [size_t (b)]);
+      if (v.empty ())
+         continue;
+      std::nth_element (v.begin (), v.begin () + std::ptrdiff_t (v.size () * 9 / 10), v.end ());
+      const double parts = v [v.size () * 9 / 10];
+      struct Held
+      {
+         int first;
+         int end;
+         double db;
+      };
+      std::vector<Held> held;
+      std::vector<double> part;
+      for (const auto &r : runs)
+      {
+         // Neither falling nor rising from its first third to its last, as
+         // a slow follower falls.
+         const int third = (r.second - r.first) / 3;
+         h.band_db (b, r.first, r.first + third, part);
+         const double early = median (part);
+         h.band_db (b, r.second - third, r.second, part);
+         if (std::fabs (median (part) - early) > STEADY_DB)
+            continue;
+         h.band_db (b, r.first, r.second, v);
+         std::sort (v.begin (), v.end ());
+         const double low = v [v.size () / 10];
+         const double high = v [v.size () - 1 - v.size () / 10];
+         if (low >= level.db [size_t (b)] + std::max (LOUDER_DB, EVENT_SPREADS * level.spread [size_t (b)])
+             && high <= parts - PART_DB
+             && high - low <= std::max (STEADY_DB, 1.5 * level.spread [size_t (b)]) * TENTHS_APART)
+            held.push_back ({ r.first, r.second, median (v) });
+      }
+      if (int (held.size ()) < HELD_RUNS)
+         continue;
+      std::vector<double> dbs;
+      for (const auto &r : held)
+         dbs.push_back (r.db);
+      const double at = median (dbs);
+      std::vector<Held> alike;
+      double seconds = 0.0;
+      for (const auto &r : held)
+         if (std::fabs (r.db - at) <= HELD_LIKE_DB)
+         {
+            alike.push_back (r);
+            seconds += (r.end - r.first) * frame_s;
+         }
+      if (int (alike.size ()) < HELD_RUNS || 2 * alike.size () < held.size () || seconds < LOUDER_SECONDS)
+         continue;
+      // And in most of the runs from where it is first heard to where it
+      // is last: a noise that joined lies in every pause after.
+      size_t among = 0;
+      for (const auto &r : runs)
+         among += r.first >= alike.front ().first && r.second <= alike.back ().end ? 1 : 0;
+      if (2 * alike.size () < among)
+         continue;
+      c.bands.push_back (b);
+      c.band_above.push_back (at - level.db [size_t (b)]);
+      c.start = std::min (c.start, alike.front ().first * frame_s);
+      c.end = std::max (c.end, alike.back ().end * frame_s);
+   }
+   if (c.bands.empty ())
+      return;
+   // Told once: a change found already there says it.
+   for (const auto &o : found.changes)
+      if (o.start < c.end && c.start < o.end)
+         return;
+   c.above_db = *std::max_element (c.band_above.begin (), c.band_above.end ());
+   found.changes.push_back (c);
+}
+
 // A noise of a spectrum of its own that joins or leaves, at any level, up
 // to that of the parts: a stretch of the file that holds no pause of the
 // noise found, in which a steady sound lies for a quarter of a second or
@@ -1657,6 +1792,7 @@ Host_Noise find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_a
       if (lines.keep [size_t (run_pause [i])])
          std::fill (in_noise.begin () + runs [i].first, in_noise.begin () + runs [i].second, 1);
    find_joined (h, taken, in_noise, found, least);
+   find_held_in_short_pauses (h, taken, found, least);
    return found;
 }
 
