@@ -24,10 +24,12 @@ export XDG_CONFIG_HOME="$work/xdg"
 # faint rumble; an export through sox's shaped dither, then +10 dB; a
 # 1 kHz tone that leaves, and a 100 Hz tone that joins, where the pauses
 # last 0.3 to 0.6 s, too short for the followers of the other bands to
-# fall from the speech to the noise.
+# fall from the speech to the noise; speech over a 50 Hz hum whose lines
+# hold in its lead-in alone, the pauses too short to show them.
 # And two of seed 745851: exports at 16 and 32 kHz through sox's shaped
 # dither, padded at the ends and in gaps cut close to the parts, which the
 # followers still fall from the noise through.
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
-       random-2024-52 random-2024-180 random-2024-480 random-745851-191 random-745851-136)
+       random-2024-52 random-2024-180 random-2024-480
+       random-2024-363 random-745851-191 random-745851-136)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"

@@ -36,6 +36,13 @@ constexpr double PEAK_SHARE = 0.4;
 constexpr double ALIKE = 2.0;
 // How far a line may drift between two pauses, against its frequency.
 constexpr double DRIFT_SHARE = 0.03;
+// A hum's lines: those that hold this share of the lines' power in their
+// band or more lie within this share of a whole multiple of the mains'
+// frequency, up to this harmonic, one of them at this harmonic or under.
+constexpr double HUM_LINE_SHARE = 0.1;
+constexpr double HUM_SHARE = 0.005;
+constexpr double HUM_HIGHEST_HARMONIC = 12.0;
+constexpr double HUM_LOW_HARMONIC = 4.0;
 // The runs heard for a hum's lines under the parts, a second at most.
 constexpr double ELSEWHERE_SECONDS = 1.0;
 // A follower still falling from a part lies this share over the noise
@@ -794,6 +801,40 @@ Held lines_held_elsewhere (const Heard &h, const Shape &shape, const std::vector
    if (! hear_again (spectra))
       return Held::unread;
    return would >= 1 && 3 * held >= 2 * would ? Held::yes : Held::no;
+}
+
+// Whether a pause's lines are the mains' hum: every line that holds a
+// tenth of the lines' power in its band or more lies at a whole multiple
+// of 50 Hz up to the twelfth, or every one of 60 Hz, within half a
+// hundredth of its frequency or half a bin, one of them at the
+// fundamental or its second to fourth harmonic. No note of an
+// even-tempered scale lies that near 50 to 240 Hz (the nearest, two
+// hundredths away).
+bool mains_hum (const Host_Pause_Spectra &spectra, const Pause_Lines &pl)
+{
+   std::array<double, BANDS> in_band {};
+   for (const auto &l : pl.lines)
+      in_band [size_t (l.band)] += l.excess;
+   if (pl.lines.empty ())
+      return false;
+   for (const double mains : { 50.0, 60.0 })
+   {
+      bool on = true;
+      bool low = false;
+      for (const auto &l : pl.lines)
+      {
+         if (l.excess < HUM_LINE_SHARE * in_band [size_t (l.band)])
+            continue;
+         const double hz = l.at * spectra.bin_hz ();
+         const double k = std::round (hz / mains);
+         on = on && k >= 1.0 && k <= HUM_HIGHEST_HARMONIC
+              && std::fabs (hz - k * mains) <= std::max (HUM_SHARE * hz, 0.5 * spectra.bin_hz ());
+         low = low || (k >= 1.0 && k <= HUM_LOW_HARMONIC);
+      }
+      if (on && low)
+         return true;
+   }
+   return false;
 }
 
 // The noise's level in each band, its spread, and how far over it a frame
@@ -1716,7 +1757,16 @@ Host_Noise find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_a
          found.kind = Host_Noise::Kind::unread;
          return found;
       }
-      if (held == Held::yes)
+      // Where that leaves too little of the noise, the mains' hum is known
+      // by its lines alone.
+      const auto kept_frames = [&]
+      {
+         int frames = 0;
+         for (size_t i = 0; i < runs.size (); ++i)
+            frames += lines.keep [size_t (run_pause [i])] ? runs [i].second - runs [i].first : 0;
+         return frames;
+      };
+      if (held == Held::yes || (longest >= 0 && kept_frames () < least && mains_hum (spectra, heard_lines [size_t (longest)])))
       {
          for (int p = 0; p < pauses; ++p)
             lines.keep [size_t (p)] = p == longest || heard_lines [size_t (p)].tonal.empty () ? 1 : 0;

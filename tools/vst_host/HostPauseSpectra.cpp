@@ -160,13 +160,13 @@ Host_Pause_Spectra::Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<
      _size (_block_frames * ears.frame_size ()),
      _wander (wander),
      _bins (0),
+     _bin_hz (ears.sample_rate () / _size),
      _channels (ears.channels ()),
      _stretches (std::move (stretches)),
      _heard_group (std::move (heard)),
      _spectrum (_size)
 {
-   const double bin_hz = ears.sample_rate () / _size;
-   _bins = std::min (_spectrum.bins (), int (HIGHEST_HZ / bin_hz) + 1);
+   _bins = std::min (_spectrum.bins (), int (HIGHEST_HZ / _bin_hz) + 1);
    _band_of.resize (size_t (_bins));
    for (int k = 0; k < _bins; ++k)
       _band_of [size_t (k)] = ears.band_of_bin (k, _size);

@@ -86,6 +86,8 @@ public:
    void finish ();
 
    int bins () const { return _bins; }
+   // The width of a bin, in Hz of the file.
+   double bin_hz () const { return _bin_hz; }
    int block_frames () const { return _block_frames; }
    // How many bins each side of bin k a line may wander within a pause, as
    // a motor's or a power supply's pitch wavers: a hundredth of its
@@ -148,6 +150,7 @@ private:
    int _size;
    Wander _wander;
    int _bins;
+   double _bin_hz;
    int _channels;
    std::vector<int> _band_of;
    std::vector<Stretch> _stretches;
