@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A few of scripts/measure_sweep.py's random draws, of one fixed seed and
-# two of another that a rule was made for, made anew and measured by the
+# three of another that a rule was made for, made anew and measured by the
 # built host: every verdict must hold (speech with a pause measured, each
 # band within 1 dB of its noise alone, a changing noise warned of, music
 # refused or measured where its noise lies). A failure lists the draw and
@@ -26,10 +26,12 @@ export XDG_CONFIG_HOME="$work/xdg"
 # last 0.3 to 0.6 s, too short for the followers of the other bands to
 # fall from the speech to the noise; speech over a 50 Hz hum whose lines
 # hold in its lead-in alone, the pauses too short to show them.
-# And two of seed 745851: exports at 16 and 32 kHz through sox's shaped
+# And three of seed 745851: exports at 16 and 32 kHz through sox's shaped
 # dither, padded at the ends and in gaps cut close to the parts, which the
-# followers still fall from the noise through.
+# followers still fall from the noise through; an export at 11.025 kHz
+# through it over a brown noise, whose frames' power swings, a pause of
+# the noise just a third of a second long before its end's padding.
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
-       random-2024-363 random-745851-191 random-745851-136)
+       random-2024-363 random-745851-191 random-745851-136 random-745851-425)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"

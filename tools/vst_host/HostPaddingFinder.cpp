@@ -26,6 +26,8 @@ constexpr double PART_DB = 10.0;
 // A frame this near the pauses' noise, over the bands, is of that noise
 // where a follower still falls to it.
 constexpr double NEAR_DB = 3.0;
+// Or this many of the spreads of the noise frames' power.
+constexpr double NEAR_SPREADS = 2.0;
 // Runs of dither-like frames this near the cluster's level, over the
 // bands, are of the same padding.
 constexpr double LIKE_CLUSTER_DB = 6.0;
@@ -126,10 +128,10 @@ bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::
 
 // Whether from the frame next to a run, stepping by step, least frames
 // at the noise's own power (of their samples, which a follower still
-// falling from a part does not hide) or the file's end come before any
-// part or other run.
+// falling from a part does not hide; within near_db) or the file's end
+// come before any part or other run.
 bool noise_power_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::vector<char> &placed,
-                         double noise_db, int least, int from, int step)
+                         double noise_db, double near_db, int least, int from, int step)
 {
    int heard = 0;
    for (int f = from; f >= 0 && f < int (frames.size ()); f += step)
@@ -140,7 +142,7 @@ bool noise_power_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const
       if (frame.padding != Padding::none)
          continue;
       const double over = Host_Gate_Ears::db (frame.power) - noise_db;
-      if (std::fabs (over) <= NEAR_DB && ++heard >= least)
+      if (std::fabs (over) <= near_db && ++heard >= least)
          return true;
       if (over > PART_DB)
          return false;
@@ -293,8 +295,13 @@ Host_Placed_Padding host_placed_padding_under (const Host_Gate_Ears &ears, const
    const int n = int (frames.size ());
    std::vector<double> power;
    for (const int f : noise.taken)
-      power.push_back (frames [size_t (f)].power);
-   const double noise_db = Host_Gate_Ears::db (median (power));
+      power.push_back (Host_Gate_Ears::db (frames [size_t (f)].power));
+   const double noise_db = median (power);
+   // A frame of the noise lies this near its median power: a brown noise's
+   // or a rumble's frames swing by some dB.
+   std::sort (power.begin (), power.end ());
+   const double spread = 0.5 * (power [power.size () * 84 / 100] - power [power.size () * 16 / 100]);
+   const double near_db = std::max (NEAR_DB, NEAR_SPREADS * spread);
    std::vector<std::pair<int, int>> runs;
    std::vector<char> placed (size_t (n), 0);
    for (int f = 0; f < n;)
@@ -321,8 +328,8 @@ Host_Placed_Padding host_placed_padding_under (const Host_Gate_Ears &ears, const
    {
       const int least = beside_frames (ears, r.first, r.second, n);
       if ((noise.kind == Host_Noise::Kind::noise_alone && r.first > 0 && r.second < n)
-          || ! noise_power_beside (frames, placed, noise_db, least, r.first - 1, -1)
-          || ! noise_power_beside (frames, placed, noise_db, least, r.second, 1))
+          || ! noise_power_beside (frames, placed, noise_db, near_db, least, r.first - 1, -1)
+          || ! noise_power_beside (frames, placed, noise_db, near_db, least, r.second, 1))
          continue;
       out.runs.push_back (r);
       for (int f = r.first; f < r.second; ++f)
