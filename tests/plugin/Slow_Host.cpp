@@ -296,6 +296,20 @@ int close_while_told (Record_Field where, Told told, int work_ms, int rounds, st
    return failures;
 }
 
+// Waits until the host agrees, for at most MS_TO_AGREE, and then as long
+// as anything more would take to come.
+template <typename Agreed>
+void await_agreement (Agreed agreed, std::atomic <uint64_t> &progress)
+{
+   const Clock::time_point start = Clock::now ();
+   while (! agreed () && ms_since (start) < MS_TO_AGREE)
+   {
+      std::this_thread::sleep_for (std::chrono::milliseconds (1));
+      progress.fetch_add (1);
+   }
+   std::this_thread::sleep_for (std::chrono::milliseconds (300));
+}
+
 int drag_while_slow (std::atomic <uint64_t> &progress)
 {
    constexpr int DRAGGED = 2;
@@ -324,13 +338,7 @@ int drag_while_slow (std::atomic <uint64_t> &progress)
           && r.told [DRAGGED].load () == host.effect->get_parameter (host.effect, DRAGGED);
    };
    const Clock::time_point start = Clock::now ();
-   while (! settled () && ms_since (start) < MS_TO_AGREE)
-   {
-      std::this_thread::sleep_for (std::chrono::milliseconds (1));
-      progress.fetch_add (1);
-   }
-   // Anything more would come within these.
-   std::this_thread::sleep_for (std::chrono::milliseconds (300));
+   await_agreement (settled, progress);
    const float held = host.effect->get_parameter (host.effect, DRAGGED);
    std::printf ("a drag of %d steps, the host 1 ms a call: after %.0f ms the host holds %g, the plug-in %g; begins %d, "
                 "ends %d, still touching: %s\n", STEPS, ms_since (start), double (r.told [DRAGGED].load ()),
@@ -372,13 +380,7 @@ int press_undone_while_slow (std::atomic <uint64_t> &progress)
       param.setValue (0.f);
    });
    Record &r = *host.record;
-   const Clock::time_point start = Clock::now ();
-   while (! (r.ends.load () > 0 && r.touch [PRESSED].load () == 0) && ms_since (start) < MS_TO_AGREE)
-   {
-      std::this_thread::sleep_for (std::chrono::milliseconds (1));
-      progress.fetch_add (1);
-   }
-   std::this_thread::sleep_for (std::chrono::milliseconds (300));
+   await_agreement ([&r] { return r.ends.load () > 0 && r.touch [PRESSED].load () == 0; }, progress);
    const float held = host.effect->get_parameter (host.effect, PRESSED);
    std::printf ("a press undone at once, the host 5 ms a call: told on %d times, the host holds %g, the plug-in %g\n",
                 r.told_high [PRESSED].load (), double (r.told [PRESSED].load ()), double (held));
