@@ -1576,8 +1576,9 @@ std::vector<char> padding_closed (const Host_Gate_Ears &ears, const std::vector<
    return closed;
 }
 
-// Whether a run of the ears' dither lies between frames of the recording,
-// as in a pause between two parts.
+// Whether a run of dither on a grid coarser than the file's own (a
+// coarse export's, which the file's format did not add) lies between
+// frames of the recording, as in a pause between two parts.
 bool dither_between_parts (const Host_Gate_Ears &ears)
 {
    const auto &frames = ears.frames ();
@@ -1589,9 +1590,14 @@ bool dither_between_parts (const Host_Gate_Ears &ears)
    int last = n - 1;
    while (last >= 0 && ! sounding (last))
       --last;
+   const int least = host_least_noise_frames (ears);
+   int run = 0;
    for (int f = first; f < last; ++f)
-      if (is_dither (frames [size_t (f)].padding))
+   {
+      run = frames [size_t (f)].padding == Host_Gate_Ears::Padding::dither_scaled ? run + 1 : 0;
+      if (run >= least)
          return true;
+   }
    return false;
 }
 

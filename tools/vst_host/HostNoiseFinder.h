@@ -130,8 +130,9 @@ using Host_Hear_Again = std::function<bool (Host_Pause_Spectra &)>;
 Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again,
                             const std::vector<char> &padding = {});
 
-// Where the ears' dither lies in the pauses between the parts as well as
-// at the ends, and the rest holds no noise alone, that dither is the floor
+// Where dither on a grid coarser than the file's own (a coarse export's)
+// lies in a pause between the parts as well as at the ends, and the rest
+// holds no noise alone, that dither is the floor
 // the whole recording was exported to, its noise under it: the noise found
 // with the dither heard as the rest is. Host_Noise::Kind::unsteady where
 // it lies at the ends only.
