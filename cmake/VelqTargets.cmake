@@ -3,8 +3,10 @@
 add_library(velq_build_flags INTERFACE)
 target_compile_options(velq_build_flags INTERFACE -Wall -Wextra -ffp-contract=off)
 if(VELQ_SANITIZE)
+  # Line tables are all a sanitizer's report needs; full debug information
+  # would triple the build's size on disk.
   target_compile_options(velq_build_flags INTERFACE
-    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1)
 endif()
 
 # velq_add_engine_library(name folder [INCLUDE_ROOT dir] [EXCLUDE regex] [DEPENDS libs...])

@@ -55,10 +55,12 @@ struct Record
 };
 
 // Process-wide, as the host's callback sees it: the field it reads, the
-// notices in its hands now, whether the plug-in it hosts was closed, and
-// the calls that came after.
+// notices in its hands now and those it has been handed since the plug-in
+// was opened, whether the plug-in it hosts was closed, and the calls that
+// came after.
 std::atomic <Record_Field> field { Record_Field::reserved1 };
 std::atomic <int> notices_under_way { 0 };
+std::atomic <int> notices_begun { 0 };
 std::atomic <bool> closed { false };
 std::atomic <int> late_calls { 0 };
 
@@ -86,6 +88,7 @@ intptr_t callback (AEffect *e, int32_t opcode, int32_t index, intptr_t, void *, 
    if (opcode != HOST_AUTOMATE && opcode != HOST_BEGIN_EDIT && opcode != HOST_END_EDIT)
       return opcode == HOST_IO_CHANGED ? 1 : 0;
    notices_under_way.fetch_add (1);
+   notices_begun.fetch_add (1);
    std::this_thread::sleep_for (std::chrono::milliseconds (r->work_ms));
    if (index >= 0 && index < PARAMETERS_KEPT)
    {
@@ -121,6 +124,7 @@ public:
    {
       field.store (where);
       closed.store (false);
+      notices_begun.store (0);
       record = new Record;
       record->work_ms = work_ms;
       for (size_t i = 0; i < record->told.size (); ++i)
@@ -225,17 +229,18 @@ private:
    std::atomic <std::vector <char> *> audio_restore { nullptr };
 };
 
-// Waits until a notice is in the host's hands, for at most that long;
-// whether one is.
+// Waits until the host has been handed a notice, for at most that long;
+// whether it was. A waiter descheduled for longer than the notices take
+// may find none in the host's hands any more: the count still says.
 bool await_notice (int ms, std::atomic <uint64_t> &progress)
 {
    const Clock::time_point start = Clock::now ();
-   while (notices_under_way.load () == 0 && ms_since (start) < ms)
+   while (notices_begun.load () == 0 && ms_since (start) < ms)
    {
       std::this_thread::sleep_for (std::chrono::microseconds (200));
       progress.fetch_add (1);
    }
-   return notices_under_way.load () > 0;
+   return notices_begun.load () > 0;
 }
 
 } // namespace
@@ -247,6 +252,7 @@ int close_while_told (Record_Field where, Told told, int work_ms, int rounds, st
                   where == Record_Field::reserved1 ? "resvd1" : "resvd2", work_ms,
                   told == Told::restore ? "what a restore changed" : "the editor's gestures");
    int met = 0;
+   int in_hands = 0;
    int held_across = 0;
    int late = 0;
    double longest_close_ms = 0.0;
@@ -267,6 +273,7 @@ int close_while_told (Record_Field where, Told told, int work_ms, int rounds, st
       else
          plugin_test::post_band_gestures (host.processor);
       met += await_notice (MS_TO_AGREE, progress) ? 1 : 0;
+      in_hands += notices_under_way.load () > 0 ? 1 : 0;
       const Clock::time_point start = Clock::now ();
       held_across += host.close (round % 2 == 0) > 0 ? 1 : 0;
       const double close_ms = ms_since (start);
@@ -279,9 +286,9 @@ int close_while_told (Record_Field where, Told told, int work_ms, int rounds, st
          std::this_thread::sleep_for (std::chrono::milliseconds (1));
       progress.fetch_add (1);
    }
-   std::printf ("%s: %d rounds, a notice in the host's hands at the close in %d; still there when effClose returned "
-                "in %d; calls after it %d; the longest close %.1f ms\n", what, rounds, met, held_across, late,
-                longest_close_ms);
+   std::printf ("%s: %d rounds, told before the close in %d, a notice in the host's hands as it began in %d; still "
+                "there when effClose returned in %d; calls after it %d; the longest close %.1f ms\n", what, rounds, met,
+                in_hands, held_across, late, longest_close_ms);
    if (met < rounds)
    {
       std::fprintf (stderr, "FAIL: %s: the host was told nothing before %d of its closes\n", what, rounds - met);
