@@ -25,7 +25,9 @@ export XDG_CONFIG_HOME="$work/xdg"
 # 1 kHz tone that leaves, and a 100 Hz tone that joins, where the pauses
 # last 0.3 to 0.6 s, too short for the followers of the other bands to
 # fall from the speech to the noise; speech over a 50 Hz hum whose lines
-# hold in its lead-in alone, the pauses too short to show them.
+# hold in its lead-in alone, the pauses too short to show them; an 8 kHz
+# export through sox's shaped dither, then -4.6 dB and a 16-bit save,
+# whose lead's padding holds a frame that strays from dither's profile.
 # And three of seed 745851: exports at 16 and 32 kHz through sox's shaped
 # dither, padded at the ends and in gaps cut close to the parts, which the
 # followers still fall from the noise through; an export at 11.025 kHz
@@ -33,5 +35,5 @@ export XDG_CONFIG_HOME="$work/xdg"
 # the noise just a third of a second long before its end's padding.
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
-       random-2024-363 random-745851-191 random-745851-136 random-745851-425)
+       random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"

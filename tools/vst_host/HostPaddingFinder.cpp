@@ -180,7 +180,13 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
    std::vector<char> in_cluster (size_t (n), 0);
    for (const int f : first.taken)
       in_cluster [size_t (f)] = 1;
-   auto dither_like = [&frames] (int f) { return frames [size_t (f)].dither_like || frames [size_t (f)].padding != Padding::none; };
+   // A lone frame of the cluster that strays from dither's profile between
+   // two that keep it is of the same padding.
+   auto dither_like = [&frames, &in_cluster, n] (int f)
+   {
+      auto like = [&frames] (int g) { return frames [size_t (g)].dither_like || frames [size_t (g)].padding != Padding::none; };
+      return like (f) || (in_cluster [size_t (f)] && f > 0 && f + 1 < n && like (f - 1) && like (f + 1));
+   };
    std::vector<std::pair<int, int>> runs;
    std::vector<std::array<double, BANDS>> run_level;
    std::vector<double> run_power_db;   // HUGE_VAL: told by the followers
