@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A few of scripts/measure_sweep.py's random draws, of one fixed seed and
-# three of another that a rule was made for, made anew and measured by the
+# four of others that a rule was made for, made anew and measured by the
 # built host: every verdict must hold (speech with a pause measured, each
 # band within 1 dB of its noise alone, a changing noise warned of, music
 # refused or measured where its noise lies). A failure lists the draw and
@@ -33,7 +33,10 @@ export XDG_CONFIG_HOME="$work/xdg"
 # followers still fall from the noise through; an export at 11.025 kHz
 # through it over a brown noise, whose frames' power swings, a pause of
 # the noise just a third of a second long before its end's padding.
+# And one of seed 939252: a hiss that joins speech over a rumble, so loud
+# that the phrases hardly stand out of it.
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
-       random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425)
+       random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
+       random-939252-355)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"

@@ -1437,6 +1437,24 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
          }
          return run >= least;
       };
+      // A noise as loud as the parts, which they hardly stand out of, is
+      // absent from some of the stretch instead: a band lies PART_DB or more
+      // under it for a quarter second of frames whose followers do not
+      // fall, before it joined or after it left.
+      auto absent_between = [&] (int first, int end)
+      {
+         int run = 0;
+         for (int f = first; f < end && run < least; ++f)
+         {
+            if (h.falling [size_t (f)])
+               continue;
+            bool under = false;
+            for (int b = 0; b < BANDS && ! under; ++b)
+               under = h.db [size_t (f)] [size_t (b)] < its.db [size_t (b)] - PART_DB;
+            run = under ? run + 1 : 0;
+         }
+         return run >= least;
+      };
       std::vector<std::pair<int, int>> kept;
       for (const auto &r : runs_of (steady, least))
       {
@@ -1462,8 +1480,9 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
       }
       // With parts that stand out of it in its stretch: a tone burst
       // between two pauses of the noise is a part of its own, however
-      // steady.
-      if (! part_between (lo, hi))
+      // steady. Or, where it lies in two runs or more (a held note lies in
+      // one), absent from some of the stretch.
+      if (! part_between (lo, hi) && ! (runs_of (steady, least).size () >= 2 && absent_between (lo, hi)))
          return none;
       int frames = 0;
       for (const auto &r : kept)

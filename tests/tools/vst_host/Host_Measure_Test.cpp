@@ -680,7 +680,8 @@ TEST (Measure_Finds_Noise, ANoiseThatChangesIsTold)
 
 // A noise of a spectrum of its own that joins half-way, at any level up to
 // the parts': tone bursts over a hiss at -66 dBFS, and from 8 s a tone at
-// 100 Hz or 1 kHz, or a rumble, 25 to 35 dB over the hiss in its bands.
+// 100 Hz or 1 kHz, or a rumble, 25 to 35 dB over the hiss in its bands,
+// or a pink noise so loud that the bursts hardly stand 10 dB over it.
 // Each is told, with where it joins; the hiss is measured where it lies
 // alone. The louder such a noise, the more it lifted the pauses' level
 // over the bands, so that they read as parts and went untold.
@@ -694,11 +695,12 @@ TEST (Measure_Finds_Noise, ALoudNoiseThatJoinsIsTold)
       const char *name;
       double db;
    };
-   for (const Joins j : { Joins { "tone100", -35.0 }, Joins { "tone1000", -40.0 }, Joins { "tone100", -30.0 }, Joins { "rumble", -35.0 } })
+   for (const Joins j : { Joins { "tone100", -35.0 }, Joins { "tone1000", -40.0 }, Joins { "tone100", -30.0 }, Joins { "rumble", -35.0 },
+                         Joins { "hiss", -18.0 }, Joins { "hiss", -22.0 } })
    {
       velq_test::ScratchFolder folder;
       std::vector<float> x = noise_at (Colour::white, length, 131u, -66.0);
-      const std::vector<float> rumble = noise_at (Colour::brown, length, 132u, j.db);
+      const std::vector<float> rumble = noise_at (std::string (j.name) == "hiss" ? Colour::pink : Colour::brown, length, 132u, j.db);
       std::mt19937 rng (133u);
       std::uniform_real_distribution<double> pitch (300.0, 2000.0);
       const int burst = int (0.5 * rate);
@@ -712,7 +714,7 @@ TEST (Measure_Finds_Noise, ALoudNoiseThatJoinsIsTold)
       for (int i = int (8.0 * rate); i < length; ++i)
       {
          const double on = std::min (1.0, (i - 8.0 * rate) / (0.05 * rate));
-         x [size_t (i)] += float (on * (std::string (j.name) == "rumble" ? double (rumble [size_t (i)])
+         x [size_t (i)] += float (on * (std::string (j.name) == "rumble" || std::string (j.name) == "hiss" ? double (rumble [size_t (i)])
                                                                           : std::sqrt (2.0) * std::pow (10.0, j.db / 20.0) * std::sin (2 * pi * hz * i / rate)));
       }
       write_float_wav (folder.file ("joins.wav"), { x, x }, 1, rate);
