@@ -1455,8 +1455,9 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
          }
          return run >= least;
       };
+      const auto steady_runs = runs_of (steady, least);
       std::vector<std::pair<int, int>> kept;
-      for (const auto &r : runs_of (steady, least))
+      for (const auto &r : steady_runs)
       {
          // Steady, and neither rising nor falling from its first third to
          // its last, as the flank of a burst does.
@@ -1482,7 +1483,7 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
       // between two pauses of the noise is a part of its own, however
       // steady. Or, where it lies in two runs or more (a held note lies in
       // one), absent from some of the stretch.
-      if (! part_between (lo, hi) && ! (runs_of (steady, least).size () >= 2 && absent_between (lo, hi)))
+      if (! part_between (lo, hi) && ! (steady_runs.size () >= 2 && absent_between (lo, hi)))
          return none;
       int frames = 0;
       for (const auto &r : kept)
