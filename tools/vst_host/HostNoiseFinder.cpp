@@ -1324,7 +1324,9 @@ void find_held_in_short_pauses (const Heard &h, const std::vector<int> &noise, H
    for (int b = 0; b < BANDS; ++b)
    {
       // A slow follower holds a part's level through the dips between its
-      // syllables or notes: a noise lies PART_DB or more under the parts.
+      // syllables or notes, swinging with them: a noise lies PART_DB or
+      // more under the parts, or holds within half a dB, as a tone does,
+      // at any level up to theirs (a 100 Hz tone fills SUB as speech does).
       v.clear ();
       for (int f = 0; f < n; ++f)
          if (! h.out [size_t (f)])
@@ -1343,22 +1345,29 @@ void find_held_in_short_pauses (const Heard &h, const std::vector<int> &noise, H
       std::vector<double> part;
       for (const auto &r : runs)
       {
+         // From where the band itself has stopped falling fast from the
+         // part before: a tone that joined holds under the part's tail.
+         int first = r.first;
+         while (first < r.second && (fast [size_t (first)] >> b & 1u) != 0u)
+            ++first;
+         if (r.second - first < least)
+            continue;
          // Neither falling nor rising from its first third to its last, as
          // a slow follower falls.
-         const int third = (r.second - r.first) / 3;
-         h.band_db (b, r.first, r.first + third, part);
+         const int third = (r.second - first) / 3;
+         h.band_db (b, first, first + third, part);
          const double early = median (part);
          h.band_db (b, r.second - third, r.second, part);
          if (std::fabs (median (part) - early) > STEADY_DB)
             continue;
-         h.band_db (b, r.first, r.second, v);
+         h.band_db (b, first, r.second, v);
          std::sort (v.begin (), v.end ());
          const double low = v [v.size () / 10];
          const double high = v [v.size () - 1 - v.size () / 10];
          if (low >= level.db [size_t (b)] + std::max (LOUDER_DB, EVENT_SPREADS * level.spread [size_t (b)])
-             && high <= parts - PART_DB
+             && (high <= parts - PART_DB || high - low <= HELD_LIKE_DB)
              && high - low <= std::max (STEADY_DB, 1.5 * level.spread [size_t (b)]) * TENTHS_APART)
-            held.push_back ({ r.first, r.second, median (v) });
+            held.push_back ({ first, r.second, median (v) });
       }
       if (int (held.size ()) < HELD_RUNS)
          continue;
