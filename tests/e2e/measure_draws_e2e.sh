@@ -37,9 +37,10 @@ export XDG_CONFIG_HOME="$work/xdg"
 # that the phrases hardly stand out of it. And where the pauses last 0.3 to
 # 0.6 s: a 100 Hz tone as loud in SUB as the speech, that leaves (seed
 # 32530), and a 1 kHz tone that joins, held under the tail of each phrase
-# (seed 745851).
+# (seed 745851). And a hiss that joins within a pause at 8 kHz, so loud
+# that the phrases after hardly stand out of it (seed 745851).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
-       random-939252-355 random-32530-176 random-745851-150)
+       random-939252-355 random-32530-176 random-745851-150 random-745851-329)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"

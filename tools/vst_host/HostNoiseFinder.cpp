@@ -1464,6 +1464,19 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
          }
          return run >= least;
       };
+      // A noise so loud that the parts hardly stand out of it, that joined
+      // or left within a pause of the noise found, lies PART_DB or more
+      // over the noise there in some band, where the stretch starts or
+      // ends at that pause.
+      auto absent_beside = [&] ()
+      {
+         if (! ((lo > 0 && in_noise [size_t (lo) - 1]) || (hi < n && in_noise [size_t (hi)])))
+            return false;
+         for (int b = 0; b < BANDS; ++b)
+            if (its.db [size_t (b)] >= Host_Gate_Ears::db (found.level [size_t (b)]) + PART_DB)
+               return true;
+         return false;
+      };
       const auto steady_runs = runs_of (steady, least);
       std::vector<std::pair<int, int>> kept;
       for (const auto &r : steady_runs)
@@ -1491,8 +1504,10 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
       // With parts that stand out of it in its stretch: a tone burst
       // between two pauses of the noise is a part of its own, however
       // steady. Or, where it lies in two runs or more (a held note lies in
-      // one), absent from some of the stretch.
-      if (! part_between (lo, hi) && ! (steady_runs.size () >= 2 && absent_between (lo, hi)))
+      // one), absent from some of the stretch; or, held steady in two runs
+      // or more, absent from the pause of the noise beside it.
+      if (! part_between (lo, hi) && ! (steady_runs.size () >= 2 && absent_between (lo, hi))
+          && ! (kept.size () >= 2 && absent_beside ()))
          return none;
       int frames = 0;
       for (const auto &r : kept)
