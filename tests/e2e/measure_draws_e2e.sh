@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A few of scripts/measure_sweep.py's random draws, of one fixed seed and
-# four of others that a rule was made for, made anew and measured by the
+# some of others that a rule was made for, made anew and measured by the
 # built host: every verdict must hold (speech with a pause measured, each
 # band within 1 dB of its noise alone, a changing noise warned of, music
 # refused or measured where its noise lies). A failure lists the draw and
@@ -38,9 +38,16 @@ export XDG_CONFIG_HOME="$work/xdg"
 # 0.6 s: a 100 Hz tone as loud in SUB as the speech, that leaves (seed
 # 32530), and a 1 kHz tone that joins, held under the tail of each phrase
 # (seed 745851). And a hiss that joins within a pause at 8 kHz, so loud
-# that the phrases after hardly stand out of it (seed 745851).
+# that the phrases after hardly stand out of it (seed 745851). And exports
+# whose padding a gain and a save took off its grid: through 21-bit dither
+# at 8 kHz, then -18.2 dB and a 24-bit save, padded in gaps too short for
+# the followers to fall from a rumble (seed 939252); through 22-bit dither,
+# then -11.2 dB, its end's padding after a 100 Hz tone that joined the
+# noise; through sox's shaped dither at 16 kHz, then -12.8 dB, its end's
+# padding after a brown noise whose frames swing (both seed 32530).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
-       random-939252-355 random-32530-176 random-745851-150 random-745851-329)
+       random-939252-355 random-32530-176 random-745851-150 random-745851-329
+       random-939252-368 random-32530-71 random-32530-79)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"

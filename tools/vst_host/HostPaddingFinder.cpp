@@ -99,16 +99,20 @@ bool far_under (const std::array<double, BANDS> &level, const std::array<double,
 
 // Whether from the frame next to a run, stepping by step, least frames
 // of the noise of the pauses (frames of it, or near its level, or where a
-// follower still falls from a part, near its samples' power) or the file's
-// end come before any part or other run: a noise that starts with a part
-// is no noise of the recording that padding was put before, and padding
-// lies beside the recording's noise, not between runs of its own. A frame
-// whose samples lie no higher than the noise's is no part, whatever a
-// follower still falling from one says.
+// follower still falls from a part, near its samples' power), or of a
+// noise that has joined it (no part, its samples held at one power from
+// the frame after the one next to the run, which may hold a fade), or
+// the file's end come before any part or other run: a noise that starts
+// with a part is no noise of the recording that padding was put before,
+// and padding lies beside the recording's noise, not between runs of its
+// own. A frame whose samples lie no higher than the noise's is no part,
+// whatever a follower still falling from one says.
 bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::vector<char> &placed,
                    const std::vector<char> &noise, double noise_db, double noise_power_db, int least, int from, int step)
 {
    int heard = 0;
+   bool held = true;
+   double held_db = 0.0;
    for (int f = from; f >= 0 && f < int (frames.size ()); f += step)
    {
       if (placed [size_t (f)])
@@ -116,11 +120,17 @@ bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::
       const auto &frame = frames [size_t (f)];
       const double db = mean_db (frame.level);
       const bool own = frame.padding == Padding::none && ! frame.dither_like;
-      const double over_power = Host_Gate_Ears::db (frame.power) - noise_power_db;
-      heard += noise [size_t (f)] || (own && (db <= noise_db + NEAR_DB || std::fabs (over_power) <= NEAR_DB)) ? 1 : 0;
+      const double power_db = Host_Gate_Ears::db (frame.power);
+      const double over_power = power_db - noise_power_db;
+      const bool next = f == from;
+      const bool part = frame.padding == Padding::none && db > noise_db + PART_DB && over_power > NEAR_DB;
+      if (f == from + step)
+         held_db = power_db;
+      held = held && own && (next || (! part && std::fabs (power_db - held_db) <= NEAR_DB));
+      heard += noise [size_t (f)] || (held && ! part) || (own && (db <= noise_db + NEAR_DB || std::fabs (over_power) <= NEAR_DB)) ? 1 : 0;
       if (heard >= least)
          return true;
-      if (! noise [size_t (f)] && frame.padding == Padding::none && db > noise_db + PART_DB && over_power > NEAR_DB)
+      if (! noise [size_t (f)] && part)
          return false;
    }
    return true;
@@ -152,9 +162,9 @@ bool noise_power_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const
 
 // The noise found past the runs of padding at the first search's cluster
 // (by the followers' level; with by_power, by their samples' power too,
-// where a run is too short for the followers to fall into from the part
-// before it), or none where they are no padding; what the search past
-// them found, into second_kind.
+// where the followers still fall from the part before a run, and each run
+// and the cluster judged by that power), or none where they are no
+// padding; what the search past them found, into second_kind.
 std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Noise_Search &search, const Host_Noise &first,
                                      bool by_power, Host_Noise::Kind &second_kind)
 {
@@ -189,7 +199,7 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
    };
    std::vector<std::pair<int, int>> runs;
    std::vector<std::array<double, BANDS>> run_level;
-   std::vector<double> run_power_db;   // HUGE_VAL: told by the followers
+   std::vector<double> run_power_db;   // of its samples, the median frame's
    std::vector<char> placed (size_t (n), 0);
    bool any_by_power = false;
    for (int f = 0; f < n;)
@@ -210,7 +220,7 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
       {
          runs.emplace_back (f, end);
          run_level.push_back (*level);
-         run_power_db.push_back (at_power ? Host_Gate_Ears::db (median (power)) : HUGE_VAL);
+         run_power_db.push_back (Host_Gate_Ears::db (median (power)));
          std::fill (placed.begin () + f, placed.begin () + end, 1);
          any_by_power = any_by_power || at_power;
       }
@@ -221,14 +231,8 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
 
    const Host_Noise second = search (placed);
    second_kind = second.kind;
-   if ((second.kind != Host_Noise::Kind::noise && second.kind != Host_Noise::Kind::noise_alone) || second.taken.empty ()
-       || ! far_under (cluster_level, second.level))
+   if ((second.kind != Host_Noise::Kind::noise && second.kind != Host_Noise::Kind::noise_alone) || second.taken.empty ())
       return std::nullopt;
-   // Only where the recording is not: from each side of a run the pauses'
-   // noise or the file's end before any part, each run far under that
-   // noise; where the rest is one steady sound, at the file's ends only
-   // (a faint hiss in the pauses between parts as steady as each other is
-   // the recording's).
    std::vector<char> noise (size_t (n), 0);
    power.clear ();
    for (const int f : second.taken)
@@ -238,13 +242,42 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
    }
    const double noise_db = mean_db (second.level);
    const double noise_power_db = Host_Gate_Ears::db (median (power));
+   // The cluster far under that noise: where the runs are placed by their
+   // power, by its power too, the followers still falling in it.
+   if (by_power ? cluster_power_db > noise_power_db - UNDER_DB : ! far_under (cluster_level, second.level))
+      return std::nullopt;
+   // A recording holds parts over its noise (in some band), and padding
+   // edited into it a part between each run and the next: where the noise
+   // found is all that lies between two runs, it is the parts themselves
+   // (steady ones), and the runs their pauses.
+   auto part_in = [&] (int from, int to)
+   {
+      return std::any_of (frames.begin () + from, frames.begin () + to, [&] (const Host_Gate_Ears::Frame &frame)
+      {
+         if (frame.padding != Padding::none)
+            return false;
+         for (int b = 0; b < BANDS; ++b)
+            if (Host_Gate_Ears::db (frame.level [size_t (b)]) > Host_Gate_Ears::db (second.level [size_t (b)]) + PART_DB)
+               return true;
+         return false;
+      });
+   };
+   if (! part_in (0, n))
+      return std::nullopt;
+   for (size_t i = 1; i < runs.size (); ++i)
+      if (! part_in (runs [i - 1].second, runs [i].first))
+         return std::nullopt;
+   // Only where the recording is not: from each side of a run the pauses'
+   // noise or the file's end before any part, each run far under that
+   // noise; where the rest is one steady sound, at the file's ends only
+   // (a faint hiss in the pauses between parts as steady as each other is
+   // the recording's).
    power.clear ();
    for (size_t i = 0; i < runs.size (); ++i)
    {
       const auto &r = runs [i];
       const int least = beside_frames (ears, r.first, r.second, n);
-      const bool under = run_power_db [i] == HUGE_VAL ? far_under (run_level [i], second.level)
-                                                      : run_power_db [i] <= noise_power_db - UNDER_DB;
+      const bool under = by_power ? run_power_db [i] <= noise_power_db - UNDER_DB : far_under (run_level [i], second.level);
       if ((second.kind == Host_Noise::Kind::noise_alone && r.first > 0 && r.second < n)
           || ! noise_beside (frames, placed, noise, noise_db, noise_power_db, least, r.first - 1, -1)
           || ! noise_beside (frames, placed, noise, noise_db, noise_power_db, least, r.second, 1) || ! under)
@@ -277,13 +310,15 @@ Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host
       like += frames [size_t (f)].dither_like ? 1 : 0;
    if (like < LIKE_SHARE * double (first.taken.size ()))
       return first;
-   // Where what the followers place leaves no steady noise, or none where
-   // they have fallen, gaps of the padding too short for them to fall
-   // into are what is left: those are placed by their samples' power.
+   // Where what the followers place leaves no steady noise, none where
+   // they have fallen, or notes alone, gaps of the padding too short for
+   // them to fall into are what is left: those are placed by their
+   // samples' power.
    Host_Noise::Kind second_kind = first.kind;
    if (auto found = past_runs (ears, search, first, false, second_kind))
       return *found;
-   if (second_kind != Host_Noise::Kind::unsteady && second_kind != Host_Noise::Kind::unsettled)
+   if (second_kind != Host_Noise::Kind::unsteady && second_kind != Host_Noise::Kind::unsettled
+       && second_kind != Host_Noise::Kind::held_notes)
       return first;
    if (auto found = past_runs (ears, search, first, true, second_kind))
       return *found;

@@ -34,8 +34,10 @@ using Host_Noise_Search = std::function<Host_Noise (const std::vector<char> &pad
 // search without them finds (over the bands but the top, and over it in
 // none by more than 1 dB), that noise, the runs left out as padding
 // (Host_Noise::placed). Where the runs the followers place leave no steady
-// noise, the gaps too short for them to fall into from a part are placed
-// by their samples' power, at the cluster's and 10 dB under the noise's.
+// noise, none where they have fallen, or notes alone, the gaps too short
+// for them to fall into from a part are placed by their samples' power,
+// at the cluster's, and the cluster and each run judged by that power,
+// 10 dB under the noise's.
 Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host_Noise_Search &search);
 
 // The runs of dither-like frames that lie far under a noise found past
