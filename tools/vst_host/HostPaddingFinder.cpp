@@ -100,15 +100,17 @@ bool far_under (const std::array<double, BANDS> &level, const std::array<double,
 // Whether from the frame next to a run, stepping by step, least frames
 // of the noise of the pauses (frames of it, or near its level, or where a
 // follower still falls from a part, near its samples' power), or of a
-// noise that has joined it (no part, its samples held at one power from
-// the frame after the one next to the run, which may hold a fade), or
-// the file's end come before any part or other run: a noise that starts
-// with a part is no noise of the recording that padding was put before,
-// and padding lies beside the recording's noise, not between runs of its
-// own. A frame whose samples lie no higher than the noise's is no part,
-// whatever a follower still falling from one says.
+// noise that has joined it (its samples held at one power from the frame
+// after the one next to the run, which may hold a fade; no part, but at
+// a file's end, where a quarter of a second so held is no part but as
+// loud a noise), or the file's end come before any part or other run: a
+// noise that starts with a part is no noise of the recording that padding
+// was put before, and padding lies beside the recording's noise, not
+// between runs of its own. A frame whose samples lie no higher than the
+// noise's is no part, whatever a follower still falling from one says.
 bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::vector<char> &placed,
-                   const std::vector<char> &noise, double noise_db, double noise_power_db, int least, int from, int step)
+                   const std::vector<char> &noise, double noise_db, double noise_power_db, int least, bool at_end, int from,
+                   int step)
 {
    int heard = 0;
    bool held = true;
@@ -126,11 +128,11 @@ bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::
       const bool part = frame.padding == Padding::none && db > noise_db + PART_DB && over_power > NEAR_DB;
       if (f == from + step)
          held_db = power_db;
-      held = held && own && (next || (! part && std::fabs (power_db - held_db) <= NEAR_DB));
-      heard += noise [size_t (f)] || (held && ! part) || (own && (db <= noise_db + NEAR_DB || std::fabs (over_power) <= NEAR_DB)) ? 1 : 0;
+      held = held && own && (next || ((at_end || ! part) && std::fabs (power_db - held_db) <= NEAR_DB));
+      heard += noise [size_t (f)] || (held && ! (next && part)) || (own && (db <= noise_db + NEAR_DB || std::fabs (over_power) <= NEAR_DB)) ? 1 : 0;
       if (heard >= least)
          return true;
-      if (! noise [size_t (f)] && part)
+      if (! noise [size_t (f)] && part && ! (held && at_end))
          return false;
    }
    return true;
@@ -277,10 +279,11 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
    {
       const auto &r = runs [i];
       const int least = beside_frames (ears, r.first, r.second, n);
+      const bool at_end = r.first == 0 || r.second == n;
       const bool under = by_power ? run_power_db [i] <= noise_power_db - UNDER_DB : far_under (run_level [i], second.level);
       if ((second.kind == Host_Noise::Kind::noise_alone && r.first > 0 && r.second < n)
-          || ! noise_beside (frames, placed, noise, noise_db, noise_power_db, least, r.first - 1, -1)
-          || ! noise_beside (frames, placed, noise, noise_db, noise_power_db, least, r.second, 1) || ! under)
+          || ! noise_beside (frames, placed, noise, noise_db, noise_power_db, least, at_end, r.first - 1, -1)
+          || ! noise_beside (frames, placed, noise, noise_db, noise_power_db, least, at_end, r.second, 1) || ! under)
          return std::nullopt;
       for (int f = r.first; f < r.second; ++f)
          if (frames [size_t (f)].padding == Padding::none)
