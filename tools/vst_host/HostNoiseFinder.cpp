@@ -1589,8 +1589,12 @@ namespace
 // export's, lifted by a gain, and the save's) lies near the bound of plain
 // dither's level, and is told frame by frame where chance keeps it under:
 // the frames of it that chance lifts over lie between such frames, one or
-// two at a time, and are padding too. (A coarser grid, or padding found in
-// the file a copy was made from, is told whole.)
+// two at a time, or more before the first sound that is no such dither
+// or after the last, where each is dither-like on that grid with its
+// samples at the power of the frames beside (within LIKE_DB), and are
+// padding too: between the parts, the pauses of a recording whose noise
+// lies under the dither are such runs. (A coarser grid, or padding found
+// in the file a copy was made from, is told whole.)
 std::vector<char> padding_closed (const Host_Gate_Ears &ears, const std::vector<char> &padding)
 {
    using Padding = Host_Gate_Ears::Padding;
@@ -1602,6 +1606,13 @@ std::vector<char> padding_closed (const Host_Gate_Ears &ears, const std::vector<
       const Padding p = frames [size_t (f)].padding;
       return p == Padding::dither_16 || p == Padding::dither_24;
    };
+   auto sounding = [&] (int f) { return ! out (f) && ! frames [size_t (f)].dither_like; };
+   int first_sound = 0;
+   while (first_sound < n && ! sounding (first_sound))
+      ++first_sound;
+   int last_sound = n - 1;
+   while (last_sound >= 0 && ! sounding (last_sound))
+      --last_sound;
    std::vector<char> closed = padding;
    for (int f = 0; f < n;)
    {
@@ -1613,8 +1624,23 @@ std::vector<char> padding_closed (const Host_Gate_Ears &ears, const std::vector<
       int end = f;
       while (end < n && ! out (end))
          ++end;
-      if (f > 0 && end < n && end - f < RUN_FRAMES && own_grid (f - 1) && own_grid (end))
-         std::fill (closed.begin () + f, closed.begin () + end, char (1));
+      // Each frame of the run dither-like on the grid beside it, its
+      // samples at the power of the frames beside.
+      auto like_beside = [&] (int g)
+      {
+         const auto &frame = frames [size_t (g)];
+         const double beside = 0.5 * (Host_Gate_Ears::db (frames [size_t (f - 1)].power) + Host_Gate_Ears::db (frames [size_t (end)].power));
+         return frame.dither_like && frame.step == frames [size_t (f - 1)].step
+                && std::fabs (Host_Gate_Ears::db (frame.power) - beside) <= LIKE_DB;
+      };
+      if (f > 0 && end < n && own_grid (f - 1) && own_grid (end))
+      {
+         bool like = end <= first_sound || f > last_sound;
+         for (int g = f; g < end && like; ++g)
+            like = like_beside (g);
+         if (end - f < RUN_FRAMES || like)
+            std::fill (closed.begin () + f, closed.begin () + end, char (1));
+      }
       f = end;
    }
    return closed;
