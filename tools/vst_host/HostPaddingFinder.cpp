@@ -199,17 +199,28 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
       auto like = [&frames] (int g) { return frames [size_t (g)].dither_like || frames [size_t (g)].padding != Padding::none; };
       return like (f) || (in_cluster [size_t (f)] && f > 0 && f + 1 < n && like (f - 1) && like (f + 1));
    };
+   // A run's frames lie at the cluster's power: dither-like frames of the
+   // recording's own faint noise beside the padding, at a higher power,
+   // are no part of it.
+   auto at_power_of_cluster = [&frames, cluster_power_db] (int f)
+   {
+      return frames [size_t (f)].padding != Padding::none
+             || Host_Gate_Ears::db (frames [size_t (f)].power) <= cluster_power_db + LIKE_CLUSTER_DB;
+   };
    std::vector<std::pair<int, int>> runs;
    std::vector<std::array<double, BANDS>> run_level;
    std::vector<double> run_power_db;   // of its samples, the median frame's
    std::vector<char> placed (size_t (n), 0);
    bool any_by_power = false;
+   // Runs at the cluster's power where the followers still fall, which a
+   // pass by the followers leaves to the end: placed one by one there.
+   std::vector<std::pair<int, int>> later;
    for (int f = 0; f < n;)
    {
       int end = f;
       bool cluster = false;
       power.clear ();
-      for (; end < n && dither_like (end); ++end)
+      for (; end < n && dither_like (end) && at_power_of_cluster (end); ++end)
       {
          cluster = cluster || in_cluster [size_t (end)];
          if (frames [size_t (end)].padding == Padding::none)
@@ -217,8 +228,10 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
       }
       const auto level = quiet_level (frames, f, end);
       const bool by_level = level && (cluster || mean_db (*level) <= cluster_db + LIKE_CLUSTER_DB);
-      const bool at_power = by_power && level && ! by_level && Host_Gate_Ears::db (median (power)) <= cluster_power_db + NEAR_DB;
-      if (by_level || at_power)
+      const bool at_power = level && ! by_level && Host_Gate_Ears::db (median (power)) <= cluster_power_db + NEAR_DB;
+      if (at_power && ! by_power)
+         later.emplace_back (f, end);
+      else if (by_level || at_power)
       {
          runs.emplace_back (f, end);
          run_level.push_back (*level);
@@ -289,6 +302,27 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
          if (frames [size_t (f)].padding == Padding::none)
             power.push_back (frames [size_t (f)].power);
    }
+
+   // Each run left to the end where the same holds of it: the noise found
+   // stays the one past the others.
+   for (const auto &r : later)
+   {
+      std::vector<double> run_power;
+      for (int f = r.first; f < r.second; ++f)
+         if (frames [size_t (f)].padding == Padding::none)
+            run_power.push_back (frames [size_t (f)].power);
+      const int least = beside_frames (ears, r.first, r.second, n);
+      const bool at_end = r.first == 0 || r.second == n;
+      if ((second.kind == Host_Noise::Kind::noise_alone && r.first > 0 && r.second < n)
+          || Host_Gate_Ears::db (median (run_power)) > noise_power_db - UNDER_DB
+          || ! noise_beside (frames, placed, noise, noise_db, noise_power_db, least, at_end, r.first - 1, -1)
+          || ! noise_beside (frames, placed, noise, noise_db, noise_power_db, least, at_end, r.second, 1))
+         continue;
+      runs.push_back (r);
+      std::fill (placed.begin () + r.first, placed.begin () + r.second, 1);
+      power.insert (power.end (), run_power.begin (), run_power.end ());
+   }
+   std::sort (runs.begin (), runs.end ());
 
    Host_Noise found = second;
    found.placed.runs = runs;
