@@ -162,13 +162,21 @@ bool noise_power_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const
    return true;
 }
 
+// What a search past runs of padding found.
+struct Past_Search
+{
+   Host_Noise found;
+   bool at_ends = false;   // every run at an end of the file
+};
+
 // The noise found past the runs of padding at the first search's cluster
 // (by the followers' level; with by_power, by their samples' power too,
 // where the followers still fall from the part before a run, and each run
 // and the cluster judged by that power), or none where they are no
-// padding; what the search past them found, into second_kind.
+// padding; what the search past them found, and whether every run lies
+// at an end of the file, into past.
 std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Noise_Search &search, const Host_Noise &first,
-                                     bool by_power, Host_Noise::Kind &second_kind)
+                                     bool by_power, Past_Search &past)
 {
    const auto &frames = ears.frames ();
    const int n = int (frames.size ());
@@ -245,7 +253,8 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
       return std::nullopt;
 
    const Host_Noise second = search (placed);
-   second_kind = second.kind;
+   past.found = second;
+   past.at_ends = std::all_of (runs.begin (), runs.end (), [n] (const std::pair<int, int> &r) { return r.first == 0 || r.second == n; });
    if ((second.kind != Host_Noise::Kind::noise && second.kind != Host_Noise::Kind::noise_alone) || second.taken.empty ())
       return std::nullopt;
    std::vector<char> noise (size_t (n), 0);
@@ -351,14 +360,19 @@ Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host
    // they have fallen, or notes alone, gaps of the padding too short for
    // them to fall into are what is left: those are placed by their
    // samples' power.
-   Host_Noise::Kind second_kind = first.kind;
-   if (auto found = past_runs (ears, search, first, false, second_kind))
+   Past_Search past;
+   past.found.kind = first.kind;
+   if (auto found = past_runs (ears, search, first, false, past))
       return *found;
-   if (second_kind != Host_Noise::Kind::unsteady && second_kind != Host_Noise::Kind::unsettled
-       && second_kind != Host_Noise::Kind::held_notes)
-      return first;
-   if (auto found = past_runs (ears, search, first, true, second_kind))
-      return *found;
+   const Past_Search by_followers = past;
+   const auto kind = past.found.kind;
+   if (kind == Host_Noise::Kind::unsteady || kind == Host_Noise::Kind::unsettled || kind == Host_Noise::Kind::held_notes)
+      if (auto found = past_runs (ears, search, first, true, past))
+         return *found;
+   // Padding at the ends of the file alone, and notes past it: the
+   // recording is notes throughout, and the padding no noise of its own.
+   if (by_followers.found.kind == Host_Noise::Kind::held_notes && by_followers.at_ends)
+      return by_followers.found;
    return first;
 }
 

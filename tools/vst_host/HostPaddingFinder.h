@@ -38,7 +38,8 @@ using Host_Noise_Search = std::function<Host_Noise (const std::vector<char> &pad
 // for them to fall into from a part are placed by their samples' power,
 // at the cluster's, and the cluster and each run judged by that power,
 // 10 dB under the noise's; where they leave it, each such run is placed
-// besides where it lies so under it, its noise beside.
+// besides where it lies so under it, its noise beside. Where the runs lie
+// at the file's ends alone and notes past them, that search's notes.
 Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host_Noise_Search &search);
 
 // The runs of dither-like frames that lie far under a noise found past
