@@ -55,11 +55,14 @@ export XDG_CONFIG_HOME="$work/xdg"
 # 11.025 kHz, then -1.9 dB, saved as float (seed 32530). And a pad held
 # throughout after the plain dither of an export's start, then +6.6 dB
 # and a 16-bit save: refused as music, the padding no noise of its own
-# (seed 32530).
+# (seed 32530). And an export at 11.025 kHz through sox's shaped dither,
+# then -9.4 dB, whose copy at 44.1 kHz leaves out the frames among the
+# padding that the dither strays from, as the recording itself does (seed
+# 745851).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
        random-939252-355 random-32530-176 random-745851-150 random-745851-329
        random-939252-368 random-32530-71 random-32530-24 random-32530-79 random-32530-399
-       random-939252-194 random-32530-288 random-32530-282)
+       random-939252-194 random-32530-288 random-32530-282 random-745851-381)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"

@@ -554,12 +554,14 @@ Padding_Of padding_of (const HostOptions &opt, const Host_Gate_Ears &ears)
       if (with.padding == Host_Gate_Ears::Padding::none)
          with.padding = Host_Gate_Ears::Padding::dither_placed;
    }
-   std::vector<char> padded (original.frames ().size (), 0);
-   for (size_t f = 0; f < padded.size (); ++f)
-      padded [f] = original.frames () [f].padding != Host_Gate_Ears::Padding::none ? 1 : 0;
+   std::vector<char> placed (original.frames ().size (), 0);
    for (const auto *runs : { &its.placed.runs, &under.runs })
       for (const auto &r : *runs)
-         std::fill (padded.begin () + r.first, padded.begin () + r.second, 1);
+         std::fill (placed.begin () + r.first, placed.begin () + r.second, 1);
+   // With the frames among the padding that its dither strays from, as
+   // the original is measured: left in, the copy would find them its
+   // quietest frames.
+   const std::vector<char> padded = host_padding_closed (original, placed);
    const double from_s = original.frame_seconds ();
    const double to_s = ears.frame_seconds ();
    for (size_t g = 0; g < out.frames.size (); ++g)

@@ -1935,6 +1935,14 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
    });
 }
 
+std::vector<char> host_padding_closed (const Host_Gate_Ears &ears, const std::vector<char> &padding)
+{
+   std::vector<char> closed = padding_closed (ears, padding);
+   for (size_t f = 0; f < closed.size (); ++f)
+      closed [f] = closed [f] || ears.frames () [f].padding != Host_Gate_Ears::Padding::none ? 1 : 0;
+   return closed;
+}
+
 Host_Noise host_find_noise_in_dither (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again)
 {
    if (! dither_between_parts (ears))

@@ -130,6 +130,11 @@ using Host_Hear_Again = std::function<bool (Host_Pause_Spectra &)>;
 Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again,
                             const std::vector<char> &padding = {});
 
+// The frames of a file that its padding fills: those of the ears' own
+// padding, those marked (1), and the frames among the padding that dither
+// on the file's own grid strays from, as the noise is sought past them.
+std::vector<char> host_padding_closed (const Host_Gate_Ears &ears, const std::vector<char> &padding);
+
 // Where dither on a grid coarser than the file's own (a coarse export's)
 // lies in a pause between the parts as well as at the ends, and the rest
 // holds no noise alone, that dither is the floor
