@@ -58,11 +58,21 @@ export XDG_CONFIG_HOME="$work/xdg"
 # (seed 32530). And an export at 11.025 kHz through sox's shaped dither,
 # then -9.4 dB, whose copy at 44.1 kHz leaves out the frames among the
 # padding that the dither strays from, as the recording itself does (seed
-# 745851).
+# 745851). And exports through sox's shaped dither whose copies at
+# 44.1 kHz leave out the padding that the recording itself is refused
+# past, as music: an intro at 22.05 kHz, then +11.6 dB (seed 32530); but
+# speech at 8 kHz over a rumble on a 14-bit grid, its lead-in like the
+# frames past the notes, measured (seed 32530); chords with a gap of hiss
+# at 11.025 kHz, the padding placed by its power (seed 32530). And exports
+# through it where the noise beside the padding is the recording's: a
+# rumble under the dither of a 24-bit save at 16 kHz, as dither-like but
+# louder; a rumble at -39 dBFS that leaves, whose frames swing by 7 dB,
+# beside the lead's padding at 22.05 kHz (both seed 745851).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
        random-939252-355 random-32530-176 random-745851-150 random-745851-329
        random-939252-368 random-32530-71 random-32530-24 random-32530-79 random-32530-399
-       random-939252-194 random-32530-288 random-32530-282 random-745851-381)
+       random-939252-194 random-32530-288 random-32530-282 random-745851-381
+       random-32530-159 random-32530-146 random-32530-190 random-745851-396 random-745851-315)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"

@@ -28,6 +28,11 @@ constexpr double PART_DB = 10.0;
 constexpr double NEAR_DB = 3.0;
 // Or this many of the spreads of the noise frames' power.
 constexpr double NEAR_SPREADS = 2.0;
+// A held noise's frames lie this near the median of those before them:
+// a rumble's, whose few cycles a frame holds, swing by some dB, the
+// followers, which smooth that swing, within NEAR_DB. Frames as loud as
+// a part lie within NEAR_DB of the first: a voice's vowels swing as far.
+constexpr double HELD_DB = 6.0;
 // Runs of dither-like frames this near the cluster's level, over the
 // bands, are of the same padding.
 constexpr double LIKE_CLUSTER_DB = 6.0;
@@ -100,7 +105,7 @@ bool far_under (const std::array<double, BANDS> &level, const std::array<double,
 // Whether from the frame next to a run, stepping by step, least frames
 // of the noise of the pauses (frames of it, or near its level, or where a
 // follower still falls from a part, near its samples' power), or of a
-// noise that has joined it (its samples held at one power from the frame
+// noise that has joined it (its samples held near one power from the frame
 // after the one next to the run, which may hold a fade; no part, but at
 // a file's end, where a quarter of a second so held is no part but as
 // loud a noise), or the file's end come before any part or other run: a
@@ -108,27 +113,41 @@ bool far_under (const std::array<double, BANDS> &level, const std::array<double,
 // was put before, and padding lies beside the recording's noise, not
 // between runs of its own. A frame whose samples lie no higher than the
 // noise's is no part, whatever a follower still falling from one says.
+// A dither-like frame over the padding's power is of the recording: a
+// faint noise under the dither of its own save looks like dither too.
 bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::vector<char> &placed,
-                   const std::vector<char> &noise, double noise_db, double noise_power_db, int least, bool at_end, int from,
-                   int step)
+                   const std::vector<char> &noise, double noise_db, double noise_power_db, double padding_power_db, int least,
+                   bool at_end, int from, int step)
 {
    int heard = 0;
    bool held = true;
-   double held_db = 0.0;
+   std::vector<double> held_db;
+   std::vector<double> held_level_db;
    for (int f = from; f >= 0 && f < int (frames.size ()); f += step)
    {
       if (placed [size_t (f)])
          return false;
       const auto &frame = frames [size_t (f)];
       const double db = mean_db (frame.level);
-      const bool own = frame.padding == Padding::none && ! frame.dither_like;
       const double power_db = Host_Gate_Ears::db (frame.power);
+      const bool own = frame.padding == Padding::none && (! frame.dither_like || power_db > padding_power_db + LIKE_CLUSTER_DB);
       const double over_power = power_db - noise_power_db;
       const bool next = f == from;
       const bool part = frame.padding == Padding::none && db > noise_db + PART_DB && over_power > NEAR_DB;
-      if (f == from + step)
-         held_db = power_db;
-      held = held && own && (next || ((at_end || ! part) && std::fabs (power_db - held_db) <= NEAR_DB));
+      if (! next)
+      {
+         held_db.push_back (power_db);
+         held_level_db.push_back (db);
+      }
+      auto near_median = [] (const std::vector<double> &v, double x, double by)
+      {
+         std::vector<double> sorted = v;
+         return std::fabs (x - median (sorted)) <= by;
+      };
+      held = held && own
+             && (next
+                 || (part ? at_end && std::fabs (power_db - held_db.front ()) <= NEAR_DB
+                          : near_median (held_db, power_db, HELD_DB) && near_median (held_level_db, db, NEAR_DB)));
       heard += noise [size_t (f)] || (held && ! (next && part)) || (own && (db <= noise_db + NEAR_DB || std::fabs (over_power) <= NEAR_DB)) ? 1 : 0;
       if (heard >= least)
          return true;
@@ -167,6 +186,8 @@ struct Past_Search
 {
    Host_Noise found;
    bool at_ends = false;   // every run at an end of the file
+   std::vector<std::pair<int, int>> runs;
+   double power = 0.0;     // the runs' samples' median
 };
 
 // The noise found past the runs of padding at the first search's cluster
@@ -255,6 +276,28 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
    const Host_Noise second = search (placed);
    past.found = second;
    past.at_ends = std::all_of (runs.begin (), runs.end (), [n] (const std::pair<int, int> &r) { return r.first == 0 || r.second == n; });
+   // Runs far under the notes past them are padding still, which a copy
+   // at another rate leaves out too; where the notes' quietest stretch
+   // holds frames like the runs', they are of the recording's own sound.
+   past.runs.clear ();
+   if (second.kind == Host_Noise::Kind::held_notes)
+   {
+      const double frame_s = ears.frame_seconds ();
+      const int from = std::clamp (int (second.first_start / frame_s), 0, n);
+      const int to = std::clamp (int (std::ceil (second.last_end / frame_s)), from, n);
+      const auto notes = quiet_level (frames, from, to);
+      bool like_runs = false;
+      for (int f = from; f < to; ++f)
+         like_runs = like_runs || (frames [size_t (f)].dither_like && at_power_of_cluster (f));
+      if (notes && ! like_runs && far_under (cluster_level, *notes))
+         past.runs = runs;
+   }
+   power.clear ();
+   for (const auto &r : past.runs)
+      for (int f = r.first; f < r.second; ++f)
+         if (frames [size_t (f)].padding == Padding::none)
+            power.push_back (frames [size_t (f)].power);
+   past.power = power.empty () ? 0.0 : median (power);
    if ((second.kind != Host_Noise::Kind::noise && second.kind != Host_Noise::Kind::noise_alone) || second.taken.empty ())
       return std::nullopt;
    std::vector<char> noise (size_t (n), 0);
@@ -296,16 +339,20 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
    // noise; where the rest is one steady sound, at the file's ends only
    // (a faint hiss in the pauses between parts as steady as each other is
    // the recording's).
+   auto beside_recording = [&] (const std::pair<int, int> &r)
+   {
+      const int least = beside_frames (ears, r.first, r.second, n);
+      const bool at_end = r.first == 0 || r.second == n;
+      return (second.kind != Host_Noise::Kind::noise_alone || at_end)
+             && noise_beside (frames, placed, noise, noise_db, noise_power_db, cluster_power_db, least, at_end, r.first - 1, -1)
+             && noise_beside (frames, placed, noise, noise_db, noise_power_db, cluster_power_db, least, at_end, r.second, 1);
+   };
    power.clear ();
    for (size_t i = 0; i < runs.size (); ++i)
    {
       const auto &r = runs [i];
-      const int least = beside_frames (ears, r.first, r.second, n);
-      const bool at_end = r.first == 0 || r.second == n;
       const bool under = by_power ? run_power_db [i] <= noise_power_db - UNDER_DB : far_under (run_level [i], second.level);
-      if ((second.kind == Host_Noise::Kind::noise_alone && r.first > 0 && r.second < n)
-          || ! noise_beside (frames, placed, noise, noise_db, noise_power_db, least, at_end, r.first - 1, -1)
-          || ! noise_beside (frames, placed, noise, noise_db, noise_power_db, least, at_end, r.second, 1) || ! under)
+      if (! beside_recording (r) || ! under)
          return std::nullopt;
       for (int f = r.first; f < r.second; ++f)
          if (frames [size_t (f)].padding == Padding::none)
@@ -320,12 +367,7 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
       for (int f = r.first; f < r.second; ++f)
          if (frames [size_t (f)].padding == Padding::none)
             run_power.push_back (frames [size_t (f)].power);
-      const int least = beside_frames (ears, r.first, r.second, n);
-      const bool at_end = r.first == 0 || r.second == n;
-      if ((second.kind == Host_Noise::Kind::noise_alone && r.first > 0 && r.second < n)
-          || Host_Gate_Ears::db (median (run_power)) > noise_power_db - UNDER_DB
-          || ! noise_beside (frames, placed, noise, noise_db, noise_power_db, least, at_end, r.first - 1, -1)
-          || ! noise_beside (frames, placed, noise, noise_db, noise_power_db, least, at_end, r.second, 1))
+      if (Host_Gate_Ears::db (median (run_power)) > noise_power_db - UNDER_DB || ! beside_recording (r))
          continue;
       runs.push_back (r);
       std::fill (placed.begin () + r.first, placed.begin () + r.second, 1);
@@ -370,9 +412,20 @@ Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host
       if (auto found = past_runs (ears, search, first, true, past))
          return *found;
    // Padding at the ends of the file alone, and notes past it: the
-   // recording is notes throughout, and the padding no noise of its own.
+   // recording is notes throughout, and the padding no noise of its own,
+   // but padding still, which a copy at another rate leaves out too.
    if (by_followers.found.kind == Host_Noise::Kind::held_notes && by_followers.at_ends)
-      return by_followers.found;
+   {
+      // The runs placed by power, where they tell the same, hold the gaps
+      // the followers did not fall into too.
+      const Past_Search &notes = past.found.kind == Host_Noise::Kind::held_notes && past.at_ends ? past : by_followers;
+      Host_Noise found = by_followers.found;
+      found.placed.runs = notes.runs;
+      found.placed.power = notes.power;
+      if (found.padding == Host_Gate_Ears::Padding::none && ! notes.runs.empty ())
+         found.padding = Host_Gate_Ears::Padding::dither_placed;
+      return found;
+   }
    return first;
 }
 
