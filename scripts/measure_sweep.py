@@ -3,7 +3,7 @@
 against the noise alone of each.
 
    scripts/measure_sweep.py [--host VELQ_HOST] [--jobs N] [--tolerance DB]
-                            [--stretch-after] [--short] [--seed S]
+                            [--stretch-after] [--short] [--seed S] [--held-on LETTERS]
                             FOLDER SET|NAME|random:N|random-S-I...
 
 Makes the recordings missing in FOLDER (scripts/recordings.py's makers,
@@ -86,8 +86,10 @@ those held, the warning and padding columns as above, and its verdicts:
        measured, within 1 dB
 then the rates of each verdict over the draws, a count of the warnings
 that the noise changes where none is due (not held), and every failure
-with its draw's parameters. --stretch-after goes through the named
-recordings only.
+with its draw's parameters. --held-on LETTERS holds the draws to those
+verdicts alone (the exit status and the failures listed): a draw that
+shows one rule at work where another still fails. --stretch-after goes
+through the named recordings only.
 
 --stretch-after checks a stretch given after each part: for each part's end
 E and t of 0, 0.1, ... 1.0 s, --measure NAME.wav --stretch E+t,L (L up to
@@ -685,7 +687,7 @@ def main(arguments):
     host = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                         "build-release/tools/vst_host/velq_host_artefacts/Release/velq_host")
     jobs = os.cpu_count() or 1
-    tolerance = seed = None
+    tolerance = seed = held = None
     after = short = False
     rest = []
     it = iter(arguments)
@@ -702,6 +704,8 @@ def main(arguments):
             after = True
         elif a == "--short":
             short = True
+        elif a == "--held-on":
+            held = next(it, "")
         else:
             rest.append(a)
     if len(rest) < 2 or jobs < 1 or (seed is not None and seed < 0) or not os.access(host, os.X_OK):
@@ -756,6 +760,8 @@ def main(arguments):
             for name, (line, got, failed, description) in zip(drawn, pool.map(sweep.draw_row, drawn)):
                 print(line, flush=True)
                 results.append(got)
+                if held is not None:
+                    failed = [f for f in failed if f[1] in held]
                 if failed:
                     failures.append((name, failed, description))
             rates(results, failures)

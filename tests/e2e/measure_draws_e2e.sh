@@ -76,3 +76,10 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-939252-194 random-32530-288 random-32530-282 random-745851-381
        random-32530-159 random-32530-146 random-32530-190 random-745851-396 random-745851-315)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
+
+# Held on its warning alone, as its level is not yet right: a 100 Hz tone
+# that leaves where the pauses last 0.3 to 0.6 s, measured on its louder
+# side, the quieter pauses after it told by their samples' power (seed
+# 939252), or by SUB's follower falling under the level found in the
+# pauses after it (seed 745851).
+"$scripts/measure_sweep.py" --host "$host" --jobs 2 --held-on c "$work/draws" random-939252-57 random-745851-417

@@ -289,6 +289,16 @@ std::string tell_changes (const std::string &name, const std::vector<Host_Noise:
          notes += band_change_warning (name, change, level, opt);
          continue;
       }
+      if (change.kind == Host_Noise::Change::Kind::quieter)
+      {
+         std::cerr << "warning: " << name << ": the noise changes: in the pauses from " << fixed (change.start, 3) << " s to "
+                   << fixed (change.end, 3) << " s it lies " << fixed (change.below_db, 1)
+                   << " dB under the noise measured, in its samples' power or in a band, the noise measured being "
+                   << "louder where it lies; there "
+                   << "the thresholds take as much more of what lies near the noise; clean that part apart, with the noise "
+                   << "of its own pauses (--stretch)\n";
+         continue;
+      }
       const double keeps = host_gate_loss_db (change.above_db - opt.offset_db);
       if (keeps >= 40.0)
          continue;
@@ -315,6 +325,7 @@ std::string tell_changes (const std::string &name, const std::vector<Host_Noise:
                    << "the pauses' ends " << falls << "; raise every threshold with --offset ";
          break;
       case Host_Noise::Change::Kind::bands:
+      case Host_Noise::Change::Kind::quieter:
          break;
       }
       std::cerr << fixed (change.above_db, 0) << ", which takes as much more of what lies near the noise\n";

@@ -65,6 +65,10 @@ constexpr double ALSO_DB = 3.0;
 constexpr double LOUDER_SECONDS = 0.5;
 constexpr double MOVES_DB = 8.0;
 constexpr double PUMPS_DB = 6.0;
+// Pauses whose samples lie this far under the noise's power, in one part
+// of the file, hold a noise that changed: the level found is the louder
+// one's.
+constexpr double QUIETER_DB = 6.0;
 constexpr int PUMP_PAUSES = 3;
 // A band whose noise changes on its own: most bands at the noise's level,
 // this one steady and far over it.
@@ -499,6 +503,90 @@ void find_changes (const Heard &h, const Shape &shape, const std::vector<int> &n
       c.above_db = median (rises);
       found.changes.push_back (c);
    }
+}
+
+// A noise that left, or joined after the pauses where it was quieter,
+// where those pauses are too short for the followers to fall to it: told
+// by their samples' power, the median of each pause's (frames under a
+// part's power, a quarter of a second or more) against the noise's, or
+// by a band whose follower falls in a pause after a part to under the
+// level found, as a tone's that left does (its least there bounds the
+// pause's level).
+void find_quieter (const Heard &h, const std::vector<int> &noise, Host_Noise &found, int least)
+{
+   const int n = int (h.frames.size ());
+   auto db_of = [&h] (int f) { return Host_Gate_Ears::db (h.frames [size_t (f)].power); };
+   std::vector<double> power;
+   for (const int f : noise)
+      power.push_back (db_of (f));
+   if (power.empty ())
+      return;
+   const double noise_db = median (power);
+   std::vector<std::pair<int, int>> quiet;
+   std::vector<double> under;
+   bool among = false;   // a pause at the noise's power between quiet ones
+   bool after_quiet = false;
+   for (int f = 0; f < n;)
+   {
+      // Dither-like frames far under the noise are padding left in, no
+      // pause of the recording.
+      auto in_pause = [&] (int g)
+      {
+         const double p = db_of (g);
+         return ! h.out [size_t (g)] && p <= noise_db + PART_DB && ! (h.frames [size_t (g)].dither_like && p <= noise_db - PART_DB);
+      };
+      auto part_at = [&] (int g) { return ! h.out [size_t (g)] && db_of (g) > noise_db + PART_DB; };
+      if (! in_pause (f))
+      {
+         ++f;
+         continue;
+      }
+      int end = f;
+      power.clear ();
+      for (; end < n && in_pause (end); ++end)
+         power.push_back (db_of (end));
+      if (end - f >= least)
+      {
+         double by = noise_db - median (power);
+         // After a part the followers fall; from the file's start or
+         // padding they rise, and lie under the pause's level. Before
+         // padding they fall into it, a frame early.
+         const bool after_part = f > 0 && part_at (f - 1);
+         const int last = end < n && ! part_at (end) ? end - 1 : end;
+         for (int b = 0; b < BANDS && after_part; ++b)
+         {
+            double lowest = HUGE_VAL;
+            for (int g = f; g < last; ++g)
+               lowest = std::min (lowest, h.db [size_t (g)] [size_t (b)]);
+            // A band measured where its follower still fell may read as
+            // high as it said.
+            const auto u = std::find (found.unsettled_bands.begin (), found.unsettled_bands.end (), b);
+            const double high = u == found.unsettled_bands.end () ? 0.0 : found.unsettled_high_db [size_t (u - found.unsettled_bands.begin ())];
+            by = std::max (by, Host_Gate_Ears::db (found.level [size_t (b)]) - high - lowest);
+         }
+         if (by >= QUIETER_DB)
+         {
+            among = among || (! quiet.empty () && ! after_quiet);
+            quiet.emplace_back (f, end);
+            under.push_back (by);
+            after_quiet = true;
+         }
+         else
+            after_quiet = false;
+      }
+      f = end;
+   }
+   double seconds = 0.0;
+   for (const auto &r : quiet)
+      seconds += (r.second - r.first) * h.ears.frame_seconds ();
+   if (seconds < LOUDER_SECONDS || among)
+      return;
+   Host_Noise::Change c;
+   c.kind = Host_Noise::Change::Kind::quieter;
+   c.start = quiet.front ().first * h.ears.frame_seconds ();
+   c.end = quiet.back ().second * h.ears.frame_seconds ();
+   c.below_db = median (under);
+   found.changes.push_back (c);
 }
 
 // The lines of each pause of the cluster, heard again in long spectra.
@@ -1912,6 +2000,7 @@ Host_Noise find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_a
    for (int p = 0; p < pauses; ++p)
       found.pauses += lines.keep [size_t (p)] ? 1 : 0;
    find_changes (h, shape, taken, found, least);
+   find_quieter (h, taken, found, least);
    find_band_changes (h, taken, found, least);
    std::vector<char> in_noise (size_t (n), 0);
    for (size_t i = 0; i < runs.size (); ++i)
@@ -1983,6 +2072,13 @@ std::vector<Host_Noise::Change> host_changes_against (const Host_Noise &found, c
          against.push_back (kept);
          continue;
       }
+      if (c.kind == Host_Noise::Change::Kind::quieter)
+      {
+         c.below_db -= shift;
+         if (c.below_db >= QUIETER_DB)
+            against.push_back (c);
+         continue;
+      }
       // A recorder's gain rises within the pauses, wherever the level lies.
       if (c.kind != Host_Noise::Change::Kind::pumps)
       {
@@ -1991,6 +2087,20 @@ std::vector<Host_Noise::Change> host_changes_against (const Host_Noise &found, c
          if (c.above_db < LOUDER_DB)
             continue;
       }
+      against.push_back (c);
+   }
+   // A stretch named over a louder noise than the one found: the pauses
+   // of the noise found lie under it.
+   double over = 0.0;
+   for (int b = 0; b < BANDS; ++b)
+      over = std::max (over, Host_Gate_Ears::db (level [size_t (b)]) - Host_Gate_Ears::db (found.level [size_t (b)]));
+   if (over >= QUIETER_DB && ! found.taken.empty ())
+   {
+      Host_Noise::Change c;
+      c.kind = Host_Noise::Change::Kind::quieter;
+      c.start = found.first_start;
+      c.end = found.last_end;
+      c.below_db = over;
       against.push_back (c);
    }
    return against;

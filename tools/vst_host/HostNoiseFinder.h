@@ -82,13 +82,15 @@ struct Host_Noise
          louder,   // from start to end
          moves,    // over the whole file
          pumps,    // within the pauses
-         bands     // in some bands, in some pauses
+         bands,    // in some bands, in some pauses
+         quieter   // in some pauses, under the level found
       };
       Kind kind = Kind::louder;
       double start = 0.0;     // seconds
       double end = 0.0;
       double above_db = 0.0;  // the louder noise over the level found
-      double below_db = 0.0;  // for a level that moves, its least under it
+      double below_db = 0.0;  // for a level that moves, its least under it;
+                              // for quieter, its samples' power under the noise's
       std::vector<int> bands;          // for bands: which, and each one's
       std::vector<double> band_above;  // above_db
       bool moves = false;              // in pauses among others at the level found
@@ -145,7 +147,8 @@ Host_Noise host_find_noise_in_dither (const Host_Gate_Ears &ears, const Host_Hea
 
 // The changes of a noise found as they stand against another level (a
 // stretch named): a louder noise, or a band, told where it lies 5 dB or
-// more over that level.
+// more over that level; the noise found, where it lies 6 dB or more
+// under it in some band.
 std::vector<Host_Noise::Change> host_changes_against (const Host_Noise &found, const std::array<double, Host_Noise::BANDS> &level);
 
 // A group's tones: the bands where its lines hold a tenth of the power or

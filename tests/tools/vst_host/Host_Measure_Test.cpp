@@ -820,6 +820,66 @@ TEST (Measure_Finds_Noise, ShortPausesAreMeasured)
    }
 }
 
+// Parts 0.3 to 0.5 s apart over a pink hiss at -70 dBFS, a lead-in of
+// 1.5 s before them. A 100 Hz tone at -50 dBFS, in the lead-in and the
+// first pauses, leaves at 5 s: told, whichever side is measured. The same
+// file without the tone, and one whose lead-in follows digital silence
+// (the followers rise from it, under the hiss), hold no quieter pauses.
+// A stretch named over the lead-in, the louder side, tells the pauses of
+// the hiss alone under it. (The search itself measures the louder side,
+// and tells the quieter, in the sweep's random-939252-57 and
+// random-745851-417.)
+TEST (Measure_Finds_Noise, ANoiseThatLeavesWhereThePausesAreShortIsTold)
+{
+   const double rate = 44100;
+   const int length = int (rate * 14.0);
+   const double pi = std::acos (-1.0);
+   struct Case
+   {
+      const char *name;
+      bool tone;
+      double silence_s;
+   };
+   for (const Case c : { Case { "leaves", true, 0.0 }, Case { "steady", false, 0.0 }, Case { "after silence", false, 0.5 } })
+   {
+      velq_test::ScratchFolder folder;
+      std::vector<float> x = noise_at (Colour::pink, length, 151u, -70.0);
+      if (c.tone)
+         for (int i = 0; i < int (5.0 * rate); ++i)
+         {
+            const double off = std::min (1.0, (5.0 * rate - i) / (0.1 * rate));
+            x [size_t (i)] += float (off * std::sqrt (2.0) * std::pow (10.0, -50.0 / 20.0) * std::sin (2 * pi * 100.0 * i / rate));
+         }
+      const std::vector<float> voice = noise (Colour::white, length, 152u);
+      std::mt19937 rng (153u);
+      std::uniform_real_distribution<double> part (0.6, 1.2);
+      std::uniform_real_distribution<double> pause (0.3, 0.5);
+      for (double t = 1.5; t + 1.4 < length / rate;)
+      {
+         const int first = int (t * rate);
+         const int n = int (part (rng) * rate);
+         for (int i = 0; i < n; ++i)
+            x [size_t (first + i)] += float (8.0 * std::pow (std::sin (pi * i / n), 0.5) * voice [size_t (first + i)]);
+         t += n / rate + pause (rng);
+      }
+      std::fill (x.begin (), x.begin () + int (c.silence_s * rate), 0.0f);
+      write_float_wav (folder.file ("leaves.wav"), { x, x }, 1, rate);
+      const auto result = measure (folder, { "--measure", "leaves.wav" });
+      ASSERT_EQ (result.exit_code, 0) << c.name << "\n" << result.err;
+      const bool told = std::regex_search (
+         result.err, std::regex ("warning: leaves\\.wav: the noise changes: in the pauses from ([5-9]\\.[0-9]{3} s to 1[0-4]\\.[0-9]{3} s it "
+                                 "lies [0-9.]+ dB under the noise measured|0\\.[0-9]{3} s to [1-5]\\.[0-9]{3} s it lies above)"));
+      EXPECT_EQ (told, c.tone) << c.name << "\n" << result.err;
+      if (! c.tone)
+         EXPECT_EQ (result.err.find ("under the noise measured"), std::string::npos) << c.name << "\n" << result.err;
+      // Named over the lead-in, the tone with the hiss: the pauses of the
+      // hiss alone lie under it, and are told.
+      const auto named = measure (folder, { "--measure", "leaves.wav", "--stretch", "0.6,0.8" });
+      ASSERT_EQ (named.exit_code, 0) << c.name << "\n" << named.err;
+      EXPECT_EQ (named.err.find ("dB under the noise measured") != std::string::npos, c.tone) << c.name << "\n" << named.err;
+   }
+}
+
 struct Line_Case
 {
    const char *name;
