@@ -67,14 +67,20 @@ export XDG_CONFIG_HOME="$work/xdg"
 # through it where the noise beside the padding is the recording's: a
 # rumble under the dither of a 24-bit save at 16 kHz, as dither-like but
 # louder; a rumble at -39 dBFS that leaves, whose frames swing by 7 dB,
-# beside the lead's padding at 22.05 kHz (both seed 745851).
+# beside the lead's padding at 22.05 kHz (both seed 745851). And exports
+# whole through plain dither so coarse that their pauses hold it alone,
+# which the search leaves out as padding, the rest notes alone: chords
+# with gaps through 8-bit dither, then -8.5 dB and a 24-bit save (seed
+# 32530); speech at 88.2 kHz through 9-bit dither, then -7.6 dB and a 16-bit
+# save (seed 745851).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
        random-939252-355 random-32530-176 random-745851-150 random-745851-329
        random-939252-368 random-32530-71 random-32530-24 random-32530-79 random-32530-399
        random-939252-194 random-32530-288 random-32530-282 random-745851-381
-       random-32530-159 random-32530-146 random-32530-190 random-745851-396 random-745851-315)
+       random-32530-159 random-32530-146 random-32530-190 random-745851-396 random-745851-315
+       random-32530-228 random-745851-129)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
 
 # Held on its warning alone, as its level is not yet right: a 100 Hz tone

@@ -657,13 +657,17 @@ int host_measure (const HostOptions &opt)
    }
    // The noise, the original's padding left out; where that leaves no
    // steady sound, the copy as it is (its pauses at the original's dither).
+   // A recording exported whole to a coarse depth holds the dither alone
+   // in its pauses and gaps, which the search leaves out as padding: where
+   // that leaves no steady sound, one with tones, or notes alone, the noise
+   // is sought with the dither heard.
    auto find = [&] ()
    {
       if (original.frames.empty ())
       {
          const Host_Noise found = host_find_noise (ears, hear_again);
          using Kind = Host_Noise::Kind;
-         if (found.kind != Kind::unsteady && found.kind != Kind::steady_tones)
+         if (found.kind != Kind::unsteady && found.kind != Kind::steady_tones && found.kind != Kind::held_notes)
             return found;
          const Host_Noise in_dither = host_find_noise_in_dither (ears, hear_again);
          return in_dither.kind == Host_Noise::Kind::noise || in_dither.kind == Host_Noise::Kind::unread ? in_dither : found;
