@@ -72,7 +72,12 @@ export XDG_CONFIG_HOME="$work/xdg"
 # which the search leaves out as padding, the rest notes alone: chords
 # with gaps through 8-bit dither, then -8.5 dB and a 24-bit save (seed
 # 32530); speech at 88.2 kHz through 9-bit dither, then -7.6 dB and a 16-bit
-# save (seed 745851).
+# save (seed 745851). And gaps edited into the pauses, through plain
+# dither, then a gain and a 24-bit save, far under the noise: too short
+# for the search to land on, over a pink noise at 44.1 kHz (seed 939252);
+# placed one by one past the others, at 88.2 kHz, and the noise sought
+# past them too (seed 745851); the followers' fall into each and rise from
+# it left out with it.
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
@@ -80,7 +85,7 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-939252-368 random-32530-71 random-32530-24 random-32530-79 random-32530-399
        random-939252-194 random-32530-288 random-32530-282 random-745851-381
        random-32530-159 random-32530-146 random-32530-190 random-745851-396 random-745851-315
-       random-32530-228 random-745851-129)
+       random-32530-228 random-745851-129 random-939252-438 random-745851-229)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
 
 # Held on its warning alone, as its level is not yet right: a 100 Hz tone

@@ -359,8 +359,10 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
             power.push_back (frames [size_t (f)].power);
    }
 
-   // Each run left to the end where the same holds of it: the noise found
-   // stays the one past the others.
+   // Each run left to the end where the same holds of it, judged against
+   // the noise past the others; that noise is then sought past these too,
+   // the followers' fall into them and rise from them left out with them.
+   bool placed_later = false;
    for (const auto &r : later)
    {
       std::vector<double> run_power;
@@ -372,16 +374,66 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
       runs.push_back (r);
       std::fill (placed.begin () + r.first, placed.begin () + r.second, 1);
       power.insert (power.end (), run_power.begin (), run_power.end ());
+      placed_later = true;
    }
    std::sort (runs.begin (), runs.end ());
 
    Host_Noise found = second;
+   if (placed_later)
+   {
+      const Host_Noise past_all = search (placed);
+      if (past_all.kind == second.kind)
+         found = past_all;
+   }
    found.placed.runs = runs;
    found.placed.power = median (power);
    const auto most = found.padding == Padding::none ? 0 : ears.padding_frames (found.padding);
    if (std::int64_t (power.size ()) > most)
       found.padding = Padding::dither_placed;
    return found;
+}
+
+// The noise found, and besides the runs it placed, the dither-like runs
+// far under it that lie where the recording is not (gaps edited into its
+// pauses, too short for the search to land on, that a gain and a save
+// took off their grid) left out too, with the followers' fall into them
+// and rise from them; as found where they change what is found.
+Host_Noise with_runs_under (const Host_Gate_Ears &ears, const Host_Noise_Search &search, const Host_Noise &found)
+{
+   if (found.kind != Host_Noise::Kind::noise)
+      return found;
+   const Host_Placed_Padding under = host_placed_padding_under (ears, found);
+   std::vector<char> placed (ears.frames ().size (), 0);
+   for (const auto &r : found.placed.runs)
+      std::fill (placed.begin () + r.first, placed.begin () + r.second, 1);
+   bool more = false;
+   for (const auto &r : under.runs)
+      more = more || std::find (placed.begin () + r.first, placed.begin () + r.second, 0) != placed.begin () + r.second;
+   if (! more)
+      return found;
+   for (const auto &r : under.runs)
+      std::fill (placed.begin () + r.first, placed.begin () + r.second, 1);
+   Host_Noise again = search (placed);
+   if (again.kind != found.kind)
+      return found;
+   again.placed.runs.clear ();
+   std::vector<double> power;
+   for (int f = 0; f < int (placed.size ());)
+   {
+      int end = f;
+      while (end < int (placed.size ()) && placed [size_t (end)])
+         ++end;
+      if (end > f)
+         again.placed.runs.emplace_back (f, end);
+      for (int g = f; g < end; ++g)
+         if (ears.frames () [size_t (g)].padding == Padding::none)
+            power.push_back (ears.frames () [size_t (g)].power);
+      f = std::max (end, f + 1);
+   }
+   again.placed.power = power.empty () ? 0.0 : median (power);
+   if (again.padding == Padding::none)
+      again.padding = Padding::dither_placed;
+   return again;
 }
 
 } // namespace
@@ -397,7 +449,7 @@ Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host
    for (const int f : first.taken)
       like += frames [size_t (f)].dither_like ? 1 : 0;
    if (like < LIKE_SHARE * double (first.taken.size ()))
-      return first;
+      return with_runs_under (ears, search, first);
    // Where what the followers place leaves no steady noise, none where
    // they have fallen, or notes alone, gaps of the padding too short for
    // them to fall into are what is left: those are placed by their
@@ -405,12 +457,12 @@ Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host
    Past_Search past;
    past.found.kind = first.kind;
    if (auto found = past_runs (ears, search, first, false, past))
-      return *found;
+      return with_runs_under (ears, search, *found);
    const Past_Search by_followers = past;
    const auto kind = past.found.kind;
    if (kind == Host_Noise::Kind::unsteady || kind == Host_Noise::Kind::unsettled || kind == Host_Noise::Kind::held_notes)
       if (auto found = past_runs (ears, search, first, true, past))
-         return *found;
+         return with_runs_under (ears, search, *found);
    // Padding at the ends of the file alone, and notes past it: the
    // recording is notes throughout, and the padding no noise of its own,
    // but padding still, which a copy at another rate leaves out too.
