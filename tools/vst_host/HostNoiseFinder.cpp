@@ -69,6 +69,8 @@ constexpr double PUMPS_DB = 6.0;
 // of the file, hold a noise that changed: the level found is the louder
 // one's.
 constexpr double QUIETER_DB = 6.0;
+// A pause's end, where its followers have fallen furthest: its last frames.
+constexpr int END_FRAMES = 2;
 constexpr int PUMP_PAUSES = 3;
 // A band whose noise changes on its own: most bands at the noise's level,
 // this one steady and far over it.
@@ -510,8 +512,8 @@ void find_changes (const Heard &h, const Shape &shape, const std::vector<int> &n
 // by their samples' power, the median of each pause's (frames under a
 // part's power, a quarter of a second or more) against the noise's, or
 // by a band whose follower falls in a pause after a part to under the
-// level found, as a tone's that left does (its least there bounds the
-// pause's level).
+// level found and stays there, as a tone's that left does (falling, it
+// bounds the pause's level).
 void find_quieter (const Heard &h, const std::vector<int> &noise, Host_Noise &found, int least)
 {
    const int n = int (h.frames.size ());
@@ -549,15 +551,17 @@ void find_quieter (const Heard &h, const std::vector<int> &noise, Host_Noise &fo
       {
          double by = noise_db - median (power);
          // After a part the followers fall; from the file's start or
-         // padding they rise, and lie under the pause's level. Before
-         // padding they fall into it, a frame early.
+         // padding they rise, and lie under the pause's level. They fall
+         // into padding a frame early, and rise to a part so.
          const bool after_part = f > 0 && part_at (f - 1);
-         const int last = end < n && ! part_at (end) ? end - 1 : end;
+         const int last = end < n ? end - 1 : end;
          for (int b = 0; b < BANDS && after_part; ++b)
          {
-            double lowest = HUGE_VAL;
-            for (int g = f; g < last; ++g)
-               lowest = std::min (lowest, h.db [size_t (g)] [size_t (b)]);
+            // Under it where the pause ends, as a noise that left stays: a
+            // sound gone under a soft part alone comes back before then.
+            double lowest = -HUGE_VAL;
+            for (int g = std::max (f, last - END_FRAMES); g < last; ++g)
+               lowest = std::max (lowest, h.db [size_t (g)] [size_t (b)]);
             // A band measured where its follower still fell may read as
             // high as it said.
             const auto u = std::find (found.unsettled_bands.begin (), found.unsettled_bands.end (), b);
