@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -1677,6 +1678,20 @@ int host_least_noise_frames (const Host_Gate_Ears &ears)
 namespace
 {
 
+// The first and the last of n frames where sounding holds (n and -1 where
+// none does).
+template <typename Sounding>
+std::pair<int, int> first_and_last (int n, Sounding sounding)
+{
+   int first = 0;
+   while (first < n && ! sounding (first))
+      ++first;
+   int last = n - 1;
+   while (last >= 0 && ! sounding (last))
+      --last;
+   return { first, last };
+}
+
 // Dither on the file's own grid that a save dithered again (a finer
 // export's, lifted by a gain, and the save's) lies near the bound of plain
 // dither's level, and is told frame by frame where chance keeps it under:
@@ -1698,13 +1713,7 @@ std::vector<char> padding_closed (const Host_Gate_Ears &ears, const std::vector<
       const Padding p = frames [size_t (f)].padding;
       return p == Padding::dither_16 || p == Padding::dither_24;
    };
-   auto sounding = [&] (int f) { return ! out (f) && ! frames [size_t (f)].dither_like; };
-   int first_sound = 0;
-   while (first_sound < n && ! sounding (first_sound))
-      ++first_sound;
-   int last_sound = n - 1;
-   while (last_sound >= 0 && ! sounding (last_sound))
-      --last_sound;
+   const auto [first_sound, last_sound] = first_and_last (n, [&] (int f) { return ! out (f) && ! frames [size_t (f)].dither_like; });
    std::vector<char> closed = padding;
    for (int f = 0; f < n;)
    {
@@ -1745,13 +1754,7 @@ bool dither_between_parts (const Host_Gate_Ears &ears)
 {
    const auto &frames = ears.frames ();
    const int n = int (frames.size ());
-   auto sounding = [&] (int f) { return frames [size_t (f)].padding == Host_Gate_Ears::Padding::none; };
-   int first = 0;
-   while (first < n && ! sounding (first))
-      ++first;
-   int last = n - 1;
-   while (last >= 0 && ! sounding (last))
-      --last;
+   const auto [first, last] = first_and_last (n, [&] (int f) { return frames [size_t (f)].padding == Host_Gate_Ears::Padding::none; });
    const int least = host_least_noise_frames (ears);
    int run = 0;
    for (int f = first; f < last; ++f)

@@ -134,7 +134,8 @@ bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::
       const double over_power = power_db - noise_power_db;
       const bool next = f == from;
       const bool part = frame.padding == Padding::none && db > noise_db + PART_DB && over_power > NEAR_DB;
-      if (! next)
+      // Only while the noise holds: once it breaks, it is held no more.
+      if (held && ! next)
       {
          held_db.push_back (power_db);
          held_level_db.push_back (db);
