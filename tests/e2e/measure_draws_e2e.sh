@@ -77,7 +77,10 @@ export XDG_CONFIG_HOME="$work/xdg"
 # for the search to land on, over a pink noise at 44.1 kHz (seed 939252);
 # placed one by one past the others, at 88.2 kHz, and the noise sought
 # past them too (seed 745851); the followers' fall into each and rise from
-# it left out with it.
+# it left out with it. And a rumble 40 to 50 dB over a quieter noise that
+# leaves where its pauses are too short to hold it steady between the
+# parts, told from the file's lead-in of it alone past padding (seed
+# 32530).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
@@ -85,12 +88,14 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-939252-368 random-32530-71 random-32530-24 random-32530-79 random-32530-399
        random-939252-194 random-32530-288 random-32530-282 random-745851-381
        random-32530-159 random-32530-146 random-32530-190 random-745851-396 random-745851-315
-       random-32530-228 random-745851-129 random-939252-438 random-745851-229)
+       random-32530-228 random-745851-129 random-939252-438 random-745851-229 random-32530-330)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
 
 # Held on its warning alone, as its level is not yet right: a 100 Hz tone
 # that leaves where the pauses last 0.3 to 0.6 s, measured on its louder
 # side, the quieter pauses after it told by their samples' power (seed
 # 939252), or by SUB's follower falling under the level found in the
-# pauses after it (seed 745851).
-"$scripts/measure_sweep.py" --host "$host" --jobs 2 --held-on c "$work/draws" random-939252-57 random-745851-417
+# pauses after it (seed 745851). A rumble that leaves at 22.05 kHz, told
+# from the file's lead-in of it alone, its short pauses after it too short
+# to hold it steady (seed 939252).
+"$scripts/measure_sweep.py" --host "$host" --jobs 2 --held-on c "$work/draws" random-939252-57 random-745851-417 random-939252-353

@@ -1513,15 +1513,46 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
    const int n = int (h.frames.size ());
    const double frame_s = h.ears.frame_seconds ();
    std::vector<int> span;
+   std::vector<int> steady_span;
+   // Such frames in a run long enough for a noise, not a held vowel.
+   const int louder_frames = int (std::ceil (LOUDER_SECONDS / frame_s));
    std::vector<double> v;
+   // Frames in a quarter of a second whose bands each hold as steady as a
+   // noise's: in short pauses, a loud noise's frames lie among those of the
+   // parts at its level, where no cluster of the span's levels holds them.
+   std::vector<char> steady_frame (size_t (n), 0);
+   {
+      std::array<double, BANDS> apart {};
+      for (int b = 0; b < BANDS; ++b)
+         apart [size_t (b)] = std::max (STEADY_DB, 1.5 * level.spread [size_t (b)]) * TENTHS_APART;
+      for (int f = 0; f + least <= n; ++f)
+      {
+         bool steady = true;
+         for (int g = f; g < f + least && steady; ++g)
+            steady = ! h.out [size_t (g)] && ! h.falling [size_t (g)] && ! in_noise [size_t (g)];
+         for (int b = 0; b < BANDS && steady; ++b)
+         {
+            double lo = HUGE_VAL;
+            double hi = -HUGE_VAL;
+            for (int g = f; g < f + least; ++g)
+            {
+               lo = std::min (lo, h.db [size_t (g)] [size_t (b)]);
+               hi = std::max (hi, h.db [size_t (g)] [size_t (b)]);
+            }
+            steady = hi - lo <= apart [size_t (b)];
+         }
+         if (steady)
+            std::fill (steady_frame.begin () + f, steady_frame.begin () + f + least, 1);
+      }
+   }
    // The steady sound of the span from lo to hi, between the noise found
    // or the file's ends and padding, from the seed given, where it is a
    // change: the change and its frames.
    using Found = std::pair<Host_Noise::Change, int>;
-   auto look = [&] (int lo, int hi, Seed seed) -> Found
+   auto look = [&] (int lo, int hi, const std::vector<int> &among, Seed seed, int shortest) -> Found
    {
       const Found none { {}, 0 };
-      const std::vector<int> steady = cluster_of (h, span, least, seed);
+      const std::vector<int> steady = cluster_of (h, among, least, seed);
       if (steady.empty ())
          return none;
       const Noise_Level its (h, steady);
@@ -1605,7 +1636,7 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
       int frames = 0;
       for (const auto &r : kept)
          frames += r.second - r.first;
-      if (frames < least)
+      if (frames < shortest)
          return none;
       Host_Noise::Change c;
       c.kind = Host_Noise::Change::Kind::bands;
@@ -1647,18 +1678,36 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
          // the span.
          if (f > lo)
          {
-            const Found quietest = look (lo, f, Seed::quietest);
-            const Found fullest = look (lo, f, Seed::fullest);
-            const Found &told = fullest.second > quietest.second ? fullest : quietest;
+            // Such a sound only where the span meets the file's ends or
+            // padding, in the lead-in or the tail that no part shares: a
+            // pad's chord holds as steady between parts.
+            const bool opens = lo == 0 || h.out [size_t (lo) - 1];
+            const bool closes = f == n || h.out [size_t (f)];
+            std::vector<int> at_ends;
+            for (const auto &r : runs_of (steady_span, 1))
+               if ((opens && r.first <= lo + least) || (closes && r.second >= f - least))
+                  for (int g = r.first; g < r.second; ++g)
+                     at_ends.push_back (g);
+            Found told;
+            for (const auto *among : { &span, &at_ends })
+               for (const Seed seed : { Seed::quietest, Seed::fullest })
+               {
+                  const Found tried = look (lo, f, *among, seed, among == &span ? least : louder_frames);
+                  if (tried.second > told.second)
+                     told = tried;
+               }
             if (told.second > 0)
                found.changes.push_back (told.first);
          }
          span.clear ();
+         steady_span.clear ();
          lo = f + 1;
          continue;
       }
       if (! h.falling [size_t (f)])
          span.push_back (f);
+      if (steady_frame [size_t (f)])
+         steady_span.push_back (f);
    }
 }
 
