@@ -80,7 +80,10 @@ export XDG_CONFIG_HOME="$work/xdg"
 # it left out with it. And a rumble 40 to 50 dB over a quieter noise that
 # leaves where its pauses are too short to hold it steady between the
 # parts, told from the file's lead-in of it alone past padding (seed
-# 32530).
+# 32530). And a hiss that joins 43 dB over one that lies under the dither
+# of a 16-bit save, the pauses before it that dither alone, left out as
+# padding but told as the quieter noise's pauses, as no noise lies beside
+# them as beside a gap edited in (seed 939252).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
@@ -88,7 +91,8 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-939252-368 random-32530-71 random-32530-24 random-32530-79 random-32530-399
        random-939252-194 random-32530-288 random-32530-282 random-745851-381
        random-32530-159 random-32530-146 random-32530-190 random-745851-396 random-745851-315
-       random-32530-228 random-745851-129 random-939252-438 random-745851-229 random-32530-330)
+       random-32530-228 random-745851-129 random-939252-438 random-745851-229 random-32530-330
+       random-939252-435)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
 
 # Held on its warning alone, as its level is not yet right: a 100 Hz tone
@@ -97,5 +101,9 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
 # 939252), or by SUB's follower falling under the level found in the
 # pauses after it (seed 745851). A rumble that leaves at 22.05 kHz, told
 # from the file's lead-in of it alone, its short pauses after it too short
-# to hold it steady (seed 939252).
-"$scripts/measure_sweep.py" --host "$host" --jobs 2 --held-on c "$work/draws" random-939252-57 random-745851-417 random-939252-353
+# to hold it steady (seed 939252). Pauses that the dither alone fills,
+# told as the quieter side's where a 100 Hz tone joins over a hiss under
+# a 16-bit save's dither, and where a 1 kHz tone leaves over a brown noise
+# under a 9-bit export's dither (seed 939252).
+"$scripts/measure_sweep.py" --host "$host" --jobs 2 --held-on c "$work/draws" random-939252-57 random-745851-417 random-939252-353 \
+    random-939252-165 random-939252-466

@@ -525,6 +525,56 @@ void find_quieter (const Heard &h, const std::vector<int> &noise, Host_Noise &fo
    if (power.empty ())
       return;
    const double noise_db = median (power);
+   auto part_at = [&] (int g) { return ! h.out [size_t (g)] && db_of (g) > noise_db + PART_DB; };
+   // Padding that fills a pause between two parts, a quarter of a second
+   // of it or more, with none of the noise found beside it, is the
+   // recording's own pause: its noise lies under
+   // the dither of a coarse export there. A gap edited in keeps the noise
+   // on each side, where the followers' fall into it may read as a fade.
+   std::vector<char> own (size_t (n), 0);
+   auto padding = [&h] (int g) { return h.out [size_t (g)] == 1; };
+   int first_part = n;
+   int last_part = -1;
+   for (int g = 0; g < n; ++g)
+      if (part_at (g))
+      {
+         first_part = std::min (first_part, g);
+         last_part = g;
+      }
+   for (int a = 0; a < n;)
+   {
+      if (! padding (a))
+      {
+         ++a;
+         continue;
+      }
+      int b = a;
+      while (b < n && padding (b))
+         ++b;
+      power.clear ();
+      for (int g = a; g < b; ++g)
+         power.push_back (db_of (g));
+      const double dither_db = median (power);
+      // The dither past the run that the padding's bounds left out, then
+      // the noise beside it, past the frame that holds both, each frame
+      // near the noise's power (a rumble's swing by some dB).
+      auto dither_at = [&] (int g) { return ! padding (g) && h.frames [size_t (g)].dither_like && std::fabs (db_of (g) - dither_db) <= LIKE_DB; };
+      auto noise_at = [&] (int g) { return ! padding (g) && std::fabs (db_of (g) - noise_db) <= QUIETER_DB; };
+      int lo = a;
+      while (lo > 0 && dither_at (lo - 1))
+         --lo;
+      int hi = b;
+      while (hi < n && dither_at (hi))
+         ++hi;
+      int beside = 0;
+      for (int g = lo - 2; g >= 0 && noise_at (g); --g)
+         ++beside;
+      for (int g = hi + 1; g < n && noise_at (g); ++g)
+         ++beside;
+      if (b - a >= least && first_part < lo && hi <= last_part && ! padding (lo - 1) && ! padding (hi) && 2 * beside < least)
+         std::fill (own.begin () + lo, own.begin () + hi, 1);
+      a = b;
+   }
    std::vector<std::pair<int, int>> quiet;
    std::vector<double> under;
    bool among = false;   // a pause at the noise's power between quiet ones
@@ -536,9 +586,9 @@ void find_quieter (const Heard &h, const std::vector<int> &noise, Host_Noise &fo
       auto in_pause = [&] (int g)
       {
          const double p = db_of (g);
-         return ! h.out [size_t (g)] && p <= noise_db + PART_DB && ! (h.frames [size_t (g)].dither_like && p <= noise_db - PART_DB);
+         return own [size_t (g)]
+                || (! h.out [size_t (g)] && p <= noise_db + PART_DB && ! (h.frames [size_t (g)].dither_like && p <= noise_db - PART_DB));
       };
-      auto part_at = [&] (int g) { return ! h.out [size_t (g)] && db_of (g) > noise_db + PART_DB; };
       if (! in_pause (f))
       {
          ++f;
