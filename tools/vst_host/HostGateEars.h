@@ -29,6 +29,9 @@ public:
    // on a grid of its own step. Dither that a save after a gain dithered
    // again lies on no grid coarser than the file's: only where it lies
    // tells it (dither_placed, told by the noise finder, never by a frame).
+   // So does a sound far under the noise before the first part and after
+   // the last alone (quiet_placed), padding however it strays from
+   // dither's level.
    enum class Padding
    {
       none,
@@ -37,7 +40,8 @@ public:
       dither_24,
       offset,
       dither_scaled,
-      dither_placed
+      dither_placed,
+      quiet_placed
    };
 
    struct Frame
@@ -149,7 +153,7 @@ private:
    std::uint64_t _rise_from = 0;   // where the last padding, or the file, gives way
    Stretch _stretch;
    Stretch_Frame _stretch_frame;
-   std::array<std::int64_t, 7> _padding_frames {};
+   std::array<std::int64_t, 8> _padding_frames {};
    std::vector<Frame> _frames;
    // The dither test: a frame's spectrum, and in each band but the top
    // one its first and end bins and the most power the dither of 16 bits

@@ -107,6 +107,8 @@ std::string padding_text (Host_Gate_Ears::Padding padding, double value)
    }
    case Host_Gate_Ears::Padding::dither_placed:
       return "dither at " + fixed (10.0 * std::log10 (value), 1) + " dBFS";
+   case Host_Gate_Ears::Padding::quiet_placed:
+      return "a sound at " + fixed (10.0 * std::log10 (value), 1) + " dBFS that lies only before the first part or after the last, far under the noise";
    case Host_Gate_Ears::Padding::offset:
       return "a constant offset";
    default:
@@ -118,7 +120,7 @@ std::string padding_text (Host_Gate_Ears::Padding padding, double value)
 // step of the frames of a grid of their own.
 std::string found_padding_text (const Host_Gate_Ears &ears, const Host_Noise &found, Host_Gate_Ears::Padding padding)
 {
-   if (padding == Host_Gate_Ears::Padding::dither_placed)
+   if (padding == Host_Gate_Ears::Padding::dither_placed || padding == Host_Gate_Ears::Padding::quiet_placed)
       return padding_text (padding, found.placed.power);
    std::vector<float> steps;
    for (const auto &f : ears.frames ())
@@ -152,6 +154,14 @@ std::string padding_name (const Host_Gate_Ears &ears, const Host_Noise &found, c
    return found.padding == Host_Gate_Ears::Padding::none && ! given.text.empty () ? given.text : found_padding_text (ears, found);
 }
 
+// The runs of padding that a stretch given may not hold: a sound placed
+// by where it lies alone yields to the user's word that it is the noise.
+const std::vector<std::pair<int, int>> &user_word_runs (const Host_Noise &found)
+{
+   static const std::vector<std::pair<int, int>> none;
+   return found.padding == Host_Gate_Ears::Padding::quiet_placed ? none : found.placed.runs;
+}
+
 // The padding a stretch given holds, and where: each run of its frames,
 // or the first and how many more up to where the last ends; empty where
 // it holds none.
@@ -161,7 +171,7 @@ std::string stretch_padding_text (const Host_Gate_Ears &ears, const Host_Noise &
    using Padding = Host_Gate_Ears::Padding;
    const auto &frames = ears.frames ();
    std::vector<char> placed (frames.size (), 0);
-   for (const auto &r : found.placed.runs)
+   for (const auto &r : user_word_runs (found))
       std::fill (placed.begin () + r.first, placed.begin () + r.second, 1);
    std::vector<std::pair<int, int>> runs;
    Padding padding = Padding::none;
@@ -566,7 +576,7 @@ Padding_Of padding_of (const HostOptions &opt, const Host_Gate_Ears &ears)
          with.padding = Host_Gate_Ears::Padding::dither_placed;
    }
    std::vector<char> placed (original.frames ().size (), 0);
-   for (const auto *runs : { &its.placed.runs, &under.runs })
+   for (const auto *runs : { opt.stretch_given ? &user_word_runs (its) : &its.placed.runs, &under.runs })
       for (const auto &r : *runs)
          std::fill (placed.begin () + r.first, placed.begin () + r.second, 1);
    // With the frames among the padding that its dither strays from, as
@@ -718,7 +728,7 @@ int host_measure (const HostOptions &opt)
       for (size_t f = 0; f < padding.size (); ++f)
          padding [f] = ears.frames () [f].padding != Host_Gate_Ears::Padding::none
                        || (! original.frames.empty () && original.frames [f]) ? 1 : 0;
-      for (const auto &r : found.placed.runs)
+      for (const auto &r : user_word_runs (found))
          std::fill (padding.begin () + r.first, padding.begin () + r.second, 1);
       // The stretch is the user's word: taken with the tones it holds,
       // but where they come and go within it, as notes do, or where it is

@@ -394,6 +394,100 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
    return found;
 }
 
+// Where the quietest steady sound lies only at the file's ends, before the
+// first part and after the last, and far under the noise of the pauses
+// past it in every band, with that noise beside it: a sound where the
+// recording is not, padding however it strays from dither's level (a
+// shaped dither that a gain lifted), as a quiet lead-in before a noise
+// that joined ahead of the first part is. What the search past it found.
+std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Host_Noise_Search &search, const Host_Noise &first)
+{
+   const auto &frames = ears.frames ();
+   const int n = int (frames.size ());
+   std::vector<double> power;
+   std::array<double, BANDS> cluster_level {};
+   for (const int f : first.taken)
+   {
+      for (int b = 0; b < BANDS; ++b)
+         cluster_level [size_t (b)] += frames [size_t (f)].level [size_t (b)] / double (first.taken.size ());
+      power.push_back (frames [size_t (f)].power);
+   }
+   const double cluster_power_db = Host_Gate_Ears::db (median (power));
+   auto quiet = [&] (int f)
+   { return frames [size_t (f)].padding != Padding::none || Host_Gate_Ears::db (frames [size_t (f)].power) <= cluster_power_db + NEAR_DB; };
+   int a = 0;
+   while (a < n && quiet (a))
+      ++a;
+   int b = n;
+   while (b > a && quiet (b - 1))
+      --b;
+   // Only there: a quarter of a second of it between the parts (pauses too
+   // short for the search to land on) is the recording's.
+   const int least = host_least_noise_frames (ears);
+   if (std::any_of (first.taken.begin (), first.taken.end (), [a, b] (int f) { return f >= a && f < b; })
+       || std::count_if (frames.begin () + a, frames.begin () + b, [&] (const Host_Gate_Ears::Frame &frame)
+                         { return frame.padding == Padding::none && Host_Gate_Ears::db (frame.power) <= cluster_power_db + NEAR_DB; })
+             >= least)
+      return std::nullopt;
+   std::vector<std::pair<int, int>> runs;
+   if (a > 0)
+      runs.emplace_back (0, a);
+   if (b < n)
+      runs.emplace_back (b, n);
+   std::vector<char> placed (size_t (n), 0);
+   for (const auto &r : runs)
+      std::fill (placed.begin () + r.first, placed.begin () + r.second, 1);
+   Host_Noise second = search (placed);
+   if (second.kind != Host_Noise::Kind::noise || second.taken.empty () || ! far_under (cluster_level, second.level))
+      return std::nullopt;
+   // The recording between them holds a part over that noise, over the
+   // bands, for a quarter of a second: a noise that grows louder holds
+   // none, but for the clicks where it does.
+   const double noise_score = mean_db (second.level);
+   int part = 0;
+   for (int f = a; f < b && part < least; ++f)
+      part = mean_db (frames [size_t (f)].level) > noise_score + PART_DB ? part + 1 : 0;
+   if (part < least)
+      return std::nullopt;
+   power.clear ();
+   for (const int f : second.taken)
+      power.push_back (Host_Gate_Ears::db (frames [size_t (f)].power));
+   const double noise_db = median (power);
+   std::sort (power.begin (), power.end ());
+   const double near_db = std::max (NEAR_DB, NEAR_SPREADS * 0.5 * (power [power.size () * 84 / 100] - power [power.size () * 16 / 100]));
+   // That noise beside it before anything louder (a rumble's frames swing
+   // by some dB): a part as loud as a loud noise would pass for it by its
+   // power alone.
+   auto noise_first = [&] (int from, int step)
+   {
+      int heard = 0;
+      for (int f = from; f >= 0 && f < n; f += step)
+      {
+         if (frames [size_t (f)].padding != Padding::none)
+            continue;
+         const double over = Host_Gate_Ears::db (frames [size_t (f)].power) - noise_db;
+         if (over > std::max (near_db, HELD_DB))
+            return false;
+         if (over >= -near_db && ++heard >= least)
+            return true;
+      }
+      return false;
+   };
+   for (const auto &r : runs)
+      if (! (r.first == 0 ? noise_first (r.second, 1) : noise_first (r.first - 1, -1)))
+         return std::nullopt;
+   power.clear ();
+   for (const auto &r : runs)
+      for (int f = r.first; f < r.second; ++f)
+         if (frames [size_t (f)].padding == Padding::none)
+            power.push_back (frames [size_t (f)].power);
+   second.placed.runs = runs;
+   second.placed.power = power.empty () ? 0.0 : median (power);
+   if (second.padding == Padding::none)
+      second.padding = Padding::quiet_placed;
+   return second;
+}
+
 // The noise found, and besides the runs it placed, the dither-like runs
 // far under it that lie where the recording is not (gaps edited into its
 // pauses, too short for the search to land on, that a gain and a save
@@ -433,7 +527,7 @@ Host_Noise with_runs_under (const Host_Gate_Ears &ears, const Host_Noise_Search 
    }
    again.placed.power = power.empty () ? 0.0 : median (power);
    if (again.padding == Padding::none)
-      again.padding = Padding::dither_placed;
+      again.padding = found.padding == Padding::quiet_placed ? Padding::quiet_placed : Padding::dither_placed;
    return again;
 }
 
@@ -450,7 +544,11 @@ Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host
    for (const int f : first.taken)
       like += frames [size_t (f)].dither_like ? 1 : 0;
    if (like < LIKE_SHARE * double (first.taken.size ()))
+   {
+      if (auto found = past_quiet_ends (ears, search, first))
+         return with_runs_under (ears, search, *found);
       return with_runs_under (ears, search, first);
+   }
    // Where what the followers place leaves no steady noise, none where
    // they have fallen, or notes alone, gaps of the padding too short for
    // them to fall into are what is left: those are placed by their
@@ -502,6 +600,7 @@ Host_Placed_Padding host_placed_padding_under (const Host_Gate_Ears &ears, const
    const double near_db = std::max (NEAR_DB, NEAR_SPREADS * spread);
    std::vector<std::pair<int, int>> runs;
    std::vector<char> placed (size_t (n), 0);
+   int last_end = 0;
    for (int f = 0; f < n;)
    {
       if (! frames [size_t (f)].dither_like)
@@ -509,11 +608,32 @@ Host_Placed_Padding host_placed_padding_under (const Host_Gate_Ears &ears, const
          ++f;
          continue;
       }
+      // Through frames that stray from dither's profile at its power, on
+      // each side: at a low rate a frame holds so few bins that a shaped
+      // dither a gain lifted strays from it every other frame.
       int end = f;
       power.clear ();
-      for (; end < n && (frames [size_t (end)].dither_like || frames [size_t (end)].padding != Padding::none); ++end)
-         if (frames [size_t (end)].padding == Padding::none)
-            power.push_back (frames [size_t (end)].power);
+      double like_sum = 0.0;
+      int like_count = 0;
+      for (; end < n; ++end)
+      {
+         const auto &frame = frames [size_t (end)];
+         if (frame.padding != Padding::none)
+            continue;
+         const double db = Host_Gate_Ears::db (frame.power);
+         if (! frame.dither_like && std::fabs (db - like_sum / like_count) > NEAR_DB)
+            break;
+         power.push_back (frame.power);
+         if (frame.dither_like)
+         {
+            like_sum += db;
+            ++like_count;
+         }
+      }
+      while (f > last_end && frames [size_t (f) - 1].padding == Padding::none
+             && std::fabs (Host_Gate_Ears::db (frames [size_t (f) - 1].power) - like_sum / like_count) <= NEAR_DB)
+         power.push_back (frames [size_t (--f)].power);
+      last_end = end;
       if (! power.empty () && Host_Gate_Ears::db (median (power)) <= noise_db - UNDER_DB)
       {
          runs.emplace_back (f, end);
