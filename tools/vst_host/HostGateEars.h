@@ -29,9 +29,9 @@ public:
    // on a grid of its own step. Dither that a save after a gain dithered
    // again lies on no grid coarser than the file's: only where it lies
    // tells it (dither_placed, told by the noise finder, never by a frame).
-   // So does a sound far under the noise before the first part and after
-   // the last alone (quiet_placed), padding however it strays from
-   // dither's level.
+   // So does a sound far under the noise before the first part, after the
+   // last and in gaps with the noise on each side alone (quiet_placed),
+   // padding however it strays from dither's level.
    enum class Padding
    {
       none,

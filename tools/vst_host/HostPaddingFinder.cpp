@@ -395,11 +395,12 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
 }
 
 // Where the quietest steady sound lies only at the file's ends, before the
-// first part and after the last, and far under the noise of the pauses
-// past it in every band, with that noise beside it: a sound where the
-// recording is not, padding however it strays from dither's level (a
-// shaped dither that a gain lifted), as a quiet lead-in before a noise
-// that joined ahead of the first part is. What the search past it found.
+// first part and after the last, or in gaps between the parts, far under
+// the noise of the pauses past it in every band, with that noise beside
+// it: a sound where the recording is not, padding however it strays from
+// dither's level (a shaped dither that a gain lifted), as a quiet lead-in
+// before a noise that joined ahead of the first part is. What the search
+// past it found.
 std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Host_Noise_Search &search, const Host_Noise &first)
 {
    const auto &frames = ears.frames ();
@@ -421,19 +422,24 @@ std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Hos
    int b = n;
    while (b > a && quiet (b - 1))
       --b;
-   // Only there: a quarter of a second of it between the parts (pauses too
-   // short for the search to land on) is the recording's.
-   const int least = host_least_noise_frames (ears);
-   if (std::any_of (first.taken.begin (), first.taken.end (), [a, b] (int f) { return f >= a && f < b; })
-       || std::count_if (frames.begin () + a, frames.begin () + b, [&] (const Host_Gate_Ears::Frame &frame)
-                         { return frame.padding == Padding::none && Host_Gate_Ears::db (frame.power) <= cluster_power_db + NEAR_DB; })
-             >= least)
+   if (std::any_of (first.taken.begin (), first.taken.end (), [a, b] (int f) { return f >= a && f < b; }))
       return std::nullopt;
+   // The ends, and the runs of it between the parts, each a gap edited in
+   // or a pause of the recording's: told below by what lies beside it.
    std::vector<std::pair<int, int>> runs;
    if (a > 0)
       runs.emplace_back (0, a);
    if (b < n)
       runs.emplace_back (b, n);
+   for (int f = a; f < b;)
+   {
+      int end = f;
+      while (end < b && quiet (end))
+         ++end;
+      if (end > f)
+         runs.emplace_back (f, end);
+      f = std::max (end, f + 1);
+   }
    std::vector<char> placed (size_t (n), 0);
    for (const auto &r : runs)
       std::fill (placed.begin () + r.first, placed.begin () + r.second, 1);
@@ -444,6 +450,7 @@ std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Hos
    // bands, for a quarter of a second: a noise that grows louder holds
    // none, but for the clicks where it does.
    const double noise_score = mean_db (second.level);
+   const int least = host_least_noise_frames (ears);
    int part = 0;
    for (int f = a; f < b && part < least; ++f)
       part = mean_db (frames [size_t (f)].level) > noise_score + PART_DB ? part + 1 : 0;
@@ -473,9 +480,29 @@ std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Hos
       }
       return false;
    };
+   // A run between the parts with that noise on each side is a gap edited
+   // in; one beside a part is a pause of the recording's, and a quarter of
+   // a second of such is its own quieter noise (pauses too short for the
+   // search to land on).
+   int own = 0;
+   std::vector<std::pair<int, int>> gaps;
    for (const auto &r : runs)
-      if (! (r.first == 0 ? noise_first (r.second, 1) : noise_first (r.first - 1, -1)))
-         return std::nullopt;
+   {
+      const bool beside = (r.first == 0 || noise_first (r.first - 1, -1)) && (r.second == n || noise_first (r.second, 1));
+      if (r.first == 0 || r.second == n)
+      {
+         if (! beside)
+            return std::nullopt;
+         gaps.push_back (r);
+      }
+      else if (beside)
+         gaps.push_back (r);
+      else
+         own += r.second - r.first;
+   }
+   if (own >= least)
+      return std::nullopt;
+   runs = gaps;
    power.clear ();
    for (const auto &r : runs)
       for (int f = r.first; f < r.second; ++f)

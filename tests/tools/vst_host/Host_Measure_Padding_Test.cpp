@@ -495,36 +495,41 @@ TEST (Measure_Padding_After_Gain, ADitheredAgainPaddingIsLeftOutWhole)
 
 // Shaped dither that a gain of +9 or +12 dB lifted, then saved at 16 bits
 // with plain dither again, lies 9 to 12 dB over dither's level: no frame
-// of it is dither-like. At the file's ends alone, far under the noise of
-// the pauses between the parts (a rumble), with that noise beside it, it
-// is padding all the same, named as a sound placed so, and the rumble is
-// measured as it reads alone through the same export and save. A stretch
-// named inside that padding is the user's word and taken.
+// of it is dither-like. At the file's ends, and in a gap edited into a
+// pause with the noise on each side, far under the noise of the pauses
+// between the parts (a rumble), it is padding all the same, named as a
+// sound placed so, and the rumble is measured as it reads alone through
+// the same export and save. A stretch named inside that padding is the
+// user's word and taken.
 TEST (Measure_Padding_After_Gain, ASoundAtTheEndsAloneFarUnderTheNoiseIsLeftOut)
 {
    velq_test::ScratchFolder folder;
-   for (const double gain_db : { 9.0, 12.0 })
+   for (const auto [gain_db, gap] : { std::pair (9.0, false), std::pair (12.0, false), std::pair (12.0, true) })
    {
-      const std::string name = "shaped, +" + std::to_string (gain_db) + " dB";
-      const unsigned seed = 1010u + unsigned (gain_db);
+      const std::string name = "shaped, +" + std::to_string (gain_db) + " dB" + (gap ? ", a gap" : "");
+      const unsigned seed = 1010u + unsigned (gain_db) + (gap ? 7u : 0u);
       Stereo audio;
-      recording (audio, -60.0, seed, Colour::brown, 1.0, 30.0);
+      const int gap_at = recording (audio, -60.0, seed, Colour::brown, 1.0, 30.0);
       const int length = int (audio [0].size ());
       Stereo alone { noise_at (Colour::brown, length, seed, -60.0), noise_at (Colour::brown, length, seed + 1, -60.0) };
       shaped_dither (alone, seed + 5, true);
       Stereo padded;
       for (int c = 0; c < 2; ++c)
       {
-         padded [size_t (c)] = zeros (1.5);
-         padded [size_t (c)].insert (padded [size_t (c)].end (), audio [size_t (c)].begin (), audio [size_t (c)].end ());
-         padded [size_t (c)].resize (padded [size_t (c)].size () + size_t (1.5 * RATE), 0.0f);
+         auto &x = audio [size_t (c)];
+         auto &y = padded [size_t (c)];
+         y = zeros (1.5);
+         y.insert (y.end (), x.begin (), x.begin () + gap_at);
+         y.resize (y.size () + size_t (gap ? GAP_S * RATE : 0.0), 0.0f);
+         y.insert (y.end (), x.begin () + gap_at, x.end ());
+         y.resize (y.size () + size_t (1.5 * RATE), 0.0f);
       }
       shaped_dither (padded, seed + 3, true);
       save (folder.file ("alone.wav"), alone, gain_db, Save::pcm16, seed + 6);
       save (folder.file ("normalised.wav"), padded, gain_db, Save::pcm16, seed + 7);
       expect_as_alone (folder, "normalised.wav", name);
       const auto result = measure (folder, { "--measure", "normalised.wav" });
-      EXPECT_TRUE (std::regex_search (result.out, std::regex ("padding: left out as no part of the recording: [23]\\.[0-9]{2} s of a sound at -[0-9.]+ dBFS that lies only before the first part or after the last, far under the noise")))
+      EXPECT_TRUE (std::regex_search (result.out, std::regex ("padding: left out as no part of the recording: [2-4]\\.[0-9]{2} s of a sound at -[0-9.]+ dBFS that lies only where the recording is not, far under its noise")))
          << name << "\n" << result.out;
       const auto named = measure (folder, { "--measure", "normalised.wav", "--stretch", "0.2,1" });
       EXPECT_EQ (named.exit_code, 0) << name << "\n" << named.err;
