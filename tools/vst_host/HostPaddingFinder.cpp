@@ -463,8 +463,8 @@ std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Hos
    std::sort (power.begin (), power.end ());
    const double near_db = std::max (NEAR_DB, NEAR_SPREADS * 0.5 * (power [power.size () * 84 / 100] - power [power.size () * 16 / 100]));
    // That noise beside it before anything louder (a rumble's frames swing
-   // by some dB): a part as loud as a loud noise would pass for it by its
-   // power alone.
+   // by some dB) or any part (over the bands): a part as loud as a loud
+   // noise would pass for it by its power alone.
    auto noise_first = [&] (int from, int step)
    {
       int heard = 0;
@@ -473,7 +473,7 @@ std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Hos
          if (frames [size_t (f)].padding != Padding::none)
             continue;
          const double over = Host_Gate_Ears::db (frames [size_t (f)].power) - noise_db;
-         if (over > std::max (near_db, HELD_DB))
+         if (over > std::max (near_db, HELD_DB) || mean_db (frames [size_t (f)].level) > noise_score + PART_DB)
             return false;
          if (over >= -near_db && ++heard >= least)
             return true;
