@@ -87,7 +87,10 @@ export XDG_CONFIG_HOME="$work/xdg"
 # 8 kHz lifted 12 dB by a gain and saved at 16 bits, at the file's ends
 # alone and far under a rumble, no frame of it dither-like, left out of
 # the recording and so of its copy; and lifted 2 dB, dither-like every
-# other frame, its run left out of the copy whole (both seed 745851).
+# other frame, its run left out of the copy whole (both seed 745851). But
+# a hiss lead-in before a 100 Hz tone louder than the speech joins is the
+# recording's quieter noise, the tone's power no noise beside it where the
+# speech reaches it (seed 2024).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
@@ -96,7 +99,7 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-939252-194 random-32530-288 random-32530-282 random-745851-381
        random-32530-159 random-32530-146 random-32530-190 random-745851-396 random-745851-315
        random-32530-228 random-745851-129 random-939252-438 random-745851-229 random-32530-330
-       random-939252-435 random-745851-96 random-745851-228)
+       random-939252-435 random-745851-96 random-745851-228 random-2024-51)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
 
 # Held on its warning alone, as its level is not yet right: a 100 Hz tone
