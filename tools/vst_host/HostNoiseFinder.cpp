@@ -1338,14 +1338,21 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
          const double late = median (part);
          if (std::fabs (late - early) > DRIFT_DB)
             continue;
-         // Where in the run the band lies over the noise.
+         // Where in the run the band lies over the noise's bound: nowhere,
+         // where that bound, four of the noise's own spreads, lies over the
+         // run's steady level.
          Run_Over o;
          o.first = r.first;
          o.end = r.second;
-         while (h.db [size_t (o.first)] [size_t (b)] <= bound)
+         while (o.first < o.end && h.db [size_t (o.first)] [size_t (b)] <= bound)
             ++o.first;
-         while (h.db [size_t (o.end) - 1] [size_t (b)] <= bound)
+         while (o.end > o.first && h.db [size_t (o.end) - 1] [size_t (b)] <= bound)
             --o.end;
+         if (o.first == o.end)
+         {
+            states [size_t (b)].push_back (0);
+            continue;
+         }
          o.above = cs.first - level.db [size_t (b)];
          over [size_t (b)].push_back (o);
          states [size_t (b)].push_back (1);
