@@ -644,13 +644,15 @@ Host_Placed_Padding host_placed_padding_under (const Host_Gate_Ears &ears, const
       int like_count = 0;
       for (; end < n; ++end)
       {
+         // The ears' own dither counts towards the power it is held to.
          const auto &frame = frames [size_t (end)];
-         if (frame.padding != Padding::none)
-            continue;
          const double db = Host_Gate_Ears::db (frame.power);
-         if (! frame.dither_like && std::fabs (db - like_sum / like_count) > NEAR_DB)
-            break;
-         power.push_back (frame.power);
+         if (frame.padding == Padding::none)
+         {
+            if (! frame.dither_like && std::fabs (db - like_sum / like_count) > NEAR_DB)
+               break;
+            power.push_back (frame.power);
+         }
          if (frame.dither_like)
          {
             like_sum += db;
