@@ -88,6 +88,15 @@ std::optional<std::array<double, BANDS>> quiet_level (const std::vector<Host_Gat
    return level;
 }
 
+// How near its median power (dB, which it sorts) a frame of the noise
+// lies: a brown noise's or a rumble's frames swing by some dB.
+double near_noise_db (std::vector<double> &power_db)
+{
+   std::sort (power_db.begin (), power_db.end ());
+   const double spread = 0.5 * (power_db [power_db.size () * 84 / 100] - power_db [power_db.size () * 16 / 100]);
+   return std::max (NEAR_DB, NEAR_SPREADS * spread);
+}
+
 // Whether levels (powers) lie far under the noise's.
 bool far_under (const std::array<double, BANDS> &level, const std::array<double, BANDS> &noise)
 {
@@ -460,8 +469,7 @@ std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Hos
    for (const int f : second.taken)
       power.push_back (Host_Gate_Ears::db (frames [size_t (f)].power));
    const double noise_db = median (power);
-   std::sort (power.begin (), power.end ());
-   const double near_db = std::max (NEAR_DB, NEAR_SPREADS * 0.5 * (power [power.size () * 84 / 100] - power [power.size () * 16 / 100]));
+   const double near_db = near_noise_db (power);
    // That noise beside it before anything louder (a rumble's frames swing
    // by some dB) or any part (over the bands): a part as loud as a loud
    // noise would pass for it by its power alone.
@@ -620,11 +628,7 @@ Host_Placed_Padding host_placed_padding_under (const Host_Gate_Ears &ears, const
    for (const int f : noise.taken)
       power.push_back (Host_Gate_Ears::db (frames [size_t (f)].power));
    const double noise_db = median (power);
-   // A frame of the noise lies this near its median power: a brown noise's
-   // or a rumble's frames swing by some dB.
-   std::sort (power.begin (), power.end ());
-   const double spread = 0.5 * (power [power.size () * 84 / 100] - power [power.size () * 16 / 100]);
-   const double near_db = std::max (NEAR_DB, NEAR_SPREADS * spread);
+   const double near_db = near_noise_db (power);
    std::vector<std::pair<int, int>> runs;
    std::vector<char> placed (size_t (n), 0);
    int last_end = 0;
