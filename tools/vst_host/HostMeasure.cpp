@@ -108,7 +108,7 @@ std::string padding_text (Host_Gate_Ears::Padding padding, double value)
    case Host_Gate_Ears::Padding::dither_placed:
       return "dither at " + fixed (10.0 * std::log10 (value), 1) + " dBFS";
    case Host_Gate_Ears::Padding::quiet_placed:
-      return "a sound at " + fixed (10.0 * std::log10 (value), 1) + " dBFS that lies only where the recording is not, far under its noise";
+      return "a sound at " + fixed (10.0 * std::log10 (value), 1) + " dBFS that lies only where the recording is not, under its noise";
    case Host_Gate_Ears::Padding::offset:
       return "a constant offset";
    default:

@@ -17,6 +17,10 @@ constexpr int BANDS = Host_Gate_Ears::BANDS;
 // dither as the padding, which may read up to 1 dB over them there.
 constexpr double UNDER_DB = 10.0;
 constexpr double BAND_OVER_DB = 1.0;
+// A sound where the recording is not lies this far under the pauses' noise
+// in some band: a coarse export's dither that a gain brought near a
+// rumble's level is as loud as the pauses but under them low down.
+constexpr double SOME_BAND_UNDER_DB = 6.0;
 // A frame of dither strays over the profile's bound now and then: nearly
 // all of the quietest cluster's frames are dither-like.
 constexpr double LIKE_SHARE = 0.9;
@@ -43,6 +47,9 @@ constexpr double LIKE_CLUSTER_DB = 6.0;
 // only, and a quarter of a second of its noise there: a quiet lead-in that
 // a noise follows from just before the first part is the recording's.
 constexpr int GAP_BESIDE_FRAMES = 2;
+// A run of the recording's own quieter noise holds this many frames: a
+// louder noise's frames that swing down to the sound now and then do not.
+constexpr int OWN_RUN_FRAMES = 3;
 
 // The frames of noise that must lie on each side of a run of [first, end)
 // among n frames.
@@ -109,6 +116,21 @@ bool far_under (const std::array<double, BANDS> &level, const std::array<double,
       under += by / (BANDS - 1);
    }
    return under >= UNDER_DB;
+}
+
+// Whether levels lie under the noise's by SOME_BAND_UNDER_DB in some band
+// but the top one, and over it in none.
+bool under_somewhere (const std::array<double, BANDS> &level, const std::array<double, BANDS> &noise)
+{
+   bool some = false;
+   for (int b = 0; b < BANDS - 1; ++b)
+   {
+      const double by = Host_Gate_Ears::db (noise [size_t (b)]) - Host_Gate_Ears::db (level [size_t (b)]);
+      if (! (by >= -BAND_OVER_DB))
+         return false;
+      some = some || by >= SOME_BAND_UNDER_DB;
+   }
+   return some;
 }
 
 // Whether from the frame next to a run, stepping by step, least frames
@@ -404,13 +426,16 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
 }
 
 // Where the quietest steady sound lies only at the file's ends, before the
-// first part and after the last, or in gaps between the parts, far under
-// the noise of the pauses past it in every band, with that noise beside
-// it: a sound where the recording is not, padding however it strays from
-// dither's level (a shaped dither that a gain lifted), as a quiet lead-in
-// before a noise that joined ahead of the first part is. What the search
-// past it found.
-std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Host_Noise_Search &search, const Host_Noise &first)
+// first part and after the last, or in gaps between the parts, under the
+// noise of the pauses past it in some band and over it in none, with that
+// noise beside it: a sound where the recording is not, padding however it
+// strays from dither's level (a shaped dither that a gain lifted), as a
+// quiet lead-in before a noise that joined ahead of the first part is.
+// What the search past it found. Its frames are told by their samples'
+// power, near the sound's; by_bands, by each band too, where the pauses
+// lie as near in power (alike: the search past the frames so told found
+// nothing steady).
+std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Host_Noise_Search &search, const Host_Noise &first, bool by_bands, bool &alike)
 {
    const auto &frames = ears.frames ();
    const int n = int (frames.size ());
@@ -423,8 +448,25 @@ std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Hos
       power.push_back (frames [size_t (f)].power);
    }
    const double cluster_power_db = Host_Gate_Ears::db (median (power));
+   // Where the sound lies loudest in each band: its frames lie no higher.
+   std::array<double, BANDS> loudest {};
+   for (const int f : first.taken)
+      for (int b = 0; b < BANDS; ++b)
+         loudest [size_t (b)] = std::max (loudest [size_t (b)], double (frames [size_t (f)].level [size_t (b)]));
    auto quiet = [&] (int f)
-   { return frames [size_t (f)].padding != Padding::none || Host_Gate_Ears::db (frames [size_t (f)].power) <= cluster_power_db + NEAR_DB; };
+   {
+      const auto &frame = frames [size_t (f)];
+      if (frame.padding != Padding::none)
+         return true;
+      if (Host_Gate_Ears::db (frame.power) > cluster_power_db + NEAR_DB)
+         return false;
+      if (! by_bands)
+         return true;
+      for (int b = 0; b < BANDS - 1; ++b)
+         if (Host_Gate_Ears::db (frame.level [size_t (b)]) > Host_Gate_Ears::db (loudest [size_t (b)]) + BAND_OVER_DB)
+            return false;
+      return true;
+   };
    int a = 0;
    while (a < n && quiet (a))
       ++a;
@@ -453,7 +495,8 @@ std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Hos
    for (const auto &r : runs)
       std::fill (placed.begin () + r.first, placed.begin () + r.second, 1);
    Host_Noise second = search (placed);
-   if (second.kind != Host_Noise::Kind::noise || second.taken.empty () || ! far_under (cluster_level, second.level))
+   alike = second.kind == Host_Noise::Kind::unsteady;
+   if (second.kind != Host_Noise::Kind::noise || second.taken.empty () || ! under_somewhere (cluster_level, second.level))
       return std::nullopt;
    // The recording between them holds a part over that noise, over the
    // bands, for a quarter of a second: a noise that grows louder holds
@@ -469,6 +512,10 @@ std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Hos
    for (const int f : second.taken)
       power.push_back (Host_Gate_Ears::db (frames [size_t (f)].power));
    const double noise_db = median (power);
+   // Told by its bands, the noise past it is as near in power: a part
+   // that the followers still fall from is no noise.
+   if (by_bands && noise_db > cluster_power_db + HELD_DB)
+      return std::nullopt;
    const double near_db = near_noise_db (power);
    // That noise beside it before anything louder (a rumble's frames swing
    // by some dB) or any part (over the bands): a part as loud as a loud
@@ -505,11 +552,22 @@ std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Hos
       }
       else if (beside)
          gaps.push_back (r);
-      else
+      else if (r.second - r.first >= OWN_RUN_FRAMES)
          own += r.second - r.first;
    }
    if (own >= least)
       return std::nullopt;
+   // The noise sought again past the padding alone, where runs of the
+   // recording's own were placed with it.
+   if (gaps.size () < runs.size ())
+   {
+      std::fill (placed.begin (), placed.end (), 0);
+      for (const auto &r : gaps)
+         std::fill (placed.begin () + r.first, placed.begin () + r.second, 1);
+      Host_Noise again = search (placed);
+      if (again.kind == Host_Noise::Kind::noise && ! again.taken.empty ())
+         second = again;
+   }
    runs = gaps;
    power.clear ();
    for (const auto &r : runs)
@@ -580,8 +638,12 @@ Host_Noise host_find_past_placed_padding (const Host_Gate_Ears &ears, const Host
       like += frames [size_t (f)].dither_like ? 1 : 0;
    if (like < LIKE_SHARE * double (first.taken.size ()))
    {
-      if (auto found = past_quiet_ends (ears, search, first))
+      bool alike = false;
+      if (auto found = past_quiet_ends (ears, search, first, false, alike))
          return with_runs_under (ears, search, *found);
+      if (alike)
+         if (auto found = past_quiet_ends (ears, search, first, true, alike))
+            return with_runs_under (ears, search, *found);
       return with_runs_under (ears, search, first);
    }
    // Where what the followers place leaves no steady noise, none where

@@ -493,6 +493,52 @@ TEST (Measure_Padding_After_Gain, ADitheredAgainPaddingIsLeftOutWhole)
 }
 
 
+// Shaped dither, as at rates under 44.1 kHz, at the ends of a file that a
+// gain of +2 to +6 dB lifted and a save at 16 bits dithered again, beside
+// a rumble or a pink hiss that it nearly masks: as loud as the pauses,
+// within 3 dB, and under them low down alone. It is padding all the same,
+// and the noise is measured as it reads alone through the same export and
+// save.
+TEST (Measure_Padding_After_Gain, PaddingAsLoudAsThePausesButUnderThemLowDownIsLeftOut)
+{
+   velq_test::ScratchFolder folder;
+   const struct
+   {
+      const char *name;
+      double noise_db;
+      double gain_db;
+      Colour colour;
+   } cases [] = {
+      { "a rumble, +4 dB", -84.0, 4.0, Colour::brown },
+      { "a rumble, +6 dB", -90.0, 6.0, Colour::brown },
+      { "pink, +2 dB", -84.0, 2.0, Colour::pink },
+      { "a rumble whose frames swing down to it, +4 dB", -86.0, 4.0, Colour::brown },
+   };
+   for (size_t i = 0; i < std::size (cases); ++i)
+   {
+      const auto &c = cases [i];
+      const unsigned seed = 1210u + 10u * unsigned (i);
+      Stereo audio;
+      recording (audio, c.noise_db, seed, c.colour, 1.0, 40.0);
+      const int length = int (audio [0].size ());
+      Stereo alone { noise_at (c.colour, length, seed, c.noise_db), noise_at (c.colour, length, seed + 1, c.noise_db) };
+      shaped_dither (alone, seed + 5, true);
+      Stereo padded;
+      for (int ch = 0; ch < 2; ++ch)
+      {
+         auto &x = audio [size_t (ch)];
+         auto &y = padded [size_t (ch)];
+         y = zeros (1.8);
+         y.insert (y.end (), x.begin (), x.end ());
+         y.resize (y.size () + size_t (1.8 * RATE), 0.0f);
+      }
+      shaped_dither (padded, seed + 3, true);
+      save (folder.file ("alone.wav"), alone, c.gain_db, Save::pcm16, seed + 6);
+      save (folder.file ("normalised.wav"), padded, c.gain_db, Save::pcm16, seed + 7);
+      expect_as_alone (folder, "normalised.wav", c.name);
+   }
+}
+
 // Shaped dither that a gain of +9 or +12 dB lifted, then saved at 16 bits
 // with plain dither again, lies 9 to 12 dB over dither's level: no frame
 // of it is dither-like. At the file's ends, and in a gap edited into a
@@ -504,7 +550,7 @@ TEST (Measure_Padding_After_Gain, ADitheredAgainPaddingIsLeftOutWhole)
 TEST (Measure_Padding_After_Gain, ASoundAtTheEndsAloneFarUnderTheNoiseIsLeftOut)
 {
    velq_test::ScratchFolder folder;
-   for (const auto [gain_db, gap] : { std::pair (9.0, false), std::pair (12.0, false), std::pair (12.0, true) })
+   for (const auto& [gain_db, gap] : { std::pair (9.0, false), std::pair (12.0, false), std::pair (12.0, true) })
    {
       const std::string name = "shaped, +" + std::to_string (gain_db) + " dB" + (gap ? ", a gap" : "");
       const unsigned seed = 1010u + unsigned (gain_db) + (gap ? 7u : 0u);
@@ -529,7 +575,7 @@ TEST (Measure_Padding_After_Gain, ASoundAtTheEndsAloneFarUnderTheNoiseIsLeftOut)
       save (folder.file ("normalised.wav"), padded, gain_db, Save::pcm16, seed + 7);
       expect_as_alone (folder, "normalised.wav", name);
       const auto result = measure (folder, { "--measure", "normalised.wav" });
-      EXPECT_TRUE (std::regex_search (result.out, std::regex ("padding: left out as no part of the recording: [2-4]\\.[0-9]{2} s of a sound at -[0-9.]+ dBFS that lies only where the recording is not, far under its noise")))
+      EXPECT_TRUE (std::regex_search (result.out, std::regex ("padding: left out as no part of the recording: [2-4]\\.[0-9]{2} s of a sound at -[0-9.]+ dBFS that lies only where the recording is not, under its noise")))
          << name << "\n" << result.out;
       const auto named = measure (folder, { "--measure", "normalised.wav", "--stretch", "0.2,1" });
       EXPECT_EQ (named.exit_code, 0) << name << "\n" << named.err;
