@@ -93,7 +93,11 @@ export XDG_CONFIG_HOME="$work/xdg"
 # speech reaches it (seed 2024). And plain dither of 11 and 13 bits at a
 # file's ends, a gain of -15 to -17 dB bringing it near a rumble's or a
 # pink hiss's level, as loud as the pauses and under them low down alone,
-# in copies of 16 and 22.05 kHz recordings (seeds 2024 and 745851).
+# in copies of 16 and 22.05 kHz recordings (seeds 2024 and 745851). And
+# a gap of the noise alone, a brown noise and a whine, a little quieter
+# than a piano's soft passage that the search draws over to; and speech
+# over a drifting whine whose tail the search takes for notes, measured
+# in its lead-in and pauses (seeds 32530 and 939252).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
@@ -103,7 +107,7 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-32530-159 random-32530-146 random-32530-190 random-745851-396 random-745851-315
        random-32530-228 random-745851-129 random-939252-438 random-745851-229 random-32530-330
        random-939252-435 random-745851-96 random-745851-228 random-2024-51
-       random-2024-193 random-745851-157)
+       random-2024-193 random-745851-157 random-32530-310 random-939252-295)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
 
 # Held on its warning alone, as its level is not yet right: a 100 Hz tone

@@ -88,6 +88,9 @@ constexpr int HELD_RUNS = 2;
 // A steady band's tenth and ninetieth percentiles lie this many of its
 // spreads apart (2.56 for a normal spread), with room.
 constexpr double TENTHS_APART = 3.0;
+// The noise under a soft passage's notes lies no higher than the passage
+// in any band, but for a band's swing between stretches.
+constexpr double NOTES_OVER_DB = 1.0;
 
 double median (std::vector<double> v)
 {
@@ -2133,7 +2136,31 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
       std::vector<char> out = placed;
       for (size_t f = 0; f < padding.size () && f < out.size (); ++f)
          out [f] = out [f] || padding [f] ? 1 : 0;
-      return find_noise (ears, hear_again, out);
+      const Host_Noise found = find_noise (ears, hear_again, out);
+      if (found.kind != Host_Noise::Kind::held_notes || found.stretches != 1)
+         return found;
+      // Notes in one stretch (a soft passage), where the search, seeded at
+      // the quietest frames, drew over to it from a gap of the noise alone
+      // that lies a little quieter: past that stretch, a noise that lies
+      // under it in every band, as the noise under those notes does, is
+      // the recording's.
+      const auto &frames = ears.frames ();
+      const double frame_s = ears.frame_seconds ();
+      const int n = int (frames.size ());
+      const int from = std::clamp (int (found.first_start / frame_s), 0, n);
+      const int to = std::clamp (int (std::ceil (found.last_end / frame_s)), from, n);
+      std::array<double, BANDS> notes {};
+      for (int f = from; f < to; ++f)
+         for (int b = 0; b < BANDS; ++b)
+            notes [size_t (b)] += frames [size_t (f)].level [size_t (b)] / double (to - from);
+      std::fill (out.begin () + from, out.begin () + to, 1);
+      const Host_Noise past = find_noise (ears, hear_again, out);
+      if (past.kind != Host_Noise::Kind::noise && past.kind != Host_Noise::Kind::noise_alone)
+         return past.kind == Host_Noise::Kind::unread ? past : found;
+      for (int b = 0; b < BANDS; ++b)
+         if (Host_Gate_Ears::db (past.level [size_t (b)]) > Host_Gate_Ears::db (notes [size_t (b)]) + NOTES_OVER_DB)
+            return found;
+      return past;
    });
 }
 
