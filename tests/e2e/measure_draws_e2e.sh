@@ -97,7 +97,9 @@ export XDG_CONFIG_HOME="$work/xdg"
 # a gap of the noise alone, a brown noise and a whine, a little quieter
 # than a piano's soft passage that the search draws over to; and speech
 # over a drifting whine whose tail the search takes for notes, measured
-# in its lead-in and pauses (seeds 32530 and 939252).
+# in its lead-in and pauses (seeds 32530 and 939252). And a hiss that
+# joins 25 dB over a faint pink noise at 96 kHz, in pauses the followers
+# fall through whole, told by its samples' power (seed 745851).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
@@ -107,7 +109,8 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-32530-159 random-32530-146 random-32530-190 random-745851-396 random-745851-315
        random-32530-228 random-745851-129 random-939252-438 random-745851-229 random-32530-330
        random-939252-435 random-745851-96 random-745851-228 random-2024-51
-       random-2024-193 random-745851-157 random-32530-310 random-939252-295)
+       random-2024-193 random-745851-157 random-32530-310 random-939252-295
+       random-745851-58)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
 
 # Held on its warning alone, as its level is not yet right: a 100 Hz tone

@@ -1560,6 +1560,82 @@ void find_held_in_short_pauses (const Heard &h, const std::vector<int> &noise, H
    found.changes.push_back (c);
 }
 
+// A noise that joins or leaves so loud, over pauses so short, that the
+// followers fall from the parts through the whole of each (at a high rate
+// a second or more to a hiss 30 dB under them): told by its samples'
+// power, which holds at one level from the first frame after a part,
+// LOUDER_DB or more over the noise's, in two runs or more of a quarter of
+// a second between parts (a voice's or a note's swings over half a dB
+// there).
+void find_louder_by_power (const Heard &h, const std::vector<int> &noise, Host_Noise &found, int least)
+{
+   const int n = int (h.frames.size ());
+   const double frame_s = h.ears.frame_seconds ();
+   std::vector<double> power;
+   std::vector<char> in_noise (size_t (n), 0);
+   for (const int f : noise)
+   {
+      power.push_back (Host_Gate_Ears::db (h.frames [size_t (f)].power));
+      in_noise [size_t (f)] = 1;
+   }
+   if (power.empty ())
+      return;
+   const double noise_db = median (power);
+   struct Run
+   {
+      int first;
+      int end;
+      double db;
+   };
+   std::vector<Run> held;
+   for (int f = 0; f < n;)
+   {
+      if (h.out [size_t (f)] || in_noise [size_t (f)])
+      {
+         ++f;
+         continue;
+      }
+      const double at = Host_Gate_Ears::db (h.frames [size_t (f)].power);
+      int end = f + 1;
+      while (end < n && ! h.out [size_t (end)] && ! in_noise [size_t (end)]
+             && std::fabs (Host_Gate_Ears::db (h.frames [size_t (end)].power) - at) <= HELD_LIKE_DB)
+         ++end;
+      // A pause between parts that stand PART_DB over it, not a held
+      // chord between others.
+      auto part_beside = [&] (int g)
+      { return g < 0 || g >= n || h.out [size_t (g)] || Host_Gate_Ears::db (h.frames [size_t (g)].power) >= at + PART_DB; };
+      if (end - f >= least && at >= noise_db + LOUDER_DB && part_beside (f - 1) && part_beside (end))
+         held.push_back ({ f, end, at });
+      f = end;
+   }
+   if (int (held.size ()) < HELD_RUNS)
+      return;
+   std::vector<double> dbs;
+   for (const auto &r : held)
+      dbs.push_back (r.db);
+   const double at = median (dbs);
+   std::vector<Run> alike;
+   double seconds = 0.0;
+   for (const auto &r : held)
+      if (std::fabs (r.db - at) <= HELD_LIKE_DB)
+      {
+         alike.push_back (r);
+         seconds += (r.end - r.first) * frame_s;
+      }
+   if (int (alike.size ()) < HELD_RUNS || seconds < LOUDER_SECONDS)
+      return;
+   Host_Noise::Change c;
+   c.kind = Host_Noise::Change::Kind::louder;
+   c.start = alike.front ().first * frame_s;
+   c.end = alike.back ().end * frame_s;
+   c.above_db = at - noise_db;
+   // Told once: a change found already there says it.
+   for (const auto &o : found.changes)
+      if (o.start < c.end && c.start < o.end)
+         return;
+   found.changes.push_back (c);
+}
+
 // A noise of a spectrum of its own that joins or leaves, at any level, up
 // to that of the parts: a stretch of the file that holds no pause of the
 // noise found, in which a steady sound lies for a quarter of a second or
@@ -2124,6 +2200,7 @@ Host_Noise find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_a
          std::fill (in_noise.begin () + runs [i].first, in_noise.begin () + runs [i].second, 1);
    find_joined (h, taken, in_noise, found, least);
    find_held_in_short_pauses (h, taken, found, least);
+   find_louder_by_power (h, taken, found, least);
    return found;
 }
 

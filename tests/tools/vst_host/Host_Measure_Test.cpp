@@ -871,7 +871,9 @@ TEST (Measure_Finds_Noise, ANoiseThatLeavesWhereThePausesAreShortIsTold)
                                  "lies [0-9.]+ dB under the noise measured|0\\.[0-9]{3} s to [1-5]\\.[0-9]{3} s it lies above)"));
       EXPECT_EQ (told, c.tone) << c.name << "\n" << result.err;
       if (! c.tone)
+      {
          EXPECT_EQ (result.err.find ("under the noise measured"), std::string::npos) << c.name << "\n" << result.err;
+      }
       // Named over the lead-in, the tone with the hiss: the pauses of the
       // hiss alone lie under it, and are told.
       const auto named = measure (folder, { "--measure", "leaves.wav", "--stretch", "0.6,0.8" });
