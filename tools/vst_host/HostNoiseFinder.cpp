@@ -1424,6 +1424,39 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
       }
 }
 
+// A run of frames at a level, and the runs of those at one level (a noise
+// held from pause to pause): within HELD_LIKE_DB of their median level,
+// that level, and how long they hold in all.
+struct Held_Run
+{
+   int first;
+   int end;
+   double db;
+};
+
+struct One_Level
+{
+   std::vector<Held_Run> runs;
+   double db = 0.0;
+   double seconds = 0.0;
+};
+
+One_Level at_one_level (const std::vector<Held_Run> &held, double frame_s)
+{
+   One_Level out;
+   std::vector<double> dbs;
+   for (const auto &r : held)
+      dbs.push_back (r.db);
+   out.db = median (dbs);
+   for (const auto &r : held)
+      if (std::fabs (r.db - out.db) <= HELD_LIKE_DB)
+      {
+         out.runs.push_back (r);
+         out.seconds += (r.end - r.first) * frame_s;
+      }
+   return out;
+}
+
 // A noise that joins in some bands, told where the pauses are too short
 // for the followers of the others to fall from the parts (a second or
 // more to a noise 90 dB under them): runs of frames in which every band
@@ -1488,13 +1521,7 @@ void find_held_in_short_pauses (const Heard &h, const std::vector<int> &noise, H
          continue;
       std::nth_element (v.begin (), v.begin () + std::ptrdiff_t (v.size () * 9 / 10), v.end ());
       const double parts = v [v.size () * 9 / 10];
-      struct Held
-      {
-         int first;
-         int end;
-         double db;
-      };
-      std::vector<Held> held;
+      std::vector<Held_Run> held;
       std::vector<double> part;
       for (const auto &r : runs)
       {
@@ -1524,19 +1551,10 @@ void find_held_in_short_pauses (const Heard &h, const std::vector<int> &noise, H
       }
       if (int (held.size ()) < HELD_RUNS)
          continue;
-      std::vector<double> dbs;
-      for (const auto &r : held)
-         dbs.push_back (r.db);
-      const double at = median (dbs);
-      std::vector<Held> alike;
-      double seconds = 0.0;
-      for (const auto &r : held)
-         if (std::fabs (r.db - at) <= HELD_LIKE_DB)
-         {
-            alike.push_back (r);
-            seconds += (r.end - r.first) * frame_s;
-         }
-      if (int (alike.size ()) < HELD_RUNS || 2 * alike.size () < held.size () || seconds < LOUDER_SECONDS)
+      const One_Level level_held = at_one_level (held, frame_s);
+      const auto &alike = level_held.runs;
+      const double at = level_held.db;
+      if (int (alike.size ()) < HELD_RUNS || 2 * alike.size () < held.size () || level_held.seconds < LOUDER_SECONDS)
          continue;
       // And in most of the runs from where it is first heard to where it
       // is last: a noise that joined lies in every pause after.
@@ -1581,13 +1599,7 @@ void find_louder_by_power (const Heard &h, const std::vector<int> &noise, Host_N
    if (power.empty ())
       return;
    const double noise_db = median (power);
-   struct Run
-   {
-      int first;
-      int end;
-      double db;
-   };
-   std::vector<Run> held;
+   std::vector<Held_Run> held;
    for (int f = 0; f < n;)
    {
       if (h.out [size_t (f)] || in_noise [size_t (f)])
@@ -1610,19 +1622,10 @@ void find_louder_by_power (const Heard &h, const std::vector<int> &noise, Host_N
    }
    if (int (held.size ()) < HELD_RUNS)
       return;
-   std::vector<double> dbs;
-   for (const auto &r : held)
-      dbs.push_back (r.db);
-   const double at = median (dbs);
-   std::vector<Run> alike;
-   double seconds = 0.0;
-   for (const auto &r : held)
-      if (std::fabs (r.db - at) <= HELD_LIKE_DB)
-      {
-         alike.push_back (r);
-         seconds += (r.end - r.first) * frame_s;
-      }
-   if (int (alike.size ()) < HELD_RUNS || seconds < LOUDER_SECONDS)
+   const One_Level level_held = at_one_level (held, frame_s);
+   const auto &alike = level_held.runs;
+   const double at = level_held.db;
+   if (int (alike.size ()) < HELD_RUNS || level_held.seconds < LOUDER_SECONDS)
       return;
    Host_Noise::Change c;
    c.kind = Host_Noise::Change::Kind::louder;
