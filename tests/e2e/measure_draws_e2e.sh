@@ -99,7 +99,9 @@ export XDG_CONFIG_HOME="$work/xdg"
 # over a drifting whine whose tail the search takes for notes, measured
 # in its lead-in and pauses (seeds 32530 and 939252). And a hiss that
 # joins 25 dB over a faint pink noise at 96 kHz, in pauses the followers
-# fall through whole, told by its samples' power (seed 745851).
+# fall through whole, told by its samples' power (seed 745851). And sox's
+# shaped dither at the end of an 11.025 kHz recording, after a 1 kHz tone
+# that joined as loud as a part, left out as padding (seed 745851).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
@@ -110,7 +112,7 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-32530-228 random-745851-129 random-939252-438 random-745851-229 random-32530-330
        random-939252-435 random-745851-96 random-745851-228 random-2024-51
        random-2024-193 random-745851-157 random-32530-310 random-939252-295
-       random-745851-58)
+       random-745851-58 random-745851-498)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
 
 # Held on its warning alone, as its level is not yet right: a 100 Hz tone

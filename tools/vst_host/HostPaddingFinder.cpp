@@ -539,6 +539,20 @@ std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Hos
    // in; one beside a part is a pause of the recording's, and a quarter of
    // a second of such is its own quieter noise (pauses too short for the
    // search to land on).
+   // At a file's end, a noise that joined that noise, as loud as a part,
+   // may lie beside it instead: its samples held within NEAR_DB of one
+   // power for a quarter of a second from the frame after the one next to
+   // it, which may hold a fade.
+   auto joined_first = [&] (int from, int step)
+   {
+      const int first = from + step;
+      int held = 0;
+      for (int f = first; f >= 0 && f < n && held < least; f += step, ++held)
+         if (frames [size_t (f)].padding != Padding::none
+             || std::fabs (Host_Gate_Ears::db (frames [size_t (f)].power) - Host_Gate_Ears::db (frames [size_t (first)].power)) > NEAR_DB)
+            return false;
+      return held >= least;
+   };
    int own = 0;
    std::vector<std::pair<int, int>> gaps;
    for (const auto &r : runs)
@@ -546,7 +560,7 @@ std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Hos
       const bool beside = (r.first == 0 || noise_first (r.first - 1, -1)) && (r.second == n || noise_first (r.second, 1));
       if (r.first == 0 || r.second == n)
       {
-         if (! beside)
+         if (! beside && ! (r.first == 0 ? r.second < n && joined_first (r.second, 1) : joined_first (r.first - 1, -1)))
             return std::nullopt;
          gaps.push_back (r);
       }
