@@ -865,6 +865,7 @@ void  FilterBankSimd::update_env (__m128 sum_sq_lo, __m128 sum_sq_hi, int nbr_sp
       const int      b    = k * 4;
       const __m128   env  = _mm_load_ps (_env.data () + b);
       const __m128   ms   = _mm_mul_ps (inv_n, sum_arr [k]);
+      _mm_store_ps (_piece_power.data () + b, ms);
       const __m128   d    = _mm_sub_ps (ms, env);
       const __m128   atk  = _mm_cmpge_ps (d, zero);
       const __m128   coef = _mm_or_ps (

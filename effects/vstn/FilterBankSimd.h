@@ -81,6 +81,9 @@ public:
    inline float * use_band_buf (int band);
    inline float   get_env_beg (int band) const;
    inline float   get_env_end (int band) const;
+   // The mean square of each band over the last piece followed
+   inline const float *
+                  get_piece_power_ptr () const;
    // The eight bands in order
    inline const float *
                   get_env_beg_ptr () const;
@@ -208,6 +211,7 @@ private:
    alignas (16) BandArr _coef_atk {};
    alignas (16) BandArr _coef_rls {};
    alignas (16) BandArr _env_beg {};
+   alignas (16) BandArr _piece_power {};
 
    std::array <float, _nbr_bands>
                   _fade_band;
@@ -255,6 +259,13 @@ const float *  FilterBankSimd::get_env_beg_ptr () const
 const float *  FilterBankSimd::get_env_end_ptr () const
 {
    return _env.data ();
+}
+
+
+
+const float *  FilterBankSimd::get_piece_power_ptr () const
+{
+   return _piece_power.data ();
 }
 
 

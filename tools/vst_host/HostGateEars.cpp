@@ -166,6 +166,16 @@ Host_Gate_Ears::Host_Gate_Ears (double sample_rate, int channels)
 {
    for (auto &bank : _bank)
       bank.reset (float (_gate_rate), PIECE);
+   // The follower's one-pole step, as the gate runs it: what a piece keeps
+   // of its distance from the piece's power.
+   for (int b = 0; b < BANDS; ++b)
+   {
+      const auto &band = _bank [0].use_band (b);
+      _coef_atk [size_t (b)] = 1.0 / (double (band._time_atk) * _gate_rate + 0.501);
+      _coef_rls [size_t (b)] = 1.0 / (double (band._time_rls) * _gate_rate + 0.501);
+      _keep_atk [size_t (b)] = std::pow (1.0 - _coef_atk [size_t (b)], PIECE);
+      _keep_rls [size_t (b)] = std::pow (1.0 - _coef_rls [size_t (b)], PIECE);
+   }
    for (auto &held : _held)
       held.assign (size_t (_frame_size), 0.0f);
 
@@ -286,7 +296,12 @@ void Host_Gate_Ears::run_pieces (int first, int end)
       const float *piece [2] = { left, right };
       const Padding padding = padding_of (piece, _channels, len);
       for (int b = 0; b < BANDS; ++b)
+      {
          _frame_sum [size_t (b)] += env_end [b];
+         for (int c = 0; c < _channels; ++c)
+            _piece_power [size_t (c)] [size_t (b)].push_back (_bank [size_t (c)].get_piece_power_ptr () [b]);
+      }
+      _piece_length.push_back (len);
       if (padding != Padding::none && _frame_padding != Padding::silence)
          _frame_padding = padding;
 
@@ -439,12 +454,45 @@ bool Host_Gate_Ears::of_a_shape (double scale) const
    return std::fabs (sum / (end - FIRST_BIN) - plain) <= SHAPED_LOG_NEAR;
 }
 
+double Host_Gate_Ears::settled_on_frame (int b) const
+{
+   auto keep = [this, b] (bool rises, int len)
+   {
+      const double coef = rises ? _coef_atk [size_t (b)] : _coef_rls [size_t (b)];
+      return len == PIECE ? (rises ? _keep_atk [size_t (b)] : _keep_rls [size_t (b)]) : std::pow (1.0 - coef, len);
+   };
+   const size_t n = _piece_length.size ();
+   double linked = 0.0;
+   for (int c = 0; c < _channels; ++c)
+   {
+      const auto &ms = _piece_power [size_t (c)] [size_t (b)];
+      double env = 0.0;
+      for (size_t p = 0; p < n; ++p)
+         env += ms [p];
+      env /= double (n);
+      double sum = 0.0;
+      for (int loop = 0; loop < 2; ++loop)
+         for (size_t p = 0; p < n; ++p)
+         {
+            const double d = ms [p] - env;
+            env += d * (1.0 - keep (d >= 0.0, _piece_length [p]));
+            if (loop == 1)
+               sum += env;
+         }
+      linked += sum / double (n);
+   }
+   return linked / _channels;
+}
+
 void Host_Gate_Ears::end_frame ()
 {
    Frame frame;
    const double pieces = double (_frame_size / PIECE);
    for (int b = 0; b < BANDS; ++b)
+   {
       frame.level [size_t (b)] = float (_frame_sum [size_t (b)] / pieces);
+      frame.band_power [size_t (b)] = float (settled_on_frame (b));
+   }
    frame.padding = _frame_padding;
    frame.dither_like = false;
    frame.step = 0.0f;
@@ -468,6 +516,10 @@ void Host_Gate_Ears::end_frame ()
    _heard = end;
    _filled = 0;
    _frame_sum.fill (0.0);
+   for (auto &channel : _piece_power)
+      for (auto &band : channel)
+         band.clear ();
+   _piece_length.clear ();
    _frame_padding = Padding::none;
 }
 
