@@ -101,7 +101,16 @@ export XDG_CONFIG_HOME="$work/xdg"
 # joins 25 dB over a faint pink noise at 96 kHz, in pauses the followers
 # fall through whole, told by its samples' power (seed 745851). And sox's
 # shaped dither at the end of an 11.025 kHz recording, after a 1 kHz tone
-# that joined as loud as a part, left out as padding (seed 745851).
+# that joined as loud as a part, left out as padding (seed 745851). And
+# a noise that leaves or joins where the quieter side's pauses are too
+# short for the followers to fall to it, that noise measured there by the
+# bands' own power: a 100 Hz tone that leaves (seed 939252) and one that
+# joins (seed 32530); a rumble that leaves at 96 kHz (seed 939252); a
+# 100 Hz tone that leaves at 88.2 kHz, SUB's follower falling under the
+# level found in the pauses after it (seed 745851). But not where the
+# quieter pauses are a gap of padding, at the level of the padding left
+# out at the file's start; a fade at a file's end is no padding (both
+# seed 2024).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
@@ -112,18 +121,14 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-32530-228 random-745851-129 random-939252-438 random-745851-229 random-32530-330
        random-939252-435 random-745851-96 random-745851-228 random-2024-51
        random-2024-193 random-745851-157 random-32530-310 random-939252-295
-       random-745851-58 random-745851-498)
+       random-745851-58 random-745851-498
+       random-939252-57 random-32530-278 random-939252-186 random-745851-417 random-2024-436 random-2024-458)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
 
-# Held on its warning alone, as its level is not yet right: a 100 Hz tone
-# that leaves where the pauses last 0.3 to 0.6 s, measured on its louder
-# side, the quieter pauses after it told by their samples' power (seed
-# 939252), or by SUB's follower falling under the level found in the
-# pauses after it (seed 745851). A rumble that leaves at 22.05 kHz, told
-# from the file's lead-in of it alone, its short pauses after it too short
-# to hold it steady (seed 939252). Pauses that the dither alone fills,
-# told as the quieter side's where a 100 Hz tone joins over a hiss under
-# a 16-bit save's dither, and where a 1 kHz tone leaves over a brown noise
-# under a 9-bit export's dither (seed 939252).
-"$scripts/measure_sweep.py" --host "$host" --jobs 2 --held-on c "$work/draws" random-939252-57 random-745851-417 random-939252-353 \
-    random-939252-165 random-939252-466
+# Held on its warning alone, as its level is not yet right: a rumble that
+# leaves at 22.05 kHz, told from the file's lead-in of it alone, its short
+# pauses after it too short to hold it steady (seed 939252). Pauses that
+# the dither alone fills, told as the quieter side's where a 100 Hz tone
+# joins over a hiss under a 16-bit save's dither, and where a 1 kHz tone
+# leaves over a brown noise under a 9-bit export's dither (seed 939252).
+"$scripts/measure_sweep.py" --host "$host" --jobs 2 --held-on c "$work/draws" random-939252-353 random-939252-165 random-939252-466

@@ -70,6 +70,11 @@ constexpr double PUMPS_DB = 6.0;
 // of the file, hold a noise that changed: the level found is the louder
 // one's.
 constexpr double QUIETER_DB = 6.0;
+// The quieter noise, measured by its bands' power: its frames within this
+// of their pause's power, its pauses within this of each other; nowhere
+// over the louder noise by more than QUIETER_OVER_DB.
+constexpr double QUIETER_SPREAD_DB = 3.0;
+constexpr double QUIETER_OVER_DB = 1.0;
 // A pause's end, where its followers have fallen furthest: its last frames.
 constexpr int END_FRAMES = 2;
 constexpr int PUMP_PAUSES = 3;
@@ -511,6 +516,119 @@ void find_changes (const Heard &h, const Shape &shape, const std::vector<int> &n
    }
 }
 
+// The quieter noise of pauses too short for the followers to fall to it,
+// measured by the bands' own power there (what a follower settles to),
+// past each pause's first and last frame, where a part rings or starts.
+// Only pauses between parts: a file's ends may hold padding.
+// Taken as the noise where it lies QUIETER_DB or more under the level
+// found in some band and over it in none, each pause at one level, and
+// not at the level of the padding left out: the noise found is then the
+// louder one, from where it was found, and told.
+bool measure_where_quieter (const Heard &h, const std::vector<std::pair<int, int>> &quiet, Host_Noise &found, int least)
+{
+   const double frame_s = h.ears.frame_seconds ();
+   std::vector<int> frames;
+   std::vector<double> pause_score;
+   const int n = int (h.frames.size ());
+   for (const auto &r : quiet)
+   {
+      if (r.first == 0 || r.second >= n || h.out [size_t (r.first) - 1] || h.out [size_t (r.second)])
+         continue;
+      std::vector<int> in;
+      std::vector<double> power;
+      for (int g = r.first + 1; g < r.second - 1; ++g)
+         if (! h.out [size_t (g)])
+         {
+            in.push_back (g);
+            power.push_back (Host_Gate_Ears::db (h.frames [size_t (g)].power));
+         }
+      if (in.empty ())
+         continue;
+      const double middle = median (power);
+      double score = 0.0;
+      int kept = 0;
+      for (size_t i = 0; i < in.size (); ++i)
+         if (power [i] <= middle + QUIETER_SPREAD_DB)
+         {
+            frames.push_back (in [i]);
+            for (int b = 0; b < BANDS; ++b)
+               score += Host_Gate_Ears::db (h.frames [size_t (in [i])].band_power [size_t (b)]) / BANDS;
+            ++kept;
+         }
+      pause_score.push_back (score / kept);
+   }
+   if (int (frames.size ()) < least)
+      return false;
+   const double centre = median (pause_score);
+   // At the level of the padding left out elsewhere, it is more of it.
+   std::vector<double> padding_score;
+   for (int g = 0; g < n; ++g)
+      if (h.out [size_t (g)] == 1 && h.frames [size_t (g)].power > 0.0f)
+      {
+         double score = 0.0;
+         for (int b = 0; b < BANDS; ++b)
+            score += Host_Gate_Ears::db (h.frames [size_t (g)].band_power [size_t (b)]) / BANDS;
+         padding_score.push_back (score);
+      }
+   if (! padding_score.empty () && std::fabs (median (padding_score) - centre) <= QUIETER_SPREAD_DB)
+      return false;
+   for (const double score : pause_score)
+      if (std::fabs (score - centre) > QUIETER_SPREAD_DB)
+         return false;
+   std::array<double, BANDS> level {};
+   for (const int g : frames)
+      for (int b = 0; b < BANDS; ++b)
+         level [size_t (b)] += h.frames [size_t (g)].band_power [size_t (b)] / double (frames.size ());
+   Host_Noise::Change c;
+   c.kind = Host_Noise::Change::Kind::bands;
+   c.start = found.first_start;
+   c.end = found.last_end;
+   double under = 0.0;
+   for (int b = 0; b < BANDS; ++b)
+   {
+      const double above = Host_Gate_Ears::db (found.level [size_t (b)]) - Host_Gate_Ears::db (level [size_t (b)]);
+      if (above < -QUIETER_OVER_DB)
+         return false;
+      under = std::max (under, above);
+      if (above >= LOUDER_DB)
+      {
+         c.bands.push_back (b);
+         c.band_above.push_back (above);
+      }
+   }
+   if (under < QUIETER_DB)
+      return false;
+   if (c.bands.size () == size_t (BANDS))
+   {
+      c.kind = Host_Noise::Change::Kind::louder;
+      c.above_db = median (c.band_above);
+      c.bands.clear ();
+      c.band_above.clear ();
+   }
+   found.changes.push_back (c);
+   found.level = level;
+   for (const int b : c.bands)
+      found.tonal_bands.erase (std::remove (found.tonal_bands.begin (), found.tonal_bands.end (), b), found.tonal_bands.end ());
+   found.unsettled_bands.clear ();
+   found.unsettled_high_db.clear ();
+   found.taken = frames;
+   found.frames = int (frames.size ());
+   found.seconds = double (frames.size ()) * frame_s;
+   found.first_start = frames.front () * frame_s;
+   found.last_end = (frames.back () + 1) * frame_s;
+   const auto runs = runs_of (frames, 1);
+   found.stretches = int (runs.size ());
+   found.pauses = int (pause_score.size ());
+   found.longest_seconds = 0.0;
+   for (const auto &r : runs)
+      if ((r.second - r.first) * frame_s > found.longest_seconds)
+      {
+         found.longest_seconds = (r.second - r.first) * frame_s;
+         found.longest_start = r.first * frame_s;
+      }
+   return true;
+}
+
 // A noise that left, or joined after the pauses where it was quieter,
 // where those pauses are too short for the followers to fall to it: told
 // by their samples' power, the median of each pause's (frames under a
@@ -638,6 +756,8 @@ void find_quieter (const Heard &h, const std::vector<int> &noise, Host_Noise &fo
    for (const auto &r : quiet)
       seconds += (r.second - r.first) * h.ears.frame_seconds ();
    if (seconds < LOUDER_SECONDS || among)
+      return;
+   if (found.changes.empty () && measure_where_quieter (h, quiet, found, least))
       return;
    Host_Noise::Change c;
    c.kind = Host_Noise::Change::Kind::quieter;

@@ -822,13 +822,12 @@ TEST (Measure_Finds_Noise, ShortPausesAreMeasured)
 
 // Parts 0.3 to 0.5 s apart over a pink hiss at -70 dBFS, a lead-in of
 // 1.5 s before them. A 100 Hz tone at -50 dBFS, in the lead-in and the
-// first pauses, leaves at 5 s: told, whichever side is measured. The same
+// first pauses, leaves at 5 s: told, and the hiss of the pauses after it
+// measured within 1 dB, though no follower falls to it there. The same
 // file without the tone, and one whose lead-in follows digital silence
 // (the followers rise from it, under the hiss), hold no quieter pauses.
 // A stretch named over the lead-in, the louder side, tells the pauses of
-// the hiss alone under it. (The search itself measures the louder side,
-// and tells the quieter, in the sweep's random-939252-57 and
-// random-745851-417.)
+// the hiss alone under it.
 TEST (Measure_Finds_Noise, ANoiseThatLeavesWhereThePausesAreShortIsTold)
 {
    const double rate = 44100;
@@ -843,7 +842,8 @@ TEST (Measure_Finds_Noise, ANoiseThatLeavesWhereThePausesAreShortIsTold)
    for (const Case c : { Case { "leaves", true, 0.0 }, Case { "steady", false, 0.0 }, Case { "after silence", false, 0.5 } })
    {
       velq_test::ScratchFolder folder;
-      std::vector<float> x = noise_at (Colour::pink, length, 151u, -70.0);
+      const std::vector<float> alone = noise_at (Colour::pink, length, 151u, -70.0);
+      std::vector<float> x = alone;
       if (c.tone)
          for (int i = 0; i < int (5.0 * rate); ++i)
          {
@@ -873,6 +873,16 @@ TEST (Measure_Finds_Noise, ANoiseThatLeavesWhereThePausesAreShortIsTold)
       if (! c.tone)
       {
          EXPECT_EQ (result.err.find ("under the noise measured"), std::string::npos) << c.name << "\n" << result.err;
+      }
+      else
+      {
+         write_float_wav (folder.file ("alone.wav"), { alone, alone }, 1, rate);
+         const auto whole = measure (folder, { "--measure", "alone.wav", "--stretch", "0.5,13" });
+         ASSERT_EQ (whole.exit_code, 0) << whole.err;
+         const Levels measured = printed_levels (result.out);
+         const Levels expected = printed_levels (whole.out);
+         for (int b = 0; b < BANDS; ++b)
+            EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << "band " << b << "\n" << result.out << result.err;
       }
       // Named over the lead-in, the tone with the hiss: the pauses of the
       // hiss alone lie under it, and are told.
