@@ -560,17 +560,21 @@ bool measure_where_quieter (const Heard &h, const std::vector<std::pair<int, int
    if (int (frames.size ()) < least)
       return false;
    const double centre = median (pause_score);
-   // At the level of the padding left out elsewhere, it is more of it.
+   // At the level of the padding left out elsewhere (a quarter of a
+   // second of it that holds a sound, not frames where digital silence
+   // starts or ends), it is more of it.
+   using Padding = Host_Gate_Ears::Padding;
    std::vector<double> padding_score;
    for (int g = 0; g < n; ++g)
-      if (h.out [size_t (g)] == 1 && h.frames [size_t (g)].power > 0.0f)
+      if (h.out [size_t (g)] == 1 && h.frames [size_t (g)].power > 0.0f && h.frames [size_t (g)].padding != Padding::silence
+          && h.frames [size_t (g)].padding != Padding::offset)
       {
          double score = 0.0;
          for (int b = 0; b < BANDS; ++b)
             score += Host_Gate_Ears::db (h.frames [size_t (g)].band_power [size_t (b)]) / BANDS;
          padding_score.push_back (score);
       }
-   if (! padding_score.empty () && std::fabs (median (padding_score) - centre) <= QUIETER_SPREAD_DB)
+   if (int (padding_score.size ()) >= least && std::fabs (median (padding_score) - centre) <= QUIETER_SPREAD_DB)
       return false;
    for (const double score : pause_score)
       if (std::fabs (score - centre) > QUIETER_SPREAD_DB)
