@@ -892,6 +892,67 @@ TEST (Measure_Finds_Noise, ANoiseThatLeavesWhereThePausesAreShortIsTold)
    }
 }
 
+// Phrases 0.4 to 0.5 s apart, a pink hiss at -88 dBFS under them, loud
+// enough that no follower falls to it in a pause; a 100 Hz tone at
+// -64 dBFS in the lead-in and the first pause leaves at 2.8 s. The hiss
+// of the pauses after it is measured within 1 dB by the bands' own
+// levels there, and the tone told where it was found (the lead-in), with
+// half a second of digital silence at the ends too.
+TEST (Measure_Finds_Noise, TheQuieterNoiseOfShortPausesIsMeasured)
+{
+   const double rate = 44100;
+   const int length = int (rate * 12.0);
+   const double pi = std::acos (-1.0);
+   for (const double silence_s : { 0.0, 0.5 })
+   {
+      velq_test::ScratchFolder folder;
+      const std::vector<float> left = noise_at (Colour::pink, length, 161u, -88.0);
+      const std::vector<float> right = noise_at (Colour::pink, length, 162u, -88.0);
+      Stereo x { left, right };
+      for (int i = 0; i < int (2.8 * rate); ++i)
+      {
+         const double off = std::min (1.0, (2.8 * rate - i) / (0.1 * rate));
+         const float tone = float (off * std::sqrt (2.0) * std::pow (10.0, -64.0 / 20.0) * std::sin (2 * pi * 100.0 * i / rate));
+         x [0] [size_t (i)] += tone;
+         x [1] [size_t (i)] += tone;
+      }
+      // Phrases with syllables, four a second.
+      const std::vector<float> voice = noise (Colour::pink, length, 163u);
+      for (const auto &part : { std::make_pair (0.37, 2.3), std::make_pair (2.8, 4.9), std::make_pair (5.4, 8.2),
+                                std::make_pair (8.6, 11.3) })
+      {
+         const int first = int (part.first * rate);
+         const int n = int ((part.second - part.first) * rate);
+         for (int i = 0; i < n; ++i)
+         {
+            const double syllables = 0.55 + 0.45 * std::sin (2 * pi * 4.0 * i / rate);
+            const float v = float (8.0 * std::pow (std::sin (pi * i / n), 0.5) * syllables * syllables * voice [size_t (first + i)]);
+            x [0] [size_t (first + i)] += v;
+            x [1] [size_t (first + i)] += v;
+         }
+      }
+      const int pad = int (silence_s * rate);
+      for (auto &channel : x)
+      {
+         channel.insert (channel.begin (), size_t (pad), 0.0f);
+         channel.insert (channel.end (), size_t (pad), 0.0f);
+      }
+      write_float_wav (folder.file ("leaves.wav"), x, 2, rate);
+      write_float_wav (folder.file ("alone.wav"), { left, right }, 2, rate);
+      const auto result = measure (folder, { "--measure", "leaves.wav" });
+      ASSERT_EQ (result.exit_code, 0) << silence_s << "\n" << result.err;
+      const auto whole = measure (folder, { "--measure", "alone.wav", "--stretch", "0.5,11" });
+      ASSERT_EQ (whole.exit_code, 0) << whole.err;
+      const Levels measured = printed_levels (result.out);
+      const Levels expected = printed_levels (whole.out);
+      for (int b = 0; b < BANDS; ++b)
+         EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << silence_s << ", band " << b << "\n" << result.out << result.err;
+      EXPECT_TRUE (std::regex_search (result.err, std::regex ("warning: leaves\\.wav: the noise changes: in the pauses from 0\\.[0-9]{3} s to "
+                                                              "[01]\\.[0-9]{3} s it lies above the level measured by [0-9.]+ dB in SUB")))
+         << silence_s << "\n" << result.err;
+   }
+}
+
 struct Line_Case
 {
    const char *name;
