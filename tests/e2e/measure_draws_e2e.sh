@@ -110,7 +110,13 @@ export XDG_CONFIG_HOME="$work/xdg"
 # level found in the pauses after it (seed 745851). But not where the
 # quieter pauses are a gap of padding, at the level of the padding left
 # out at the file's start; a fade at a file's end is no padding (both
-# seed 2024).
+# seed 2024). And speech refused before, its pauses too short for the
+# followers to fall to the noise, measured by the bands' own levels: a
+# 1 kHz tone that leaves over a hum at 48 kHz (seed 745851); a drifting
+# whine under a hiss that joins at 88.2 kHz (seed 939252). But a soft
+# passage of held strings stays refused, the followers settled on its
+# chords (seed 939252), and so does music whose copy at 44.1 kHz ends in
+# padding that the search did not tell (seed 2024).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
@@ -122,7 +128,8 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-939252-435 random-745851-96 random-745851-228 random-2024-51
        random-2024-193 random-745851-157 random-32530-310 random-939252-295
        random-745851-58 random-745851-498
-       random-939252-57 random-32530-278 random-939252-186 random-745851-417 random-2024-436 random-2024-458)
+       random-939252-57 random-32530-278 random-939252-186 random-745851-417 random-2024-436 random-2024-458
+       random-745851-443 random-939252-417 random-939252-356 random-2024-285)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
 
 # Held on its warning alone, as its level is not yet right: a rumble that

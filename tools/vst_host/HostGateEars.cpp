@@ -232,6 +232,14 @@ double Host_Gate_Ears::release_seconds (int band) const
    return _bank [0].use_band (band)._time_rls * _gate_rate / _sample_rate;
 }
 
+Host_Gate_Ears Host_Gate_Ears::with_own_levels () const
+{
+   Host_Gate_Ears own = *this;
+   for (auto &frame : own._frames)
+      frame.level = frame.band_power;
+   return own;
+}
+
 double Host_Gate_Ears::db (double power)
 {
    return 10.0 * std::log10 (std::max (power, 1e-30));

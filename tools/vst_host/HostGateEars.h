@@ -113,6 +113,10 @@ public:
    // stretch.
    void finish ();
 
+   // The same ears, each frame's levels its bands' own (band_power): as
+   // followers that never fall from a louder sound before.
+   Host_Gate_Ears with_own_levels () const;
+
    std::uint64_t heard () const { return _heard; }
    const std::vector<Frame> &frames () const { return _frames; }
    const Stretch &stretch () const { return _stretch; }

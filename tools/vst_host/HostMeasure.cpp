@@ -671,7 +671,7 @@ int host_measure (const HostOptions &opt)
    // in its pauses and gaps, which the search leaves out as padding: where
    // that leaves no steady sound, one with tones, or notes alone, the noise
    // is sought with the dither heard.
-   auto find = [&] ()
+   auto by_followers = [&] ()
    {
       if (original.frames.empty ())
       {
@@ -686,6 +686,17 @@ int host_measure (const HostOptions &opt)
       const bool none = past.kind == Host_Noise::Kind::padding || past.kind == Host_Noise::Kind::silence
                         || past.kind == Host_Noise::Kind::unsteady;
       return none ? host_find_noise (ears, hear_again) : past;
+   };
+   // Pauses too short for the followers to fall to the noise hold no
+   // steady sound as they hear it: by the bands' own levels they may.
+   auto find = [&] ()
+   {
+      const Host_Noise heard = by_followers ();
+      if (heard.kind != Host_Noise::Kind::unsteady && heard.kind != Host_Noise::Kind::held_notes)
+         return heard;
+      const Host_Noise own = host_find_noise_by_own_levels (ears, hear_again, original.frames);
+      return own.kind == Host_Noise::Kind::noise || own.kind == Host_Noise::Kind::noise_alone || own.kind == Host_Noise::Kind::unread
+                ? own : heard;
    };
    auto unread = [&name, &again_error] ()
    {
@@ -864,6 +875,9 @@ int host_measure (const HostOptions &opt)
             noise_line += std::string ("\nsettling: ") + BAND_NAMES [found.unsettled_bands [i]]
                           + "'s follower is still falling from the parts at the end of every pause: measured where it lies "
                             "lowest, it may read up to " + fixed (found.unsettled_high_db [i], 1) + " dB high";
+         if (found.own_levels)
+            noise_line += "\nsettling: the pauses it was measured in are too short for the gate's followers to fall to it: "
+                          "measured by each band's own level there, where the gate closes only as far as its followers fall";
          break;
       }
       level = found.level;

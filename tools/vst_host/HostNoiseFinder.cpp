@@ -74,6 +74,11 @@ constexpr double QUIETER_DB = 6.0;
 // of their pause's power, its pauses within this of each other; nowhere
 // over the louder noise by more than QUIETER_OVER_DB.
 constexpr double QUIETER_SPREAD_DB = 3.0;
+// A follower this far over its band's own level still falls to it; the
+// noise found by the bands' own levels lies in such frames, this share of
+// them at least.
+constexpr double STILL_FALLS_DB = 3.0;
+constexpr double FALLING_SHARE = 1.0 / 3.0;
 constexpr double QUIETER_OVER_DB = 1.0;
 // A pause's end, where its followers have fallen furthest: its last frames.
 constexpr int END_FRAMES = 2;
@@ -146,6 +151,7 @@ struct Heard
    std::vector<double> score;
    std::vector<char> out;       // padding, or a fade from it
    std::vector<char> falling;   // followers still falling from a louder sound
+   bool own_levels;             // the bands' own levels: no follower falls
 
    // Where a band's follower may still rise from the silence before the
    // file or padding, the frame is judged by the level it rises to: a
@@ -154,9 +160,9 @@ struct Heard
    // file's start is as steady as any other.
    // Padding besides the ears' own: frames that padding marks (1).
    // With dither_heard, the ears' dither is heard as the rest is.
-   Heard (const Host_Gate_Ears &e, const std::vector<char> &padding, bool dither_heard)
+   Heard (const Host_Gate_Ears &e, const std::vector<char> &padding, bool dither_heard, bool own)
       : ears (e), frames (e.frames ()), db (frames.size ()), score (frames.size (), 0.0), out (padding),
-        falling (frames.size (), 0)
+        falling (frames.size (), 0), own_levels (own)
    {
       const int n = int (frames.size ());
       const double frame_s = ears.frame_seconds ();
@@ -171,7 +177,7 @@ struct Heard
          for (int b = 0; b < BANDS; ++b)
          {
             double level = Host_Gate_Ears::db (frames [size_t (f)].level [size_t (b)]);
-            if (f < anew + ears.settled_frame (b))
+            if (! own && f < anew + ears.settled_frame (b))
             {
                const double a = ears.attack_seconds (b);
                const double t = (f - anew) * frame_s;
@@ -197,7 +203,7 @@ struct Heard
             floor [size_t (b)] = out [size_t (f)] ? 0.0
                                  : std::max (floor [size_t (b)], level) * std::exp (-frame_s / ears.release_seconds (b));
          }
-         falling [size_t (f)] = at_floor >= 2 ? 1 : 0;
+         falling [size_t (f)] = at_floor >= 2 && ! own ? 1 : 0;
       }
    }
 
@@ -615,6 +621,7 @@ bool measure_where_quieter (const Heard &h, const std::vector<std::pair<int, int
       found.tonal_bands.erase (std::remove (found.tonal_bands.begin (), found.tonal_bands.end (), b), found.tonal_bands.end ());
    found.unsettled_bands.clear ();
    found.unsettled_high_db.clear ();
+   found.own_levels = true;
    found.taken = frames;
    found.frames = int (frames.size ());
    found.seconds = double (frames.size ()) * frame_s;
@@ -1343,7 +1350,8 @@ Noise_Frames noise_frames (const Heard &h, const std::vector<std::pair<int, int>
                   const double n_b = noise [size_t (b)];
                   const double at = h.frames [size_t (f) - 1].level [size_t (b)];
                   start [size_t (b)] = level.over_bound (h, f - 1, b) ? std::max (at, n_b * PART_POWER) : at;
-                  skip_to [size_t (b)] = since + int (std::ceil (host_settle_seconds (h.ears, b, start [size_t (b)], n_b) / frame_s));
+                  skip_to [size_t (b)] = h.own_levels ? f
+                                                      : since + int (std::ceil (host_settle_seconds (h.ears, b, start [size_t (b)], n_b) / frame_s));
                }
             }
             taken = true;
@@ -2079,11 +2087,12 @@ bool dither_between_parts (const Host_Gate_Ears &ears)
 }
 
 Host_Noise find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const std::vector<char> &given,
-                       bool dither_heard = false)
+                       bool dither_heard = false, bool own_levels = false)
 {
    Host_Noise found;
+   found.own_levels = own_levels;
    const std::vector<char> padding = dither_heard ? given : padding_closed (ears, given);
-   Heard h (ears, padding, dither_heard);
+   Heard h (ears, padding, dither_heard, own_levels);
    const int n = int (h.frames.size ());
    const double frame_s = ears.frame_seconds ();
    const int least = host_least_noise_frames (ears);
@@ -2331,41 +2340,89 @@ Host_Noise find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_a
    return found;
 }
 
+// The search, and where it lands on notes in one stretch, the search past
+// them.
+Host_Noise notes_passed (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, std::vector<char> out, bool own_levels = false)
+{
+   const Host_Noise found = find_noise (ears, hear_again, out, false, own_levels);
+   if (found.kind != Host_Noise::Kind::held_notes || found.stretches != 1)
+      return found;
+   // Notes in one stretch (a soft passage), where the search, seeded at
+   // the quietest frames, drew over to it from a gap of the noise alone
+   // that lies a little quieter: past that stretch, a noise that lies
+   // under it in every band, as the noise under those notes does, is
+   // the recording's.
+   const auto &frames = ears.frames ();
+   const double frame_s = ears.frame_seconds ();
+   const int n = int (frames.size ());
+   const int from = std::clamp (int (found.first_start / frame_s), 0, n);
+   const int to = std::clamp (int (std::ceil (found.last_end / frame_s)), from, n);
+   std::array<double, BANDS> notes {};
+   for (int f = from; f < to; ++f)
+      for (int b = 0; b < BANDS; ++b)
+         notes [size_t (b)] += frames [size_t (f)].level [size_t (b)] / double (to - from);
+   std::fill (out.begin () + from, out.begin () + to, 1);
+   const Host_Noise past = find_noise (ears, hear_again, out, false, own_levels);
+   if (past.kind != Host_Noise::Kind::noise && past.kind != Host_Noise::Kind::noise_alone)
+      return past.kind == Host_Noise::Kind::unread ? past : found;
+   for (int b = 0; b < BANDS; ++b)
+      if (Host_Gate_Ears::db (past.level [size_t (b)]) > Host_Gate_Ears::db (notes [size_t (b)]) + NOTES_OVER_DB)
+         return found;
+   return past;
+}
+
 } // namespace
 
-Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const std::vector<char> &padding)
+Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const std::vector<char> &padding,
+                            bool own_levels)
 {
-   return host_find_past_placed_padding (ears, [&ears, &hear_again, &padding] (const std::vector<char> &placed)
+   return host_find_past_placed_padding (ears, [&ears, &hear_again, &padding, own_levels] (const std::vector<char> &placed)
    {
       std::vector<char> out = placed;
       for (size_t f = 0; f < padding.size () && f < out.size (); ++f)
          out [f] = out [f] || padding [f] ? 1 : 0;
-      const Host_Noise found = find_noise (ears, hear_again, out);
-      if (found.kind != Host_Noise::Kind::held_notes || found.stretches != 1)
-         return found;
-      // Notes in one stretch (a soft passage), where the search, seeded at
-      // the quietest frames, drew over to it from a gap of the noise alone
-      // that lies a little quieter: past that stretch, a noise that lies
-      // under it in every band, as the noise under those notes does, is
-      // the recording's.
-      const auto &frames = ears.frames ();
-      const double frame_s = ears.frame_seconds ();
-      const int n = int (frames.size ());
-      const int from = std::clamp (int (found.first_start / frame_s), 0, n);
-      const int to = std::clamp (int (std::ceil (found.last_end / frame_s)), from, n);
-      std::array<double, BANDS> notes {};
-      for (int f = from; f < to; ++f)
-         for (int b = 0; b < BANDS; ++b)
-            notes [size_t (b)] += frames [size_t (f)].level [size_t (b)] / double (to - from);
-      std::fill (out.begin () + from, out.begin () + to, 1);
-      const Host_Noise past = find_noise (ears, hear_again, out);
-      if (past.kind != Host_Noise::Kind::noise && past.kind != Host_Noise::Kind::noise_alone)
-         return past.kind == Host_Noise::Kind::unread ? past : found;
-      for (int b = 0; b < BANDS; ++b)
-         if (Host_Gate_Ears::db (past.level [size_t (b)]) > Host_Gate_Ears::db (notes [size_t (b)]) + NOTES_OVER_DB)
-            return found;
-      return past;
+      return notes_passed (ears, hear_again, out, own_levels);
    });
+}
+
+Host_Noise host_find_noise_by_own_levels (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again,
+                                          const std::vector<char> &padding)
+{
+   const Host_Gate_Ears own_ears = ears.with_own_levels ();
+   Host_Noise own = host_find_noise (own_ears, hear_again, padding, true);
+   if (own.kind != Host_Noise::Kind::noise && own.kind != Host_Noise::Kind::noise_alone)
+      return own;
+   // Only where that is why: in a third of its frames or more, some
+   // follower still lies over the band's own level. Where they had all
+   // settled on it, the followers heard it, and what it holds (a soft
+   // passage's chords) refused it.
+   // And not at the file's ends alone, which may hold padding: some of
+   // it lies between two parts (frames PART_DB over its power).
+   const auto &frames = ears.frames ();
+   int falling = 0;
+   std::vector<double> power;
+   for (const int f : own.taken)
+   {
+      const auto &frame = frames [size_t (f)];
+      bool over = false;
+      for (int b = 0; b < BANDS; ++b)
+         over = over || Host_Gate_Ears::db (frame.level [size_t (b)]) >= Host_Gate_Ears::db (frame.band_power [size_t (b)]) + STILL_FALLS_DB;
+      falling += over ? 1 : 0;
+      power.push_back (frame.power);
+   }
+   const double part = median (power) * PART_POWER;
+   int first_part = int (frames.size ());
+   int last_part = -1;
+   for (int f = 0; f < int (frames.size ()); ++f)
+      if (frames [size_t (f)].power > part)
+      {
+         first_part = std::min (first_part, f);
+         last_part = f;
+      }
+   const bool between = std::any_of (own.taken.begin (), own.taken.end (), [&] (int f) { return f > first_part && f < last_part; });
+   if (FALLING_SHARE * double (own.taken.size ()) > falling || ! between)
+      own.kind = Host_Noise::Kind::unsteady;
+   return own;
 }
 
 std::vector<char> host_padding_closed (const Host_Gate_Ears &ears, const std::vector<char> &padding)

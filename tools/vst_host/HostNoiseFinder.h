@@ -121,6 +121,9 @@ struct Host_Noise
    // lowest, and how far over the noise each may lie there (dB).
    std::vector<int> unsettled_bands;
    std::vector<double> unsettled_high_db;
+   // Measured by the bands' own levels, in pauses too short for the
+   // followers to fall to it.
+   bool own_levels = false;
 };
 
 // Hears the file again into the spectra, from its start, and finishes
@@ -130,7 +133,15 @@ using Host_Hear_Again = std::function<bool (Host_Pause_Spectra &)>;
 // The frames given marked (1), where not empty, are padding besides the
 // ears' own (that of a file this one was resampled from).
 Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again,
-                            const std::vector<char> &padding = {});
+                            const std::vector<char> &padding = {}, bool own_levels = false);
+
+// Where the search finds no steady sound, or notes alone, the pauses may
+// be too short for the followers to fall to the noise: the same search by
+// each band's own level (Host_Gate_Ears::with_own_levels). A noise found
+// where every follower had settled on it is refused (unsteady): the
+// followers heard it, and what it holds refused it.
+Host_Noise host_find_noise_by_own_levels (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again,
+                                          const std::vector<char> &padding = {});
 
 // The frames of a file that its padding fills: those of the ears' own
 // padding, those marked (1), and the frames among the padding that dither
