@@ -166,16 +166,15 @@ Host_Gate_Ears::Host_Gate_Ears (double sample_rate, int channels)
 {
    for (auto &bank : _bank)
       bank.reset (float (_gate_rate), PIECE);
-   // The follower's one-pole step, as the gate runs it: what a piece keeps
-   // of its distance from the piece's power.
+   // The follower's one-pole step over a piece, as the gate runs it: how
+   // much of its distance from the piece's power it goes.
    for (int b = 0; b < BANDS; ++b)
    {
       const auto &band = _bank [0].use_band (b);
-      _coef_atk [size_t (b)] = 1.0 / (double (band._time_atk) * _gate_rate + 0.501);
-      _coef_rls [size_t (b)] = 1.0 / (double (band._time_rls) * _gate_rate + 0.501);
-      _keep_atk [size_t (b)] = std::pow (1.0 - _coef_atk [size_t (b)], PIECE);
-      _keep_rls [size_t (b)] = std::pow (1.0 - _coef_rls [size_t (b)], PIECE);
+      _step_atk [size_t (b)] = 1.0 - std::pow (1.0 - 1.0 / (double (band._time_atk) * _gate_rate + 0.501), PIECE);
+      _step_rls [size_t (b)] = 1.0 - std::pow (1.0 - 1.0 / (double (band._time_rls) * _gate_rate + 0.501), PIECE);
    }
+   _piece_power.reserve (size_t (_frame_size / PIECE + 1));
    for (auto &held : _held)
       held.assign (size_t (_frame_size), 0.0f);
 
@@ -304,12 +303,11 @@ void Host_Gate_Ears::run_pieces (int first, int end)
       const float *piece [2] = { left, right };
       const Padding padding = padding_of (piece, _channels, len);
       for (int b = 0; b < BANDS; ++b)
-      {
          _frame_sum [size_t (b)] += env_end [b];
-         for (int c = 0; c < _channels; ++c)
-            _piece_power [size_t (c)] [size_t (b)].push_back (_bank [size_t (c)].get_piece_power_ptr () [b]);
-      }
-      _piece_length.push_back (len);
+      Piece_Power power;
+      for (int c = 0; c < _channels; ++c)
+         std::copy_n (_bank [size_t (c)].get_piece_power_ptr (), BANDS, power [size_t (c)].begin ());
+      _piece_power.push_back (power);
       if (padding != Padding::none && _frame_padding != Padding::silence)
          _frame_padding = padding;
 
@@ -462,44 +460,46 @@ bool Host_Gate_Ears::of_a_shape (double scale) const
    return std::fabs (sum / (end - FIRST_BIN) - plain) <= SHAPED_LOG_NEAR;
 }
 
-double Host_Gate_Ears::settled_on_frame (int b) const
+std::array<double, Host_Gate_Ears::BANDS> Host_Gate_Ears::settled_on_frame () const
 {
-   auto keep = [this, b] (bool rises, int len)
-   {
-      const double coef = rises ? _coef_atk [size_t (b)] : _coef_rls [size_t (b)];
-      return len == PIECE ? (rises ? _keep_atk [size_t (b)] : _keep_rls [size_t (b)]) : std::pow (1.0 - coef, len);
-   };
-   const size_t n = _piece_length.size ();
-   double linked = 0.0;
+   // A frame's pieces are whole: the last, short one ends no frame.
+   const size_t n = _piece_power.size ();
+   std::array<double, BANDS> linked {};
    for (int c = 0; c < _channels; ++c)
    {
-      const auto &ms = _piece_power [size_t (c)] [size_t (b)];
-      double env = 0.0;
+      std::array<double, BANDS> env {};
       for (size_t p = 0; p < n; ++p)
-         env += ms [p];
-      env /= double (n);
-      double sum = 0.0;
+         for (int b = 0; b < BANDS; ++b)
+            env [size_t (b)] += _piece_power [p] [size_t (c)] [size_t (b)];
+      for (auto &e : env)
+         e /= double (n);
+      std::array<double, BANDS> sum {};
       for (int loop = 0; loop < 2; ++loop)
          for (size_t p = 0; p < n; ++p)
-         {
-            const double d = ms [p] - env;
-            env += d * (1.0 - keep (d >= 0.0, _piece_length [p]));
-            if (loop == 1)
-               sum += env;
-         }
-      linked += sum / double (n);
+            for (int b = 0; b < BANDS; ++b)
+            {
+               const double d = _piece_power [p] [size_t (c)] [size_t (b)] - env [size_t (b)];
+               env [size_t (b)] += d * (d >= 0.0 ? _step_atk [size_t (b)] : _step_rls [size_t (b)]);
+               if (loop == 1)
+                  sum [size_t (b)] += env [size_t (b)];
+            }
+      for (int b = 0; b < BANDS; ++b)
+         linked [size_t (b)] += sum [size_t (b)] / double (n);
    }
-   return linked / _channels;
+   for (auto &l : linked)
+      l /= _channels;
+   return linked;
 }
 
 void Host_Gate_Ears::end_frame ()
 {
    Frame frame;
    const double pieces = double (_frame_size / PIECE);
+   const std::array<double, BANDS> own = settled_on_frame ();
    for (int b = 0; b < BANDS; ++b)
    {
       frame.level [size_t (b)] = float (_frame_sum [size_t (b)] / pieces);
-      frame.band_power [size_t (b)] = float (settled_on_frame (b));
+      frame.band_power [size_t (b)] = float (own [size_t (b)]);
    }
    frame.padding = _frame_padding;
    frame.dither_like = false;
@@ -524,10 +524,7 @@ void Host_Gate_Ears::end_frame ()
    _heard = end;
    _filled = 0;
    _frame_sum.fill (0.0);
-   for (auto &channel : _piece_power)
-      for (auto &band : channel)
-         band.clear ();
-   _piece_length.clear ();
+   _piece_power.clear ();
    _frame_padding = Padding::none;
 }
 

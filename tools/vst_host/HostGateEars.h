@@ -138,10 +138,10 @@ private:
    // Pieces first to end - 1 of the frame held so far.
    void run_pieces (int first, int end);
    void end_frame ();
-   // Band b's follower on this frame's pieces alone, run over them twice
-   // from their mean power, its mean the second time: the asymmetric
-   // follower rides over the power of a noise that swings.
-   double settled_on_frame (int band) const;
+   // Each band's follower on this frame's pieces alone, run over them
+   // twice from their mean power, its mean the second time: the
+   // asymmetric follower rides over the power of a noise that swings.
+   std::array<double, BANDS> settled_on_frame () const;
    // Whether the frame held is the dither of a bit depth, or like it:
    // see the .cpp.
    void dither_of_frame (Frame &frame);
@@ -159,12 +159,10 @@ private:
    std::uint64_t _heard = 0;
    std::array<double, BANDS> _frame_sum {};
    // This frame's pieces: each band's mean square, by channel.
-   std::array<std::array<std::vector<double>, BANDS>, 2> _piece_power;
-   std::vector<int> _piece_length;
-   std::array<double, BANDS> _coef_atk {};
-   std::array<double, BANDS> _coef_rls {};
-   std::array<double, BANDS> _keep_atk {};
-   std::array<double, BANDS> _keep_rls {};
+   using Piece_Power = std::array<std::array<float, BANDS>, 2>;
+   std::vector<Piece_Power> _piece_power;
+   std::array<double, BANDS> _step_atk {};
+   std::array<double, BANDS> _step_rls {};
    Padding _frame_padding = Padding::none;
    std::uint64_t _stretch_first = 0;
    std::uint64_t _stretch_end = 0;
