@@ -522,6 +522,36 @@ void find_changes (const Heard &h, const Shape &shape, const std::vector<int> &n
    }
 }
 
+// Where the noise was taken: its frames (in order), their runs and the
+// longest.
+void take_frames (Host_Noise &found, const std::vector<int> &taken, double frame_s)
+{
+   found.taken = taken;
+   found.frames = int (taken.size ());
+   found.seconds = double (taken.size ()) * frame_s;
+   found.first_start = taken.front () * frame_s;
+   found.last_end = (taken.back () + 1) * frame_s;
+   int longest = 0;
+   const auto noise_runs = runs_of (taken, 1);
+   for (const auto &r : noise_runs)
+      if (r.second - r.first > longest)
+      {
+         longest = r.second - r.first;
+         found.longest_start = r.first * frame_s;
+      }
+   found.stretches = int (noise_runs.size ());
+   found.longest_seconds = longest * frame_s;
+}
+
+// A frame's bands' own levels, their mean in dB.
+double own_score (const Heard &h, int g)
+{
+   double score = 0.0;
+   for (int b = 0; b < BANDS; ++b)
+      score += Host_Gate_Ears::db (h.frames [size_t (g)].band_power [size_t (b)]) / BANDS;
+   return score;
+}
+
 // The quieter noise of pauses too short for the followers to fall to it,
 // measured by the bands' own power there (what a follower settles to),
 // past each pause's first and last frame, where a part rings or starts.
@@ -557,8 +587,7 @@ bool measure_where_quieter (const Heard &h, const std::vector<std::pair<int, int
          if (power [i] <= middle + QUIETER_SPREAD_DB)
          {
             frames.push_back (in [i]);
-            for (int b = 0; b < BANDS; ++b)
-               score += Host_Gate_Ears::db (h.frames [size_t (in [i])].band_power [size_t (b)]) / BANDS;
+            score += own_score (h, in [i]);
             ++kept;
          }
       pause_score.push_back (score / kept);
@@ -574,12 +603,7 @@ bool measure_where_quieter (const Heard &h, const std::vector<std::pair<int, int
    for (int g = 0; g < n; ++g)
       if (h.out [size_t (g)] == 1 && h.frames [size_t (g)].power > 0.0f && h.frames [size_t (g)].padding != Padding::silence
           && h.frames [size_t (g)].padding != Padding::offset)
-      {
-         double score = 0.0;
-         for (int b = 0; b < BANDS; ++b)
-            score += Host_Gate_Ears::db (h.frames [size_t (g)].band_power [size_t (b)]) / BANDS;
-         padding_score.push_back (score);
-      }
+         padding_score.push_back (own_score (h, g));
    if (int (padding_score.size ()) >= least && std::fabs (median (padding_score) - centre) <= QUIETER_SPREAD_DB)
       return false;
    for (const double score : pause_score)
@@ -622,21 +646,8 @@ bool measure_where_quieter (const Heard &h, const std::vector<std::pair<int, int
    found.unsettled_bands.clear ();
    found.unsettled_high_db.clear ();
    found.own_levels = true;
-   found.taken = frames;
-   found.frames = int (frames.size ());
-   found.seconds = double (frames.size ()) * frame_s;
-   found.first_start = frames.front () * frame_s;
-   found.last_end = (frames.back () + 1) * frame_s;
-   const auto runs = runs_of (frames, 1);
-   found.stretches = int (runs.size ());
+   take_frames (found, frames, frame_s);
    found.pauses = int (pause_score.size ());
-   found.longest_seconds = 0.0;
-   for (const auto &r : runs)
-      if ((r.second - r.first) * frame_s > found.longest_seconds)
-      {
-         found.longest_seconds = (r.second - r.first) * frame_s;
-         found.longest_start = r.first * frame_s;
-      }
    return true;
 }
 
@@ -2309,22 +2320,8 @@ Host_Noise find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_a
       found.unsettled_bands.push_back (b);
       found.unsettled_high_db.push_back (noise.high_db [size_t (b)]);
    }
-   found.taken = taken;
-   found.frames = int (taken.size ());
-   found.seconds = double (taken.size ()) * frame_s;
-   found.first_start = taken.front () * frame_s;
-   found.last_end = (taken.back () + 1) * frame_s;
+   take_frames (found, taken, frame_s);
    found.left_out_pauses = lines.notes ? lines.lined : 0;
-   int longest = 0;
-   const auto noise_runs = runs_of (taken, 1);
-   for (const auto &r : noise_runs)
-      if (r.second - r.first > longest)
-      {
-         longest = r.second - r.first;
-         found.longest_start = r.first * frame_s;
-      }
-   found.stretches = int (noise_runs.size ());
-   found.longest_seconds = longest * frame_s;
    for (int p = 0; p < pauses; ++p)
       found.pauses += lines.keep [size_t (p)] ? 1 : 0;
    find_changes (h, shape, taken, found, least);
