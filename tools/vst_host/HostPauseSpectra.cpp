@@ -31,6 +31,12 @@ constexpr int MOST_BLOCKS = 64;
 // against its frequency.
 constexpr double WAVERS = 0.01;
 constexpr double DRIFTS = 0.03;
+// A peak whose bins two and three away on each side stand, over the noise
+// beside it, this high against its own height in the mean is a hump of a
+// noise's spectrum (a rumble's, a few bins wide), not a line.
+constexpr int HUMP_NEAR = 2;
+constexpr int HUMP_FAR = 3;
+constexpr double HUMP_SHARE = 0.25;
 // The odds a line is held to in another mean, at the three bins about its
 // frequency; a wider search is held to odds as many times longer.
 constexpr double HELD_ODDS = 1e3;
@@ -330,6 +336,27 @@ double Host_Pause_Spectra::beside (const std::vector<float> &mean, int k, bool q
    return quieter ? std::min (side [0], side [1]) : std::max (side [0], side [1]);
 }
 
+bool Host_Pause_Spectra::a_hump (const std::vector<float> &mean, const Host_Line &line, double under) const
+{
+   // A line's main lobe ends two bins from its peak: the bins two and three
+   // away hold a few hundredths of its power on one side at least, and
+   // less where it wanders under a bin, as it does this low. A hump's
+   // stand high on both sides; a line with another beside it, on one.
+   const int k = line.peak;
+   if (WAVERS * line.at >= 1.0 || k < HUMP_FAR || k + HUMP_FAR >= _bins)
+      return false;
+   const double peak = double (mean [size_t (k)]) - under;
+   for (const int side : { -1, 1 })
+   {
+      double skirt = 0.0;
+      for (int d = HUMP_NEAR; d <= HUMP_FAR; ++d)
+         skirt += (double (mean [size_t (k + side * d)]) - under) / (HUMP_FAR - HUMP_NEAR + 1);
+      if (skirt < HUMP_SHARE * peak)
+         return false;
+   }
+   return true;
+}
+
 std::vector<Host_Line> Host_Pause_Spectra::lines (const std::vector<float> &mean, int blocks) const
 {
    std::vector<Host_Line> found;
@@ -360,6 +387,8 @@ std::vector<Host_Line> Host_Pause_Spectra::lines (const std::vector<float> &mean
       line.last = k;
       line.at = peak_at (mean, line.peak);
       const double under = noise [size_t (line.peak)];
+      if (a_hump (mean, line, under))
+         continue;
       for (int j = std::max (0, line.first - 1); j <= std::min (_bins - 1, line.last + 1); ++j)
          line.excess += std::max (0.0, double (mean [size_t (j)]) - under);
       line.band = _band_of [size_t (line.peak)];

@@ -139,6 +139,8 @@ private:
    double beside (const std::vector<float> &mean, int k, bool quieter = false) const;
    // Where between bins a peak at bin k of a mean lies.
    double peak_at (const std::vector<float> &mean, int k) const;
+   // Whether a line found, the noise beside it under, is too wide for one.
+   bool a_hump (const std::vector<float> &mean, const Host_Line &line, double under) const;
    void run_block ();
    // The bins each side of bin k a line may wander block by block here.
    int wander_of (int k) const;

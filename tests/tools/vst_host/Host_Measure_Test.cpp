@@ -765,6 +765,21 @@ void add_part (Stereo &audio, double rate, double from_s, double part_s, unsigne
    }
 }
 
+// Every band of a measure's output within tolerance of the levels
+// expected, SUB up to as far over as it says it may read.
+void expect_within (const std::string &out, const Levels &expected, double tolerance, const std::string &name)
+{
+   const Levels measured = printed_levels (out);
+   std::smatch said;
+   const bool high = std::regex_search (out, said, std::regex ("settling: SUB's follower [^\n]* it may read up to ([0-9.]+) dB high"));
+   const double bound = high ? c_number (said [1].str ().c_str ()) : 0.0;
+   for (int b = 0; b < BANDS; ++b)
+   {
+      const double off = measured [size_t (b)] - expected [size_t (b)];
+      EXPECT_TRUE (off >= -tolerance && off <= tolerance + (b == 0 ? bound : 0.0)) << name << ", band " << b << " off by " << off << "\n" << out;
+   }
+}
+
 // Parts 0.4 to 0.8 s apart, as conversational speech pauses, a
 // fifth of a second of the noise before the first and after the last:
 // SUB's follower settles in no pause, the other bands do. Measured, every
@@ -774,7 +789,6 @@ TEST (Measure_Finds_Noise, ShortPausesAreMeasured)
 {
    const double rate = 44100;
    const int length = int (rate * 14.0);
-   const double pi = std::acos (-1.0);
    for (const bool hum : { false, true })
    {
       velq_test::ScratchFolder folder;
@@ -786,37 +800,85 @@ TEST (Measure_Finds_Noise, ShortPausesAreMeasured)
             alone [size_t (i)] += h [size_t (i)];
       }
       std::vector<float> x = alone;
-      const std::vector<float> voice = noise (Colour::pink, length, 142u);
-      std::mt19937 rng (143u);
-      std::uniform_real_distribution<double> part (0.6, 1.2);
-      std::uniform_real_distribution<double> pause (0.4, 0.8);
-      double t = 0.2;
-      while (t + 1.4 < length / rate)
-      {
-         const int first = int (t * rate);
-         const int n = int (part (rng) * rate);
-         for (int i = 0; i < n; ++i)
-            x [size_t (first + i)] += float (8.0 * std::pow (std::sin (pi * i / n), 0.5) * voice [size_t (first + i)]);
-         t += n / rate + pause (rng);
-      }
+      add_phrases (x, noise (Colour::pink, length, 142u), rate, { 0.2, { 0.6, 1.2 }, { 0.4, 0.8 }, 1.4, 8.0 }, 143u);
       write_float_wav (folder.file ("short.wav"), { x, x }, 1, rate);
       write_float_wav (folder.file ("alone.wav"), { alone, alone }, 1, rate);
       const auto result = measure (folder, { "--measure", "short.wav" });
       ASSERT_EQ (result.exit_code, 0) << (hum ? "hum\n" : "hiss\n") << result.err;
       const auto whole = measure (folder, { "--measure", "alone.wav", "--stretch", "0.5,13" });
       ASSERT_EQ (whole.exit_code, 0) << whole.err;
-      const Levels measured = printed_levels (result.out);
-      const Levels expected = printed_levels (whole.out);
-      // SUB as high as it says it may read, where it says so.
-      std::smatch said;
-      const bool high = std::regex_search (result.out, said, std::regex ("settling: SUB's follower [^\n]* it may read up to ([0-9.]+) dB high"));
-      const double bound = high ? c_number (said [1].str ().c_str ()) : 0.0;
-      for (int b = 0; b < BANDS; ++b)
+      expect_within (result.out, printed_levels (whole.out), 2.0, hum ? "hum" : "hiss");
+   }
+}
+
+// A deep rumble, as of traffic or an air duct: white noise through a high
+// pass at 15 Hz and a low pass at 60 Hz, so that its power lies in a hump
+// a few bins of the long spectra wide.
+std::vector<float> rumble_at (int length, double rate, unsigned seed, double db_fs)
+{
+   const double pi = std::acos (-1.0);
+   std::vector<double> x (size_t (length), 0.0);
+   std::mt19937 rng (seed);
+   std::normal_distribution<double> gauss;
+   for (auto &v : x)
+      v = gauss (rng);
+   for (const auto& [hz, high] : { std::pair (15.0, true), std::pair (60.0, false) })
+   {
+      // A Butterworth section of the second order (bilinear).
+      const double k = std::tan (pi * hz / rate);
+      const double norm = 1.0 / (1.0 + std::sqrt (2.0) * k + k * k);
+      const double b0 = high ? norm : k * k * norm;
+      const double b1 = high ? -2.0 * b0 : 2.0 * b0;
+      const double a1 = 2.0 * (k * k - 1.0) * norm;
+      const double a2 = (1.0 - std::sqrt (2.0) * k + k * k) * norm;
+      double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+      for (auto &v : x)
       {
-         const double off = measured [size_t (b)] - expected [size_t (b)];
-         EXPECT_TRUE (off >= -2.0 && off <= 2.0 + (b == 0 ? bound : 0.0))
-            << (hum ? "hum" : "hiss") << ", band " << b << " off by " << off << "\n" << result.out;
+         const double y = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+         x2 = x1;
+         x1 = v;
+         y2 = y1;
+         y1 = y;
+         v = y;
       }
+   }
+   double power = 0.0;
+   for (const double v : x)
+      power += v * v / length;
+   const double gain = std::pow (10.0, db_fs / 20.0) / std::sqrt (power);
+   std::vector<float> out (size_t (length), 0.0f);
+   for (size_t i = 0; i < out.size (); ++i)
+      out [i] = float (gain * x [i]);
+   return out;
+}
+
+// Speech over a deep rumble at -75 dBFS, saved at 16 bits: a lead-in of
+// 1.6 s, then phrases 0.3 to 0.9 s apart. The rumble's hump, some 8 bins of the lead-in's long
+// spectrum wide, is no line of a note that no other pause holds: the
+// lead-in is measured with the pauses, each band within 1 dB of the rumble
+// alone (SUB within the bound it says).
+TEST (Measure_Finds_Noise, ARumblesHumpIsNoLine)
+{
+   const double rate = 44100;
+   const int length = int (rate * 12.0);
+   for (const unsigned seed : { 2610u, 2700u, 2780u })
+   {
+      velq_test::ScratchFolder folder;
+      const std::vector<float> alone = rumble_at (length, rate, seed, -75.0);
+      std::vector<float> x = alone;
+      add_phrases (x, noise (Colour::pink, length, seed + 1), rate, { 1.6, { 1.0, 2.5 }, { 0.3, 0.9 }, 3.5, 3.0 }, seed + 2);
+      Stereo saved { x, x };
+      Stereo saved_alone { alone, alone };
+      dither (saved, 16, seed + 3);
+      dither (saved_alone, 16, seed + 4);
+      write_pcm_wav (folder.file ("speech.wav"), saved, 1, rate, 16);
+      write_pcm_wav (folder.file ("alone.wav"), saved_alone, 1, rate, 16);
+      const auto result = measure (folder, { "--measure", "speech.wav" });
+      ASSERT_EQ (result.exit_code, 0) << seed << "\n" << result.err;
+      EXPECT_EQ (result.out.find ("of notes that no other stretch holds"), std::string::npos) << seed << "\n" << result.out;
+      const auto whole = measure (folder, { "--measure", "alone.wav", "--stretch", "0.5,11" });
+      ASSERT_EQ (whole.exit_code, 0) << whole.err;
+      expect_within (result.out, printed_levels (whole.out), 1.0, std::to_string (seed));
    }
 }
 

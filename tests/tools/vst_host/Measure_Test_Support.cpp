@@ -170,6 +170,22 @@ std::vector<std::pair<int, int>> add_bursts (Stereo &audio, double rate, double 
    return pauses;
 }
 
+void add_phrases (std::vector<float> &x, const std::vector<float> &voice, double rate, const Phrases &phrases, unsigned seed)
+{
+   const double pi = std::acos (-1.0);
+   std::mt19937 rng (seed);
+   std::uniform_real_distribution<double> part (phrases.part_s.first, phrases.part_s.second);
+   std::uniform_real_distribution<double> pause (phrases.pause_s.first, phrases.pause_s.second);
+   for (double t = phrases.from_s; t + phrases.end_s < double (x.size ()) / rate;)
+   {
+      const int first = int (t * rate);
+      const int n = int (part (rng) * rate);
+      for (int i = 0; i < n; ++i)
+         x [size_t (first + i)] += float (phrases.gain * std::pow (std::sin (pi * i / n), 0.5) * voice [size_t (first + i)]);
+      t += n / rate + pause (rng);
+   }
+}
+
 std::vector<float> noise_at (Colour colour, int length, unsigned seed, double db_fs)
 {
    std::vector<float> x = noise (colour, length, seed);

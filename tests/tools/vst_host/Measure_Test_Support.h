@@ -61,6 +61,19 @@ std::vector<float> noise_at (Colour colour, int length, unsigned seed, double db
 // file's second lasts longer there).
 std::vector<std::pair<int, int>> add_bursts (Stereo &audio, double rate, double from_s, double pause_s, unsigned seed);
 
+// Phrases of a voice added to x, gain times it, faded in and out: from
+// from_s on, each of part_s (a range drawn from, seeded), pause_s apart
+// (likewise), the last ending more than end_s before x does.
+struct Phrases
+{
+   double from_s;
+   std::pair<double, double> part_s;
+   std::pair<double, double> pause_s;
+   double end_s;
+   double gain;
+};
+void add_phrases (std::vector<float> &x, const std::vector<float> &voice, double rate, const Phrases &phrases, unsigned seed);
+
 // A number as C writes it, whatever the test's own locale.
 double c_number (const char *text);
 double db (double power);
