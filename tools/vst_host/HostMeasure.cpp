@@ -553,7 +553,20 @@ Padding_Of padding_of (const HostOptions &opt, const Host_Gate_Ears &ears)
       return out;
    }
    juce::String again_error;
-   const Host_Noise its = host_find_noise (original, hear_again_of (reader, again_error));
+   const Host_Hear_Again again = hear_again_of (reader, again_error);
+   Host_Noise its = host_find_noise (original, again);
+   // As the copy is measured: where the followers hear no steady sound, or
+   // notes alone, by the bands' own levels; but not past dither on a grid
+   // coarser than the file's own (a coarse export's), which the copy's
+   // pauses hold as the floor its noise lies over.
+   if (its.kind == Host_Noise::Kind::unsteady || its.kind == Host_Noise::Kind::held_notes)
+   {
+      const Host_Noise own = host_find_noise_by_own_levels (original, again);
+      if (own.kind == Host_Noise::Kind::unread
+          || ((own.kind == Host_Noise::Kind::noise || own.kind == Host_Noise::Kind::noise_alone)
+              && own.padding != Host_Gate_Ears::Padding::dither_scaled))
+         its = own;
+   }
    if (its.kind == Host_Noise::Kind::unread)
    {
       out.error = "cannot read " + name + " again: " + again_error.toStdString ();

@@ -11,15 +11,17 @@ namespace
 
 using Padding = Host_Gate_Ears::Padding;
 constexpr int BANDS = Host_Gate_Ears::BANDS;
-// The dither lies this far under the pauses' noise over the bands but the
-// top one, where a shaped dither's power lies, and over it in none: in a
-// band that the recording's noise hardly fills, the pauses hold the same
-// dither as the padding, which may read up to 1 dB over them there.
+// Dither far under the pauses' noise lies this far under it over the bands
+// but the top one, where a shaped dither's power lies, and over it in
+// none: in a band that the recording's noise hardly fills, the pauses hold
+// the same dither as the padding, which may read up to 1 dB over them
+// there.
 constexpr double UNDER_DB = 10.0;
 constexpr double BAND_OVER_DB = 1.0;
 // A sound where the recording is not lies this far under the pauses' noise
 // in some band: a coarse export's dither that a gain brought near a
-// rumble's level is as loud as the pauses but under them low down.
+// rumble's or a faint pink hiss's level is as loud as the pauses but under
+// them low down.
 constexpr double SOME_BAND_UNDER_DB = 6.0;
 // A frame of dither strays over the profile's bound now and then: nearly
 // all of the quietest cluster's frames are dither-like.
@@ -40,6 +42,11 @@ constexpr double HELD_DB = 6.0;
 // Runs of dither-like frames this near the cluster's level, over the
 // bands, are of the same padding.
 constexpr double LIKE_CLUSTER_DB = 6.0;
+// A frame whose samples lie this far over the cluster's power, and its own
+// level over the cluster's in the lower half of the bands by
+// LIKE_CLUSTER_DB, is a faint noise's, not the padding's.
+constexpr int LOW_BANDS = BANDS / 2;
+constexpr double OVER_CLUSTER_DB = 1.0;
 // Frames of the recording's noise on each side of padding between parts,
 // before any part, that tell it lies where the recording is not: an editor
 // that cuts a pause short keeps a little of it on each side, a tenth of a
@@ -165,11 +172,14 @@ bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::
       const double over_power = power_db - noise_power_db;
       const bool next = f == from;
       const bool part = frame.padding == Padding::none && db > noise_db + PART_DB && over_power > NEAR_DB;
+      // Held by its own level: the followers still rise into it from the
+      // padding.
+      const double own_db = mean_db (frame.band_power);
       // Only while the noise holds: once it breaks, it is held no more.
       if (held && ! next)
       {
          held_db.push_back (power_db);
-         held_level_db.push_back (db);
+         held_level_db.push_back (own_db);
       }
       auto near_median = [] (const std::vector<double> &v, double x, double by)
       {
@@ -179,7 +189,7 @@ bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::
       held = held && own
              && (next
                  || (part ? at_end && std::fabs (power_db - held_db.front ()) <= NEAR_DB
-                          : near_median (held_db, power_db, HELD_DB) && near_median (held_level_db, db, NEAR_DB)));
+                          : near_median (held_db, power_db, HELD_DB) && near_median (held_level_db, own_db, NEAR_DB)));
       heard += noise [size_t (f)] || (held && ! (next && part)) || (own && (db <= noise_db + NEAR_DB || std::fabs (over_power) <= NEAR_DB)) ? 1 : 0;
       if (heard >= least)
          return true;
@@ -262,11 +272,33 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
    };
    // A run's frames lie at the cluster's power: dither-like frames of the
    // recording's own faint noise beside the padding, at a higher power,
-   // are no part of it.
-   auto at_power_of_cluster = [&frames, cluster_power_db] (int f)
+   // are no part of it. Nor are frames besides the cluster's, their
+   // samples over its power, whose own level lies over the cluster's low
+   // down, the lower half of the bands pooled (a frame's level in one
+   // narrow band swings by some dB): a faint noise as loud as the dither
+   // over all the bands is louder there than white dither. Frames no
+   // louder than the cluster by their samples are its: just past a loud
+   // sound the bands still ring from it over the padding's own level.
+   auto low_power = [&frames] (int f)
    {
-      return frames [size_t (f)].padding != Padding::none
-             || Host_Gate_Ears::db (frames [size_t (f)].power) <= cluster_power_db + LIKE_CLUSTER_DB;
+      double sum = 0.0;
+      for (int b = 0; b < LOW_BANDS; ++b)
+         sum += frames [size_t (f)].band_power [size_t (b)];
+      return sum;
+   };
+   double cluster_low = 0.0;
+   for (const int f : first.taken)
+      cluster_low += low_power (f) / double (first.taken.size ());
+   const double cluster_low_db = Host_Gate_Ears::db (cluster_low);
+   auto at_power_of_cluster = [&frames, cluster_power_db, cluster_low_db, &in_cluster, &low_power] (int f)
+   {
+      const auto &frame = frames [size_t (f)];
+      if (frame.padding != Padding::none)
+         return true;
+      if (Host_Gate_Ears::db (frame.power) > cluster_power_db + LIKE_CLUSTER_DB)
+         return false;
+      return in_cluster [size_t (f)] || Host_Gate_Ears::db (frame.power) <= cluster_power_db + OVER_CLUSTER_DB
+             || Host_Gate_Ears::db (low_power (f)) <= cluster_low_db + LIKE_CLUSTER_DB;
    };
    std::vector<std::pair<int, int>> runs;
    std::vector<std::array<double, BANDS>> run_level;
@@ -341,9 +373,10 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
    }
    const double noise_db = mean_db (second.level);
    const double noise_power_db = Host_Gate_Ears::db (median (power));
-   // The cluster far under that noise: where the runs are placed by their
-   // power, by its power too, the followers still falling in it.
-   if (by_power ? cluster_power_db > noise_power_db - UNDER_DB : ! far_under (cluster_level, second.level))
+   // The cluster under that noise in some band and over it in none: where
+   // the runs are placed by their power, far under it by its power, the
+   // followers still falling in it.
+   if (by_power ? cluster_power_db > noise_power_db - UNDER_DB : ! under_somewhere (cluster_level, second.level))
       return std::nullopt;
    // A recording holds parts over its noise (in some band), and padding
    // edited into it a part between each run and the next: where the noise
@@ -367,10 +400,10 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
       if (! part_in (runs [i - 1].second, runs [i].first))
          return std::nullopt;
    // Only where the recording is not: from each side of a run the pauses'
-   // noise or the file's end before any part, each run far under that
-   // noise; where the rest is one steady sound, at the file's ends only
-   // (a faint hiss in the pauses between parts as steady as each other is
-   // the recording's).
+   // noise or the file's end before any part, each run under that noise
+   // as the cluster is; where the rest is one steady sound, at the file's
+   // ends only (a faint hiss in the pauses between parts as steady as each
+   // other is the recording's).
    auto beside_recording = [&] (const std::pair<int, int> &r)
    {
       const int least = beside_frames (ears, r.first, r.second, n);
@@ -383,7 +416,7 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
    for (size_t i = 0; i < runs.size (); ++i)
    {
       const auto &r = runs [i];
-      const bool under = by_power ? run_power_db [i] <= noise_power_db - UNDER_DB : far_under (run_level [i], second.level);
+      const bool under = by_power ? run_power_db [i] <= noise_power_db - UNDER_DB : under_somewhere (run_level [i], second.level);
       if (! beside_recording (r) || ! under)
          return std::nullopt;
       for (int f = r.first; f < r.second; ++f)
@@ -519,8 +552,11 @@ std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Hos
    const double near_db = near_noise_db (power);
    // That noise beside it before anything louder (a rumble's frames swing
    // by some dB) or any part (over the bands): a part as loud as a loud
-   // noise would pass for it by its power alone.
-   auto noise_first = [&] (int from, int step)
+   // noise would pass for it by its power alone; a part by its own sound,
+   // which the followers still fall from long after it at low rates. A
+   // quarter of a second of that noise at a file's end, a tenth on each
+   // side of a gap.
+   auto noise_first = [&] (int from, int step, int need)
    {
       int heard = 0;
       for (int f = from; f >= 0 && f < n; f += step)
@@ -528,9 +564,9 @@ std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Hos
          if (frames [size_t (f)].padding != Padding::none)
             continue;
          const double over = Host_Gate_Ears::db (frames [size_t (f)].power) - noise_db;
-         if (over > std::max (near_db, HELD_DB) || mean_db (frames [size_t (f)].level) > noise_score + PART_DB)
+         if (over > std::max (near_db, HELD_DB) || mean_db (frames [size_t (f)].band_power) > noise_score + PART_DB)
             return false;
-         if (over >= -near_db && ++heard >= least)
+         if (over >= -near_db && ++heard >= need)
             return true;
       }
       return false;
@@ -542,29 +578,39 @@ std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Hos
    // At a file's end, a noise that joined that noise, as loud as a part,
    // may lie beside it instead: its samples held within NEAR_DB of one
    // power for a quarter of a second from the frame after the one next to
-   // it, which may hold a fade.
-   auto joined_first = [&] (int from, int step)
+   // it, which may hold a fade. Beside a gap, such a noise lies on each
+   // side, a tenth of a second of it, at one power within NEAR_DB, and is
+   // no part by its own sound: a part's steady vowel on each side of a
+   // pause of the recording's is as loud as a part, and the two differ.
+   auto joined_first = [&] (int from, int step, int need)
    {
       const int first = from + step;
       int held = 0;
-      for (int f = first; f >= 0 && f < n && held < least; f += step, ++held)
+      for (int f = first; f >= 0 && f < n && held < need; f += step, ++held)
          if (frames [size_t (f)].padding != Padding::none
-             || std::fabs (Host_Gate_Ears::db (frames [size_t (f)].power) - Host_Gate_Ears::db (frames [size_t (first)].power)) > NEAR_DB)
+             || std::fabs (Host_Gate_Ears::db (frames [size_t (f)].power) - Host_Gate_Ears::db (frames [size_t (first)].power)) > NEAR_DB
+             || (need < least && mean_db (frames [size_t (f)].band_power) > noise_score + PART_DB))
             return false;
-      return held >= least;
+      return held >= need;
+   };
+   auto joined_each_side = [&] (const std::pair<int, int> &r, int need)
+   {
+      return r.first > 1 && r.second + 1 < n && joined_first (r.first - 1, -1, need) && joined_first (r.second, 1, need)
+             && std::fabs (Host_Gate_Ears::db (frames [size_t (r.first - 2)].power) - Host_Gate_Ears::db (frames [size_t (r.second + 1)].power)) <= NEAR_DB;
    };
    int own = 0;
    std::vector<std::pair<int, int>> gaps;
    for (const auto &r : runs)
    {
-      const bool beside = (r.first == 0 || noise_first (r.first - 1, -1)) && (r.second == n || noise_first (r.second, 1));
+      const int need = beside_frames (ears, r.first, r.second, n);
+      const bool beside = (r.first == 0 || noise_first (r.first - 1, -1, need)) && (r.second == n || noise_first (r.second, 1, need));
       if (r.first == 0 || r.second == n)
       {
-         if (! beside && ! (r.first == 0 ? r.second < n && joined_first (r.second, 1) : joined_first (r.first - 1, -1)))
+         if (! beside && ! (r.first == 0 ? r.second < n && joined_first (r.second, 1, least) : joined_first (r.first - 1, -1, least)))
             return std::nullopt;
          gaps.push_back (r);
       }
-      else if (beside)
+      else if (beside || joined_each_side (r, need))
          gaps.push_back (r);
       else if (r.second - r.first >= OWN_RUN_FRAMES)
          own += r.second - r.first;

@@ -30,9 +30,9 @@ using Host_Noise_Search = std::function<Host_Noise (const std::vector<char> &pad
 // the runs of dither-like frames at their level lie only where the
 // recording is not (the pauses' noise, or the file's end, on each side of
 // each before any part or other run; where the rest is one steady sound,
-// at the file's ends only), 10 dB or more under the noise that a second
-// search without them finds (over the bands but the top, and over it in
-// none by more than 1 dB), that noise, the runs left out as padding
+// at the file's ends only), 6 dB or more under the noise that a second
+// search without them finds in some band but the top, and over it in
+// none by more than 1 dB, that noise, the runs left out as padding
 // (Host_Noise::placed). Where the runs the followers place leave no steady
 // noise, none where they have fallen, or notes alone, the gaps too short
 // for them to fall into from a part are placed by their samples' power,

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -426,6 +427,51 @@ TEST (Measure_Padding_After_Gain, ShapedDitherOfALowerRateIsLeftOutOfTheCopy)
       EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << "band " << b << "\n" << result.out << result.err;
 }
 
+// The same at 8 kHz over a whine that drifts by 2 %, the phrases 0.3 to
+// 0.6 s apart: too close for the followers to fall to the noise in the
+// pauses, so that the export's noise is found by the bands' own levels,
+// and its padding with it; the copy is measured with that padding left
+// out, as the noise alone (measured whole) reads.
+TEST (Measure_Padding_After_Gain, ShapedDitherOfALowerRateIsLeftOutOfACopyWithShortPauses)
+{
+   velq_test::ScratchFolder folder;
+   const double rate = 8000.0;
+   const int length = int (10.0 * rate);
+   const double pi = std::acos (-1.0);
+   Stereo noise { noise_at (Colour::pink, length, 711u, -66.0), noise_at (Colour::pink, length, 712u, -66.0) };
+   // A whine whose pitch drifts by 2 % over the file.
+   double phase = 0.0;
+   const float whine = float (std::pow (10.0, -66.0 / 20.0) * std::sqrt (2.0));
+   for (int i = 0; i < length; ++i)
+   {
+      phase += 2.0 * pi * 1537.0 * (1.0 + 0.02 * i / length) / rate;
+      for (auto &channel : noise)
+         channel [size_t (i)] += whine * float (std::sin (phase));
+   }
+   Stereo audio = noise;
+   const std::vector<float> voice = measure_test::noise (Colour::pink, length, 713u);
+   for (auto &channel : audio)
+      add_phrases (channel, voice, rate, { 1.3, { 1.0, 2.0 }, { 0.3, 0.6 }, 2.3, 2.0 }, 714u);
+   for (auto &channel : audio)
+      channel.resize (size_t (length + int (2.5 * rate)), 0.0f);
+   shaped_dither (audio, 715u, true);
+   write_pcm_wav (folder.file ("export.wav"), audio, 2, rate, 16);
+   write_float_wav (folder.file ("copy.wav"), brought_to (audio, rate, RATE), 2, RATE);
+   Stereo alone = noise;
+   shaped_dither (alone, 716u, true);
+   write_float_wav (folder.file ("alone.wav"), brought_to (alone, rate, RATE), 2, RATE);
+
+   const auto reference = measure (folder, { "--measure", "alone.wav", "--stretch", "0.5,9" });
+   ASSERT_EQ (reference.exit_code, 0) << reference.err;
+   const auto result = measure (folder, { "--measure", "copy.wav", "--padding-of", "export.wav" });
+   ASSERT_EQ (result.exit_code, 0) << result.err;
+   EXPECT_NE (result.out.find (" in export.wav\n"), std::string::npos) << result.out;
+   const Levels expected = printed_levels (reference.out);
+   const Levels measured = printed_levels (result.out);
+   for (int b = 0; b < BANDS; ++b)
+      EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << "band " << b << "\n" << result.out << result.err;
+}
+
 // The file measured with its padding left out and named, every band
 // within 1 dB of the noise alone through the same export and save
 // (alone.wav).
@@ -453,7 +499,9 @@ void expect_as_alone (const velq_test::ScratchFolder &folder, const std::string 
 // and save reads; the padding is left out whole, not taken for the
 // quietest steady sound. So is a rumble far over the dither low down and
 // under it at the top, where the pauses hold the same dither as the
-// padding.
+// padding; and a faint pink hiss as loud as a coarser export's dither over
+// all the bands, over it low down alone, whose frames beside the padding
+// are as dither-like.
 TEST (Measure_Padding_After_Gain, ADitheredAgainPaddingIsLeftOutWhole)
 {
    velq_test::ScratchFolder folder;
@@ -473,6 +521,7 @@ TEST (Measure_Padding_After_Gain, ADitheredAgainPaddingIsLeftOutWhole)
       { "16 bits shaped, +4.5 dB", 16, true, -84.0, 4.5, Colour::white },
       { "15 bits, -3 dB, a rumble", 15, false, -74.0, -3.0, Colour::brown },
       { "16 bits, +4.5 dB, a rumble", 16, false, -80.0, 4.5, Colour::brown },
+      { "14 bits, -7.3 dB, a faint pink hiss", 14, false, -85.0, -7.3, Colour::pink },
    };
    for (size_t i = 0; i < std::size (cases); ++i)
    {
