@@ -172,14 +172,11 @@ bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::
       const double over_power = power_db - noise_power_db;
       const bool next = f == from;
       const bool part = frame.padding == Padding::none && db > noise_db + PART_DB && over_power > NEAR_DB;
-      // Held by its own level: the followers still rise into it from the
-      // padding.
-      const double own_db = mean_db (frame.band_power);
       // Only while the noise holds: once it breaks, it is held no more.
       if (held && ! next)
       {
          held_db.push_back (power_db);
-         held_level_db.push_back (own_db);
+         held_level_db.push_back (db);
       }
       auto near_median = [] (const std::vector<double> &v, double x, double by)
       {
@@ -189,7 +186,7 @@ bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::
       held = held && own
              && (next
                  || (part ? at_end && std::fabs (power_db - held_db.front ()) <= NEAR_DB
-                          : near_median (held_db, power_db, HELD_DB) && near_median (held_level_db, own_db, NEAR_DB)));
+                          : near_median (held_db, power_db, HELD_DB) && near_median (held_level_db, db, NEAR_DB)));
       heard += noise [size_t (f)] || (held && ! (next && part)) || (own && (db <= noise_db + NEAR_DB || std::fabs (over_power) <= NEAR_DB)) ? 1 : 0;
       if (heard >= least)
          return true;
@@ -552,11 +549,8 @@ std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Hos
    const double near_db = near_noise_db (power);
    // That noise beside it before anything louder (a rumble's frames swing
    // by some dB) or any part (over the bands): a part as loud as a loud
-   // noise would pass for it by its power alone; a part by its own sound,
-   // which the followers still fall from long after it at low rates. A
-   // quarter of a second of that noise at a file's end, a tenth on each
-   // side of a gap.
-   auto noise_first = [&] (int from, int step, int need)
+   // noise would pass for it by its power alone.
+   auto noise_first = [&] (int from, int step)
    {
       int heard = 0;
       for (int f = from; f >= 0 && f < n; f += step)
@@ -564,9 +558,9 @@ std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Hos
          if (frames [size_t (f)].padding != Padding::none)
             continue;
          const double over = Host_Gate_Ears::db (frames [size_t (f)].power) - noise_db;
-         if (over > std::max (near_db, HELD_DB) || mean_db (frames [size_t (f)].band_power) > noise_score + PART_DB)
+         if (over > std::max (near_db, HELD_DB) || mean_db (frames [size_t (f)].level) > noise_score + PART_DB)
             return false;
-         if (over >= -near_db && ++heard >= need)
+         if (over >= -near_db && ++heard >= least)
             return true;
       }
       return false;
@@ -579,38 +573,37 @@ std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Hos
    // may lie beside it instead: its samples held within NEAR_DB of one
    // power for a quarter of a second from the frame after the one next to
    // it, which may hold a fade. Beside a gap, such a noise lies on each
-   // side, a tenth of a second of it, at one power within NEAR_DB, and is
-   // no part by its own sound: a part's steady vowel on each side of a
-   // pause of the recording's is as loud as a part, and the two differ.
-   auto joined_first = [&] (int from, int step, int need)
+   // side, at one power within NEAR_DB, and is no part by its own sound: a
+   // part's steady vowel on each side of a pause of the recording's is as
+   // loud as a part, and the two differ.
+   auto joined_first = [&] (int from, int step, bool gap)
    {
       const int first = from + step;
       int held = 0;
-      for (int f = first; f >= 0 && f < n && held < need; f += step, ++held)
+      for (int f = first; f >= 0 && f < n && held < least; f += step, ++held)
          if (frames [size_t (f)].padding != Padding::none
              || std::fabs (Host_Gate_Ears::db (frames [size_t (f)].power) - Host_Gate_Ears::db (frames [size_t (first)].power)) > NEAR_DB
-             || (need < least && mean_db (frames [size_t (f)].band_power) > noise_score + PART_DB))
+             || (gap && mean_db (frames [size_t (f)].band_power) > noise_score + PART_DB))
             return false;
-      return held >= need;
+      return held >= least;
    };
-   auto joined_each_side = [&] (const std::pair<int, int> &r, int need)
+   auto joined_each_side = [&] (const std::pair<int, int> &r)
    {
-      return r.first > 1 && r.second + 1 < n && joined_first (r.first - 1, -1, need) && joined_first (r.second, 1, need)
+      return r.first > 1 && r.second + 1 < n && joined_first (r.first - 1, -1, true) && joined_first (r.second, 1, true)
              && std::fabs (Host_Gate_Ears::db (frames [size_t (r.first - 2)].power) - Host_Gate_Ears::db (frames [size_t (r.second + 1)].power)) <= NEAR_DB;
    };
    int own = 0;
    std::vector<std::pair<int, int>> gaps;
    for (const auto &r : runs)
    {
-      const int need = beside_frames (ears, r.first, r.second, n);
-      const bool beside = (r.first == 0 || noise_first (r.first - 1, -1, need)) && (r.second == n || noise_first (r.second, 1, need));
+      const bool beside = (r.first == 0 || noise_first (r.first - 1, -1)) && (r.second == n || noise_first (r.second, 1));
       if (r.first == 0 || r.second == n)
       {
-         if (! beside && ! (r.first == 0 ? r.second < n && joined_first (r.second, 1, least) : joined_first (r.first - 1, -1, least)))
+         if (! beside && ! (r.first == 0 ? r.second < n && joined_first (r.second, 1, false) : joined_first (r.first - 1, -1, false)))
             return std::nullopt;
          gaps.push_back (r);
       }
-      else if (beside || joined_each_side (r, need))
+      else if (beside || joined_each_side (r))
          gaps.push_back (r);
       else if (r.second - r.first >= OWN_RUN_FRAMES)
          own += r.second - r.first;
