@@ -387,6 +387,18 @@ Stereo brought_to (const Stereo &audio, double from, double to)
    return out;
 }
 
+// The recording exported at its rate with dither shaped as under 44.1 kHz
+// (export.wav), its copy at 44.1 kHz (copy.wav), and the noise alone
+// through the same export and copy (alone.wav).
+void write_export_and_copies (const velq_test::ScratchFolder &folder, Stereo audio, Stereo alone, double rate, unsigned seed)
+{
+   shaped_dither (audio, seed, true);
+   write_pcm_wav (folder.file ("export.wav"), audio, 2, rate, 16);
+   write_float_wav (folder.file ("copy.wav"), brought_to (audio, rate, RATE), 2, RATE);
+   shaped_dither (alone, seed + 1, true);
+   write_float_wav (folder.file ("alone.wav"), brought_to (alone, rate, RATE), 2, RATE);
+}
+
 // An export at 16 kHz whose dither is shaped as at rates under 44.1 kHz,
 // its power low in the spectrum, padded after the recording: brought to
 // 44.1 kHz, where its padding is the quietest steady sound and on no
@@ -408,12 +420,7 @@ TEST (Measure_Padding_After_Gain, ShapedDitherOfALowerRateIsLeftOutOfTheCopy)
          audio [size_t (c)] [i] += loud * parts [size_t (c)] [i];
       audio [size_t (c)].resize (size_t (length + int (1.0 * rate)), 0.0f);
    }
-   shaped_dither (audio, 704u, true);
-   write_pcm_wav (folder.file ("export.wav"), audio, 2, rate, 16);
-   write_float_wav (folder.file ("copy.wav"), brought_to (audio, rate, RATE), 2, RATE);
-   Stereo alone = noise;
-   shaped_dither (alone, 705u, true);
-   write_float_wav (folder.file ("alone.wav"), brought_to (alone, rate, RATE), 2, RATE);
+   write_export_and_copies (folder, audio, noise, rate, 704u);
 
    const auto reference = measure (folder, { "--measure", "alone.wav" });
    ASSERT_EQ (reference.exit_code, 0) << reference.err;
@@ -454,12 +461,7 @@ TEST (Measure_Padding_After_Gain, ShapedDitherOfALowerRateIsLeftOutOfACopyWithSh
       add_phrases (channel, voice, rate, { 1.3, { 1.0, 2.0 }, { 0.3, 0.6 }, 2.3, 2.0 }, 714u);
    for (auto &channel : audio)
       channel.resize (size_t (length + int (2.5 * rate)), 0.0f);
-   shaped_dither (audio, 715u, true);
-   write_pcm_wav (folder.file ("export.wav"), audio, 2, rate, 16);
-   write_float_wav (folder.file ("copy.wav"), brought_to (audio, rate, RATE), 2, RATE);
-   Stereo alone = noise;
-   shaped_dither (alone, 716u, true);
-   write_float_wav (folder.file ("alone.wav"), brought_to (alone, rate, RATE), 2, RATE);
+   write_export_and_copies (folder, audio, noise, rate, 715u);
 
    const auto reference = measure (folder, { "--measure", "alone.wav", "--stretch", "0.5,9" });
    ASSERT_EQ (reference.exit_code, 0) << reference.err;
