@@ -127,7 +127,11 @@ export XDG_CONFIG_HOME="$work/xdg"
 # (seed 32530); but a coarse export's dither in the pauses stays the
 # copy's floor (seed 2024). And sox's shaped dither at 8 kHz in gaps
 # between the parts after a 1 kHz tone joined, the tone's noise held at
-# one power on each side (seed 939252).
+# one power on each side (seed 939252). And sox's shaped dither at 8 kHz
+# lifted 7.8 dB and saved at 16 bits before an intro's notes, no noise of
+# its own: refused as music (seed 32530). And a piano's soft passage whose
+# low partials die slowly beside a fan's steady line: refused as notes
+# (seed 939252).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
@@ -142,7 +146,7 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-939252-57 random-32530-278 random-939252-186 random-745851-417 random-2024-436 random-2024-458
        random-745851-443 random-939252-417 random-939252-356 random-2024-285
        random-939252-395 random-745851-266 random-32530-364 random-745851-260 random-32530-377
-       random-2024-415 random-939252-455)
+       random-2024-415 random-939252-455 random-32530-279 random-939252-110)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
 
 # Held on its warning alone, as its level is not yet right: a rumble that

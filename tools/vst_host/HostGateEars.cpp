@@ -347,7 +347,9 @@ void Host_Gate_Ears::run_pieces (int first, int end)
 // profile, is dither-like: a save that dithered again after a gain leaves
 // padding so, and so may a recording's faint hiss. So is a frame of a
 // shape's log spectrum, as at rates under 44.1 kHz, where shapes put
-// their power low: where it lies tells whether it is padding.
+// their power low: where it lies tells whether it is padding. Such a
+// frame, or one up to 12 dB over where the file's own grid hides a gain,
+// is shaped: no faint hiss's.
 void Host_Gate_Ears::dither_of_frame (Frame &frame)
 {
    double most = 0.0;
@@ -442,7 +444,8 @@ void Host_Gate_Ears::dither_of_frame (Frame &frame)
              && (densest == 0.0 || sum <= bound || sum <= LIKE_PROFILE * _dither_bound [size_t (b)] * densest / _dither_per_bin);
       densest = std::max (densest, sum / (_band_end [size_t (b)] - _band_first [size_t (b)]));
    }
-   if (! like && ! of_a_shape (scale))
+   frame.shaped = ! like && of_a_shape (scale, own == 0.0);
+   if (! like && ! of_a_shape (scale, false))
       return;
    frame.dither_like = true;
    frame.step = float (step);
@@ -450,14 +453,15 @@ void Host_Gate_Ears::dither_of_frame (Frame &frame)
       frame.padding = step == STEP_16 ? Padding::dither_16 : step == STEP_24 ? Padding::dither_24 : Padding::dither_scaled;
 }
 
-bool Host_Gate_Ears::of_a_shape (double scale) const
+bool Host_Gate_Ears::of_a_shape (double scale, bool gain_unknown) const
 {
    const int end = _spectrum.bins () - 1;
    double sum = 0.0;
    for (int k = FIRST_BIN; k < end; ++k)
       sum += std::log (std::max (double (_power [size_t (k)]), 1e-300));
    const double plain = std::log (_dither_per_bin * scale) - LOG_UNDER_MEAN [_channels - 1];
-   return std::fabs (sum / (end - FIRST_BIN) - plain) <= SHAPED_LOG_NEAR;
+   const double over = sum / (end - FIRST_BIN) - plain;
+   return over >= -SHAPED_LOG_NEAR && over <= SHAPED_LOG_NEAR + (gain_unknown ? std::log (LIKE_DITHER) : 0.0);
 }
 
 std::array<double, Host_Gate_Ears::BANDS> Host_Gate_Ears::settled_on_frame () const
@@ -503,6 +507,7 @@ void Host_Gate_Ears::end_frame ()
    }
    frame.padding = _frame_padding;
    frame.dither_like = false;
+   frame.shaped = false;
    frame.step = 0.0f;
    frame.power = 0.0f;
    if (frame.padding == Padding::none)

@@ -58,6 +58,10 @@ public:
       // of some shape: padding where it lies where the recording is not,
       // as the noise finder tells.
       bool dither_like;
+      // Of a shaped dither's log spectrum, its profile no white noise's,
+      // at the grid's dither or, where the file's own grid hides a gain,
+      // up to 12 dB over it: a shaped dither, not a faint hiss.
+      bool shaped;
       float step;    // the grid's step, where dither or dither-like
       float power;   // of its samples, the loudest channel's, its mean left out
    };
@@ -146,8 +150,10 @@ private:
    // see the .cpp.
    void dither_of_frame (Frame &frame);
    // Whether the spectrum just taken is of dither in any shape, of a step
-   // whose plain dither has scale times the power of 16-bit dither.
-   bool of_a_shape (double scale) const;
+   // whose plain dither has scale times the power of 16-bit dither; where
+   // gain_unknown (the samples lie on the file's own grid, which a save
+   // after a gain dithered again), up to LIKE_DITHER times over it.
+   bool of_a_shape (double scale, bool gain_unknown) const;
 
    double _sample_rate;
    double _gate_rate;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <utility>
 
 namespace
@@ -31,6 +32,7 @@ constexpr double SAME_LINES = 0.8;
 // Lines that come and go, a quarter of the power of a pause's lines or
 // more, are notes: a hum's hold, but for a stray line now and then.
 constexpr double CHANGING = 0.25;
+constexpr double CHANGING_IN_BAND = 0.5;
 // A line's peak bin holds at least this share of its power.
 constexpr double PEAK_SHARE = 0.4;
 // A hum's line under a louder sound holds its power within this factor.
@@ -823,14 +825,24 @@ Pause_Lines pause_lines (const Host_Pause_Spectra &spectra, const Host_Pause_Spe
       return pl;
    pl.lines = spectra.lines (group.mean, pl.blocks);
    pl.tonal = tonal_bands_of (spectra, group.mean, pl.lines);
-   double all = 0.0;
-   double changing = 0.0;
+   // By the pause's lines, and by those of each band that lines fill: a
+   // fan's steady line in one band does not hide a chord dying in another,
+   // two of its lines or more, half the band's lines' power (two partials
+   // a beat apart make one line that comes and goes, in a held chord too).
+   std::array<double, BANDS> all {};
+   std::array<double, BANDS> changing {};
+   std::array<int, BANDS> changing_lines {};
    for (const auto &l : pl.lines)
    {
-      all += l.excess;
-      changing += spectra.comes_and_goes (group, l) ? l.excess : 0.0;
+      const bool comes_and_goes = spectra.comes_and_goes (group, l);
+      all [size_t (l.band)] += l.excess;
+      changing [size_t (l.band)] += comes_and_goes ? l.excess : 0.0;
+      changing_lines [size_t (l.band)] += comes_and_goes ? 1 : 0;
    }
-   pl.change = all > 0.0 && changing >= CHANGING * all;
+   const double all_lines = std::accumulate (all.begin (), all.end (), 0.0);
+   pl.change = all_lines > 0.0 && std::accumulate (changing.begin (), changing.end (), 0.0) >= CHANGING * all_lines;
+   for (const int b : pl.tonal)
+      pl.change = pl.change || (changing_lines [size_t (b)] >= 2 && changing [size_t (b)] >= CHANGING_IN_BAND * all [size_t (b)]);
    if (! pl.tonal.empty ())
       pl.mean = group.mean;
    return pl;

@@ -26,6 +26,9 @@ constexpr double SOME_BAND_UNDER_DB = 6.0;
 // A frame of dither strays over the profile's bound now and then: nearly
 // all of the quietest cluster's frames are dither-like.
 constexpr double LIKE_SHARE = 0.9;
+// A shaped dither's frames stray from white dither's profile, at a rate
+// under 44.1 kHz nearly all of them; a faint hiss's hardly ever.
+constexpr double SHAPED_SHARE = 0.5;
 // A part stands this far over the noise, over the bands, as the noise
 // finder tells its pauses apart.
 constexpr double PART_DB = 10.0;
@@ -464,7 +467,8 @@ std::optional<Host_Noise> past_runs (const Host_Gate_Ears &ears, const Host_Nois
 // What the search past it found. Its frames are told by their samples'
 // power, near the sound's; by_bands, by each band too, where the pauses
 // lie as near in power (alike: the search past the frames so told found
-// nothing steady).
+// nothing steady). Where it is shaped dither at the file's ends alone and
+// notes lie past it, the search's notes.
 std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Host_Noise_Search &search, const Host_Noise &first, bool by_bands, bool &alike)
 {
    const auto &frames = ears.frames ();
@@ -526,6 +530,32 @@ std::optional<Host_Noise> past_quiet_ends (const Host_Gate_Ears &ears, const Hos
       std::fill (placed.begin () + r.first, placed.begin () + r.second, 1);
    Host_Noise second = search (placed);
    alike = second.kind == Host_Noise::Kind::unsteady;
+   // Notes past a shaped dither at the file's ends alone, as a gain and a
+   // save left it: the recording is notes throughout, and the dither
+   // padding, no noise of its own.
+   if (second.kind == Host_Noise::Kind::held_notes
+       && std::all_of (runs.begin (), runs.end (), [n] (const std::pair<int, int> &r) { return r.first == 0 || r.second == n; }))
+   {
+      int shaped = 0;
+      int all = 0;
+      power.clear ();
+      for (const auto &r : runs)
+         for (int f = r.first; f < r.second; ++f)
+            if (frames [size_t (f)].padding == Padding::none)
+            {
+               shaped += frames [size_t (f)].shaped ? 1 : 0;
+               ++all;
+               power.push_back (frames [size_t (f)].power);
+            }
+      if (all > 0 && shaped >= SHAPED_SHARE * all)
+      {
+         second.placed.runs = runs;
+         second.placed.power = median (power);
+         if (second.padding == Padding::none)
+            second.padding = Padding::quiet_placed;
+         return second;
+      }
+   }
    if (second.kind != Host_Noise::Kind::noise || second.taken.empty () || ! under_somewhere (cluster_level, second.level))
       return std::nullopt;
    // The recording between them holds a part over that noise, over the

@@ -31,6 +31,9 @@ constexpr int MOST_BLOCKS = 64;
 // against its frequency.
 constexpr double WAVERS = 0.01;
 constexpr double DRIFTS = 0.03;
+// A line that holds wavers by more than this from one block to the next
+// (0.5 dB) now and then; one that dies away never rises so.
+constexpr double ROSE = 1.122;
 // A peak whose bins two and three away on each side stand, over the noise
 // beside it, this high against its own height in the mean is a hump of a
 // noise's spectrum (a rumble's, a few bins wide), not a line.
@@ -182,6 +185,7 @@ Host_Pause_Spectra::Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<
    _group.most.assign (size_t (_bins), 0.0f);
    _group.first.assign (size_t (_bins), 0.0f);
    _group.last.assign (size_t (_bins), 0.0f);
+   _group.rose.assign (size_t (_bins), 0);
    _left.assign (size_t (_size), 0.0f);
    _right.assign (size_t (_size), 0.0f);
    _power.assign (size_t (_spectrum.bins ()), 0.0f);
@@ -251,6 +255,7 @@ void Host_Pause_Spectra::tell (int group)
       std::fill (_sum.begin (), _sum.end (), 0.0);
       std::fill (_group.least.begin (), _group.least.end (), HUGE_VALF);
       std::fill (_group.most.begin (), _group.most.end (), 0.0f);
+      std::fill (_group.rose.begin (), _group.rose.end (), char (0));
    }
 }
 
@@ -273,6 +278,8 @@ void Host_Pause_Spectra::run_block ()
       _group.most [size_t (k)] = std::max (_group.most [size_t (k)], p);
       if (_group.blocks == 0)
          _group.first [size_t (k)] = p;
+      else if (p > ROSE * _group.last [size_t (k)])
+         _group.rose [size_t (k)] = 1;
       _group.last [size_t (k)] = p;
    }
    ++_group.blocks;
@@ -294,6 +301,8 @@ bool Host_Pause_Spectra::comes_and_goes (const Group &group, const Host_Line &li
    constexpr double FACTOR = 4.0;
    constexpr double DIES_OVER = 1000.0;
    constexpr double DIES = 2.0;
+   constexpr int FALLING_BLOCKS = 4;
+   constexpr double DIES_SLOWLY = 1.585;   // 2 dB
    if (group.blocks < 2)
       return false;
    // The noise on the quieter side: a chord's next line may lie on the
@@ -315,10 +324,13 @@ bool Host_Pause_Spectra::comes_and_goes (const Group &group, const Host_Line &li
    const double ended = group.last [at] - under_about;
    // A line far over the noise (30 dB) moves from its first block to its
    // last by under a factor of two by chance; a struck note dies away by
-   // more in a second.
+   // more in a second. A low string's partial dies slowly, by a few dB over
+   // a pause, but block by block, never rising: a hum's line wavers about
+   // its level.
    const double factor = std::max (began, ended) > DIES_OVER * under_about ? DIES : FACTOR;
+   const bool dies_slowly = group.blocks >= FALLING_BLOCKS && ! group.rose [at] && ended < began / DIES_SLOWLY;
    return group.least [at] - under_about < power / FACTOR || group.most [at] - under_about > power * FACTOR
-          || ended < began / factor || ended > began * factor;
+          || ended < began / factor || ended > began * factor || dies_slowly;
 }
 
 double Host_Pause_Spectra::beside (const std::vector<float> &mean, int k, bool quieter) const

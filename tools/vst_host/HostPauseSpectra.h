@@ -49,7 +49,8 @@ public:
    // A group heard whole: its blocks, their mean power spectrum, and the
    // least and most power in a block about each bin, within the width a
    // line may wander block by block (window_of), and that of its first and
-   // last blocks.
+   // last blocks; and whether it rose from one block to the next, beyond
+   // what chance moves a line that holds.
    struct Group
    {
       int group = 0;
@@ -59,6 +60,7 @@ public:
       std::vector<float> most;
       std::vector<float> first;
       std::vector<float> last;
+      std::vector<char> rose;
    };
    // Takes each group as its last stretch is heard (a group of no block
    // too), so that no more than one is held at a time.

@@ -433,15 +433,18 @@ struct Music_Case
    double soft;    // its seconds, from a third of the piece
    double hiss;    // dBFS
    Instrument instrument;
+   double fan = 0.0;   // a fan's steady tone at 4.1 kHz, dBFS; 0: none
 };
 
 // Music without a pause, 16 s: chords of three notes from C3 to G4,
 // changing every 0.5 to 8 s, each note of eight harmonics, a pad of
 // detuned saws or struck, their peaks at -10 dBFS, a soft passage 18 to
 // 30 dB down lasting 2 s to half of the piece, white hiss under all of it
-// at -65 to -55 dBFS. Its quietest steady sound is the soft passage, a
+// at -65 to -55 dBFS, and a fan's steady tone over it, high in the
+// spectrum, or none. Its quietest steady sound is the soft passage, a
 // chord at a change, or the low partials of a struck chord that has died
-// into the hiss but for them (too close together to stand out); none is
+// into the hiss but for them, dying slowly beside the fan's steady line
+// (too close together to stand out); none is
 // taken for the noise, and the refusal names no stretch to measure in its
 // place; a stretch named in the soft passage is refused where its notes
 // change or die away within it, and taken with its tones said in one held
@@ -454,7 +457,8 @@ TEST (Measure_Finds_Noise, MusicWithoutAPauseIsRefused)
    using I = Instrument;
    const Music_Case cases [] = { { 0.5, 25, 4.0, -55, I::organ }, { 1, 18, 3.2, -60, I::organ }, { 2, 25, 6.0, -55, I::organ },
                                  { 4, 30, 8.0, -55, I::organ },   { 8, 30, 4.0, -65, I::organ }, { 2, 25, 2.0, -55, I::pad },
-                                 { 1, 30, 8.0, -60, I::pad },     { 2, 18, 8.0, -55, I::piano } };
+                                 { 1, 30, 8.0, -60, I::pad },     { 2, 18, 8.0, -55, I::piano },
+                                 { 4, 20, 8.0, -60, I::piano, -40 } };
    for (const auto &c : cases)
    {
       velq_test::ScratchFolder folder;
@@ -494,13 +498,15 @@ TEST (Measure_Finds_Noise, MusicWithoutAPauseIsRefused)
       for (int ch = 0; ch < 2; ++ch)
          for (int i = 0; i < length; ++i)
             audio [size_t (ch)] [size_t (i)] = float (audio [size_t (ch)] [size_t (i)] / 0.03 * std::pow (10.0, c.hiss / 20.0)
-                                                      + music [size_t (ch)] [size_t (i)]);
+                                                      + music [size_t (ch)] [size_t (i)]
+                                                      + (c.fan < 0.0 ? std::sqrt (2.0) * std::pow (10.0, c.fan / 20.0)
+                                                                          * std::sin (2.0 * std::acos (-1.0) * 4113.0 * i / rate) : 0.0));
       write_float_wav (folder.file ("music.wav"), audio, 2, rate);
 
       const auto result = measure (folder, { "--measure", "music.wav" });
       const std::string which = std::string (c.instrument == I::pad ? "pad" : c.instrument == I::piano ? "piano" : "organ") + ", chords of " + std::to_string (c.hold) + " s, "
                                 + std::to_string (c.depth) + " dB down for " + std::to_string (c.soft) + " s, hiss at "
-                                + std::to_string (c.hiss) + " dBFS\n";
+                                + std::to_string (c.hiss) + " dBFS" + (c.fan < 0.0 ? ", a fan" : "") + "\n";
       EXPECT_EQ (result.exit_code, 1) << which << result.out;
       EXPECT_TRUE (result.out.empty ()) << which << result.out;
       EXPECT_EQ (result.err.rfind ("error: no stretch of music.wav holds the noise alone: its quietest steady sound", 0), 0u)
@@ -526,6 +532,49 @@ TEST (Measure_Finds_Noise, MusicWithoutAPauseIsRefused)
          EXPECT_EQ (named.err.rfind ("error: --stretch " + inside + ": the stretch holds tones in ", 0), 0u) << which << named.err;
       }
    }
+}
+
+// Held chords without a pause over a hiss at -60 dBFS, at 8 kHz, padded
+// with 1.2 s of silence at each end and exported at 16 bits with dither
+// shaped low and steeply, as at rates under 44.1 kHz; then +8 dB and a
+// save at 16 bits that dithers again, which hides the gain: the padding's
+// frames lie over dither's level, of its shape. The recording is notes
+// throughout and the padding no noise of its own: refused, not measured
+// at the padding.
+TEST (Measure_Finds_Noise, MusicPastShapedDitherAtItsEndsIsRefused)
+{
+   velq_test::ScratchFolder folder;
+   const double rate = 8000;
+   const int pad = int (1.2 * rate);
+   const int chord = int (2.0 * rate);
+   const int steps [][3] = { { 0, 4, 7 }, { 5, 9, 12 }, { 7, 11, 14 }, { 2, 5, 9 }, { 9, 12, 16 }, { 4, 7, 11 } };
+   const int music = chord * 6;
+   const int length = pad + music + pad;
+   Stereo audio { std::vector<float> (size_t (length), 0.0f), std::vector<float> (size_t (length), 0.0f) };
+   const auto hiss_l = noise (Colour::white, music, 91u);
+   const auto hiss_r = noise (Colour::white, music, 92u);
+   for (int i = 0; i < music; ++i)
+   {
+      audio [0] [size_t (pad + i)] = hiss_l [size_t (i)] / 0.03f * 0.001f;
+      audio [1] [size_t (pad + i)] = hiss_r [size_t (i)] / 0.03f * 0.001f;
+   }
+   for (int k = 0; k < 6; ++k)
+      for (const int step : steps [k])
+         for (auto &channel : audio)
+            add_note (channel, rate, 130.81 * std::pow (2.0, step / 12.0), pad + k * chord,
+                      std::min (pad + (k + 1) * chord + int (0.1 * rate), pad + music), k == 2 || k == 3 ? 0.004 : 0.04);
+   shaped_dither (audio, 93u, true, 3);
+   const float gain = float (std::pow (10.0, 8.0 / 20.0));
+   for (auto &channel : audio)
+      for (auto &x : channel)
+         x *= gain;
+   dither (audio, 16, 94u);
+   write_pcm_wav (folder.file ("music.wav"), audio, 2, rate, 16);
+
+   const auto result = measure (folder, { "--measure", "music.wav" });
+   EXPECT_EQ (result.exit_code, 1) << result.out;
+   EXPECT_TRUE (result.out.empty ()) << result.out;
+   EXPECT_EQ (result.err.rfind ("error: no stretch of music.wav holds the noise alone: its quietest steady sound", 0), 0u) << result.err;
 }
 
 // Bursts of a voice's band with pauses of 2 s over a pink hiss at -70 dBFS,

@@ -195,7 +195,7 @@ std::vector<float> noise_at (Colour colour, int length, unsigned seed, double db
    return x;
 }
 
-void shaped_dither (Stereo &audio, unsigned seed, bool low)
+void shaped_dither (Stereo &audio, unsigned seed, bool low, int order)
 {
    std::mt19937 rng (seed);
    std::uniform_real_distribution<double> step (-0.5, 0.5);
@@ -205,7 +205,7 @@ void shaped_dither (Stereo &audio, unsigned seed, bool low)
       double e1 = 0, e2 = 0, e3 = 0, e4 = 0;
       for (auto &x : channel)
       {
-         const double fed = low ? -2.0 * e1 - e2 : 4.0 * e1 - 6.0 * e2 + 4.0 * e3 - e4;
+         const double fed = ! low ? 4.0 * e1 - 6.0 * e2 + 4.0 * e3 - e4 : order == 3 ? -3.0 * e1 - 3.0 * e2 - e3 : -2.0 * e1 - e2;
          const double want = x * steps - fed;
          const double got = std::nearbyint (want + step (rng) + step (rng));
          e4 = e3;

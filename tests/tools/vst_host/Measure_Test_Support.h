@@ -38,8 +38,9 @@ void dither (Stereo &audio, int bits, unsigned seed);
 // by (1 - 1/z)^4 as an editor's shaped dither is: far under plain dither
 // low in the spectrum, 24 dB over it at the top, samples up to 16 steps.
 // Low: shaped by (1 + 1/z)^2 as at rates under 44.1 kHz, 12 dB over plain
-// dither at the bottom of the spectrum, none left at the top.
-void shaped_dither (Stereo &audio, unsigned seed, bool low = false);
+// dither at the bottom of the spectrum, none left at the top; or, of order
+// 3, by (1 + 1/z)^3, 18 dB over it there, no white noise's profile.
+void shaped_dither (Stereo &audio, unsigned seed, bool low = false, int order = 2);
 
 enum class Colour
 {
