@@ -30,7 +30,11 @@ constexpr double TONAL_SHARE = 0.1;
 // of those of the other that it would show.
 constexpr double SAME_LINES = 0.8;
 // Lines that come and go, a quarter of the power of a pause's lines or
-// more, are notes: a hum's hold, but for a stray line now and then.
+// more, are notes: a hum's hold, but for a stray line now and then. So are
+// two or more that hold half the power of the lines of a band that lines
+// fill: a fan's steady line in one band does not hide a chord dying in
+// another, and two partials a beat apart, one line that comes and goes,
+// lie in a held chord too.
 constexpr double CHANGING = 0.25;
 constexpr double CHANGING_IN_BAND = 0.5;
 // A line's peak bin holds at least this share of its power.
@@ -825,10 +829,7 @@ Pause_Lines pause_lines (const Host_Pause_Spectra &spectra, const Host_Pause_Spe
       return pl;
    pl.lines = spectra.lines (group.mean, pl.blocks);
    pl.tonal = tonal_bands_of (spectra, group.mean, pl.lines);
-   // By the pause's lines, and by those of each band that lines fill: a
-   // fan's steady line in one band does not hide a chord dying in another,
-   // two of its lines or more, half the band's lines' power (two partials
-   // a beat apart make one line that comes and goes, in a held chord too).
+   // By the pause's lines, and by those of each band that lines fill.
    std::array<double, BANDS> all {};
    std::array<double, BANDS> changing {};
    std::array<int, BANDS> changing_lines {};
