@@ -339,6 +339,7 @@ private:
       // save or restore a project on a parameter change do.
       if (nested.fetch_add (1) % 2 == 0)
       {
+         const std::lock_guard <std::recursive_mutex> l (chunk_lock);
          void *data = nullptr;
          dispatch (EFF_GET_CHUNK, 0, 0, &data, 0.f);
       }
@@ -461,6 +462,7 @@ private:
 
    void get_chunk ()
    {
+      const std::lock_guard <std::recursive_mutex> l (chunk_lock);
       void *data = nullptr;
       const intptr_t size = dispatch (EFF_GET_CHUNK, 0, 0, &data, 0.f);
       if (data != nullptr && size > 0)
@@ -689,6 +691,10 @@ private:
 
    // The host's own lock, and a callback's meeting with the control thread.
    std::recursive_mutex host_lock;
+   // The state's bytes are the plug-in's until its next effGetChunk, from
+   // whatever thread: a host copies them before it asks again. Only the
+   // host's own chunk gets wait for it, never a call into the plug-in.
+   std::recursive_mutex chunk_lock;
    std::mutex meet_lock;
    std::condition_variable meet;
    bool armed = false;
