@@ -444,8 +444,11 @@ void Host_Gate_Ears::dither_of_frame (Frame &frame)
              && (densest == 0.0 || sum <= bound || sum <= LIKE_PROFILE * _dither_bound [size_t (b)] * densest / _dither_per_bin);
       densest = std::max (densest, sum / (_band_end [size_t (b)] - _band_first [size_t (b)]));
    }
-   frame.shaped = ! like && of_a_shape (scale, own == 0.0);
-   if (! like && ! of_a_shape (scale, false))
+   // The log spectrum's mean over plain dither's, taken once.
+   const double over = like ? 0.0 : shape_over (scale);
+   const bool of_a_shape = ! like && std::fabs (over) <= SHAPED_LOG_NEAR;
+   frame.shaped = of_a_shape || (! like && own == 0.0 && over >= -SHAPED_LOG_NEAR && over <= SHAPED_LOG_NEAR + std::log (LIKE_DITHER));
+   if (! like && ! of_a_shape)
       return;
    frame.dither_like = true;
    frame.step = float (step);
@@ -453,15 +456,14 @@ void Host_Gate_Ears::dither_of_frame (Frame &frame)
       frame.padding = step == STEP_16 ? Padding::dither_16 : step == STEP_24 ? Padding::dither_24 : Padding::dither_scaled;
 }
 
-bool Host_Gate_Ears::of_a_shape (double scale, bool gain_unknown) const
+double Host_Gate_Ears::shape_over (double scale) const
 {
    const int end = _spectrum.bins () - 1;
    double sum = 0.0;
    for (int k = FIRST_BIN; k < end; ++k)
       sum += std::log (std::max (double (_power [size_t (k)]), 1e-300));
    const double plain = std::log (_dither_per_bin * scale) - LOG_UNDER_MEAN [_channels - 1];
-   const double over = sum / (end - FIRST_BIN) - plain;
-   return over >= -SHAPED_LOG_NEAR && over <= SHAPED_LOG_NEAR + (gain_unknown ? std::log (LIKE_DITHER) : 0.0);
+   return sum / (end - FIRST_BIN) - plain;
 }
 
 std::array<double, Host_Gate_Ears::BANDS> Host_Gate_Ears::settled_on_frame () const

@@ -149,11 +149,10 @@ private:
    // Whether the frame held is the dither of a bit depth, or like it:
    // see the .cpp.
    void dither_of_frame (Frame &frame);
-   // Whether the spectrum just taken is of dither in any shape, of a step
-   // whose plain dither has scale times the power of 16-bit dither; where
-   // gain_unknown (the samples lie on the file's own grid, which a save
-   // after a gain dithered again), up to LIKE_DITHER times over it.
-   bool of_a_shape (double scale, bool gain_unknown) const;
+   // How far the mean of the log of the spectrum just taken lies over that
+   // of plain dither of a step whose power is scale times 16-bit dither's
+   // (a natural log of power): dither of any shape lies near 0.
+   double shape_over (double scale) const;
 
    double _sample_rate;
    double _gate_rate;
