@@ -1104,6 +1104,29 @@ Held lines_held_elsewhere (const Heard &h, const Shape &shape, const std::vector
    return would >= 1 && 3 * held >= 2 * would ? Held::yes : Held::no;
 }
 
+// Which steady sounds, each in its runs of frames, are notes (1): a held
+// chord is as steady as a noise, and a chord comes back between the gaps
+// of a piece, a piano's low partials die slowly; but their lines come and
+// go from one run to the next, or die away within one, where a tone's, a
+// hum's or a fan's hold. Where the file cannot be heard again, none is.
+std::vector<char> notes_among (const Heard &h, const std::vector<std::vector<std::pair<int, int>>> &sounds,
+                               const Host_Hear_Again &hear_again)
+{
+   std::vector<char> notes (sounds.size (), 0);
+   if (sounds.empty ())
+      return notes;
+   std::vector<Host_Pause_Spectra::Stretch> stretches;
+   for (size_t i = 0; i < sounds.size (); ++i)
+      for (const auto &r : sounds [i])
+         stretches.push_back ({ r.first, r.second, int (i) });
+   Host_Pause_Spectra spectra (h.ears, stretches, [&spectra, &notes] (const Host_Pause_Spectra::Group &g) {
+      notes [size_t (g.group)] = pause_lines (spectra, g).change ? 1 : 0;
+   });
+   if (! hear_again (spectra))
+      return std::vector<char> (sounds.size (), 0);
+   return notes;
+}
+
 // Whether a pause's lines are the mains' hum: every line that holds a
 // tenth of the lines' power in its band or more lies at a whole multiple
 // of 50 Hz up to the twelfth, or every one of 60 Hz, within half a
@@ -1420,7 +1443,8 @@ Noise_Frames noise_frames (const Heard &h, const std::vector<std::pair<int, int>
 // rumble that comes and goes): in runs of frames where most bands lie at
 // the noise's level, a band that stays steady 5 dB or more over it, and
 // four times as far as the noise's own pauses lie apart in it.
-void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Noise &found, int least)
+void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Noise &found, int least,
+                        const Host_Hear_Again &hear_again)
 {
    const int n = int (h.frames.size ());
    const double frame_s = h.ears.frame_seconds ();
@@ -1526,6 +1550,9 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
       c.start = HUGE_VAL;
    }
    changes [1].moves = true;
+   // Where each lies, as a sound that may be notes: the runs of its bands
+   // over the noise.
+   std::array<std::vector<std::pair<int, int>>, 2> sounds;
    for (int b = 0; b < BANDS; ++b)
    {
       const auto &o = over [size_t (b)];
@@ -1548,6 +1575,9 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
       if (among && loudest->above < MOVES_DB)
          continue;
       Host_Noise::Change &c = changes [among ? 1 : 0];
+      for (const auto &r : o)
+         if (! among || &r == loudest)
+            sounds [among ? 1 : 0].push_back ({ r.first, r.end });
       c.bands.push_back (b);
       c.band_above.push_back (among ? loudest->above : median (above));
       c.start = std::min (c.start, (among ? loudest->first : o.front ().first) * frame_s);
@@ -1576,8 +1606,31 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
             }
          }
          c.above_db = *std::max_element (c.band_above.begin (), c.band_above.end ());
-         found.changes.push_back (c);
       }
+   std::vector<std::vector<std::pair<int, int>>> told;
+   std::vector<int> which;
+   for (int i = 0; i < 2; ++i)
+   {
+      if (changes [size_t (i)].bands.empty ())
+         continue;
+      // One band's runs overlap another's.
+      auto runs = sounds [size_t (i)];
+      std::sort (runs.begin (), runs.end ());
+      std::vector<std::pair<int, int>> merged;
+      for (const auto &r : runs)
+      {
+         if (! merged.empty () && r.first <= merged.back ().second)
+            merged.back ().second = std::max (merged.back ().second, r.second);
+         else
+            merged.push_back (r);
+      }
+      told.push_back (merged);
+      which.push_back (i);
+   }
+   const std::vector<char> notes = notes_among (h, told, hear_again);
+   for (size_t k = 0; k < told.size (); ++k)
+      if (! notes [k])
+         found.changes.push_back (changes [size_t (which [k])]);
 }
 
 // A run of frames at a level, and the runs of those at one level (a noise
@@ -1802,7 +1855,7 @@ void find_louder_by_power (const Heard &h, const std::vector<int> &noise, Host_N
 // between it and the noise found. A noise is as steady from frame to frame as the
 // noise found; speech and notes are not.
 void find_joined (const Heard &h, const std::vector<int> &noise, const std::vector<char> &in_noise, Host_Noise &found,
-                  int least)
+                  int least, const Host_Hear_Again &hear_again)
 {
    const Noise_Level level (h, noise);
    const int n = int (h.frames.size ());
@@ -1843,10 +1896,15 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
    // The steady sound of the span from lo to hi, between the noise found
    // or the file's ends and padding, from the seed given, where it is a
    // change: the change and its frames.
-   using Found = std::pair<Host_Noise::Change, int>;
+   struct Found
+   {
+      Host_Noise::Change change;
+      int frames = 0;
+      std::vector<std::pair<int, int>> runs;
+   };
    auto look = [&] (int lo, int hi, const std::vector<int> &among, Seed seed, int shortest) -> Found
    {
-      const Found none { {}, 0 };
+      const Found none;
       const std::vector<int> steady = cluster_of (h, among, least, seed);
       if (steady.empty ())
          return none;
@@ -1960,8 +2018,9 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
       if (c.bands.empty ())
          return none;
       c.above_db = *std::max_element (c.band_above.begin (), c.band_above.end ());
-      return Found { c, frames };
+      return Found { c, frames, kept };
    };
+   std::vector<Found> joined;
    int lo = 0;
    for (int f = 0; f <= n; ++f)
    {
@@ -1988,11 +2047,11 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
                for (const Seed seed : { Seed::quietest, Seed::fullest })
                {
                   const Found tried = look (lo, f, *among, seed, among == &span ? least : louder_frames);
-                  if (tried.second > told.second)
+                  if (tried.frames > told.frames)
                      told = tried;
                }
-            if (told.second > 0)
-               found.changes.push_back (told.first);
+            if (told.frames > 0)
+               joined.push_back (told);
          }
          span.clear ();
          steady_span.clear ();
@@ -2004,6 +2063,13 @@ void find_joined (const Heard &h, const std::vector<int> &noise, const std::vect
       if (steady_frame [size_t (f)])
          steady_span.push_back (f);
    }
+   std::vector<std::vector<std::pair<int, int>>> sounds;
+   for (const auto &j : joined)
+      sounds.push_back (j.runs);
+   const std::vector<char> notes = notes_among (h, sounds, hear_again);
+   for (size_t i = 0; i < joined.size (); ++i)
+      if (! notes [i])
+         found.changes.push_back (joined [i].change);
 }
 
 } // namespace
@@ -2339,12 +2405,12 @@ Host_Noise find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_a
       found.pauses += lines.keep [size_t (p)] ? 1 : 0;
    find_changes (h, shape, taken, found, least);
    find_quieter (h, taken, found, least);
-   find_band_changes (h, taken, found, least);
+   find_band_changes (h, taken, found, least, hear_again);
    std::vector<char> in_noise (size_t (n), 0);
    for (size_t i = 0; i < runs.size (); ++i)
       if (lines.keep [size_t (run_pause [i])])
          std::fill (in_noise.begin () + runs [i].first, in_noise.begin () + runs [i].second, 1);
-   find_joined (h, taken, in_noise, found, least);
+   find_joined (h, taken, in_noise, found, least, hear_again);
    find_held_in_short_pauses (h, taken, found, least);
    find_louder_by_power (h, taken, found, least);
    return found;

@@ -57,7 +57,9 @@
 // a band that lies steady 5 dB or more over its level in runs of frames
 // where most bands lie at theirs shows a noise of its own that comes and
 // goes: in one part of the file (a hum that switches on), or moving by
-// 8 dB or more from pause to pause (a rumble).
+// 8 dB or more from pause to pause (a rumble). A steady sound whose lines
+// come and go from one of its runs to the next, or die away, is notes (a
+// chord that comes back, a piano's dying partials), not such a change.
 struct Host_Noise
 {
    enum class Kind

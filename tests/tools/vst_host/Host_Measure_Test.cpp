@@ -426,6 +426,30 @@ enum class Instrument
    piano    // struck, dying
 };
 
+// A triad of notes steps semitones over C3, as the instrument plays it,
+// shaped by the envelope, its peak at 1.
+std::vector<float> triad (const int (&steps) [3], Instrument instrument, double rate, const std::vector<float> &envelope)
+{
+   std::vector<float> chord (envelope.size (), 0.0f);
+   for (const int step : steps)
+   {
+      const double f = 130.81 * std::pow (2.0, step / 12.0);
+      if (instrument == Instrument::pad)
+         for (const double cents : { -7.0, 0.0, 7.0 })
+            add_partials (chord, rate, f * std::pow (2.0, cents / 1200.0), 8, 1.5, envelope);
+      else if (instrument == Instrument::piano)
+         add_struck (chord, rate, f, envelope);
+      else
+         add_partials (chord, rate, f, 8, 1.0, envelope);
+   }
+   float peak = 0.0f;
+   for (const float x : chord)
+      peak = std::max (peak, std::fabs (x));
+   for (float &x : chord)
+      x /= peak;
+   return chord;
+}
+
 struct Music_Case
 {
    double hold;    // seconds each chord
@@ -474,22 +498,8 @@ TEST (Measure_Finds_Noise, MusicWithoutAPauseIsRefused)
          for (int i = 0; i < span; ++i)
             envelope [size_t (i)] = float (std::min ({ 1.0, i / rate / (c.instrument == I::piano ? 0.003 : 0.05),
                                                        (hold + 0.1 * rate - i) / rate / 0.1 }));
-         std::vector<float> chord (size_t (span), 0.0f);
-         for (const int step : triads [k % 6])
-         {
-            const double f = 130.81 * std::pow (2.0, step / 12.0);
-            if (c.instrument == I::pad)
-               for (const double cents : { -7.0, 0.0, 7.0 })
-                  add_partials (chord, rate, f * std::pow (2.0, cents / 1200.0), 8, 1.5, envelope);
-            else if (c.instrument == I::piano)
-               add_struck (chord, rate, f, envelope);
-            else
-               add_partials (chord, rate, f, 8, 1.0, envelope);
-         }
-         float peak = 0.0f;
-         for (const float x : chord)
-            peak = std::max (peak, std::fabs (x));
-         const double gain = std::pow (10.0, (-10.0 - (at >= soft_from && at < soft_to ? c.depth : 0.0)) / 20.0) / peak;
+         const std::vector<float> chord = triad (triads [k % 6], c.instrument, rate, envelope);
+         const double gain = std::pow (10.0, (-10.0 - (at >= soft_from && at < soft_to ? c.depth : 0.0)) / 20.0);
          for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < span; ++i)
                music [size_t (ch)] [size_t (at + i)] += float (gain * chord [size_t (i)] * (ch == 0 ? 1.0 : 0.9));
@@ -531,6 +541,61 @@ TEST (Measure_Finds_Noise, MusicWithoutAPauseIsRefused)
          EXPECT_EQ (named.exit_code, 1) << which << named.out;
          EXPECT_EQ (named.err.rfind ("error: --stretch " + inside + ": the stretch holds tones in ", 0), 0u) << which << named.err;
       }
+   }
+}
+
+// Music with a gap, 25 s: chords from the start to 11 s and from 13 s to
+// the end (an organ's or a piano's of 2 s, six triads in turn, so that
+// each comes back), over a brown noise at -50 dBFS, alone in the gap. The noise is measured in the gap, and no change of it is
+// told: a chord lies as steady as a noise from the gap to the file's end,
+// and a piano's dying low partials lie steady over the brown noise in
+// some bands, as a rumble that moves from pause to pause does; but their
+// lines come and go from one run to the next, or die away, as notes do.
+TEST (Measure_Finds_Noise, MusicWithGapsTellsNoChangeOfTheNoise)
+{
+   const double rate = 44100;
+   const int length = int (25.0 * rate);
+   const int triads [][3] = { { 0, 4, 7 }, { 5, 9, 12 }, { 7, 11, 14 }, { 2, 5, 9 }, { 9, 12, 16 }, { 4, 7, 11 } };
+   struct Case
+   {
+      Instrument instrument;
+      double hold;
+   };
+   for (const Case c : { Case { Instrument::organ, 2.0 }, Case { Instrument::piano, 2.0 } })
+   {
+      velq_test::ScratchFolder folder;
+      std::vector<float> music (size_t (length), 0.0f);
+      int k = 0;
+      for (const auto &section : { std::pair<double, double> { 0.0, 11.0 }, std::pair<double, double> { 13.0, 25.0 } })
+         for (double t = section.first; t < section.second - 1e-9; t += c.hold, ++k)
+         {
+            const int at = int (t * rate);
+            const int span = std::min (int ((c.hold + 0.1) * rate), length - at);
+            std::vector<float> envelope (size_t (span), 0.0f);
+            for (int i = 0; i < span; ++i)
+               envelope [size_t (i)] = float (std::min ({ 1.0, i / rate / (c.instrument == Instrument::piano ? 0.003 : 0.05), (span - i) / rate / 0.1 }));
+            const std::vector<float> chord = triad (triads [k % 6], c.instrument, rate, envelope);
+            for (int i = 0; i < span; ++i)
+               music [size_t (at + i)] += float (std::pow (10.0, -10.0 / 20.0) * chord [size_t (i)]);
+         }
+      Stereo alone { noise_at (Colour::brown, length, 81u, -50.0), noise_at (Colour::brown, length, 82u, -50.0) };
+      Stereo audio = alone;
+      for (int ch = 0; ch < 2; ++ch)
+         for (int i = 0; i < length; ++i)
+            audio [size_t (ch)] [size_t (i)] += music [size_t (i)] * (ch == 0 ? 1.0f : 0.9f);
+      write_float_wav (folder.file ("music.wav"), audio, 2, rate);
+      write_float_wav (folder.file ("alone.wav"), alone, 2, rate);
+
+      const std::string which = c.instrument == Instrument::piano ? "piano\n" : "organ\n";
+      const auto reference = measure (folder, { "--measure", "alone.wav" });
+      ASSERT_EQ (reference.exit_code, 0) << which << reference.err;
+      const auto result = measure (folder, { "--measure", "music.wav" });
+      ASSERT_EQ (result.exit_code, 0) << which << result.err;
+      EXPECT_EQ (result.err.find ("the noise changes"), std::string::npos) << which << result.err;
+      const Levels expected = printed_levels (reference.out);
+      const Levels measured = printed_levels (result.out);
+      for (int b = 0; b < BANDS; ++b)
+         EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << which << "band " << b << "\n" << result.out;
    }
 }
 
@@ -727,6 +792,24 @@ TEST (Measure_Finds_Noise, ANoiseThatChangesIsTold)
    }
 }
 
+// Tone bursts of half a second at 300 to 2000 Hz, one every 2 s from 1 s,
+// over a white hiss at -66 dBFS.
+std::vector<float> tone_bursts_over_hiss (int length, double rate, unsigned hiss_seed, unsigned pitch_seed)
+{
+   const double pi = std::acos (-1.0);
+   std::vector<float> x = noise_at (Colour::white, length, hiss_seed, -66.0);
+   std::mt19937 rng (pitch_seed);
+   std::uniform_real_distribution<double> pitch (300.0, 2000.0);
+   const int burst = int (0.5 * rate);
+   for (double t = 1.0; (t + 0.5) * rate < length; t += 2.0)
+   {
+      const double f = pitch (rng);
+      for (int i = 0; i < burst; ++i)
+         x [size_t (int (t * rate) + i)] += float (0.25 * std::pow (std::sin (pi * i / burst), 2.0) * std::sin (2 * pi * f * i / rate));
+   }
+   return x;
+}
+
 // A noise of a spectrum of its own that joins half-way, at any level up to
 // the parts': tone bursts over a hiss at -66 dBFS, and from 8 s a tone at
 // 100 Hz or 1 kHz, or a rumble, 25 to 35 dB over the hiss in its bands,
@@ -748,17 +831,8 @@ TEST (Measure_Finds_Noise, ALoudNoiseThatJoinsIsTold)
                          Joins { "hiss", -18.0 }, Joins { "hiss", -22.0 } })
    {
       velq_test::ScratchFolder folder;
-      std::vector<float> x = noise_at (Colour::white, length, 131u, -66.0);
+      std::vector<float> x = tone_bursts_over_hiss (length, rate, 131u, 133u);
       const std::vector<float> rumble = noise_at (std::string (j.name) == "hiss" ? Colour::pink : Colour::brown, length, 132u, j.db);
-      std::mt19937 rng (133u);
-      std::uniform_real_distribution<double> pitch (300.0, 2000.0);
-      const int burst = int (0.5 * rate);
-      for (double t = 1.0; (t + 0.5) * rate < length; t += 2.0)
-      {
-         const double f = pitch (rng);
-         for (int i = 0; i < burst; ++i)
-            x [size_t (int (t * rate) + i)] += float (0.25 * std::pow (std::sin (pi * i / burst), 2.0) * std::sin (2 * pi * f * i / rate));
-      }
       const double hz = std::string (j.name) == "tone100" ? 100.0 : 1000.0;
       for (int i = int (8.0 * rate); i < length; ++i)
       {
@@ -772,6 +846,31 @@ TEST (Measure_Finds_Noise, ALoudNoiseThatJoinsIsTold)
       ASSERT_EQ (result.exit_code, 0) << which << result.err;
       EXPECT_TRUE (std::regex_search (result.err, std::regex ("warning: joins\\.wav: the noise changes: in the pauses from [89]\\.[0-9]{3} s")))
          << which << result.err;
+   }
+}
+
+// A tone that comes and goes: tone bursts over a hiss at -66 dBFS, and a
+// tone at 1 kHz from 6 s to 12 s, at -60 or -40 dBFS. Its pauses lie
+// between pauses of the hiss alone, as a held chord's do in music with
+// gaps, but its line holds under the bursts there too: it is told.
+TEST (Measure_Finds_Noise, AToneThatComesAndGoesIsTold)
+{
+   const double rate = 44100;
+   const int length = int (rate * 20.0);
+   const double pi = std::acos (-1.0);
+   for (const double db : { -60.0, -40.0 })
+   {
+      velq_test::ScratchFolder folder;
+      std::vector<float> x = tone_bursts_over_hiss (length, rate, 141u, 142u);
+      for (int i = int (6.0 * rate); i < int (12.0 * rate); ++i)
+      {
+         const double on = std::min ({ 1.0, (i - 6.0 * rate) / (0.05 * rate), (12.0 * rate - i) / (0.05 * rate) });
+         x [size_t (i)] += float (on * std::sqrt (2.0) * std::pow (10.0, db / 20.0) * std::sin (2 * pi * 1000.0 * i / rate));
+      }
+      write_float_wav (folder.file ("tone.wav"), { x, x }, 1, rate);
+      const auto result = measure (folder, { "--measure", "tone.wav" });
+      ASSERT_EQ (result.exit_code, 0) << db << " dBFS\n" << result.err;
+      EXPECT_NE (result.err.find ("warning: tone.wav: the noise changes: "), std::string::npos) << db << " dBFS\n" << result.err;
    }
 }
 
