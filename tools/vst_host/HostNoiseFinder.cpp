@@ -1108,7 +1108,8 @@ Held lines_held_elsewhere (const Heard &h, const Shape &shape, const std::vector
 // chord is as steady as a noise, and a chord comes back between the gaps
 // of a piece, a piano's low partials die slowly; but their lines come and
 // go from one run to the next, or die away within one, where a tone's, a
-// hum's or a fan's hold. Where the file cannot be heard again, none is.
+// hum's or a fan's hold. The sounds lie in order, each one's runs after
+// the last one's. Where the file cannot be heard again, none is.
 std::vector<char> notes_among (const Heard &h, const std::vector<std::vector<std::pair<int, int>>> &sounds,
                                const Host_Hear_Again &hear_again)
 {
@@ -1627,9 +1628,9 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
       told.push_back (merged);
       which.push_back (i);
    }
-   const std::vector<char> notes = notes_among (h, told, hear_again);
+   // Each heard on its own: the runs of one may lie among the other's.
    for (size_t k = 0; k < told.size (); ++k)
-      if (! notes [k])
+      if (! notes_among (h, { told [k] }, hear_again) [0])
          found.changes.push_back (changes [size_t (which [k])]);
 }
 
