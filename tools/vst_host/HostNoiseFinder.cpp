@@ -1551,9 +1551,11 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
       c.start = HUGE_VAL;
    }
    changes [1].moves = true;
-   // Where each lies, as a sound that may be notes: the runs of its bands
-   // over the noise.
-   std::array<std::vector<std::pair<int, int>>, 2> sounds;
+   // Where each lies, as a sound that may be notes: the frames of its
+   // bands' runs over the noise.
+   std::array<std::vector<char>, 2> sounds;
+   for (auto &s : sounds)
+      s.assign (size_t (n), 0);
    for (int b = 0; b < BANDS; ++b)
    {
       const auto &o = over [size_t (b)];
@@ -1578,7 +1580,7 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
       Host_Noise::Change &c = changes [among ? 1 : 0];
       for (const auto &r : o)
          if (! among || &r == loudest)
-            sounds [among ? 1 : 0].push_back ({ r.first, r.end });
+            std::fill (sounds [among ? 1 : 0].begin () + r.first, sounds [among ? 1 : 0].begin () + r.end, 1);
       c.bands.push_back (b);
       c.band_above.push_back (among ? loudest->above : median (above));
       c.start = std::min (c.start, (among ? loudest->first : o.front ().first) * frame_s);
@@ -1614,18 +1616,11 @@ void find_band_changes (const Heard &h, const std::vector<int> &noise, Host_Nois
    {
       if (changes [size_t (i)].bands.empty ())
          continue;
-      // One band's runs overlap another's.
-      auto runs = sounds [size_t (i)];
-      std::sort (runs.begin (), runs.end ());
-      std::vector<std::pair<int, int>> merged;
-      for (const auto &r : runs)
-      {
-         if (! merged.empty () && r.first <= merged.back ().second)
-            merged.back ().second = std::max (merged.back ().second, r.second);
-         else
-            merged.push_back (r);
-      }
-      told.push_back (merged);
+      std::vector<int> frames;
+      for (int f = 0; f < n; ++f)
+         if (sounds [size_t (i)] [size_t (f)])
+            frames.push_back (f);
+      told.push_back (runs_of (frames, 1));
       which.push_back (i);
    }
    // Each heard on its own: the runs of one may lie among the other's.
