@@ -179,7 +179,7 @@ void add_phrases (std::vector<float> &x, const std::vector<float> &voice, double
    for (double t = phrases.from_s; t + phrases.end_s < double (x.size ()) / rate;)
    {
       const int first = int (t * rate);
-      const int n = int (part (rng) * rate);
+      const int n = std::min (int (part (rng) * rate), int (x.size ()) - first);
       for (int i = 0; i < n; ++i)
          x [size_t (first + i)] += float (phrases.gain * std::pow (std::sin (pi * i / n), 0.5) * voice [size_t (first + i)]);
       t += n / rate + pause (rng);

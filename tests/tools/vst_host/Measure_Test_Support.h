@@ -64,7 +64,8 @@ std::vector<std::pair<int, int>> add_bursts (Stereo &audio, double rate, double 
 
 // Phrases of a voice added to x, gain times it, faded in and out: from
 // from_s on, each of part_s (a range drawn from, seeded), pause_s apart
-// (likewise), the last ending more than end_s before x does.
+// (likewise), the last starting more than end_s before x ends, cut short
+// where it would run past it.
 struct Phrases
 {
    double from_s;
