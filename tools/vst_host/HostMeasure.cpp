@@ -567,6 +567,8 @@ Padding_Of padding_of (const HostOptions &opt, const Host_Gate_Ears &ears)
               && own.padding != Host_Gate_Ears::Padding::dither_scaled))
          its = own;
    }
+   if (its.kind == Host_Noise::Kind::noise)
+      its = host_find_past_quiet_ends (original, again, {}, its);
    if (its.kind == Host_Noise::Kind::unread)
    {
       out.error = "cannot read " + name + " again: " + again_error.toStdString ();
@@ -706,10 +708,11 @@ int host_measure (const HostOptions &opt)
    {
       const Host_Noise heard = by_followers ();
       if (heard.kind != Host_Noise::Kind::unsteady && heard.kind != Host_Noise::Kind::held_notes)
-         return heard;
+         return host_find_past_quiet_ends (ears, hear_again, original.frames, heard);
       const Host_Noise own = host_find_noise_by_own_levels (ears, hear_again, original.frames);
-      return own.kind == Host_Noise::Kind::noise || own.kind == Host_Noise::Kind::noise_alone || own.kind == Host_Noise::Kind::unread
-                ? own : heard;
+      if (own.kind == Host_Noise::Kind::noise)
+         return host_find_past_quiet_ends (ears, hear_again, original.frames, own);
+      return own.kind == Host_Noise::Kind::noise_alone || own.kind == Host_Noise::Kind::unread ? own : heard;
    };
    auto unread = [&name, &again_error] ()
    {

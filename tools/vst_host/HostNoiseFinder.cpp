@@ -107,6 +107,15 @@ constexpr double TENTHS_APART = 3.0;
 // The noise under a soft passage's notes lies no higher than the passage
 // in any band, but for a band's swing between stretches.
 constexpr double NOTES_OVER_DB = 1.0;
+// A quiet end: its frames' samples within this of the noise found there.
+// Padding lies this far under the noise of the pauses, on average over
+// the bands but the top, and over it in none by more than the second.
+constexpr double QUIET_END_DB = 3.0;
+constexpr double QUIET_END_UNDER_DB = 10.0;
+constexpr double QUIET_END_OVER_DB = 1.0;
+// Most of its frames of a dither's shape or profile: a recording's own
+// faint noise in its lead-in, a louder one joining later, is no padding.
+constexpr double QUIET_END_SHAPED_SHARE = 0.5;
 
 double median (std::vector<double> v)
 {
@@ -2494,6 +2503,68 @@ Host_Noise host_find_noise_by_own_levels (const Host_Gate_Ears &ears, const Host
    const bool between = std::any_of (own.taken.begin (), own.taken.end (), [&] (int f) { return f > first_part && f < last_part; });
    if (FALLING_SHARE * double (own.taken.size ()) > falling || ! between)
       own.kind = Host_Noise::Kind::unsteady;
+   return own;
+}
+
+Host_Noise host_find_past_quiet_ends (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const std::vector<char> &padding,
+                                      const Host_Noise &found)
+{
+   if (found.kind != Host_Noise::Kind::noise || found.taken.empty () || ! found.placed.runs.empty ())
+      return found;
+   const auto &frames = ears.frames ();
+   const int n = int (frames.size ());
+   std::vector<double> power;
+   int shaped = 0;
+   for (const int f : found.taken)
+   {
+      power.push_back (frames [size_t (f)].power);
+      shaped += frames [size_t (f)].shaped || frames [size_t (f)].dither_like ? 1 : 0;
+   }
+   if (shaped < QUIET_END_SHAPED_SHARE * double (found.taken.size ()))
+      return found;
+   const double quiet_db = Host_Gate_Ears::db (median (power)) + QUIET_END_DB;
+   auto quiet = [&] (int f)
+   {
+      return frames [size_t (f)].padding != Host_Gate_Ears::Padding::none || Host_Gate_Ears::db (frames [size_t (f)].power) <= quiet_db;
+   };
+   int a = 0;
+   while (a < n && quiet (a))
+      ++a;
+   int b = n;
+   while (b > a && quiet (b - 1))
+      --b;
+   if (b == a || std::any_of (found.taken.begin (), found.taken.end (), [a, b] (int f) { return f >= a && f < b; }))
+      return found;
+   std::vector<char> placed (size_t (n), 0);
+   for (size_t f = 0; f < padding.size () && f < placed.size (); ++f)
+      placed [f] = padding [f];
+   std::fill (placed.begin (), placed.begin () + a, 1);
+   std::fill (placed.begin () + b, placed.end (), 1);
+   Host_Noise own = host_find_noise_by_own_levels (ears, hear_again, placed);
+   if (own.kind != Host_Noise::Kind::noise || ! own.placed.runs.empty ())
+      return own.kind == Host_Noise::Kind::unread ? own : found;
+   double under = 0.0;
+   for (int band = 0; band < BANDS - 1; ++band)
+   {
+      const double by = Host_Gate_Ears::db (own.level [size_t (band)]) - Host_Gate_Ears::db (found.level [size_t (band)]);
+      if (! (by >= -QUIET_END_OVER_DB))
+         return found;
+      under += by / (BANDS - 1);
+   }
+   if (under < QUIET_END_UNDER_DB)
+      return found;
+   power.clear ();
+   for (const auto &r : { std::make_pair (0, a), std::make_pair (b, n) })
+   {
+      if (r.second > r.first)
+         own.placed.runs.push_back (r);
+      for (int f = r.first; f < r.second; ++f)
+         if (frames [size_t (f)].padding == Host_Gate_Ears::Padding::none)
+            power.push_back (frames [size_t (f)].power);
+   }
+   own.placed.power = median (power);
+   if (own.padding == Host_Gate_Ears::Padding::none)
+      own.padding = Host_Gate_Ears::Padding::quiet_placed;
    return own;
 }
 

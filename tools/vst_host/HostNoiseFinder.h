@@ -145,6 +145,16 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
 Host_Noise host_find_noise_by_own_levels (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again,
                                           const std::vector<char> &padding = {});
 
+// Where the noise found lies only at the file's ends, before the first
+// part and after the last, most of its frames of a dither's shape or
+// profile, and the pauses between the parts, too short for the followers
+// to fall in, hold by the bands' own levels a noise far over it (10 dB on
+// average over the bands but the top, under it in none by more than 1 dB):
+// the ends are padding, as a shaped dither that a gain lifted off dither's
+// level is, and the noise is that of the pauses. Else what was found.
+Host_Noise host_find_past_quiet_ends (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const std::vector<char> &padding,
+                                      const Host_Noise &found);
+
 // The frames of a file that its padding fills: those of the ears' own
 // padding, those marked (1), and the frames among the padding that dither
 // on the file's own grid strays from, as the noise is sought past them.
