@@ -113,9 +113,12 @@ constexpr double NOTES_OVER_DB = 1.0;
 constexpr double QUIET_END_DB = 3.0;
 constexpr double QUIET_END_UNDER_DB = 10.0;
 constexpr double QUIET_END_OVER_DB = 1.0;
-// Most of its frames of a dither's shape or profile: a recording's own
-// faint noise in its lead-in, a louder one joining later, is no padding.
+// Half its frames or more of a dither's shape or profile: a recording's
+// own room noise in its lead-in, a louder one joining later, is no
+// padding.
 constexpr double QUIET_END_SHAPED_SHARE = 0.5;
+// The noise beside a gap: its frames' samples within this of its power.
+constexpr double QUIET_END_BESIDE_DB = 6.0;
 
 double median (std::vector<double> v)
 {
@@ -2514,58 +2517,98 @@ Host_Noise host_find_past_quiet_ends (const Host_Gate_Ears &ears, const Host_Hea
    const auto &frames = ears.frames ();
    const int n = int (frames.size ());
    std::vector<double> power;
-   int shaped = 0;
+   int like = 0;
    for (const int f : found.taken)
    {
       power.push_back (frames [size_t (f)].power);
-      shaped += frames [size_t (f)].shaped || frames [size_t (f)].dither_like ? 1 : 0;
+      like += frames [size_t (f)].shaped || frames [size_t (f)].dither_like ? 1 : 0;
    }
-   if (shaped < QUIET_END_SHAPED_SHARE * double (found.taken.size ()))
+   if (like < QUIET_END_SHAPED_SHARE * double (found.taken.size ()))
       return found;
    const double quiet_db = Host_Gate_Ears::db (median (power)) + QUIET_END_DB;
    auto quiet = [&] (int f)
    {
       return frames [size_t (f)].padding != Host_Gate_Ears::Padding::none || Host_Gate_Ears::db (frames [size_t (f)].power) <= quiet_db;
    };
-   int a = 0;
-   while (a < n && quiet (a))
-      ++a;
-   int b = n;
-   while (b > a && quiet (b - 1))
-      --b;
-   if (b == a || std::any_of (found.taken.begin (), found.taken.end (), [a, b] (int f) { return f >= a && f < b; }))
+   // The quiet runs at the file's ends, before the first part and after
+   // the last, and between the parts those that hold frames of it or a
+   // quarter of a second of such frames (gaps edited in): they hold it all.
+   std::vector<char> in_found (size_t (n), 0);
+   for (const int f : found.taken)
+      in_found [size_t (f)] = 1;
+   const int least = host_least_noise_frames (ears);
+   std::vector<std::pair<int, int>> runs;
+   for (int f = 0; f < n;)
+   {
+      int end = f;
+      int alike = 0;
+      for (; end < n && quiet (end); ++end)
+         alike += frames [size_t (end)].shaped || frames [size_t (end)].dither_like ? 1 : 0;
+      if (end > f
+          && (f == 0 || end == n || std::find (in_found.begin () + f, in_found.begin () + end, 1) != in_found.begin () + end
+              || (end - f >= least && alike >= QUIET_END_SHAPED_SHARE * (end - f))))
+         runs.emplace_back (f, end);
+      f = std::max (end, f + 1);
+   }
+   if (runs.empty () || (runs.front ().first > 0 && runs.back ().second < n) || runs.front () == std::make_pair (0, n))
       return found;
    std::vector<char> placed (size_t (n), 0);
    for (size_t f = 0; f < padding.size () && f < placed.size (); ++f)
       placed [f] = padding [f];
-   std::fill (placed.begin (), placed.begin () + a, 1);
-   std::fill (placed.begin () + b, placed.end (), 1);
-   Host_Noise own = host_find_noise_by_own_levels (ears, hear_again, placed);
-   if (own.kind != Host_Noise::Kind::noise || ! own.placed.runs.empty ())
-      return own.kind == Host_Noise::Kind::unread ? own : found;
+   for (const auto &r : runs)
+      std::fill (placed.begin () + r.first, placed.begin () + r.second, 1);
+   if (std::any_of (found.taken.begin (), found.taken.end (), [&placed] (int f) { return ! placed [size_t (f)]; }))
+      return found;
+   // By the bands' own levels, as pauses too short for the followers are
+   // heard. The followers would take a louder noise that left, in a
+   // lead-in, for the noise past a recording's own faint one at its end.
+   Host_Noise past = host_find_noise_by_own_levels (ears, hear_again, placed);
+   if (past.kind != Host_Noise::Kind::noise)
+      return past.kind == Host_Noise::Kind::unread ? past : found;
    double under = 0.0;
    for (int band = 0; band < BANDS - 1; ++band)
    {
-      const double by = Host_Gate_Ears::db (own.level [size_t (band)]) - Host_Gate_Ears::db (found.level [size_t (band)]);
+      const double by = Host_Gate_Ears::db (past.level [size_t (band)]) - Host_Gate_Ears::db (found.level [size_t (band)]);
       if (! (by >= -QUIET_END_OVER_DB))
          return found;
       under += by / (BANDS - 1);
    }
    if (under < QUIET_END_UNDER_DB)
       return found;
+   // A gap edited in keeps a little of the pause on each side, the noise
+   // found past it, past the frame that holds both: a pause of the
+   // recording's own quieter noise has parts beside it.
    power.clear ();
-   for (const auto &r : { std::make_pair (0, a), std::make_pair (b, n) })
+   for (const int f : past.taken)
+      power.push_back (frames [size_t (f)].power);
+   const double noise_db = Host_Gate_Ears::db (median (power));
+   auto noise_at = [&] (int f)
    {
-      if (r.second > r.first)
-         own.placed.runs.push_back (r);
-      for (int f = r.first; f < r.second; ++f)
+      return f >= 0 && f < n && ! placed [size_t (f)] && std::fabs (Host_Gate_Ears::db (frames [size_t (f)].power) - noise_db) <= QUIET_END_BESIDE_DB;
+   };
+   for (const auto &r : runs)
+      if (r.first > 0 && r.second < n
+          && ! (noise_at (r.first - 2) && noise_at (r.first - 3) && noise_at (r.second + 1) && noise_at (r.second + 2)))
+         return found;
+   // With the runs that search placed besides.
+   std::vector<char> out (size_t (n), 0);
+   for (const auto *each : { &runs, &past.placed.runs })
+      for (const auto &r : *each)
+         std::fill (out.begin () + r.first, out.begin () + r.second, 1);
+   std::vector<int> out_frames;
+   power.clear ();
+   for (int f = 0; f < n; ++f)
+      if (out [size_t (f)])
+      {
+         out_frames.push_back (f);
          if (frames [size_t (f)].padding == Host_Gate_Ears::Padding::none)
             power.push_back (frames [size_t (f)].power);
-   }
-   own.placed.power = median (power);
-   if (own.padding == Host_Gate_Ears::Padding::none)
-      own.padding = Host_Gate_Ears::Padding::quiet_placed;
-   return own;
+      }
+   past.placed.runs = runs_of (out_frames, 1);
+   past.placed.power = median (power);
+   if (past.padding == Host_Gate_Ears::Padding::none)
+      past.padding = Host_Gate_Ears::Padding::quiet_placed;
+   return past;
 }
 
 std::vector<char> host_padding_closed (const Host_Gate_Ears &ears, const std::vector<char> &padding)

@@ -145,13 +145,15 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
 Host_Noise host_find_noise_by_own_levels (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again,
                                           const std::vector<char> &padding = {});
 
-// Where the noise found lies only at the file's ends, before the first
-// part and after the last, most of its frames of a dither's shape or
-// profile, and the pauses between the parts, too short for the followers
-// to fall in, hold by the bands' own levels a noise far over it (10 dB on
-// average over the bands but the top, under it in none by more than 1 dB):
-// the ends are padding, as a shaped dither that a gain lifted off dither's
-// level is, and the noise is that of the pauses. Else what was found.
+// Where the noise found lies only where the recording is not, most of its
+// frames of a dither's shape or profile: in quiet runs (within 3 dB of
+// its samples' power) at the file's ends, before the first part and after
+// the last, or between the parts, gaps edited in that hold frames of it or
+// a quarter of a second of such frames; and the noise past them, by the
+// bands' own levels, lies far over it (10 dB on average over the bands but
+// the top, under it in none by more than 1 dB), and beside each gap on
+// both sides: the runs are padding, as a shaped dither that a gain lifted
+// off dither's level is, and the noise is that one. Else what was found.
 Host_Noise host_find_past_quiet_ends (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const std::vector<char> &padding,
                                       const Host_Noise &found);
 

@@ -493,51 +493,54 @@ void expect_as_alone (const velq_test::ScratchFolder &folder, const std::string 
 
 // Phrases 0.3 to 0.6 s apart over a pink hiss at 11.025 kHz, the hiss
 // alone for no quarter of a second before the first or for 0.6 s after the
-// last, 2.5 s of silence at each end, exported with dither shaped as under 44.1 kHz, then
-// +10 dB and a save at 16 bits that dithers again: the padding lies over
-// dither's level, of no white noise's profile, 30 dB under the hiss, and
-// the pauses are too short for the followers to fall to the hiss. The
-// padding lies only at the ends, far under the pauses' noise: it is left
-// out and named, and the hiss is read in the pauses by the bands' own
-// levels, within 2 dB of the hiss alone through the same export and save
-// (pauses this short read within 1 dB only by chance).
-TEST (Measure_Padding_After_Gain, LiftedShapedDitherAtTheEndsOfShortPausesIsLeftOut)
+// last, 2.5 s of silence at each end (and 0.6 s edited into a pause),
+// exported with dither shaped as under 44.1 kHz, then +10 dB and a save at
+// 16 bits that dithers again: the padding lies over dither's level, of no
+// white noise's profile, 30 dB under the hiss, and the pauses are too
+// short for the followers to fall to the hiss. The padding lies only where
+// the recording is not, far under the pauses' noise: it is left out and
+// named, and the hiss is read in the pauses by the bands' own levels,
+// within 2 dB of the hiss alone through the same export and save (pauses
+// this short read within 1 dB only by chance).
+TEST (Measure_Padding_After_Gain, LiftedShapedDitherAroundShortPausesIsLeftOut)
 {
-   velq_test::ScratchFolder folder;
    const double rate = 11025.0;
    const int length = int (12.0 * rate);
    const int pad = int (2.5 * rate);
-   Stereo alone { noise_at (Colour::pink, length, 721u, -60.0), noise_at (Colour::pink, length, 722u, -60.0) };
-   Stereo audio;
-   const std::vector<float> voice = measure_test::noise (Colour::pink, length, 723u);
-   for (int c = 0; c < 2; ++c)
+   for (const bool gap : { false, true })
    {
-      // The hiss alone for 0.15 s before the first phrase and 0.6 s after
-      // the last.
-      std::vector<float> recording = alone [size_t (c)];
-      add_phrases (recording, voice, rate, { 0.15, { 1.0, 2.0 }, { 0.3, 0.6 }, 2.3, 2.0 }, 724u);
-      size_t last = recording.size ();
-      while (last > 0 && recording [last - 1] == alone [size_t (c)] [last - 1])
+      velq_test::ScratchFolder folder;
+      Stereo alone { noise_at (Colour::pink, length, 721u, -60.0), noise_at (Colour::pink, length, 722u, -60.0) };
+      const std::vector<float> voice = measure_test::noise (Colour::pink, length, 723u);
+      Stereo recording = alone;
+      for (auto &channel : recording)
+         add_phrases (channel, voice, rate, { 0.15, { 1.0, 2.0 }, { 0.3, 0.6 }, 2.3, 2.0 }, 724u);
+      // The phrases lie alike in both channels.
+      auto bare = [&] (size_t i) { return recording [0] [i] == alone [0] [i]; };
+      size_t last = size_t (length);
+      while (last > 0 && bare (last - 1))
          --last;
-      recording.resize (last + size_t (0.6 * rate));
-      audio [size_t (c)].assign (size_t (pad), 0.0f);
-      audio [size_t (c)].insert (audio [size_t (c)].end (), recording.begin (), recording.end ());
-      audio [size_t (c)].resize (audio [size_t (c)].size () + size_t (pad), 0.0f);
+      size_t pause = size_t (length / 2);
+      while (! std::all_of (recording [0].begin () + std::ptrdiff_t (pause), recording [0].begin () + std::ptrdiff_t (pause + size_t (0.4 * rate)),
+                            [&] (const float &x) { return bare (size_t (&x - recording [0].data ())); }))
+         ++pause;
+      Stereo audio;
+      for (int c = 0; c < 2; ++c)
+      {
+         auto &x = recording [size_t (c)];
+         x.resize (last + size_t (0.6 * rate));
+         if (gap)
+            x.insert (x.begin () + std::ptrdiff_t (pause + size_t (0.2 * rate)), size_t (0.6 * rate), 0.0f);
+         audio [size_t (c)].assign (size_t (pad), 0.0f);
+         audio [size_t (c)].insert (audio [size_t (c)].end (), x.begin (), x.end ());
+         audio [size_t (c)].resize (audio [size_t (c)].size () + size_t (pad), 0.0f);
+      }
+      lifted_shaped_dither (audio, 725u, 10.0);
+      lifted_shaped_dither (alone, 727u, 10.0);
+      write_pcm_wav (folder.file ("speech.wav"), audio, 2, rate, 16);
+      write_pcm_wav (folder.file ("alone.wav"), alone, 2, rate, 16);
+      expect_as_alone (folder, "speech.wav", gap ? "at the ends and in a gap" : "at the ends", 2.0);
    }
-   auto export_and_lift = [] (Stereo &x, unsigned seed)
-   {
-      shaped_dither (x, seed, true);
-      const float gain = float (std::pow (10.0, 10.0 / 20.0));
-      for (auto &channel : x)
-         for (auto &sample : channel)
-            sample *= gain;
-      dither (x, 16, seed + 1);
-   };
-   export_and_lift (audio, 725u);
-   export_and_lift (alone, 727u);
-   write_pcm_wav (folder.file ("speech.wav"), audio, 2, rate, 16);
-   write_pcm_wav (folder.file ("alone.wav"), alone, 2, rate, 16);
-   expect_as_alone (folder, "speech.wav", "short pauses", 2.0);
 }
 
 // Padding that a save at 16 bits dithered again lies on the file's own

@@ -599,6 +599,59 @@ TEST (Measure_Finds_Noise, MusicWithGapsTellsNoChangeOfTheNoise)
    }
 }
 
+// Music with a gap of 2.5 s at 16 kHz: an organ's chords of 2 s at
+// -30 dBFS from the start to 8 s and from 10.5 s to 18 s, over a pink
+// hiss at -60 dBFS, 2 s of silence at each end, exported with dither
+// shaped as under 44.1 kHz, then +10 dB and a save at 16 bits that
+// dithers again: the padding, of a shape but over dither's level, is left
+// out, and the hiss is measured in the gap, within 1 dB of the hiss alone
+// through the same export and save.
+TEST (Measure_Finds_Noise, MusicWithAGapPastLiftedShapedDitherAtItsEnds)
+{
+   velq_test::ScratchFolder folder;
+   const double rate = 16000;
+   const int length = int (18.0 * rate);
+   const int pad = int (2.0 * rate);
+   const int triads [][3] = { { 0, 4, 7 }, { 5, 9, 12 }, { 7, 11, 14 }, { 2, 5, 9 }, { 9, 12, 16 }, { 4, 7, 11 } };
+   std::vector<float> music (size_t (length), 0.0f);
+   int k = 0;
+   for (const auto &section : { std::pair<double, double> { 0.0, 8.0 }, std::pair<double, double> { 10.5, 18.0 } })
+      for (double t = section.first; t < section.second - 1e-9; t += 2.0, ++k)
+      {
+         const int at = int (t * rate);
+         const int span = std::min (int (std::min (2.1, section.second - t) * rate), length - at);
+         std::vector<float> envelope (size_t (span), 0.0f);
+         for (int i = 0; i < span; ++i)
+            envelope [size_t (i)] = float (std::min ({ 1.0, i / rate / 0.05, (span - i) / rate / 0.1 }));
+         const std::vector<float> chord = triad (triads [k % 6], Instrument::organ, rate, envelope);
+         for (int i = 0; i < span; ++i)
+            music [size_t (at + i)] += float (std::pow (10.0, -30.0 / 20.0) * chord [size_t (i)]);
+      }
+   Stereo alone { noise_at (Colour::pink, length, 91u, -60.0), noise_at (Colour::pink, length, 92u, -60.0) };
+   Stereo audio;
+   for (int ch = 0; ch < 2; ++ch)
+   {
+      audio [size_t (ch)].assign (size_t (pad), 0.0f);
+      for (int i = 0; i < length; ++i)
+         audio [size_t (ch)].push_back (alone [size_t (ch)] [size_t (i)] + music [size_t (i)] * (ch == 0 ? 1.0f : 0.9f));
+      audio [size_t (ch)].resize (size_t (length + 2 * pad), 0.0f);
+   }
+   lifted_shaped_dither (audio, 93u, 10.0);
+   lifted_shaped_dither (alone, 95u, 10.0);
+   write_pcm_wav (folder.file ("music.wav"), audio, 2, rate, 16);
+   write_pcm_wav (folder.file ("alone.wav"), alone, 2, rate, 16);
+
+   const auto reference = measure (folder, { "--measure", "alone.wav" });
+   ASSERT_EQ (reference.exit_code, 0) << reference.err;
+   const auto result = measure (folder, { "--measure", "music.wav" });
+   ASSERT_EQ (result.exit_code, 0) << result.err;
+   EXPECT_NE (result.out.find ("padding: left out as no part of the recording: "), std::string::npos) << result.out;
+   const Levels expected = printed_levels (reference.out);
+   const Levels measured = printed_levels (result.out);
+   for (int b = 0; b < BANDS; ++b)
+      EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << "band " << b << "\n" << result.out << result.err;
+}
+
 // Held chords without a pause over a hiss at -60 dBFS, at 8 kHz, padded
 // with 1.2 s of silence at each end and exported at 16 bits with dither
 // shaped low and steeply, as at rates under 44.1 kHz; then +8 dB and a
@@ -628,12 +681,7 @@ TEST (Measure_Finds_Noise, MusicPastShapedDitherAtItsEndsIsRefused)
          for (auto &channel : audio)
             add_note (channel, rate, 130.81 * std::pow (2.0, step / 12.0), pad + k * chord,
                       std::min (pad + (k + 1) * chord + int (0.1 * rate), pad + music), k == 2 || k == 3 ? 0.004 : 0.04);
-   shaped_dither (audio, 93u, true, 3);
-   const float gain = float (std::pow (10.0, 8.0 / 20.0));
-   for (auto &channel : audio)
-      for (auto &x : channel)
-         x *= gain;
-   dither (audio, 16, 94u);
+   lifted_shaped_dither (audio, 93u, 8.0, 3);
    write_pcm_wav (folder.file ("music.wav"), audio, 2, rate, 16);
 
    const auto result = measure (folder, { "--measure", "music.wav" });

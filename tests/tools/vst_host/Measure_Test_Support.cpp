@@ -217,4 +217,14 @@ void shaped_dither (Stereo &audio, unsigned seed, bool low, int order)
    }
 }
 
+void lifted_shaped_dither (Stereo &audio, unsigned seed, double gain_db, int order)
+{
+   shaped_dither (audio, seed, true, order);
+   const float gain = float (std::pow (10.0, gain_db / 20.0));
+   for (auto &channel : audio)
+      for (auto &x : channel)
+         x *= gain;
+   dither (audio, 16, seed + 1);
+}
+
 } // namespace measure_test

@@ -41,6 +41,9 @@ void dither (Stereo &audio, int bits, unsigned seed);
 // dither at the bottom of the spectrum, none left at the top; or, of order
 // 3, by (1 + 1/z)^3, 18 dB over it there, no white noise's profile.
 void shaped_dither (Stereo &audio, unsigned seed, bool low = false, int order = 2);
+// Exported so, shaped low, then gain_db and a save at 16 bits that
+// dithers again (seed + 1), which hides the gain.
+void lifted_shaped_dither (Stereo &audio, unsigned seed, double gain_db, int order = 2);
 
 enum class Colour
 {
