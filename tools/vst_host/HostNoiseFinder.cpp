@@ -740,6 +740,21 @@ void find_quieter (const Heard &h, const std::vector<int> &noise, Host_Noise &fo
    std::vector<double> under;
    bool among = false;   // a pause at the noise's power between quiet ones
    bool after_quiet = false;
+   // A pause at the noise: no band's own level, past its first and last
+   // frames, lies LIKE_DB under the level found. One too short for a
+   // follower to fall in (SUB's) tells nothing either way.
+   auto at_noise = [&] (int first, int last)
+   {
+      for (int b = 0; b < BANDS; ++b)
+      {
+         std::vector<double> own;
+         for (int g = first + 1; g < last - 1; ++g)
+            own.push_back (Host_Gate_Ears::db (h.frames [size_t (g)].band_power [size_t (b)]));
+         if (! own.empty () && median (own) <= Host_Gate_Ears::db (found.level [size_t (b)]) - LIKE_DB)
+            return false;
+      }
+      return true;
+   };
    for (int f = 0; f < n;)
    {
       // Dither-like frames far under the noise are padding left in, no
@@ -787,7 +802,7 @@ void find_quieter (const Heard &h, const std::vector<int> &noise, Host_Noise &fo
             under.push_back (by);
             after_quiet = true;
          }
-         else
+         else if (at_noise (f, last))
             after_quiet = false;
       }
       f = end;

@@ -1081,11 +1081,13 @@ TEST (Measure_Finds_Noise, ARumblesHumpIsNoLine)
 // Parts 0.3 to 0.5 s apart over a pink hiss at -70 dBFS, a lead-in of
 // 1.5 s before them. A 100 Hz tone at -50 dBFS, in the lead-in and the
 // first pauses, leaves at 5 s: told, and the hiss of the pauses after it
-// measured within 1 dB, though no follower falls to it there. The same
-// file without the tone, and one whose lead-in follows digital silence
-// (the followers rise from it, under the hiss), hold no quieter pauses.
-// A stretch named over the lead-in, the louder side, tells the pauses of
-// the hiss alone under it.
+// measured within 1 dB, though no follower falls to it there. So is a
+// 50 Hz tone at -66 dBFS, in SUB alone, the parts 0.3 to 0.9 s apart: a
+// pause too short for SUB's follower to fall in, between ones where it
+// falls, tells nothing either way. The same file without the tone, and
+// one whose lead-in follows digital silence (the followers rise from it,
+// under the hiss), hold no quieter pauses. A stretch named over the
+// lead-in, the louder side, tells the pauses of the hiss alone under it.
 TEST (Measure_Finds_Noise, ANoiseThatLeavesWhereThePausesAreShortIsTold)
 {
    const double rate = 44100;
@@ -1096,8 +1098,12 @@ TEST (Measure_Finds_Noise, ANoiseThatLeavesWhereThePausesAreShortIsTold)
       const char *name;
       bool tone;
       double silence_s;
+      double tone_hz;
+      double tone_db;
+      double pauses_to_s;
    };
-   for (const Case c : { Case { "leaves", true, 0.0 }, Case { "steady", false, 0.0 }, Case { "after silence", false, 0.5 } })
+   for (const Case c : { Case { "leaves", true, 0.0, 100.0, -50.0, 0.5 }, Case { "in SUB", true, 0.0, 50.0, -66.0, 0.9 },
+                         Case { "steady", false, 0.0, 0.0, 0.0, 0.5 }, Case { "after silence", false, 0.5, 0.0, 0.0, 0.5 } })
    {
       velq_test::ScratchFolder folder;
       const std::vector<float> alone = noise_at (Colour::pink, length, 151u, -70.0);
@@ -1106,12 +1112,12 @@ TEST (Measure_Finds_Noise, ANoiseThatLeavesWhereThePausesAreShortIsTold)
          for (int i = 0; i < int (5.0 * rate); ++i)
          {
             const double off = std::min (1.0, (5.0 * rate - i) / (0.1 * rate));
-            x [size_t (i)] += float (off * std::sqrt (2.0) * std::pow (10.0, -50.0 / 20.0) * std::sin (2 * pi * 100.0 * i / rate));
+            x [size_t (i)] += float (off * std::sqrt (2.0) * std::pow (10.0, c.tone_db / 20.0) * std::sin (2 * pi * c.tone_hz * i / rate));
          }
       const std::vector<float> voice = noise (Colour::white, length, 152u);
       std::mt19937 rng (153u);
       std::uniform_real_distribution<double> part (0.6, 1.2);
-      std::uniform_real_distribution<double> pause (0.3, 0.5);
+      std::uniform_real_distribution<double> pause (0.3, c.pauses_to_s);
       for (double t = 1.5; t + 1.4 < length / rate;)
       {
          const int first = int (t * rate);
