@@ -116,7 +116,7 @@ constexpr double QUIET_END_OVER_DB = 1.0;
 // Half its frames or more of a dither's shape or profile: a recording's
 // own room noise in its lead-in, a louder one joining later, is no
 // padding.
-constexpr double QUIET_END_SHAPED_SHARE = 0.5;
+constexpr double QUIET_END_DITHER_SHARE = 0.5;
 // The noise beside a gap: its frames' samples within this of its power.
 constexpr double QUIET_END_BESIDE_DB = 6.0;
 
@@ -740,9 +740,16 @@ void find_quieter (const Heard &h, const std::vector<int> &noise, Host_Noise &fo
    std::vector<double> under;
    bool among = false;   // a pause at the noise's power between quiet ones
    bool after_quiet = false;
+   // How high a band measured where its follower still fell may read.
+   auto high_of = [&found] (int b)
+   {
+      const auto u = std::find (found.unsettled_bands.begin (), found.unsettled_bands.end (), b);
+      return u == found.unsettled_bands.end () ? 0.0 : found.unsettled_high_db [size_t (u - found.unsettled_bands.begin ())];
+   };
    // A pause at the noise: no band's own level, past its first and last
-   // frames, lies LIKE_DB under the level found. One too short for a
-   // follower to fall in (SUB's) tells nothing either way.
+   // frames, lies LIKE_DB under the level found (less as high as it may
+   // read). One too short for a follower to fall in (SUB's) tells nothing
+   // either way.
    auto at_noise = [&] (int first, int last)
    {
       for (int b = 0; b < BANDS; ++b)
@@ -750,7 +757,7 @@ void find_quieter (const Heard &h, const std::vector<int> &noise, Host_Noise &fo
          std::vector<double> own;
          for (int g = first + 1; g < last - 1; ++g)
             own.push_back (Host_Gate_Ears::db (h.frames [size_t (g)].band_power [size_t (b)]));
-         if (! own.empty () && median (own) <= Host_Gate_Ears::db (found.level [size_t (b)]) - LIKE_DB)
+         if (! own.empty () && median (own) <= Host_Gate_Ears::db (found.level [size_t (b)]) - high_of (b) - LIKE_DB)
             return false;
       }
       return true;
@@ -789,11 +796,7 @@ void find_quieter (const Heard &h, const std::vector<int> &noise, Host_Noise &fo
             double lowest = -HUGE_VAL;
             for (int g = std::max (f, last - END_FRAMES); g < last; ++g)
                lowest = std::max (lowest, h.db [size_t (g)] [size_t (b)]);
-            // A band measured where its follower still fell may read as
-            // high as it said.
-            const auto u = std::find (found.unsettled_bands.begin (), found.unsettled_bands.end (), b);
-            const double high = u == found.unsettled_bands.end () ? 0.0 : found.unsettled_high_db [size_t (u - found.unsettled_bands.begin ())];
-            by = std::max (by, Host_Gate_Ears::db (found.level [size_t (b)]) - high - lowest);
+            by = std::max (by, Host_Gate_Ears::db (found.level [size_t (b)]) - high_of (b) - lowest);
          }
          if (by >= QUIETER_DB)
          {
@@ -2538,7 +2541,7 @@ Host_Noise host_find_past_quiet_ends (const Host_Gate_Ears &ears, const Host_Hea
       power.push_back (frames [size_t (f)].power);
       like += frames [size_t (f)].shaped || frames [size_t (f)].dither_like ? 1 : 0;
    }
-   if (like < QUIET_END_SHAPED_SHARE * double (found.taken.size ()))
+   if (like < QUIET_END_DITHER_SHARE * double (found.taken.size ()))
       return found;
    const double quiet_db = Host_Gate_Ears::db (median (power)) + QUIET_END_DB;
    auto quiet = [&] (int f)
@@ -2561,7 +2564,7 @@ Host_Noise host_find_past_quiet_ends (const Host_Gate_Ears &ears, const Host_Hea
          alike += frames [size_t (end)].shaped || frames [size_t (end)].dither_like ? 1 : 0;
       if (end > f
           && (f == 0 || end == n || std::find (in_found.begin () + f, in_found.begin () + end, 1) != in_found.begin () + end
-              || (end - f >= least && alike >= QUIET_END_SHAPED_SHARE * (end - f))))
+              || (end - f >= least && alike >= QUIET_END_DITHER_SHARE * (end - f))))
          runs.emplace_back (f, end);
       f = std::max (end, f + 1);
    }

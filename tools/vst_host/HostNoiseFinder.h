@@ -145,8 +145,8 @@ Host_Noise host_find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &h
 Host_Noise host_find_noise_by_own_levels (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again,
                                           const std::vector<char> &padding = {});
 
-// Where the noise found lies only where the recording is not, most of its
-// frames of a dither's shape or profile: in quiet runs (within 3 dB of
+// Where the noise found lies only where the recording is not, half its
+// frames or more of a dither's shape or profile: in quiet runs (within 3 dB of
 // its samples' power) at the file's ends, before the first part and after
 // the last, or between the parts, gaps edited in that hold frames of it or
 // a quarter of a second of such frames; and the noise past them, by the

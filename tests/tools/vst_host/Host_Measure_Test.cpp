@@ -426,6 +426,9 @@ enum class Instrument
    piano    // struck, dying
 };
 
+// Six triads, each step a semitone over C3, played in turn.
+const int TRIADS [6][3] = { { 0, 4, 7 }, { 5, 9, 12 }, { 7, 11, 14 }, { 2, 5, 9 }, { 9, 12, 16 }, { 4, 7, 11 } };
+
 // A triad of notes steps semitones over C3, as the instrument plays it,
 // shaped by the envelope, its peak at 1.
 std::vector<float> triad (const int (&steps) [3], Instrument instrument, double rate, const std::vector<float> &envelope)
@@ -477,7 +480,6 @@ TEST (Measure_Finds_Noise, MusicWithoutAPauseIsRefused)
 {
    const double rate = 44100;
    const int length = int (16.0 * rate);
-   const int triads [][3] = { { 0, 4, 7 }, { 5, 9, 12 }, { 7, 11, 14 }, { 2, 5, 9 }, { 9, 12, 16 }, { 4, 7, 11 } };
    using I = Instrument;
    const Music_Case cases [] = { { 0.5, 25, 4.0, -55, I::organ }, { 1, 18, 3.2, -60, I::organ }, { 2, 25, 6.0, -55, I::organ },
                                  { 4, 30, 8.0, -55, I::organ },   { 8, 30, 4.0, -65, I::organ }, { 2, 25, 2.0, -55, I::pad },
@@ -498,7 +500,7 @@ TEST (Measure_Finds_Noise, MusicWithoutAPauseIsRefused)
          for (int i = 0; i < span; ++i)
             envelope [size_t (i)] = float (std::min ({ 1.0, i / rate / (c.instrument == I::piano ? 0.003 : 0.05),
                                                        (hold + 0.1 * rate - i) / rate / 0.1 }));
-         const std::vector<float> chord = triad (triads [k % 6], c.instrument, rate, envelope);
+         const std::vector<float> chord = triad (TRIADS [k % 6], c.instrument, rate, envelope);
          const double gain = std::pow (10.0, (-10.0 - (at >= soft_from && at < soft_to ? c.depth : 0.0)) / 20.0);
          for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < span; ++i)
@@ -555,7 +557,6 @@ TEST (Measure_Finds_Noise, MusicWithGapsTellsNoChangeOfTheNoise)
 {
    const double rate = 44100;
    const int length = int (25.0 * rate);
-   const int triads [][3] = { { 0, 4, 7 }, { 5, 9, 12 }, { 7, 11, 14 }, { 2, 5, 9 }, { 9, 12, 16 }, { 4, 7, 11 } };
    struct Case
    {
       Instrument instrument;
@@ -574,7 +575,7 @@ TEST (Measure_Finds_Noise, MusicWithGapsTellsNoChangeOfTheNoise)
             std::vector<float> envelope (size_t (span), 0.0f);
             for (int i = 0; i < span; ++i)
                envelope [size_t (i)] = float (std::min ({ 1.0, i / rate / (c.instrument == Instrument::piano ? 0.003 : 0.05), (span - i) / rate / 0.1 }));
-            const std::vector<float> chord = triad (triads [k % 6], c.instrument, rate, envelope);
+            const std::vector<float> chord = triad (TRIADS [k % 6], c.instrument, rate, envelope);
             for (int i = 0; i < span; ++i)
                music [size_t (at + i)] += float (std::pow (10.0, -10.0 / 20.0) * chord [size_t (i)]);
          }
@@ -612,7 +613,6 @@ TEST (Measure_Finds_Noise, MusicWithAGapPastLiftedShapedDitherAtItsEnds)
    const double rate = 16000;
    const int length = int (18.0 * rate);
    const int pad = int (2.0 * rate);
-   const int triads [][3] = { { 0, 4, 7 }, { 5, 9, 12 }, { 7, 11, 14 }, { 2, 5, 9 }, { 9, 12, 16 }, { 4, 7, 11 } };
    std::vector<float> music (size_t (length), 0.0f);
    int k = 0;
    for (const auto &section : { std::pair<double, double> { 0.0, 8.0 }, std::pair<double, double> { 10.5, 18.0 } })
@@ -623,7 +623,7 @@ TEST (Measure_Finds_Noise, MusicWithAGapPastLiftedShapedDitherAtItsEnds)
          std::vector<float> envelope (size_t (span), 0.0f);
          for (int i = 0; i < span; ++i)
             envelope [size_t (i)] = float (std::min ({ 1.0, i / rate / 0.05, (span - i) / rate / 0.1 }));
-         const std::vector<float> chord = triad (triads [k % 6], Instrument::organ, rate, envelope);
+         const std::vector<float> chord = triad (TRIADS [k % 6], Instrument::organ, rate, envelope);
          for (int i = 0; i < span; ++i)
             music [size_t (at + i)] += float (std::pow (10.0, -30.0 / 20.0) * chord [size_t (i)]);
       }
@@ -665,7 +665,6 @@ TEST (Measure_Finds_Noise, MusicPastShapedDitherAtItsEndsIsRefused)
    const double rate = 8000;
    const int pad = int (1.2 * rate);
    const int chord = int (2.0 * rate);
-   const int steps [][3] = { { 0, 4, 7 }, { 5, 9, 12 }, { 7, 11, 14 }, { 2, 5, 9 }, { 9, 12, 16 }, { 4, 7, 11 } };
    const int music = chord * 6;
    const int length = pad + music + pad;
    Stereo audio { std::vector<float> (size_t (length), 0.0f), std::vector<float> (size_t (length), 0.0f) };
@@ -677,7 +676,7 @@ TEST (Measure_Finds_Noise, MusicPastShapedDitherAtItsEndsIsRefused)
       audio [1] [size_t (pad + i)] = hiss_r [size_t (i)] / 0.03f * 0.001f;
    }
    for (int k = 0; k < 6; ++k)
-      for (const int step : steps [k])
+      for (const int step : TRIADS [k])
          for (auto &channel : audio)
             add_note (channel, rate, 130.81 * std::pow (2.0, step / 12.0), pad + k * chord,
                       std::min (pad + (k + 1) * chord + int (0.1 * rate), pad + music), k == 2 || k == 3 ? 0.004 : 0.04);
