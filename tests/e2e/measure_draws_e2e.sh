@@ -131,7 +131,13 @@ export XDG_CONFIG_HOME="$work/xdg"
 # lifted 7.8 dB and saved at 16 bits before an intro's notes, no noise of
 # its own: refused as music (seed 32530). And a piano's soft passage whose
 # low partials die slowly beside a fan's steady line: refused as notes
-# (seed 939252).
+# (seed 939252). And exports whole through 8-bit dither, then -17 and
+# -13 dB, over a room tone 14 to 17 dB under that dither, which lifts some
+# frames of each pause over the dither's bound and leaves the rest under
+# it: measured in the pauses whole (seeds 939252 and 32530). But not sox's
+# shaped dither in gaps at a hiss's power, the hiss far over it low down,
+# then +5.4 dB saved as float; nor 8-bit dither alone in the gaps of
+# music over a room tone that fills the pauses beside (both seed 939252).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
@@ -146,7 +152,8 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-939252-57 random-32530-278 random-939252-186 random-745851-417 random-2024-436 random-2024-458
        random-745851-443 random-939252-417 random-939252-356 random-2024-285
        random-939252-395 random-745851-266 random-32530-364 random-745851-260 random-32530-377
-       random-2024-415 random-939252-455 random-32530-279 random-939252-110)
+       random-2024-415 random-939252-455 random-32530-279 random-939252-110
+       random-939252-258 random-32530-450 random-939252-25 random-939252-155)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
 
 # Held on its warning alone, as its level is not yet right: a rumble that

@@ -684,8 +684,8 @@ int host_measure (const HostOptions &opt)
    // steady sound, the copy as it is (its pauses at the original's dither).
    // A recording exported whole to a coarse depth holds the dither alone
    // in its pauses and gaps, which the search leaves out as padding: where
-   // that leaves no steady sound, one with tones, or notes alone, the noise
-   // is sought with the dither heard.
+   // that leaves no steady sound, one with tones, notes alone, or a noise
+   // at the dither's power, the noise is sought with the dither heard.
    auto by_followers = [&] ()
    {
       if (original.frames.empty ())
@@ -693,7 +693,7 @@ int host_measure (const HostOptions &opt)
          const Host_Noise found = host_find_noise (ears, hear_again);
          using Kind = Host_Noise::Kind;
          if (found.kind != Kind::unsteady && found.kind != Kind::steady_tones && found.kind != Kind::held_notes)
-            return found;
+            return host_find_noise_at_coarse_dither (ears, hear_again, found);
          const Host_Noise in_dither = host_find_noise_in_dither (ears, hear_again);
          return in_dither.kind == Host_Noise::Kind::noise || in_dither.kind == Host_Noise::Kind::unread ? in_dither : found;
       }

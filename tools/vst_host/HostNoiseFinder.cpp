@@ -98,6 +98,9 @@ constexpr double DRIFT_DB = 3.0;
 // lies in a pause, the followers still falling from the part before.
 constexpr double STILL_DB = 0.5;
 constexpr double FALLS_DB = 1.5;
+// The noise found and a coarse grid's dither between the parts, their
+// samples' powers within this: one sound.
+constexpr double AT_DITHER_DB = 1.0;
 // A noise held in such runs lies within this of one level in this many.
 constexpr double HELD_LIKE_DB = 0.5;
 constexpr int HELD_RUNS = 2;
@@ -2646,6 +2649,56 @@ Host_Noise host_find_noise_in_dither (const Host_Gate_Ears &ears, const Host_Hea
       return none;
    }
    return find_noise (ears, hear_again, std::vector<char> (ears.frames ().size (), 0), true);
+}
+
+Host_Noise host_find_noise_at_coarse_dither (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const Host_Noise &found)
+{
+   if (found.kind != Host_Noise::Kind::noise || found.taken.empty ())
+      return found;
+   const auto &frames = ears.frames ();
+   const int n = int (frames.size ());
+   std::vector<double> power;
+   for (const int f : found.taken)
+      power.push_back (frames [size_t (f)].power);
+   const double noise_db = Host_Gate_Ears::db (median (power));
+   // The parts, and that dither between them: a quarter of a second of
+   // its frames, though chance may lift every other one over its bound.
+   const auto [first_part, last_part] = first_and_last (n, [&] (int f) { return Host_Gate_Ears::db (frames [size_t (f)].power) > noise_db + PART_DB; });
+   std::vector<int> dither;
+   power.clear ();
+   for (int f = first_part + 1; f < last_part; ++f)
+      if (frames [size_t (f)].padding == Host_Gate_Ears::Padding::dither_scaled)
+      {
+         dither.push_back (f);
+         power.push_back (frames [size_t (f)].power);
+      }
+   if (int (dither.size ()) < host_least_noise_frames (ears) || std::fabs (noise_db - Host_Gate_Ears::db (median (power))) > AT_DITHER_DB)
+      return found;
+   // And in each band, by its own level: a shaped dither at a hiss's
+   // power is no hiss.
+   auto own_db = [&frames] (const std::vector<int> &of, int b)
+   {
+      std::vector<double> v;
+      for (const int f : of)
+         v.push_back (Host_Gate_Ears::db (frames [size_t (f)].band_power [size_t (b)]));
+      return median (v);
+   };
+   double most = 0.0;
+   for (int b = 0; b < BANDS; ++b)
+      most = std::max (most, std::fabs (own_db (found.taken, b) - own_db (dither, b)));
+   if (most > LIKE_DB)
+      return found;
+   // Heard with the dither, but that at the file's ends before the first
+   // part and after the last, which may be padding of the dither alone.
+   std::vector<char> ends (size_t (n), 0);
+   for (int f = 0; f < n; ++f)
+      ends [size_t (f)] = (f <= first_part || f >= last_part) && frames [size_t (f)].padding == Host_Gate_Ears::Padding::dither_scaled ? 1 : 0;
+   Host_Noise in_dither = find_noise (ears, hear_again, ends, true);
+   if (in_dither.kind != Host_Noise::Kind::noise)
+      return found;
+   if (in_dither.padding == Host_Gate_Ears::Padding::none && std::count (ends.begin (), ends.end (), char (1)) > 0)
+      in_dither.padding = Host_Gate_Ears::Padding::dither_scaled;
+   return in_dither;
 }
 
 std::vector<Host_Noise::Change> host_changes_against (const Host_Noise &found, const std::array<double, BANDS> &level)

@@ -169,6 +169,14 @@ std::vector<char> host_padding_closed (const Host_Gate_Ears &ears, const std::ve
 // with the dither heard as the rest is. Host_Noise::Kind::unsteady where
 // it lies at the ends only.
 Host_Noise host_find_noise_in_dither (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again);
+// Where the noise found lies at the samples' power of such dither between
+// the parts, a quarter of a second of its frames in all, and at its bands'
+// own levels: one sound, the recording's noise a little over its export's
+// floor, which chance keeps under the dither's bound in some frames of
+// each pause and over it in others. That noise, sought with the dither
+// heard, but that at the file's ends (which may be padding of the dither
+// alone). Else found.
+Host_Noise host_find_noise_at_coarse_dither (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const Host_Noise &found);
 
 // The changes of a noise found as they stand against another level (a
 // stretch named): a louder noise, or a band, told where it lies 5 dB or

@@ -767,7 +767,10 @@ TEST (Measure_Padding_After_Gain, AGapCutCloseToThePartsIsLeftOut)
 // of the whole recording, the noise its pauses hold: it is measured, not
 // refused as padding, at the level of plain dither of that step (white, a
 // quarter of the step squared) with the noise under it, scaled by the
-// gain.
+// gain. So too where a pink or brown noise lies only 10 to 15 dB under
+// the dither, lifting some frames of the pauses over its bound and
+// leaving the rest under it: the pauses are measured whole, not in the
+// few frames over.
 TEST (Measure_Padding_After_Gain, ACoarseExportsDitherIsItsFloor)
 {
    velq_test::ScratchFolder folder;
@@ -777,17 +780,22 @@ TEST (Measure_Padding_After_Gain, ACoarseExportsDitherIsItsFloor)
       int bits;
       double gain_db;
       Save how;
+      Colour own;
+      double own_db;
+      unsigned seed;
    } cases [] = {
-      { "9 bits, +9.5 dB, 16-bit", 9, 9.5, Save::pcm16 },
-      { "10 bits, -6 dB, float", 10, -6.0, Save::float32 },
-      { "8 bits, +2 dB, 24-bit", 8, 2.0, Save::pcm24 },
+      { "9 bits, +9.5 dB, 16-bit", 9, 9.5, Save::pcm16, Colour::pink, -80.0, 990 },
+      { "10 bits, -6 dB, float", 10, -6.0, Save::float32, Colour::pink, -80.0, 1000 },
+      { "8 bits, +2 dB, 24-bit", 8, 2.0, Save::pcm24, Colour::pink, -80.0, 1010 },
+      { "8 bits, pink at -60, -13 dB, 24-bit", 8, -13.0, Save::pcm24, Colour::pink, -60.0, 1030 },
+      { "8 bits, pink at -58, -13 dB, 24-bit", 8, -13.0, Save::pcm24, Colour::pink, -58.0, 1040 },
+      { "8 bits, brown at -61, -13 dB, 24-bit", 8, -13.0, Save::pcm24, Colour::brown, -61.0, 1050 },
    };
-   for (size_t i = 0; i < std::size (cases); ++i)
+   for (const auto &c : cases)
    {
-      const auto &c = cases [i];
-      const unsigned seed = 990u + 10u * unsigned (i);
+      const unsigned seed = c.seed;
       Stereo audio;
-      recording (audio, -80.0, seed, Colour::pink, 1.0, 62.0);
+      recording (audio, c.own_db, seed, c.own, 1.0, -18.0 - c.own_db);
       save (folder.file ("coarse.wav"), exported (audio, 0, c.bits, false, seed + 3), c.gain_db, c.how, seed + 4);
       const int length = int (audio [0].size ());
       const double step = std::pow (2.0, 1 - c.bits);
@@ -796,7 +804,7 @@ TEST (Measure_Padding_After_Gain, ACoarseExportsDitherIsItsFloor)
       Stereo floor { noise_at (Colour::white, length, seed + 5, floor_db), noise_at (Colour::white, length, seed + 6, floor_db) };
       for (int ch = 0; ch < 2; ++ch)
       {
-         const auto own = noise_at (Colour::pink, length, seed + unsigned (ch), -80.0);
+         const auto own = noise_at (c.own, length, seed + unsigned (ch), c.own_db);
          for (int k = 0; k < length; ++k)
             floor [size_t (ch)] [size_t (k)] += own [size_t (k)];
       }
