@@ -138,6 +138,9 @@ export XDG_CONFIG_HOME="$work/xdg"
 # shaped dither in gaps at a hiss's power, the hiss far over it low down,
 # then +5.4 dB saved as float; nor 8-bit dither alone in the gaps of
 # music over a room tone that fills the pauses beside (both seed 939252).
+# And a rumble at -40 dBFS that leaves, the pauses after it filled by the
+# dither of a 9-bit export alone: measured there, the rumble told (seed
+# 32530).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
@@ -153,7 +156,7 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-745851-443 random-939252-417 random-939252-356 random-2024-285
        random-939252-395 random-745851-266 random-32530-364 random-745851-260 random-32530-377
        random-2024-415 random-939252-455 random-32530-279 random-939252-110
-       random-939252-258 random-32530-450 random-939252-25 random-939252-155)
+       random-939252-258 random-32530-450 random-939252-25 random-939252-155 random-32530-248)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
 
 # Held on its warning alone, as its level is not yet right: a rumble that

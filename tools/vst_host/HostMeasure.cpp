@@ -685,7 +685,8 @@ int host_measure (const HostOptions &opt)
    // A recording exported whole to a coarse depth holds the dither alone
    // in its pauses and gaps, which the search leaves out as padding: where
    // that leaves no steady sound, one with tones, notes alone, or a noise
-   // at the dither's power, the noise is sought with the dither heard.
+   // at the dither's power, or where it fills the quieter pauses of a noise
+   // that changed, the noise is sought with the dither heard.
    auto by_followers = [&] ()
    {
       if (original.frames.empty ())
@@ -693,7 +694,7 @@ int host_measure (const HostOptions &opt)
          const Host_Noise found = host_find_noise (ears, hear_again);
          using Kind = Host_Noise::Kind;
          if (found.kind != Kind::unsteady && found.kind != Kind::steady_tones && found.kind != Kind::held_notes)
-            return host_find_noise_at_coarse_dither (ears, hear_again, found);
+            return host_find_quieter_in_dither (ears, hear_again, host_find_noise_at_coarse_dither (ears, hear_again, found));
          const Host_Noise in_dither = host_find_noise_in_dither (ears, hear_again);
          return in_dither.kind == Host_Noise::Kind::noise || in_dither.kind == Host_Noise::Kind::unread ? in_dither : found;
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <tuple>
 #include <utility>
 
 namespace
@@ -2651,28 +2652,62 @@ Host_Noise host_find_noise_in_dither (const Host_Gate_Ears &ears, const Host_Hea
    return find_noise (ears, hear_again, std::vector<char> (ears.frames ().size (), 0), true);
 }
 
+namespace
+{
+
+// Where the parts lie about a noise found: the samples' power of its
+// frames, and the first and last frame PART_DB over it.
+struct Parts_About
+{
+   double noise_db = 0.0;
+   int first = 0;
+   int last = 0;
+};
+
+Parts_About parts_about (const Host_Gate_Ears &ears, const Host_Noise &found)
+{
+   const auto &frames = ears.frames ();
+   std::vector<double> power;
+   for (const int f : found.taken)
+      power.push_back (frames [size_t (f)].power);
+   Parts_About out;
+   out.noise_db = Host_Gate_Ears::db (median (power));
+   std::tie (out.first, out.last)
+      = first_and_last (int (frames.size ()), [&] (int f) { return Host_Gate_Ears::db (frames [size_t (f)].power) > out.noise_db + PART_DB; });
+   return out;
+}
+
+// The frames before the first part and after the last that dither holds,
+// which may be padding of the dither alone.
+template <typename Dither>
+std::vector<char> dither_at_ends (const Host_Gate_Ears &ears, const Parts_About &parts, Dither dither)
+{
+   const auto &frames = ears.frames ();
+   std::vector<char> ends (frames.size (), 0);
+   for (int f = 0; f < int (frames.size ()); ++f)
+      ends [size_t (f)] = (f <= parts.first || f >= parts.last) && dither (frames [size_t (f)].padding) ? 1 : 0;
+   return ends;
+}
+
+} // namespace
+
 Host_Noise host_find_noise_at_coarse_dither (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const Host_Noise &found)
 {
    if (found.kind != Host_Noise::Kind::noise || found.taken.empty ())
       return found;
    const auto &frames = ears.frames ();
-   const int n = int (frames.size ());
-   std::vector<double> power;
-   for (const int f : found.taken)
-      power.push_back (frames [size_t (f)].power);
-   const double noise_db = Host_Gate_Ears::db (median (power));
-   // The parts, and that dither between them: a quarter of a second of
-   // its frames, though chance may lift every other one over its bound.
-   const auto [first_part, last_part] = first_and_last (n, [&] (int f) { return Host_Gate_Ears::db (frames [size_t (f)].power) > noise_db + PART_DB; });
+   const Parts_About parts = parts_about (ears, found);
+   // That dither between the parts: a quarter of a second of its frames,
+   // though chance may lift every other one over its bound.
    std::vector<int> dither;
-   power.clear ();
-   for (int f = first_part + 1; f < last_part; ++f)
+   std::vector<double> power;
+   for (int f = parts.first + 1; f < parts.last; ++f)
       if (frames [size_t (f)].padding == Host_Gate_Ears::Padding::dither_scaled)
       {
          dither.push_back (f);
          power.push_back (frames [size_t (f)].power);
       }
-   if (int (dither.size ()) < host_least_noise_frames (ears) || std::fabs (noise_db - Host_Gate_Ears::db (median (power))) > AT_DITHER_DB)
+   if (int (dither.size ()) < host_least_noise_frames (ears) || std::fabs (parts.noise_db - Host_Gate_Ears::db (median (power))) > AT_DITHER_DB)
       return found;
    // And in each band, by its own level: a shaped dither at a hiss's
    // power is no hiss.
@@ -2688,16 +2723,58 @@ Host_Noise host_find_noise_at_coarse_dither (const Host_Gate_Ears &ears, const H
       most = std::max (most, std::fabs (own_db (found.taken, b) - own_db (dither, b)));
    if (most > LIKE_DB)
       return found;
-   // Heard with the dither, but that at the file's ends before the first
-   // part and after the last, which may be padding of the dither alone.
-   std::vector<char> ends (size_t (n), 0);
-   for (int f = 0; f < n; ++f)
-      ends [size_t (f)] = (f <= first_part || f >= last_part) && frames [size_t (f)].padding == Host_Gate_Ears::Padding::dither_scaled ? 1 : 0;
+   // Heard with the dither, but that at the file's ends.
+   const auto ends = dither_at_ends (ears, parts, [] (Host_Gate_Ears::Padding p) { return p == Host_Gate_Ears::Padding::dither_scaled; });
    Host_Noise in_dither = find_noise (ears, hear_again, ends, true);
    if (in_dither.kind != Host_Noise::Kind::noise)
       return found;
    if (in_dither.padding == Host_Gate_Ears::Padding::none && std::count (ends.begin (), ends.end (), char (1)) > 0)
       in_dither.padding = Host_Gate_Ears::Padding::dither_scaled;
+   return in_dither;
+}
+
+Host_Noise host_find_quieter_in_dither (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const Host_Noise &found)
+{
+   if (found.kind != Host_Noise::Kind::noise || found.taken.empty ())
+      return found;
+   std::vector<std::pair<double, double>> quieter;
+   for (const auto &c : found.changes)
+      if (c.kind == Host_Noise::Change::Kind::quieter)
+         quieter.emplace_back (c.start, c.end);
+   if (quieter.empty ())
+      return found;
+   const auto &frames = ears.frames ();
+   const double frame_s = ears.frame_seconds ();
+   const Parts_About parts = parts_about (ears, found);
+   const auto ends = dither_at_ends (ears, parts, is_dither);
+   Host_Noise in_dither = find_noise (ears, hear_again, ends, true);
+   if (in_dither.kind != Host_Noise::Kind::noise
+       || std::count_if (in_dither.taken.begin (), in_dither.taken.end (), [&frames] (int f) { return is_dither (frames [size_t (f)].padding); })
+             < host_least_noise_frames (ears))
+      return found;
+   for (const int f : in_dither.taken)
+   {
+      const double t = (f + 0.5) * frame_s;
+      bool in = false;
+      for (const auto &q : quieter)
+         in = in || (t >= q.first && t < q.second);
+      if (! in || f <= parts.first || f >= parts.last)
+         return found;
+   }
+   double under = 0.0;
+   for (int b = 0; b < BANDS; ++b)
+   {
+      const double below = Host_Gate_Ears::db (found.level [size_t (b)]) - Host_Gate_Ears::db (in_dither.level [size_t (b)]);
+      if (below < -QUIETER_OVER_DB)
+         return found;
+      under = std::max (under, below);
+   }
+   const bool told = std::any_of (in_dither.changes.begin (), in_dither.changes.end (), [] (const Host_Noise::Change &c)
+                                  { return c.kind != Host_Noise::Change::Kind::quieter; });
+   if (under < QUIETER_DB || ! told)
+      return found;
+   if (in_dither.padding == Host_Gate_Ears::Padding::none && std::count (ends.begin (), ends.end (), char (1)) > 0)
+      in_dither.padding = found.padding;
    return in_dither;
 }
 

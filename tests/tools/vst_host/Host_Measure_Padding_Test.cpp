@@ -820,4 +820,51 @@ TEST (Measure_Padding_After_Gain, ACoarseExportsDitherIsItsFloor)
    }
 }
 
+// A 1 kHz tone at -40 dBFS over a brown noise at -83 dBFS that stops as
+// the second part starts, exported whole through 9-bit dither, then -4 dB
+// and a 24-bit save: after the tone, the pause and the tail hold that
+// dither alone, as the gaps an editor leaves do, but fill the pause from
+// part to part. That is the recording's quieter noise: it is measured
+// there, as the dither and the brown noise alone read through the same
+// export, and the tone before is told.
+TEST (Measure_Padding_After_Gain, TheQuieterSideAtACoarseExportsFloorIsMeasured)
+{
+   velq_test::ScratchFolder folder;
+   const unsigned seed = 1200u;
+   const int bits = 9;
+   const double gain_db = -4.0;
+   const int length = int (12.0 * RATE);
+   Stereo audio { noise_at (Colour::brown, length, seed, -83.0), noise_at (Colour::brown, length, seed + 1, -83.0) };
+   Stereo parts { zeros (10.5), zeros (10.5) };
+   const int stops = add_bursts (parts, RATE, 1.0, 1.5, seed + 2) [0].second;
+   for (int c = 0; c < 2; ++c)
+      for (size_t i = 0; i < parts [size_t (c)].size (); ++i)
+         audio [size_t (c)] [i] += 0.1f * parts [size_t (c)] [i];
+   const float tone = float (std::pow (10.0, -40.0 / 20.0) * std::sqrt (2.0));
+   const int ramp = int (0.05 * RATE);
+   for (auto &channel : audio)
+      for (int k = 0; k < stops; ++k)
+         channel [size_t (k)] += tone * float (std::sin (2.0 * M_PI * 1000.0 * k / RATE)) * float (std::min (1.0, double (stops - k) / ramp));
+   save (folder.file ("left.wav"), exported (audio, 0, bits, false, seed + 3), gain_db, Save::pcm24, seed + 4);
+   const double step = std::pow (2.0, 1 - bits);
+   const double floor_db = 10.0 * std::log10 (step * step / 4.0);
+   Stereo floor { noise_at (Colour::white, length, seed + 5, floor_db), noise_at (Colour::white, length, seed + 6, floor_db) };
+   for (int ch = 0; ch < 2; ++ch)
+   {
+      const auto own = noise_at (Colour::brown, length, seed + unsigned (ch), -83.0);
+      for (int k = 0; k < length; ++k)
+         floor [size_t (ch)] [size_t (k)] += own [size_t (k)];
+   }
+   save (folder.file ("floor.wav"), floor, gain_db, Save::float32, seed + 7);
+   const auto reference = measure (folder, { "--measure", "floor.wav", "--stretch", "0.5,10" });
+   ASSERT_EQ (reference.exit_code, 0) << reference.err;
+   const auto result = measure (folder, { "--measure", "left.wav" });
+   ASSERT_EQ (result.exit_code, 0) << result.err;
+   EXPECT_NE (result.err.find ("the noise changes: in the pauses from "), std::string::npos) << result.err;
+   const Levels expected = printed_levels (reference.out);
+   const Levels measured = printed_levels (result.out);
+   for (int b = 0; b < BANDS; ++b)
+      EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << "band " << b << "\n" << result.out << result.err;
+}
+
 } // namespace
