@@ -761,6 +761,28 @@ TEST (Measure_Padding_After_Gain, AGapCutCloseToThePartsIsLeftOut)
    }
 }
 
+// The floor of a recording of length frames exported whole to bits: the
+// dither's white (a quarter of the step squared) and the recording's own
+// noise under it, with its seeds, moved by the gain; as the measure
+// reads it.
+Levels coarse_floor (const velq_test::ScratchFolder &folder, int length, int bits, Colour own, double own_db, double gain_db,
+                     unsigned seed)
+{
+   const double step = std::pow (2.0, 1 - bits);
+   const double floor_db = 10.0 * std::log10 (step * step / 4.0);
+   Stereo floor { noise_at (Colour::white, length, seed + 5, floor_db), noise_at (Colour::white, length, seed + 6, floor_db) };
+   for (int ch = 0; ch < 2; ++ch)
+   {
+      const auto noise = noise_at (own, length, seed + unsigned (ch), own_db);
+      for (int k = 0; k < length; ++k)
+         floor [size_t (ch)] [size_t (k)] += noise [size_t (k)];
+   }
+   save (folder.file ("floor.wav"), floor, gain_db, Save::float32, seed + 7);
+   const auto reference = measure (folder, { "--measure", "floor.wav", "--stretch", "0.5,10" });
+   EXPECT_EQ (reference.exit_code, 0) << reference.err;
+   return printed_levels (reference.out);
+}
+
 // A recording exported whole to 8 to 10 bits: its noise lies far under
 // the dither, which fills the pauses between the parts as it does the
 // padding at the ends, and then a gain and a save. The dither is the floor
@@ -797,23 +819,9 @@ TEST (Measure_Padding_After_Gain, ACoarseExportsDitherIsItsFloor)
       Stereo audio;
       recording (audio, c.own_db, seed, c.own, 1.0, -18.0 - c.own_db);
       save (folder.file ("coarse.wav"), exported (audio, 0, c.bits, false, seed + 3), c.gain_db, c.how, seed + 4);
-      const int length = int (audio [0].size ());
-      const double step = std::pow (2.0, 1 - c.bits);
-      const double floor_db = 10.0 * std::log10 (step * step / 4.0);
-      // The dither's white and the recording's own noise under it.
-      Stereo floor { noise_at (Colour::white, length, seed + 5, floor_db), noise_at (Colour::white, length, seed + 6, floor_db) };
-      for (int ch = 0; ch < 2; ++ch)
-      {
-         const auto own = noise_at (c.own, length, seed + unsigned (ch), c.own_db);
-         for (int k = 0; k < length; ++k)
-            floor [size_t (ch)] [size_t (k)] += own [size_t (k)];
-      }
-      save (folder.file ("floor.wav"), floor, c.gain_db, Save::float32, seed + 7);
-      const auto reference = measure (folder, { "--measure", "floor.wav", "--stretch", "0.5,10" });
-      ASSERT_EQ (reference.exit_code, 0) << c.name << "\n" << reference.err;
+      const Levels expected = coarse_floor (folder, int (audio [0].size ()), c.bits, c.own, c.own_db, c.gain_db, seed);
       const auto result = measure (folder, { "--measure", "coarse.wav" });
       ASSERT_EQ (result.exit_code, 0) << c.name << "\n" << result.err;
-      const Levels expected = printed_levels (reference.out);
       const Levels measured = printed_levels (result.out);
       for (int b = 0; b < BANDS; ++b)
          EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << c.name << ", band " << b << "\n" << result.out;
@@ -846,22 +854,10 @@ TEST (Measure_Padding_After_Gain, TheQuieterSideAtACoarseExportsFloorIsMeasured)
       for (int k = 0; k < stops; ++k)
          channel [size_t (k)] += tone * float (std::sin (2.0 * M_PI * 1000.0 * k / RATE)) * float (std::min (1.0, double (stops - k) / ramp));
    save (folder.file ("left.wav"), exported (audio, 0, bits, false, seed + 3), gain_db, Save::pcm24, seed + 4);
-   const double step = std::pow (2.0, 1 - bits);
-   const double floor_db = 10.0 * std::log10 (step * step / 4.0);
-   Stereo floor { noise_at (Colour::white, length, seed + 5, floor_db), noise_at (Colour::white, length, seed + 6, floor_db) };
-   for (int ch = 0; ch < 2; ++ch)
-   {
-      const auto own = noise_at (Colour::brown, length, seed + unsigned (ch), -83.0);
-      for (int k = 0; k < length; ++k)
-         floor [size_t (ch)] [size_t (k)] += own [size_t (k)];
-   }
-   save (folder.file ("floor.wav"), floor, gain_db, Save::float32, seed + 7);
-   const auto reference = measure (folder, { "--measure", "floor.wav", "--stretch", "0.5,10" });
-   ASSERT_EQ (reference.exit_code, 0) << reference.err;
+   const Levels expected = coarse_floor (folder, length, bits, Colour::brown, -83.0, gain_db, seed);
    const auto result = measure (folder, { "--measure", "left.wav" });
    ASSERT_EQ (result.exit_code, 0) << result.err;
    EXPECT_NE (result.err.find ("the noise changes: in the pauses from "), std::string::npos) << result.err;
-   const Levels expected = printed_levels (reference.out);
    const Levels measured = printed_levels (result.out);
    for (int b = 0; b < BANDS; ++b)
       EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << "band " << b << "\n" << result.out << result.err;
