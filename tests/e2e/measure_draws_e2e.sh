@@ -140,7 +140,10 @@ export XDG_CONFIG_HOME="$work/xdg"
 # music over a room tone that fills the pauses beside (both seed 939252).
 # And a rumble at -40 dBFS that leaves, the pauses after it filled by the
 # dither of a 9-bit export alone: measured there, the rumble told (seed
-# 32530).
+# 32530); and a 100 Hz tone that joins over a hiss under a 16-bit save's
+# dither, the pauses before it that dither alone and too short for the
+# followers to fall to it: measured there by the bands' own levels (seed
+# 939252).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
@@ -156,13 +159,14 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-745851-443 random-939252-417 random-939252-356 random-2024-285
        random-939252-395 random-745851-266 random-32530-364 random-745851-260 random-32530-377
        random-2024-415 random-939252-455 random-32530-279 random-939252-110
-       random-939252-258 random-32530-450 random-939252-25 random-939252-155 random-32530-248)
+       random-939252-258 random-32530-450 random-939252-25 random-939252-155 random-32530-248
+       random-939252-165)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
 
 # Held on its warning alone, as its level is not yet right: a rumble that
 # leaves at 22.05 kHz, told from the file's lead-in of it alone, its short
-# pauses after it too short to hold it steady (seed 939252). Pauses that
-# the dither alone fills, told as the quieter side's where a 100 Hz tone
-# joins over a hiss under a 16-bit save's dither, and where a 1 kHz tone
-# leaves over a brown noise under a 9-bit export's dither (seed 939252).
-"$scripts/measure_sweep.py" --host "$host" --jobs 2 --held-on c "$work/draws" random-939252-353 random-939252-165 random-939252-466
+# pauses after it too short to hold it steady (seed 939252). And pauses
+# that a 9-bit export's dither fills after a 1 kHz tone leaves, measured
+# there, SUB 1 dB low where a gap of the dither alone lies among them
+# (seed 939252).
+"$scripts/measure_sweep.py" --host "$host" --jobs 2 --held-on c "$work/draws" random-939252-353 random-939252-466

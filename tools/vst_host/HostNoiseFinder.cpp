@@ -2747,32 +2747,43 @@ Host_Noise host_find_quieter_in_dither (const Host_Gate_Ears &ears, const Host_H
    const double frame_s = ears.frame_seconds ();
    const Parts_About parts = parts_about (ears, found);
    const auto ends = dither_at_ends (ears, parts, is_dither);
+   // As the followers hear it, or, where its pauses are too short for
+   // them to fall to it, by the bands' own levels.
+   auto in_quieter = [&] (const Host_Noise &in_dither)
+   {
+      if (in_dither.kind != Host_Noise::Kind::noise
+          || std::count_if (in_dither.taken.begin (), in_dither.taken.end (), [&frames] (int f) { return is_dither (frames [size_t (f)].padding); })
+                < host_least_noise_frames (ears))
+         return false;
+      for (const int f : in_dither.taken)
+      {
+         const double t = (f + 0.5) * frame_s;
+         bool in = false;
+         for (const auto &q : quieter)
+            in = in || (t >= q.first && t < q.second);
+         if (! in || f <= parts.first || f >= parts.last)
+            return false;
+      }
+      double under = 0.0;
+      for (int b = 0; b < BANDS; ++b)
+      {
+         const double below = Host_Gate_Ears::db (found.level [size_t (b)]) - Host_Gate_Ears::db (in_dither.level [size_t (b)]);
+         if (below < -QUIETER_OVER_DB)
+            return false;
+         under = std::max (under, below);
+      }
+      const bool told = std::any_of (in_dither.changes.begin (), in_dither.changes.end (), [] (const Host_Noise::Change &c)
+                                     { return c.kind != Host_Noise::Change::Kind::quieter; });
+      return under >= QUIETER_DB && told;
+   };
    Host_Noise in_dither = find_noise (ears, hear_again, ends, true);
-   if (in_dither.kind != Host_Noise::Kind::noise
-       || std::count_if (in_dither.taken.begin (), in_dither.taken.end (), [&frames] (int f) { return is_dither (frames [size_t (f)].padding); })
-             < host_least_noise_frames (ears))
-      return found;
-   for (const int f : in_dither.taken)
+   if (! in_quieter (in_dither))
    {
-      const double t = (f + 0.5) * frame_s;
-      bool in = false;
-      for (const auto &q : quieter)
-         in = in || (t >= q.first && t < q.second);
-      if (! in || f <= parts.first || f >= parts.last)
+      const Host_Gate_Ears own_ears = ears.with_own_levels ();
+      in_dither = find_noise (own_ears, hear_again, ends, true, true);
+      if (! in_quieter (in_dither))
          return found;
    }
-   double under = 0.0;
-   for (int b = 0; b < BANDS; ++b)
-   {
-      const double below = Host_Gate_Ears::db (found.level [size_t (b)]) - Host_Gate_Ears::db (in_dither.level [size_t (b)]);
-      if (below < -QUIETER_OVER_DB)
-         return found;
-      under = std::max (under, below);
-   }
-   const bool told = std::any_of (in_dither.changes.begin (), in_dither.changes.end (), [] (const Host_Noise::Change &c)
-                                  { return c.kind != Host_Noise::Change::Kind::quieter; });
-   if (under < QUIETER_DB || ! told)
-      return found;
    if (in_dither.padding == Host_Gate_Ears::Padding::none && std::count (ends.begin (), ends.end (), char (1)) > 0)
       in_dither.padding = found.padding;
    return in_dither;

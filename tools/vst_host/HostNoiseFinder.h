@@ -179,11 +179,13 @@ Host_Noise host_find_noise_in_dither (const Host_Gate_Ears &ears, const Host_Hea
 Host_Noise host_find_noise_at_coarse_dither (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const Host_Noise &found);
 // Where the noise found is the louder side of one that changed, and its
 // quieter pauses are filled by dither from part to part (the recording's
-// noise under a coarse export's dither there): the noise sought with the
-// dither heard, but that at the file's ends. Where it lies in those
-// pauses alone, a quarter of a second of it dither, 6 dB or more under
-// the level found in some band and no more than 1 dB over it in any, and
-// tells a louder noise, it is the noise. Else found.
+// noise under the dither of its export or save): the noise sought with the
+// dither heard, but that at the file's ends, as the followers hear it or,
+// where those pauses are too short for them, by the bands' own levels.
+// Where it lies in those pauses alone, a quarter of a second of it
+// dither, 6 dB or more under the level found in some band and no more
+// than 1 dB over it in any, and tells a louder noise, it is the noise.
+// Else found.
 Host_Noise host_find_quieter_in_dither (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const Host_Noise &found);
 
 // The changes of a noise found as they stand against another level (a
