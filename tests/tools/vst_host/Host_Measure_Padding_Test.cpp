@@ -474,23 +474,6 @@ TEST (Measure_Padding_After_Gain, ShapedDitherOfALowerRateIsLeftOutOfACopyWithSh
       EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << "band " << b << "\n" << result.out << result.err;
 }
 
-// The file measured with its padding left out and named, every band
-// within 1 dB (or within) of the noise alone through the same export and
-// save (alone.wav).
-void expect_as_alone (const velq_test::ScratchFolder &folder, const std::string &file, const std::string &name, double within = 1.0)
-{
-   const auto reference = measure (folder, { "--measure", "alone.wav" });
-   ASSERT_EQ (reference.exit_code, 0) << name << "\n" << reference.err;
-   const auto result = measure (folder, { "--measure", file });
-   ASSERT_EQ (result.exit_code, 0) << name << "\n" << result.err;
-   EXPECT_NE (result.out.find ("padding: left out as no part of the recording: "), std::string::npos) << name << "\n"
-                                                                                                  << result.out;
-   const Levels expected = printed_levels (reference.out);
-   const Levels measured = printed_levels (result.out);
-   for (int b = 0; b < BANDS; ++b)
-      EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], within) << name << ", band " << b << "\n" << result.out;
-}
-
 // Phrases 0.3 to 0.6 s apart over a pink hiss at 11.025 kHz, the hiss
 // alone for no quarter of a second before the first or for 0.6 s after the
 // last, 2.5 s of silence at each end (and 0.6 s edited into a pause),

@@ -640,16 +640,7 @@ TEST (Measure_Finds_Noise, MusicWithAGapPastLiftedShapedDitherAtItsEnds)
    lifted_shaped_dither (alone, 95u, 10.0);
    write_pcm_wav (folder.file ("music.wav"), audio, 2, rate, 16);
    write_pcm_wav (folder.file ("alone.wav"), alone, 2, rate, 16);
-
-   const auto reference = measure (folder, { "--measure", "alone.wav" });
-   ASSERT_EQ (reference.exit_code, 0) << reference.err;
-   const auto result = measure (folder, { "--measure", "music.wav" });
-   ASSERT_EQ (result.exit_code, 0) << result.err;
-   EXPECT_NE (result.out.find ("padding: left out as no part of the recording: "), std::string::npos) << result.out;
-   const Levels expected = printed_levels (reference.out);
-   const Levels measured = printed_levels (result.out);
-   for (int b = 0; b < BANDS; ++b)
-      EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], 1.0) << "band " << b << "\n" << result.out << result.err;
+   expect_as_alone (folder, "music.wav", "organ chords with a gap");
 }
 
 // Held chords without a pause over a hiss at -60 dBFS, at 8 kHz, padded

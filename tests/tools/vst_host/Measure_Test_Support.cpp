@@ -227,4 +227,18 @@ void lifted_shaped_dither (Stereo &audio, unsigned seed, double gain_db, int ord
    dither (audio, 16, seed + 1);
 }
 
+void expect_as_alone (const velq_test::ScratchFolder &folder, const std::string &file, const std::string &name, double within)
+{
+   const auto reference = measure (folder, { "--measure", "alone.wav" });
+   ASSERT_EQ (reference.exit_code, 0) << name << "\n" << reference.err;
+   const auto result = measure (folder, { "--measure", file });
+   ASSERT_EQ (result.exit_code, 0) << name << "\n" << result.err;
+   EXPECT_NE (result.out.find ("padding: left out as no part of the recording: "), std::string::npos) << name << "\n"
+                                                                                                  << result.out;
+   const Levels expected = printed_levels (reference.out);
+   const Levels measured = printed_levels (result.out);
+   for (int b = 0; b < BANDS; ++b)
+      EXPECT_NEAR (measured [size_t (b)], expected [size_t (b)], within) << name << ", band " << b << "\n" << result.out;
+}
+
 } // namespace measure_test

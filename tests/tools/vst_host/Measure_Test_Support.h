@@ -85,4 +85,9 @@ double db (double power);
 // The eight band levels (dB) that the measuring mode printed.
 Levels printed_levels (const std::string &out);
 
+// The file measured with its padding left out and named, every band
+// within 1 dB (or within) of the noise alone through the same export and
+// save (alone.wav in folder); name tells the case in a failure.
+void expect_as_alone (const velq_test::ScratchFolder &folder, const std::string &file, const std::string &name, double within = 1.0);
+
 } // namespace measure_test
