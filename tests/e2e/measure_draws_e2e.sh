@@ -143,7 +143,10 @@ export XDG_CONFIG_HOME="$work/xdg"
 # 32530); and a 100 Hz tone that joins over a hiss under a 16-bit save's
 # dither, the pauses before it that dither alone and too short for the
 # followers to fall to it: measured there by the bands' own levels (seed
-# 939252).
+# 939252). And chords at 16 kHz that end straight in sox's shaped dither,
+# then -4 dB and a float save: in their copy at 44.1 kHz, that padding
+# left out though no noise lies between it and the last chord (seed
+# 745851).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
@@ -160,8 +163,16 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-939252-395 random-745851-266 random-32530-364 random-745851-260 random-32530-377
        random-2024-415 random-939252-455 random-32530-279 random-939252-110
        random-939252-258 random-32530-450 random-939252-25 random-939252-155 random-32530-248
-       random-939252-165)
+       random-939252-165 random-745851-188)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
+
+# Held within 2 dB: a pad at 16 kHz over a hiss, a hum and a drifting
+# whine, with gaps, between sox's shaped dither at the file's ends, then
+# +4.8 dB and a float save. Past that padding the bands' own levels find
+# no steady sound, the followers do: measured past it, not at it, though
+# on a soft passage of the pad a little over the gaps' noise (seed
+# 939252).
+"$scripts/measure_sweep.py" --host "$host" --jobs 2 --tolerance 2 "$work/draws" random-939252-141
 
 # Held on its warning alone, as its level is not yet right: a rumble that
 # leaves at 22.05 kHz, told from the file's lead-in of it alone, its short

@@ -2583,8 +2583,16 @@ Host_Noise host_find_past_quiet_ends (const Host_Gate_Ears &ears, const Host_Hea
       return found;
    // By the bands' own levels, as pauses too short for the followers are
    // heard. The followers would take a louder noise that left, in a
-   // lead-in, for the noise past a recording's own faint one at its end.
+   // lead-in, for the noise past a recording's own faint one at its end,
+   // or a louder one that joined for the noise past a faint lead-in; but
+   // where the runs lie at both of the file's ends and nowhere else, as an
+   // export's padding, and the bands' own levels hold no steady sound past
+   // them (the followers settled in gaps long enough for them, as music's),
+   // as the followers hear it.
    Host_Noise past = host_find_noise_by_own_levels (ears, hear_again, placed);
+   const bool both_ends = runs.size () == 2 && runs.front ().first == 0 && runs.back ().second == n;
+   if (both_ends && (past.kind == Host_Noise::Kind::unsteady || past.kind == Host_Noise::Kind::held_notes))
+      past = host_find_noise (ears, hear_again, placed);
    if (past.kind != Host_Noise::Kind::noise)
       return past.kind == Host_Noise::Kind::unread ? past : found;
    double under = 0.0;

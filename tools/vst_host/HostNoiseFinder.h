@@ -150,10 +150,12 @@ Host_Noise host_find_noise_by_own_levels (const Host_Gate_Ears &ears, const Host
 // its samples' power) at the file's ends, before the first part and after
 // the last, or between the parts, gaps edited in that hold frames of it or
 // a quarter of a second of such frames; and the noise past them, by the
-// bands' own levels, lies far over it (10 dB on average over the bands but
-// the top, under it in none by more than 1 dB), and beside each gap on
-// both sides: the runs are padding, as a shaped dither that a gain lifted
-// off dither's level is, and the noise is that one. Else what was found.
+// bands' own levels (where the runs lie at both of the file's ends alone
+// and those hold no steady sound, as the followers hear it), lies far
+// over it (10 dB on average over the bands but the top, under it in none
+// by more than 1 dB), and beside each gap on both sides: the runs are
+// padding, as a shaped dither that a gain lifted off dither's level is,
+// and the noise is that one. Else what was found.
 Host_Noise host_find_past_quiet_ends (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const std::vector<char> &padding,
                                       const Host_Noise &found);
 

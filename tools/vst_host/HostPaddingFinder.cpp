@@ -202,9 +202,9 @@ bool noise_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::
 // Whether from the frame next to a run, stepping by step, least frames
 // at the noise's own power (of their samples, which a follower still
 // falling from a part does not hide; within near_db) or the file's end
-// come before any part or other run.
+// come before any other run, and before any part unless part_ends.
 bool noise_power_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const std::vector<char> &placed,
-                         double noise_db, double near_db, int least, int from, int step)
+                         double noise_db, double near_db, int least, int from, int step, bool part_ends = false)
 {
    int heard = 0;
    for (int f = from; f >= 0 && f < int (frames.size ()); f += step)
@@ -218,7 +218,7 @@ bool noise_power_beside (const std::vector<Host_Gate_Ears::Frame> &frames, const
       if (std::fabs (over) <= near_db && ++heard >= least)
          return true;
       if (over > PART_DB)
-         return false;
+         return part_ends;
    }
    return true;
 }
@@ -822,10 +822,13 @@ Host_Placed_Padding host_placed_padding_under (const Host_Gate_Ears &ears, const
    power.clear ();
    for (const auto &r : runs)
    {
+      // At the file's ends, padding may follow the last part straight
+      // on, as an export of a recording cut at its last note holds it.
       const int least = beside_frames (ears, r.first, r.second, n);
-      if ((noise.kind == Host_Noise::Kind::noise_alone && r.first > 0 && r.second < n)
-          || ! noise_power_beside (frames, placed, noise_db, near_db, least, r.first - 1, -1)
-          || ! noise_power_beside (frames, placed, noise_db, near_db, least, r.second, 1))
+      const bool at_end = r.first == 0 || r.second == n;
+      if ((noise.kind == Host_Noise::Kind::noise_alone && ! at_end)
+          || ! noise_power_beside (frames, placed, noise_db, near_db, least, r.first - 1, -1, at_end)
+          || ! noise_power_beside (frames, placed, noise_db, near_db, least, r.second, 1, at_end))
          continue;
       out.runs.push_back (r);
       for (int f = r.first; f < r.second; ++f)
