@@ -146,7 +146,10 @@ export XDG_CONFIG_HOME="$work/xdg"
 # 939252). And chords at 16 kHz that end straight in sox's shaped dither,
 # then -4 dB and a float save: in their copy at 44.1 kHz, that padding
 # left out though no noise lies between it and the last chord (seed
-# 745851).
+# 745851). And sox's shaped dither at 11.025 kHz, at the ends and in a
+# gap edited into a pause after a hiss joined, then -13.5 dB and a float
+# save: the hiss beside the gap, at one power on each side, tells it a
+# gap, and the quieter noise before the hiss is measured (seed 32530).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
@@ -163,7 +166,7 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-939252-395 random-745851-266 random-32530-364 random-745851-260 random-32530-377
        random-2024-415 random-939252-455 random-32530-279 random-939252-110
        random-939252-258 random-32530-450 random-939252-25 random-939252-155 random-32530-248
-       random-939252-165 random-745851-188)
+       random-939252-165 random-745851-188 random-32530-469)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
 
 # Held within 2 dB: a pad at 16 kHz over a hiss, a hum and a drifting

@@ -123,6 +123,8 @@ constexpr double QUIET_END_OVER_DB = 1.0;
 constexpr double QUIET_END_DITHER_SHARE = 0.5;
 // The noise beside a gap: its frames' samples within this of its power.
 constexpr double QUIET_END_BESIDE_DB = 6.0;
+// Or, a louder noise there, those frames within this of each other.
+constexpr double QUIET_END_ONE_DB = 3.0;
 
 double median (std::vector<double> v)
 {
@@ -2616,9 +2618,24 @@ Host_Noise host_find_past_quiet_ends (const Host_Gate_Ears &ears, const Host_Hea
    {
       return f >= 0 && f < n && ! placed [size_t (f)] && std::fabs (Host_Gate_Ears::db (frames [size_t (f)].power) - noise_db) <= QUIET_END_BESIDE_DB;
    };
+   // Or a louder noise that joined or left, at one power on both sides:
+   // the parts of a pause's quieter noise differ.
+   auto one_louder = [&] (const std::pair<int, int> &r)
+   {
+      std::vector<double> beside;
+      for (const int f : { r.first - 3, r.first - 2, r.second + 1, r.second + 2 })
+      {
+         if (f < 0 || f >= n || placed [size_t (f)])
+            return false;
+         beside.push_back (Host_Gate_Ears::db (frames [size_t (f)].power));
+      }
+      const auto [least, most] = std::minmax_element (beside.begin (), beside.end ());
+      return *most - *least <= QUIET_END_ONE_DB && *least >= noise_db + QUIET_END_BESIDE_DB;
+   };
    for (const auto &r : runs)
       if (r.first > 0 && r.second < n
-          && ! (noise_at (r.first - 2) && noise_at (r.first - 3) && noise_at (r.second + 1) && noise_at (r.second + 2)))
+          && ! (noise_at (r.first - 2) && noise_at (r.first - 3) && noise_at (r.second + 1) && noise_at (r.second + 2))
+          && ! one_louder (r))
          return found;
    // With the runs that search placed besides.
    std::vector<char> out (size_t (n), 0);

@@ -153,7 +153,8 @@ Host_Noise host_find_noise_by_own_levels (const Host_Gate_Ears &ears, const Host
 // bands' own levels (where the runs lie at both of the file's ends alone
 // and those hold no steady sound, as the followers hear it), lies far
 // over it (10 dB on average over the bands but the top, under it in none
-// by more than 1 dB), and beside each gap on both sides: the runs are
+// by more than 1 dB), and beside each gap on both sides (or a louder
+// noise that joined or left, at one power on both sides): the runs are
 // padding, as a shaped dither that a gain lifted off dither's level is,
 // and the noise is that one. Else what was found.
 Host_Noise host_find_past_quiet_ends (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const std::vector<char> &padding,
