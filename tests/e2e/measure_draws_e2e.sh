@@ -150,6 +150,10 @@ export XDG_CONFIG_HOME="$work/xdg"
 # gap edited into a pause after a hiss joined, then -13.5 dB and a float
 # save: the hiss beside the gap, at one power on each side, tells it a
 # gap, and the quieter noise before the hiss is measured (seed 32530).
+# And a rumble at -38 dBFS that leaves at 96 kHz, over a faint rumble and
+# a whine, the pauses after it too short for the followers to fall to
+# that noise and no dither in them: measured there by the bands' own
+# levels, the rumble told (seed 32530).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
@@ -166,7 +170,7 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-939252-395 random-745851-266 random-32530-364 random-745851-260 random-32530-377
        random-2024-415 random-939252-455 random-32530-279 random-939252-110
        random-939252-258 random-32530-450 random-939252-25 random-939252-155 random-32530-248
-       random-939252-165 random-745851-188 random-32530-469)
+       random-939252-165 random-745851-188 random-32530-469 random-32530-397)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
 
 # Held within 2 dB: a pad at 16 kHz over a hiss, a hum and a drifting

@@ -694,7 +694,8 @@ int host_measure (const HostOptions &opt)
          const Host_Noise found = host_find_noise (ears, hear_again);
          using Kind = Host_Noise::Kind;
          if (found.kind != Kind::unsteady && found.kind != Kind::steady_tones && found.kind != Kind::held_notes)
-            return host_find_quieter_in_dither (ears, hear_again, host_find_noise_at_coarse_dither (ears, hear_again, found));
+            return host_find_quieter_by_own_levels (
+               ears, hear_again, host_find_quieter_in_dither (ears, hear_again, host_find_noise_at_coarse_dither (ears, hear_again, found)));
          const Host_Noise in_dither = host_find_noise_in_dither (ears, hear_again);
          return in_dither.kind == Host_Noise::Kind::noise || in_dither.kind == Host_Noise::Kind::unread ? in_dither : found;
       }

@@ -2758,48 +2758,70 @@ Host_Noise host_find_noise_at_coarse_dither (const Host_Gate_Ears &ears, const H
    return in_dither;
 }
 
-Host_Noise host_find_quieter_in_dither (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const Host_Noise &found)
+namespace
 {
-   if (found.kind != Host_Noise::Kind::noise || found.taken.empty ())
-      return found;
+
+// The quieter pauses of a noise found that changed.
+std::vector<std::pair<double, double>> quieter_spans (const Host_Noise &found)
+{
    std::vector<std::pair<double, double>> quieter;
+   if (found.kind != Host_Noise::Kind::noise || found.taken.empty ())
+      return quieter;
    for (const auto &c : found.changes)
       if (c.kind == Host_Noise::Change::Kind::quieter)
          quieter.emplace_back (c.start, c.end);
+   return quieter;
+}
+
+bool in_spans (double t, const std::vector<std::pair<double, double>> &spans)
+{
+   return std::any_of (spans.begin (), spans.end (), [t] (const std::pair<double, double> &q) { return t >= q.first && t < q.second; });
+}
+
+// Whether a noise sought again is the quieter side of the one found: it
+// lies in those pauses alone, between the parts, QUIETER_DB or more under
+// the level found in some band and no more than QUIETER_OVER_DB over it in
+// any, and tells a louder noise.
+bool is_quieter_side (const Host_Gate_Ears &ears, const Host_Noise &found, const std::vector<std::pair<double, double>> &quieter,
+                      const Parts_About &parts, const Host_Noise &again)
+{
+   if (again.kind != Host_Noise::Kind::noise)
+      return false;
+   const double frame_s = ears.frame_seconds ();
+   for (const int f : again.taken)
+      if (! in_spans ((f + 0.5) * frame_s, quieter) || f <= parts.first || f >= parts.last)
+         return false;
+   double under = 0.0;
+   for (int b = 0; b < BANDS; ++b)
+   {
+      const double below = Host_Gate_Ears::db (found.level [size_t (b)]) - Host_Gate_Ears::db (again.level [size_t (b)]);
+      if (below < -QUIETER_OVER_DB)
+         return false;
+      under = std::max (under, below);
+   }
+   const bool told = std::any_of (again.changes.begin (), again.changes.end (), [] (const Host_Noise::Change &c)
+                                  { return c.kind != Host_Noise::Change::Kind::quieter; });
+   return under >= QUIETER_DB && told;
+}
+
+} // namespace
+
+Host_Noise host_find_quieter_in_dither (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const Host_Noise &found)
+{
+   const auto quieter = quieter_spans (found);
    if (quieter.empty ())
       return found;
    const auto &frames = ears.frames ();
-   const double frame_s = ears.frame_seconds ();
    const Parts_About parts = parts_about (ears, found);
    const auto ends = dither_at_ends (ears, parts, is_dither);
    // As the followers hear it, or, where its pauses are too short for
-   // them to fall to it, by the bands' own levels.
+   // them to fall to it, by the bands' own levels; a quarter of a second
+   // of it dither.
    auto in_quieter = [&] (const Host_Noise &in_dither)
    {
-      if (in_dither.kind != Host_Noise::Kind::noise
-          || std::count_if (in_dither.taken.begin (), in_dither.taken.end (), [&frames] (int f) { return is_dither (frames [size_t (f)].padding); })
-                < host_least_noise_frames (ears))
-         return false;
-      for (const int f : in_dither.taken)
-      {
-         const double t = (f + 0.5) * frame_s;
-         bool in = false;
-         for (const auto &q : quieter)
-            in = in || (t >= q.first && t < q.second);
-         if (! in || f <= parts.first || f >= parts.last)
-            return false;
-      }
-      double under = 0.0;
-      for (int b = 0; b < BANDS; ++b)
-      {
-         const double below = Host_Gate_Ears::db (found.level [size_t (b)]) - Host_Gate_Ears::db (in_dither.level [size_t (b)]);
-         if (below < -QUIETER_OVER_DB)
-            return false;
-         under = std::max (under, below);
-      }
-      const bool told = std::any_of (in_dither.changes.begin (), in_dither.changes.end (), [] (const Host_Noise::Change &c)
-                                     { return c.kind != Host_Noise::Change::Kind::quieter; });
-      return under >= QUIETER_DB && told;
+      return is_quieter_side (ears, found, quieter, parts, in_dither)
+             && std::count_if (in_dither.taken.begin (), in_dither.taken.end (), [&frames] (int f) { return is_dither (frames [size_t (f)].padding); })
+                   >= host_least_noise_frames (ears);
    };
    Host_Noise in_dither = find_noise (ears, hear_again, ends, true);
    if (! in_quieter (in_dither))
@@ -2812,6 +2834,31 @@ Host_Noise host_find_quieter_in_dither (const Host_Gate_Ears &ears, const Host_H
    if (in_dither.padding == Host_Gate_Ears::Padding::none && std::count (ends.begin (), ends.end (), char (1)) > 0)
       in_dither.padding = found.padding;
    return in_dither;
+}
+
+Host_Noise host_find_quieter_by_own_levels (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const Host_Noise &found)
+{
+   const auto quieter = quieter_spans (found);
+   if (quieter.empty ())
+      return found;
+   // Heard in those pauses and in the louder noise's own frames alone:
+   // over the whole file the search lands on the louder side again.
+   const double frame_s = ears.frame_seconds ();
+   std::vector<char> elsewhere (ears.frames ().size (), 1);
+   for (int f = 0; f < int (elsewhere.size ()); ++f)
+      elsewhere [size_t (f)] = in_spans ((f + 0.5) * frame_s, quieter) ? 0 : 1;
+   for (const int f : found.taken)
+      elsewhere [size_t (f)] = 0;
+   Host_Noise quiet = find_noise (ears.with_own_levels (), hear_again, elsewhere, false, true);
+   if (! is_quieter_side (ears, found, quieter, parts_about (ears, found), quiet))
+      return found;
+   // The padding is the file's, as the search over the whole file told it.
+   quiet.padding = found.padding;
+   quiet.padding_seconds = found.padding_seconds;
+   quiet.fade_seconds = found.fade_seconds;
+   quiet.placed = found.placed;
+   quiet.heard_seconds = found.heard_seconds;
+   return quiet;
 }
 
 std::vector<Host_Noise::Change> host_changes_against (const Host_Noise &found, const std::array<double, BANDS> &level)

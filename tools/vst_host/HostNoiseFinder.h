@@ -190,6 +190,14 @@ Host_Noise host_find_noise_at_coarse_dither (const Host_Gate_Ears &ears, const H
 // than 1 dB over it in any, and tells a louder noise, it is the noise.
 // Else found.
 Host_Noise host_find_quieter_in_dither (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const Host_Noise &found);
+// Where the noise found is still the louder side of one that changed, and
+// its quieter pauses are too short for the followers to fall to the
+// quieter noise: that noise sought by the bands' own levels in those
+// pauses and the louder noise's own frames alone. Where it lies in those
+// pauses alone, 6 dB or more under the level found in some band and no
+// more than 1 dB over it in any, and tells the louder noise, it is the
+// noise. Else found.
+Host_Noise host_find_quieter_by_own_levels (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const Host_Noise &found);
 
 // The changes of a noise found as they stand against another level (a
 // stretch named): a louder noise, or a band, told where it lies 5 dB or
