@@ -153,7 +153,11 @@ export XDG_CONFIG_HOME="$work/xdg"
 # And a rumble at -38 dBFS that leaves at 96 kHz, over a faint rumble and
 # a whine, the pauses after it too short for the followers to fall to
 # that noise and no dither in them: measured there by the bands' own
-# levels, the rumble told (seed 32530).
+# levels, the rumble told (seed 32530); and a rumble that leaves at
+# 88.2 kHz, 8.5 dB over the rest in SUB alone, its louder noise in the
+# lead-in and a pause, the quieter noise in short pauses and the file's
+# tail: measured there, the rumble told from the lead-in on (seed
+# 745851).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
@@ -170,7 +174,7 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-939252-395 random-745851-266 random-32530-364 random-745851-260 random-32530-377
        random-2024-415 random-939252-455 random-32530-279 random-939252-110
        random-939252-258 random-32530-450 random-939252-25 random-939252-155 random-32530-248
-       random-939252-165 random-745851-188 random-32530-469 random-32530-397)
+       random-939252-165 random-745851-188 random-32530-469 random-32530-397 random-745851-423)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
 
 # Held within 2 dB: a pad at 16 kHz over a hiss, a hum and a drifting

@@ -576,6 +576,34 @@ double own_score (const Heard &h, int g)
    return score;
 }
 
+// The change a louder noise makes over a quieter one's level, from start
+// to end: in the bands it lies LOUDER_DB or more over it, or, in all,
+// louder by their median.
+Host_Noise::Change louder_change (const std::array<double, BANDS> &louder, const std::array<double, BANDS> &level, double start, double end)
+{
+   Host_Noise::Change c;
+   c.kind = Host_Noise::Change::Kind::bands;
+   c.start = start;
+   c.end = end;
+   for (int b = 0; b < BANDS; ++b)
+   {
+      const double above = Host_Gate_Ears::db (louder [size_t (b)]) - Host_Gate_Ears::db (level [size_t (b)]);
+      if (above >= LOUDER_DB)
+      {
+         c.bands.push_back (b);
+         c.band_above.push_back (above);
+      }
+   }
+   if (c.bands.size () == size_t (BANDS))
+   {
+      c.kind = Host_Noise::Change::Kind::louder;
+      c.above_db = median (c.band_above);
+      c.bands.clear ();
+      c.band_above.clear ();
+   }
+   return c;
+}
+
 // The quieter noise of pauses too short for the followers to fall to it,
 // measured by the bands' own power there (what a follower settles to),
 // past each pause's first and last frame, where a part rings or starts.
@@ -637,10 +665,6 @@ bool measure_where_quieter (const Heard &h, const std::vector<std::pair<int, int
    for (const int g : frames)
       for (int b = 0; b < BANDS; ++b)
          level [size_t (b)] += h.frames [size_t (g)].band_power [size_t (b)] / double (frames.size ());
-   Host_Noise::Change c;
-   c.kind = Host_Noise::Change::Kind::bands;
-   c.start = found.first_start;
-   c.end = found.last_end;
    double under = 0.0;
    for (int b = 0; b < BANDS; ++b)
    {
@@ -648,21 +672,10 @@ bool measure_where_quieter (const Heard &h, const std::vector<std::pair<int, int
       if (above < -QUIETER_OVER_DB)
          return false;
       under = std::max (under, above);
-      if (above >= LOUDER_DB)
-      {
-         c.bands.push_back (b);
-         c.band_above.push_back (above);
-      }
    }
    if (under < QUIETER_DB)
       return false;
-   if (c.bands.size () == size_t (BANDS))
-   {
-      c.kind = Host_Noise::Change::Kind::louder;
-      c.above_db = median (c.band_above);
-      c.bands.clear ();
-      c.band_above.clear ();
-   }
+   const Host_Noise::Change c = louder_change (found.level, level, found.first_start, found.last_end);
    found.changes.push_back (c);
    found.level = level;
    for (const int b : c.bands)
@@ -2778,18 +2791,18 @@ bool in_spans (double t, const std::vector<std::pair<double, double>> &spans)
    return std::any_of (spans.begin (), spans.end (), [t] (const std::pair<double, double> &q) { return t >= q.first && t < q.second; });
 }
 
-// Whether a noise sought again is the quieter side of the one found: it
-// lies in those pauses alone, between the parts, QUIETER_DB or more under
-// the level found in some band and no more than QUIETER_OVER_DB over it in
-// any, and tells a louder noise.
-bool is_quieter_side (const Host_Gate_Ears &ears, const Host_Noise &found, const std::vector<std::pair<double, double>> &quieter,
-                      const Parts_About &parts, const Host_Noise &again)
+// Whether a noise sought again lies where the one found is quieter: in
+// those pauses alone (and between the parts, where the file's ends may
+// hold padding that the search heard), QUIETER_DB or more under the level
+// found in some band and no more than QUIETER_OVER_DB over it in any.
+bool lies_quieter (const Host_Gate_Ears &ears, const Host_Noise &found, const std::vector<std::pair<double, double>> &quieter,
+                   const Parts_About &parts, const Host_Noise &again, bool between_parts)
 {
    if (again.kind != Host_Noise::Kind::noise)
       return false;
    const double frame_s = ears.frame_seconds ();
    for (const int f : again.taken)
-      if (! in_spans ((f + 0.5) * frame_s, quieter) || f <= parts.first || f >= parts.last)
+      if (! in_spans ((f + 0.5) * frame_s, quieter) || (between_parts && (f <= parts.first || f >= parts.last)))
          return false;
    double under = 0.0;
    for (int b = 0; b < BANDS; ++b)
@@ -2799,9 +2812,13 @@ bool is_quieter_side (const Host_Gate_Ears &ears, const Host_Noise &found, const
          return false;
       under = std::max (under, below);
    }
-   const bool told = std::any_of (again.changes.begin (), again.changes.end (), [] (const Host_Noise::Change &c)
-                                  { return c.kind != Host_Noise::Change::Kind::quieter; });
-   return under >= QUIETER_DB && told;
+   return under >= QUIETER_DB;
+}
+
+bool tells_louder (const Host_Noise &again)
+{
+   return std::any_of (again.changes.begin (), again.changes.end (), [] (const Host_Noise::Change &c)
+                       { return c.kind != Host_Noise::Change::Kind::quieter; });
 }
 
 } // namespace
@@ -2819,7 +2836,7 @@ Host_Noise host_find_quieter_in_dither (const Host_Gate_Ears &ears, const Host_H
    // of it dither.
    auto in_quieter = [&] (const Host_Noise &in_dither)
    {
-      return is_quieter_side (ears, found, quieter, parts, in_dither)
+      return lies_quieter (ears, found, quieter, parts, in_dither, true) && tells_louder (in_dither)
              && std::count_if (in_dither.taken.begin (), in_dither.taken.end (), [&frames] (int f) { return is_dither (frames [size_t (f)].padding); })
                    >= host_least_noise_frames (ears);
    };
@@ -2850,8 +2867,18 @@ Host_Noise host_find_quieter_by_own_levels (const Host_Gate_Ears &ears, const Ho
    for (const int f : found.taken)
       elsewhere [size_t (f)] = 0;
    Host_Noise quiet = find_noise (ears.with_own_levels (), hear_again, elsewhere, false, true);
-   if (! is_quieter_side (ears, found, quieter, parts_about (ears, found), quiet))
+   if (! lies_quieter (ears, found, quieter, parts_about (ears, found), quiet, false))
       return found;
+   // The louder noise, where it lies only where the search does not tell
+   // a change (a lead-in before the first part): the bands it lies over
+   // the quieter one in, from where it was found.
+   if (! tells_louder (quiet))
+   {
+      const Host_Noise::Change c = louder_change (found.level, quiet.level, found.first_start, found.last_end);
+      if (c.kind == Host_Noise::Change::Kind::bands && c.bands.empty ())
+         return found;
+      quiet.changes.push_back (c);
+   }
    // The padding is the file's, as the search over the whole file told it.
    quiet.padding = found.padding;
    quiet.padding_seconds = found.padding_seconds;
