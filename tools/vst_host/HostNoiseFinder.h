@@ -194,9 +194,10 @@ Host_Noise host_find_quieter_in_dither (const Host_Gate_Ears &ears, const Host_H
 // its quieter pauses are too short for the followers to fall to the
 // quieter noise: that noise sought by the bands' own levels in those
 // pauses and the louder noise's own frames alone. Where it lies in those
-// pauses alone, 6 dB or more under the level found in some band and no
-// more than 1 dB over it in any, and tells the louder noise, it is the
-// noise. Else found.
+// pauses alone (the file's tail among them), 6 dB or more under the level
+// found in some band and no more than 1 dB over it in any, it is the
+// noise, and the louder noise is told: as that search tells it, or else
+// from where it was found, in the bands 5 dB or more over it. Else found.
 Host_Noise host_find_quieter_by_own_levels (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_again, const Host_Noise &found);
 
 // The changes of a noise found as they stand against another level (a
