@@ -157,7 +157,12 @@ export XDG_CONFIG_HOME="$work/xdg"
 # 88.2 kHz, 8.5 dB over the rest in SUB alone, its louder noise in the
 # lead-in and a pause, the quieter noise in short pauses and the file's
 # tail: measured there, the rumble told from the lead-in on (seed
-# 745851).
+# 745851). And lines that one stretch alone holds whole, told a hum's or a
+# fan's where the short pauses between the parts show them as loud: speech
+# whose lead-in alone holds a whine at 160 Hz, which the voice covers
+# (seed 51713); a gap of music over a hum and a whine with vibrato (seed
+# 32530); but the lines of a piano's soft passage, which no such pause
+# shows, stay notes, refused (seed 745851).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
@@ -174,7 +179,8 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-939252-395 random-745851-266 random-32530-364 random-745851-260 random-32530-377
        random-2024-415 random-939252-455 random-32530-279 random-939252-110
        random-939252-258 random-32530-450 random-939252-25 random-939252-155 random-32530-248
-       random-939252-165 random-745851-188 random-32530-469 random-32530-397 random-745851-423)
+       random-939252-165 random-745851-188 random-32530-469 random-32530-397 random-745851-423
+       random-51713-209 random-32530-2 random-745851-468)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
 
 # Held within 2 dB: a pad at 16 kHz over a hiss, a hum and a drifting

@@ -919,18 +919,31 @@ std::vector<float> mean_of (const std::vector<Pause_Lines> &of, const std::vecto
    return mean;
 }
 
+// b's line nearest to l, where it lies within the drift of a line from
+// one pause to another; none where none does.
+const Host_Line *line_near (const Pause_Lines &b, const Host_Line &l)
+{
+   const Host_Line *nearest = nullptr;
+   for (const auto &x : b.lines)
+      if (nearest == nullptr || std::fabs (x.at - l.at) < std::fabs (nearest->at - l.at))
+         nearest = &x;
+   return nearest != nullptr && std::fabs (nearest->at - l.at) <= std::max (0.5, DRIFT_SHARE * l.at) ? nearest : nullptr;
+}
+
 // Of the lines of pause a that pause b would show, were they there as
 // loud, the share by power that held (line) holds for; -1 where b would
-// show none.
+// show none. Where b is a pause at the noise's level, too short to show
+// every line as surely, one that it shows near tells too (not so under a
+// part, whose own lines lie near).
 template <typename Held>
-double share_of (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b, Held held)
+double share_of (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b, Held held, bool pause = false)
 {
    double would = 0.0;
    double shares = 0.0;
    for (const auto &l : a.lines)
    {
       const double least = spectra.least_excess (b.mean, b.blocks, l);
-      if (! (least > 0.0) || PEAK_SHARE * l.excess < 2.0 * least)
+      if (! (pause && line_near (b, l) != nullptr) && (! (least > 0.0) || PEAK_SHARE * l.excess < 2.0 * least))
          continue;
       would += l.excess;
       shares += held (l) ? l.excess : 0.0;
@@ -949,19 +962,16 @@ double shown_share (const Host_Pause_Spectra &spectra, const Pause_Lines &a, con
 // own. Its power about a line, where it may waver: a line that wavers is
 // spread the wider, the longer the mean; where b shows a line that
 // drifted, about that one.
-double alike_share (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b)
+double alike_share (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b, bool pause)
 {
    return share_of (spectra, a, b, [&spectra, &a, &b] (const Host_Line &l)
    {
-      const auto nearest = std::min_element (b.lines.begin (), b.lines.end (), [&l] (const Host_Line &x, const Host_Line &y) {
-         return std::fabs (x.at - l.at) < std::fabs (y.at - l.at);
-      });
-      const bool drifted = nearest != b.lines.end () && spectra.holds (b.mean, b.blocks, l)
-                           && std::fabs (nearest->at - l.at) <= std::max (0.5, DRIFT_SHARE * l.at);
+      const Host_Line *near = line_near (b, l);
+      const bool drifted = near != nullptr && spectra.holds (b.mean, b.blocks, l);
       const double here = spectra.power_about (a.mean, l.at);
-      const double there = spectra.power_about (b.mean, drifted ? nearest->at : l.at);
+      const double there = spectra.power_about (b.mean, drifted ? near->at : l.at);
       return there <= ALIKE * here && there * ALIKE >= here;
-   });
+   }, pause);
 }
 
 // Whether two pauses hold the same lines: each shows those of the other
@@ -1127,10 +1137,30 @@ Held lines_held_elsewhere (const Heard &h, const Shape &shape, const std::vector
       if (! h.out [size_t (f)] && ! near [size_t (f)])
          apart.push_back (f);
    const int longest = std::max (block_frames, int (ELSEWHERE_SECONDS / h.ears.frame_seconds ()) / block_frames * block_frames);
+   // The short pauses among the parts heard apart from them, as the bands'
+   // own levels tell them (a follower falls too slowly): a part's own
+   // sound covers a line that a pause shows.
+   std::vector<double> own;
+   for (const auto &r : runs)
+      for (int f = r.first; f < r.second; ++f)
+         own.push_back (own_score (h, f));
+   const double own_noise = median (own);
+   auto quiet = [&h, own_noise] (int f) { return own_score (h, f) <= own_noise + PART_DB; };
    std::vector<Host_Pause_Spectra::Stretch> stretches;
-   for (const auto &r : runs_of (apart, block_frames))
-      for (int first = r.first; first + block_frames <= r.second; first += longest)
-         stretches.push_back ({ first, std::min (r.second, first + longest), int (stretches.size ()) });
+   std::vector<char> pauses;
+   for (const auto &r : runs_of (apart, 1))
+      for (int a = r.first; a < r.second;)
+      {
+         int b = a + 1;
+         while (b < r.second && quiet (b) == quiet (a))
+            ++b;
+         for (int first = a; first + block_frames <= b; first += longest)
+         {
+            stretches.push_back ({ first, std::min (b, first + longest), int (stretches.size ()) });
+            pauses.push_back (quiet (a) ? 1 : 0);
+         }
+         a = b;
+      }
    if (stretches.empty ())
       return Held::no;
    int would = 0;
@@ -1143,7 +1173,7 @@ Held lines_held_elsewhere (const Heard &h, const Shape &shape, const std::vector
       there.blocks = g.blocks;
       there.mean = g.mean;
       there.lines = heard->lines (there.mean, there.blocks);
-      const double alike = alike_share (*heard, lined, there);
+      const double alike = alike_share (*heard, lined, there, pauses [size_t (g.group)]);
       would += alike >= 0.0 ? 1 : 0;
       held += alike >= SAME_LINES ? 1 : 0;
    }, block_frames);
