@@ -930,20 +930,24 @@ const Host_Line *line_near (const Pause_Lines &b, const Host_Line &l)
    return nearest != nullptr && std::fabs (nearest->at - l.at) <= std::max (0.5, DRIFT_SHARE * l.at) ? nearest : nullptr;
 }
 
+// Whether pause b would show line l of another, were it there as loud.
+bool would_show (const Host_Pause_Spectra &spectra, const Pause_Lines &b, const Host_Line &l)
+{
+   const double least = spectra.least_excess (b.mean, b.blocks, l);
+   return least > 0.0 && PEAK_SHARE * l.excess >= 2.0 * least;
+}
+
 // Of the lines of pause a that pause b would show, were they there as
 // loud, the share by power that held (line) holds for; -1 where b would
-// show none. Where b is a pause at the noise's level, too short to show
-// every line as surely, one that it shows near tells too (not so under a
-// part, whose own lines lie near).
+// show none.
 template <typename Held>
-double share_of (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b, Held held, bool pause = false)
+double share_of (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b, Held held)
 {
    double would = 0.0;
    double shares = 0.0;
    for (const auto &l : a.lines)
    {
-      const double least = spectra.least_excess (b.mean, b.blocks, l);
-      if (! (pause && line_near (b, l) != nullptr) && (! (least > 0.0) || PEAK_SHARE * l.excess < 2.0 * least))
+      if (! would_show (spectra, b, l))
          continue;
       would += l.excess;
       shares += held (l) ? l.excess : 0.0;
@@ -957,21 +961,39 @@ double shown_share (const Host_Pause_Spectra &spectra, const Pause_Lines &a, con
    return share_of (spectra, a, b, [&spectra, &b] (const Host_Line &l) { return spectra.holds (b.mean, b.blocks, l); });
 }
 
-// The share of a's lines that b shows as loud as a does (within a factor
-// of two): a hum's lines under a louder sound, which holds lines of its
-// own. Its power about a line, where it may waver: a line that wavers is
-// spread the wider, the longer the mean; where b shows a line that
-// drifted, about that one.
-double alike_share (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b, bool pause)
+// What pause b tells of each line of pause a: shown as loud as a shows it
+// (within a factor of two), as a hum's lines under a louder sound, which
+// holds lines of its own; or not. Its power about a line, where it may
+// waver: a line that wavers is spread the wider, the longer the mean;
+// where b shows a line that drifted, about that one. Nothing where b
+// would not show it, or where b is the louder there: a note of its own
+// covers the line. Where b is a pause at the noise's level, too short to
+// show every line as surely, one that it shows near tells too (not so
+// under a part, whose own lines lie near).
+enum class Tells
 {
-   return share_of (spectra, a, b, [&spectra, &a, &b] (const Host_Line &l)
+   no,
+   yes,
+   nothing
+};
+
+std::vector<Tells> alike_tells (const Host_Pause_Spectra &spectra, const Pause_Lines &a, const Pause_Lines &b, bool pause)
+{
+   std::vector<Tells> tells;
+   for (const auto &l : a.lines)
    {
       const Host_Line *near = line_near (b, l);
+      if (! (pause && near != nullptr) && ! would_show (spectra, b, l))
+      {
+         tells.push_back (Tells::nothing);
+         continue;
+      }
       const bool drifted = near != nullptr && spectra.holds (b.mean, b.blocks, l);
       const double here = spectra.power_about (a.mean, l.at);
       const double there = spectra.power_about (b.mean, drifted ? near->at : l.at);
-      return there <= ALIKE * here && there * ALIKE >= here;
-   }, pause);
+      tells.push_back (there > ALIKE * here ? Tells::nothing : there * ALIKE >= here ? Tells::yes : Tells::no);
+   }
+   return tells;
 }
 
 // Whether two pauses hold the same lines: each shows those of the other
@@ -1163,8 +1185,13 @@ Held lines_held_elsewhere (const Heard &h, const Shape &shape, const std::vector
       }
    if (stretches.empty ())
       return Held::no;
+   // Stretches that tell of the lines, those that show them as loud by
+   // power, four fifths of it; and for each line, the stretches that show
+   // it as loud and those that show it not.
    int would = 0;
    int held = 0;
+   std::vector<int> line_yes (lined.lines.size (), 0);
+   std::vector<int> line_no (lined.lines.size (), 0);
    const Host_Pause_Spectra *heard = nullptr;
    Host_Pause_Spectra spectra (h.ears, stretches, [&] (const Host_Pause_Spectra::Group &g) {
       if (g.blocks == 0)
@@ -1173,14 +1200,40 @@ Held lines_held_elsewhere (const Heard &h, const Shape &shape, const std::vector
       there.blocks = g.blocks;
       there.mean = g.mean;
       there.lines = heard->lines (there.mean, there.blocks);
-      const double alike = alike_share (*heard, lined, there, pauses [size_t (g.group)]);
-      would += alike >= 0.0 ? 1 : 0;
-      held += alike >= SAME_LINES ? 1 : 0;
+      const std::vector<Tells> tells = alike_tells (*heard, lined, there, pauses [size_t (g.group)]);
+      double told = 0.0;
+      double alike = 0.0;
+      for (size_t i = 0; i < tells.size (); ++i)
+      {
+         if (tells [i] == Tells::nothing)
+            continue;
+         told += lined.lines [i].excess;
+         alike += tells [i] == Tells::yes ? lined.lines [i].excess : 0.0;
+         ++(tells [i] == Tells::yes ? line_yes : line_no) [i];
+      }
+      if (told > 0.0)
+      {
+         ++would;
+         held += alike >= SAME_LINES * told ? 1 : 0;
+      }
    }, block_frames);
    heard = &spectra;
    if (! hear_again (spectra))
       return Held::unread;
-   return would >= 1 && 3 * held >= 2 * would ? Held::yes : Held::no;
+   // A line that more than a third of the stretches which tell of it show
+   // absent is a note's, however loud a hum's lines beside it; and lines
+   // that none shows as loud, covered wherever they would show, may be
+   // notes too: those shown as loud hold half the lines' power at least.
+   double all = 0.0;
+   double shown = 0.0;
+   for (size_t i = 0; i < lined.lines.size (); ++i)
+   {
+      if (3 * line_no [i] > line_yes [i] + line_no [i])
+         return Held::no;
+      all += lined.lines [i].excess;
+      shown += line_yes [i] > 0 ? lined.lines [i].excess : 0.0;
+   }
+   return would >= 1 && 3 * held >= 2 * would && 2.0 * shown >= all ? Held::yes : Held::no;
 }
 
 // Which steady sounds, each in its runs of frames, are notes (1): a held

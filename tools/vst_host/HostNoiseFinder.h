@@ -32,7 +32,10 @@
 // lines' frequencies: pauses that show each other's lines are its pauses,
 // with those of no lines. Lines that no other pause shows are notes, a soft
 // passage in one stretch or notes that change: their pauses are left out,
-// and the file is refused where no other pause remains.
+// and the file is refused where no other pause remains. But the lines of
+// one pause alone are a hum's where the parts and the short pauses between
+// them, each heard apart, show them as loud wherever no louder note of
+// their own covers them, and absent nowhere that they would show.
 //
 // The noise's level in a band is the mean of the gate's follower over the
 // pauses kept, each whole from its first frame of the cluster to its last,
