@@ -202,5 +202,9 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
 # pauses after it too short to hold it steady (seed 939252). And pauses
 # that a 9-bit export's dither fills after a 1 kHz tone leaves, measured
 # there, SUB 1 dB low where a gap of the dither alone lies among them
-# (seed 939252).
-"$scripts/measure_sweep.py" --host "$host" --jobs 2 --held-on c "$work/draws" random-939252-353 random-939252-466
+# (seed 939252). And a noise quieter in SUB alone, or in some bands, in a
+# lead-in from padding, where no follower falls and each band's own level
+# tells it: a 100 Hz tone that joins, at 11.025 kHz (seed 32530) and at
+# 32 kHz over a hum and a fan (seed 51713).
+"$scripts/measure_sweep.py" --host "$host" --jobs 2 --held-on c "$work/draws" random-939252-353 random-939252-466 \
+   random-32530-58 random-51713-411
