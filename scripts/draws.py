@@ -216,7 +216,7 @@ class Draw:
         rec.save(folder, self.name + "-clean.wav", rec.clean * g, FORMS["float"])
         rec.save(folder, self.name + "-noise.wav", numpy.concatenate([alone[a:b] for a, b in stretches]), form)
         rec.save(work, "floor.wav", floor, form)
-        rec.notes(folder, self.name, noise, stretches)
+        rec.notes(folder, self.name, noise, stretches, alone)
         with open(os.path.join(folder, self.name + ".txt"), "a") as f:
             f.write("kind %s\npause %.4f\n# %s%s\n" % ("music" if self.music else "speech", longest(rec, n / self.rate),
                                                        self.describe(), "; all %.1f dB down to keep the peaks under"

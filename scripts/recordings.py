@@ -282,7 +282,13 @@ class Recording:
         self.save(folder, name + "-clean.wav", self.clean, ["-b", "32", "-e", "floating-point"])
         self.notes(folder, name, noise, stretches)
 
-    def notes(self, folder, name, noise, stretches):
+    def notes(self, folder, name, noise, stretches, held=None):
+        """The notes of the parts, the noise's stretches and its changes:
+        how far each band of the noise rises where it changes, over the
+        rest. held: the noise as the file holds it, exported and saved,
+        where a band that only moves under the format's floor holds no
+        change: each band's rise no more than its rise there, the padding
+        left out."""
         with open(os.path.join(folder, name + ".txt"), "w") as f:
             for kind, start, end in self.parts:
                 f.write("%s %.4f %.4f\n" % (kind, start, end))
@@ -291,11 +297,18 @@ class Recording:
             rest = numpy.ones(len(noise), dtype=bool)
             for start, end, ramp in self.changes:
                 rest[max(0, int((start - ramp) * self.rate)):int((end + ramp) * self.rate)] = False
+            padding = numpy.zeros(len(noise), dtype=bool)
+            for kind, start, end in self.parts:
+                if kind == "padding":
+                    padding[int(start * self.rate):int(end * self.rate)] = True
             for start, end, ramp in self.changes:
                 changed = numpy.zeros(len(noise), dtype=bool)
                 changed[int(start * self.rate):int(end * self.rate)] = True
                 rise = (band_db(noise[changed], self.rate, self.resampled)
                         - band_db(noise[rest], self.rate, self.resampled))
+                if held is not None and numpy.any(changed & ~padding) and numpy.any(rest & ~padding):
+                    rise = numpy.minimum(rise, band_db(held[changed & ~padding], self.rate, self.resampled)
+                                         - band_db(held[rest & ~padding], self.rate, self.resampled))
                 f.write("change %.4f %.4f %.4f %s\n" % (start, end, ramp, " ".join("%+.1f" % d for d in rise)))
 
 
