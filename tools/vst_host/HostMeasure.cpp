@@ -22,8 +22,6 @@ constexpr int BANDS = Host_Gate_Ears::BANDS;
 // (TAVO_Engine_Lifecycle::MAX_SAMPLE_RATE).
 constexpr double HIGHEST_GATE_RATE = 768000.0;
 constexpr int READ_FRAMES = 16384;
-// A stretch longer than a pause lasts, in seconds.
-constexpr double LONGEST_PAUSE_S = 4.0;
 
 const char *const BAND_NAMES [BANDS] = { "SUB", "LOW", "LOW MID", "MID LOW", "MID", "MID HIGH", "HIGH", "HIGHER" };
 
@@ -769,7 +767,7 @@ int host_measure (const HostOptions &opt)
       // Over a pause of a few seconds a fan's or a power supply's pitch
       // moves by less than a line wavers; over a longer stretch, as from
       // one pause to another.
-      const auto wander = opt.stretch_length > LONGEST_PAUSE_S ? Host_Pause_Spectra::Wander::file : Host_Pause_Spectra::Wander::pause;
+      const auto wander = opt.stretch_length > Host_Pause_Spectra::LONGEST_PAUSE_SECONDS ? Host_Pause_Spectra::Wander::file : Host_Pause_Spectra::Wander::pause;
       Host_Pause_Spectra spectra (
          ears, { { from, std::max (from, to), 0 } },
          [&spectra, &tones] (const Host_Pause_Spectra::Group &g) { tones = host_tones (spectra, g); }, 0, wander);

@@ -2451,7 +2451,7 @@ Host_Noise find_noise (const Host_Gate_Ears &ears, const Host_Hear_Again &hear_a
    std::vector<Pause_Lines> heard_lines (static_cast<size_t> (pauses));
    Host_Pause_Spectra spectra (ears, stretches, [&spectra, &heard_lines] (const Host_Pause_Spectra::Group &g) {
       heard_lines [size_t (g.group)] = pause_lines (spectra, g);
-   });
+   }, 0, Host_Pause_Spectra::Wander::span);
    if (! hear_again (spectra))
    {
       found.kind = Host_Noise::Kind::unread;

@@ -191,6 +191,19 @@ Host_Pause_Spectra::Host_Pause_Spectra (const Host_Gate_Ears &ears, std::vector<
    _power.assign (size_t (_spectrum.bins ()), 0.0f);
    if (! _stretches.empty ())
       _block_first = _stretches [0].first;
+   if (_wander == Wander::span)
+   {
+      std::vector<std::pair<int, int>> spans;
+      for (const auto &s : _stretches)
+      {
+         if (int (spans.size ()) <= s.group)
+            spans.resize (size_t (s.group) + 1, { s.first, s.end });
+         auto &g = spans [size_t (s.group)];
+         g = { std::min (g.first, s.first), std::max (g.second, s.end) };
+      }
+      for (const auto &g : spans)
+         _wide.push_back ((g.second - g.first) * ears.frame_seconds () > LONGEST_PAUSE_SECONDS ? 1 : 0);
+   }
 }
 
 void Host_Pause_Spectra::hear (const float *const *audio, int n)
@@ -264,6 +277,7 @@ void Host_Pause_Spectra::run_block ()
    const int group = _stretches [_next].group;
    if (group > _told)
       tell (group - 1);
+   _wide_now = size_t (group) < _wide.size () && _wide [size_t (group)];
    _spectrum.power (_left.data (), _channels == 2 ? _right.data () : nullptr, _power.data ());
    for (int k = 0; k < _bins; ++k)
    {
@@ -292,7 +306,8 @@ int Host_Pause_Spectra::window_of (int k)
 
 int Host_Pause_Spectra::wander_of (int k) const
 {
-   return _wander == Wander::pause ? window_of (k) : std::max (1, int (std::ceil (DRIFTS * k)));
+   const bool wide = _wander == Wander::file || (_wander == Wander::span && _wide_now);
+   return wide ? std::max (1, int (std::ceil (DRIFTS * k))) : window_of (k);
 }
 
 bool Host_Pause_Spectra::comes_and_goes (const Group &group, const Host_Line &line) const

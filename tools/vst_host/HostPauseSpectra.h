@@ -69,12 +69,18 @@ public:
    // How far a line may wander from block to block of a group, against
    // its frequency: as within a pause (window_of), or as over a stretch a
    // user names, which may last a file, as far as a fan's or a power
-   // supply's drifts from one pause to another.
+   // supply's drifts from one pause to another; or, for each group, as
+   // over a file where its stretches span longer than a pause lasts (runs
+   // of a noise among parts that hardly stand out of it), else as within
+   // a pause.
    enum class Wander
    {
       pause,
-      file
+      file,
+      span
    };
+   // Longer than a pause lasts, in seconds.
+   static constexpr double LONGEST_PAUSE_SECONDS = 4.0;
 
    // Stretches in order, none overlapping another, the stretches of a
    // group next to each other; blocks of the frames given, or where none
@@ -153,6 +159,8 @@ private:
    int _block_frames;
    int _size;
    Wander _wander;
+   std::vector<char> _wide;   // by group, for Wander::span
+   bool _wide_now = false;    // the group heard
    int _bins;
    double _bin_hz;
    int _channels;
