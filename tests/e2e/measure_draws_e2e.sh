@@ -170,7 +170,10 @@ export XDG_CONFIG_HOME="$work/xdg"
 # and 32530). And speech at 96 kHz over a fan at 3 kHz drifting 3 % over
 # the file and a pink hiss the phrases hardly stand out of over the whole
 # band, its pauses found in one run of 14 s: the fan's lines, drifting
-# within it, no notes (seed 32530).
+# within it, no notes (seed 32530). And chords with gaps through 11-bit
+# dither, padded at the ends and in a gap edited in, then +7.6 dB and a
+# float save: the dither's fade beside that gap no quieter noise (seed
+# 32530).
 draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-24 random-2024-74 random-2024-45
        random-2024-52 random-2024-180 random-2024-480
        random-2024-363 random-2024-109 random-745851-191 random-745851-136 random-745851-425
@@ -189,7 +192,8 @@ draws=(random-2024-40 random-2024-58 random-2024-30 random-2024-70 random-2024-2
        random-939252-258 random-32530-450 random-939252-25 random-939252-155 random-32530-248
        random-939252-165 random-745851-188 random-32530-469 random-32530-397 random-745851-423
        random-51713-209 random-32530-2 random-745851-468
-       random-939252-95 random-745851-109 random-745851-334 random-32530-104 random-32530-222)
+       random-939252-95 random-745851-109 random-745851-334 random-32530-104 random-32530-222
+       random-32530-456)
 "$scripts/measure_sweep.py" --host "$host" --jobs 2 "$work/draws" "${draws[@]}"
 
 # Held within 2 dB: a pad at 16 kHz over a hiss, a hum and a drifting

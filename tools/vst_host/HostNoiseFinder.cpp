@@ -694,8 +694,8 @@ bool measure_where_quieter (const Heard &h, const std::vector<std::pair<int, int
 // part's power, a quarter of a second or more) against the noise's, or
 // by a band whose follower falls in a pause after a part to under the
 // level found and stays there, as a tone's that left does (falling, it
-// bounds the pause's level), or by a band's own level in a pause from the
-// file's start or padding.
+// bounds the pause's level), or by a band's own level in a lead-in from
+// the file's start or padding.
 void find_quieter (const Heard &h, const std::vector<int> &noise, Host_Noise &found, int least)
 {
    const int n = int (h.frames.size ());
@@ -818,9 +818,11 @@ void find_quieter (const Heard &h, const std::vector<int> &noise, Host_Noise &fo
                lowest = std::max (lowest, h.db [size_t (g)] [size_t (b)]);
             by = std::max (by, Host_Gate_Ears::db (found.level [size_t (b)]) - high_of (b) - lowest);
          }
-         // From the file's start or padding no follower falls: each band's
-         // own level, past the pause's first and last frames, tells it.
-         const bool from_start = f == 0 || h.out [size_t (f) - 1];
+         // In a lead-in from the file's start or its padding no follower
+         // falls: each band's own level, past the pause's first and last
+         // frames, tells it. (Beside a gap edited in, the dither's fade
+         // lies.)
+         const bool from_start = (f == 0 || h.out [size_t (f) - 1]) && f < first_part;
          for (int b = 0; b < BANDS && from_start && last - f > 2; ++b)
          {
             std::vector<double> own;
