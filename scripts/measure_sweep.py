@@ -26,7 +26,8 @@ row of a table (markdown):
   worst       the band furthest from the reference, and by how much
   warning     whether the measure printed a warning: that the noise changes,
               and whether one is due (NAME.txt says the noise lies 5 dB or
-              more over the rest of the file's in some band somewhere);
+              more over the rest of the file's in some band somewhere; for
+              a random draw, as its saved file holds it);
               other warnings named
   padding     whether a padding: line was printed, and whether one is due
               (NAME.txt holds padding or a fade)
