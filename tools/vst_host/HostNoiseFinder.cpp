@@ -1186,13 +1186,14 @@ Held lines_held_elsewhere (const Heard &h, const Shape &shape, const std::vector
    for (const auto &r : runs_of (apart, 1))
       for (int a = r.first; a < r.second;)
       {
+         const bool pause = quiet (a);
          int b = a + 1;
-         while (b < r.second && quiet (b) == quiet (a))
+         while (b < r.second && quiet (b) == pause)
             ++b;
          for (int first = a; first + block_frames <= b; first += longest)
          {
             stretches.push_back ({ first, std::min (b, first + longest), int (stretches.size ()) });
-            pauses.push_back (quiet (a) ? 1 : 0);
+            pauses.push_back (pause ? 1 : 0);
          }
          a = b;
       }
